@@ -9,7 +9,7 @@
 #include "ui/kit_style.h"
 #include "ui/search_field.h"
 #include "ui/zoom_environment.h"
-#include "views/common/list_inspector_page.h"
+#include "ui/list_inspector_page.h"
 #include "views/meets/events_file_reading_row.h"
 #include "views/meets/meet_editor.h"
 #include "views/meets/meet_form_controls.h"

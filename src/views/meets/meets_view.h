@@ -5,7 +5,7 @@
 // single selected meet, or a placeholder. Everything it shows comes from
 // `MeetsPageModel`; the widget lays it out and binds it. Main thread only.
 
-#include "views/common/list_inspector_page.h"
+#include "ui/list_inspector_page.h"
 #include "views/meets/meet_editor.h"
 #include "views/meets/meets_page_model.h"
 

@@ -9,7 +9,7 @@
 // thread only.
 
 #include "app/page_router.h"
-#include "views/common/list_inspector_page.h"
+#include "ui/list_inspector_page.h"
 #include "views/roster/teams_editor.h"
 #include "views/roster/teams_page_model.h"
 

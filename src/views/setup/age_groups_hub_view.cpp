@@ -6,7 +6,6 @@
 #include "ui/brand_palette.h"
 #include "ui/flow_text.h"
 #include "ui/kit_style.h"
-#include "ui/zoom_environment.h"
 #include "views/setup/custom_age_groups_view.h"
 
 #include <QEvent>
@@ -37,23 +36,19 @@ constexpr int kDefaultRole = Qt::UserRole + 3;
 
 // Two lines a row: the system's name (and its "default" tag), then its
 // age-up rule in the secondary colour.
-class SystemRowDelegate : public QStyledItemDelegate {
+class SystemRowDelegate : public SideListDelegate {
 public:
-    SystemRowDelegate(double zoom, QObject* parent) : QStyledItemDelegate(parent), m_zoom(zoom) {}
+    using SideListDelegate::SideListDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem base = option;
-        initStyleOption(&base, index);
-        base.text.clear();
-        if (QStyle* style = option.widget ? option.widget->style() : nullptr)
-            style->drawControl(QStyle::CE_ItemViewItem, &base, painter, option.widget);
+        paintFace(painter, option, index);
         const bool selected = option.state & QStyle::State_Selected;
         const QPalette& pal = option.palette;
         const QRect box = option.rect.adjusted(px(10), px(5), -px(10), -px(5));
-        const QFont nameFont = kit::font(kit::bodySize, m_zoom, QFont::Medium);
-        const QFont tagFont = kit::font(kit::captionSize, m_zoom, QFont::Medium);
-        const QFont ruleFont = kit::font(kit::captionSize, m_zoom);
+        const QFont nameFont = kit::font(kit::bodySize, zoom(), QFont::Medium);
+        const QFont tagFont = kit::font(kit::captionSize, zoom(), QFont::Medium);
+        const QFont ruleFont = kit::font(kit::captionSize, zoom());
         const QFontMetrics nameMetrics(nameFont);
         const QFontMetrics tagMetrics(tagFont);
         painter->save();
@@ -95,13 +90,9 @@ public:
     {
         Q_UNUSED(option);
         Q_UNUSED(index);
-        return {px(280), QFontMetrics(kit::font(kit::bodySize, m_zoom, QFont::Medium)).height() +
-                             QFontMetrics(kit::font(kit::captionSize, m_zoom)).height() + px(13)};
+        return {px(280), QFontMetrics(kit::font(kit::bodySize, zoom(), QFont::Medium)).height() +
+                             QFontMetrics(kit::font(kit::captionSize, zoom())).height() + px(13)};
     }
-
-private:
-    int px(double points) const { return kit::zoomedPixels(points, m_zoom); }
-    double m_zoom;
 };
 
 QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
@@ -115,11 +106,9 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
 } // namespace
 } // namespace age_groups_hub_view
 
-AgeGroupsHubView::AgeGroupsHubView(DatabaseStore& store, QWidget* parent) : QWidget(parent), m_model(store)
+AgeGroupsHubView::AgeGroupsHubView(DatabaseStore& store, QWidget* parent)
+    : TablePageFrame(QStringLiteral("ageGroupsHubView"), parent), m_model(store)
 {
-    setObjectName(QStringLiteral("ageGroupsHubView"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     m_model.pageShown();
     connect(&m_model, &AgeGroupsHubModel::changed, this, &AgeGroupsHubView::refresh);
     connect(&store, &DatabaseStore::databaseChanged, this, &AgeGroupsHubView::refresh);
@@ -135,48 +124,31 @@ CustomAgeGroupsView* AgeGroupsHubView::customAgeGroups() const
     return m_custom;
 }
 
-bool AgeGroupsHubView::event(QEvent* event)
-{
-    if (event->type() == ZoomEnvironment::changeEventType() && ZoomEnvironment::zoom(this) != m_zoom)
-        m_rebuildLater.schedule();
-    return QWidget::event(event);
-}
-
-void AgeGroupsHubView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        m_rebuildLater.schedule();
-}
-
 void AgeGroupsHubView::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    TablePageFrame::showEvent(event);
     // Coming back to the page (not the window being restored) shows the
     // database's system again.
     if (!event->spontaneous())
         m_model.pageShown();
 }
 
-void AgeGroupsHubView::rebuild()
+QWidget* AgeGroupsHubView::buildBody()
 {
     using age_groups_hub_view::kIDRole;
-    m_zoom = ZoomEnvironment::zoom(this);
-    auto px = [this](double points) { return kit::zoomedPixels(points, m_zoom); };
-    delete m_body;
     m_detail = nullptr;
     m_detailShows.clear();
 
-    m_body = new QWidget(this);
-    auto* column = new QVBoxLayout(m_body);
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto* tabRow = new QHBoxLayout();
     tabRow->setContentsMargins(px(8), px(8), px(8), px(8));
-    m_tabs = new QTabBar(m_body);
+    m_tabs = new QTabBar(body);
     m_tabs->setObjectName(QStringLiteral("ageGroupsTabs"));
-    m_tabs->setFont(kit::font(kit::bodySize, m_zoom));
+    m_tabs->setFont(kit::font(kit::bodySize, zoom()));
     m_tabs->setDrawBase(false);
     m_tabs->addTab(localized(QStringLiteral("Age-Group Systems")));
     m_tabs->addTab(localized(QStringLiteral("Custom Age Groups (Top Times)")));
@@ -184,13 +156,13 @@ void AgeGroupsHubView::rebuild()
     tabRow->addWidget(m_tabs);
     tabRow->addStretch(1);
     column->addLayout(tabRow);
-    column->addWidget(kit::divider(Qt::Horizontal, m_body));
+    column->addWidget(kit::divider(Qt::Horizontal, body));
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
-        if (!m_refreshing)
+        if (!refreshing())
             m_model.setTab(tab);
     });
 
-    auto* pagesHolder = new QWidget(m_body);
+    auto* pagesHolder = new QWidget(body);
     m_pages = new QStackedLayout(pagesHolder);
     column->addWidget(pagesHolder, 1);
 
@@ -198,11 +170,8 @@ void AgeGroupsHubView::rebuild()
     auto* row = new QHBoxLayout(m_systemsPage);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_systems = new QListWidget(m_systemsPage);
-    m_systems->setObjectName(QStringLiteral("ageGroupSystemsList"));
-    m_systems->setFixedWidth(px(300));
-    m_systems->setFrameShape(QFrame::NoFrame);
-    m_systems->setItemDelegate(new age_groups_hub_view::SystemRowDelegate(m_zoom, m_systems));
+    m_systems = sideList(QStringLiteral("ageGroupSystemsList"), 300,
+                         new age_groups_hub_view::SystemRowDelegate(zoom(), nullptr), m_systemsPage);
     for (const AgeGroupSystem& system : AgeGroupsHubModel::systems()) {
         auto* item = new QListWidgetItem(system.name, m_systems);
         item->setData(kIDRole, system.id);
@@ -210,7 +179,7 @@ void AgeGroupsHubView::rebuild()
         item->setToolTip(system.name);
     }
     connect(m_systems, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_refreshing && row >= 0)
+        if (!refreshing() && row >= 0)
             m_model.setSystemID(m_systems->item(row)->data(kIDRole).toString());
     });
     row->addWidget(m_systems);
@@ -220,17 +189,12 @@ void AgeGroupsHubView::rebuild()
     detailLayout->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_detailHolder, 1);
     m_pages->addWidget(m_systemsPage);
-
-    layout()->addWidget(m_body);
-    refresh();
+    return body;
 }
 
-void AgeGroupsHubView::refresh()
+void AgeGroupsHubView::refreshPage()
 {
     using age_groups_hub_view::kDefaultRole;
-    if (!m_body || m_refreshing)
-        return;
-    m_refreshing = true;
     if (m_tabs->currentIndex() != (m_model.tab() == 0 ? 0 : 1))
         m_tabs->setCurrentIndex(m_model.tab() == 0 ? 0 : 1);
     if (m_model.tab() == 0) {
@@ -252,7 +216,6 @@ void AgeGroupsHubView::refresh()
         m_pages->addWidget(m_custom);
         m_pages->setCurrentWidget(m_custom);
     }
-    m_refreshing = false;
 }
 
 void AgeGroupsHubView::showDetail()
@@ -265,7 +228,6 @@ void AgeGroupsHubView::showDetail()
     }
     delete m_detail;
     m_detailShows = system.id;
-    auto px = [this](double points) { return kit::zoomedPixels(points, m_zoom); };
 
     auto* scroll = new QScrollArea(m_detailHolder);
     scroll->setObjectName(QStringLiteral("ageGroupSystemDetail"));
@@ -275,10 +237,10 @@ void AgeGroupsHubView::showDetail()
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(px(20), px(20), px(20), px(20));
     stack->setSpacing(px(14));
-    const QFont body = kit::font(kit::bodySize, m_zoom);
+    const QFont body = kit::font(kit::bodySize, zoom());
     const QColor secondary = kit::secondaryText(palette());
 
-    stack->addWidget(plainLabel(system.name, kit::font(kit::title2Size, m_zoom, QFont::DemiBold), content));
+    stack->addWidget(plainLabel(system.name, kit::font(kit::title2Size, zoom(), QFont::DemiBold), content));
     QLabel* summary = plainLabel(system.summary, body, content);
     summary->setWordWrap(true);
     kit::setTextColor(summary, secondary);
@@ -289,7 +251,7 @@ void AgeGroupsHubView::showDetail()
     auto* form = new QFormLayout(rules);
     for (const auto& [label, value] : AgeGroupsHubModel::ruleRows(system))
         form->addRow(plainLabel(localized(label), body, rules),
-                     plainLabel(localized(value), kit::font(kit::bodySize, m_zoom, QFont::Medium), rules));
+                     plainLabel(localized(value), kit::font(kit::bodySize, zoom(), QFont::Medium), rules));
     stack->addWidget(rules);
 
     const auto bandGroup = [&](const QString& title, const QString& note, const std::vector<AgeRange>& bands) {
@@ -298,12 +260,12 @@ void AgeGroupsHubView::showDetail()
         auto* inside = new QVBoxLayout(group);
         inside->setSpacing(px(8));
         if (!note.isEmpty()) {
-            QLabel* caption = plainLabel(localized(note), kit::font(kit::captionSize, m_zoom), group);
+            QLabel* caption = plainLabel(localized(note), kit::font(kit::captionSize, zoom()), group);
             caption->setWordWrap(true);
             kit::setTextColor(caption, secondary);
             inside->addWidget(caption);
         }
-        inside->addWidget(new FlowText(AgeGroupsHubModel::bandLabels(bands), m_zoom, group));
+        inside->addWidget(new FlowText(AgeGroupsHubModel::bandLabels(bands), zoom(), group));
         stack->addWidget(group);
     };
     if (!system.bands.empty())
@@ -334,7 +296,7 @@ void AgeGroupsHubView::showDetail()
     QLabel* note = plainLabel(localized(QStringLiteral("Meets pick their own system on the meet's Age Groups tab; "
                                                        "that is where events get their bands and where swim-up and "
                                                        "filtering are set.")),
-                              kit::font(kit::captionSize, m_zoom), content);
+                              kit::font(kit::captionSize, zoom()), content);
     note->setWordWrap(true);
     kit::setTextColor(note, secondary);
     stack->addWidget(note);

@@ -8,7 +8,7 @@
 // comes from AgeGroupsHubModel; the widget lays it out and binds it. Main
 // thread only.
 
-#include "ui/coalesced_call.h"
+#include "ui/table_page_frame.h"
 #include "views/setup/age_groups_hub_model.h"
 
 #include <QPointer>
@@ -23,7 +23,7 @@ namespace qvl {
 
 class CustomAgeGroupsView;
 
-class AgeGroupsHubView : public QWidget {
+class AgeGroupsHubView : public TablePageFrame {
     Q_OBJECT
 public:
     explicit AgeGroupsHubView(DatabaseStore& store, QWidget* parent = nullptr);
@@ -40,19 +40,14 @@ public:
     CustomAgeGroupsView* customAgeGroups() const;
 
 protected:
-    bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    QWidget* buildBody() override;
+    void refreshPage() override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void rebuild();
-    void refresh();
     void showDetail();
 
     AgeGroupsHubModel m_model;
-    double m_zoom = 1.0;
-    bool m_refreshing = false;
-    QWidget* m_body = nullptr;
     QTabBar* m_tabs = nullptr;
     QStackedLayout* m_pages = nullptr;
     QWidget* m_systemsPage = nullptr;
@@ -63,7 +58,6 @@ private:
     QPointer<QPushButton> m_useAsDefault;
     QPointer<QPushButton> m_createGroups;
     QPointer<CustomAgeGroupsView> m_custom;
-    CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
 };
 
 } // namespace qvl

@@ -4,7 +4,6 @@
 #include "store/database_store.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
-#include "ui/zoom_environment.h"
 
 #include <QAbstractTableModel>
 #include <QEvent>
@@ -31,30 +30,25 @@ constexpr int kCountRole = Qt::UserRole + 2;
 
 // A table's row: its title at the leading edge, its count at the trailing
 // edge in the secondary colour.
-class TypeRowDelegate : public QStyledItemDelegate {
+class TypeRowDelegate : public SideListDelegate {
 public:
-    TypeRowDelegate(double zoom, QObject* parent) : QStyledItemDelegate(parent), m_zoom(zoom) {}
+    using SideListDelegate::SideListDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem base = option;
-        initStyleOption(&base, index);
-        base.text.clear();
-        if (QStyle* style = option.widget ? option.widget->style() : nullptr)
-            style->drawControl(QStyle::CE_ItemViewItem, &base, painter, option.widget);
+        paintFace(painter, option, index);
         const bool selected = option.state & QStyle::State_Selected;
-        const QRect box = option.rect.adjusted(kit::zoomedPixels(8, m_zoom), 0, -kit::zoomedPixels(8, m_zoom), 0);
-        const QFont font = kit::font(kit::bodySize, m_zoom);
+        const QRect box = option.rect.adjusted(px(8), 0, -px(8), 0);
+        const QFont font = kit::font(kit::bodySize, zoom());
         const QFontMetrics metrics(font);
         const QString count = index.data(kCountRole).toString();
         const int countWidth = metrics.horizontalAdvance(count);
         painter->save();
         painter->setFont(font);
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(box.adjusted(0, 0, -countWidth - kit::zoomedPixels(6, m_zoom), 0),
-                          Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(box.adjusted(0, 0, -countWidth - px(6), 0), Qt::AlignLeft | Qt::AlignVCenter,
                           metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                             box.width() - countWidth - kit::zoomedPixels(6, m_zoom)));
+                                             box.width() - countWidth - px(6)));
         painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
                                  : kit::secondaryText(option.palette));
         painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter, count);
@@ -65,12 +59,8 @@ public:
     {
         Q_UNUSED(option);
         Q_UNUSED(index);
-        return {kit::zoomedPixels(180, m_zoom),
-                QFontMetrics(kit::font(kit::bodySize, m_zoom)).height() + kit::zoomedPixels(10, m_zoom)};
+        return {px(180), QFontMetrics(kit::font(kit::bodySize, zoom())).height() + px(10)};
     }
-
-private:
-    double m_zoom;
 };
 
 } // namespace
@@ -222,11 +212,9 @@ private:
 } // namespace
 } // namespace codes_view
 
-CodesView::CodesView(DatabaseStore& store, QWidget* parent) : QWidget(parent), m_model(store)
+CodesView::CodesView(DatabaseStore& store, QWidget* parent)
+    : TablePageFrame(QStringLiteral("codesView"), parent), m_model(store)
 {
-    setObjectName(QStringLiteral("codesView"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     connect(&m_model, &CodesPageModel::changed, this, [this] { m_refreshLater.schedule(); });
     // The table follows every edit at once, so a row moves while its code is
     // typed.
@@ -235,48 +223,26 @@ CodesView::CodesView(DatabaseStore& store, QWidget* parent) : QWidget(parent), m
     rebuild();
 }
 
-bool CodesView::event(QEvent* event)
+QWidget* CodesView::buildBody()
 {
-    if (event->type() == ZoomEnvironment::changeEventType() && ZoomEnvironment::zoom(this) != m_zoom)
-        m_rebuildLater.schedule();
-    return QWidget::event(event);
-}
-
-void CodesView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        m_rebuildLater.schedule();
-}
-
-void CodesView::rebuild()
-{
-    m_zoom = ZoomEnvironment::zoom(this);
-    delete m_body;
-    auto px = [this](double points) { return kit::zoomedPixels(points, m_zoom); };
-
-    m_body = new QWidget(this);
-    auto* row = new QHBoxLayout(m_body);
+    auto* body = new QWidget(this);
+    auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_types = new QListWidget(m_body);
-    m_types->setObjectName(QStringLiteral("codeTypeList"));
-    m_types->setFixedWidth(px(200));
-    m_types->setFrameShape(QFrame::NoFrame);
-    m_types->setItemDelegate(new codes_view::TypeRowDelegate(m_zoom, m_types));
+    m_types = sideList(QStringLiteral("codeTypeList"), 200, new codes_view::TypeRowDelegate(zoom(), nullptr), body);
     for (CodeType type : CodesPageModel::types()) {
         auto* item = new QListWidgetItem(localized(CodesPageModel::typeTitle(type)), m_types);
         item->setData(codes_view::kIDRole, int(type));
     }
     connect(m_types, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_refreshing && row >= 0)
+        if (!refreshing() && row >= 0)
             m_model.setType(CodesPageModel::types().at(row));
     });
     row->addWidget(m_types);
-    row->addWidget(kit::divider(Qt::Vertical, m_body));
+    row->addWidget(kit::divider(Qt::Vertical, body));
 
-    auto* detail = new QWidget(m_body);
+    auto* detail = new QWidget(body);
     auto* stack = new QVBoxLayout(detail);
     const int padding = px(16);
     stack->setContentsMargins(padding, padding, padding, padding);
@@ -284,12 +250,12 @@ void CodesView::rebuild()
     m_header = new QLabel(detail);
     m_header->setObjectName(QStringLiteral("codesHeader"));
     m_header->setTextFormat(Qt::PlainText);
-    m_header->setFont(kit::font(kit::title2Size, m_zoom));
+    m_header->setFont(kit::font(kit::title2Size, zoom()));
     m_header->setContentsMargins(0, 0, 0, px(4));
     stack->addWidget(m_header);
     m_description = new QLabel(detail);
     m_description->setTextFormat(Qt::PlainText);
-    m_description->setFont(kit::font(kit::captionSize, m_zoom));
+    m_description->setFont(kit::font(kit::captionSize, zoom()));
     m_description->setWordWrap(true);
     kit::setTextColor(m_description, kit::secondaryText(palette()));
     stack->addWidget(m_description);
@@ -307,7 +273,7 @@ void CodesView::rebuild()
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setColumnWidth(0, px(100));
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_table->setFont(kit::font(kit::bodySize, m_zoom));
+    m_table->setFont(kit::font(kit::bodySize, zoom()));
     connect(m_table, &QTableView::customContextMenuRequested, this, &CodesView::showContextMenu);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CodesView::tableSelectionChanged);
@@ -329,7 +295,7 @@ void CodesView::rebuild()
     m_delete = kit::destructiveButton(localized(QStringLiteral("Delete")), detail);
     m_delete->setObjectName(QStringLiteral("deleteCodesButton"));
     for (QWidget* control : std::initializer_list<QWidget*>{m_newCode, m_newDescription, m_add, m_delete})
-        control->setFont(kit::font(kit::bodySize, m_zoom));
+        control->setFont(kit::font(kit::bodySize, zoom()));
     bar->addWidget(m_newCode);
     bar->addWidget(m_newDescription, 1);
     bar->addWidget(m_add);
@@ -345,15 +311,11 @@ void CodesView::rebuild()
     connect(m_delete, &QPushButton::clicked, this, [this] { m_model.remove(m_model.selection()); });
 
     row->addWidget(detail, 1);
-    layout()->addWidget(m_body);
-    refresh();
+    return body;
 }
 
-void CodesView::refresh()
+void CodesView::refreshPage()
 {
-    if (!m_body || m_refreshing)
-        return;
-    m_refreshing = true;
     for (int i = 0; i < m_types->count(); ++i) {
         const CodeType type = CodesPageModel::types().at(i);
         m_types->item(i)->setData(codes_view::kCountRole, QString::number(m_model.count(type)));
@@ -380,12 +342,11 @@ void CodesView::refresh()
     if (m_newDescription->text() != m_model.newDescription())
         m_newDescription->setText(m_model.newDescription());
     m_delete->setEnabled(m_model.canDelete());
-    m_refreshing = false;
 }
 
 void CodesView::tableSelectionChanged()
 {
-    if (m_refreshing)
+    if (refreshing())
         return;
     QSet<QUuid> ids;
     for (const QModelIndex& index : m_table->selectionModel()->selectedRows())

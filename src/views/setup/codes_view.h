@@ -8,6 +8,7 @@
 // and binds it. Main thread only.
 
 #include "ui/coalesced_call.h"
+#include "ui/table_page_frame.h"
 #include "views/setup/codes_page_model.h"
 
 #include <QPointer>
@@ -25,7 +26,7 @@ namespace qvl {
 class CodesTableModel;
 class DatabaseStore;
 
-class CodesView : public QWidget {
+class CodesView : public TablePageFrame {
     Q_OBJECT
 public:
     explicit CodesView(DatabaseStore& store, QWidget* parent = nullptr);
@@ -44,19 +45,14 @@ public:
     void fillContextMenu(QMenu& menu, const QPoint& viewportPosition);
 
 protected:
-    bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    QWidget* buildBody() override;
+    void refreshPage() override;
 
 private:
-    void rebuild();
-    void refresh();
     void tableSelectionChanged();
     void showContextMenu(const QPoint& position);
 
     CodesPageModel m_model;
-    double m_zoom = 1.0;
-    bool m_refreshing = false;
-    QWidget* m_body = nullptr;
     QListWidget* m_types = nullptr;
     QLabel* m_header = nullptr;
     QLabel* m_description = nullptr;
@@ -67,7 +63,6 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;
     CoalescedCall m_refreshLater{this, [this] { refresh(); }};
-    CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
 };
 
 } // namespace qvl

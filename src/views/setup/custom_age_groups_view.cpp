@@ -2,7 +2,6 @@
 
 #include "model/localization.h"
 #include "store/database_store.h"
-#include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
 #include "ui/symbol_icon.h"
@@ -191,20 +190,11 @@ void CustomAgeGroupsView::refreshDetail()
         return;
     }
     case CustomAgeGroupsPageModel::Detail::multiSelection:
-        showDetail(QStringLiteral("multiple ") + m_model.multiSelectionTitle(), [this, symbol](QWidget* holder) {
-            auto* state = new EmptyState(symbol, m_model.multiSelectionTitle(),
-                                         CustomAgeGroupsPageModel::multiSelectionMessage(), holder);
-            state->setZoom(zoom());
-            return state;
-        });
+        showPlaceholder(QStringLiteral("multiple ") + m_model.multiSelectionTitle(), symbol,
+                        m_model.multiSelectionTitle(), CustomAgeGroupsPageModel::multiSelectionMessage());
         return;
     case CustomAgeGroupsPageModel::Detail::empty:
-        showDetail(QStringLiteral("empty"), [this, symbol](QWidget* holder) {
-            auto* state = new EmptyState(symbol, CustomAgeGroupsPageModel::emptyTitle(),
-                                         CustomAgeGroupsPageModel::emptyMessage(), holder);
-            state->setZoom(zoom());
-            return state;
-        });
+        showPlaceholder(QStringLiteral("empty"), symbol, CustomAgeGroupsPageModel::emptyTitle(), CustomAgeGroupsPageModel::emptyMessage());
         return;
     }
 }

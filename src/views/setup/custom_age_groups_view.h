@@ -7,7 +7,7 @@
 // CustomAgeGroupsPageModel; the widget lays it out and binds it. Main thread
 // only.
 
-#include "views/common/list_inspector_page.h"
+#include "ui/list_inspector_page.h"
 #include "views/setup/custom_age_groups_page_model.h"
 
 #include <QPointer>

@@ -3,7 +3,6 @@
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/brand_palette.h"
-#include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
 #include "ui/symbol_icon.h"
@@ -239,20 +238,11 @@ void FavoriteFiltersView::refreshDetail()
         return;
     }
     case FavoriteFiltersPageModel::Detail::multiSelection:
-        showDetail(QStringLiteral("multiple ") + m_model.multiSelectionTitle(), [this, symbol](QWidget* holder) {
-            auto* state = new EmptyState(symbol, m_model.multiSelectionTitle(),
-                                         FavoriteFiltersPageModel::multiSelectionMessage(), holder);
-            state->setZoom(zoom());
-            return state;
-        });
+        showPlaceholder(QStringLiteral("multiple ") + m_model.multiSelectionTitle(), symbol,
+                        m_model.multiSelectionTitle(), FavoriteFiltersPageModel::multiSelectionMessage());
         return;
     case FavoriteFiltersPageModel::Detail::empty:
-        showDetail(QStringLiteral("empty"), [this, symbol](QWidget* holder) {
-            auto* state = new EmptyState(symbol, FavoriteFiltersPageModel::emptyTitle(),
-                                         FavoriteFiltersPageModel::emptyMessage(), holder);
-            state->setZoom(zoom());
-            return state;
-        });
+        showPlaceholder(QStringLiteral("empty"), symbol, FavoriteFiltersPageModel::emptyTitle(), FavoriteFiltersPageModel::emptyMessage());
         return;
     }
 }

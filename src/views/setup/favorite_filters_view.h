@@ -6,7 +6,7 @@
 // state. Everything shown comes from FavoriteFiltersPageModel; the widget
 // lays it out and binds it. Main thread only.
 
-#include "views/common/list_inspector_page.h"
+#include "ui/list_inspector_page.h"
 #include "views/setup/favorite_filters_page_model.h"
 
 #include <QPointer>

@@ -7,7 +7,6 @@
 #include "ui/page_scroll_area.h"
 #include "ui/stroke_picker_options.h"
 #include "ui/time_field.h"
-#include "ui/zoom_environment.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -41,37 +40,18 @@ QComboBox* labelledPicker(const QString& label, double width, double zoom, QWidg
 } // namespace
 } // namespace conversion_view
 
-ConversionView::ConversionView(DatabaseStore& store, QWidget* parent) : QWidget(parent), m_model(store)
+ConversionView::ConversionView(DatabaseStore& store, QWidget* parent)
+    : TablePageFrame(QStringLiteral("conversionView"), parent), m_model(store)
 {
-    setObjectName(QStringLiteral("conversionView"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     connect(&m_model, &ConversionPageModel::changed, this, &ConversionView::refresh);
     connect(&store, &DatabaseStore::databaseChanged, this, &ConversionView::refresh);
     connect(&store, &DatabaseStore::databaseSwitched, this, &ConversionView::refresh);
     rebuild();
 }
 
-bool ConversionView::event(QEvent* event)
-{
-    if (event->type() == ZoomEnvironment::changeEventType() && ZoomEnvironment::zoom(this) != m_zoom)
-        m_rebuildLater.schedule();
-    return QWidget::event(event);
-}
-
-void ConversionView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        m_rebuildLater.schedule();
-}
-
-void ConversionView::rebuild()
+QWidget* ConversionView::buildBody()
 {
     using conversion_view::labelledPicker;
-    m_zoom = ZoomEnvironment::zoom(this);
-    auto px = [this](double points) { return kit::zoomedPixels(points, m_zoom); };
-    delete m_scroll;
     m_scroll = new PageScrollArea(this);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* column = new QWidget(m_scroll);
@@ -83,7 +63,7 @@ void ConversionView::rebuild()
     // ----- Convert a time -----
     m_convertCard = new FormCard(QStringLiteral("Convert a time"), m_model.subtitle(), column);
     m_convertCard->setObjectName(QStringLiteral("convertCard"));
-    m_convertCard->setZoom(m_zoom);
+    m_convertCard->setZoom(zoom());
     // Two lines of inputs, the time and its courses, then the event: in one
     // line they would make the page wider than a laptop's window leaves it.
     auto* inputs = new QHBoxLayout();
@@ -92,22 +72,22 @@ void ConversionView::rebuild()
     event->setSpacing(px(8));
     m_time = new TimeField(QStringLiteral("Time"), 90, m_convertCard);
     m_time->setObjectName(QStringLiteral("conversionTime"));
-    m_time->setZoom(m_zoom);
+    m_time->setZoom(zoom());
     m_time->setSeconds(m_model.time());
     inputs->addWidget(m_time);
-    m_from = labelledPicker(QStringLiteral("From"), 120, m_zoom, m_convertCard, inputs);
-    m_to = labelledPicker(QStringLiteral("To"), 120, m_zoom, m_convertCard, inputs);
+    m_from = labelledPicker(QStringLiteral("From"), 120, zoom(), m_convertCard, inputs);
+    m_to = labelledPicker(QStringLiteral("To"), 120, zoom(), m_convertCard, inputs);
     for (Course course : ConversionPageModel::courses()) {
         m_from->addItem(ConversionPageModel::courseName(course), int(course));
         m_to->addItem(ConversionPageModel::courseName(course), int(course));
     }
     inputs->addStretch(1);
-    m_stroke = labelledPicker(QStringLiteral("Stroke"), 190, m_zoom, m_convertCard, event);
+    m_stroke = labelledPicker(QStringLiteral("Stroke"), 190, zoom(), m_convertCard, event);
     addStrokeFullNameItems(m_stroke);
-    m_distance = labelledPicker(QStringLiteral("Distance"), 120, m_zoom, m_convertCard, event);
+    m_distance = labelledPicker(QStringLiteral("Distance"), 120, zoom(), m_convertCard, event);
     for (qint64 distance : ConversionPageModel::distances())
         m_distance->addItem(QString::number(distance), QVariant::fromValue(distance));
-    m_gender = labelledPicker(QStringLiteral("Gender"), 90, m_zoom, m_convertCard, event);
+    m_gender = labelledPicker(QStringLiteral("Gender"), 90, zoom(), m_convertCard, event);
     m_gender->addItem(QStringLiteral("F"), int(Gender::female));
     m_gender->addItem(QStringLiteral("M"), int(Gender::male));
     event->addStretch(1);
@@ -117,7 +97,7 @@ void ConversionView::rebuild()
     m_result->setObjectName(QStringLiteral("conversionResult"));
     m_result->setTextFormat(Qt::PlainText);
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont resultFont = kit::font(kit::title3Size, m_zoom);
+    QFont resultFont = kit::font(kit::title3Size, zoom());
     resultFont.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
     m_result->setFont(resultFont);
     m_convertCard->contentLayout()->addWidget(m_result);
@@ -136,11 +116,11 @@ void ConversionView::rebuild()
 
     // ----- Factor table in use -----
     auto* factorCard = new FormCard(QStringLiteral("Factor table in use"), QString(), column);
-    factorCard->setZoom(m_zoom);
+    factorCard->setZoom(zoom());
     auto* note = new QLabel(localized(ConversionPageModel::factorNote()), factorCard);
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
-    note->setFont(kit::font(kit::calloutSize, m_zoom));
+    note->setFont(kit::font(kit::calloutSize, zoom()));
     kit::setTextColor(note, kit::secondaryText(palette()));
     factorCard->contentLayout()->addWidget(note);
     const QStringList columns = ConversionPageModel::factorColumns();
@@ -152,7 +132,7 @@ void ConversionView::rebuild()
     m_factors->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_factors->setFocusPolicy(Qt::NoFocus);
     m_factors->verticalHeader()->hide();
-    m_factors->setFont(kit::font(kit::bodySize, m_zoom));
+    m_factors->setFont(kit::font(kit::bodySize, zoom()));
     m_factors->setMinimumHeight(px(400));
     const double widths[] = {80, 30, 40, 0, 70, 70};
     for (int c = 0; c < int(columns.size()); ++c) {
@@ -172,14 +152,11 @@ void ConversionView::rebuild()
     stack->addStretch(1);
 
     m_scroll->setContent(column);
-    layout()->addWidget(m_scroll);
-    refresh();
+    return m_scroll;
 }
 
-void ConversionView::refresh()
+void ConversionView::refreshPage()
 {
-    if (!m_scroll)
-        return;
     m_convertCard->setRecordSubtitle(m_model.subtitle());
     m_time->setSeconds(m_model.time());
     const auto choose = [](QComboBox* picker, const QVariant& value) {

@@ -6,7 +6,7 @@
 // table). Everything shown comes from ConversionPageModel; the widget lays
 // it out and binds it. Main thread only.
 
-#include "ui/coalesced_call.h"
+#include "ui/table_page_frame.h"
 #include "views/tools/conversion_page_model.h"
 
 #include <QWidget>
@@ -21,7 +21,7 @@ class FormCard;
 class PageScrollArea;
 class TimeField;
 
-class ConversionView : public QWidget {
+class ConversionView : public TablePageFrame {
     Q_OBJECT
 public:
     explicit ConversionView(DatabaseStore& store, QWidget* parent = nullptr);
@@ -40,15 +40,11 @@ public:
     FormCard* convertCard() const { return m_convertCard; }
 
 protected:
-    bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    QWidget* buildBody() override;
+    void refreshPage() override;
 
 private:
-    void rebuild();
-    void refresh();
-
     ConversionPageModel m_model;
-    double m_zoom = 1.0;
     PageScrollArea* m_scroll = nullptr;
     FormCard* m_convertCard = nullptr;
     TimeField* m_time = nullptr;
@@ -59,7 +55,6 @@ private:
     QComboBox* m_gender = nullptr;
     QLabel* m_result = nullptr;
     QTableWidget* m_factors = nullptr;
-    CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
 };
 
 } // namespace qvl

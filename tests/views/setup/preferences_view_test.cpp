@@ -16,6 +16,7 @@
 #include "views/setup/preferences/preferences_view.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -408,6 +409,73 @@ TEST(PreferencesViewTest, TheFolderPanelOpensOverThePagesWindow)
     EXPECT_EQ(panelParent, &window);
     EXPECT_FALSE(store.db().preferences.exchangeFolder.has_value());
     EXPECT_FALSE(store.isDirty());
+}
+
+TEST(PreferencesViewTest, SteppersStepTheirPreferenceAndStopAtTheEndsOfTheirRange)
+{
+    struct Stepper {
+        const char* key;
+        int tab;
+        qint64 Preferences::*plain;
+        std::optional<qint64> Preferences::*optional;
+        qint64 low;
+        qint64 high;
+        qint64 step;
+    };
+    const Stepper steppers[] = {
+        {"defaultLanes", 1, &Preferences::defaultLanes, nullptr, PreferencesPageModel::minimumLanes,
+         PreferencesPageModel::maximumLanes, 1},
+        {"practiceLength", 8, nullptr, &Preferences::practiceDefaultMinutes,
+         PreferencesPageModel::minimumPracticeMinutes, PreferencesPageModel::maximumPracticeMinutes,
+         PreferencesPageModel::practiceMinutesStep},
+        {"backupReminder", 0, &Preferences::backupReminderDays, nullptr, 0, PreferencesPageModel::maximumReminderDays,
+         1},
+    };
+    for (const Stepper& stepper : steppers) {
+        SCOPED_TRACE(stepper.key);
+        const auto value = [&](const TeamDatabase& db) {
+            return stepper.plain ? db.preferences.*stepper.plain : (db.preferences.*stepper.optional).value_or(-1);
+        };
+        TeamDatabase db;
+        if (stepper.plain)
+            db.preferences.*stepper.plain = stepper.low;
+        else
+            db.preferences.*stepper.optional = stepper.low;
+        test::SetupStore store(db);
+        PreferencesView view(store);
+        view.resize(1100, 800);
+        view.show();
+        view.tabBar()->setCurrentIndex(stepper.tab);
+        test::settle(10);
+        const QString key = QString::fromLatin1(stepper.key);
+        auto* label = view.tabContent()->findChild<QLabel*>(key + QStringLiteral("Label"));
+        auto* down = view.tabContent()->findChild<QAbstractButton*>(key + QStringLiteral("Down"));
+        auto* up = view.tabContent()->findChild<QAbstractButton*>(key + QStringLiteral("Up"));
+        ASSERT_TRUE(label && down && up);
+        EXPECT_FALSE(down->isEnabled()) << "at the low end";
+        EXPECT_TRUE(up->isEnabled());
+        const QString lowText = label->text();
+        EXPECT_FALSE(lowText.isEmpty());
+        up->click();
+        test::settle(1);
+        EXPECT_EQ(value(store.db()), stepper.low + stepper.step);
+        EXPECT_NE(label->text(), lowText) << "the caption follows the value";
+        EXPECT_TRUE(down->isEnabled());
+        down->click();
+        test::settle(1);
+        EXPECT_EQ(value(store.db()), stepper.low);
+        EXPECT_FALSE(down->isEnabled());
+        // At the high end the other arrow stops.
+        ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& changed) {
+            if (stepper.plain)
+                changed.preferences.*stepper.plain = stepper.high;
+            else
+                changed.preferences.*stepper.optional = stepper.high;
+        }));
+        test::settle(1);
+        EXPECT_FALSE(up->isEnabled()) << "at the high end";
+        EXPECT_TRUE(down->isEnabled());
+    }
 }
 
 TEST(PreferencesShots, ConversionAndFavoriteFiltersTabs)

@@ -78,7 +78,7 @@ TEST_F(FacilitiesPageTest, EmptyDatabaseShowsThePlaceholderAndAddWorks)
     EXPECT_EQ(FacilitiesPageModel::emptyTitle(), QStringLiteral("Facilities"));
     EXPECT_FALSE(page.canApplyToMeet({QUuid::createUuid()}));
 
-    page.addFacility();
+    page.add();
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Facility"));
     ASSERT_EQ(store.db().facilities.size(), 1);
     const Facility added = store.db().facilities.first();
@@ -86,7 +86,7 @@ TEST_F(FacilitiesPageTest, EmptyDatabaseShowsThePlaceholderAndAddWorks)
     EXPECT_EQ(added.lanes, 6);
     EXPECT_EQ(added.course, Course::scy);
     EXPECT_FALSE(added.city.has_value());
-    EXPECT_EQ(page.editedFacility(), added.id);
+    EXPECT_EQ(page.editedID(), added.id);
     store.undo();
     EXPECT_EQ(page.detail(), FacilitiesPageModel::Detail::empty);
 }
@@ -117,7 +117,7 @@ TEST_F(FacilitiesPageTest, SearchMatchesNameLocationOrCityAndSortsByLocale)
 
     // Add during a search that hides the new facility still selects it.
     page.setSearch(QStringLiteral("main"));
-    page.addFacility();
+    page.add();
     EXPECT_EQ(shown(), QStringList{"Main Pool"});
     EXPECT_EQ(page.detail(), FacilitiesPageModel::Detail::editor);
 }

@@ -106,7 +106,7 @@ TEST_F(JournalPageModelTest, AddDuringASearchSelectsTheUnlistedEntry)
     EXPECT_TRUE(added.title.isEmpty() && added.text.isEmpty() && added.category.isEmpty());
     EXPECT_FALSE(added.athleteID);
     EXPECT_EQ(page.selection(), QSet<QUuid>{added.id});
-    EXPECT_EQ(page.editedEntry(), added.id);
+    EXPECT_EQ(page.editedID(), added.id);
     EXPECT_EQ(shownTitles(), QStringList({"Sprint day"}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Journal Entry"));
 

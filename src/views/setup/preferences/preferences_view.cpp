@@ -15,6 +15,7 @@
 #include "ui/select_all_fields.h"
 #include "ui/zoom_environment.h"
 #include "views/setup/favorite_filters_view.h"
+#include "views/setup/preferences/preference_field.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -167,15 +168,15 @@ void PreferencesView::showTab()
     stack->setContentsMargins(padding, 0, padding, padding);
     stack->setSpacing(kit::zoomedPixels(14, m_zoom));
     switch (tab) {
-    case PreferencesPageModel::reports: stack->addWidget(makeReportsTab(column)); break;
-    case PreferencesPageModel::conversion: stack->addWidget(makeConversionTab(column)); break;
-    case PreferencesPageModel::customFields: stack->addWidget(makeCustomFieldsTab(column)); break;
-    case PreferencesPageModel::training: stack->addWidget(makeTrainingTab(column)); break;
-    case PreferencesPageModel::ageUp: stack->addWidget(makeAgeUpTab(column)); break;
-    case PreferencesPageModel::defaults: stack->addWidget(makeDefaultsTab(column)); break;
-    case PreferencesPageModel::meetsAndDiving: stack->addWidget(makeMeetsAndDivingTab(column)); break;
-    case PreferencesPageModel::foldersAndFees: stack->addWidget(makeFoldersAndFeesTab(column)); break;
-    case PreferencesPageModel::general: stack->addWidget(makeGeneralTab(column)); break;
+    case PreferencesPageModel::reports: makeReportsTab(column, stack); break;
+    case PreferencesPageModel::conversion: makeConversionTab(column, stack); break;
+    case PreferencesPageModel::customFields: makeCustomFieldsTab(column, stack); break;
+    case PreferencesPageModel::training: makeTrainingTab(column, stack); break;
+    case PreferencesPageModel::ageUp: makeAgeUpTab(column, stack); break;
+    case PreferencesPageModel::defaults: makeDefaultsTab(column, stack); break;
+    case PreferencesPageModel::meetsAndDiving: makeMeetsAndDivingTab(column, stack); break;
+    case PreferencesPageModel::foldersAndFees: makeFoldersAndFeesTab(column, stack); break;
+    case PreferencesPageModel::general: makeGeneralTab(column, stack); break;
     default: break;
     }
     stack->addStretch(1);
@@ -191,119 +192,220 @@ void PreferencesView::refresh()
         show();
 }
 
-QWidget* PreferencesView::makeReportsTab(QWidget* parent)
+QWidget* PreferencesView::control(const PreferenceField& field, QWidget* parent)
 {
-    auto* card = new FormCard(QStringLiteral("Report headers"),
+    const QFont body = kit::font(kit::bodySize, m_zoom);
+    QWidget* made = nullptr;
+    switch (field.kind) {
+    case PreferenceField::Kind::text: {
+        auto* edit = new QLineEdit(parent);
+        if (field.placeholder)
+            edit->setPlaceholderText(localized(field.label));
+        connect(edit, &QLineEdit::textEdited, this, [this, store = field.store](const QString& typed) {
+            store(m_model, typed);
+        });
+        m_refreshers.append([this, edit, stored = field.stored] {
+            preferences_view::showText(edit, stored(m_model).toString());
+        });
+        made = edit;
+        break;
+    }
+    case PreferenceField::Kind::longText: {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setMinimumHeight(kit::zoomedPixels(70, m_zoom));
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, store = field.store] {
+            if (!m_refreshing)
+                store(m_model, edit->toPlainText());
+        });
+        m_refreshers.append([this, edit, stored = field.stored] {
+            const QString value = stored(m_model).toString();
+            if (!edit->hasFocus() && edit->toPlainText() != value) {
+                m_refreshing = true;
+                edit->setPlainText(value);
+                m_refreshing = false;
+            }
+        });
+        made = edit;
+        break;
+    }
+    case PreferenceField::Kind::picker: {
+        auto* box = new QComboBox(parent);
+        for (const auto& [text, data] : field.choices)
+            box->addItem(text, data);
+        connect(box, &QComboBox::activated, this,
+                [this, box, store = field.store] { store(m_model, box->currentData()); });
+        m_refreshers.append([this, box, stored = field.stored] {
+            const QSignalBlocker block(box);
+            // A stored value none of the options holds leaves no option
+            // chosen and stays stored.
+            box->setCurrentIndex(box->findData(stored(m_model)));
+        });
+        made = box;
+        break;
+    }
+    case PreferenceField::Kind::toggle: {
+        auto* box = new QCheckBox(localized(field.label), parent);
+        connect(box, &QCheckBox::toggled, this, [this, store = field.store](bool on) { store(m_model, on); });
+        m_refreshers.append([this, box, stored = field.stored] {
+            const QSignalBlocker block(box);
+            box->setChecked(stored(m_model).toBool());
+        });
+        made = box;
+        break;
+    }
+    case PreferenceField::Kind::decimal: {
+        auto* edit = new SelectAllDoubleField(QString(), std::nullopt, parent);
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, store = field.store](const QString& typed) { store(m_model, typed); });
+        if (field.storeNumber)
+            connect(edit, &SelectAllDoubleField::valueEdited, this,
+                    [this, store = field.storeNumber](double value) { store(m_model, value); });
+        m_refreshers.append([this, edit, stored = field.stored] {
+            if (!edit->hasFocus())
+                edit->setValue(stored(m_model).toDouble());
+        });
+        made = edit;
+        break;
+    }
+    case PreferenceField::Kind::amount: {
+        auto* edit = new QLineEdit(parent);
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, store = field.store](const QString& typed) { store(m_model, typed); });
+        // When editing ends the field shows the stored amount in its own
+        // layout, so text that is no amount shows the stored one again.
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, edit, stored = field.stored] { edit->setText(stored(m_model).toString()); });
+        m_refreshers.append([this, edit, stored = field.stored] {
+            if (!edit->hasFocus())
+                edit->setText(stored(m_model).toString());
+        });
+        made = edit;
+        break;
+    }
+    case PreferenceField::Kind::stepper:
+        return nullptr;
+    }
+    made->setObjectName(field.key);
+    made->setFont(body);
+    if (field.width > 0)
+        made->setFixedWidth(kit::zoomedPixels(field.width, m_zoom));
+    return made;
+}
+
+QHBoxLayout* PreferencesView::stepperRow(const PreferenceField& field, QWidget* parent)
+{
+    auto* row = new QHBoxLayout();
+    auto* label = new QLabel(parent);
+    label->setObjectName(field.key + QStringLiteral("Label"));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kit::font(kit::bodySize, m_zoom));
+    auto* down = new QToolButton(parent);
+    down->setObjectName(field.key + QStringLiteral("Down"));
+    down->setArrowType(Qt::DownArrow);
+    down->setAccessibleName(localized(field.less));
+    auto* up = new QToolButton(parent);
+    up->setObjectName(field.key + QStringLiteral("Up"));
+    up->setArrowType(Qt::UpArrow);
+    up->setAccessibleName(localized(field.more));
+    row->addWidget(label);
+    row->addWidget(down);
+    row->addWidget(up);
+    row->addStretch(1);
+    connect(down, &QToolButton::clicked, this, [this, store = field.store] { store(m_model, -1); });
+    connect(up, &QToolButton::clicked, this, [this, store = field.store] { store(m_model, 1); });
+    m_refreshers.append([this, label, down, up, field] {
+        label->setText(field.caption(m_model));
+        const qint64 value = field.stored(m_model).toLongLong();
+        down->setEnabled(value > field.low);
+        up->setEnabled(value < field.high);
+    });
+    return row;
+}
+
+QHBoxLayout* PreferencesView::labelledRow(const PreferenceField& field, QWidget* parent, int stretch)
+{
+    auto* row = new QHBoxLayout();
+    QWidget* made = control(field, parent);
+    QLabel* label = preferences_view::text(field.label, m_zoom, parent);
+    label->setBuddy(made);
+    row->addWidget(label);
+    row->addWidget(made, stretch);
+    if (stretch == 0)
+        row->addStretch(1);
+    return row;
+}
+
+void PreferencesView::makeReportsTab(QWidget* parent, QVBoxLayout* cards)
+{
+    using Kind = PreferenceField::Kind;
+    FormCard* card = addCard(cards, QStringLiteral("Report headers"),
                               QStringLiteral("Two header lines printed at the top of every report"), parent);
-    card->setZoom(m_zoom);
-    auto* header1 = new QLineEdit(card);
-    header1->setObjectName(QStringLiteral("reportHeader1Field"));
-    header1->setPlaceholderText(localized(QStringLiteral("Header line 1 (team or program name)")));
-    auto* header2 = new QLineEdit(card);
-    header2->setObjectName(QStringLiteral("reportHeader2Field"));
-    header2->setPlaceholderText(localized(QStringLiteral("Header line 2")));
-    auto* statement = new QPlainTextEdit(card);
-    statement->setObjectName(QStringLiteral("officialStatementField"));
-    statement->setMinimumHeight(kit::zoomedPixels(70, m_zoom));
-    for (QWidget* field : std::initializer_list<QWidget*>{header1, header2, statement})
-        field->setFont(kit::font(kit::bodySize, m_zoom));
-    card->contentLayout()->addWidget(header1);
-    card->contentLayout()->addWidget(header2);
+    const auto text = [](QString Preferences::*member) {
+        return [member](const PreferencesPageModel& m) { return QVariant(m.preferences().*member); };
+    };
+    const PreferenceField header1{Kind::text, QStringLiteral("Header line 1 (team or program name)"),
+                                  QStringLiteral("reportHeader1Field"), text(&Preferences::reportHeader1),
+                                  [](PreferencesPageModel& m, const QVariant& v) { m.setReportHeader1(v.toString()); }};
+    PreferenceField header2{Kind::text, QStringLiteral("Header line 2"), QStringLiteral("reportHeader2Field"),
+                            text(&Preferences::reportHeader2),
+                            [](PreferencesPageModel& m, const QVariant& v) { m.setReportHeader2(v.toString()); }};
+    const PreferenceField statement{
+        Kind::longText, QString(), QStringLiteral("officialStatementField"), text(&Preferences::officialStatement),
+        [](PreferencesPageModel& m, const QVariant& v) { m.setOfficialStatement(v.toString()); }};
+    PreferenceField first = header1;
+    first.placeholder = true;
+    header2.placeholder = true;
+    card->contentLayout()->addWidget(control(first, card));
+    card->contentLayout()->addWidget(control(header2, card));
     card->contentLayout()->addWidget(
         preferences_view::caption(QStringLiteral("Official statement (printed under meet entry reports)"), m_zoom, card));
-    card->contentLayout()->addWidget(statement);
-    connect(header1, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setReportHeader1(text); });
-    connect(header2, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setReportHeader2(text); });
-    connect(statement, &QPlainTextEdit::textChanged, this, [this, statement] {
-        if (!m_refreshing)
-            m_model.setOfficialStatement(statement->toPlainText());
-    });
-    m_refreshers.append([this, header1, header2, statement] {
-        preferences_view::showText(header1, m_model.preferences().reportHeader1);
-        preferences_view::showText(header2, m_model.preferences().reportHeader2);
-        if (!statement->hasFocus() && statement->toPlainText() != m_model.preferences().officialStatement) {
-            m_refreshing = true;
-            statement->setPlainText(m_model.preferences().officialStatement);
-            m_refreshing = false;
-        }
-    });
-    return card;
+    card->contentLayout()->addWidget(control(statement, card));
 }
 
-QWidget* PreferencesView::makeCustomFieldsTab(QWidget* parent)
+void PreferencesView::makeCustomFieldsTab(QWidget* parent, QVBoxLayout* cards)
 {
-    auto* card = new FormCard(QStringLiteral("Custom athlete field names"),
+    FormCard* card = addCard(cards, QStringLiteral("Custom athlete field names"),
                               QStringLiteral("Eight free-form fields in the Custom fields card of the athlete editor"), parent);
-    card->setZoom(m_zoom);
     for (int position = 0; position < PreferencesPageModel::customFieldCount; ++position) {
-        auto* field = new QLineEdit(card);
-        field->setObjectName(QStringLiteral("customFieldName%1").arg(position + 1));
-        field->setPlaceholderText(localized(PreferencesPageModel::customFieldPlaceholder(position)));
-        field->setFont(kit::font(kit::bodySize, m_zoom));
-        card->contentLayout()->addWidget(field);
-        connect(field, &QLineEdit::textEdited, this,
-                [this, position](const QString& text) { m_model.setCustomFieldName(position, text); });
-        m_refreshers.append(
-            [this, field, position] { preferences_view::showText(field, m_model.customFieldName(position)); });
+        PreferenceField name{PreferenceField::Kind::text, PreferencesPageModel::customFieldPlaceholder(position),
+                             QStringLiteral("customFieldName%1").arg(position + 1),
+                             [position](const PreferencesPageModel& m) { return QVariant(m.customFieldName(position)); },
+                             [position](PreferencesPageModel& m, const QVariant& v) {
+                                 m.setCustomFieldName(position, v.toString());
+                             }};
+        name.placeholder = true;
+        card->contentLayout()->addWidget(control(name, card));
     }
-    return card;
 }
 
-QWidget* PreferencesView::makeConversionTab(QWidget* parent)
+void PreferencesView::makeConversionTab(QWidget* parent, QVBoxLayout* cards)
 {
+    using Kind = PreferenceField::Kind;
     using preferences_view::text;
-    auto* holder = new QWidget(parent);
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
-
-    auto* setCard = new FormCard(QStringLiteral("Course conversion set"),
-                                 QStringLiteral("Used whenever a time from one course is shown, ranked or entered in "
-                                                "another course"),
-                                 holder);
-    setCard->setZoom(m_zoom);
-    auto* pickerRow = new QHBoxLayout();
-    auto* picker = new QComboBox(setCard);
-    picker->setObjectName(QStringLiteral("conversionSetPicker"));
-    picker->setFont(kit::font(kit::bodySize, m_zoom));
-    for (ConversionSet set : PreferencesPageModel::conversionSets())
-        picker->addItem(localized(conversionSetName(set)), int(set));
-    QLabel* pickerLabel = text(QStringLiteral("Conversion"), m_zoom, setCard);
-    pickerLabel->setBuddy(picker);
-    pickerRow->addWidget(pickerLabel);
-    pickerRow->addWidget(picker);
-    pickerRow->addStretch(1);
-    setCard->contentLayout()->addLayout(pickerRow);
+    FormCard* setCard = addCard(cards, QStringLiteral("Course conversion set"),
+                                QStringLiteral("Used whenever a time from one course is shown, ranked or entered in "
+                                               "another course"), parent);
+    PreferenceField set{Kind::picker, QStringLiteral("Conversion"), QStringLiteral("conversionSetPicker"),
+                        [](const PreferencesPageModel& m) { return QVariant(int(m.conversionSet())); },
+                        [](PreferencesPageModel& m, const QVariant& v) { m.setConversionSet(ConversionSet(v.toInt())); }};
+    for (ConversionSet choice : PreferencesPageModel::conversionSets())
+        set.choices.append({localized(conversionSetName(choice)), int(choice)});
+    setCard->contentLayout()->addLayout(labelledRow(set, setCard));
     setCard->contentLayout()->addWidget(
         preferences_view::caption(PreferencesPageModel::conversionCaption(), m_zoom, setCard));
-    connect(picker, &QComboBox::activated, this,
-            [this, picker] { m_model.setConversionSet(ConversionSet(picker->currentData().toInt())); });
-    m_refreshers.append([this, picker] {
-        const QSignalBlocker block(picker);
-        picker->setCurrentIndex(picker->findData(int(m_model.conversionSet())));
-    });
-    cards->addWidget(setCard);
 
-    auto* parameters = new FormCard(QStringLiteral("Age-group conversion parameters"), QString(), holder);
-    parameters->setZoom(m_zoom);
-    const auto numberField = [this, parameters](double AgeGroupConversion::*field, double width, const char* name) {
-        auto* edit = new SelectAllDoubleField(QString(), std::nullopt, parameters);
-        edit->setObjectName(QLatin1String(name));
-        edit->setFixedWidth(kit::zoomedPixels(width, m_zoom));
-        edit->setFont(kit::font(kit::bodySize, m_zoom));
-        // Each keystroke that leaves a number stores it: a tab switch or a
-        // page change deletes the field before it could report the end of
-        // editing.
-        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& typed) {
-            (void)m_model.setAgeGroupParameterText(field, typed, QLocale());
-        });
-        connect(edit, &SelectAllDoubleField::valueEdited, this,
-                [this, field](double value) { m_model.setAgeGroupParameter(field, value); });
-        m_refreshers.append([this, edit, field] {
-            if (!edit->hasFocus())
-                edit->setValue(m_model.preferences().ageGroupConversion.*field);
-        });
-        return edit;
+    FormCard* parameters = addCard(cards, QStringLiteral("Age-group conversion parameters"), QString(), parent);
+    const auto numberField = [this, parameters](double AgeGroupConversion::*member, double width, const char* name) {
+        PreferenceField number{Kind::decimal, QString(), QLatin1String(name),
+                               [member](const PreferencesPageModel& m) {
+                                   return QVariant(m.preferences().ageGroupConversion.*member);
+                               },
+                               [member](PreferencesPageModel& m, const QVariant& v) {
+                                   (void)m.setAgeGroupParameterText(member, v.toString(), QLocale());
+                               }};
+        number.storeNumber = [member](PreferencesPageModel& m, double value) { m.setAgeGroupParameter(member, value); };
+        number.width = width;
+        return control(number, parameters);
     };
     const auto row = [parameters]() {
         auto* line = new QHBoxLayout();
@@ -314,16 +416,12 @@ QWidget* PreferencesView::makeConversionTab(QWidget* parent)
     yards->addWidget(text(QStringLiteral("Yards ↔ SC meters factor"), m_zoom, parameters));
     yards->addWidget(numberField(&AgeGroupConversion::yardsToSCM, 80, "yardsToSCMField"));
     yards->addStretch(1);
-    auto* turns = new QCheckBox(localized(QStringLiteral("SC meters ↔ LC meters using turn values (else straight factor)")),
-                                parameters);
-    turns->setObjectName(QStringLiteral("useTurnValuesSwitch"));
-    turns->setFont(kit::font(kit::bodySize, m_zoom));
-    parameters->contentLayout()->addWidget(turns);
-    connect(turns, &QCheckBox::toggled, this, [this](bool on) { m_model.setUseTurnValues(on); });
-    m_refreshers.append([this, turns] {
-        const QSignalBlocker block(turns);
-        turns->setChecked(m_model.preferences().ageGroupConversion.useTurnValues);
-    });
+    parameters->contentLayout()->addWidget(
+        control({Kind::toggle, QStringLiteral("SC meters ↔ LC meters using turn values (else straight factor)"),
+                 QStringLiteral("useTurnValuesSwitch"),
+                 [](const PreferencesPageModel& m) { return QVariant(m.preferences().ageGroupConversion.useTurnValues); },
+                 [](PreferencesPageModel& m, const QVariant& v) { m.setUseTurnValues(v.toBool()); }},
+                parameters));
     QHBoxLayout* turnRow = row();
     turnRow->addWidget(text(QStringLiteral("Turn values (sec/turn):"), m_zoom, parameters));
     const std::tuple<const char*, double AgeGroupConversion::*, const char*> turnFields[] = {
@@ -350,137 +448,78 @@ QWidget* PreferencesView::makeConversionTab(QWidget* parent)
     distance->addWidget(text(QStringLiteral("1650y↔1500m"), m_zoom, parameters));
     distance->addWidget(numberField(&AgeGroupConversion::ld1650to1500, 60, "ld1650to1500Field"));
     distance->addStretch(1);
-    cards->addWidget(parameters);
-    return holder;
 }
 
-QWidget* PreferencesView::makeTrainingTab(QWidget* parent)
+void PreferencesView::makeTrainingTab(QWidget* parent, QVBoxLayout* cards)
 {
-    using preferences_view::text;
-    auto* holder = new QWidget(parent);
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
-    const QFont body = kit::font(kit::bodySize, m_zoom);
-    const auto pickerRow = [&](FormCard* card, const QString& title, const QString& name) {
-        auto* row = new QHBoxLayout();
-        auto* picker = new QComboBox(card);
-        picker->setObjectName(name);
-        picker->setFont(body);
-        QLabel* label = text(title, m_zoom, card);
-        label->setBuddy(picker);
-        row->addWidget(label);
-        row->addWidget(picker);
-        row->addStretch(1);
-        card->contentLayout()->addLayout(row);
-        return picker;
-    };
-    const auto switchRow = [&](FormCard* card, const QString& title, const QString& name) {
-        auto* box = new QCheckBox(localized(title), card);
-        box->setObjectName(name);
-        box->setFont(body);
-        card->contentLayout()->addWidget(box);
-        return box;
-    };
+    using Kind = PreferenceField::Kind;
 
-    auto* attendance = new FormCard(QStringLiteral("Attendance"), QString(), holder);
-    attendance->setZoom(m_zoom);
-    QComboBox* session = pickerRow(attendance, QStringLiteral("Default session for a new day"),
-                                   QStringLiteral("attendanceSessionPicker"));
-    session->addItem(localized(QStringLiteral("AM")), int(AttendanceSession::am));
-    session->addItem(localized(QStringLiteral("PM")), int(AttendanceSession::pm));
-    QCheckBox* present = switchRow(attendance, QStringLiteral("New sessions mark every athlete present (P)"),
-                                   QStringLiteral("markAllPresentSwitch"));
+    FormCard* attendance = addCard(cards, QStringLiteral("Attendance"), QString(), parent);
+    attendance->contentLayout()->addLayout(labelledRow(
+        {Kind::picker, QStringLiteral("Default session for a new day"), QStringLiteral("attendanceSessionPicker"),
+         [](const PreferencesPageModel& m) { return QVariant(int(m.attendanceDefaultSession())); },
+         [](PreferencesPageModel& m, const QVariant& v) { m.setAttendanceDefaultSession(AttendanceSession(v.toInt())); },
+         {{localized(QStringLiteral("AM")), int(AttendanceSession::am)},
+          {localized(QStringLiteral("PM")), int(AttendanceSession::pm)}}},
+        attendance));
+    attendance->contentLayout()->addWidget(
+        control({Kind::toggle, QStringLiteral("New sessions mark every athlete present (P)"),
+                 QStringLiteral("markAllPresentSwitch"),
+                 [](const PreferencesPageModel& m) { return QVariant(m.attendanceMarkAllPresent()); },
+                 [](PreferencesPageModel& m, const QVariant& v) { m.setAttendanceMarkAllPresent(v.toBool()); }},
+                attendance));
     attendance->contentLayout()->addWidget(preferences_view::caption(
         QStringLiteral("Attendance codes and their point weights are edited under Roster ▸ Attendance ▸ Codes."),
         m_zoom, attendance));
-    cards->addWidget(attendance);
-    connect(session, &QComboBox::activated, this, [this, session] {
-        m_model.setAttendanceDefaultSession(AttendanceSession(session->currentData().toInt()));
-    });
-    connect(present, &QCheckBox::toggled, this, [this](bool on) { m_model.setAttendanceMarkAllPresent(on); });
 
-    auto* practice = new FormCard(QStringLiteral("Davavavo Duzeved"), QString(), holder);
-    practice->setZoom(m_zoom);
-    QComboBox* level = pickerRow(practice, QStringLiteral("Training level"), QStringLiteral("trainingLevelPicker"));
+    FormCard* practice = addCard(cards, QStringLiteral("Davavavo Duzeved"), QString(), parent);
+    PreferenceField level{Kind::picker, QStringLiteral("Training level"), QStringLiteral("trainingLevelPicker"),
+                          [](const PreferencesPageModel& m) { return QVariant(m.practiceTrainingLevel()); },
+                          [](PreferencesPageModel& m, const QVariant& v) { m.setPracticeTrainingLevel(v.toString()); }};
     for (const QString& option : PreferencesPageModel::trainingLevels())
-        level->addItem(option, option);
-    auto* lengthRow = new QHBoxLayout();
-    auto* length = new QLabel(practice);
-    length->setObjectName(QStringLiteral("practiceLengthLabel"));
-    length->setTextFormat(Qt::PlainText);
-    length->setFont(body);
-    auto* down = new QToolButton(practice);
-    down->setObjectName(QStringLiteral("practiceLengthDown"));
-    down->setArrowType(Qt::DownArrow);
-    down->setAccessibleName(localized(QStringLiteral("Shorter")));
-    auto* up = new QToolButton(practice);
-    up->setObjectName(QStringLiteral("practiceLengthUp"));
-    up->setArrowType(Qt::UpArrow);
-    up->setAccessibleName(localized(QStringLiteral("Longer")));
-    lengthRow->addWidget(length);
-    lengthRow->addWidget(down);
-    lengthRow->addWidget(up);
-    lengthRow->addStretch(1);
-    practice->contentLayout()->addLayout(lengthRow);
-    QComboBox* course = pickerRow(practice, QStringLiteral("Practice course"), QStringLiteral("practiceCoursePicker"));
+        level.choices.append({option, option});
+    practice->contentLayout()->addLayout(labelledRow(level, practice));
+    PreferenceField length{Kind::stepper, QString(), QStringLiteral("practiceLength"),
+                           [](const PreferencesPageModel& m) { return QVariant(m.practiceDefaultMinutes()); },
+                           [](PreferencesPageModel& m, const QVariant& v) { m.stepPracticeMinutes(v.toInt()); }};
+    length.low = PreferencesPageModel::minimumPracticeMinutes;
+    length.high = PreferencesPageModel::maximumPracticeMinutes;
+    length.caption = [](const PreferencesPageModel& m) { return localized(m.practiceLengthLabel()); };
+    length.less = QStringLiteral("Shorter");
+    length.more = QStringLiteral("Longer");
+    practice->contentLayout()->addLayout(stepperRow(length, practice));
+    PreferenceField course{Kind::picker, QStringLiteral("Practice course"), QStringLiteral("practiceCoursePicker"),
+                           [](const PreferencesPageModel& m) { return QVariant(int(m.practiceCourse())); },
+                           [](PreferencesPageModel& m, const QVariant& v) { m.setPracticeCourse(Course(v.toInt())); }};
     for (const Course c : {Course::scy, Course::scm, Course::lcm}) {
         const CoursePickerOption option = coursePickerOption(c);
-        course->addItem(option.label, int(option.course));
+        course.choices.append({option.label, int(option.course)});
     }
-    cards->addWidget(practice);
-    connect(level, &QComboBox::activated, this,
-            [this, level] { m_model.setPracticeTrainingLevel(level->currentData().toString()); });
-    connect(down, &QToolButton::clicked, this, [this] { m_model.stepPracticeMinutes(-1); });
-    connect(up, &QToolButton::clicked, this, [this] { m_model.stepPracticeMinutes(1); });
-    connect(course, &QComboBox::activated, this,
-            [this, course] { m_model.setPracticeCourse(Course(course->currentData().toInt())); });
+    practice->contentLayout()->addLayout(labelledRow(course, practice));
 
-    auto* stopwatch = new FormCard(QStringLiteral("Stopwatch"), QString(), holder);
-    stopwatch->setZoom(m_zoom);
-    QCheckBox* keep = switchRow(stopwatch, QStringLiteral("Keep timed swims until they are attached to a result"),
-                                QStringLiteral("keepSwimsSwitch"));
-    cards->addWidget(stopwatch);
-    connect(keep, &QCheckBox::toggled, this, [this](bool on) { m_model.setStopwatchKeepSwims(on); });
-
-    m_refreshers.append([this, session, present, level, length, down, up, course, keep] {
-        const auto choose = [](QComboBox* picker, const QVariant& value) {
-            const QSignalBlocker block(picker);
-            // A stored value none of the options holds leaves no option chosen.
-            picker->setCurrentIndex(picker->findData(value));
-        };
-        choose(session, int(m_model.attendanceDefaultSession()));
-        choose(level, m_model.practiceTrainingLevel());
-        choose(course, int(m_model.practiceCourse()));
-        const QSignalBlocker presentBlock(present);
-        present->setChecked(m_model.attendanceMarkAllPresent());
-        const QSignalBlocker keepBlock(keep);
-        keep->setChecked(m_model.stopwatchKeepSwims());
-        length->setText(localized(m_model.practiceLengthLabel()));
-        const qint64 minutes = m_model.practiceDefaultMinutes();
-        down->setEnabled(minutes > PreferencesPageModel::minimumPracticeMinutes);
-        up->setEnabled(minutes < PreferencesPageModel::maximumPracticeMinutes);
-    });
-    return holder;
+    FormCard* stopwatch = addCard(cards, QStringLiteral("Stopwatch"), QString(), parent);
+    stopwatch->contentLayout()->addWidget(
+        control({Kind::toggle, QStringLiteral("Keep timed swims until they are attached to a result"),
+                 QStringLiteral("keepSwimsSwitch"),
+                 [](const PreferencesPageModel& m) { return QVariant(m.stopwatchKeepSwims()); },
+                 [](PreferencesPageModel& m, const QVariant& v) { m.setStopwatchKeepSwims(v.toBool()); }},
+                stopwatch));
 }
 
-QWidget* PreferencesView::makeAgeUpTab(QWidget* parent)
+void PreferencesView::makeAgeUpTab(QWidget* parent, QVBoxLayout* cards)
 {
     using preferences_view::text;
-    auto* holder = new QWidget(parent);
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
     const QFont body = kit::font(kit::bodySize, m_zoom);
 
-    auto* system = new FormCard(QStringLiteral("System age-up date"),
-                                QStringLiteral("Athlete ages shown in browsers are computed as of this date"), holder);
-    system->setZoom(m_zoom);
-    auto* automatic =
-        new QCheckBox(localized(QStringLiteral("Automatically age up to today's date when the database opens")), system);
-    automatic->setObjectName(QStringLiteral("autoAgeUpSwitch"));
-    automatic->setFont(body);
-    system->contentLayout()->addWidget(automatic);
+    FormCard* system = addCard(cards, QStringLiteral("System age-up date"),
+                                QStringLiteral("Athlete ages shown in browsers are computed as of this date"), parent);
+    system->contentLayout()->addWidget(
+        control({PreferenceField::Kind::toggle,
+                 QStringLiteral("Automatically age up to today's date when the database opens"),
+                 QStringLiteral("autoAgeUpSwitch"),
+                 [](const PreferencesPageModel& m) { return QVariant(m.preferences().autoAgeUpToToday); },
+                 [](PreferencesPageModel& m, const QVariant& v) { m.setAutoAgeUpToToday(v.toBool()); }},
+                system));
     auto* dateRow = new QHBoxLayout();
     auto* date = new QDateEdit(system);
     date->setObjectName(QStringLiteral("systemAgeUpDatePicker"));
@@ -496,8 +535,6 @@ QWidget* PreferencesView::makeAgeUpTab(QWidget* parent)
     ageUp->setObjectName(QStringLiteral("ageUpAllButton"));
     ageUp->setFont(body);
     system->contentLayout()->addWidget(ageUp, 0, Qt::AlignLeft);
-    cards->addWidget(system);
-    connect(automatic, &QCheckBox::toggled, this, [this](bool on) { m_model.setAutoAgeUpToToday(on); });
     connect(date, &QDateEdit::dateChanged, this, [this](const QDate& day) {
         // The day chosen, at the time of day the stored date carries.
         const QDateTime stored = m_model.preferences().systemAgeUpDate.toLocalTime();
@@ -505,462 +542,345 @@ QWidget* PreferencesView::makeAgeUpTab(QWidget* parent)
     });
     connect(ageUp, &QPushButton::clicked, this, [this] { m_model.ageUpAllAthletesNow(); });
 
-    auto* meet = new FormCard(QStringLiteral("Meet age-up default"),
-                              QStringLiteral("Used when a new meet is created; each meet can override it"), holder);
-    meet->setZoom(m_zoom);
-    auto* modeRow = new QHBoxLayout();
-    auto* mode = new QComboBox(meet);
-    mode->setObjectName(QStringLiteral("meetAgeUpModePicker"));
-    mode->setFont(body);
+    FormCard* meet = addCard(cards, QStringLiteral("Meet age-up default"),
+                              QStringLiteral("Used when a new meet is created; each meet can override it"), parent);
+    PreferenceField mode{PreferenceField::Kind::picker, QStringLiteral("Compute meet age as of"),
+                         QStringLiteral("meetAgeUpModePicker"),
+                         [](const PreferencesPageModel& m) { return QVariant(int(m.preferences().meetAgeUpMode)); },
+                         [](PreferencesPageModel& m, const QVariant& v) { m.setMeetAgeUpMode(AgeUpMode(v.toInt())); }};
     for (const auto& [value, title] : PreferencesPageModel::meetAgeUpModes())
-        mode->addItem(localized(title), int(value));
-    QLabel* modeLabel = text(QStringLiteral("Compute meet age as of"), m_zoom, meet);
-    modeLabel->setBuddy(mode);
-    modeRow->addWidget(modeLabel);
-    modeRow->addWidget(mode);
-    modeRow->addStretch(1);
-    meet->contentLayout()->addLayout(modeRow);
+        mode.choices.append({localized(title), int(value)});
+    meet->contentLayout()->addLayout(labelledRow(mode, meet));
     auto* specific = new OptionalDatePicker(localized(QStringLiteral("Specific date")), meet);
     specific->setObjectName(QStringLiteral("meetAgeUpDatePicker"));
     meet->contentLayout()->addWidget(specific);
-    cards->addWidget(meet);
-    connect(mode, &QComboBox::activated, this,
-            [this, mode] { m_model.setMeetAgeUpMode(AgeUpMode(mode->currentData().toInt())); });
     connect(specific, &OptionalDatePicker::dateEdited, this,
             [this](const std::optional<QDateTime>& day) { m_model.setMeetAgeUpDate(day); });
 
-    m_refreshers.append([this, automatic, date, mode, specific] {
+    m_refreshers.append([this, date, specific] {
         const Preferences& p = m_model.preferences();
-        const QSignalBlocker automaticBlock(automatic);
-        automatic->setChecked(p.autoAgeUpToToday);
         const QDate day = p.systemAgeUpDate.toLocalTime().date();
         if (!date->hasFocus() && date->date() != day) {
             const QSignalBlocker dateBlock(date);
             date->setDate(day);
         }
-        const QSignalBlocker modeBlock(mode);
-        mode->setCurrentIndex(mode->findData(int(p.meetAgeUpMode)));
         specific->setVisible(m_model.showsMeetAgeUpDate());
         const QSignalBlocker specificBlock(specific);
         specific->setDate(p.meetAgeUpDate);
     });
-    return holder;
 }
 
-QWidget* PreferencesView::makeDefaultsTab(QWidget* parent)
+void PreferencesView::makeDefaultsTab(QWidget* parent, QVBoxLayout* cards)
 {
-    auto* card = new FormCard(QStringLiteral("Defaults for new teams, athletes and meets"), QString(), parent);
-    card->setZoom(m_zoom);
-    const QFont body = kit::font(kit::bodySize, m_zoom);
+    using Kind = PreferenceField::Kind;
+    FormCard* card = addCard(cards, QStringLiteral("Defaults for new teams, athletes and meets"), QString(), parent);
     auto* form = new QFormLayout();
     card->contentLayout()->addLayout(form);
-    const auto picker = [&](const QString& label, const QString& name) {
-        auto* box = new QComboBox(card);
-        box->setObjectName(name);
-        box->setFont(body);
-        form->addRow(preferences_view::text(label, m_zoom, card), box);
-        return box;
-    };
-    QComboBox* teamType = picker(QStringLiteral("Team type"), QStringLiteral("defaultTeamTypePicker"));
-    for (TeamType type : PreferencesPageModel::teamTypes())
-        teamType->addItem(localized(teamTypeDisplayName(type)), int(type));
-    QComboBox* registration = picker(QStringLiteral("Registration"), QStringLiteral("defaultRegistrationPicker"));
-    for (RegistrationType type : PreferencesPageModel::registrationTypes())
-        registration->addItem(localized(registrationTypeDisplayName(type)), int(type));
-    QComboBox* lsc = picker(QStringLiteral("LSC"), QStringLiteral("defaultLSCPicker"));
-    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::lscChoices())
-        lsc->addItem(choice.value.isEmpty() ? localized(choice.text) : choice.text, choice.value);
-    QComboBox* state = picker(QStringLiteral("State"), QStringLiteral("defaultStatePicker"));
-    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::stateChoices())
-        state->addItem(choice.text, choice.value);
-    const auto field = [&](const QString& label, const QString& name) {
-        auto* edit = new QLineEdit(card);
-        edit->setObjectName(name);
-        edit->setFont(body);
-        form->addRow(preferences_view::text(label, m_zoom, card), edit);
-        return edit;
-    };
-    QLineEdit* country = field(QStringLiteral("Country"), QStringLiteral("defaultCountryField"));
-    QLineEdit* city = field(QStringLiteral("City"), QStringLiteral("defaultCityField"));
-    QLineEdit* zip = field(QStringLiteral("Zip"), QStringLiteral("defaultZipField"));
-    auto* lanesRow = new QHBoxLayout();
-    auto* lanes = new QLabel(card);
-    lanes->setObjectName(QStringLiteral("defaultLanesLabel"));
-    lanes->setTextFormat(Qt::PlainText);
-    lanes->setFont(body);
-    auto* fewer = new QToolButton(card);
-    fewer->setObjectName(QStringLiteral("defaultLanesDown"));
-    fewer->setArrowType(Qt::DownArrow);
-    fewer->setAccessibleName(localized(QStringLiteral("Fewer lanes")));
-    auto* more = new QToolButton(card);
-    more->setObjectName(QStringLiteral("defaultLanesUp"));
-    more->setArrowType(Qt::UpArrow);
-    more->setAccessibleName(localized(QStringLiteral("More lanes")));
-    lanesRow->addWidget(lanes);
-    lanesRow->addWidget(fewer);
-    lanesRow->addWidget(more);
-    lanesRow->addStretch(1);
-    card->contentLayout()->addLayout(lanesRow);
-
-    connect(teamType, &QComboBox::activated, this, [this, teamType] {
-        const TeamType value = TeamType(teamType->currentData().toInt());
-        m_model.writePreferences([&](Preferences& p) { p.defaultTeamType = value; });
-    });
-    connect(registration, &QComboBox::activated, this, [this, registration] {
-        const RegistrationType value = RegistrationType(registration->currentData().toInt());
-        m_model.writePreferences([&](Preferences& p) { p.defaultRegistration = value; });
-    });
-    connect(lsc, &QComboBox::activated, this, [this, lsc] {
-        const QString value = lsc->currentData().toString();
-        m_model.writePreferences([&](Preferences& p) { p.defaultLSC = value; });
-    });
-    connect(state, &QComboBox::activated, this, [this, state] {
-        const QString value = state->currentData().toString();
-        m_model.writePreferences([&](Preferences& p) { p.defaultState = value; });
-    });
-    connect(country, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_model.writePreferences([&](Preferences& p) { p.defaultCountry = text; });
-    });
-    connect(city, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_model.writePreferences([&](Preferences& p) { p.defaultCity = text; }); });
-    connect(zip, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_model.writePreferences([&](Preferences& p) { p.defaultZip = text; }); });
-    connect(fewer, &QToolButton::clicked, this, [this] { m_model.stepDefaultLanes(-1); });
-    connect(more, &QToolButton::clicked, this, [this] { m_model.stepDefaultLanes(1); });
-
-    m_refreshers.append([this, teamType, registration, lsc, state, country, city, zip, lanes, fewer, more] {
-        const Preferences& p = m_model.preferences();
-        const auto choose = [](QComboBox* box, const QVariant& value) {
-            const QSignalBlocker block(box);
-            // A stored code that is not in the list leaves no option chosen
-            // and stays stored.
-            box->setCurrentIndex(box->findData(value));
+    const auto write = [](auto member) {
+        return [member](PreferencesPageModel& m, const QVariant& v) {
+            m.writePreferences([&](Preferences& p) {
+                using Value = std::remove_reference_t<decltype(p.*member)>;
+                if constexpr (std::is_enum_v<Value>)
+                    p.*member = Value(v.toInt());
+                else
+                    p.*member = v.value<Value>();
+            });
         };
-        choose(teamType, int(p.defaultTeamType));
-        choose(registration, int(p.defaultRegistration));
-        choose(lsc, p.defaultLSC);
-        choose(state, p.defaultState);
-        preferences_view::showText(country, p.defaultCountry);
-        preferences_view::showText(city, p.defaultCity);
-        preferences_view::showText(zip, p.defaultZip);
-        lanes->setText(m_model.defaultLanesLabel());
-        fewer->setEnabled(p.defaultLanes > PreferencesPageModel::minimumLanes);
-        more->setEnabled(p.defaultLanes < PreferencesPageModel::maximumLanes);
-    });
-    return card;
+    };
+    const auto read = [](auto member) {
+        return [member](const PreferencesPageModel& m) {
+            const auto& value = m.preferences().*member;
+            if constexpr (std::is_enum_v<std::remove_cvref_t<decltype(value)>>)
+                return QVariant(int(value));
+            else
+                return QVariant(value);
+        };
+    };
+    PreferenceField teamType{Kind::picker, QStringLiteral("Team type"), QStringLiteral("defaultTeamTypePicker"),
+                             read(&Preferences::defaultTeamType), write(&Preferences::defaultTeamType)};
+    for (TeamType type : PreferencesPageModel::teamTypes())
+        teamType.choices.append({localized(teamTypeDisplayName(type)), int(type)});
+    PreferenceField registration{Kind::picker, QStringLiteral("Registration"),
+                                 QStringLiteral("defaultRegistrationPicker"), read(&Preferences::defaultRegistration),
+                                 write(&Preferences::defaultRegistration)};
+    for (RegistrationType type : PreferencesPageModel::registrationTypes())
+        registration.choices.append({localized(registrationTypeDisplayName(type)), int(type)});
+    PreferenceField lsc{Kind::picker, QStringLiteral("LSC"), QStringLiteral("defaultLSCPicker"),
+                        read(&Preferences::defaultLSC), write(&Preferences::defaultLSC)};
+    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::lscChoices())
+        lsc.choices.append({choice.value.isEmpty() ? localized(choice.text) : choice.text, choice.value});
+    PreferenceField state{Kind::picker, QStringLiteral("State"), QStringLiteral("defaultStatePicker"),
+                          read(&Preferences::defaultState), write(&Preferences::defaultState)};
+    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::stateChoices())
+        state.choices.append({choice.text, choice.value});
+    const PreferenceField fields[] = {
+        teamType,
+        registration,
+        lsc,
+        state,
+        {Kind::text, QStringLiteral("Country"), QStringLiteral("defaultCountryField"),
+         read(&Preferences::defaultCountry), write(&Preferences::defaultCountry)},
+        {Kind::text, QStringLiteral("City"), QStringLiteral("defaultCityField"), read(&Preferences::defaultCity),
+         write(&Preferences::defaultCity)},
+        {Kind::text, QStringLiteral("Zip"), QStringLiteral("defaultZipField"), read(&Preferences::defaultZip),
+         write(&Preferences::defaultZip)},
+    };
+    for (const PreferenceField& field : fields)
+        form->addRow(preferences_view::text(field.label, m_zoom, card), control(field, card));
+    PreferenceField lanes{Kind::stepper, QString(), QStringLiteral("defaultLanes"), read(&Preferences::defaultLanes),
+                          [](PreferencesPageModel& m, const QVariant& v) { m.stepDefaultLanes(v.toInt()); }};
+    lanes.low = PreferencesPageModel::minimumLanes;
+    lanes.high = PreferencesPageModel::maximumLanes;
+    lanes.caption = [](const PreferencesPageModel& m) { return m.defaultLanesLabel(); };
+    lanes.less = QStringLiteral("Fewer lanes");
+    lanes.more = QStringLiteral("More lanes");
+    card->contentLayout()->addLayout(stepperRow(lanes, card));
 }
 
-QWidget* PreferencesView::makeMeetsAndDivingTab(QWidget* parent)
+void PreferencesView::makeMeetsAndDivingTab(QWidget* parent, QVBoxLayout* cards)
 {
+    using Kind = PreferenceField::Kind;
     using preferences_view::caption;
     using preferences_view::text;
-    auto* holder = new QWidget(parent);
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
-    const QFont body = kit::font(kit::bodySize, m_zoom);
     const auto card = [&](const QString& title, const QString& subtitle) {
-        auto* made = new FormCard(title, subtitle, holder);
-        made->setZoom(m_zoom);
-        cards->addWidget(made);
-        return made;
+        return addCard(cards, title, subtitle, parent);
     };
-    const auto pickerRow = [&](FormCard* in, const QString& title, const QString& name) {
-        auto* row = new QHBoxLayout();
-        auto* picker = new QComboBox(in);
-        picker->setObjectName(name);
-        picker->setFont(body);
-        QLabel* label = text(title, m_zoom, in);
-        label->setBuddy(picker);
-        row->addWidget(label);
-        row->addWidget(picker, 1);
-        in->contentLayout()->addLayout(row);
-        return picker;
-    };
-    const auto choose = [](QComboBox* picker, const QVariant& value) {
-        const QSignalBlocker block(picker);
-        // A stored value none of the options holds leaves no option chosen.
-        picker->setCurrentIndex(picker->findData(value));
+    const auto textChoices = [](const QList<PreferencesPageModel::TextChoice>& choices, bool translate) {
+        QList<std::pair<QString, QVariant>> options;
+        for (const PreferencesPageModel::TextChoice& choice : choices)
+            options.append({translate ? localized(choice.text) : choice.text, choice.value});
+        return options;
     };
 
     FormCard* systems = card(QStringLiteral("Age-group system for new meets"),
                              QStringLiteral("Each meet can change its system on the meet's Age Groups tab"));
-    QComboBox* system = pickerRow(systems, QStringLiteral("System"), QStringLiteral("ageGroupSystemPicker"));
-    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::ageGroupSystemChoices())
-        system->addItem(choice.text, choice.value);
+    systems->contentLayout()->addLayout(labelledRow(
+        {Kind::picker, QStringLiteral("System"), QStringLiteral("ageGroupSystemPicker"),
+         [](const PreferencesPageModel& m) { return QVariant(m.shownAgeGroupSystemID()); },
+         [](PreferencesPageModel& m, const QVariant& v) { m.setDefaultAgeGroupSystemID(v.toString()); },
+         textChoices(PreferencesPageModel::ageGroupSystemChoices(), false)},
+        systems, 1));
     QLabel* summary = caption(QString(), m_zoom, systems);
     QLabel* rule = caption(QString(), m_zoom, systems);
     systems->contentLayout()->addWidget(summary);
     systems->contentLayout()->addWidget(rule);
-    connect(system, &QComboBox::activated, this,
-            [this, system] { m_model.setDefaultAgeGroupSystemID(system->currentData().toString()); });
+    m_refreshers.append([this, summary, rule] {
+        summary->setText(m_model.ageGroupSystemSummary());
+        rule->setText(m_model.ageGroupSystemRuleCaption());
+    });
 
     FormCard* scoring = card(QStringLiteral("Scoring for new meets"),
                              QStringLiteral("Applied when a meet is created from a template or by hand; change it on "
                                             "the meet's Scoring tab"));
-    QComboBox* format = pickerRow(scoring, QStringLiteral("Scoring format"), QStringLiteral("scoringFormatPicker"));
+    PreferenceField format{Kind::picker, QStringLiteral("Scoring format"), QStringLiteral("scoringFormatPicker"),
+                           [](const PreferencesPageModel& m) {
+                               const std::optional<ScoringFormat>& chosen = m.preferences().defaultScoringFormat;
+                               return chosen ? QVariant(int(*chosen)) : QVariant();
+                           },
+                           [](PreferencesPageModel& m, const QVariant& v) {
+                               m.setDefaultScoringFormat(v.isValid() ? std::optional(ScoringFormat(v.toInt()))
+                                                                     : std::nullopt);
+                           }};
     for (const auto& [value, label] : PreferencesPageModel::scoringChoices())
-        format->addItem(value ? label : localized(label), value ? QVariant(int(*value)) : QVariant());
-    connect(format, &QComboBox::activated, this, [this, format] {
-        const QVariant data = format->currentData();
-        m_model.setDefaultScoringFormat(data.isValid() ? std::optional<ScoringFormat>(ScoringFormat(data.toInt()))
-                                                       : std::nullopt);
-    });
+        format.choices.append({value ? label : localized(label), value ? QVariant(int(*value)) : QVariant()});
+    scoring->contentLayout()->addLayout(labelledRow(format, scoring, 1));
 
     FormCard* ncaa = card(QStringLiteral("NCAA standards"),
                           QStringLiteral("The division Performance ▸ NCAA Standards opens on (saved with this database)"));
-    QComboBox* division = pickerRow(ncaa, QStringLiteral("Default division"), QStringLiteral("ncaaDivisionPicker"));
+    PreferenceField division{Kind::picker, QStringLiteral("Default division"), QStringLiteral("ncaaDivisionPicker"),
+                             [](const PreferencesPageModel& m) { return QVariant(int(m.ncaaDivision())); },
+                             [](PreferencesPageModel& m, const QVariant& v) { m.setNCAADivision(NCAADivision(v.toInt())); }};
     for (NCAADivision value : {NCAADivision::d1, NCAADivision::d2, NCAADivision::d3})
-        division->addItem(localized(ncaaDivisionTitle(value)), int(value));
-    connect(division, &QComboBox::activated, this,
-            [this, division] { m_model.setNCAADivision(NCAADivision(division->currentData().toInt())); });
+        division.choices.append({localized(ncaaDivisionTitle(value)), int(value)});
+    ncaa->contentLayout()->addLayout(labelledRow(division, ncaa, 1));
 
     FormCard* diving = card(QStringLiteral("Diving"), QStringLiteral("Which degree-of-difficulty column dive sheets use"));
-    QComboBox* dd = pickerRow(diving, QStringLiteral("DD table"), QStringLiteral("ddColumnPicker"));
-    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::ddColumnChoices())
-        dd->addItem(localized(choice.text), choice.value);
-    connect(dd, &QComboBox::activated, this, [this, dd] { m_model.setDDColumn(dd->currentData().toString()); });
+    diving->contentLayout()->addLayout(labelledRow(
+        {Kind::picker, QStringLiteral("DD table"), QStringLiteral("ddColumnPicker"),
+         [](const PreferencesPageModel& m) { return QVariant(m.shownDDColumn()); },
+         [](PreferencesPageModel& m, const QVariant& v) { m.setDDColumn(v.toString()); },
+         textChoices(PreferencesPageModel::ddColumnChoices(), true)},
+        diving, 1));
 
     FormCard* exchange = card(QStringLiteral("Exchange with Harnel (iPhone / iPad)"), QString());
-    QComboBox* exchangeFormat =
-        pickerRow(exchange, QStringLiteral("Default exchange file format"), QStringLiteral("exchangeFormatPicker"));
-    for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::exchangeFormatChoices())
-        exchangeFormat->addItem(localized(choice.text), choice.value);
-    connect(exchangeFormat, &QComboBox::activated, this,
-            [this, exchangeFormat] { m_model.setExchangeFormat(exchangeFormat->currentData().toString()); });
-    auto* folderRow = new QHBoxLayout();
-    QLabel* folderLabel = text(QStringLiteral("Exchange folder"), m_zoom, exchange);
-    folderLabel->setFixedWidth(kit::zoomedPixels(110, m_zoom));
-    auto* folder = new QLineEdit(exchange);
-    folder->setObjectName(QStringLiteral("exchangeFolderField"));
-    folder->setPlaceholderText(localized(QStringLiteral("Default")));
-    folder->setFont(body);
-    folderLabel->setBuddy(folder);
-    auto* chooseFolder = new QPushButton(localized(QStringLiteral("Choose…")), exchange);
-    chooseFolder->setObjectName(QStringLiteral("chooseExchangeFolderButton"));
-    chooseFolder->setFont(body);
-    folderRow->addWidget(folderLabel);
-    folderRow->addWidget(folder, 1);
-    folderRow->addWidget(chooseFolder);
-    exchange->contentLayout()->addLayout(folderRow);
+    exchange->contentLayout()->addLayout(labelledRow(
+        {Kind::picker, QStringLiteral("Default exchange file format"), QStringLiteral("exchangeFormatPicker"),
+         [](const PreferencesPageModel& m) { return QVariant(m.shownExchangeFormat()); },
+         [](PreferencesPageModel& m, const QVariant& v) { m.setExchangeFormat(v.toString()); },
+         textChoices(PreferencesPageModel::exchangeFormatChoices(), true)},
+        exchange, 1));
+    exchange->contentLayout()->addLayout(folderRow(
+        {Kind::text, QStringLiteral("Exchange folder"), QStringLiteral("exchangeFolderField"),
+         [](const PreferencesPageModel& m) { return QVariant(m.exchangeFolder()); },
+         [](PreferencesPageModel& m, const QVariant& v) { m.setExchangeFolder(v.toString()); }},
+        [this] { m_model.chooseExchangeFolder(); }, QStringLiteral("chooseExchangeFolderButton"), exchange));
     exchange->contentLayout()->addWidget(caption(PreferencesPageModel::exchangeCaption(), m_zoom, exchange));
-    connect(folder, &QLineEdit::textEdited, this, [this](const QString& path) { m_model.setExchangeFolder(path); });
-    connect(chooseFolder, &QPushButton::clicked, this, [this] { m_model.chooseExchangeFolder(); });
-
-    m_refreshers.append([this, choose, system, summary, rule, format, division, dd, exchangeFormat, folder] {
-        const Preferences& p = m_model.preferences();
-        choose(system, m_model.shownAgeGroupSystemID());
-        summary->setText(m_model.ageGroupSystemSummary());
-        rule->setText(m_model.ageGroupSystemRuleCaption());
-        choose(format, p.defaultScoringFormat ? QVariant(int(*p.defaultScoringFormat)) : QVariant());
-        choose(division, int(m_model.ncaaDivision()));
-        choose(dd, m_model.shownDDColumn());
-        choose(exchangeFormat, m_model.shownExchangeFormat());
-        preferences_view::showText(folder, m_model.exchangeFolder());
-    });
-    return holder;
 }
 
-QWidget* PreferencesView::makeFoldersAndFeesTab(QWidget* parent)
+QHBoxLayout* PreferencesView::folderRow(const PreferenceField& field, const std::function<void()>& choose,
+                                        const QString& chooseKey, QWidget* parent)
 {
-    using preferences_view::text;
-    auto* holder = new QWidget(parent);
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
-    const QFont body = kit::font(kit::bodySize, m_zoom);
+    auto* row = new QHBoxLayout();
+    QLabel* label = preferences_view::text(field.label, m_zoom, parent);
+    label->setFixedWidth(kit::zoomedPixels(110, m_zoom));
+    QWidget* path = control(field, parent);
+    static_cast<QLineEdit*>(path)->setPlaceholderText(localized(QStringLiteral("Default")));
+    label->setBuddy(path);
+    auto* button = new QPushButton(localized(QStringLiteral("Choose…")), parent);
+    if (!chooseKey.isEmpty())
+        button->setObjectName(chooseKey);
+    button->setFont(kit::font(kit::bodySize, m_zoom));
+    connect(button, &QPushButton::clicked, this, choose);
+    row->addWidget(label);
+    row->addWidget(path, 1);
+    row->addWidget(button);
+    return row;
+}
+
+void PreferencesView::makeFoldersAndFeesTab(QWidget* parent, QVBoxLayout* cards)
+{
+    using Kind = PreferenceField::Kind;
 
     // A blank folder does not mean no panel: backups go to their default
     // folder, and a panel opens where the last file of its kind was.
-    auto* folders = new FormCard(QStringLiteral("Folders"),
-                                 QStringLiteral("Where backups are written and the save and open panels start. Blank: "
-                                                "backups go to Quorvel Backups in Documents, and each panel starts "
-                                                "where the last file of its kind was"),
-                                 holder);
-    folders->setZoom(m_zoom);
+    FormCard* folders = addCard(cards, QStringLiteral("Folders"),
+                                QStringLiteral("Where backups are written and the save and open panels start. Blank: "
+                                               "backups go to Quorvel Backups in Documents, and each panel starts "
+                                               "where the last file of its kind was"), parent);
     const std::pair<const char*, QString Preferences::*> rows[] = {
         {"Backups", &Preferences::backupDirectory},
         {"Exports", &Preferences::exportDirectory},
         {"Imports", &Preferences::importDirectory},
         {"Report exports", &Preferences::reportExportDirectory},
     };
-    for (const auto& [title, field] : rows) {
+    for (const auto& [title, member] : rows) {
         const QString label = QString::fromLatin1(title);
-        auto* row = new QHBoxLayout();
-        QLabel* caption = text(label, m_zoom, folders);
-        caption->setFixedWidth(kit::zoomedPixels(110, m_zoom));
-        auto* path = new QLineEdit(folders);
-        path->setObjectName(QStringLiteral("folder ") + label);
-        path->setPlaceholderText(localized(QStringLiteral("Default")));
-        path->setFont(body);
-        caption->setBuddy(path);
-        auto* choose = new QPushButton(localized(QStringLiteral("Choose…")), folders);
-        choose->setFont(body);
-        row->addWidget(caption);
-        row->addWidget(path, 1);
-        row->addWidget(choose);
-        folders->contentLayout()->addLayout(row);
-        QString Preferences::*bound = field;
-        connect(path, &QLineEdit::textEdited, this, [this, bound](const QString& typed) { m_model.setFolder(bound, typed); });
-        connect(choose, &QPushButton::clicked, this,
-                [this, bound, label] { m_model.chooseFolder(bound, localized(label)); });
-        m_refreshers.append([this, path, bound] { preferences_view::showText(path, m_model.preferences().*bound); });
+        QString Preferences::*bound = member;
+        folders->contentLayout()->addLayout(folderRow(
+            {Kind::text, label, QStringLiteral("folder ") + label,
+             [bound](const PreferencesPageModel& m) { return QVariant(m.preferences().*bound); },
+             [bound](PreferencesPageModel& m, const QVariant& v) { m.setFolder(bound, v.toString()); }},
+            [this, bound, label] { m_model.chooseFolder(bound, localized(label)); }, QString(), folders));
     }
-    cards->addWidget(folders);
 
-    auto* fees = new FormCard(QStringLiteral("LSC registration fees"), QString(), holder);
-    fees->setZoom(m_zoom);
+    FormCard* fees = addCard(cards, QStringLiteral("LSC registration fees"), QString(), parent);
     auto* feeRow = new QHBoxLayout();
-    const auto feeField = [&](const QString& label, double Preferences::*field, const QString& name) {
-        QLabel* caption = text(label, m_zoom, fees);
-        auto* edit = new QLineEdit(fees);
-        edit->setObjectName(name);
-        edit->setFont(body);
-        edit->setFixedWidth(kit::zoomedPixels(100, m_zoom));
+    const auto fee = [&](const QString& label, double Preferences::*member, const QString& name) {
+        PreferenceField amount{Kind::amount, label, name,
+                               [member](const PreferencesPageModel& m) {
+                                   return QVariant(PreferencesPageModel::currencyText(m.preferences().*member, QLocale()));
+                               },
+                               [member](PreferencesPageModel& m, const QVariant& v) {
+                                   (void)m.setFeeText(member, v.toString(), QLocale());
+                               }};
+        amount.width = 100;
+        QLabel* caption = preferences_view::text(label, m_zoom, fees);
+        QWidget* edit = control(amount, fees);
         caption->setBuddy(edit);
         feeRow->addWidget(caption);
         feeRow->addWidget(edit);
-        // Every keystroke that leaves an amount stores it (a tab switch
-        // deletes the field without it reporting the end of editing); when
-        // editing ends the field shows the stored fee in the currency layout,
-        // so text that is no amount shows the fee again.
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, field](const QString& typed) { (void)m_model.setFeeText(field, typed, QLocale()); });
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
-            edit->setText(PreferencesPageModel::currencyText(m_model.preferences().*field, QLocale()));
-        });
-        m_refreshers.append([this, edit, field] {
-            if (!edit->hasFocus())
-                edit->setText(PreferencesPageModel::currencyText(m_model.preferences().*field, QLocale()));
-        });
     };
-    feeField(QStringLiteral("Registration fee"), &Preferences::lscRegistrationFee, QStringLiteral("registrationFeeField"));
-    feeField(QStringLiteral("Seasonal fee"), &Preferences::lscSeasonalFee, QStringLiteral("seasonalFeeField"));
+    fee(QStringLiteral("Registration fee"), &Preferences::lscRegistrationFee, QStringLiteral("registrationFeeField"));
+    fee(QStringLiteral("Seasonal fee"), &Preferences::lscSeasonalFee, QStringLiteral("seasonalFeeField"));
     feeRow->addStretch(1);
     fees->contentLayout()->addLayout(feeRow);
     // No page prints registration texts, so who checks are payable to and
     // where registrations go are not offered here; values a database already
     // holds stay in it untouched.
-    cards->addWidget(fees);
-    return holder;
 }
 
-QWidget* PreferencesView::makeGeneralTab(QWidget* parent)
+void PreferencesView::makeGeneralTab(QWidget* parent, QVBoxLayout* cards)
 {
+    using Kind = PreferenceField::Kind;
     using preferences_view::text;
-    auto* holder = new QWidget(parent);
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(kit::zoomedPixels(14, m_zoom));
-    const QFont body = kit::font(kit::bodySize, m_zoom);
 
-    auto* database = new FormCard(QStringLiteral("Database"), QString(), holder);
-    database->setZoom(m_zoom);
-    auto* nameRow = new QHBoxLayout();
-    auto* name = new QLineEdit(database);
-    name->setObjectName(QStringLiteral("databaseNameField"));
-    name->setFont(body);
-    QLabel* nameLabel = text(QStringLiteral("Database name (shown on reports)"), m_zoom, database);
-    nameLabel->setBuddy(name);
-    nameRow->addWidget(nameLabel);
-    nameRow->addWidget(name, 1);
-    database->contentLayout()->addLayout(nameRow);
-    cards->addWidget(database);
-    connect(name, &QLineEdit::textEdited, this, [this](const QString& typed) { m_model.setDatabaseName(typed); });
-    m_refreshers.append([this, name] { preferences_view::showText(name, m_model.store().db().name); });
+    FormCard* database = addCard(cards, QStringLiteral("Database"), QString(), parent);
+    database->contentLayout()->addLayout(labelledRow(
+        {Kind::text, QStringLiteral("Database name (shown on reports)"), QStringLiteral("databaseNameField"),
+         [](const PreferencesPageModel& m) { return QVariant(m.store().db().name); },
+         [](PreferencesPageModel& m, const QVariant& v) { m.setDatabaseName(v.toString()); }},
+        database, 1));
 
     if (m_dataWindow) {
-        auto* window = new DataWindowSettingsCard(m_dataWindow, &m_model.store(), holder);
+        auto* window = new DataWindowSettingsCard(m_dataWindow, &m_model.store(), parent);
         window->setZoom(m_zoom);
         cards->addWidget(window);
     }
-
-    auto* display = new FormCard(QStringLiteral("Display"),
-                                 QStringLiteral("How genders, courses and names are shown throughout the app and on "
-                                                "reports"),
-                                 holder);
-    display->setZoom(m_zoom);
+    FormCard* display = addCard(cards, QStringLiteral("Display"),
+                                QStringLiteral("How genders, courses and names are shown throughout the app and on "
+                                               "reports"), parent);
     auto* form = new QFormLayout();
     display->contentLayout()->addLayout(form);
-    const auto picker = [&](const QString& label, const QString& objectName) {
-        auto* box = new QComboBox(display);
-        box->setObjectName(objectName);
-        box->setFont(body);
-        form->addRow(text(label, m_zoom, display), box);
-        return box;
+    const auto choice = [](auto member) {
+        using Value = std::remove_cvref_t<decltype(Preferences().*member)>;
+        return std::pair{[member](const PreferencesPageModel& m) { return QVariant(int(m.preferences().*member)); },
+                         [member](PreferencesPageModel& m, const QVariant& v) {
+                             m.writePreferences([&](Preferences& p) { p.*member = Value(v.toInt()); });
+                         }};
     };
-    QComboBox* gender = picker(QStringLiteral("Gender designation"), QStringLiteral("genderDesignationPicker"));
+    const auto flag = [](bool Preferences::*member) {
+        return std::pair{[member](const PreferencesPageModel& m) { return QVariant(m.preferences().*member); },
+                         [member](PreferencesPageModel& m, const QVariant& v) {
+                             m.writePreferences([&](Preferences& p) { p.*member = v.toBool(); });
+                         }};
+    };
+    const auto [genderRead, genderWrite] = choice(&Preferences::genderDesignation);
+    PreferenceField gender{Kind::picker, QStringLiteral("Gender designation"), QStringLiteral("genderDesignationPicker"),
+                           genderRead, genderWrite};
     for (const auto& option : EnumTraits<GenderDesignation>::cases)
-        gender->addItem(QString::fromUtf8(option.raw.data(), qsizetype(option.raw.size())), int(option.value));
-    QComboBox* open = picker(QStringLiteral("Open age group word"), QStringLiteral("openDesignationPicker"));
-    open->addItem(localized(QStringLiteral("Open")), int(OpenDesignation::open));
-    open->addItem(localized(QStringLiteral("Senior")), int(OpenDesignation::senior));
-    open->addItem(localized(QStringLiteral("No designation")), int(OpenDesignation::none));
-    QComboBox* nameCase = picker(QStringLiteral("Name case"), QStringLiteral("nameCasePicker"));
-    nameCase->addItem(localized(QStringLiteral("As keyed")), int(NameCase::asKeyed));
-    nameCase->addItem(localized(QStringLiteral("ALL CAPS")), int(NameCase::allCaps));
-    nameCase->addItem(localized(QStringLiteral("Upper/Lower")), int(NameCase::upperLower));
-    auto* stateLabel = new QLineEdit(display);
-    stateLabel->setObjectName(QStringLiteral("stateLabelField"));
-    stateLabel->setFont(body);
-    form->addRow(text(QStringLiteral("Label for State / Province"), m_zoom, display), stateLabel);
-    const auto toggle = [&](const QString& title, bool Preferences::*field) {
-        auto* box = new QCheckBox(localized(title), display);
-        box->setFont(body);
-        form->addRow(QString(), box);
-        connect(box, &QCheckBox::toggled, this,
-                [this, field](bool on) { m_model.writePreferences([&](Preferences& p) { p.*field = on; }); });
-        m_refreshers.append([this, box, field] {
-            const QSignalBlocker block(box);
-            box->setChecked(m_model.preferences().*field);
-        });
+        gender.choices.append({QString::fromUtf8(option.raw.data(), qsizetype(option.raw.size())), int(option.value)});
+    const auto [openRead, openWrite] = choice(&Preferences::openDesignation);
+    const PreferenceField open{Kind::picker, QStringLiteral("Open age group word"),
+                               QStringLiteral("openDesignationPicker"), openRead, openWrite,
+                               {{localized(QStringLiteral("Open")), int(OpenDesignation::open)},
+                                {localized(QStringLiteral("Senior")), int(OpenDesignation::senior)},
+                                {localized(QStringLiteral("No designation")), int(OpenDesignation::none)}}};
+    const auto [caseRead, caseWrite] = choice(&Preferences::nameCase);
+    const PreferenceField nameCase{Kind::picker, QStringLiteral("Name case"), QStringLiteral("nameCasePicker"),
+                                   caseRead, caseWrite,
+                                   {{localized(QStringLiteral("As keyed")), int(NameCase::asKeyed)},
+                                    {localized(QStringLiteral("ALL CAPS")), int(NameCase::allCaps)},
+                                    {localized(QStringLiteral("Upper/Lower")), int(NameCase::upperLower)}}};
+    const PreferenceField stateLabel{
+        Kind::text, QStringLiteral("Label for State / Province"), QStringLiteral("stateLabelField"),
+        [](const PreferencesPageModel& m) { return QVariant(m.preferences().stateLabel); },
+        [](PreferencesPageModel& m, const QVariant& v) {
+            m.writePreferences([&](Preferences& p) { p.stateLabel = v.toString(); });
+        }};
+    for (const PreferenceField& field : {gender, open, nameCase, stateLabel})
+        form->addRow(text(field.label, m_zoom, display), control(field, display));
+    const std::pair<const char*, bool Preferences::*> toggles[] = {
+        {"Show athlete age", &Preferences::showAthleteAge},
+        {"Show birth date", &Preferences::showBirthDate},
+        {"Show school year", &Preferences::showSchoolYear},
     };
-    toggle(QStringLiteral("Show athlete age"), &Preferences::showAthleteAge);
-    toggle(QStringLiteral("Show birth date"), &Preferences::showBirthDate);
-    toggle(QStringLiteral("Show school year"), &Preferences::showSchoolYear);
-    QComboBox* timeFormat = picker(QStringLiteral("Time format"), QStringLiteral("timeFormatPicker"));
-    timeFormat->setMaximumWidth(kit::zoomedPixels(320, m_zoom));
+    for (const auto& [title, member] : toggles) {
+        const auto [read, write] = flag(member);
+        form->addRow(QString(), control({Kind::toggle, QString::fromLatin1(title), QString(), read, write}, display));
+    }
+    PreferenceField timeFormat{Kind::picker, QStringLiteral("Time format"), QStringLiteral("timeFormatPicker"),
+                               [](const PreferencesPageModel& m) { return QVariant(m.timeFormat()); },
+                               [](PreferencesPageModel& m, const QVariant& v) { m.setTimeFormat(v.toString()); }};
     for (const PreferencesPageModel::TextChoice& choice : PreferencesPageModel::timeFormatChoices())
         // The sample times are shown as written, never translated.
-        timeFormat->addItem(choice.value == QLatin1String("auto") ? localized(choice.text) : choice.text, choice.value);
+        timeFormat.choices.append(
+            {choice.value == QLatin1String("auto") ? localized(choice.text) : choice.text, choice.value});
+    QWidget* timeFormatPicker = control(timeFormat, display);
+    timeFormatPicker->setMaximumWidth(kit::zoomedPixels(320, m_zoom));
+    form->addRow(text(timeFormat.label, m_zoom, display), timeFormatPicker);
     display->contentLayout()->addWidget(
         preferences_view::caption(PreferencesPageModel::timeFormatCaption(), m_zoom, display));
-    cards->addWidget(display);
 
-    cards->addWidget(makeBestTimesCard(holder));
-    cards->addWidget(makeBackupsCard(holder));
+    cards->addWidget(makeBestTimesCard(parent));
+    cards->addWidget(makeBackupsCard(parent));
+}
 
-    connect(gender, &QComboBox::activated, this, [this, gender] {
-        const GenderDesignation value = GenderDesignation(gender->currentData().toInt());
-        m_model.writePreferences([&](Preferences& p) { p.genderDesignation = value; });
-    });
-    connect(open, &QComboBox::activated, this, [this, open] {
-        const OpenDesignation value = OpenDesignation(open->currentData().toInt());
-        m_model.writePreferences([&](Preferences& p) { p.openDesignation = value; });
-    });
-    connect(nameCase, &QComboBox::activated, this, [this, nameCase] {
-        const NameCase value = NameCase(nameCase->currentData().toInt());
-        m_model.writePreferences([&](Preferences& p) { p.nameCase = value; });
-    });
-    connect(stateLabel, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        m_model.writePreferences([&](Preferences& p) { p.stateLabel = typed; });
-    });
-    connect(timeFormat, &QComboBox::activated, this,
-            [this, timeFormat] { m_model.setTimeFormat(timeFormat->currentData().toString()); });
-
-    m_refreshers.append([this, gender, open, nameCase, stateLabel, timeFormat] {
-        const Preferences& p = m_model.preferences();
-        const auto choose = [](QComboBox* box, const QVariant& value) {
-            const QSignalBlocker block(box);
-            box->setCurrentIndex(box->findData(value));
-        };
-        choose(gender, int(p.genderDesignation));
-        choose(open, int(p.openDesignation));
-        choose(nameCase, int(p.nameCase));
-        preferences_view::showText(stateLabel, p.stateLabel);
-        choose(timeFormat, m_model.timeFormat());
-    });
-    return holder;
+FormCard* PreferencesView::addCard(QVBoxLayout* cards, const QString& title, const QString& subtitle, QWidget* parent)
+{
+    auto* card = new FormCard(title, subtitle, parent);
+    card->setZoom(m_zoom);
+    cards->addWidget(card);
+    return card;
 }
 
 QWidget* PreferencesView::makeBackupsCard(QWidget* parent)
@@ -969,24 +889,14 @@ QWidget* PreferencesView::makeBackupsCard(QWidget* parent)
     card->setZoom(m_zoom);
     const QFont body = kit::font(kit::bodySize, m_zoom);
 
-    auto* reminderRow = new QHBoxLayout();
-    auto* reminder = new QLabel(card);
-    reminder->setObjectName(QStringLiteral("backupReminderLabel"));
-    reminder->setTextFormat(Qt::PlainText);
-    reminder->setFont(body);
-    auto* fewer = new QToolButton(card);
-    fewer->setObjectName(QStringLiteral("backupReminderDown"));
-    fewer->setArrowType(Qt::DownArrow);
-    fewer->setAccessibleName(localized(QStringLiteral("Fewer days")));
-    auto* more = new QToolButton(card);
-    more->setObjectName(QStringLiteral("backupReminderUp"));
-    more->setArrowType(Qt::UpArrow);
-    more->setAccessibleName(localized(QStringLiteral("More days")));
-    reminderRow->addWidget(reminder);
-    reminderRow->addWidget(fewer);
-    reminderRow->addWidget(more);
-    reminderRow->addStretch(1);
-    card->contentLayout()->addLayout(reminderRow);
+    PreferenceField reminder{PreferenceField::Kind::stepper, QString(), QStringLiteral("backupReminder"),
+                             [](const PreferencesPageModel& m) { return QVariant(m.preferences().backupReminderDays); },
+                             [](PreferencesPageModel& m, const QVariant& v) { m.stepBackupReminderDays(v.toInt()); }};
+    reminder.high = PreferencesPageModel::maximumReminderDays;
+    reminder.caption = [](const PreferencesPageModel& m) { return m.reminderLabel(); };
+    reminder.less = QStringLiteral("Fewer days");
+    reminder.more = QStringLiteral("More days");
+    card->contentLayout()->addLayout(stepperRow(reminder, card));
     auto* last = new QLabel(card);
     last->setObjectName(QStringLiteral("lastBackupLabel"));
     last->setTextFormat(Qt::PlainText);
@@ -1027,8 +937,6 @@ QWidget* PreferencesView::makeBackupsCard(QWidget* parent)
     show->setFont(body);
     card->contentLayout()->addWidget(show, 0, Qt::AlignLeft);
 
-    connect(fewer, &QToolButton::clicked, this, [this] { m_model.stepBackupReminderDays(-1); });
-    connect(more, &QToolButton::clicked, this, [this] { m_model.stepBackupReminderDays(1); });
     connect(automatic, &QCheckBox::toggled, this, [this, pickers](bool on) {
         m_model.setAutoBackupOn(on);
         pickers->setEnabled(on);
@@ -1039,11 +947,7 @@ QWidget* PreferencesView::makeBackupsCard(QWidget* parent)
             [this, keep] { m_model.setAutoBackupKeep(keep->currentData().toLongLong()); });
     connect(show, &QPushButton::clicked, this, [this] { m_model.showAutomaticBackups(); });
 
-    m_refreshers.append([this, reminder, fewer, more, last, automatic, pickers, every, keep] {
-        const Preferences& p = m_model.preferences();
-        reminder->setText(m_model.reminderLabel());
-        fewer->setEnabled(p.backupReminderDays > 0);
-        more->setEnabled(p.backupReminderDays < PreferencesPageModel::maximumReminderDays);
+    m_refreshers.append([this, last, automatic, pickers, every, keep] {
         last->setText(m_model.lastBackupLine());
         const QSignalBlocker block(automatic);
         automatic->setChecked(m_model.autoBackupOn());
@@ -1066,16 +970,12 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
     auto* card = new FormCard(QStringLiteral("Best times & entries"), QString(), parent);
     card->setZoom(m_zoom);
     const QFont body = kit::font(kit::bodySize, m_zoom);
-    const auto toggle = [&](const QString& title, bool Preferences::*field, const QString& name) {
-        auto* box = new QCheckBox(localized(title), card);
-        box->setObjectName(name);
-        box->setFont(body);
-        card->contentLayout()->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, [this, field](bool on) { m_model.setFlag(field, on); });
-        m_refreshers.append([this, box, field] {
-            const QSignalBlocker block(box);
-            box->setChecked(m_model.preferences().*field);
-        });
+    const auto toggle = [&](const QString& title, bool Preferences::*member, const QString& name) {
+        card->contentLayout()->addWidget(control(
+            {PreferenceField::Kind::toggle, title, name,
+             [member](const PreferencesPageModel& m) { return QVariant(m.preferences().*member); },
+             [member](PreferencesPageModel& m, const QVariant& v) { m.setFlag(member, v.toBool()); }},
+            card));
     };
     toggle(QStringLiteral("Use relay lead-off splits as individual best times"), &Preferences::useRelayLeadOffSplits,
            QStringLiteral("leadOffSplitsSwitch"));
@@ -1084,23 +984,18 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
     toggle(QStringLiteral("Enable stroke-rate entry with splits"), &Preferences::enableStrokeRate,
            QStringLiteral("strokeRateSwitch"));
 
-    auto* tableRow = new QHBoxLayout();
-    auto* table = new QComboBox(card);
-    table->setObjectName(QStringLiteral("powerPointsPicker"));
-    table->setFont(body);
+    PreferenceField table{PreferenceField::Kind::picker, QStringLiteral("Power points table"),
+                          QStringLiteral("powerPointsPicker"),
+                          [](const PreferencesPageModel& m) { return QVariant(int(m.preferences().powerPointsTable)); },
+                          [](PreferencesPageModel& m, const QVariant& v) {
+                              m.setPowerPointsTable(PowerPointsTable(v.toInt()));
+                          }};
     for (const auto& [value, title] : PreferencesPageModel::powerPointsTables())
-        table->addItem(localized(title), int(value));
-    QLabel* tableLabel = preferences_view::text(QStringLiteral("Power points table"), m_zoom, card);
-    tableLabel->setBuddy(table);
-    tableRow->addWidget(tableLabel);
-    tableRow->addWidget(table);
-    tableRow->addStretch(1);
-    card->contentLayout()->addLayout(tableRow);
+        table.choices.append({localized(title), int(value)});
+    card->contentLayout()->addLayout(labelledRow(table, card));
     QLabel* description = caption(QString(), m_zoom, card);
     description->setObjectName(QStringLiteral("powerPointsCaption"));
     card->contentLayout()->addWidget(description);
-    connect(table, &QComboBox::activated, this,
-            [this, table] { m_model.setPowerPointsTable(PowerPointsTable(table->currentData().toInt())); });
 
     auto* nisca = new QWidget(card);
     nisca->setObjectName(QStringLiteral("niscaTableRow"));
@@ -1139,28 +1034,23 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
 
     auto* orderRow = new QHBoxLayout();
     orderRow->addWidget(preferences_view::text(QStringLiteral("Best relay order (ranks by leg)"), m_zoom, card));
-    QList<QComboBox*> legs;
     for (int leg = 0; leg < 4; ++leg) {
-        auto* rank = new QComboBox(card);
-        rank->setObjectName(QStringLiteral("legRankPicker%1").arg(leg + 1));
-        rank->setAccessibleName(localized(QStringLiteral("Leg %1")).arg(leg + 1));
-        rank->setFont(body);
-        rank->setFixedWidth(kit::zoomedPixels(60, m_zoom));
+        PreferenceField rank{PreferenceField::Kind::picker, QString(), QStringLiteral("legRankPicker%1").arg(leg + 1),
+                             [leg](const PreferencesPageModel& m) { return QVariant(m.legRank(leg)); },
+                             [leg](PreferencesPageModel& m, const QVariant& v) { m.setLegRank(leg, v.toLongLong()); }};
         for (qint64 value = 1; value <= 4; ++value)
-            rank->addItem(QString::number(value), value);
-        orderRow->addWidget(rank);
-        legs.append(rank);
-        connect(rank, &QComboBox::activated, this,
-                [this, rank, leg] { m_model.setLegRank(leg, rank->currentData().toLongLong()); });
+            rank.choices.append({QString::number(value), value});
+        rank.width = 60;
+        QWidget* picker = control(rank, card);
+        picker->setAccessibleName(localized(QStringLiteral("Leg %1")).arg(leg + 1));
+        orderRow->addWidget(picker);
     }
     orderRow->addWidget(caption(QStringLiteral("(2-4-3-1 = 2nd fastest leads off, fastest anchors)"), m_zoom, card));
     orderRow->addStretch(1);
     card->contentLayout()->addLayout(orderRow);
 
-    m_refreshers.append([this, table, description, nisca, statusIcon, status, remove, note, legs] {
+    m_refreshers.append([this, description, nisca, statusIcon, status, remove, note] {
         const PowerPointsTable chosen = m_model.preferences().powerPointsTable;
-        const QSignalBlocker block(table);
-        table->setCurrentIndex(table->findData(int(chosen)));
         description->setText(PreferencesPageModel::powerPointsCaption(chosen));
         nisca->setVisible(chosen == PowerPointsTable::nisca);
         bool warning = false;
@@ -1175,10 +1065,6 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
         // Only an imported table can be removed; none ships to go back to.
         remove->setVisible(m_model.niscaImported());
         note->setText(localized(m_model.niscaNote()));
-        for (int leg = 0; leg < legs.size(); ++leg) {
-            const QSignalBlocker hold(legs[leg]);
-            legs[leg]->setCurrentIndex(legs[leg]->findData(m_model.legRank(leg)));
-        }
     });
     return card;
 }

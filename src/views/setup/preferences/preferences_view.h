@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QTabBar;
 class QVBoxLayout;
 
@@ -23,6 +24,8 @@ namespace qvl {
 
 class DataWindowStore;
 class FavoriteFiltersView;
+class FormCard;
+struct PreferenceField;
 
 class PreferencesView : public QWidget {
     Q_OBJECT
@@ -47,15 +50,27 @@ private:
     void rebuild();
     void showTab();
     void refresh();
-    QWidget* makeReportsTab(QWidget* parent);
-    QWidget* makeConversionTab(QWidget* parent);
-    QWidget* makeCustomFieldsTab(QWidget* parent);
-    QWidget* makeTrainingTab(QWidget* parent);
-    QWidget* makeAgeUpTab(QWidget* parent);
-    QWidget* makeDefaultsTab(QWidget* parent);
-    QWidget* makeMeetsAndDivingTab(QWidget* parent);
-    QWidget* makeFoldersAndFeesTab(QWidget* parent);
-    QWidget* makeGeneralTab(QWidget* parent);
+    // The control a field declares, bound to its preference; a stepper has
+    // a row of its own.
+    QWidget* control(const PreferenceField& field, QWidget* parent);
+    QHBoxLayout* stepperRow(const PreferenceField& field, QWidget* parent);
+    // The field's caption, then its control (with `stretch`; none leaves the
+    // rest of the row empty).
+    QHBoxLayout* labelledRow(const PreferenceField& field, QWidget* parent, int stretch = 0);
+    // A folder's caption, its path and the button that chooses it.
+    QHBoxLayout* folderRow(const PreferenceField& field, const std::function<void()>& choose, const QString& chooseKey,
+                           QWidget* parent);
+    // Each tab adds its cards to `cards`, made in `parent`.
+    FormCard* addCard(QVBoxLayout* cards, const QString& title, const QString& subtitle, QWidget* parent);
+    void makeReportsTab(QWidget* parent, QVBoxLayout* cards);
+    void makeConversionTab(QWidget* parent, QVBoxLayout* cards);
+    void makeCustomFieldsTab(QWidget* parent, QVBoxLayout* cards);
+    void makeTrainingTab(QWidget* parent, QVBoxLayout* cards);
+    void makeAgeUpTab(QWidget* parent, QVBoxLayout* cards);
+    void makeDefaultsTab(QWidget* parent, QVBoxLayout* cards);
+    void makeMeetsAndDivingTab(QWidget* parent, QVBoxLayout* cards);
+    void makeFoldersAndFeesTab(QWidget* parent, QVBoxLayout* cards);
+    void makeGeneralTab(QWidget* parent, QVBoxLayout* cards);
     QWidget* makeBackupsCard(QWidget* parent);
     QWidget* makeBestTimesCard(QWidget* parent);
 

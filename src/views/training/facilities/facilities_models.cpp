@@ -54,22 +54,9 @@ QString trimBlanks(const QString& text)
 
 // ----- the page ----------------------------------------------------------------------------
 
-FacilitiesPageModel::FacilitiesPageModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store) { }
-
-void FacilitiesPageModel::setSelection(const QSet<QUuid>& selection)
+FacilitiesPageModel::FacilitiesPageModel(DatabaseStore& store, QObject* parent)
+    : ListPageModel(store, QStringLiteral(" facilities selected"), parent)
 {
-    if (selection == m_selection)
-        return;
-    m_selection = selection;
-    Q_EMIT changed();
-}
-
-void FacilitiesPageModel::setSearch(const QString& search)
-{
-    if (search == m_search)
-        return;
-    m_search = search;
-    Q_EMIT changed();
 }
 
 void FacilitiesPageModel::setShowApply(bool show)
@@ -82,7 +69,7 @@ void FacilitiesPageModel::setShowApply(bool show)
 
 QList<Facility> FacilitiesPageModel::filteredFacilities() const
 {
-    const QString query = facilities_models::trimBlanks(m_search.toLower());
+    const QString query = facilities_models::trimBlanks(search().toLower());
     QList<Facility> shown;
     for (const Facility& facility : m_store.db().facilities) {
         if (query.isEmpty() || facility.name.toLower().contains(query) || facility.location.toLower().contains(query)
@@ -118,20 +105,6 @@ QString FacilitiesPageModel::rowDetail(const Facility& facility)
     return parts.join(facilities_models::separator);
 }
 
-std::optional<QUuid> FacilitiesPageModel::editedFacility() const
-{
-    if (m_selection.size() != 1)
-        return std::nullopt;
-    return firstFound(m_selection);
-}
-
-FacilitiesPageModel::Detail FacilitiesPageModel::detail() const
-{
-    if (editedFacility())
-        return Detail::editor;
-    return m_selection.size() < 2 ? Detail::empty : Detail::multiSelection;
-}
-
 QString FacilitiesPageModel::emptyTitle()
 {
     return localized(QStringLiteral("Facilities"));
@@ -141,16 +114,6 @@ QString FacilitiesPageModel::emptyMessage()
 {
     return localized(QStringLiteral("Pools and venues you swim at: address, lanes, course and altitude. Apply one to "
                                     "a meet to fill its location, or link it as the practice pool."));
-}
-
-QString FacilitiesPageModel::multiSelectionTitle() const
-{
-    return QString::number(m_selection.size()) + localized(QStringLiteral(" facilities selected"));
-}
-
-QString FacilitiesPageModel::multiSelectionMessage()
-{
-    return localized(QStringLiteral("Delete or duplicate them together, or select one to edit it."));
 }
 
 bool FacilitiesPageModel::hasMeets() const
@@ -173,16 +136,12 @@ QList<Facility> FacilitiesPageModel::found(const QSet<QUuid>& ids) const
     return result;
 }
 
-std::optional<QUuid> FacilitiesPageModel::firstFound(const QSet<QUuid>& ids) const
+std::optional<QUuid> FacilitiesPageModel::firstStored(const QSet<QUuid>& ids) const
 {
-    for (const Facility& facility : m_store.db().facilities) {
-        if (ids.contains(facility.id))
-            return facility.id;
-    }
-    return std::nullopt;
+    return firstIn(m_store.db().facilities, ids);
 }
 
-void FacilitiesPageModel::addFacility()
+void FacilitiesPageModel::add()
 {
     Facility facility;
     facility.name = QStringLiteral("New facility");
@@ -190,8 +149,7 @@ void FacilitiesPageModel::addFacility()
     facility.course = Course::scy;
     if (!m_store.saveFacility(facility))
         return;
-    m_selection = {facility.id};
-    Q_EMIT changed();
+    selectAfterEdit({facility.id});
 }
 
 void FacilitiesPageModel::duplicate(const QSet<QUuid>& ids)
@@ -209,8 +167,7 @@ void FacilitiesPageModel::duplicate(const QSet<QUuid>& ids)
         copies.size() == 1 ? QStringLiteral("Duplicate Facility") : QStringLiteral("Duplicate Facilities");
     if (!addFacilities(m_store, name, copies))
         return;
-    m_selection = copyIDs;
-    Q_EMIT changed();
+    selectAfterEdit(copyIDs);
 }
 
 QString FacilitiesPageModel::deleteQuestion(qsizetype count)
@@ -241,19 +198,11 @@ void FacilitiesPageModel::remove(const QSet<QUuid>& ids)
         if (meet.facilityID && ids.contains(*meet.facilityID))
             ++linked;
     }
-    if (!m_confirm || !m_confirm(deleteQuestion(doomed.size()), deleteDetail(doomed, linked)))
+    if (!confirm(deleteQuestion(doomed.size()), deleteDetail(doomed, linked)))
         return;
     if (!m_store.deleteFacilities(ids))
         return;
-    m_selection.subtract(ids);
-    Q_EMIT changed();
-}
-
-void FacilitiesPageModel::edit(const QSet<QUuid>& ids)
-{
-    if (ids.isEmpty())
-        return;
-    setSelection({firstFound(ids).value_or(*ids.cbegin())});
+    deselectAfterEdit(ids);
 }
 
 void FacilitiesPageModel::applyToMeet(const QSet<QUuid>& ids)
@@ -264,37 +213,24 @@ void FacilitiesPageModel::applyToMeet(const QSet<QUuid>& ids)
     setShowApply(true);
 }
 
-void FacilitiesPageModel::performOnSelection(void (FacilitiesPageModel::*operation)(const QSet<QUuid>&))
-{
-    (this->*operation)(m_selection);
-}
-
 // ----- the editor --------------------------------------------------------------------------
 
 Facility FacilityEditorModel::facility() const
 {
-    for (const Facility& facility : m_store.db().facilities) {
-        if (facility.id == m_facilityID)
-            return facility;
-    }
-    return Facility{};
+    const Facility* facility = recordWithID(m_store.db().facilities, m_facilityID);
+    return facility ? *facility : Facility{};
 }
 
 bool FacilityEditorModel::exists() const
 {
-    const QList<Facility>& all = m_store.db().facilities;
-    return std::any_of(all.cbegin(), all.cend(), [&](const Facility& f) { return f.id == m_facilityID; });
+    return recordWithID(m_store.db().facilities, m_facilityID) != nullptr;
 }
 
 bool FacilityEditorModel::update(const std::function<void(Facility&)>& change)
 {
     return m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        for (Facility& facility : db.facilities) {
-            if (facility.id == m_facilityID) {
-                change(facility);
-                return;
-            }
-        }
+        if (Facility* facility = recordWithID(db.facilities, m_facilityID))
+            change(*facility);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "model/facility.h"
 #include "model/meet.h"
 #include "model/team.h"
+#include "ui/list_page_model.h"
 
 #include <QList>
 #include <QObject>
@@ -29,22 +30,12 @@ class DatabaseStore;
 // sheets build their lane lists over 1 … lanes.
 inline constexpr qint64 maxFacilityLanes = 99;
 
-class FacilitiesPageModel : public QObject {
+class FacilitiesPageModel : public ListPageModel {
     Q_OBJECT
 public:
-    using Confirm = std::function<bool(const QString& message, const QString& informativeText)>;
-    enum class Detail { editor, multiSelection, empty };
-
     explicit FacilitiesPageModel(DatabaseStore& store, QObject* parent = nullptr);
 
-    DatabaseStore& store() const { return m_store; }
-    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
-
     // ----- state -----
-    const QSet<QUuid>& selection() const { return m_selection; }
-    void setSelection(const QSet<QUuid>& selection);
-    const QString& search() const { return m_search; }
-    void setSearch(const QString& search);
     bool showApply() const { return m_showApply; }
     void setShowApply(bool show);
 
@@ -56,40 +47,31 @@ public:
     static QString rowTitle(const Facility& facility);
     // "Aquatic Center · 8 lanes · LCM"; empty when every part is.
     static QString rowDetail(const Facility& facility);
-    Detail detail() const;
-    std::optional<QUuid> editedFacility() const;
     static QString emptyTitle();
     static QString emptyMessage();
-    QString multiSelectionTitle() const;
-    static QString multiSelectionMessage();
     bool hasMeets() const;
     // "Apply to Meet…" on `ids`: exactly one and at least one meet.
     bool canApplyToMeet(const QSet<QUuid>& ids) const;
 
     // ----- edits -----
-    void addFacility();
-    void duplicate(const QSet<QUuid>& ids);
-    void remove(const QSet<QUuid>& ids);
+    void add() override;
+    void duplicate(const QSet<QUuid>& ids) override;
+    void remove(const QSet<QUuid>& ids) override;
     // The question's texts for the facilities found and the meets linked.
     static QString deleteQuestion(qsizetype count);
     static QString deleteDetail(const QList<Facility>& doomed, qint64 linkedMeets);
-    void edit(const QSet<QUuid>& ids);
     void applyToMeet(const QSet<QUuid>& ids);
-    void performOnSelection(void (FacilitiesPageModel::*operation)(const QSet<QUuid>&));
 
 Q_SIGNALS:
-    void changed();
     // The apply sheet is to be shown (or hidden).
     void showApplyChanged(bool show);
 
+protected:
+    std::optional<QUuid> firstStored(const QSet<QUuid>& ids) const override;
+
 private:
     QList<Facility> found(const QSet<QUuid>& ids) const;
-    std::optional<QUuid> firstFound(const QSet<QUuid>& ids) const;
 
-    DatabaseStore& m_store;
-    Confirm m_confirm;
-    QSet<QUuid> m_selection;
-    QString m_search;
     bool m_showApply = false;
 };
 

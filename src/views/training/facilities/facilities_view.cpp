@@ -3,11 +3,8 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
-#include "ui/alerts.h"
-#include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
-#include "ui/search_field.h"
 #include "ui/symbol_icon.h"
 
 #include <QComboBox>
@@ -19,30 +16,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qvl {
 
 namespace facilities_view {
 namespace {
-
-QToolButton* barButton(const QString& symbol, const QString& title, const QString& help, double zoom, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setIcon(kit::symbol(symbol, parent->palette().color(QPalette::ButtonText)));
-    button->setIconSize(QSize(kit::zoomedPixels(14, zoom), kit::zoomedPixels(14, zoom)));
-    button->setAutoRaise(true);
-    if (!title.isEmpty()) {
-        button->setText(localized(title));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
-    if (!help.isEmpty())
-        button->setToolTip(localized(help));
-    return button;
-}
 
 void showText(QLineEdit* field, const QString& text)
 {
@@ -65,29 +45,16 @@ QLabel* caption(const QString& text, double zoom, QWidget* parent)
 } // namespace
 } // namespace facilities_view
 
-using namespace facilities_view;
-
 // ----- the editor --------------------------------------------------------------------------
 
 FacilityEditor::FacilityEditor(DatabaseStore& store, const QUuid& facilityID, std::function<void()> requestApply,
                                double zoom, QWidget* parent)
-    : QWidget(parent), m_model(store, facilityID), m_requestApply(std::move(requestApply)), m_zoom(zoom)
+    : ListPageEditor(parent), m_model(store, facilityID), m_requestApply(std::move(requestApply)), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("facilityEditor"));
     setFont(kit::font(kit::bodySize, zoom));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto* column = new QVBoxLayout(content);
-    const int pad = kit::zoomedPixels(12, zoom);
-    column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(pad);
+    QVBoxLayout* column = scrollingColumn(zoom);
+    QWidget* content = column->parentWidget();
 
     auto* card = new FormCard(QStringLiteral("Facility"), QString(), content);
     card->setZoom(zoom);
@@ -164,7 +131,7 @@ FacilityEditor::FacilityEditor(DatabaseStore& store, const QUuid& facilityID, st
         m_model.setCourse(data.isValid() ? std::optional<Course>(Course(data.toInt())) : std::nullopt);
     });
 
-    form->addWidget(caption(localized(QStringLiteral("Notes")), zoom, card));
+    form->addWidget(facilities_view::caption(localized(QStringLiteral("Notes")), zoom, card));
     m_notes = new QPlainTextEdit(card);
     m_notes->setObjectName(QStringLiteral("facilityNotesEditor"));
     m_notes->setAccessibleName(localized(QStringLiteral("Notes")));
@@ -207,18 +174,18 @@ void FacilityEditor::showNumber(QLineEdit* field, const std::optional<qint64>& v
 {
     if (field->hasFocus())
         return; // read when the field is left
-    showText(field, QLocale().toString(FacilityEditorModel::shownNumber(value)));
+    facilities_view::showText(field, QLocale().toString(FacilityEditorModel::shownNumber(value)));
 }
 
 void FacilityEditor::refresh()
 {
     const Facility f = m_model.facility();
-    showText(m_name, f.name);
-    showText(m_location, f.location);
-    showText(m_address, f.address.value_or(QString()));
-    showText(m_city, f.city.value_or(QString()));
-    showText(m_state, f.state.value_or(QString()));
-    showText(m_zip, f.zip.value_or(QString()));
+    facilities_view::showText(m_name, f.name);
+    facilities_view::showText(m_location, f.location);
+    facilities_view::showText(m_address, f.address.value_or(QString()));
+    facilities_view::showText(m_city, f.city.value_or(QString()));
+    facilities_view::showText(m_state, f.state.value_or(QString()));
+    facilities_view::showText(m_zip, f.zip.value_or(QString()));
     showNumber(m_lanes, f.lanes);
     showNumber(m_altitude, f.altitude);
     {
@@ -314,7 +281,7 @@ FacilityApplyToMeetSheet::FacilityApplyToMeetSheet(DatabaseStore& store, const Q
     m_meet->setObjectName(QStringLiteral("applyMeetPicker"));
     meetRow->addWidget(m_meet, 1);
     column->addLayout(meetRow);
-    column->addWidget(caption(ApplyFacilityModel::explanation(), zoom, this));
+    column->addWidget(facilities_view::caption(ApplyFacilityModel::explanation(), zoom, this));
     m_now = new QLabel(this);
     m_now->setObjectName(QStringLiteral("applyNowLine"));
     m_now->setTextFormat(Qt::PlainText);
@@ -378,102 +345,40 @@ void FacilityApplyToMeetSheet::refresh()
 // ----- the page ----------------------------------------------------------------------------
 
 FacilitiesView::FacilitiesView(DatabaseStore& store, QWidget* parent)
-    : ListInspectorPage({QStringLiteral("facilitiesView"), QStringLiteral("facilitiesListColumn"),
-                         QStringLiteral("facilitiesList"), QStringLiteral("facilitiesBottomBar"), 6, 290},
-                        parent),
+    : ListPageFrame({QStringLiteral("facilitiesView"), QStringLiteral("facilitiesListColumn"),
+                     QStringLiteral("facilitiesList"), QStringLiteral("facilitiesBottomBar"), 6, 290},
+                    {QStringLiteral("building.2"), &FacilitiesPageModel::emptyTitle,
+                     &FacilitiesPageModel::emptyMessage, QStringLiteral("addFacilityButton"),
+                     QStringLiteral("duplicateFacilitiesButton"), QStringLiteral("deleteFacilitiesButton"),
+                     QStringLiteral("Name or city"), QString(), true},
+                    m_model, parent),
       m_model(store)
 {
-    installKitSymbols();
-    m_model.setConfirm([](const QString& message, const QString& detail) {
-        return runConfirmAlert(message, detail, QStringLiteral("Delete"));
-    });
-    connect(&m_model, &FacilitiesPageModel::changed, this, &FacilitiesView::refresh);
     connect(&m_model, &FacilitiesPageModel::showApplyChanged, this, &FacilitiesView::showApplySheet);
-    connect(&store, &DatabaseStore::databaseChanged, this, &FacilitiesView::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &FacilitiesView::refresh);
-    rebuild();
+    start();
 }
 
-void FacilitiesView::buildAboveList(QWidget* column, QVBoxLayout* layout, int margin)
-{
-    auto* holder = new QWidget(column);
-    auto* row = new QVBoxLayout(holder);
-    row->setContentsMargins(margin, margin, margin, margin);
-    m_search = new SearchField(localized(QStringLiteral("Name or city")), holder);
-    m_search->setZoom(zoom());
-    m_search->setText(m_model.search());
-    connect(m_search, &SearchField::textChanged, this, [this](const QString& text) { m_model.setSearch(text); });
-    row->addWidget(m_search);
-    layout->addWidget(holder);
-}
-
-void FacilitiesView::buildBottomBar(QWidget* bar, QHBoxLayout* row)
-{
-    m_add = barButton(QStringLiteral("plus"), QStringLiteral("Add"), QString(), zoom(), bar);
-    m_add->setObjectName(QStringLiteral("addFacilityButton"));
-    connect(m_add, &QToolButton::clicked, this, [this] { m_model.addFacility(); });
-    m_duplicate = barButton(QStringLiteral("plus.square.on.square"), QString(), QStringLiteral("Duplicate"), zoom(), bar);
-    m_duplicate->setObjectName(QStringLiteral("duplicateFacilitiesButton"));
-    connect(m_duplicate, &QToolButton::clicked, this,
-            [this] { m_model.performOnSelection(&FacilitiesPageModel::duplicate); });
-    m_delete = barButton(QStringLiteral("trash"), QString(), QString(), zoom(), bar);
-    m_delete->setObjectName(QStringLiteral("deleteFacilitiesButton"));
-    m_delete->setAccessibleName(localized(QStringLiteral("Delete")));
-    connect(m_delete, &QToolButton::clicked, this,
-            [this] { m_model.performOnSelection(&FacilitiesPageModel::remove); });
-    row->addWidget(m_add);
-    row->addWidget(m_duplicate);
-    row->addWidget(m_delete);
-    row->addStretch(1);
-}
-
-void FacilitiesView::refreshPage()
+QList<ListInspectorPage::Row> FacilitiesView::rows() const
 {
     QList<Row> rows;
     for (const Facility& facility : m_model.filteredFacilities())
         rows.append({facility.id, FacilitiesPageModel::rowTitle(facility), FacilitiesPageModel::rowDetail(facility)});
-    showRows(rows, m_model.selection());
-    m_duplicate->setEnabled(!m_model.selection().isEmpty());
-    m_delete->setEnabled(!m_model.selection().isEmpty());
-    if (m_sheet)
-        m_sheet->refresh();
-    const QString symbol = QStringLiteral("building.2");
-    switch (m_model.detail()) {
-    case FacilitiesPageModel::Detail::editor: {
-        const QUuid id = *m_model.editedFacility();
-        showDetail(QStringLiteral("editor ") + id.toString(), [this, id](QWidget* holder) {
-            m_editor = new FacilityEditor(m_model.store(), id, [this] { m_model.setShowApply(true); }, zoom(), holder);
-            return m_editor.data();
-        });
-        if (m_editor)
-            m_editor->refresh();
-        return;
-    }
-    case FacilitiesPageModel::Detail::multiSelection:
-        showDetail(QStringLiteral("multiple ") + m_model.multiSelectionTitle(), [this, symbol](QWidget* holder) {
-            auto* state = new EmptyState(symbol, m_model.multiSelectionTitle(),
-                                         FacilitiesPageModel::multiSelectionMessage(), holder);
-            state->setZoom(zoom());
-            return state;
-        });
-        return;
-    case FacilitiesPageModel::Detail::empty:
-        showDetail(QStringLiteral("empty"), [this, symbol](QWidget* holder) {
-            auto* state = new EmptyState(symbol, FacilitiesPageModel::emptyTitle(),
-                                         FacilitiesPageModel::emptyMessage(), holder);
-            state->setZoom(zoom());
-            return state;
-        });
-        return;
-    }
+    return rows;
 }
 
-void FacilitiesView::fillContextMenu(QMenu& menu, const QSet<QUuid>& ids)
+ListPageEditor* FacilitiesView::makeEditor(const QUuid& id, QWidget* holder)
 {
-    menu.addAction(localized(QStringLiteral("Edit")), this, [this, ids] { m_model.edit(ids); })
-        ->setEnabled(ids.size() == 1);
-    menu.addAction(localized(QStringLiteral("Duplicate")), this, [this, ids] { m_model.duplicate(ids); })
-        ->setEnabled(!ids.isEmpty());
+    return new FacilityEditor(m_model.store(), id, [this] { m_model.setShowApply(true); }, zoom(), holder);
+}
+
+void FacilitiesView::refreshMore()
+{
+    if (m_sheet)
+        m_sheet->refresh();
+}
+
+void FacilitiesView::fillMoreMenu(QMenu& menu, const QSet<QUuid>& ids)
+{
     menu.addAction(localized(QStringLiteral("Apply to Meet…")), this, [this, ids] { m_model.applyToMeet(ids); })
         ->setEnabled(m_model.canApplyToMeet(ids));
 }

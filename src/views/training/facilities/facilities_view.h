@@ -7,7 +7,7 @@
 // a meet. Everything shown comes from facilities_models.h; the widgets lay
 // it out and bind it. Main thread only.
 
-#include "views/common/list_inspector_page.h"
+#include "ui/list_page_frame.h"
 #include "views/training/facilities/facilities_models.h"
 
 #include <QDialog>
@@ -18,22 +18,20 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
 class QVBoxLayout;
 
 namespace qvl {
 
 class DatabaseStore;
 class FormCard;
-class SearchField;
 
-class FacilityEditor : public QWidget {
+class FacilityEditor : public ListPageEditor {
     Q_OBJECT
 public:
     // `requestApply` opens the page's apply sheet for this facility.
     FacilityEditor(DatabaseStore& store, const QUuid& facilityID, std::function<void()> requestApply, double zoom,
                    QWidget* parent = nullptr);
-    void refresh();
+    void refresh() override;
 
     FacilityEditorModel& model() { return m_model; }
     QLineEdit* nameField() const { return m_name; }
@@ -89,39 +87,25 @@ private:
     QList<QUuid> m_meetIDs;
 };
 
-class FacilitiesView : public ListInspectorPage {
+class FacilitiesView : public ListPageFrame {
     Q_OBJECT
 public:
     explicit FacilitiesView(DatabaseStore& store, QWidget* parent = nullptr);
 
     FacilitiesPageModel& model() { return m_model; }
-    SearchField* searchField() const { return m_search; }
-    QToolButton* addButton() const { return m_add; }
-    QToolButton* duplicateButton() const { return m_duplicate; }
-    QToolButton* deleteButton() const { return m_delete; }
-    FacilityEditor* editor() const { return m_editor; }
+    FacilityEditor* editor() const { return static_cast<FacilityEditor*>(shownEditor()); }
     FacilityApplyToMeetSheet* applySheet() const { return m_sheet; }
-    void fillMenuForTest(QMenu& menu, const QSet<QUuid>& ids) { fillContextMenu(menu, ids); }
 
 protected:
-    void buildAboveList(QWidget* column, QVBoxLayout* layout, int margin) override;
-    void buildBottomBar(QWidget* bar, QHBoxLayout* row) override;
-    void refreshPage() override;
-    QSet<QUuid> selection() const override { return m_model.selection(); }
-    void selectionChosen(const QSet<QUuid>& ids) override { m_model.setSelection(ids); }
-    void openRow(const QUuid& id) override { m_model.edit({id}); }
-    void deleteRows(const QSet<QUuid>& ids) override { m_model.remove(ids); }
-    void fillContextMenu(QMenu& menu, const QSet<QUuid>& ids) override;
+    QList<Row> rows() const override;
+    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
+    void fillMoreMenu(QMenu& menu, const QSet<QUuid>& ids) override;
+    void refreshMore() override;
 
 private:
     void showApplySheet(bool show);
 
     FacilitiesPageModel m_model;
-    SearchField* m_search = nullptr;
-    QToolButton* m_add = nullptr;
-    QToolButton* m_duplicate = nullptr;
-    QToolButton* m_delete = nullptr;
-    QPointer<FacilityEditor> m_editor;
     QPointer<FacilityApplyToMeetSheet> m_sheet;
 };
 

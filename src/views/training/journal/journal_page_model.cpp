@@ -6,50 +6,22 @@
 #include "store/database_operations.h"
 #include "store/database_store.h"
 #include "ui/list_commands.h"
+#include "views/training/season/season_setup_form_model.h"
 
 #include <algorithm>
 
 namespace qvl {
 
-namespace journal_page_model {
-namespace {
-
-// The picked day at the entry's own local time of day.
-QDateTime onDay(const QDateTime& stored, const QDate& day)
-{
-    QDateTime moved = stored.toLocalTime();
-    moved.setDate(day);
-    if (!moved.isValid())
-        return stored;
-    return stored.timeSpec() == Qt::LocalTime ? moved : moved.toUTC();
-}
-
-} // namespace
-} // namespace journal_page_model
-
 // ----- the page ----------------------------------------------------------------------------
 
-JournalPageModel::JournalPageModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store) { }
-
-void JournalPageModel::setSelection(const QSet<QUuid>& selection)
+JournalPageModel::JournalPageModel(DatabaseStore& store, QObject* parent)
+    : ListPageModel(store, QStringLiteral(" entries selected"), parent)
 {
-    if (selection == m_selection)
-        return;
-    m_selection = selection;
-    Q_EMIT changed();
-}
-
-void JournalPageModel::setSearch(const QString& search)
-{
-    if (search == m_search)
-        return;
-    m_search = search;
-    Q_EMIT changed();
 }
 
 QList<JournalEntry> JournalPageModel::shownEntries() const
 {
-    const QString query = m_search.toLower();
+    const QString query = search().toLower();
     QList<JournalEntry> shown;
     for (const JournalEntry& entry : m_store.db().journal) {
         if (query.isEmpty() || entry.title.toLower().contains(query) || entry.text.toLower().contains(query)
@@ -74,22 +46,9 @@ QString JournalPageModel::rowDetail(const JournalEntry& entry)
     return detail;
 }
 
-std::optional<QUuid> JournalPageModel::editedEntry() const
+std::optional<QUuid> JournalPageModel::firstStored(const QSet<QUuid>& ids) const
 {
-    if (m_selection.size() != 1)
-        return std::nullopt;
-    const QUuid id = *m_selection.cbegin();
-    const QList<JournalEntry>& all = m_store.db().journal;
-    if (std::any_of(all.cbegin(), all.cend(), [&](const JournalEntry& e) { return e.id == id; }))
-        return id;
-    return std::nullopt;
-}
-
-JournalPageModel::Detail JournalPageModel::detail() const
-{
-    if (editedEntry())
-        return Detail::editor;
-    return m_selection.size() < 2 ? Detail::empty : Detail::multiSelection;
+    return firstIn(m_store.db().journal, ids);
 }
 
 QString JournalPageModel::emptyTitle()
@@ -103,23 +62,12 @@ QString JournalPageModel::emptyMessage()
                                     "\u2014 anything worth writing down, searchable later."));
 }
 
-QString JournalPageModel::multiSelectionTitle() const
-{
-    return QString::number(m_selection.size()) + localized(QStringLiteral(" entries selected"));
-}
-
-QString JournalPageModel::multiSelectionMessage()
-{
-    return localized(QStringLiteral("Delete or duplicate them together, or select one to edit it."));
-}
-
 void JournalPageModel::add()
 {
     const JournalEntry entry;
     if (!m_store.mutate(QStringLiteral("Add Journal Entry"), [&](TeamDatabase& db) { db.journal.append(entry); }))
         return;
-    m_selection = {entry.id};
-    Q_EMIT changed();
+    selectAfterEdit({entry.id});
 }
 
 void JournalPageModel::duplicate(const QSet<QUuid>& ids)
@@ -142,51 +90,32 @@ void JournalPageModel::duplicate(const QSet<QUuid>& ids)
                                             : QStringLiteral("Duplicate Journal Entries");
     if (!m_store.mutate(name, [&](TeamDatabase& db) { db.journal.append(copies); }))
         return;
-    m_selection = copyIDs;
-    Q_EMIT changed();
+    selectAfterEdit(copyIDs);
 }
 
 void JournalPageModel::remove(const QSet<QUuid>& ids)
 {
     const auto texts = deleteConfirmationTexts(ids.size(), QStringLiteral("journal entry"),
                                                QStringLiteral("journal entries"), QString());
-    if (!texts || !m_confirm || !m_confirm(texts->first, texts->second))
+    if (!texts || !confirm(texts->first, texts->second))
         return;
     if (!m_store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Journal Entry"), ids.size()),
                         [&](TeamDatabase& db) { removeJournalEntries(db, ids); }))
         return;
-    m_selection.subtract(ids);
-    Q_EMIT changed();
-}
-
-void JournalPageModel::edit(const QSet<QUuid>& ids)
-{
-    if (ids.isEmpty())
-        return;
-    for (const JournalEntry& entry : m_store.db().journal) {
-        if (ids.contains(entry.id)) {
-            setSelection({entry.id});
-            return;
-        }
-    }
-    setSelection({*ids.cbegin()});
+    deselectAfterEdit(ids);
 }
 
 // ----- the editor --------------------------------------------------------------------------
 
 JournalEntry JournalEntryEditorModel::entry() const
 {
-    for (const JournalEntry& entry : m_store.db().journal) {
-        if (entry.id == m_entryID)
-            return entry;
-    }
-    return JournalEntry();
+    const JournalEntry* entry = recordWithID(m_store.db().journal, m_entryID);
+    return entry ? *entry : JournalEntry();
 }
 
 bool JournalEntryEditorModel::exists() const
 {
-    const QList<JournalEntry>& all = m_store.db().journal;
-    return std::any_of(all.cbegin(), all.cend(), [&](const JournalEntry& e) { return e.id == m_entryID; });
+    return recordWithID(m_store.db().journal, m_entryID) != nullptr;
 }
 
 void JournalEntryEditorModel::update(const std::function<void(JournalEntry&)>& change) const
@@ -195,18 +124,14 @@ void JournalEntryEditorModel::update(const std::function<void(JournalEntry&)>& c
     if (!exists())
         return;
     (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        for (JournalEntry& entry : db.journal) {
-            if (entry.id == m_entryID) {
-                change(entry);
-                return;
-            }
-        }
+        if (JournalEntry* entry = recordWithID(db.journal, m_entryID))
+            change(*entry);
     });
 }
 
 void JournalEntryEditorModel::setDay(const QDate& day) const
 {
-    update([&](JournalEntry& e) { e.date = journal_page_model::onDay(e.date, day); });
+    update([&](JournalEntry& e) { e.date = SeasonSetupFormModel::onPickedDay(e.date, day); });
 }
 
 void JournalEntryEditorModel::setTitle(const QString& title) const

@@ -3,39 +3,21 @@
 #include "app/page_router.h"
 #include "model/localization.h"
 #include "store/database_store.h"
-#include "ui/alerts.h"
-#include "ui/empty_state.h"
 #include "ui/kit_style.h"
-#include "ui/search_field.h"
-#include "ui/symbol_icon.h"
 #include "views/training/season/season_setup_form_model.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qvl {
 
 namespace journal_view {
 namespace {
-
-QToolButton* barButton(const QString& symbol, const QString& title, double zoom, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setIcon(kit::symbol(symbol, parent->palette().color(QPalette::ButtonText)));
-    button->setIconSize(QSize(kit::zoomedPixels(14, zoom), kit::zoomedPixels(14, zoom)));
-    button->setAutoRaise(true);
-    button->setText(localized(title));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFont(kit::font(kit::bodySize, zoom));
-    return button;
-}
 
 void showText(QLineEdit* field, const QString& text)
 {
@@ -51,7 +33,7 @@ void showText(QLineEdit* field, const QString& text)
 // ----- the editor --------------------------------------------------------------------------
 
 JournalEntryEditor::JournalEntryEditor(DatabaseStore& store, const QUuid& entryID, double zoom, QWidget* parent)
-    : QWidget(parent), m_model(store, entryID)
+    : ListPageEditor(parent), m_model(store, entryID)
 {
     setObjectName(QStringLiteral("journalEntryEditor"));
     setFont(kit::font(kit::bodySize, zoom));
@@ -110,98 +92,29 @@ void JournalEntryEditor::refresh()
 JournalView::JournalView(const PageEnvironment& environment) : JournalView(environment.store) { }
 
 JournalView::JournalView(DatabaseStore& store, QWidget* parent)
-    : ListInspectorPage({QStringLiteral("journalView"), QStringLiteral("journalListColumn"),
-                         QStringLiteral("journalList"), QStringLiteral("journalBottomBar"), 6, 300},
-                        parent),
+    : ListPageFrame({QStringLiteral("journalView"), QStringLiteral("journalListColumn"), QStringLiteral("journalList"),
+                     QStringLiteral("journalBottomBar"), 6, 300},
+                    {QStringLiteral("book"), &JournalPageModel::emptyTitle, &JournalPageModel::emptyMessage,
+                     QStringLiteral("addJournalEntryButton"), QStringLiteral("duplicateJournalEntriesButton"),
+                     QStringLiteral("deleteJournalEntriesButton"), QStringLiteral("Title, text or category"),
+                     QStringLiteral("journalSearchField")},
+                    m_model, parent),
       m_model(store)
 {
-    installKitSymbols();
-    m_model.setConfirm([](const QString& message, const QString& detail) {
-        return runConfirmAlert(message, detail, QStringLiteral("Delete"));
-    });
-    connect(&m_model, &JournalPageModel::changed, this, &JournalView::refresh);
-    connect(&store, &DatabaseStore::databaseChanged, this, &JournalView::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &JournalView::refresh);
-    rebuild();
+    start();
 }
 
-void JournalView::buildAboveList(QWidget* column, QVBoxLayout* layout, int margin)
-{
-    auto* holder = new QWidget(column);
-    auto* row = new QVBoxLayout(holder);
-    row->setContentsMargins(margin, margin, margin, margin);
-    m_search = new SearchField(localized(QStringLiteral("Title, text or category")), holder);
-    m_search->setObjectName(QStringLiteral("journalSearchField"));
-    m_search->setZoom(zoom());
-    m_search->setText(m_model.search());
-    connect(m_search, &SearchField::textChanged, this, [this](const QString& text) { m_model.setSearch(text); });
-    row->addWidget(m_search);
-    layout->addWidget(holder);
-}
-
-void JournalView::buildBottomBar(QWidget* bar, QHBoxLayout* row)
-{
-    m_add = journal_view::barButton(QStringLiteral("plus"), QStringLiteral("Add"), zoom(), bar);
-    m_add->setObjectName(QStringLiteral("addJournalEntryButton"));
-    connect(m_add, &QToolButton::clicked, this, [this] { m_model.add(); });
-    m_duplicate =
-        journal_view::barButton(QStringLiteral("plus.square.on.square"), QStringLiteral("Duplicate"), zoom(), bar);
-    m_duplicate->setObjectName(QStringLiteral("duplicateJournalEntriesButton"));
-    connect(m_duplicate, &QToolButton::clicked, this, [this] { m_model.duplicateSelection(); });
-    m_delete = journal_view::barButton(QStringLiteral("trash"), QStringLiteral("Delete"), zoom(), bar);
-    m_delete->setObjectName(QStringLiteral("deleteJournalEntriesButton"));
-    connect(m_delete, &QToolButton::clicked, this, [this] { m_model.removeSelection(); });
-    row->addWidget(m_add);
-    row->addWidget(m_duplicate);
-    row->addWidget(m_delete);
-    row->addStretch(1);
-}
-
-void JournalView::refreshPage()
+QList<ListInspectorPage::Row> JournalView::rows() const
 {
     QList<Row> rows;
     for (const JournalEntry& entry : m_model.shownEntries())
         rows.append({entry.id, JournalPageModel::rowTitle(entry), JournalPageModel::rowDetail(entry)});
-    showRows(rows, m_model.selection());
-    m_duplicate->setEnabled(!m_model.selection().isEmpty());
-    m_delete->setEnabled(!m_model.selection().isEmpty());
-    const QString symbol = QStringLiteral("book");
-    switch (m_model.detail()) {
-    case JournalPageModel::Detail::editor: {
-        const QUuid id = *m_model.editedEntry();
-        showDetail(QStringLiteral("editor ") + id.toString(), [this, id](QWidget* holder) {
-            m_editor = new JournalEntryEditor(m_model.store(), id, zoom(), holder);
-            return m_editor.data();
-        });
-        if (m_editor)
-            m_editor->refresh();
-        return;
-    }
-    case JournalPageModel::Detail::multiSelection:
-        showDetail(QStringLiteral("multiple ") + m_model.multiSelectionTitle(), [this, symbol](QWidget* holder) {
-            auto* state = new EmptyState(symbol, m_model.multiSelectionTitle(),
-                                         JournalPageModel::multiSelectionMessage(), holder);
-            state->setZoom(zoom());
-            return state;
-        });
-        return;
-    case JournalPageModel::Detail::empty:
-        showDetail(QStringLiteral("empty"), [this, symbol](QWidget* holder) {
-            auto* state =
-                new EmptyState(symbol, JournalPageModel::emptyTitle(), JournalPageModel::emptyMessage(), holder);
-            state->setZoom(zoom());
-            return state;
-        });
-        return;
-    }
+    return rows;
 }
 
-void JournalView::fillContextMenu(QMenu& menu, const QSet<QUuid>& ids)
+ListPageEditor* JournalView::makeEditor(const QUuid& id, QWidget* holder)
 {
-    menu.addAction(localized(QStringLiteral("Edit")), this, [this, ids] { m_model.edit(ids); })
-        ->setEnabled(ids.size() == 1);
-    menu.addAction(localized(QStringLiteral("Duplicate")), this, [this, ids] { m_model.duplicate(ids); })
-        ->setEnabled(!ids.isEmpty());
+    return new JournalEntryEditor(m_model.store(), id, zoom(), holder);
 }
 
 } // namespace qvl

@@ -6,7 +6,7 @@
 // Everything shown comes from journal_page_model.h; the widgets lay it out
 // and bind it. Main thread only.
 
-#include "views/common/list_inspector_page.h"
+#include "ui/list_page_frame.h"
 #include "views/training/journal/journal_page_model.h"
 
 #include <QPointer>
@@ -14,19 +14,17 @@
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
-class QToolButton;
 
 namespace qvl {
 
-class SearchField;
 struct PageEnvironment;
 
-class JournalEntryEditor : public QWidget {
+class JournalEntryEditor : public ListPageEditor {
     Q_OBJECT
 public:
     JournalEntryEditor(DatabaseStore& store, const QUuid& entryID, double zoom, QWidget* parent = nullptr);
     // Shows the stored values; a field keeps its text while it equals them.
-    void refresh();
+    void refresh() override;
 
     JournalEntryEditorModel& model() { return m_model; }
     QDateEdit* datePicker() const { return m_date; }
@@ -42,37 +40,21 @@ private:
     QPlainTextEdit* m_text;
 };
 
-class JournalView : public ListInspectorPage {
+class JournalView : public ListPageFrame {
     Q_OBJECT
 public:
     explicit JournalView(const PageEnvironment& environment);
     explicit JournalView(DatabaseStore& store, QWidget* parent = nullptr);
 
     JournalPageModel& model() { return m_model; }
-    SearchField* searchField() const { return m_search; }
-    QToolButton* addButton() const { return m_add; }
-    QToolButton* duplicateButton() const { return m_duplicate; }
-    QToolButton* deleteButton() const { return m_delete; }
-    JournalEntryEditor* editor() const { return m_editor; }
-    void fillMenuForTest(QMenu& menu, const QSet<QUuid>& ids) { fillContextMenu(menu, ids); }
+    JournalEntryEditor* editor() const { return static_cast<JournalEntryEditor*>(shownEditor()); }
 
 protected:
-    void buildAboveList(QWidget* column, QVBoxLayout* layout, int margin) override;
-    void buildBottomBar(QWidget* bar, QHBoxLayout* row) override;
-    void refreshPage() override;
-    QSet<QUuid> selection() const override { return m_model.selection(); }
-    void selectionChosen(const QSet<QUuid>& ids) override { m_model.setSelection(ids); }
-    void openRow(const QUuid& id) override { m_model.edit({id}); }
-    void deleteRows(const QSet<QUuid>& ids) override { m_model.remove(ids); }
-    void fillContextMenu(QMenu& menu, const QSet<QUuid>& ids) override;
+    QList<Row> rows() const override;
+    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
 
 private:
     JournalPageModel m_model;
-    SearchField* m_search = nullptr;
-    QToolButton* m_add = nullptr;
-    QToolButton* m_duplicate = nullptr;
-    QToolButton* m_delete = nullptr;
-    QPointer<JournalEntryEditor> m_editor;
 };
 
 } // namespace qvl

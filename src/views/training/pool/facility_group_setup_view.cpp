@@ -3,8 +3,6 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
-#include "ui/alerts.h"
-#include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/inactive_tag.h"
 #include "ui/kit_style.h"
@@ -66,21 +64,6 @@ QLabel* captionLine(double zoom, QWidget* parent)
     return label;
 }
 
-QToolButton* barButton(const QString& symbol, const QString& title, const QString& help, double zoom, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setIcon(kit::symbol(symbol, parent->palette().color(QPalette::ButtonText)));
-    button->setIconSize(QSize(kit::zoomedPixels(14, zoom), kit::zoomedPixels(14, zoom)));
-    button->setAutoRaise(true);
-    if (!title.isEmpty()) {
-        button->setText(localized(title));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
-    if (!help.isEmpty())
-        button->setToolTip(localized(help));
-    return button;
-}
-
 void discardLater(QWidget* widget)
 {
     if (!widget)
@@ -102,8 +85,6 @@ void fillGroups(QComboBox* picker)
 
 } // namespace
 } // namespace facility_group_setup_view
-
-using namespace facility_group_setup_view;
 
 // ----- the pool card ---------------------------------------------------------------------
 
@@ -148,9 +129,9 @@ FacilitySetupPoolCard::FacilitySetupPoolCard(DatabaseStore& store, double zoom, 
             [this] { m_model.setCourse(PoolCourse(m_course->currentData().toInt())); });
 
     auto* steppers = new QHBoxLayout;
-    m_lanes = stepper(localized(QStringLiteral("Lanes: ")), QString(), card);
+    m_lanes = facility_group_setup_view::stepper(localized(QStringLiteral("Lanes: ")), QString(), card);
     m_lanes->setObjectName(QStringLiteral("poolLanesStepper"));
-    m_swimmers = stepper(localized(QStringLiteral("Swimmers: ")), QString(), card);
+    m_swimmers = facility_group_setup_view::stepper(localized(QStringLiteral("Swimmers: ")), QString(), card);
     m_swimmers->setObjectName(QStringLiteral("poolSwimmersStepper"));
     steppers->addWidget(m_lanes);
     steppers->addWidget(m_swimmers);
@@ -159,7 +140,7 @@ FacilitySetupPoolCard::FacilitySetupPoolCard(DatabaseStore& store, double zoom, 
     connect(m_lanes, &QSpinBox::valueChanged, this, [this](int value) { m_model.setTotalLanes(value); });
     connect(m_swimmers, &QSpinBox::valueChanged, this, [this](int value) { m_model.setSwimmerCount(value); });
 
-    m_summary = captionLine(zoom, card);
+    m_summary = facility_group_setup_view::captionLine(zoom, card);
     m_summary->setObjectName(QStringLiteral("poolSummaryLine"));
     content->addWidget(m_summary);
     refresh();
@@ -187,8 +168,8 @@ void FacilitySetupPoolCard::refresh()
         const QSignalBlocker block(m_course);
         m_course->setCurrentIndex(m_course->findData(int(setup.course)));
     }
-    showStepperValue(m_lanes, setup.totalLanes, PoolCardModel::minLanes, PoolCardModel::maxLanes);
-    showStepperValue(m_swimmers, setup.defaultSwimmerCount, PoolCardModel::minSwimmers, PoolCardModel::maxSwimmers);
+    facility_group_setup_view::showStepperValue(m_lanes, setup.totalLanes, PoolCardModel::minLanes, PoolCardModel::maxLanes);
+    facility_group_setup_view::showStepperValue(m_swimmers, setup.defaultSwimmerCount, PoolCardModel::minSwimmers, PoolCardModel::maxSwimmers);
     m_summary->setText(m_model.crowdingSummary());
 }
 
@@ -208,7 +189,7 @@ FacilitySetupLanesCard::FacilitySetupLanesCard(DatabaseStore& store, double zoom
     card->setZoom(zoom);
     outer->addWidget(card);
     QVBoxLayout* content = card->contentLayout();
-    m_singleLine = captionLine(zoom, card);
+    m_singleLine = facility_group_setup_view::captionLine(zoom, card);
     content->addWidget(m_singleLine);
     m_rowsHolder = new QWidget(card);
     m_rows = new QVBoxLayout(m_rowsHolder);
@@ -240,7 +221,7 @@ FacilitySetupLanesCard::FacilitySetupLanesCard(DatabaseStore& store, double zoom
     connect(m_add, &QPushButton::clicked, this, [this] { m_model.addLane(); });
     connect(m_evenOut, &QPushButton::clicked, this, [this] { m_model.evenOutSwimmers(); });
     connect(m_single, &QPushButton::clicked, this, [this] { m_model.clearLaneGroups(); });
-    m_groupsLine = captionLine(zoom, card);
+    m_groupsLine = facility_group_setup_view::captionLine(zoom, card);
     content->addWidget(m_groupsLine);
     refresh();
 }
@@ -255,7 +236,7 @@ void FacilitySetupLanesCard::rebuildRows(const std::vector<LaneAssignment>& lane
     // The row whose control is being used may be among them: it goes once
     // its signal has returned.
     while (QLayoutItem* item = m_rows->takeAt(0)) {
-        discardLater(item->widget());
+        facility_group_setup_view::discardLater(item->widget());
         delete item;
     }
     m_rowWidgets.clear();
@@ -266,13 +247,13 @@ void FacilitySetupLanesCard::rebuildRows(const std::vector<LaneAssignment>& lane
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         RowWidgets widgets;
-        widgets.lane = stepper(localized(QStringLiteral("Lane ")), QString(), row);
+        widgets.lane = facility_group_setup_view::stepper(localized(QStringLiteral("Lane ")), QString(), row);
         widgets.lane->setFixedWidth(kit::zoomedPixels(110, m_zoom));
         widgets.group = new QComboBox(row);
         widgets.group->setAccessibleName(localized(QStringLiteral("Group")));
-        fillGroups(widgets.group);
+        facility_group_setup_view::fillGroups(widgets.group);
         widgets.group->setFixedWidth(kit::zoomedPixels(140, m_zoom));
-        widgets.swimmers = stepper(QString(), localized(QStringLiteral(" swimmers")), row);
+        widgets.swimmers = facility_group_setup_view::stepper(QString(), localized(QStringLiteral(" swimmers")), row);
         widgets.swimmers->setFixedWidth(kit::zoomedPixels(140, m_zoom));
         auto* remove = new QToolButton(row);
         remove->setIcon(kit::symbol(QStringLiteral("minus.circle"), palette().color(QPalette::ButtonText)));
@@ -319,13 +300,13 @@ void FacilitySetupLanesCard::refresh()
     for (size_t i = 0; i < lanes.size(); ++i) {
         const LaneAssignment& lane = lanes[i];
         const RowWidgets& w = m_rowWidgets[i];
-        showStepperValue(w.lane, lane.laneNumber, LanesCardModel::minLaneNumber, LanesCardModel::maxLaneNumber);
+        facility_group_setup_view::showStepperValue(w.lane, lane.laneNumber, LanesCardModel::minLaneNumber, LanesCardModel::maxLaneNumber);
         w.lane->setAccessibleName(LanesCardModel::laneLabel(lane.laneNumber));
         {
             const QSignalBlocker block(w.group);
             w.group->setCurrentIndex(w.group->findData(int(lane.group)));
         }
-        showStepperValue(w.swimmers, lane.swimmerCount, LanesCardModel::minLaneSwimmers,
+        facility_group_setup_view::showStepperValue(w.swimmers, lane.swimmerCount, LanesCardModel::minLaneSwimmers,
                          LanesCardModel::maxLaneSwimmers);
         w.swimmers->setAccessibleName(LanesCardModel::swimmersLabel(lane.swimmerCount));
     }
@@ -342,7 +323,7 @@ void FacilitySetupLanesCard::refresh()
 // ----- the group editor ------------------------------------------------------------------
 
 PracticeGroupEditor::PracticeGroupEditor(DatabaseStore& store, const QUuid& groupID, double zoom, QWidget* parent)
-    : QWidget(parent), m_model(store, groupID), m_zoom(zoom)
+    : ListPageEditor(parent), m_model(store, groupID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("practiceGroupEditor"));
     setFont(kit::font(kit::bodySize, zoom));
@@ -362,7 +343,7 @@ PracticeGroupEditor::PracticeGroupEditor(DatabaseStore& store, const QUuid& grou
     auto* plansLabel = new QLabel(localized(QStringLiteral("Plans as")), this);
     m_plansAs = new QComboBox(this);
     m_plansAs->setObjectName(QStringLiteral("plansAsPicker"));
-    fillGroups(m_plansAs);
+    facility_group_setup_view::fillGroups(m_plansAs);
     m_plansAs->setMinimumWidth(kit::zoomedPixels(200, zoom) - plansLabel->sizeHint().width());
     connect(m_plansAs, &QComboBox::activated, this,
             [this] { m_model.setCanonicalGroup(TrainingGroup(m_plansAs->currentData().toInt())); });
@@ -407,7 +388,7 @@ PracticeGroupEditor::PracticeGroupEditor(DatabaseStore& store, const QUuid& grou
         menu->clear();
         for (const Code& code : m_model.rosterGroupCodes()) {
             const QString value = code.code;
-            menu->addAction(menuText(PracticeGroupEditorModel::rosterGroupItemTitle(value)), this,
+            menu->addAction(facility_group_setup_view::menuText(PracticeGroupEditorModel::rosterGroupItemTitle(value)), this,
                             [this, value] { m_model.addRosterGroup(value); });
         }
     });
@@ -491,7 +472,7 @@ void PracticeGroupEditor::refreshAthletes()
     m_shownAthletesKey = key;
     while (m_athleteRows->count() > 1) {
         QLayoutItem* item = m_athleteRows->takeAt(0);
-        discardLater(item->widget()); // a tick rebuilds the rows from its own signal
+        facility_group_setup_view::discardLater(item->widget()); // a tick rebuilds the rows from its own signal
         delete item;
     }
     int at = 0;
@@ -529,20 +510,17 @@ void PracticeGroupEditor::refreshAthletes()
 
 PracticeGroupsPanel::PracticeGroupsPanel(DatabaseStore& store, PracticeGroupsPanelModel::ReportOpener openReport,
                                          QWidget* parent)
-    : ListInspectorPage({QStringLiteral("practiceGroupsPanel"), QStringLiteral("practiceGroupsListColumn"),
-                         QStringLiteral("practiceGroupsList"), QStringLiteral("practiceGroupsBottomBar"), 6, 230},
-                        parent),
+    : ListPageFrame({QStringLiteral("practiceGroupsPanel"), QStringLiteral("practiceGroupsListColumn"),
+                     QStringLiteral("practiceGroupsList"), QStringLiteral("practiceGroupsBottomBar"), 6, 230},
+                    {QStringLiteral("person.3"), &PracticeGroupsPanelModel::emptyTitle,
+                     &PracticeGroupsPanelModel::emptyMessage, QStringLiteral("addGroupButton"),
+                     QStringLiteral("duplicateGroupsButton"), QStringLiteral("deleteGroupsButton"), QString(),
+                     QString(), true},
+                    m_model, parent),
       m_model(store)
 {
-    installKitSymbols();
     m_model.setReportOpener(std::move(openReport));
-    m_model.setConfirm([](const QString& message, const QString& detail) {
-        return runConfirmAlert(message, detail, QStringLiteral("Delete"));
-    });
-    connect(&m_model, &PracticeGroupsPanelModel::changed, this, &PracticeGroupsPanel::refresh);
-    connect(&store, &DatabaseStore::databaseChanged, this, &PracticeGroupsPanel::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &PracticeGroupsPanel::refresh);
-    rebuild();
+    start();
 }
 
 QSize PracticeGroupsPanel::minimumSizeHint() const
@@ -559,72 +537,25 @@ void PracticeGroupsPanel::buildAboveList(QWidget* column, QVBoxLayout* layout, i
     layout->addWidget(header);
 }
 
-void PracticeGroupsPanel::buildBottomBar(QWidget* bar, QHBoxLayout* row)
+void PracticeGroupsPanel::buildBarEnd(QWidget* bar, QHBoxLayout* row)
 {
-    m_add = barButton(QStringLiteral("plus"), QStringLiteral("Add"), QString(), zoom(), bar);
-    m_add->setObjectName(QStringLiteral("addGroupButton"));
-    connect(m_add, &QToolButton::clicked, this, [this] { m_model.add(); });
-    m_duplicate = barButton(QStringLiteral("plus.square.on.square"), QString(), QStringLiteral("Duplicate"), zoom(), bar);
-    m_duplicate->setObjectName(QStringLiteral("duplicateGroupsButton"));
-    connect(m_duplicate, &QToolButton::clicked, this, [this] { m_model.duplicate(m_model.selection()); });
-    m_delete = barButton(QStringLiteral("trash"), QString(), QString(), zoom(), bar);
-    m_delete->setObjectName(QStringLiteral("deleteGroupsButton"));
-    m_delete->setAccessibleName(localized(QStringLiteral("Delete")));
-    connect(m_delete, &QToolButton::clicked, this, [this] { m_model.remove(m_model.selection()); });
-    m_print = barButton(QStringLiteral("printer"), QString(), QStringLiteral("Print practice groups"), zoom(), bar);
+    m_print = barButton(QStringLiteral("printer"), QString(), QStringLiteral("Print practice groups"), bar);
     m_print->setObjectName(QStringLiteral("printGroupsButton"));
     connect(m_print, &QToolButton::clicked, this, [this] { m_model.print(); });
-    row->addWidget(m_add);
-    row->addWidget(m_duplicate);
-    row->addWidget(m_delete);
-    row->addStretch(1);
     row->addWidget(m_print);
 }
 
-void PracticeGroupsPanel::refreshPage()
+QList<ListInspectorPage::Row> PracticeGroupsPanel::rows() const
 {
     QList<Row> rows;
     for (const PracticeGroup& group : m_model.groups())
         rows.append({group.id, group.name, m_model.rowDetail(group)});
-    showRows(rows, m_model.selection());
-    m_duplicate->setEnabled(!m_model.selection().isEmpty());
-    m_delete->setEnabled(!m_model.selection().isEmpty());
-    const QString symbol = QStringLiteral("person.3");
-    switch (m_model.detail()) {
-    case PracticeGroupsPanelModel::Detail::editor: {
-        const QUuid id = *m_model.editedGroup();
-        showDetail(QStringLiteral("editor ") + id.toString(), [this, id](QWidget* holder) {
-            m_editor = new PracticeGroupEditor(m_model.store(), id, zoom(), holder);
-            return m_editor.data();
-        });
-        if (m_editor)
-            m_editor->refresh();
-        return;
-    }
-    case PracticeGroupsPanelModel::Detail::multiSelection:
-        showDetail(QStringLiteral("multiple ") + m_model.multiSelectionTitle(), [this, symbol](QWidget* holder) {
-            auto* state = new EmptyState(symbol, m_model.multiSelectionTitle(),
-                                         PracticeGroupsPanelModel::multiSelectionMessage(), holder);
-            state->setZoom(zoom());
-            return state;
-        });
-        return;
-    case PracticeGroupsPanelModel::Detail::empty:
-        showDetail(QStringLiteral("empty"), [this, symbol](QWidget* holder) {
-            auto* state = new EmptyState(symbol, PracticeGroupsPanelModel::emptyTitle(),
-                                         PracticeGroupsPanelModel::emptyMessage(), holder);
-            state->setZoom(zoom());
-            return state;
-        });
-        return;
-    }
+    return rows;
 }
 
-void PracticeGroupsPanel::fillContextMenu(QMenu& menu, const QSet<QUuid>& ids)
+ListPageEditor* PracticeGroupsPanel::makeEditor(const QUuid& id, QWidget* holder)
 {
-    menu.addAction(localized(QStringLiteral("Edit")), this, [this, ids] { m_model.edit(ids); })
-        ->setEnabled(ids.size() == 1);
-    menu.addAction(localized(QStringLiteral("Duplicate")), this, [this, ids] { m_model.duplicate(ids); });
+    return new PracticeGroupEditor(m_model.store(), id, zoom(), holder);
 }
 
 // ----- the page --------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 // widgets lay it out, bind it and redraw at every change of the database.
 // Main thread only.
 
-#include "views/common/list_inspector_page.h"
+#include "ui/list_page_frame.h"
 #include "views/training/pool/pool_setup_models.h"
 #include "views/training/pool/practice_groups_models.h"
 
@@ -93,11 +93,11 @@ private:
     std::vector<RowWidgets> m_rowWidgets;
 };
 
-class PracticeGroupEditor : public QWidget {
+class PracticeGroupEditor : public ListPageEditor {
     Q_OBJECT
 public:
     PracticeGroupEditor(DatabaseStore& store, const QUuid& groupID, double zoom, QWidget* parent = nullptr);
-    void refresh();
+    void refresh() override;
 
     PracticeGroupEditorModel& model() { return m_model; }
     QLineEdit* nameField() const { return m_name; }
@@ -129,39 +129,27 @@ private:
     QString m_shownAthletesKey;
 };
 
-class PracticeGroupsPanel : public ListInspectorPage {
+class PracticeGroupsPanel : public ListPageFrame {
     Q_OBJECT
 public:
     PracticeGroupsPanel(DatabaseStore& store, PracticeGroupsPanelModel::ReportOpener openReport,
                         QWidget* parent = nullptr);
 
     PracticeGroupsPanelModel& model() { return m_model; }
-    QToolButton* addButton() const { return m_add; }
-    QToolButton* duplicateButton() const { return m_duplicate; }
-    QToolButton* deleteButton() const { return m_delete; }
     QToolButton* printButton() const { return m_print; }
-    PracticeGroupEditor* editor() const { return m_editor; }
-    void fillMenuForTest(QMenu& menu, const QSet<QUuid>& ids) { fillContextMenu(menu, ids); }
+    PracticeGroupEditor* editor() const { return static_cast<PracticeGroupEditor*>(shownEditor()); }
     // At least 520 points, and as wide as the list and the editor need.
     QSize minimumSizeHint() const override;
 
 protected:
     void buildAboveList(QWidget* column, QVBoxLayout* layout, int margin) override;
-    void buildBottomBar(QWidget* bar, QHBoxLayout* row) override;
-    void refreshPage() override;
-    QSet<QUuid> selection() const override { return m_model.selection(); }
-    void selectionChosen(const QSet<QUuid>& ids) override { m_model.setSelection(ids); }
-    void openRow(const QUuid& id) override { m_model.edit({id}); }
-    void deleteRows(const QSet<QUuid>& ids) override { m_model.remove(ids); }
-    void fillContextMenu(QMenu& menu, const QSet<QUuid>& ids) override;
+    void buildBarEnd(QWidget* bar, QHBoxLayout* row) override;
+    QList<Row> rows() const override;
+    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
 
 private:
     PracticeGroupsPanelModel m_model;
-    QToolButton* m_add = nullptr;
-    QToolButton* m_duplicate = nullptr;
-    QToolButton* m_delete = nullptr;
     QToolButton* m_print = nullptr;
-    QPointer<PracticeGroupEditor> m_editor;
 };
 
 class FacilityGroupSetupView : public QWidget {

@@ -16,16 +16,8 @@ namespace qvl {
 // ----- the panel ---------------------------------------------------------------------------
 
 PracticeGroupsPanelModel::PracticeGroupsPanelModel(DatabaseStore& store, QObject* parent)
-    : QObject(parent), m_store(store)
+    : ListPageModel(store, QStringLiteral(" groups selected"), parent)
 {
-}
-
-void PracticeGroupsPanelModel::setSelection(const QSet<QUuid>& selection)
-{
-    if (selection == m_selection)
-        return;
-    m_selection = selection;
-    Q_EMIT changed();
 }
 
 const QList<PracticeGroup>& PracticeGroupsPanelModel::groups() const
@@ -42,23 +34,9 @@ QString PracticeGroupsPanelModel::rowDetail(const PracticeGroup& group) const
     return detail;
 }
 
-std::optional<QUuid> PracticeGroupsPanelModel::editedGroup() const
+std::optional<QUuid> PracticeGroupsPanelModel::firstStored(const QSet<QUuid>& ids) const
 {
-    if (m_selection.size() != 1)
-        return std::nullopt;
-    const QUuid id = *m_selection.cbegin();
-    for (const PracticeGroup& group : groups()) {
-        if (group.id == id)
-            return id;
-    }
-    return std::nullopt;
-}
-
-PracticeGroupsPanelModel::Detail PracticeGroupsPanelModel::detail() const
-{
-    if (editedGroup())
-        return Detail::editor;
-    return m_selection.size() < 2 ? Detail::empty : Detail::multiSelection;
+    return firstIn(groups(), ids);
 }
 
 QString PracticeGroupsPanelModel::emptyTitle()
@@ -70,16 +48,6 @@ QString PracticeGroupsPanelModel::emptyMessage()
 {
     return localized(QStringLiteral("Name your training groups (\"Senior 1\", \"AG Gold\"), map each to a planner "
                                     "group, pick its athletes and the days it splits off from the main practice."));
-}
-
-QString PracticeGroupsPanelModel::multiSelectionTitle() const
-{
-    return QString::number(m_selection.size()) + localized(QStringLiteral(" groups selected"));
-}
-
-QString PracticeGroupsPanelModel::multiSelectionMessage()
-{
-    return localized(QStringLiteral("Delete or duplicate them together, or select one to edit it."));
 }
 
 QList<PracticeGroup> PracticeGroupsPanelModel::found(const QSet<QUuid>& ids) const
@@ -100,8 +68,7 @@ void PracticeGroupsPanelModel::add()
     if (!m_store.mutate(QStringLiteral("Add Practice Group"),
                         [&](TeamDatabase& db) { db.practiceGroups.append(group); }))
         return;
-    m_selection = {group.id};
-    Q_EMIT changed();
+    selectAfterEdit({group.id});
 }
 
 void PracticeGroupsPanelModel::duplicate(const QSet<QUuid>& ids)
@@ -119,8 +86,7 @@ void PracticeGroupsPanelModel::duplicate(const QSet<QUuid>& ids)
                                             : QStringLiteral("Duplicate Practice Groups");
     if (!m_store.mutate(name, [&](TeamDatabase& db) { db.practiceGroups.append(copies); }))
         return;
-    m_selection = copyIDs;
-    Q_EMIT changed();
+    selectAfterEdit(copyIDs);
 }
 
 QString PracticeGroupsPanelModel::deleteQuestion(qsizetype count)
@@ -143,29 +109,13 @@ void PracticeGroupsPanelModel::remove(const QSet<QUuid>& ids)
     const QList<PracticeGroup> doomed = found(ids);
     if (doomed.isEmpty())
         return;
-    if (!m_confirm || !m_confirm(deleteQuestion(doomed.size()), deleteDetail(doomed)))
+    if (!confirm(deleteQuestion(doomed.size()), deleteDetail(doomed)))
         return;
     const QString name = doomed.size() == 1 ? QStringLiteral("Delete Practice Group")
                                             : QStringLiteral("Delete Practice Groups");
     if (!m_store.mutate(name, [&](TeamDatabase& db) { removePracticeGroups(db, ids); }))
         return;
-    m_selection.subtract(ids);
-    Q_EMIT changed();
-}
-
-void PracticeGroupsPanelModel::edit(const QSet<QUuid>& ids)
-{
-    if (ids.isEmpty())
-        return;
-    // A stored group first, so that a double-click on several rows picks the
-    // same one each time.
-    for (const PracticeGroup& group : groups()) {
-        if (ids.contains(group.id)) {
-            setSelection({group.id});
-            return;
-        }
-    }
-    setSelection({*ids.cbegin()});
+    deselectAfterEdit(ids);
 }
 
 void PracticeGroupsPanelModel::print()
@@ -180,10 +130,8 @@ void PracticeGroupsPanelModel::print()
 
 PracticeGroup PracticeGroupEditorModel::group() const
 {
-    for (const PracticeGroup& group : m_store.db().practiceGroups) {
-        if (group.id == m_groupID)
-            return group;
-    }
+    if (const PracticeGroup* group = recordWithID(m_store.db().practiceGroups, m_groupID))
+        return *group;
     PracticeGroup standIn;
     standIn.name = QStringLiteral("New Group");
     return standIn;
@@ -191,8 +139,7 @@ PracticeGroup PracticeGroupEditorModel::group() const
 
 bool PracticeGroupEditorModel::exists() const
 {
-    return std::any_of(m_store.db().practiceGroups.cbegin(), m_store.db().practiceGroups.cend(),
-                       [&](const PracticeGroup& g) { return g.id == m_groupID; });
+    return recordWithID(m_store.db().practiceGroups, m_groupID) != nullptr;
 }
 
 bool PracticeGroupEditorModel::update(const std::function<void(PracticeGroup&)>& change)
@@ -200,12 +147,8 @@ bool PracticeGroupEditorModel::update(const std::function<void(PracticeGroup&)>&
     if (!exists())
         return false;
     return m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        for (PracticeGroup& group : db.practiceGroups) {
-            if (group.id == m_groupID) {
-                change(group);
-                return;
-            }
-        }
+        if (PracticeGroup* group = recordWithID(db.practiceGroups, m_groupID))
+            change(*group);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "model/athlete.h"
 #include "model/code.h"
 #include "model/practice_group.h"
+#include "ui/list_page_model.h"
 
 #include <QList>
 #include <QObject>
@@ -29,57 +30,38 @@ class DatabaseStore;
 class HTMLReport;
 struct TeamDatabase;
 
-class PracticeGroupsPanelModel : public QObject {
+class PracticeGroupsPanelModel : public ListPageModel {
     Q_OBJECT
 public:
-    using Confirm = std::function<bool(const QString& message, const QString& informativeText)>;
     using ReportOpener = std::function<void(const HTMLReport& report, const TeamDatabase& db)>;
-    enum class Detail { editor, multiSelection, empty };
 
     explicit PracticeGroupsPanelModel(DatabaseStore& store, QObject* parent = nullptr);
 
-    DatabaseStore& store() const { return m_store; }
-    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
     void setReportOpener(ReportOpener opener) { m_openReport = std::move(opener); }
-
-    const QSet<QUuid>& selection() const { return m_selection; }
-    void setSelection(const QSet<QUuid>& selection);
 
     const QList<PracticeGroup>& groups() const;
     // "Sprint · 12 athlete(s) · LIO" (the team's code only when it exists).
     QString rowDetail(const PracticeGroup& group) const;
-    Detail detail() const;
-    // The single selected group, when it exists.
-    std::optional<QUuid> editedGroup() const;
     static QString emptyTitle();
     static QString emptyMessage();
-    // "2 groups selected".
-    QString multiSelectionTitle() const;
-    static QString multiSelectionMessage();
 
     // ----- edits -----
-    void add();
-    void duplicate(const QSet<QUuid>& ids);
+    void add() override;
+    void duplicate(const QSet<QUuid>& ids) override;
     // Asks first; the question's texts for the groups found.
-    void remove(const QSet<QUuid>& ids);
+    void remove(const QSet<QUuid>& ids) override;
     static QString deleteQuestion(qsizetype count);
     static QString deleteDetail(const QList<PracticeGroup>& doomed);
-    // The first of the IDs (in stored order when several) becomes the
-    // selection.
-    void edit(const QSet<QUuid>& ids);
     // The practice-groups report of every team, in a window of its own.
     void print();
 
-Q_SIGNALS:
-    void changed();
+protected:
+    std::optional<QUuid> firstStored(const QSet<QUuid>& ids) const override;
 
 private:
     QList<PracticeGroup> found(const QSet<QUuid>& ids) const;
 
-    DatabaseStore& m_store;
-    Confirm m_confirm;
     ReportOpener m_openReport;
-    QSet<QUuid> m_selection;
 };
 
 class PracticeGroupEditorModel {

@@ -299,12 +299,8 @@ void SeasonPlannerView::refreshPage()
     }
     const QString title = m_model.emptyTitle();
     const QString message = m_model.emptyMessage();
-    showDetail(QStringLiteral("empty ") + title, [this, title, message](QWidget* holder) {
-        // Title and message come translated from the model.
-        auto* state = new EmptyState(QStringLiteral("chart.line.uptrend.xyaxis"), title, message, holder);
-        state->setZoom(zoom());
-        return state;
-    });
+    // Title and message come translated from the model.
+    showPlaceholder(QStringLiteral("empty ") + title, QStringLiteral("chart.line.uptrend.xyaxis"), title, message);
 }
 
 void SeasonPlannerView::selectionChosen(const QSet<QUuid>& ids)

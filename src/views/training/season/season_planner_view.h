@@ -5,7 +5,7 @@
 // selected plan's header (name, Setup/Plan, Build, Push, Print) over its
 // setup form or its weeks. It lays out and binds `SeasonPlannerModel`.
 
-#include "views/common/list_inspector_page.h"
+#include "ui/list_inspector_page.h"
 #include "views/training/season/season_planner_model.h"
 
 #include <functional>

@@ -13,18 +13,6 @@ namespace qvl {
 namespace season_setup_form_model {
 namespace {
 
-// Stored moments are mostly UTC; the day a picker shows and sets is the
-// local one, so that a season starting at local midnight east of Greenwich
-// is not shown (and moved) a day early.
-QDateTime onDay(const QDateTime& stored, const QDate& day)
-{
-    QDateTime moved = stored.toLocalTime();
-    moved.setDate(day);
-    if (!moved.isValid())
-        return stored;
-    return stored.timeSpec() == Qt::LocalTime ? moved : moved.toUTC();
-}
-
 TwoADaySchedule::Range rangeParts(const SeasonSetup& setup)
 {
     if (const auto* range = std::get_if<TwoADaySchedule::Range>(&setup.twoADaySchedule.value))
@@ -114,6 +102,18 @@ QDate SeasonSetupFormModel::shownDay(const QDateTime& moment)
     return moment.toLocalTime().date();
 }
 
+// Stored moments are mostly UTC; the day a picker shows and sets is the
+// local one, so that a season starting at local midnight east of Greenwich
+// is not shown (and moved) a day early.
+QDateTime SeasonSetupFormModel::onPickedDay(const QDateTime& stored, const QDate& day)
+{
+    QDateTime moved = stored.toLocalTime();
+    moved.setDate(day);
+    if (!moved.isValid())
+        return stored;
+    return stored.timeSpec() == Qt::LocalTime ? moved : moved.toUTC();
+}
+
 QString SeasonSetupFormModel::weeksSubtitle(const SeasonSetup& setup)
 {
     return QString::number(setup.weekCount()) + localized(QStringLiteral(" week(s)"));
@@ -153,12 +153,12 @@ void SeasonSetupFormModel::setTeamID(const std::optional<QUuid>& teamID) const
 
 void SeasonSetupFormModel::setStartDay(const QDate& day) const
 {
-    planBinding([&](SeasonPlanRecord& p) { p.setup.startDate = season_setup_form_model::onDay(p.setup.startDate, day); });
+    planBinding([&](SeasonPlanRecord& p) { p.setup.startDate = onPickedDay(p.setup.startDate, day); });
 }
 
 void SeasonSetupFormModel::setEndDay(const QDate& day) const
 {
-    planBinding([&](SeasonPlanRecord& p) { p.setup.endDate = season_setup_form_model::onDay(p.setup.endDate, day); });
+    planBinding([&](SeasonPlanRecord& p) { p.setup.endDate = onPickedDay(p.setup.endDate, day); });
 }
 
 void SeasonSetupFormModel::setLevel(TrainingLevel level) const
@@ -261,7 +261,7 @@ void SeasonSetupFormModel::setMeetDay(const QUuid& meetID, const QDate& day) con
 {
     planBinding([&](SeasonPlanRecord& p) {
         if (TrainingMeet* m = season_setup_form_model::findByID(p.setup.meets, meetID))
-            m->date = season_setup_form_model::onDay(m->date, day);
+            m->date = onPickedDay(m->date, day);
     });
 }
 
@@ -363,7 +363,7 @@ void SeasonSetupFormModel::setRangeStartDay(const QDate& day) const
 {
     planBinding([&](SeasonPlanRecord& p) {
         TwoADaySchedule::Range parts = season_setup_form_model::rangeParts(p.setup);
-        parts.start = season_setup_form_model::onDay(parts.start, day);
+        parts.start = onPickedDay(parts.start, day);
         p.setup.twoADaySchedule.value = parts;
     });
 }
@@ -372,7 +372,7 @@ void SeasonSetupFormModel::setRangeEndDay(const QDate& day) const
 {
     planBinding([&](SeasonPlanRecord& p) {
         TwoADaySchedule::Range parts = season_setup_form_model::rangeParts(p.setup);
-        parts.end = season_setup_form_model::onDay(parts.end, day);
+        parts.end = onPickedDay(parts.end, day);
         p.setup.twoADaySchedule.value = parts;
     });
 }
@@ -396,7 +396,7 @@ std::vector<QDateTime> SeasonSetupFormModel::sortedTwoADayDates() const
 
 void SeasonSetupFormModel::setNewTwoADayDay(const QDate& day)
 {
-    m_newTwoADayDate = season_setup_form_model::onDay(m_newTwoADayDate, day);
+    m_newTwoADayDate = onPickedDay(m_newTwoADayDate, day);
 }
 
 void SeasonSetupFormModel::addTwoADayDate(const QDateTime& date) const
@@ -467,7 +467,7 @@ void SeasonSetupFormModel::setDateBlackoutStartDay(const QUuid& id, const QDate&
 {
     planBinding([&](SeasonPlanRecord& p) {
         if (DateBlackout* b = season_setup_form_model::findByID(p.setup.constraints.dateBlackouts, id))
-            b->startDate = season_setup_form_model::onDay(b->startDate, day);
+            b->startDate = onPickedDay(b->startDate, day);
     });
 }
 
@@ -475,7 +475,7 @@ void SeasonSetupFormModel::setDateBlackoutEndDay(const QUuid& id, const QDate& d
 {
     planBinding([&](SeasonPlanRecord& p) {
         if (DateBlackout* b = season_setup_form_model::findByID(p.setup.constraints.dateBlackouts, id))
-            b->endDate = season_setup_form_model::onDay(b->endDate, day);
+            b->endDate = onPickedDay(b->endDate, day);
     });
 }
 
@@ -524,7 +524,7 @@ void SeasonSetupFormModel::setEquipmentStartDay(const QUuid& id, const QDate& da
 {
     planBinding([&](SeasonPlanRecord& p) {
         if (EquipmentBlackout* b = season_setup_form_model::findByID(p.setup.constraints.equipmentBlackouts, id))
-            b->startDate = season_setup_form_model::onDay(b->startDate, day);
+            b->startDate = onPickedDay(b->startDate, day);
     });
 }
 
@@ -532,7 +532,7 @@ void SeasonSetupFormModel::setEquipmentEndDay(const QUuid& id, const QDate& day)
 {
     planBinding([&](SeasonPlanRecord& p) {
         if (EquipmentBlackout* b = season_setup_form_model::findByID(p.setup.constraints.equipmentBlackouts, id))
-            b->endDate = season_setup_form_model::onDay(b->endDate, day);
+            b->endDate = onPickedDay(b->endDate, day);
     });
 }
 

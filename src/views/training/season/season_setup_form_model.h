@@ -77,6 +77,10 @@ public:
     std::vector<Card> cards() const;
     // The local day a date picker shows for a stored moment.
     static QDate shownDay(const QDateTime& moment);
+    // The stored moment moved to the local day picked, at its own local time
+    // of day and in its own time spec; the moment as it was when that day
+    // has no such time.
+    static QDateTime onPickedDay(const QDateTime& stored, const QDate& day);
     // "17 week(s)".
     static QString weeksSubtitle(const SeasonSetup& setup);
 

@@ -5,6 +5,8 @@
 #include "model/localization.h"
 #include "store/attendance_engine.h"
 #include "store/database_store.h"
+#include "ui/list_page_model.h"
+#include "views/training/season/season_setup_form_model.h"
 
 #include <algorithm>
 
@@ -13,16 +15,6 @@ namespace qvl {
 namespace workout_editor_model {
 namespace {
 
-// The picked day at the workout's own local time of day.
-QDateTime onDay(const QDateTime& stored, const QDate& day)
-{
-    QDateTime moved = stored.toLocalTime();
-    moved.setDate(day);
-    if (!moved.isValid())
-        return stored;
-    return stored.timeSpec() == Qt::LocalTime ? moved : moved.toUTC();
-}
-
 bool hasSessionOn(const TeamDatabase& db, const QDateTime& day)
 {
     const GregorianCalendar& calendar = sharedGregorianCalendar();
@@ -30,31 +22,18 @@ bool hasSessionOn(const TeamDatabase& db, const QDateTime& day)
                        [&](const AttendanceSessionEntry& s) { return calendar.isDateInSameDay(s.date, day); });
 }
 
-Workout* findWorkout(TeamDatabase& db, const QUuid& id)
-{
-    for (Workout& workout : db.workouts) {
-        if (workout.id == id)
-            return &workout;
-    }
-    return nullptr;
-}
-
 } // namespace
 } // namespace workout_editor_model
 
 Workout WorkoutEditorModel::workout() const
 {
-    for (const Workout& workout : m_store.db().workouts) {
-        if (workout.id == m_workoutID)
-            return workout;
-    }
-    return Workout();
+    const Workout* workout = recordWithID(m_store.db().workouts, m_workoutID);
+    return workout ? *workout : Workout();
 }
 
 bool WorkoutEditorModel::exists() const
 {
-    const QList<Workout>& all = m_store.db().workouts;
-    return std::any_of(all.cbegin(), all.cend(), [&](const Workout& w) { return w.id == m_workoutID; });
+    return recordWithID(m_store.db().workouts, m_workoutID) != nullptr;
 }
 
 void WorkoutEditorModel::update(const std::function<void(Workout&)>& change) const
@@ -63,7 +42,7 @@ void WorkoutEditorModel::update(const std::function<void(Workout&)>& change) con
     if (!exists())
         return;
     (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        if (Workout* workout = workout_editor_model::findWorkout(db, m_workoutID))
+        if (Workout* workout = recordWithID(db.workouts, m_workoutID))
             change(*workout);
     });
 }
@@ -72,7 +51,7 @@ void WorkoutEditorModel::editNamed(const QString& name, const std::function<void
 {
     // The step is recorded under its name even when the workout is gone.
     (void)m_store.mutate(name, [&](TeamDatabase& db) {
-        if (Workout* workout = workout_editor_model::findWorkout(db, m_workoutID))
+        if (Workout* workout = recordWithID(db.workouts, m_workoutID))
             change(*workout);
     });
 }
@@ -93,7 +72,7 @@ void WorkoutEditorModel::setTitle(const QString& title) const
 
 void WorkoutEditorModel::setDay(const QDate& day) const
 {
-    update([&](Workout& w) { w.date = workout_editor_model::onDay(w.date, day); });
+    update([&](Workout& w) { w.date = SeasonSetupFormModel::onPickedDay(w.date, day); });
 }
 
 void WorkoutEditorModel::setCourse(Course course) const

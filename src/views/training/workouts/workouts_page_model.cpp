@@ -11,14 +11,9 @@
 
 namespace qvl {
 
-WorkoutsPageModel::WorkoutsPageModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store) { }
-
-void WorkoutsPageModel::setSelection(const QSet<QUuid>& selection)
+WorkoutsPageModel::WorkoutsPageModel(DatabaseStore& store, QObject* parent)
+    : ListPageModel(store, QStringLiteral(" workouts selected"), parent)
 {
-    if (selection == m_selection)
-        return;
-    m_selection = selection;
-    Q_EMIT changed();
 }
 
 QList<Workout> WorkoutsPageModel::shownWorkouts() const
@@ -43,22 +38,9 @@ QString WorkoutsPageModel::rowDetail(const Workout& workout)
     return detail;
 }
 
-std::optional<QUuid> WorkoutsPageModel::editedWorkout() const
+std::optional<QUuid> WorkoutsPageModel::firstStored(const QSet<QUuid>& ids) const
 {
-    if (m_selection.size() != 1)
-        return std::nullopt;
-    const QUuid id = *m_selection.cbegin();
-    const QList<Workout>& all = m_store.db().workouts;
-    if (std::any_of(all.cbegin(), all.cend(), [&](const Workout& w) { return w.id == id; }))
-        return id;
-    return std::nullopt;
-}
-
-WorkoutsPageModel::Detail WorkoutsPageModel::detail() const
-{
-    if (editedWorkout())
-        return Detail::editor;
-    return m_selection.size() < 2 ? Detail::empty : Detail::multiSelection;
+    return firstIn(m_store.db().workouts, ids);
 }
 
 QString WorkoutsPageModel::emptyTitle()
@@ -72,24 +54,13 @@ QString WorkoutsPageModel::emptyMessage()
                                     "automatically and can be copied into Attendance."));
 }
 
-QString WorkoutsPageModel::multiSelectionTitle() const
-{
-    return QString::number(m_selection.size()) + localized(QStringLiteral(" workouts selected"));
-}
-
-QString WorkoutsPageModel::multiSelectionMessage()
-{
-    return localized(QStringLiteral("Delete or duplicate them together, or select one to edit it."));
-}
-
 void WorkoutsPageModel::add()
 {
     // A plain new workout: short-course yards, not the preferences' course.
     const Workout workout;
     if (!m_store.mutate(QStringLiteral("Add Workout"), [&](TeamDatabase& db) { db.workouts.append(workout); }))
         return;
-    m_selection = {workout.id};
-    Q_EMIT changed();
+    selectAfterEdit({workout.id});
 }
 
 void WorkoutsPageModel::duplicate(const QSet<QUuid>& ids)
@@ -114,33 +85,18 @@ void WorkoutsPageModel::duplicate(const QSet<QUuid>& ids)
         copies.size() == 1 ? QStringLiteral("Duplicate Workout") : QStringLiteral("Duplicate Workouts");
     if (!m_store.mutate(name, [&](TeamDatabase& db) { db.workouts.append(copies); }))
         return;
-    m_selection = copyIDs;
-    Q_EMIT changed();
+    selectAfterEdit(copyIDs);
 }
 
 void WorkoutsPageModel::remove(const QSet<QUuid>& ids)
 {
     const auto texts = deleteConfirmationTexts(ids.size(), QStringLiteral("workout"), std::nullopt, QString());
-    if (!texts || !m_confirm || !m_confirm(texts->first, texts->second))
+    if (!texts || !confirm(texts->first, texts->second))
         return;
     if (!m_store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Workout"), ids.size()),
                         [&](TeamDatabase& db) { removeWorkouts(db, ids); }))
         return;
-    m_selection.subtract(ids);
-    Q_EMIT changed();
-}
-
-void WorkoutsPageModel::edit(const QSet<QUuid>& ids)
-{
-    if (ids.isEmpty())
-        return;
-    for (const Workout& workout : m_store.db().workouts) {
-        if (ids.contains(workout.id)) {
-            setSelection({workout.id});
-            return;
-        }
-    }
-    setSelection({*ids.cbegin()});
+    deselectAfterEdit(ids);
 }
 
 } // namespace qvl

@@ -3,8 +3,6 @@
 #include "app/page_router.h"
 #include "model/localization.h"
 #include "store/database_store.h"
-#include "ui/alerts.h"
-#include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
@@ -18,10 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,18 +26,6 @@ namespace qvl {
 
 namespace workouts_view {
 namespace {
-
-QToolButton* barButton(const QString& symbol, const QString& title, double zoom, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setIcon(kit::symbol(symbol, parent->palette().color(QPalette::ButtonText)));
-    button->setIconSize(QSize(kit::zoomedPixels(14, zoom), kit::zoomedPixels(14, zoom)));
-    button->setAutoRaise(true);
-    button->setText(localized(title));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFont(kit::font(kit::bodySize, zoom));
-    return button;
-}
 
 void showText(QLineEdit* field, const QString& text)
 {
@@ -80,23 +64,12 @@ QString buttonText(const QString& text)
 // ----- the editor --------------------------------------------------------------------------
 
 WorkoutEditor::WorkoutEditor(DatabaseStore& store, const QUuid& workoutID, double zoom, QWidget* parent)
-    : QWidget(parent), m_model(store, workoutID), m_zoom(zoom)
+    : ListPageEditor(parent), m_model(store, workoutID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("workoutEditor"));
     setFont(kit::font(kit::bodySize, zoom));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto* column = new QVBoxLayout(content);
-    const int pad = kit::zoomedPixels(12, zoom);
-    column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(pad);
+    QVBoxLayout* column = scrollingColumn(zoom);
+    QWidget* content = column->parentWidget();
 
     // ----- the workout -----
     auto* header = new FormCard(QStringLiteral("Workout"), QString(), content);
@@ -325,84 +298,28 @@ void WorkoutEditor::refresh()
 WorkoutsView::WorkoutsView(const PageEnvironment& environment) : WorkoutsView(environment.store) { }
 
 WorkoutsView::WorkoutsView(DatabaseStore& store, QWidget* parent)
-    : ListInspectorPage({QStringLiteral("workoutsView"), QStringLiteral("workoutsListColumn"),
-                         QStringLiteral("workoutsList"), QStringLiteral("workoutsBottomBar"), 6, 300},
-                        parent),
+    : ListPageFrame({QStringLiteral("workoutsView"), QStringLiteral("workoutsListColumn"), QStringLiteral("workoutsList"),
+                     QStringLiteral("workoutsBottomBar"), 6, 300},
+                    {QStringLiteral("figure.pool.swim"), &WorkoutsPageModel::emptyTitle,
+                     &WorkoutsPageModel::emptyMessage, QStringLiteral("addWorkoutButton"),
+                     QStringLiteral("duplicateWorkoutsButton"), QStringLiteral("deleteWorkoutsButton")},
+                    m_model, parent),
       m_model(store)
 {
-    installKitSymbols();
-    m_model.setConfirm([](const QString& message, const QString& detail) {
-        return runConfirmAlert(message, detail, QStringLiteral("Delete"));
-    });
-    connect(&m_model, &WorkoutsPageModel::changed, this, &WorkoutsView::refresh);
-    connect(&store, &DatabaseStore::databaseChanged, this, &WorkoutsView::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &WorkoutsView::refresh);
-    rebuild();
+    start();
 }
 
-void WorkoutsView::buildBottomBar(QWidget* bar, QHBoxLayout* row)
-{
-    m_add = workouts_view::barButton(QStringLiteral("plus"), QStringLiteral("Add"), zoom(), bar);
-    m_add->setObjectName(QStringLiteral("addWorkoutButton"));
-    connect(m_add, &QToolButton::clicked, this, [this] { m_model.add(); });
-    m_duplicate =
-        workouts_view::barButton(QStringLiteral("plus.square.on.square"), QStringLiteral("Duplicate"), zoom(), bar);
-    m_duplicate->setObjectName(QStringLiteral("duplicateWorkoutsButton"));
-    connect(m_duplicate, &QToolButton::clicked, this, [this] { m_model.duplicateSelection(); });
-    m_delete = workouts_view::barButton(QStringLiteral("trash"), QStringLiteral("Delete"), zoom(), bar);
-    m_delete->setObjectName(QStringLiteral("deleteWorkoutsButton"));
-    connect(m_delete, &QToolButton::clicked, this, [this] { m_model.removeSelection(); });
-    row->addWidget(m_add);
-    row->addWidget(m_duplicate);
-    row->addWidget(m_delete);
-    row->addStretch(1);
-}
-
-void WorkoutsView::refreshPage()
+QList<ListInspectorPage::Row> WorkoutsView::rows() const
 {
     QList<Row> rows;
     for (const Workout& workout : m_model.shownWorkouts())
         rows.append({workout.id, WorkoutsPageModel::rowTitle(workout), WorkoutsPageModel::rowDetail(workout)});
-    showRows(rows, m_model.selection());
-    m_duplicate->setEnabled(!m_model.selection().isEmpty());
-    m_delete->setEnabled(!m_model.selection().isEmpty());
-    const QString symbol = QStringLiteral("figure.pool.swim");
-    switch (m_model.detail()) {
-    case WorkoutsPageModel::Detail::editor: {
-        const QUuid id = *m_model.editedWorkout();
-        showDetail(QStringLiteral("editor ") + id.toString(), [this, id](QWidget* holder) {
-            m_editor = new WorkoutEditor(m_model.store(), id, zoom(), holder);
-            return m_editor.data();
-        });
-        if (m_editor)
-            m_editor->refresh();
-        return;
-    }
-    case WorkoutsPageModel::Detail::multiSelection:
-        showDetail(QStringLiteral("multiple ") + m_model.multiSelectionTitle(), [this, symbol](QWidget* holder) {
-            auto* state = new EmptyState(symbol, m_model.multiSelectionTitle(),
-                                         WorkoutsPageModel::multiSelectionMessage(), holder);
-            state->setZoom(zoom());
-            return state;
-        });
-        return;
-    case WorkoutsPageModel::Detail::empty:
-        showDetail(QStringLiteral("empty"), [this, symbol](QWidget* holder) {
-            auto* state =
-                new EmptyState(symbol, WorkoutsPageModel::emptyTitle(), WorkoutsPageModel::emptyMessage(), holder);
-            state->setZoom(zoom());
-            return state;
-        });
-        return;
-    }
+    return rows;
 }
 
-void WorkoutsView::fillContextMenu(QMenu& menu, const QSet<QUuid>& ids)
+ListPageEditor* WorkoutsView::makeEditor(const QUuid& id, QWidget* holder)
 {
-    menu.addAction(localized(QStringLiteral("Edit")), this, [this, ids] { m_model.edit(ids); })
-        ->setEnabled(ids.size() == 1);
-    menu.addAction(localized(QStringLiteral("Duplicate")), this, [this, ids] { m_model.duplicate(ids); })
-        ->setEnabled(!ids.isEmpty());
+    return new WorkoutEditor(m_model.store(), id, zoom(), holder);
 }
 
 } // namespace qvl

@@ -8,7 +8,7 @@
 // workout_editor_model.h; the widgets lay it out and bind it. Main thread
 // only.
 
-#include "views/common/list_inspector_page.h"
+#include "ui/list_page_frame.h"
 #include "views/training/workouts/workout_editor_model.h"
 #include "views/training/workouts/workouts_page_model.h"
 
@@ -30,12 +30,12 @@ namespace qvl {
 class SelectAllIntField;
 struct PageEnvironment;
 
-class WorkoutEditor : public QWidget {
+class WorkoutEditor : public ListPageEditor {
     Q_OBJECT
 public:
     WorkoutEditor(DatabaseStore& store, const QUuid& workoutID, double zoom, QWidget* parent = nullptr);
     // Shows the stored workout; a field keeps its text while it equals it.
-    void refresh();
+    void refresh() override;
 
     WorkoutEditorModel& model() { return m_model; }
     QLineEdit* titleField() const { return m_title; }
@@ -84,34 +84,21 @@ private:
     QPushButton* m_apply;
 };
 
-class WorkoutsView : public ListInspectorPage {
+class WorkoutsView : public ListPageFrame {
     Q_OBJECT
 public:
     explicit WorkoutsView(const PageEnvironment& environment);
     explicit WorkoutsView(DatabaseStore& store, QWidget* parent = nullptr);
 
     WorkoutsPageModel& model() { return m_model; }
-    QToolButton* addButton() const { return m_add; }
-    QToolButton* duplicateButton() const { return m_duplicate; }
-    QToolButton* deleteButton() const { return m_delete; }
-    WorkoutEditor* editor() const { return m_editor; }
-    void fillMenuForTest(QMenu& menu, const QSet<QUuid>& ids) { fillContextMenu(menu, ids); }
+    WorkoutEditor* editor() const { return static_cast<WorkoutEditor*>(shownEditor()); }
 
 protected:
-    void buildBottomBar(QWidget* bar, QHBoxLayout* row) override;
-    void refreshPage() override;
-    QSet<QUuid> selection() const override { return m_model.selection(); }
-    void selectionChosen(const QSet<QUuid>& ids) override { m_model.setSelection(ids); }
-    void openRow(const QUuid& id) override { m_model.edit({id}); }
-    void deleteRows(const QSet<QUuid>& ids) override { m_model.remove(ids); }
-    void fillContextMenu(QMenu& menu, const QSet<QUuid>& ids) override;
+    QList<Row> rows() const override;
+    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
 
 private:
     WorkoutsPageModel m_model;
-    QToolButton* m_add = nullptr;
-    QToolButton* m_duplicate = nullptr;
-    QToolButton* m_delete = nullptr;
-    QPointer<WorkoutEditor> m_editor;
 };
 
 } // namespace qvl

@@ -2,7 +2,7 @@
 // page's selection shown without coming back as the user's, and a detail
 // made again only when what it shows changes.
 
-#include "views/common/list_inspector_page.h"
+#include "ui/list_inspector_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,8 @@
-#include "views/common/list_inspector_page.h"
+#include "ui/list_inspector_page.h"
 
 #include "model/localization.h"
 #include "ui/coalesced_call.h"
+#include "ui/empty_state.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
 #include "ui/zoom_environment.h"
@@ -215,6 +216,16 @@ void ListInspectorPage::refresh()
     m_refreshing = true;
     refreshPage();
     m_refreshing = false;
+}
+
+void ListInspectorPage::showPlaceholder(const QString& key, const QString& symbol, const QString& title,
+                                        const QString& message)
+{
+    showDetail(key, [this, symbol, title, message](QWidget* holder) {
+        auto* state = new EmptyState(symbol, title, message, holder);
+        state->setZoom(zoom());
+        return state;
+    });
 }
 
 void ListInspectorPage::setListShown(bool shown)

@@ -105,6 +105,9 @@ protected:
     // Shows the detail that `key` names, made by `make` in the holder it is
     // given, unless that detail shows already.
     void showDetail(const QString& key, const std::function<QWidget*(QWidget* holder)>& make);
+    // Shows the empty state of `symbol`, `title` and `message` as the
+    // detail that `key` names.
+    void showPlaceholder(const QString& key, const QString& symbol, const QString& title, const QString& message);
     // Shows or hides the list column and its divider.
     void setListShown(bool shown);
 

@@ -1,0 +1,72 @@
+#pragma once
+
+// The frame of a page built as one body: the setup tables (codes, age-group
+// systems) and the pages of one column of cards. The body is made again, as
+// a whole, when the zoom or the colours change; a refresh shows the page's
+// state in it without writing back, and a refresh started while one runs (a
+// widget reacting to being filled) does nothing. Side lists of kinds draw
+// their rows through `SideListDelegate`. Main thread only.
+
+#include "ui/coalesced_call.h"
+
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class QListWidget;
+
+namespace qvl {
+
+class TablePageFrame : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the page again now (done after a change of zoom or colours).
+    void rebuild();
+    // Shows the page's state again; nothing before the first build.
+    void refresh();
+
+protected:
+    TablePageFrame(const QString& objectName, QWidget* parent);
+
+    double zoom() const { return m_zoom; }
+    int px(double points) const;
+    // True while the page shows its state: a control's change signal is the
+    // page's own then, not the user's.
+    bool refreshing() const { return m_refreshing; }
+
+    // The page's body, made in the frame, at the current zoom.
+    virtual QWidget* buildBody() = 0;
+    // Shows the page's state in the body; called by `refresh`.
+    virtual void refreshPage() = 0;
+
+    // A list of kinds at the page's leading edge: `width` points wide, no
+    // frame, rows drawn by `delegate` (which the list takes).
+    QListWidget* sideList(const QString& objectName, double width, QStyledItemDelegate* delegate,
+                          QWidget* parent) const;
+
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* m_body = nullptr;
+    double m_zoom = 1.0;
+    bool m_refreshing = false;
+    CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
+};
+
+// The rows of a side list, drawn by hand at a zoom: the subclass paints the
+// texts over the item's face.
+class SideListDelegate : public QStyledItemDelegate {
+public:
+    SideListDelegate(double zoom, QObject* parent) : QStyledItemDelegate(parent), m_zoom(zoom) { }
+
+protected:
+    // The item's background, selection and focus, without its text.
+    void paintFace(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    int px(double points) const;
+    double zoom() const { return m_zoom; }
+
+private:
+    double m_zoom;
+};
+
+} // namespace qvl
