@@ -141,6 +141,7 @@ void AttendanceStatisticsPane::build()
         label->setFont(small);
         picker = new QDateEdit(controls);
         picker->setCalendarPopup(true);
+        picker->setDisplayFormat(screenDateFormat());
         picker->setFont(small);
         label->setBuddy(picker);
         row->addWidget(label);

@@ -42,7 +42,7 @@ QDateEdit* dateField(QWidget* parent)
 {
     auto* field = new QDateEdit(parent);
     field->setCalendarPopup(true);
-    field->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    field->setDisplayFormat(screenDateFormat());
     return field;
 }
 
