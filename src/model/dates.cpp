@@ -169,6 +169,60 @@ bool zoneChanged(std::string& seen)
     return true;
 }
 
+// The locale's short date with every year written whole: a two-digit year
+// reads as another century beside birth dates and old meets. Quoted text is
+// left as the locale writes it.
+QString wholeYearFormat(const QString& format)
+{
+    QString result;
+    result.reserve(format.size() + 2);
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            quoted = !quoted;
+            result += c;
+            ++i;
+            continue;
+        }
+        if (quoted || c != u'y') {
+            result += c;
+            ++i;
+            continue;
+        }
+        while (i < format.size() && format.at(i) == u'y')
+            ++i;
+        result += QStringLiteral("yyyy");
+    }
+    return result;
+}
+
+// The screen style of the locale the thread last used, worked out again only
+// when the default locale changes.
+struct ScreenStyle {
+    QLocale locale = QLocale::c();
+    QString format;
+    // "M/d/yyyy": written by hand, the common case and the fastest.
+    bool monthDayYear = false;
+};
+
+const ScreenStyle& screenStyle()
+{
+    thread_local ScreenStyle style;
+    const QLocale current;
+    if (style.format.isEmpty() || current != style.locale) {
+        style.locale = current;
+        // The C locale's short form is "d MMM yyyy" with English month
+        // names; such a system reads dates as English does elsewhere.
+        style.format = current.language() == QLocale::C
+            ? QStringLiteral("M/d/yyyy")
+            : wholeYearFormat(current.dateFormat(QLocale::ShortFormat));
+        style.monthDayYear = style.format == QLatin1String("M/d/yyyy")
+            && current.zeroDigit() == QLatin1String("0");
+    }
+    return style;
+}
+
 } // namespace
 } // namespace dates
 
@@ -270,11 +324,24 @@ const GregorianCalendar& sharedGregorianCalendar()
     return calendar;
 }
 
+QString screenDateFormat()
+{
+    return dates::screenStyle().format;
+}
+
+QString screenDateText(const QDateTime& moment)
+{
+    return sharedSlashDateFormatter().string(moment);
+}
+
 QString SlashDateFormatter::string(const QDateTime& moment) const
 {
     const QDate d = sharedGregorianCalendar().day(moment);
     if (!d.isValid())
         return {};
+    const dates::ScreenStyle& style = dates::screenStyle();
+    if (!style.monthDayYear)
+        return style.locale.toString(d, style.format);
     const int year = d.year();
     // A year before 1 keeps the printf form ("-044"); every stored year
     // is 1 to 9999.

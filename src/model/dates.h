@@ -53,8 +53,17 @@ public:
 // Made once, on first use (thread-safe), and only read afterwards.
 const GregorianCalendar& sharedGregorianCalendar();
 
-// The short-date form of pages and reports: "M/d/yyyy" (month and day without
-// leading zeros, at least four year digits), independent of the user's locale.
+// The one date style of the screens: the current locale's short date with
+// the year written whole ("M/d/yyyy" in US English and under the C locale,
+// "dd.MM.yyyy" in German). The lists, the date lines and the display format
+// of every date field use it, so a screen never shows a date two ways.
+QString screenDateFormat();
+// A moment's day in the screen style ("6/1/2025"); "" for an invalid moment.
+QString screenDateText(const QDateTime& moment);
+
+// The short-date form of pages and reports: the screen style above. In US
+// English and under the C locale "M/d/yyyy" (month and day without leading
+// zeros, at least four year digits).
 class SlashDateFormatter {
 public:
     // "" for an invalid moment.

@@ -57,7 +57,7 @@ DataWindowSettingsCard::DataWindowSettingsCard(DataWindowStore* windowStore, Dat
         m_rowLabels << label;
         customLayout->addWidget(label);
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+        picker->setDisplayFormat(screenDateFormat());
         customLayout->addWidget(picker);
     }
     customLayout->addStretch(1);

@@ -52,7 +52,7 @@ DataWindowCustomDatesPopover::DataWindowCustomDatesPopover(DataWindowStore* stor
     auto* form = new QFormLayout;
     for (QDateEdit* picker : {m_from, m_to}) {
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+        picker->setDisplayFormat(screenDateFormat());
     }
     form->addRow(localized(QStringLiteral("From")), m_from);
     form->addRow(localized(QStringLiteral("To")), m_to);

@@ -19,6 +19,7 @@ OptionalDatePicker::OptionalDatePicker(const QString& label, QWidget* parent)
     layout->addWidget(m_picker);
     layout->addStretch(1);
     m_picker->setCalendarPopup(true);
+    m_picker->setDisplayFormat(screenDateFormat());
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             m_date = QDateTime::currentDateTime();

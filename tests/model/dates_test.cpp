@@ -290,5 +290,40 @@ TEST(Dates, MonthTitles)
     EXPECT_EQ(monthTitleText(QDateTime()), QString());
 }
 
+// One date style for every screen, from the locale: its short date with the
+// year written whole. The list texts, ranges and date fields all follow it,
+// and it follows the locale when that changes.
+TEST(Dates, ScreenDatesFollowTheLocaleWithWholeYears)
+{
+    struct Case {
+        QLocale locale;
+        const char* format;
+        const char* day; // 1 June 2025
+    };
+    const QDateTime june = noon(2025, 6, 1);
+    for (const Case& c : {Case{QLocale::c(), "M/d/yyyy", "6/1/2025"},
+                          Case{QLocale(QLocale::English, QLocale::UnitedStates), "M/d/yyyy", "6/1/2025"},
+                          Case{QLocale(QLocale::German, QLocale::Germany), "dd.MM.yyyy", "01.06.2025"},
+                          Case{QLocale(QLocale::English, QLocale::UnitedKingdom), "dd/MM/yyyy", "01/06/2025"},
+                          Case{QLocale(QLocale::Japanese, QLocale::Japan), "yyyy/MM/dd", "2025/06/01"},
+                          Case{QLocale(QLocale::English, QLocale::UnitedStates), "M/d/yyyy", "6/1/2025"}}) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(screenDateFormat(), QString::fromLatin1(c.format));
+        EXPECT_EQ(screenDateText(june), QString::fromLatin1(c.day));
+        EXPECT_EQ(sharedSlashDateFormatter().string(june), QString::fromLatin1(c.day));
+        EXPECT_EQ(dateRangeText(june, noon(2025, 6, 3)),
+                  QString::fromLatin1(c.day) + QStringLiteral(" \u2013 ") + QLocale().toString(QDate(2025, 6, 3), screenDateFormat()));
+        EXPECT_EQ(screenDateText(QDateTime()), QString());
+    }
+    // A locale with its own digits is written with them, not by the ASCII
+    // shortcut.
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    EXPECT_EQ(screenDateText(june), QLocale().toString(QDate(2025, 6, 1), screenDateFormat()));
+    EXPECT_FALSE(screenDateText(june).contains(u'6'));
+    EXPECT_TRUE(screenDateFormat().contains(QStringLiteral("yyyy")));
+    QLocale::setDefault(QLocale::c());
+}
+
 } // namespace
 } // namespace qvl

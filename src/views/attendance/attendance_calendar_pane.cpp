@@ -139,7 +139,9 @@ void AttendanceCalendarPane::build()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumWidth(px(360));
+    // No wider than the month needs, so the day beside it keeps room for
+    // whole names in the smallest window.
+    scroll->setMinimumWidth(px(350));
     scroll->setMaximumWidth(px(460));
     auto* calendar = new QWidget(scroll);
     auto* column = new QVBoxLayout(calendar);

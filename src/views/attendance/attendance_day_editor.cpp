@@ -160,9 +160,15 @@ QWidget* AttendanceDayEditor::buildEditor()
     summary->addWidget(m_slot);
     summary->addWidget(m_totals);
     summary->addStretch(1);
-    summary->addWidget(m_markAll);
-    summary->addWidget(m_delete);
     headerColumn->addLayout(summary);
+    // The session's actions and the search on a line of their own: beside
+    // the totals they made the pane wider than the smallest window leaves it.
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(px(8));
+    actions->addWidget(m_markAll);
+    actions->addWidget(m_delete);
+    actions->addStretch(1);
+    headerColumn->addLayout(actions);
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(px(8));
@@ -196,9 +202,8 @@ QWidget* AttendanceDayEditor::buildEditor()
     controls->addWidget(m_title, 1);
     controls->addWidget(workoutLabel);
     controls->addWidget(m_workout, 1);
-    controls->addStretch(1);
-    controls->addWidget(m_search);
     headerColumn->addLayout(controls);
+    actions->addWidget(m_search);
     column->addWidget(header);
     column->addWidget(kit::divider(Qt::Horizontal, editor));
 
@@ -407,7 +412,7 @@ void AttendanceDayEditor::rebuildRows(const QList<AttendanceEditorRow>& rows)
         athleteColumn->addWidget(widgets->name);
         athleteColumn->addWidget(widgets->caption);
         athleteColumn->addStretch(1);
-        athlete->setMinimumWidth(px(180));
+        athlete->setMinimumWidth(px(130));
 
         auto* badgeCell = new QWidget;
         auto* badgeRow = new QHBoxLayout(badgeCell);
@@ -422,7 +427,9 @@ void AttendanceDayEditor::rebuildRows(const QList<AttendanceEditorRow>& rows)
         pickerRow->setContentsMargins(px(4), 0, px(4), 0);
         widgets->picker = new QComboBox(pickerCell);
         widgets->picker->setFont(small);
-        widgets->picker->setFixedWidth(px(210));
+        // Narrow enough that the note and the yards still fit beside it in
+        // the smallest window.
+        widgets->picker->setFixedWidth(px(130));
         widgets->picker->setAccessibleName(localized(QStringLiteral("Code")));
         pickerRow->addWidget(widgets->picker, 0, Qt::AlignCenter);
         QComboBox* picker = widgets->picker;
@@ -447,7 +454,7 @@ void AttendanceDayEditor::rebuildRows(const QList<AttendanceEditorRow>& rows)
         widgets->note->setPlaceholderText(localized(QStringLiteral("Note")));
         widgets->note->setAccessibleName(localized(QStringLiteral("Note")));
         widgets->note->setFont(small);
-        widgets->note->setMinimumWidth(px(120));
+        widgets->note->setMinimumWidth(px(64));
         connect(widgets->note, &QLineEdit::textEdited, this,
                 [this, athleteID](const QString& text) { m_model.setNote(athleteID, text); });
         widgets->yards = new SelectAllOptionalIntField(localized(QStringLiteral("Yards")), marked);
@@ -469,6 +476,8 @@ void AttendanceDayEditor::rebuildRows(const QList<AttendanceEditorRow>& rows)
         updateRow(*widgets, rows[i]);
         m_rows.push_back(std::move(widgets));
     }
+    // The names just shown decide the athlete column's share.
+    layoutColumns();
 }
 
 void AttendanceDayEditor::updateRow(RowWidgets& widgets, const AttendanceEditorRow& row)
@@ -600,17 +609,30 @@ void AttendanceDayEditor::openContextMenu(const QPoint& pos)
 void AttendanceDayEditor::layoutColumns()
 {
     // The athlete and the note share what the viewport has beyond every
-    // cell's minimum; a narrower viewport scrolls sideways instead of
+    // cell's minimum, the names first: the note beside a cut name is worth
+    // less than the name. A narrower viewport scrolls sideways instead of
     // cutting the fields off.
     const auto px = [this](double points) { return kit::zoomedPixels(points, m_zoom); };
-    const int athlete = px(190);
-    const int fields = px(206);
-    const int fixed = px(60) + px(226);
-    const int extra = std::max(0, m_table->viewport()->width() - athlete - fields - fixed);
-    m_table->setColumnWidth(kAthleteColumn, athlete + extra / 2);
-    m_table->setColumnWidth(kBadgeColumn, px(60));
-    m_table->setColumnWidth(kPickerColumn, px(226));
-    m_table->setColumnWidth(kFieldsColumn, fields + extra - extra / 2);
+    const int athleteMinimum = px(130);
+    const int fieldsMinimum = px(150);
+    const int fixed = px(40) + px(140);
+    int names = athleteMinimum;
+    for (const std::unique_ptr<RowWidgets>& row : m_rows) {
+        if (row->name)
+            names = std::max(names, row->name->sizeHint().width() + px(12));
+    }
+    const int extra = std::max(0, m_table->viewport()->width() - athleteMinimum - fieldsMinimum - fixed);
+    int athlete = athleteMinimum + extra / 2;
+    int fields = fieldsMinimum + extra - extra / 2;
+    if (athlete < names) {
+        const int moved = std::min(names - athlete, fields - fieldsMinimum);
+        athlete += moved;
+        fields -= moved;
+    }
+    m_table->setColumnWidth(kAthleteColumn, athlete);
+    m_table->setColumnWidth(kBadgeColumn, px(40));
+    m_table->setColumnWidth(kPickerColumn, px(140));
+    m_table->setColumnWidth(kFieldsColumn, fields);
 }
 
 bool AttendanceDayEditor::eventFilter(QObject* watched, QEvent* event)

@@ -111,9 +111,15 @@ void AttendanceStatisticsPane::build()
     // ----- controls -----
     auto* controls = new QWidget;
     controls->setObjectName(QStringLiteral("statisticsControls"));
-    auto* row = new QHBoxLayout(controls);
-    row->setContentsMargins(px(8), px(8), px(8), px(8));
+    // Two rows, the period above the filters: one row is wider than the
+    // page of a 1280-pixel window, and a row scrolled sideways hides the
+    // filters past its edge.
+    auto* rows = new QVBoxLayout(controls);
+    rows->setContentsMargins(px(8), px(8), px(8), px(8));
+    rows->setSpacing(px(6));
+    auto* row = new QHBoxLayout;
     row->setSpacing(px(10));
+    rows->addLayout(row);
     auto* modes = new QWidget(controls);
     auto* modeRow = new QHBoxLayout(modes);
     modeRow->setContentsMargins(0, 0, 0, 0);
@@ -141,6 +147,7 @@ void AttendanceStatisticsPane::build()
         label->setFont(small);
         picker = new QDateEdit(controls);
         picker->setCalendarPopup(true);
+        picker->setDisplayFormat(screenDateFormat());
         picker->setFont(small);
         label->setBuddy(picker);
         row->addWidget(label);
@@ -175,6 +182,10 @@ void AttendanceStatisticsPane::build()
         m_model.setSlot(AttendanceSlotFilter(m_slotPicker->itemData(index).toInt()));
         refresh();
     });
+    row->addStretch(1);
+    row = new QHBoxLayout;
+    row->setSpacing(px(10));
+    rows->addLayout(row);
     row->addWidget(slotLabel);
     row->addWidget(m_slotPicker);
 
@@ -214,7 +225,7 @@ void AttendanceStatisticsPane::build()
     });
     row->addWidget(m_inactive);
     row->addStretch(1);
-    column->addWidget(sideScrolling(controls, this));
+    column->addWidget(controls);
     column->addWidget(kit::divider(Qt::Horizontal, this));
 
     // ----- tiles -----
@@ -270,13 +281,18 @@ void AttendanceStatisticsPane::build()
     column->addWidget(kit::divider(Qt::Horizontal, this));
 
     // ----- exports -----
+    // The caption above the buttons: beside them the line is wider than the
+    // page of the smallest window.
     auto* exports = new QWidget;
-    auto* exportRow = new QHBoxLayout(exports);
-    exportRow->setContentsMargins(px(8), px(8), px(8), px(8));
+    auto* exportColumn = new QVBoxLayout(exports);
+    exportColumn->setContentsMargins(px(8), px(8), px(8), px(8));
+    exportColumn->setSpacing(px(6));
     m_caption = statsLabel(QString(), kit::font(kit::captionSize, zoom), exports);
     m_caption->setObjectName(QStringLiteral("statisticsCaption"));
     kit::setTextColor(m_caption, kit::secondaryText(palette()));
-    exportRow->addWidget(m_caption);
+    exportColumn->addWidget(m_caption);
+    auto* exportRow = new QHBoxLayout;
+    exportColumn->addLayout(exportRow);
     exportRow->addStretch(1);
     const auto exportButton = [&](const QString& name, const QString& title, const QString& symbol) {
         auto* button = new QPushButton(symbolIcon(symbol, palette()), localized(title), exports);

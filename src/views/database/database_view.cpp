@@ -1,5 +1,6 @@
 #include "views/database/database_view.h"
 
+#include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/brand_palette.h"
@@ -48,6 +49,7 @@ QDateEdit* datePicker(const QDateTime& value, QWidget* parent)
 {
     auto* edit = new QDateEdit(value.toLocalTime().date(), parent);
     edit->setCalendarPopup(true);
+    edit->setDisplayFormat(screenDateFormat());
     return edit;
 }
 

@@ -169,11 +169,13 @@ void ExportView::build(QVBoxLayout* column)
     selectionRow->addStretch(1);
     column->addWidget(selection);
 
-    // ----- three columns of cards -----
+    // ----- two columns of cards -----
+    // Three columns are wider than the page of a 1280-pixel window: the last
+    // one went past the edge. Two fit down to the smallest window.
     auto* columns = new QHBoxLayout;
     columns->setSpacing(14);
     column->addLayout(columns);
-    QVBoxLayout* stacks[3];
+    QVBoxLayout* stacks[2];
     for (QVBoxLayout*& stack : stacks) {
         stack = new QVBoxLayout;
         stack->setSpacing(10);
@@ -210,13 +212,18 @@ void ExportView::build(QVBoxLayout* column)
     dsvRow->setToolTip(localized(QStringLiteral("A Vereinsmeldeliste for the host of a German meet: the same entries, "
                                                 "seed times in the meet's course, diving left out. DSV7 is accepted "
                                                 "until 31 December 2026.")));
-    auto* dsv = new QHBoxLayout(dsvRow);
-    dsv->setContentsMargins(0, 0, 0, 0);
-    dsv->setSpacing(6);
+    // The label above its buttons keeps the card narrow enough for two
+    // columns in the smallest window.
+    auto* dsvColumn = new QVBoxLayout(dsvRow);
+    dsvColumn->setContentsMargins(0, 0, 0, 0);
+    dsvColumn->setSpacing(4);
     QLabel* dsvLabel = new QLabel(localized(QStringLiteral("DSV-Standard (Germany):")), dsvRow);
     dsvLabel->setFont(kit::font(kit::smallControlSize, z));
     kit::setTextColor(dsvLabel, kit::secondaryText(dsvLabel->palette()));
-    dsv->addWidget(dsvLabel);
+    dsvColumn->addWidget(dsvLabel);
+    auto* dsv = new QHBoxLayout;
+    dsv->setSpacing(6);
+    dsvColumn->addLayout(dsv);
     dsv->addWidget(plainButton(QStringLiteral("DSV8"), true, dsvRow, [this] { m_model.exportDSVEntries(8); }));
     dsv->addWidget(plainButton(QStringLiteral("DSV7"), true, dsvRow, [this] { m_model.exportDSVEntries(7); }));
     dsv->addWidget(plainButton(m_model.officialsButtonTitle(), true, dsvRow, [this] { m_model.showOfficials(); }));
@@ -329,7 +336,7 @@ void ExportView::build(QVBoxLayout* column)
     recordRow->addStretch(1);
 
     // The sibling programs and spreadsheets.
-    FormCard* zkx = card(2, QStringLiteral("Zephane (.zkx)"), QStringLiteral("Run the meet in the macOS Meet Manager replacement"));
+    FormCard* zkx = card(0, QStringLiteral("Zephane (.zkx)"), QStringLiteral("Run the meet in the macOS Meet Manager replacement"));
     QCheckBox* zkxResults = smallSwitch(QStringLiteral("Include results"), c.zkxResults, z, zkx);
     connect(zkxResults, &QCheckBox::toggled, this, [update](bool on) { update([on](ExportChoices& x) { x.zkxResults = on; }); });
     zkx->contentLayout()->addWidget(zkxResults);
@@ -337,7 +344,7 @@ void ExportView::build(QVBoxLayout* column)
     zkxRow->addWidget(exportButton(QStringLiteral("Export .zkx"), m_model.canExportResultsSD3(), zkx,
                                    &ExportPageModel::exportZKMeet));
     zkxRow->addStretch(1);
-    FormCard* harnel = card(2, QStringLiteral("Harnel (.zivuravero)"),
+    FormCard* harnel = card(1, QStringLiteral("Harnel (.zivuravero)"),
                             QStringLiteral("Restore on the iOS app: rosters, swim history, meets, records, standards, "
                                            "attendance, practices"));
     QHBoxLayout* harnelRow = rowLayout(harnel->contentLayout());
@@ -345,7 +352,7 @@ void ExportView::build(QVBoxLayout* column)
                                       m_model.canExportBackup(), harnel,
                                       &ExportPageModel::exportHRNBackup));
     harnelRow->addStretch(1);
-    FormCard* csv = card(2, QStringLiteral("Everything as CSV"),
+    FormCard* csv = card(1, QStringLiteral("Everything as CSV"),
                          QStringLiteral("10 spreadsheets (athletes, teams, meets, events, results, entries, records, "
                                         "standards, codes, journal) in one zip \u2014 Excel/Numbers/Sheets"));
     QHBoxLayout* csvRow = rowLayout(csv->contentLayout());

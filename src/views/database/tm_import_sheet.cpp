@@ -1,5 +1,6 @@
 #include "views/database/tm_import_sheet.h"
 
+#include "model/dates.h"
 #include "model/localization.h"
 #include "ui/brand_palette.h"
 #include "ui/kit_style.h"
@@ -146,9 +147,11 @@ MdbOptionsSheet::MdbOptionsSheet(MdbOptionsSheetModel& model, QWidget* parent) :
     m_from = new QDateEdit(this);
     m_from->setAccessibleName(localized(QStringLiteral("First day")));
     m_from->setCalendarPopup(true);
+    m_from->setDisplayFormat(screenDateFormat());
     m_to = new QDateEdit(this);
     m_to->setAccessibleName(localized(QStringLiteral("Last day")));
     m_to->setCalendarPopup(true);
+    m_to->setDisplayFormat(screenDateFormat());
     m_quick = new QToolButton(this);
     m_quick->setText(localized(QStringLiteral("Quick pick")));
     m_quick->setPopupMode(QToolButton::InstantPopup);

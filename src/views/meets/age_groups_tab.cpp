@@ -1,5 +1,6 @@
 #include "views/meets/age_groups_tab.h"
 
+#include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/brand_palette.h"
@@ -220,7 +221,7 @@ void AgeGroupsTab::rebuildCards()
         auto* date = new QDateEdit(dateCard);
         date->setObjectName(QStringLiteral("ageUpDatePicker"));
         date->setCalendarPopup(true);
-        date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+        date->setDisplayFormat(screenDateFormat());
         const QDateTime shown = m_model.shownAgeUpDate();
         date->setDate(shown.toLocalTime().date());
         const auto commit = [this, date, shown] {

@@ -115,7 +115,7 @@ QDateTime MeetAgeSettingsModel::shownAgeUpDate() const
 
 QString MeetAgeSettingsModel::ageUpDateLine() const
 {
-    return QStringLiteral("Age-up date: ") + mediumDateText(shownAgeUpDate());
+    return QStringLiteral("Age-up date: ") + screenDateText(shownAgeUpDate());
 }
 
 bool MeetAgeSettingsModel::showsSwimUp() const

@@ -42,7 +42,7 @@ QDateEdit* dateField(QWidget* parent)
 {
     auto* field = new QDateEdit(parent);
     field->setCalendarPopup(true);
-    field->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    field->setDisplayFormat(screenDateFormat());
     return field;
 }
 
@@ -81,11 +81,16 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     dates->addWidget(new QLabel(localized(QStringLiteral("End")), meetCard));
     m_end = meet_setup_tab::dateField(meetCard);
     dates->addWidget(m_end);
-    m_ageUp = new OptionalDatePicker(QStringLiteral("Age-up"), meetCard);
-    dates->addWidget(m_ageUp);
-    m_deadline = new OptionalDatePicker(QStringLiteral("Entry deadline"), meetCard);
-    dates->addWidget(m_deadline);
     dates->addStretch(1);
+    // The optional dates on a line of their own, as the meet type and the
+    // host's sanction below: on one line each the card was wider than the
+    // editor of a 1280-pixel window.
+    QHBoxLayout* optionalDates = meet_setup_tab::addRow(meetColumn);
+    m_ageUp = new OptionalDatePicker(QStringLiteral("Age-up"), meetCard);
+    optionalDates->addWidget(m_ageUp);
+    m_deadline = new OptionalDatePicker(QStringLiteral("Entry deadline"), meetCard);
+    optionalDates->addWidget(m_deadline);
+    optionalDates->addStretch(1);
     connect(m_start, &QDateEdit::dateChanged, this, [this](const QDate& day) { m_model.setStartDay(day); });
     connect(m_end, &QDateEdit::dateChanged, this, [this](const QDate& day) { m_model.setEndDay(day); });
     connect(m_ageUp, &OptionalDatePicker::dateEdited, this,
@@ -108,6 +113,8 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     // writes.
     connect(m_course, &QComboBox::activated, this,
             [this](int index) { m_model.setCourse(m_course->itemData(index).toString()); });
+    options->addStretch(1);
+    options = meet_setup_tab::addRow(meetColumn);
     options->addWidget(new QLabel(localized(QStringLiteral("Meet type")), meetCard));
     m_meetType = new QComboBox(meetCard);
     m_meetType->setObjectName(QStringLiteral("meetTypeBox"));
@@ -121,6 +128,7 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     });
     m_lanes = new StepperControl(meetCard);
     options->addWidget(m_lanes);
+    options->addStretch(1);
     connect(m_lanes, &StepperControl::stepped, this, [this](bool up) { m_model.stepLanes(up); });
     meetColumn->addWidget(meet_setup_tab::caption(
         QStringLiteral("Single-letter courses convert every best time to that course. \"Only\" courses use only times "
@@ -178,6 +186,8 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     hostRow->addWidget(m_lsc);
     connect(m_lsc, &QComboBox::activated, this,
             [this](int index) { m_model.setHostLSC(m_lsc->itemData(index).toString()); });
+    hostRow->addStretch(1);
+    hostRow = meet_setup_tab::addRow(hostColumn);
     hostRow->addWidget(addText(hostCard, QStringLiteral("Sanction #"), &Meet::sanction), 1);
     m_masters = new QCheckBox(localized(QStringLiteral("Masters meet")), hostCard);
     hostRow->addWidget(m_masters);

@@ -1,5 +1,6 @@
 #include "views/reports/report_settings_options_view.h"
 
+#include "model/dates.h"
 #include "model/localization.h"
 #include "ui/data_window_store.h"
 #include "views/reports/report_settings_controls_view.h"
@@ -71,7 +72,7 @@ ReportDateField::ReportDateField(ReportsPageModel& page, Which which, QWidget* p
     m_check->setAccessibleName(localized(which == Which::since ? QStringLiteral("Since") : QStringLiteral("Until")));
     m_edit = new QDateEdit(this);
     m_edit->setCalendarPopup(true);
-    m_edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_edit->setDisplayFormat(screenDateFormat());
     m_any = new QLabel(localized(QStringLiteral("Any date")), this);
     m_any->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(m_check);

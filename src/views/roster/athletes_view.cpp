@@ -185,7 +185,8 @@ void AthletesView::build()
     m_lockButton = new ColumnLockButton(QStringLiteral("athletes"), top);
     m_search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // Room for a name or two: the bar scrolls rather than squeeze the field.
-    m_search->setMinimumWidth(kit::zoomedPixels(140, z));
+    // No wider, so that the bar is whole in a 1280-pixel window.
+    m_search->setMinimumWidth(kit::zoomedPixels(130, z));
     topRow->addWidget(m_filters);
     topRow->addWidget(m_search, 0, Qt::AlignVCenter);
     topRow->addWidget(m_counts);

@@ -347,8 +347,11 @@ CloudSyncStatusCard CloudSyncPaneModel::statusCard() const
     const bool working = m_source.isWorking();
     CloudSyncStatusCard card;
     card.title = QStringLiteral("Status");
-    card.switchLabel = QStringLiteral("Sync this computer with iCloud");
-    card.switchSymbol = QStringLiteral("icloud");
+    const CloudBackendSettings settings = m_source.backendSettings();
+    const bool throughFolder = settings.backend == QLatin1String(cloud_sync_pane_model::folderBackend);
+    card.switchLabel = throughFolder ? QStringLiteral("Sync this computer through the sync folder")
+                                     : QStringLiteral("Sync this computer with iCloud");
+    card.switchSymbol = throughFolder ? QStringLiteral("folder") : QStringLiteral("icloud");
     card.switchOn = m_source.isEnabled() || status.kind == SyncStatus::Kind::turningOn;
     card.switchEnabled = !working;
     card.symbol = m_source.statusSymbolName();
@@ -357,8 +360,7 @@ CloudSyncStatusCard CloudSyncPaneModel::statusCard() const
     card.statusDetail = m_source.statusDetail();
     card.showsActivity = working || cloud_sync_pane_model::isAtWork(status);
     card.accountSymbol = QStringLiteral("person.crop.circle");
-    const CloudBackendSettings settings = m_source.backendSettings();
-    if (settings.backend == QLatin1String(cloud_sync_pane_model::folderBackend)) {
+    if (throughFolder) {
         // A shared folder has no account and no iCloud database: the card
         // names the folder.
         card.accountSymbol = QStringLiteral("folder");
@@ -782,7 +784,15 @@ std::optional<CloudSyncOffCard> CloudSyncPaneModel::offCard() const
         return std::nullopt;
     CloudSyncOffCard card;
     card.title = QStringLiteral("While Sync Is Off");
-    card.text = QStringLiteral(
+    if (m_source.backendSettings().backend == QLatin1String(cloud_sync_pane_model::folderBackend))
+        card.text = QStringLiteral(
+            "Everything stays in this database. Turning sync on makes a backup first, then joins what is in the "
+            "sync folder: anything only in the folder comes here, anything only here goes into the folder, and "
+            "where both have the same item differently, the folder's copy is kept and this computer's version is "
+            "saved under Replaced Edits, so you can put it back. After that, the newer edit wins wherever an item "
+            "is changed in two places.");
+    else
+        card.text = QStringLiteral(
         "Everything stays in this database. Turning sync on makes a backup first, then joins your iCloud data: "
         "anything only in iCloud comes here, anything only here goes up, and where both have the same item "
         "differently, iCloud's copy is kept and this computer's version is saved under Replaced Edits, so you can "

@@ -67,7 +67,7 @@ TEST_F(AgeSettingsModelTest, UnsetMeetShowsDatabaseDefaultUntilASwitchStoresAllF
     EXPECT_FALSE(model->showsDatePicker());
     EXPECT_EQ(model->systemNote(),
         QStringLiteral("Not set on this meet yet — showing the database default. Any change saves it."));
-    EXPECT_EQ(model->ageUpDateLine(), QStringLiteral("Age-up date: Mar 8, 2025"));
+    EXPECT_EQ(model->ageUpDateLine(), QStringLiteral("Age-up date: 3/8/2025"));
 
     model->setSwimUpIndividual(true);
     ASSERT_TRUE(current().ageSettings);
@@ -110,7 +110,7 @@ TEST_F(AgeSettingsModelTest, RulesStoreTheirDateInMeetAndSiblingSetup)
     model->setRule(AgeUpRule::meetStart);
     EXPECT_FALSE(current().ageUpDate);
     EXPECT_FALSE(current().ambrelSetup->ageUpDate);
-    EXPECT_EQ(model->ageUpDateLine(), QStringLiteral("Age-up date: Mar 8, 2025"));
+    EXPECT_EQ(model->ageUpDateLine(), QStringLiteral("Age-up date: 3/8/2025"));
 
     model->setRule(AgeUpRule::specificDate);
     EXPECT_EQ(storedDay(), QDate(2025, 3, 8));

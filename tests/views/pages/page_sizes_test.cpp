@@ -28,6 +28,14 @@
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"
 #include "ui/zoom_live_model.h"
+#include "views/attendance/attendance_calendar_pane.h"
+#include "views/attendance/attendance_day_editor.h"
+#include "views/attendance/attendance_hub_view.h"
+#include "views/attendance/attendance_statistics_pane.h"
+#include "views/database/export_view.h"
+#include "views/database/import_view.h"
+#include "views/meets/meet_editor.h"
+#include "views/meets/meets_view.h"
 #include "views/performance/top_times_view.h"
 #include "views/results/event_results_pane.h"
 #include "views/results/results_key_by_event.h"
@@ -36,19 +44,26 @@
 #include "views/roster/teams_coaches_table.h"
 #include "views/roster/teams_view.h"
 #include "views/training/pool/facility_group_setup_view.h"
+#include "views/training/practice/practice_generate_sheet.h"
+#include "views/training/season/season_plan_weeks_view.h"
+#include "views/training/season/season_planner_view.h"
 #include "views/view_pages.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableView>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -139,6 +154,74 @@ QStringList unreachableIn(QWidget* root, bool scrolling = true)
     return problems;
 }
 
+// What of `w` its window shows: its rectangle in the window's coordinates,
+// cut by every widget it sits in (a scroll area's viewport among them).
+QRect shownPart(const QWidget* w)
+{
+    QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    for (const QWidget* up = w->parentWidget(); up && !r.isEmpty(); up = up->parentWidget()) {
+        r &= QRect(up->mapTo(up->window(), QPoint(0, 0)), up->size());
+        if (up->isWindow())
+            break;
+    }
+    return r;
+}
+
+// Two controls drawn over each other: neither inside the other, and what
+// each shows of itself shares more than a pixel's edge with the other. Lists
+// and tables count, so a table laid over a button is seen as well.
+QStringList overlapsIn(QWidget* root)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w : controlsIn(root)) {
+        // A line edit inside a spin box or combo box is part of it.
+        if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QAbstractSpinBox*>(w->parentWidget())
+                                             || qobject_cast<QComboBox*>(w->parentWidget())))
+            continue;
+        controls << w;
+    }
+    for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+        if (view->isVisibleTo(root->window()) && view->width() > 0 && !view->objectName().startsWith(QLatin1String("qt_")))
+            controls << view;
+    }
+    QList<std::pair<QWidget*, QRect>> shown;
+    for (QWidget* w : controls) {
+        if (w->window() != root->window())
+            continue;
+        const QRect r = shownPart(w);
+        if (!r.isEmpty())
+            shown.append({w, r});
+    }
+    QStringList problems;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            QWidget* a = shown[i].first;
+            QWidget* b = shown[j].first;
+            if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                continue;
+            const QRect both = shown[i].second & shown[j].second;
+            if (both.width() > 1 && both.height() > 1)
+                problems << nameOf(a) + QStringLiteral(" and ") + nameOf(b) + QStringLiteral(" cover each other");
+        }
+    }
+    return problems;
+}
+
+// Scroll areas of the page that scroll sideways: a form or a column of
+// cards wider than the window hides what lies past its edge. Lists and
+// tables may scroll their columns.
+QStringList sidewaysIn(QWidget* root)
+{
+    QStringList problems;
+    for (QScrollArea* area : root->findChildren<QScrollArea*>()) {
+        if (area->isVisibleTo(root->window()) && area->horizontalScrollBar()->maximum() > 0)
+            problems << nameOf(area) + QStringLiteral(" of ") + nameOf(area->parentWidget())
+                            + (area->widget() ? QStringLiteral(" holding ") + nameOf(area->widget()) : QString())
+                            + QStringLiteral(" scrolls sideways by %1").arg(area->horizontalScrollBar()->maximum());
+    }
+    return problems;
+}
+
 // Texts a label cannot show whole: a one-line label narrower than its text,
 // a wrapping label shorter than its lines.
 QStringList cutTextsIn(QWidget* root)
@@ -161,6 +244,52 @@ QStringList cutTextsIn(QWidget* root)
             problems << nameOf(label) + QStringLiteral(" \"") + label->text().left(40) + QStringLiteral("\" is cut");
     }
     return problems;
+}
+
+Practice practiceOf(qint64 yards, const QString& label)
+{
+    Practice p;
+    p.totalYards = yards;
+    p.estimatedMinutes = 110;
+    PracticeSegment s;
+    s.label = label;
+    s.lines = {QStringLiteral("10 x 100 @ 1:20 ") + label, QStringLiteral("400 easy")};
+    p.segments.push_back(s);
+    return p;
+}
+
+// Two weeks of six days from `start`, the third of each split between
+// sprint and distance groups, with a meet on the last Saturday.
+std::vector<PlannedWeek> builtWeeks(const QDateTime& start)
+{
+    std::vector<PlannedWeek> weeks;
+    for (int w = 0; w < 2; ++w) {
+        PlannedWeek week;
+        week.weekNumber = w + 1;
+        week.startDate = start.addDays(7 * w);
+        week.phase = w == 0 ? SeasonPhase::generalPrep : SeasonPhase::taper;
+        week.targetWeeklyYards = 30000;
+        for (int d = 0; d < 6; ++d) {
+            PlannedDay day;
+            day.date = week.startDate.addDays(d);
+            day.dayOfWeek = PlannedDay::weekdayOf(day.date);
+            day.zone = EnergyZone(d % 6);
+            day.targetYards = 5000;
+            if (d == 2)
+                day.groupedPractices = std::map<TrainingGroup, Practice>{
+                    {TrainingGroup::sprint, practiceOf(4000, QStringLiteral("Sprint"))},
+                    {TrainingGroup::distance, practiceOf(6500, QStringLiteral("Distance"))}};
+            else if (w == 1 && d == 5) {
+                day.meet = TrainingMeet{QUuid::createUuid(), QStringLiteral("Middle Atlantic Long Course Champs"),
+                                        day.date, true};
+                day.zone = EnergyZone::meet;
+            } else
+                day.practice = practiceOf(5200, QStringLiteral("Main"));
+            week.days.push_back(day);
+        }
+        weeks.push_back(week);
+    }
+    return weeks;
 }
 
 struct Size {
@@ -279,9 +408,11 @@ protected:
                                                dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
 
-    // The shown page fits its column, every control on it can be reached and
-    // no label's text is cut; its picture is `name`.
-    void expectWhole(const QString& name, const Size& size)
+    // The shown page fits its column, every control on it can be reached, no
+    // two controls cover each other and no label's text is cut; with
+    // `across` false no form on it scrolls sideways either. Its picture is
+    // `name`.
+    void expectWhole(const QString& name, const Size& size, bool across = true)
     {
         test::settle(100);
         QWidget* page = window->currentPage();
@@ -289,6 +420,9 @@ protected:
         EXPECT_LE(page->width(), page->parentWidget()->width());
         QStringList problems = unreachableIn(page);
         problems << cutTextsIn(page);
+        problems << overlapsIn(page);
+        if (!across)
+            problems << sidewaysIn(page);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
         shoot(name, size, false);
     }
@@ -315,7 +449,7 @@ protected:
     NavigationState nav;
     std::unique_ptr<MainWindow> window;
     QPalette scheme;
-    QUuid meetID, teamID, swimID, eventID, athleteID;
+    QUuid meetID, teamID, swimID, eventID, athleteID, planID;
 };
 
 TEST_F(PageSizesTest, ResultEditorColumnCanBeReachedWhole)
@@ -503,8 +637,12 @@ TEST_F(PageSizesTest, EveryPageIsWholeAtBothLaptopSizes)
         for (const auto& item : EnumTraits<SidebarItem>::cases) {
             SCOPED_TRACE(std::string(size.name) + " " + std::string(item.raw));
             open(size, false, item.value);
+            // At 1280 no form scrolls sideways; Top Times lays its choices in
+            // one line that scrolls below 1600 (its own test above), and in
+            // the smallest window the pages beside a list may scroll too.
+            const bool across = size.window.width() < 1280 || item.value == SidebarItem::topTimes;
             expectWhole(QStringLiteral("every/") + QString::fromLatin1(item.raw.data(), qsizetype(item.raw.size())),
-                        size);
+                        size, across);
         }
     }
 }
@@ -516,7 +654,39 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
     group.name = QStringLiteral("Senior Distance Group");
     for (const Athlete& a : store.db().athletes)
         group.athleteIDs.push_back(a.id);
-    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.practiceGroups.append(group); }));
+    // A built season plan, and today's two sessions with marks and yards.
+    SeasonPlanRecord plan;
+    plan.name = QStringLiteral("Summer Long Course 2026");
+    plan.teamID = teamID;
+    plan.setup.startDate = QDateTime(QDate(2026, 6, 1), QTime(0, 0));
+    plan.setup.endDate = QDateTime(QDate(2026, 6, 14), QTime(0, 0));
+    plan.weeks = builtWeeks(plan.setup.startDate);
+    planID = plan.id;
+    std::vector<AttendanceSessionEntry> sessions;
+    for (AttendanceSession slot : {AttendanceSession::am, AttendanceSession::pm}) {
+        AttendanceSessionEntry session;
+        session.date = QDateTime(QDate::currentDate(), QTime(slot == AttendanceSession::am ? 6 : 16, 0));
+        session.session = slot;
+        session.teamID = teamID;
+        session.title = QStringLiteral("Threshold and pace work");
+        for (const Athlete& a : store.db().athletes) {
+            if (a.teamID != teamID)
+                continue;
+            AttendanceMark mark;
+            mark.athleteID = a.id;
+            mark.codeToken = QStringLiteral("P");
+            mark.yardage = 6250;
+            mark.note = QStringLiteral("Left early for a dentist appointment");
+            session.records.push_back(mark);
+        }
+        sessions.push_back(session);
+    }
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+        db.practiceGroups.append(group);
+        db.seasonPlans.push_back(plan);
+        for (const AttendanceSessionEntry& session : sessions)
+            db.attendanceSessions.push_back(session);
+    }));
     for (const Size& size : kLaptopSizes) {
         SCOPED_TRACE(size.name);
         {
@@ -531,7 +701,165 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             EXPECT_TRUE(editor->isVisible());
             expectWhole(QStringLiteral("chosen/group-editor"), size);
         }
+        {
+            // Beside the meets list in the smallest window the editor still
+            // scrolls sideways (the list folds away for room); at 1280 it
+            // is whole.
+            SCOPED_TRACE("the meet editor's Setup tab");
+            open(size, false, SidebarItem::meets);
+            auto* page = qobject_cast<MeetsView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->model().selectOnly({meetID});
+            test::settle(200);
+            ASSERT_TRUE(page->editor());
+            expectWhole(QStringLiteral("chosen/meet-setup"), size, size.window.width() < 1280);
+        }
+        {
+            SCOPED_TRACE("the export page's two columns of cards");
+            open(size, false, SidebarItem::exportData);
+            auto* page = qobject_cast<ExportView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            // The last column's buttons are on screen without scrolling
+            // sideways.
+            for (const char* title : {"Export .zkx", "Export backup", "Export All Tables"}) {
+                QPushButton* button = page->button(QString::fromLatin1(title));
+                ASSERT_TRUE(button) << title;
+                EXPECT_TRUE(button->isVisible()) << title;
+            }
+            expectWhole(QStringLiteral("chosen/export"), size, false);
+        }
+        {
+            SCOPED_TRACE("the import page after an import");
+            open(size, false, SidebarItem::importData);
+            auto* page = window->currentPage()->findChild<ImportView*>();
+            if (!page)
+                page = qobject_cast<ImportView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            ImportReport report;
+            report.kind = QStringLiteral("Meet Results (HY3)");
+            report.fileName = QStringLiteral("Meet Results-PG vs Souderton 062526-25Jun2026-Souderton "
+                                             "Dolphins-MA-001.hy3");
+            report.athletesAdded = 48;
+            report.athletesMatched = 438;
+            report.resultsAdded = 612;
+            for (int i = 1; i <= 12; ++i)
+                report.exceptions.append(
+                    QStringLiteral("Athlete %1 of team SOUD isn't on the roster; the result was skipped.").arg(i));
+            page->model().finishImport(report);
+            test::settle(200);
+            ASSERT_TRUE(page->lastImportCard());
+            EXPECT_TRUE(page->lastImportCard()->isVisible());
+            expectWhole(QStringLiteral("chosen/import-after"), size, false);
+        }
+        {
+            SCOPED_TRACE("the season planner with a built plan and a chosen day");
+            open(size, false, SidebarItem::seasonPlanner);
+            auto* page = qobject_cast<SeasonPlannerView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->model().setSelection({planID});
+            page->model().setTab(1);
+            test::settle(200);
+            ASSERT_TRUE(page->planDetail());
+            SeasonPlanWeeksView* weeks = page->planDetail()->weeksView();
+            ASSERT_TRUE(weeks && weeks->isVisible());
+            ASSERT_FALSE(weeks->chips().empty());
+            page->model().setSelectedDayID(plan.weeks.front().days.at(2).id);
+            test::settle(200);
+            ASSERT_TRUE(page->model().selectedDayID());
+            ASSERT_TRUE(page->planDetail()->pushButton());
+            EXPECT_EQ(whyUnreachable(page->planDetail()->pushButton(), false), QString());
+            expectWhole(QStringLiteral("chosen/season-plan-day"), size, false);
+        }
+        {
+            SCOPED_TRACE("attendance statistics");
+            open(size, false, SidebarItem::attendance);
+            auto* page = qobject_cast<AttendanceHubView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(page->tabSegment(AttendanceHubTab::statistics));
+            page->tabSegment(AttendanceHubTab::statistics)->click();
+            test::settle(200);
+            ASSERT_TRUE(page->statisticsPane());
+            // The filter row needs no scrolling to be used.
+            for (QWidget* control : controlsIn(page->statisticsPane())) {
+                if (qobject_cast<QDateEdit*>(control) || qobject_cast<QComboBox*>(control))
+                    EXPECT_EQ(whyUnreachable(control, false), QString());
+            }
+            expectWhole(QStringLiteral("chosen/attendance-statistics"), size, false);
+        }
+        {
+            SCOPED_TRACE("today's attendance with sessions and yardage");
+            open(size, false, SidebarItem::attendance);
+            auto* page = qobject_cast<AttendanceHubView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(page->calendarPane());
+            ASSERT_TRUE(page->calendarPane()->dayEditor());
+            EXPECT_TRUE(page->calendarPane()->dayEditor()->isVisible());
+            // Its rows are whole across, the yards at their end included.
+            for (QAbstractItemView* table : page->calendarPane()->dayEditor()->findChildren<QAbstractItemView*>()) {
+                if (table->isVisible())
+                    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << nameOf(table).toStdString();
+            }
+            expectWhole(QStringLiteral("chosen/attendance-day"), size, false);
+        }
+        {
+            SCOPED_TRACE("the practice generator before anything is generated");
+            open(size, false, SidebarItem::practice);
+            auto sheet = std::make_unique<PracticeGenerateSheet>(
+                std::make_unique<PracticeGenerateModel>(store, QDateTime::currentDateTime(), teamID), 1.0,
+                window->currentPage());
+            sheet->open();
+            test::settle(200);
+            // The empty review says "then Generate": the button is there
+            // without scrolling, and the sheet fits over the window.
+            EXPECT_LE(sheet->width(), window->width());
+            EXPECT_LE(sheet->height(), window->height());
+            EXPECT_EQ(whyUnreachable(sheet->generateButton(), false), QString());
+            QStringList problems = unreachableIn(sheet.get());
+            problems << overlapsIn(sheet.get());
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+            test::saveScreenshot(*sheet, QStringLiteral("pages/chosen/generator-%1").arg(QString::fromLatin1(size.name)));
+            sheet.reset();
+        }
     }
+}
+
+// The checks themselves: two buttons laid over each other are seen, a
+// button beside them and a spin box's own line edit are not, nor a button
+// scrolled out of a scroll area's view over another outside it; a form
+// wider than its scroll area is seen scrolling sideways.
+TEST(PageSizeChecks, ControlsCoveringEachOtherAndFormsScrollingSidewaysAreSeen)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* first = new QPushButton(QStringLiteral("First"), &window);
+    first->setGeometry(10, 10, 100, 30);
+    auto* second = new QPushButton(QStringLiteral("Second"), &window);
+    second->setGeometry(60, 20, 100, 30);
+    auto* beside = new QPushButton(QStringLiteral("Beside"), &window);
+    beside->setGeometry(10, 60, 100, 30);
+    auto* spin = new QSpinBox(&window);
+    spin->setGeometry(200, 10, 80, 30);
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(10, 120, 200, 100);
+    auto* form = new QWidget;
+    form->setFixedSize(500, 400);
+    auto* inside = new QPushButton(QStringLiteral("Inside"), form);
+    inside->setGeometry(0, 110, 100, 30);
+    area->setWidget(form);
+    auto* below = new QPushButton(QStringLiteral("Below"), &window);
+    below->setGeometry(10, 230, 100, 30);
+    window.show();
+    test::settle(50);
+
+    EXPECT_EQ(overlapsIn(&window),
+              QStringList{QStringLiteral("QPushButton \"First\" and QPushButton \"Second\" cover each other")});
+    const QStringList sideways = sidewaysIn(&window);
+    ASSERT_EQ(sideways.size(), 1);
+    EXPECT_TRUE(sideways.front().startsWith(QStringLiteral("QScrollArea"))) << sideways.front().toStdString();
+
+    // Moved apart, nothing covers anything.
+    second->move(200, 60);
+    EXPECT_EQ(overlapsIn(&window), QStringList());
 }
 
 TEST_F(PageSizesTest, TheSidebarsSizeControlsFoldAway)

@@ -514,6 +514,34 @@ TEST_F(CloudSyncPaneModelTest, BannersByStatus)
     EXPECT_EQ(model->confirmation()->kind, Confirm::switchDatabase);
 }
 
+// The switch and the card shown while sync is off name the service chosen:
+// the shared folder never reads as iCloud, nor iCloud as a folder.
+TEST_F(CloudSyncPaneModelTest, TheSwitchAndTheOffCardNameTheChosenService)
+{
+    struct Case {
+        QString backend;
+        QString switchLabel;
+        QString named;
+        QString notNamed;
+    };
+    for (const Case& c : {Case{QStringLiteral("folder"), QStringLiteral("Sync this computer through the sync folder"),
+                               QStringLiteral("sync folder"), QStringLiteral("iCloud")},
+                          Case{QString::fromLatin1(cloudKitWebBackendName),
+                               QStringLiteral("Sync this computer with iCloud"), QStringLiteral("iCloud"),
+                               QStringLiteral("folder")}}) {
+        SCOPED_TRACE(c.backend.toStdString());
+        source.settings.backend = c.backend;
+        const CloudSyncStatusCard card = model->statusCard();
+        EXPECT_EQ(card.switchLabel, c.switchLabel);
+        EXPECT_FALSE(card.switchLabel.contains(c.notNamed));
+        const std::optional<CloudSyncOffCard> off = model->offCard();
+        ASSERT_TRUE(off.has_value());
+        EXPECT_EQ(off->title, QStringLiteral("While Sync Is Off"));
+        EXPECT_TRUE(off->text.contains(c.named)) << off->text.toStdString();
+        EXPECT_FALSE(off->text.contains(c.notNamed)) << off->text.toStdString();
+    }
+}
+
 TEST_F(CloudSyncPaneModelTest, StatusCardSwitchSyncNowAndAccountLines)
 {
     source.settings.backend = QString::fromLatin1(cloudKitWebBackendName);

@@ -1,6 +1,7 @@
 #include "views/setup/preferences/preferences_view.h"
 
 #include "model/course_conversion.h"
+#include "model/dates.h"
 #include "model/localization.h"
 #include "model/ncaa_division.h"
 #include "model/team_type_names.h"
@@ -524,6 +525,7 @@ void PreferencesView::makeAgeUpTab(QWidget* parent, QVBoxLayout* cards)
     auto* date = new QDateEdit(system);
     date->setObjectName(QStringLiteral("systemAgeUpDatePicker"));
     date->setCalendarPopup(true);
+    date->setDisplayFormat(screenDateFormat());
     date->setFont(body);
     QLabel* dateLabel = text(QStringLiteral("Age-up date"), m_zoom, system);
     dateLabel->setBuddy(date);

@@ -1,6 +1,7 @@
 #include "views/training/journal/journal_view.h"
 
 #include "app/page_router.h"
+#include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/kit_style.h"
@@ -46,7 +47,7 @@ JournalEntryEditor::JournalEntryEditor(DatabaseStore& store, const QUuid& entryI
     m_date = new QDateEdit(this);
     m_date->setObjectName(QStringLiteral("journalDatePicker"));
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_date->setDisplayFormat(screenDateFormat());
     m_date->setAccessibleName(localized(QStringLiteral("Date")));
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("journalTitleField"));

@@ -56,6 +56,7 @@ PracticeClearRangeSheet::PracticeClearRangeSheet(std::unique_ptr<PracticeClearRa
     m_through = new QDateEdit(calendar.day(m_model->end), this);
     for (QDateEdit* edit : {m_from, m_through}) {
         edit->setCalendarPopup(true);
+        edit->setDisplayFormat(screenDateFormat());
         edit->setMinimumDate(QDate(1, 1, 1));
         edit->setMaximumDate(QDate(9999, 12, 31));
     }

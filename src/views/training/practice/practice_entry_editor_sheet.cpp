@@ -160,6 +160,7 @@ void PracticeEntryEditorSheet::buildHeader(QVBoxLayout* layout)
     m_date = new QDateEdit(sharedGregorianCalendar().day(m_model->draft().date), this);
     m_date->setObjectName(QStringLiteral("practiceDatePicker"));
     m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(screenDateFormat());
     m_date->setFixedWidth(kit::zoomedPixels(130, z));
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& day) {
         // The picker edits the day only.

@@ -79,7 +79,12 @@ PracticeGenerateSheet::PracticeGenerateSheet(std::unique_ptr<PracticeGenerateMod
     setObjectName(QStringLiteral("practiceGenerateSheet"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(localized(QStringLiteral("Generate Practice")));
-    setFixedSize(kit::zoomedPixels(1020, zoom), kit::zoomedPixels(720, zoom));
+    // Never larger than the window it is opened over: on a small laptop
+    // screen a taller sheet puts its footer below the screen's edge.
+    QSize size(kit::zoomedPixels(1020, zoom), kit::zoomedPixels(720, zoom));
+    if (parent)
+        size = size.boundedTo(parent->window()->size());
+    setFixedSize(size);
     m_model->loadDefaults();
 
     auto* layout = new QVBoxLayout(this);
@@ -125,11 +130,18 @@ QWidget* PracticeGenerateSheet::buildForm()
     using practice_generate_sheet::addStepper;
     using practice_generate_sheet::count;
     const double z = m_zoom;
-    auto* scroll = new QScrollArea(this);
+    // The choices scroll; Generate stays under them, in sight however far
+    // the form reaches, since the empty review asks for it by name.
+    auto* side = new QWidget(this);
+    side->setFixedWidth(kit::zoomedPixels(390, z));
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->setSpacing(0);
+    auto* scroll = new QScrollArea(side);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedWidth(kit::zoomedPixels(390, z));
+    sideLayout->addWidget(scroll, 1);
     auto* form = new QWidget(scroll);
     form->setFont(kit::font(kit::smallControlSize, z));
     auto* column = new QVBoxLayout(form);
@@ -250,16 +262,21 @@ QWidget* PracticeGenerateSheet::buildForm()
 
     m_generate = new QPushButton(kit::symbol(QStringLiteral("wand.and.stars"), palette().color(QPalette::ButtonText),
                                              kit::zoomedPixels(16, z)),
-                                 localized(QStringLiteral("Generate")), form);
+                                 localized(QStringLiteral("Generate")), side);
     m_generate->setObjectName(QStringLiteral("practiceGenerateButton"));
     m_generate->setAutoDefault(false);
     m_generate->setFont(kit::font(kit::bodySize, z));
     connect(m_generate, &QPushButton::clicked, this, &PracticeGenerateSheet::generate);
-    column->addWidget(m_generate);
     column->addStretch(1);
     scroll->setWidget(form);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(pad, kit::zoomedPixels(8, z), pad, kit::zoomedPixels(8, z));
+    bar->addWidget(m_generate);
+    bar->addStretch(1);
+    sideLayout->addWidget(kit::divider(Qt::Horizontal, side));
+    sideLayout->addLayout(bar);
     refreshForm();
-    return scroll;
+    return side;
 }
 
 QWidget* PracticeGenerateSheet::buildFooter()
@@ -278,6 +295,7 @@ QWidget* PracticeGenerateSheet::buildFooter()
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString& t) { m_model->title = t; });
     auto* date = new QDateEdit(sharedGregorianCalendar().day(m_model->date), footer);
     date->setCalendarPopup(true);
+    date->setDisplayFormat(screenDateFormat());
     date->setFixedWidth(kit::zoomedPixels(120, z));
     connect(date, &QDateEdit::dateChanged, this, [this](const QDate& day) {
         // The day changes; the time of day the sheet was given stays.

@@ -1,5 +1,6 @@
 #include "views/training/practice/practice_multi_day_sheet.h"
 
+#include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/kit_style.h"
@@ -48,6 +49,7 @@ PracticeMultiDaySheet::PracticeMultiDaySheet(std::unique_ptr<PracticeMultiDayMod
     m_through = new QDateEdit(m.end, this);
     for (QDateEdit* edit : {m_from, m_through}) {
         edit->setCalendarPopup(true);
+        edit->setDisplayFormat(screenDateFormat());
         edit->setMinimumDate(QDate(1, 1, 1));
         edit->setMaximumDate(QDate(9999, 12, 31));
     }

@@ -29,6 +29,10 @@ namespace season_plan_weeks_view {
 namespace {
 
 constexpr int kChipColumn = 74; // the grid's column minimum, not zoomed
+// The narrowest the weeks and the day pane are drawn, not zoomed: the week
+// columns and one chip, and the day's practice lines.
+constexpr int kWeeksMinimum = 470;
+constexpr int kDayMinimum = 300;
 constexpr int kSpacing = 4;
 
 QLabel* label(const QString& text, QWidget* parent, const QFont& font)
@@ -217,11 +221,13 @@ SeasonPlanWeeksView::SeasonPlanWeeksView(DatabaseStore& store, const QUuid& plan
     m_split = new QSplitter(Qt::Horizontal, this);
     m_split->setChildrenCollapsible(false);
     outer->addWidget(m_split);
+    // The view's own minimum is the stacked one (see minimumSizeHint).
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
 
     auto* weeksScroll = new QScrollArea(m_split);
     weeksScroll->setWidgetResizable(true);
     weeksScroll->setFrameShape(QFrame::NoFrame);
-    weeksScroll->setMinimumWidth(560);
+    weeksScroll->setMinimumWidth(kit::zoomedPixels(season_plan_weeks_view::kWeeksMinimum, zoom));
     auto* weeks = new QWidget(weeksScroll);
     auto* column = new QVBoxLayout(weeks);
     column->setContentsMargins(0, 0, 0, 0);
@@ -277,7 +283,7 @@ SeasonPlanWeeksView::SeasonPlanWeeksView(DatabaseStore& store, const QUuid& plan
     m_dayScroll = new QScrollArea(m_split);
     m_dayScroll->setWidgetResizable(true);
     m_dayScroll->setFrameShape(QFrame::NoFrame);
-    m_dayScroll->setMinimumWidth(kit::zoomedPixels(300, zoom));
+    m_dayScroll->setMinimumWidth(kit::zoomedPixels(season_plan_weeks_view::kDayMinimum, zoom));
     m_split->addWidget(weeksScroll);
     m_split->addWidget(m_dayScroll);
     m_split->setStretchFactor(0, 1);
@@ -285,6 +291,25 @@ SeasonPlanWeeksView::SeasonPlanWeeksView(DatabaseStore& store, const QUuid& plan
     m_split->setSizes({kit::zoomedPixels(700, zoom), kit::zoomedPixels(380, zoom)});
 
     refresh();
+}
+
+QSize SeasonPlanWeeksView::minimumSizeHint() const
+{
+    using namespace season_plan_weeks_view;
+    return {kit::zoomedPixels(std::max(kWeeksMinimum, kDayMinimum), m_zoom), kit::zoomedPixels(320, m_zoom)};
+}
+
+void SeasonPlanWeeksView::resizeEvent(QResizeEvent* event)
+{
+    using namespace season_plan_weeks_view;
+    QWidget::resizeEvent(event);
+    const bool beside = width() >= kit::zoomedPixels(kWeeksMinimum + kDayMinimum + 8, m_zoom);
+    const Qt::Orientation wanted = beside ? Qt::Horizontal : Qt::Vertical;
+    if (m_split->orientation() == wanted)
+        return;
+    m_split->setOrientation(wanted);
+    m_split->setSizes(beside ? QList<int>{kit::zoomedPixels(700, m_zoom), kit::zoomedPixels(380, m_zoom)}
+                             : QList<int>{height() * 3 / 5, height() * 2 / 5});
 }
 
 void SeasonPlanWeeksView::scheduleRefresh()

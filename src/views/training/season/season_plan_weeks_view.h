@@ -89,8 +89,13 @@ public:
     // the redraw's cost).
     qint64 rowsBuilt() const { return m_rowsBuilt; }
 
+    // As narrow as the weeks or the day alone: in a narrow page the day goes
+    // under the weeks instead of beside them.
+    QSize minimumSizeHint() const override;
+
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct ShownWeek {

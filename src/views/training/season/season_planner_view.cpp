@@ -60,9 +60,13 @@ SeasonPlanDetail::SeasonPlanDetail(SeasonPlannerModel& model, const QUuid& planI
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
+    // The plan's name on a line of its own, its tabs and actions under it:
+    // on one line they are wider than the detail of a 1080-pixel window.
+    auto* headerColumn = new QVBoxLayout(header);
     const int pad = kit::zoomedPixels(10, zoom);
-    row->setContentsMargins(pad, pad, pad, pad);
+    headerColumn->setContentsMargins(pad, pad, pad, pad);
+    headerColumn->setSpacing(kit::zoomedPixels(6, zoom));
+    auto* row = new QHBoxLayout;
     row->setSpacing(kit::zoomedPixels(8, zoom));
     const QFont controls = kit::font(kit::smallControlSize, zoom);
 
@@ -70,8 +74,9 @@ SeasonPlanDetail::SeasonPlanDetail(SeasonPlannerModel& model, const QUuid& planI
     m_name->setObjectName(QStringLiteral("planName"));
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(kit::font(kit::headlineSize, zoom, QFont::Bold));
-    m_name->setMinimumWidth(kit::zoomedPixels(60, zoom));
-    row->addWidget(m_name, 0);
+    m_name->setWordWrap(true);
+    headerColumn->addWidget(m_name);
+    headerColumn->addLayout(row);
 
     m_tabs = new QButtonGroup(header);
     m_tabs->setExclusive(true);

@@ -1,5 +1,6 @@
 #include "views/training/season/season_setup_form.h"
 
+#include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/form_card.h"
@@ -95,7 +96,7 @@ void SeasonSetupForm::buildSeasonCard(FormCard* card)
         auto* picker = new QDateEdit(body);
         picker->setObjectName(name);
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+        picker->setDisplayFormat(screenDateFormat());
         return picker;
     };
     m_start = datePicker(QStringLiteral("seasonStartPicker"));

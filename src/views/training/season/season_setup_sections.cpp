@@ -35,7 +35,7 @@ QDateEdit* datePicker(double zoom, QWidget* parent)
 {
     auto* picker = new QDateEdit(parent);
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    picker->setDisplayFormat(screenDateFormat());
     picker->setFixedWidth(kit::zoomedPixels(120, zoom));
     picker->setAccessibleName(localized(QStringLiteral("Date")));
     return picker;

@@ -1,6 +1,7 @@
 #include "views/training/workouts/workouts_view.h"
 
 #include "app/page_router.h"
+#include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/form_card.h"
@@ -82,7 +83,7 @@ WorkoutEditor::WorkoutEditor(DatabaseStore& store, const QUuid& workoutID, doubl
     m_date = new QDateEdit(header);
     m_date->setObjectName(QStringLiteral("workoutDatePicker"));
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_date->setDisplayFormat(screenDateFormat());
     m_date->setAccessibleName(localized(QStringLiteral("Date")));
     m_course = new QComboBox(header);
     m_course->setObjectName(QStringLiteral("workoutCoursePicker"));
