@@ -71,6 +71,25 @@ protected:
         return false;
     }
 
+    // Moves the test's clock no faster than real time: for a wait whose bound
+    // is on the test's clock while the work it waits for (the folder's writes
+    // on a pool thread) takes real time, however busy the machine is.
+    bool runUntilInRealTime(const std::function<bool()>& done)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        qint64 moved = 0;
+        while (waited.elapsed() < 30'000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            const qint64 now = waited.elapsed();
+            scheduler.advance(int(now - moved));
+            moved = now;
+            if (done())
+                return true;
+        }
+        return false;
+    }
+
     NetworkMonitor network;
     std::unique_ptr<MacCloudSync> engine;
     QList<StartUpStep> steps;
@@ -140,9 +159,9 @@ TEST_F(SyncBindingTest, UnsentChangesAreDrainedBeforeTheOneReply)
     EXPECT_EQ(a.requestQuit(), TerminateReply::terminateLater);
     EXPECT_EQ(terminations, 0);
     // The drain's bound is on the test's clock while the folder's writes
-    // take real time on a pool thread: the clock moves slowly enough that a
-    // machine busy with other work still sends within it.
-    ASSERT_TRUE(runUntil([this] { return terminations > 0; }, 2));
+    // take real time on a pool thread: the clock keeps to real time, so a
+    // machine busy with other work still sends within the bound.
+    ASSERT_TRUE(runUntilInRealTime([this] { return terminations > 0; }));
     // Ended by the drain, well before the 7 s fallback, and nothing is left
     // to send.
     EXPECT_FALSE(sync.hasUnsentLocalChanges());
