@@ -1,5 +1,8 @@
 #include "reports/builders/entry_report_rows.h"
 
+#include "model/dates.h"
+#include "model/enums.h"
+
 namespace qvl {
 
 bool eventPassesGender(const MeetEvent& event, const ReportContext& context)
@@ -58,6 +61,21 @@ QString numberedEventTitle(const MeetEvent& event, const ReportContext& context)
 {
     return QLatin1Char('#') + QString::number(event.number) + event.letter + QLatin1Char(' ')
         + entryEventTitle(event, context);
+}
+
+QString meetDatesAndCourse(const Meet& meet)
+{
+    return dateRangeText(meet.startDate, meet.endDate) + QStringLiteral(" \u00B7 ")
+        + courseOptionLabel(meet.courseMode.raw);
+}
+
+void addCompactTable(HTMLReport& report, QStringList headers, std::vector<std::vector<ReportCell>> rows,
+                     QStringView align)
+{
+    QStringList columns;
+    for (const QChar letter : align)
+        columns << QString(letter);
+    report.addTable(std::move(headers), std::move(rows), std::move(columns), QStringLiteral("compact"));
 }
 
 void appendFilterDescription(HTMLReport& report, const ReportContext& context)

@@ -380,8 +380,7 @@ HTMLReport ReportCatalog::relayLegsReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Relay Leg Sheets"), QStringLiteral("Relay Leg Sheets"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + meet_day_sheets::kMiddleDot
-        + courseOptionLabel(meet->courseMode.raw);
+    report.subtitle = meetDatesAndCourse(*meet);
     if (const Team* team = context.team())
         report.subtitle += meet_day_sheets::kMiddleDot + team->name;
 
@@ -449,8 +448,7 @@ HTMLReport ReportCatalog::laneTimerReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Lane / Timer Sheets"), QStringLiteral("Lane / Timer Sheets"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + meet_day_sheets::kMiddleDot
-        + courseOptionLabel(meet->courseMode.raw);
+    report.subtitle = meetDatesAndCourse(*meet);
     appendFilterDescription(report, context);
     report.parts << timerCardStyle();
 
@@ -477,11 +475,10 @@ HTMLReport ReportCatalog::laneTimerReport(const ReportContext& context)
                                    entrySeedText(context, entry, *kept.event, *meet)});
     if (!waiting.empty()) {
         report.addHeading2(QStringLiteral("Not seeded into a heat yet"));
-        report.addTable({QStringLiteral("Event"), QStringLiteral("Swimmer / Relay"), QStringLiteral("Team"),
-                         QStringLiteral("Seed")},
-                        std::move(waiting),
-                        {QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("r")},
-                        QStringLiteral("compact"));
+        addCompactTable(report,
+            {QStringLiteral("Event"), QStringLiteral("Swimmer / Relay"), QStringLiteral("Team"),
+             QStringLiteral("Seed")},
+            std::move(waiting), u"lllr");
     } else if (!printed) {
         report.addParagraph(meet_day_sheets::noEntriesText(context), QString());
     }
