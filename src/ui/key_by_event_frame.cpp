@@ -117,7 +117,7 @@ private:
 } // namespace
 } // namespace key_by_event_frame
 
-KeyByEventFrame::KeyByEventFrame(DatabaseStore& store, const SplitGeometry& geometry, QWidget* parent)
+KeyByEventFrame::KeyByEventFrame(DatabaseStore& store, const QString& widthKey, double rightMinimum, QWidget* parent)
     : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
@@ -127,17 +127,18 @@ KeyByEventFrame::KeyByEventFrame(DatabaseStore& store, const SplitGeometry& geom
     auto* leftLayout = new QVBoxLayout(m_left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
-    m_list = new QListWidget(m_left);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    leftLayout->addWidget(m_list, 1);
 
     m_right = new QWidget(this);
     m_rightLayout = new QVBoxLayout(m_right);
     m_rightLayout->setContentsMargins(0, 0, 0, 0);
     m_rightLayout->setSpacing(0);
 
+    SplitGeometry geometry;
+    geometry.key = widthKey;
+    geometry.defaultWidth = 330;
+    geometry.minWidth = 200;
+    geometry.maxWidth = 520;
+    geometry.trailingMin = rightMinimum;
     m_split = new ResizableSplit(geometry, m_left, m_right, this);
     layout->addWidget(m_split);
 
@@ -164,14 +165,17 @@ void KeyByEventFrame::useEventRows(EventRowMark mark)
     m_list->setUniformItemSizes(true);
 }
 
-void KeyByEventFrame::addAboveList(QWidget* widget)
+QListWidget* KeyByEventFrame::makeList(QWidget* above)
 {
-    static_cast<QVBoxLayout*>(m_left->layout())->insertWidget(0, widget);
-    // The list was made first; Tab still reaches what stands above it first.
-    QWidget* last = widget;
-    while (widget->isAncestorOf(last->nextInFocusChain()))
-        last = last->nextInFocusChain();
-    setTabOrder(last, m_list);
+    auto* leftLayout = static_cast<QVBoxLayout*>(m_left->layout());
+    if (above)
+        leftLayout->addWidget(above);
+    m_list = new QListWidget(m_left);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftLayout->addWidget(m_list, 1);
+    return m_list;
 }
 
 void KeyByEventFrame::addAboveDetail(QWidget* widget)

@@ -2,9 +2,10 @@
 // The frame of the panes that key one chosen item at a time: a list on the
 // left (a meet's events, or a team's athletes) and on the right whatever
 // the choice shows, with a divider between them that keeps its width. The
-// frame owns the list, the right side and the split; it redraws on every
-// change of the store (once, after the events of the moment), follows the
-// zoom, and swaps the right side's detail. What the rows hold, what the
+// frame owns the list (which the pane's constructor makes with `makeList`),
+// the right side and the split; it redraws on every change of the store
+// (once, after the events of the moment), follows the zoom, and swaps the
+// right side's detail. What the rows hold, what the
 // detail is and when it changes stay with the pane built on it.
 //
 // Event rows draw "#12A" in a 40-point column, the title, and a mark at the
@@ -63,8 +64,10 @@ public:
     FlowEventList flowEventList();
 
 protected:
-    // `store`'s changes redraw the pane; `geometry` is the split's.
-    KeyByEventFrame(DatabaseStore& store, const SplitGeometry& geometry, QWidget* parent);
+    // `store`'s changes redraw the pane. The list is 330 points wide at
+    // first, 200 to 520 as dragged, its width kept under `widthKey`; the
+    // right side keeps at least `rightMinimum` points.
+    KeyByEventFrame(DatabaseStore& store, const QString& widthKey, double rightMinimum, QWidget* parent);
 
     QListWidget* list() const { return m_list; }
     QWidget* right() const { return m_right; }
@@ -72,8 +75,10 @@ protected:
 
     // Draws the list's rows as event rows with `mark` at their end.
     void useEventRows(EventRowMark mark);
-    // Puts `widget` above the list (a search field, a title).
-    void addAboveList(QWidget* widget);
+    // Makes the list, below `above` when there is one (a search field): the
+    // pane's constructor calls it first, after making `above`, so that Tab
+    // reaches what stands above the list before the list.
+    QListWidget* makeList(QWidget* above = nullptr);
     // Puts `widget` on the right above the detail (a header).
     void addAboveDetail(QWidget* widget);
 
@@ -102,7 +107,7 @@ private:
 
     bool m_refreshPending = false;
     QWidget* m_left;
-    QListWidget* m_list;
+    QListWidget* m_list = nullptr;
     QWidget* m_right;
     QVBoxLayout* m_rightLayout;
     ResizableSplit* m_split;

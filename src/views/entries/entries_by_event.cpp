@@ -98,28 +98,13 @@ QWidget* EntriesByEvent::makePane(EntryPaneKind kind, const std::optional<QUuid>
     return new QWidget(parent);
 }
 
-namespace entries_by_event {
-namespace {
-SplitGeometry splitGeometry()
-{
-    SplitGeometry geometry;
-    geometry.key = QStringLiteral("entries.events");
-    geometry.defaultWidth = 330;
-    geometry.minWidth = 200;
-    geometry.maxWidth = 520;
-    geometry.trailingMin = 560;
-    return geometry;
-}
-} // namespace
-} // namespace entries_by_event
-
 EntriesByEvent::EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent,
                                UserDefaults* defaults)
-    : KeyByEventFrame(store, entries_by_event::splitGeometry(), parent), m_store(store),
+    : KeyByEventFrame(store, QStringLiteral("entries.events"), 560, parent), m_store(store),
       m_defaults(defaults ? *defaults : UserDefaults::standard()), m_meetID(meetID), m_teamID(teamID)
 {
     setObjectName(QStringLiteral("entriesByEvent"));
-    list()->setObjectName(QStringLiteral("entryEventList"));
+    makeList()->setObjectName(QStringLiteral("entryEventList"));
     useEventRows(EventRowMark::count);
     connect(list(), &QListWidget::itemSelectionChanged, this, &EntriesByEvent::listSelectionChanged);
 

@@ -38,22 +38,11 @@ QString capsuleSheet(const QColor& text, const QColor& fill, double alpha)
         .arg(alpha);
 }
 
-SplitGeometry splitGeometry()
-{
-    SplitGeometry geometry;
-    geometry.key = QStringLiteral("entries.names");
-    geometry.defaultWidth = 330;
-    geometry.minWidth = 200;
-    geometry.maxWidth = 520;
-    geometry.trailingMin = 560;
-    return geometry;
-}
-
 } // namespace
 } // namespace entries_by_name
 
 EntriesByName::EntriesByName(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent)
-    : KeyByEventFrame(store, entries_by_name::splitGeometry(), parent), m_store(store), m_model(store, meetID, teamID)
+    : KeyByEventFrame(store, QStringLiteral("entries.names"), 560, parent), m_store(store), m_model(store, meetID, teamID)
 {
     setObjectName(QStringLiteral("entriesByName"));
     auto* header = new QWidget(this);
@@ -64,8 +53,7 @@ EntriesByName::EntriesByName(DatabaseStore& store, const QUuid& meetID, const QU
     m_pill->setToolTip(QStringLiteral("Entering this team (change it at the top of the page)"));
     headerLayout->addWidget(m_search, 1);
     headerLayout->addWidget(m_pill);
-    addAboveList(header);
-    list()->setObjectName(QStringLiteral("byNameAthleteList"));
+    makeList(header)->setObjectName(QStringLiteral("byNameAthleteList"));
 
     connect(m_search, &SearchField::textChanged, this, [this](const QString& text) {
         m_model.setSearch(text);
@@ -153,8 +141,9 @@ void EntriesByName::rebuildList()
                 QLabel* badgeLabel = entries_by_name::plainLabel(row, badge);
                 badgeLabel->setObjectName(QStringLiteral("countBadge"));
                 badgeLabel->setFont(kit::font(10, zoom));
-                badgeLabel->setStyleSheet(entries_by_name::capsuleSheet(selected ? highlighted : pal.color(QPalette::Text),
-                                                                        fill, selected ? 0.45 : 0.18));
+                const QColor badgeText = selected ? highlighted : pal.color(QPalette::Text);
+                badgeLabel->setStyleSheet(
+                    entries_by_name::capsuleSheet(badgeText, fill, selected ? 0.45 : 0.18));
                 badgeLabel->setFixedHeight(QFontMetrics(badgeLabel->font()).height() + 2);
                 rowLayout->addWidget(badgeLabel, 0, Qt::AlignVCenter);
             }

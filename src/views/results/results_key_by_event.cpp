@@ -20,19 +20,6 @@ DivingResultsPaneMaker& divingResultsPaneMaker()
     return maker;
 }
 
-SplitGeometry splitGeometry()
-{
-    SplitGeometry geometry;
-    geometry.key = QStringLiteral("results.events");
-    geometry.defaultWidth = 330;
-    geometry.minWidth = 200;
-    geometry.maxWidth = 520;
-    // Room for the swims list beside the result editor: in the smallest
-    // window the events list gives way first, down to its minimum.
-    geometry.trailingMin = 630;
-    return geometry;
-}
-
 } // namespace
 } // namespace results_key_by_event
 
@@ -43,11 +30,13 @@ void setDivingResultsPaneMaker(DivingResultsPaneMaker maker)
 
 ResultsKeyByEvent::ResultsKeyByEvent(DatabaseStore& store, const QUuid& meetID, QWidget* parent,
                                      UserDefaults* defaults)
-    : KeyByEventFrame(store, results_key_by_event::splitGeometry(), parent), m_store(store),
+    // Room for the swims list beside the result editor: in the smallest
+    // window the events list gives way first, down to its minimum.
+    : KeyByEventFrame(store, QStringLiteral("results.events"), 630, parent), m_store(store),
       m_model(store, meetID, defaults ? *defaults : UserDefaults::standard())
 {
     setObjectName(QStringLiteral("resultsKeyByEvent"));
-    list()->setObjectName(QStringLiteral("resultsEventList"));
+    makeList()->setObjectName(QStringLiteral("resultsEventList"));
     useEventRows(EventRowMark::check);
     connect(list(), &QListWidget::itemSelectionChanged, this, &ResultsKeyByEvent::listSelectionChanged);
     refresh();
