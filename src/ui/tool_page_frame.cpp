@@ -14,19 +14,6 @@
 
 namespace qvl {
 
-namespace tool_page_frame {
-namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
-} // namespace tool_page_frame
-
 ToolColumn makeToolColumn(QWidget* parent, double zoom)
 {
     ToolColumn made;
@@ -68,7 +55,8 @@ QWidget* segmentButtons(const std::vector<std::pair<QString, int>>& choices, QBu
 
 QComboBox* pickerLabelledBeside(const QString& title, int width, QHBoxLayout* row, QWidget* parent)
 {
-    auto* label = tool_page_frame::plainLabel(localized(title), parent);
+    auto* label = new QLabel(localized(title), parent);
+    label->setTextFormat(Qt::PlainText);
     auto* picker = new QComboBox(parent);
     picker->setFixedWidth(width);
     label->setBuddy(picker);
@@ -80,7 +68,8 @@ QComboBox* pickerLabelledBeside(const QString& title, int width, QHBoxLayout* ro
 QComboBox* pickerLabelledAbove(const QString& title, int width, QHBoxLayout* row, QWidget* parent)
 {
     auto* column = new QVBoxLayout;
-    auto* label = tool_page_frame::plainLabel(localized(title), parent);
+    auto* label = new QLabel(localized(title), parent);
+    label->setTextFormat(Qt::PlainText);
     auto* picker = new QComboBox(parent);
     picker->setFixedWidth(width);
     label->setBuddy(picker);
@@ -101,7 +90,8 @@ ToolSidePane makeToolSidePane(const QString& title, int minimumWidth, double zoo
     made.header = new QHBoxLayout;
     const int pad = kit::zoomedPixels(8, zoom);
     made.header->setContentsMargins(pad, pad, pad, pad);
-    auto* heading = tool_page_frame::plainLabel(localized(title), made.pane);
+    auto* heading = new QLabel(localized(title), made.pane);
+    heading->setTextFormat(Qt::PlainText);
     heading->setFont(kit::font(kit::headlineSize, zoom, QFont::Bold));
     made.header->addWidget(heading);
     made.header->addStretch(1);

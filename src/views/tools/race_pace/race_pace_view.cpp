@@ -70,7 +70,8 @@ RacePaceCalculatorView::RacePaceCalculatorView(double zoom, QWidget* parent) : Q
     fillPicker(m_course, coursePickerRows());
     QHBoxLayout* splitEvery = nullptr;
     m_splitEvery = rowWidget(race, splitEvery, kit::zoomedPixels(6, zoom));
-    m_splitLength = pickerLabelledBeside(QStringLiteral("Split every"), kit::zoomedPixels(80, zoom), splitEvery, m_splitEvery);
+    m_splitLength =
+        pickerLabelledBeside(QStringLiteral("Split every"), kit::zoomedPixels(80, zoom), splitEvery, m_splitEvery);
     fillPicker(m_splitLength, intListPickerRows(RacePaceModel::splitLengthChoices()));
     first->addWidget(m_splitEvery);
     first->addStretch(1);
