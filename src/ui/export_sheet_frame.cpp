@@ -43,8 +43,8 @@ QVBoxLayout* ExportSheetFrame::buildFrame()
     m_notFound = new QWidget(this);
     auto* notFound = new QVBoxLayout(m_notFound);
     notFound->setContentsMargins(0, 0, 0, 0);
-    auto* empty = new EmptyState(QStringLiteral("exclamationmark.triangle"), localized(QStringLiteral("Meet not found")),
-                                 QString(), m_notFound);
+    auto* empty = new EmptyState(QStringLiteral("exclamationmark.triangle"),
+                                 localized(QStringLiteral("Meet not found")), QString(), m_notFound);
     empty->setZoom(z);
     notFound->addWidget(empty, 1);
     auto* closeRow = new QHBoxLayout;
