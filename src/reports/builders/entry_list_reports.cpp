@@ -447,11 +447,10 @@ HTMLReport ReportCatalog::psychSheetReport(const ReportContext& context)
 HTMLReport ReportCatalog::scratchListReport(const ReportContext& context)
 {
     const Meet* meet = nullptr;
-    HTMLReport report = startMeetReport(context, QStringLiteral("Scratch List"), QStringLiteral("Scratch List"), meet);
+    HTMLReport report = startMeetSheet(context, QStringLiteral("Scratch List"), QStringLiteral("Scratch List"), meet,
+                                       MeetSheetSubtitle::dates);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate);
-    appendFilterDescription(report, context);
 
     QList<MeetEntry> scratched;
     for (const MeetEntry& entry : context.meetEntries(meet->id))
@@ -566,13 +565,11 @@ HTMLReport ReportCatalog::entriesHeatLaneReport(const ReportContext& context)
 HTMLReport ReportCatalog::entrySummaryReport(const ReportContext& context)
 {
     const Meet* meet = nullptr;
-    HTMLReport report =
-        startMeetReport(context, QStringLiteral("Meet Entries"), QStringLiteral("Meet Entry Summary"), meet);
+    HTMLReport report = startMeetSheet(context, QStringLiteral("Meet Entries"), QStringLiteral("Meet Entry Summary"),
+                                       meet, MeetSheetSubtitle::datesAndCourse,
+                                       {splitBoxStyle(), entry_list_reports::kCardFlowStyle});
     if (!meet)
         return report;
-    report.subtitle = meetDatesAndCourse(*meet);
-    appendFilterDescription(report, context);
-    report.parts << splitBoxStyle() << entry_list_reports::kCardFlowStyle;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     QList<Athlete> athletes;

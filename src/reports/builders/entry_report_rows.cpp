@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/enums.h"
+#include "reports/catalog/report_catalog.h"
 
 namespace qvl {
 
@@ -67,6 +68,25 @@ QString meetDatesAndCourse(const Meet& meet)
 {
     return dateRangeText(meet.startDate, meet.endDate) + QStringLiteral(" \u00B7 ")
         + courseOptionLabel(meet.courseMode.raw);
+}
+
+HTMLReport startMeetSheet(const ReportContext& context, const QString& title, const QString& shortTitle,
+                          const Meet*& meet, MeetSheetSubtitle subtitle, const QStringList& styles)
+{
+    HTMLReport report = startMeetReport(context, title, shortTitle, meet);
+    if (!meet)
+        return report;
+    switch (subtitle) {
+    case MeetSheetSubtitle::dates:
+        report.subtitle = dateRangeText(meet->startDate, meet->endDate);
+        break;
+    case MeetSheetSubtitle::datesAndCourse:
+        report.subtitle = meetDatesAndCourse(*meet);
+        break;
+    }
+    appendFilterDescription(report, context);
+    report.parts << styles;
+    return report;
 }
 
 void addCompactTable(HTMLReport& report, QStringList headers, std::vector<std::vector<ReportCell>> rows,

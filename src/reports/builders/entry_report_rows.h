@@ -55,6 +55,16 @@ QString numberedEventTitle(const MeetEvent& event, const ReportContext& context)
 // sheet's subtitle starts.
 QString meetDatesAndCourse(const Meet& meet);
 
+// What a meet sheet's subtitle names before its filters line.
+enum class MeetSheetSubtitle {
+    dates,          // the meet's dates
+    datesAndCourse, // the meet's dates and course
+};
+// The head of a sheet of the context's meet: as `startMeetReport`, and for
+// a meet that is there the subtitle, the filters line and `styles`.
+HTMLReport startMeetSheet(const ReportContext& context, const QString& title, const QString& shortTitle,
+                          const Meet*& meet, MeetSheetSubtitle subtitle, const QStringList& styles = {});
+
 // Adds a compact table: `align` gives one letter a column, "l", "r" or "c"
 // (left, right, centred).
 void addCompactTable(HTMLReport& report, QStringList headers, std::vector<std::vector<ReportCell>> rows,

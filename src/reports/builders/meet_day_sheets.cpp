@@ -444,13 +444,11 @@ const QString& ReportCatalog::timerCardStyle()
 HTMLReport ReportCatalog::laneTimerReport(const ReportContext& context)
 {
     const Meet* meet = nullptr;
-    HTMLReport report =
-        startMeetReport(context, QStringLiteral("Lane / Timer Sheets"), QStringLiteral("Lane / Timer Sheets"), meet);
+    HTMLReport report = startMeetSheet(context, QStringLiteral("Lane / Timer Sheets"),
+                                       QStringLiteral("Lane / Timer Sheets"), meet, MeetSheetSubtitle::datesAndCourse,
+                                       {timerCardStyle()});
     if (!meet)
         return report;
-    report.subtitle = meetDatesAndCourse(*meet);
-    appendFilterDescription(report, context);
-    report.parts << timerCardStyle();
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     const auto entryEvents = meet->entryEvents(); // the kept events point into it
@@ -490,12 +488,11 @@ HTMLReport ReportCatalog::laneTimerReport(const ReportContext& context)
 HTMLReport ReportCatalog::entryCardsReport(const ReportContext& context)
 {
     const Meet* meet = nullptr;
-    HTMLReport report = startMeetReport(context, QStringLiteral("Entry Cards"), QStringLiteral("Entry Cards"), meet);
+    HTMLReport report = startMeetSheet(context, QStringLiteral("Entry Cards"), QStringLiteral("Entry Cards"), meet,
+                                       MeetSheetSubtitle::dates,
+                                       {timerCardStyle(), meet_day_sheets::kEntryCardFlowStyle});
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate);
-    appendFilterDescription(report, context);
-    report.parts << timerCardStyle() << meet_day_sheets::kEntryCardFlowStyle;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     QString cards = QStringLiteral("<div class=\"ecards\">");
@@ -525,12 +522,10 @@ HTMLReport ReportCatalog::entryCardsReport(const ReportContext& context)
 HTMLReport ReportCatalog::checkInReport(const ReportContext& context)
 {
     const Meet* meet = nullptr;
-    HTMLReport report = startMeetReport(context, QStringLiteral("Check-In"), QStringLiteral("Check-In Sheets"), meet);
+    HTMLReport report = startMeetSheet(context, QStringLiteral("Check-In"), QStringLiteral("Check-In Sheets"), meet,
+                                       MeetSheetSubtitle::dates, {timerCardStyle()});
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate);
-    appendFilterDescription(report, context);
-    report.parts << timerCardStyle();
 
     // Every event of the meet counts here, result events too: a session's
     // sheet lists whatever its athletes are entered in.
