@@ -15,7 +15,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -118,7 +117,7 @@ private:
 } // namespace key_by_event_frame
 
 KeyByEventFrame::KeyByEventFrame(DatabaseStore& store, const QString& widthKey, double rightMinimum, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), m_redraw(this, [this] { refresh(); })
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -243,13 +242,7 @@ void KeyByEventFrame::dropDetail()
 
 void KeyByEventFrame::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    m_redraw.schedule();
 }
 
 void KeyByEventFrame::applyZoom()

@@ -12,6 +12,7 @@
 // end: the team's count on a tinted capsule, or a check mark. Main thread
 // only.
 
+#include "ui/coalesced_call.h"
 #include "ui/column_widths.h"
 #include "ui/keyboard_flow.h"
 
@@ -105,7 +106,7 @@ protected:
 private:
     void applyZoom();
 
-    bool m_refreshPending = false;
+    CoalescedCall m_redraw;
     QWidget* m_left;
     QListWidget* m_list = nullptr;
     QWidget* m_right;

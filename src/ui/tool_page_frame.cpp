@@ -14,6 +14,23 @@
 
 namespace qvl {
 
+namespace tool_page_frame {
+namespace {
+
+// A picker `width` wide and its label, which names it for the keyboard.
+std::pair<QLabel*, QComboBox*> labelledPicker(const QString& title, int width, QWidget* parent)
+{
+    auto* label = new QLabel(localized(title), parent);
+    label->setTextFormat(Qt::PlainText);
+    auto* picker = new QComboBox(parent);
+    picker->setFixedWidth(width);
+    label->setBuddy(picker);
+    return {label, picker};
+}
+
+} // namespace
+} // namespace tool_page_frame
+
 ToolColumn makeToolColumn(QWidget* parent, double zoom)
 {
     ToolColumn made;
@@ -55,11 +72,7 @@ QWidget* segmentButtons(const std::vector<std::pair<QString, int>>& choices, QBu
 
 QComboBox* pickerLabelledBeside(const QString& title, int width, QHBoxLayout* row, QWidget* parent)
 {
-    auto* label = new QLabel(localized(title), parent);
-    label->setTextFormat(Qt::PlainText);
-    auto* picker = new QComboBox(parent);
-    picker->setFixedWidth(width);
-    label->setBuddy(picker);
+    const auto [label, picker] = tool_page_frame::labelledPicker(title, width, parent);
     row->addWidget(label);
     row->addWidget(picker);
     return picker;
@@ -67,12 +80,8 @@ QComboBox* pickerLabelledBeside(const QString& title, int width, QHBoxLayout* ro
 
 QComboBox* pickerLabelledAbove(const QString& title, int width, QHBoxLayout* row, QWidget* parent)
 {
+    const auto [label, picker] = tool_page_frame::labelledPicker(title, width, parent);
     auto* column = new QVBoxLayout;
-    auto* label = new QLabel(localized(title), parent);
-    label->setTextFormat(Qt::PlainText);
-    auto* picker = new QComboBox(parent);
-    picker->setFixedWidth(width);
-    label->setBuddy(picker);
     column->addWidget(label);
     column->addWidget(picker);
     row->addLayout(column);
