@@ -1,7 +1,6 @@
 #include "app/home_view.h"
 
 #include "app/brand_views.h"
-#include "app/cloud_sync_views.h"
 #include "app/home_dashboard.h"
 #include "app/home_list_panels.h"
 #include "app/navigation_state.h"
@@ -9,6 +8,7 @@
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/brand_palette.h"
+#include "ui/cloud_sync_views.h"
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
 #include "ui/form_card.h"

@@ -1,7 +1,7 @@
 #include "app/quorvel_app.h"
-#include "app/cloud_sync_views.h"
 #include "app/main_toolbar.h"
 #include "app/web_pages.h"
+#include "ui/cloud_sync_views.h"
 
 #include "app/dialog_presenter.h"
 #include "app/incoming_files.h"

@@ -1,11 +1,11 @@
 #include "app/settings_window.h"
 
 #include "app/app_icon.h"
-#include "app/cloud_sync_views.h"
 #include "app/page_placeholder.h"
 #include "app/navigation_state.h"
 #include "app/scale_controls.h"
 #include "model/localization.h"
+#include "ui/cloud_sync_views.h"
 #include "ui/focus_ring.h"
 #include "ui/symbol_icon.h"
 

@@ -1,5 +1,4 @@
 #include "ui/appearance.h"
-#include "app/cloud_sync_views.h"
 #include "app/navigation_state.h"
 #include "app/scale_controls.h"
 #include "app/settings_window.h"
@@ -9,6 +8,7 @@
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "ui/brand_palette.h"
+#include "ui/cloud_sync_views.h"
 #include "ui/focus_ring.h"
 #include "ui/ui_scale.h"
 #include "ui/zoom_environment.h"

@@ -1,9 +1,9 @@
 #include "app/update/updater_hooks.h"
 
 #include "app/quorvel_app.h"
-#include "app/update/file_manager_reveal.h"
 #include "app/update/update_presentation_anchor.h"
 #include "app/web_pages.h"
+#include "ui/file_manager_reveal.h"
 #include "update/update_checker.h"
 
 #include <QStandardPaths>

@@ -113,12 +113,10 @@ void addPsychIndividualTable(HTMLReport& report, const ReportContext& context, c
                                           + QStringLiteral("</span>")),
                          r.age >= 1 ? QString::number(r.age) : QString(), r.team, r.seedText, r.proof, r.heatLane});
     }
-    report.addTable({QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("Age"), QStringLiteral("Team"),
-                     QStringLiteral("Seed"), QStringLiteral("Proof of time"), QStringLiteral("H/L")},
-                    std::move(cells),
-                    {QStringLiteral("r"), QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("l"),
-                     QStringLiteral("r"), QStringLiteral("l"), QStringLiteral("c")},
-                    QStringLiteral("compact"));
+    addCompactTable(report,
+        {QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("Age"), QStringLiteral("Team"),
+         QStringLiteral("Seed"), QStringLiteral("Proof of time"), QStringLiteral("H/L")},
+        std::move(cells), u"rlrlrlc");
 }
 
 struct PsychRelayRow {
@@ -144,12 +142,10 @@ void addPsychRelayTable(HTMLReport& report, const ReportContext& context, const 
                          displaySwimTime(r.seed > 0 ? r.seed : 0), heatLaneText(r.entry),
                          relaySwimmerNames(context, r.entry.relayLegs, &event)});
     }
-    report.addTable({QStringLiteral("#"), QStringLiteral("Relay"), QStringLiteral("Seed"), QStringLiteral("H/L"),
-                     QStringLiteral("Swimmers")},
-                    std::move(cells),
-                    {QStringLiteral("r"), QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("c"),
-                     QStringLiteral("l")},
-                    QStringLiteral("compact"));
+    addCompactTable(report,
+        {QStringLiteral("#"), QStringLiteral("Relay"), QStringLiteral("Seed"), QStringLiteral("H/L"),
+         QStringLiteral("Swimmers")},
+        std::move(cells), u"rlrcl");
 }
 
 // ---------------------------------------------------------------------------
@@ -233,10 +229,9 @@ void addHeatLaneRelayTable(HTMLReport& report, const ReportContext& context, con
             rows.push_back(legRow(label));
         }
     }
-    report.addTable({QStringLiteral("Relay / Swimmers"), QStringLiteral("Heat"), QStringLiteral("Lane"),
-                     QStringLiteral("Seed")},
-                    std::move(rows), {QStringLiteral("l"), QStringLiteral("c"), QStringLiteral("c"), QStringLiteral("r")},
-                    QStringLiteral("compact"));
+    addCompactTable(report,
+        {QStringLiteral("Relay / Swimmers"), QStringLiteral("Heat"), QStringLiteral("Lane"), QStringLiteral("Seed")},
+        std::move(rows), u"lccr");
 }
 
 // ---------------------------------------------------------------------------
@@ -452,11 +447,10 @@ HTMLReport ReportCatalog::psychSheetReport(const ReportContext& context)
 HTMLReport ReportCatalog::scratchListReport(const ReportContext& context)
 {
     const Meet* meet = nullptr;
-    HTMLReport report = startMeetReport(context, QStringLiteral("Scratch List"), QStringLiteral("Scratch List"), meet);
+    HTMLReport report = startMeetSheet(context, QStringLiteral("Scratch List"), QStringLiteral("Scratch List"), meet,
+                                       MeetSheetSubtitle::dates);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate);
-    appendFilterDescription(report, context);
 
     QList<MeetEntry> scratched;
     for (const MeetEntry& entry : context.meetEntries(meet->id))
@@ -516,12 +510,10 @@ HTMLReport ReportCatalog::scratchListReport(const ReportContext& context)
                             athlete ? QString::number(context.age(*athlete)) : QString(),
                             event ? entrySeedText(context, entry, *event, *meet) : QString(), heatLaneText(entry)});
         }
-        report.addTable({QStringLiteral("Event"), QStringLiteral("Swimmer / Relay"), QStringLiteral("Age"),
-                         QStringLiteral("Seed"), QStringLiteral("Heat/Lane")},
-                        std::move(rows),
-                        {QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("r"),
-                         QStringLiteral("c")},
-                        QStringLiteral("compact"));
+        addCompactTable(report,
+            {QStringLiteral("Event"), QStringLiteral("Swimmer / Relay"), QStringLiteral("Age"), QStringLiteral("Seed"),
+             QStringLiteral("Heat/Lane")},
+            std::move(rows), u"llrrc");
     }
     return report;
 }
@@ -562,12 +554,10 @@ HTMLReport ReportCatalog::entriesHeatLaneReport(const ReportContext& context)
         std::vector<std::vector<ReportCell>> rows;
         for (qsizetype i = 0; i < ofEvent.size(); ++i)
             rows.push_back(entry_list_reports::heatLaneEntryRow(i, ofEvent[i], context, event, *meet));
-        report.addTable({QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("Age"), QStringLiteral("Team"),
-                         QStringLiteral("Heat"), QStringLiteral("Lane"), QStringLiteral("Seed")},
-                        std::move(rows),
-                        {QStringLiteral("r"), QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("l"),
-                         QStringLiteral("c"), QStringLiteral("c"), QStringLiteral("r")},
-                        QStringLiteral("compact"));
+        addCompactTable(report,
+            {QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("Age"), QStringLiteral("Team"),
+             QStringLiteral("Heat"), QStringLiteral("Lane"), QStringLiteral("Seed")},
+            std::move(rows), u"rlrlccr");
     }
     return report;
 }
@@ -575,14 +565,11 @@ HTMLReport ReportCatalog::entriesHeatLaneReport(const ReportContext& context)
 HTMLReport ReportCatalog::entrySummaryReport(const ReportContext& context)
 {
     const Meet* meet = nullptr;
-    HTMLReport report =
-        startMeetReport(context, QStringLiteral("Meet Entries"), QStringLiteral("Meet Entry Summary"), meet);
+    HTMLReport report = startMeetSheet(context, QStringLiteral("Meet Entries"), QStringLiteral("Meet Entry Summary"),
+                                       meet, MeetSheetSubtitle::datesAndCourse,
+                                       {splitBoxStyle(), entry_list_reports::kCardFlowStyle});
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + entry_list_reports::kMiddleDot
-        + courseOptionLabel(meet->courseMode.raw);
-    appendFilterDescription(report, context);
-    report.parts << splitBoxStyle() << entry_list_reports::kCardFlowStyle;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     QList<Athlete> athletes;

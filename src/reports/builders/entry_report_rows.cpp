@@ -1,5 +1,9 @@
 #include "reports/builders/entry_report_rows.h"
 
+#include "model/dates.h"
+#include "model/enums.h"
+#include "reports/catalog/report_catalog.h"
+
 namespace qvl {
 
 bool eventPassesGender(const MeetEvent& event, const ReportContext& context)
@@ -58,6 +62,40 @@ QString numberedEventTitle(const MeetEvent& event, const ReportContext& context)
 {
     return QLatin1Char('#') + QString::number(event.number) + event.letter + QLatin1Char(' ')
         + entryEventTitle(event, context);
+}
+
+QString meetDatesAndCourse(const Meet& meet)
+{
+    return dateRangeText(meet.startDate, meet.endDate) + QStringLiteral(" \u00B7 ")
+        + courseOptionLabel(meet.courseMode.raw);
+}
+
+HTMLReport startMeetSheet(const ReportContext& context, const QString& title, const QString& shortTitle,
+                          const Meet*& meet, MeetSheetSubtitle subtitle, const QStringList& styles)
+{
+    HTMLReport report = startMeetReport(context, title, shortTitle, meet);
+    if (!meet)
+        return report;
+    switch (subtitle) {
+    case MeetSheetSubtitle::dates:
+        report.subtitle = dateRangeText(meet->startDate, meet->endDate);
+        break;
+    case MeetSheetSubtitle::datesAndCourse:
+        report.subtitle = meetDatesAndCourse(*meet);
+        break;
+    }
+    appendFilterDescription(report, context);
+    report.parts << styles;
+    return report;
+}
+
+void addCompactTable(HTMLReport& report, QStringList headers, std::vector<std::vector<ReportCell>> rows,
+                     QStringView align)
+{
+    QStringList columns;
+    for (const QChar letter : align)
+        columns << QString(letter);
+    report.addTable(std::move(headers), std::move(rows), std::move(columns), QStringLiteral("compact"));
 }
 
 void appendFilterDescription(HTMLReport& report, const ReportContext& context)

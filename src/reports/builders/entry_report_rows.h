@@ -1,8 +1,9 @@
 #pragma once
 
-// What the meet-entry lists and the meet-day sheets build their rows from:
-// the events a report lists with the entries of each, the event's title as
-// a row shows it, the filters line under the title, the line shown when
+// What the meet-entry lists and the meet-day sheets build their rows and
+// pages from: the events a report lists with the entries of each, the
+// event's title as a row shows it, the meet's dates and course and the
+// filters line under the title, their compact tables, the line shown when
 // nothing is entered and the style that keeps a card whole across pages.
 // Read-only; never fail.
 
@@ -49,6 +50,25 @@ QString entryEventTitle(const MeetEvent& event, const ReportContext& context);
 // "#12A Women 100 Freestyle": the number, letter and title of an entry's
 // event.
 QString numberedEventTitle(const MeetEvent& event, const ReportContext& context);
+
+// "Mar 3 – 5, 2025 · Short Course Yards": the meet's dates and course, as a
+// sheet's subtitle starts.
+QString meetDatesAndCourse(const Meet& meet);
+
+// What a meet sheet's subtitle names before its filters line.
+enum class MeetSheetSubtitle {
+    dates,          // the meet's dates
+    datesAndCourse, // the meet's dates and course
+};
+// The head of a sheet of the context's meet: as `startMeetReport`, and for
+// a meet that is there the subtitle, the filters line and `styles`.
+HTMLReport startMeetSheet(const ReportContext& context, const QString& title, const QString& shortTitle,
+                          const Meet*& meet, MeetSheetSubtitle subtitle, const QStringList& styles = {});
+
+// Adds a compact table: `align` gives one letter a column, "l", "r" or "c"
+// (left, right, centred).
+void addCompactTable(HTMLReport& report, QStringList headers, std::vector<std::vector<ReportCell>> rows,
+                     QStringView align);
 
 // Adds " · " and the report's filter description to the subtitle, when
 // there is one.

@@ -380,8 +380,7 @@ HTMLReport ReportCatalog::relayLegsReport(const ReportContext& context)
         startMeetReport(context, QStringLiteral("Relay Leg Sheets"), QStringLiteral("Relay Leg Sheets"), meet);
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + meet_day_sheets::kMiddleDot
-        + courseOptionLabel(meet->courseMode.raw);
+    report.subtitle = meetDatesAndCourse(*meet);
     if (const Team* team = context.team())
         report.subtitle += meet_day_sheets::kMiddleDot + team->name;
 
@@ -445,14 +444,11 @@ const QString& ReportCatalog::timerCardStyle()
 HTMLReport ReportCatalog::laneTimerReport(const ReportContext& context)
 {
     const Meet* meet = nullptr;
-    HTMLReport report =
-        startMeetReport(context, QStringLiteral("Lane / Timer Sheets"), QStringLiteral("Lane / Timer Sheets"), meet);
+    HTMLReport report = startMeetSheet(context, QStringLiteral("Lane / Timer Sheets"),
+                                       QStringLiteral("Lane / Timer Sheets"), meet, MeetSheetSubtitle::datesAndCourse,
+                                       {timerCardStyle()});
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate) + meet_day_sheets::kMiddleDot
-        + courseOptionLabel(meet->courseMode.raw);
-    appendFilterDescription(report, context);
-    report.parts << timerCardStyle();
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     const auto entryEvents = meet->entryEvents(); // the kept events point into it
@@ -477,11 +473,10 @@ HTMLReport ReportCatalog::laneTimerReport(const ReportContext& context)
                                    entrySeedText(context, entry, *kept.event, *meet)});
     if (!waiting.empty()) {
         report.addHeading2(QStringLiteral("Not seeded into a heat yet"));
-        report.addTable({QStringLiteral("Event"), QStringLiteral("Swimmer / Relay"), QStringLiteral("Team"),
-                         QStringLiteral("Seed")},
-                        std::move(waiting),
-                        {QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("r")},
-                        QStringLiteral("compact"));
+        addCompactTable(report,
+            {QStringLiteral("Event"), QStringLiteral("Swimmer / Relay"), QStringLiteral("Team"),
+             QStringLiteral("Seed")},
+            std::move(waiting), u"lllr");
     } else if (!printed) {
         report.addParagraph(meet_day_sheets::noEntriesText(context), QString());
     }
@@ -493,12 +488,11 @@ HTMLReport ReportCatalog::laneTimerReport(const ReportContext& context)
 HTMLReport ReportCatalog::entryCardsReport(const ReportContext& context)
 {
     const Meet* meet = nullptr;
-    HTMLReport report = startMeetReport(context, QStringLiteral("Entry Cards"), QStringLiteral("Entry Cards"), meet);
+    HTMLReport report = startMeetSheet(context, QStringLiteral("Entry Cards"), QStringLiteral("Entry Cards"), meet,
+                                       MeetSheetSubtitle::dates,
+                                       {timerCardStyle(), meet_day_sheets::kEntryCardFlowStyle});
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate);
-    appendFilterDescription(report, context);
-    report.parts << timerCardStyle() << meet_day_sheets::kEntryCardFlowStyle;
 
     const QList<MeetEntry> entries = entriesExcludingRelayOnly(context, meet->id);
     QString cards = QStringLiteral("<div class=\"ecards\">");
@@ -528,12 +522,10 @@ HTMLReport ReportCatalog::entryCardsReport(const ReportContext& context)
 HTMLReport ReportCatalog::checkInReport(const ReportContext& context)
 {
     const Meet* meet = nullptr;
-    HTMLReport report = startMeetReport(context, QStringLiteral("Check-In"), QStringLiteral("Check-In Sheets"), meet);
+    HTMLReport report = startMeetSheet(context, QStringLiteral("Check-In"), QStringLiteral("Check-In Sheets"), meet,
+                                       MeetSheetSubtitle::dates, {timerCardStyle()});
     if (!meet)
         return report;
-    report.subtitle = dateRangeText(meet->startDate, meet->endDate);
-    appendFilterDescription(report, context);
-    report.parts << timerCardStyle();
 
     // Every event of the meet counts here, result events too: a session's
     // sheet lists whatever its athletes are entered in.

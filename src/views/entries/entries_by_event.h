@@ -12,7 +12,7 @@
 // Main thread only.
 
 #include "ui/athlete_filter.h"
-#include "ui/keyboard_flow.h"
+#include "ui/key_by_event_frame.h"
 #include "views/common/event_pane.h"
 #include "views/entries/entries_by_event_model.h"
 
@@ -30,7 +30,6 @@ namespace qvl {
 
 class DataWindowStore;
 class DatabaseStore;
-class ResizableSplit;
 class UserDefaults;
 
 // A pane for one kind of event. The host keeps the same pane while the
@@ -51,11 +50,11 @@ using DivingEntryPaneMaker = std::function<EntryPane*(DatabaseStore& store, cons
 void setDivingEntryPaneMaker(DivingEntryPaneMaker maker);
 
 // The data of an event's row in the list.
-inline constexpr int kEventIDRole = Qt::UserRole;
-inline constexpr int kEventNumberRole = Qt::UserRole + 1; // "#12A"
-inline constexpr int kEventCountRole = Qt::UserRole + 2;  // the team's entries
+inline constexpr int kEventIDRole = KeyByEventFrame::idRole;
+inline constexpr int kEventNumberRole = KeyByEventFrame::numberRole; // "#12A"
+inline constexpr int kEventCountRole = KeyByEventFrame::markRole;    // the team's entries
 
-class EntriesByEvent : public QWidget {
+class EntriesByEvent : public KeyByEventFrame {
     Q_OBJECT
 public:
     EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent = nullptr,
@@ -78,7 +77,7 @@ public:
 
     // Comes on screen: selects the remembered or first event when none is.
     // The first show calls it.
-    void appear();
+    void appear() override;
 
     // The individual pane's filter and switches.
     const AthleteFilter& filter() const { return m_filter; }
@@ -94,28 +93,23 @@ public:
     void setDataWindow(DataWindowStore* dataWindow);
 
     // Redraws from the open database now.
-    void refresh();
+    void refresh() override;
 
     // ----- parts, for tests -----
-    QListWidget* eventList() const { return m_list; }
+    QListWidget* eventList() const { return list(); }
     QPushButton* previousButton() const { return m_previous; }
     QPushButton* nextButton() const { return m_next; }
     QLabel* counterLabel() const { return m_counter; }
     QWidget* header() const { return m_header; }
     EntryPaneKind paneKind() const { return m_paneKind; }
-    QWidget* pane() const { return m_pane; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
+    QWidget* pane() const { return detail(); }
 
 private:
-    void scheduleRefresh();
     void rebuildList(const std::vector<MeetEvent>& listed);
     void rebuildHeader(const std::vector<MeetEvent>& listed);
     void rebuildPane();
     void listSelectionChanged();
-    QWidget* makePane(EntryPaneKind kind, const std::optional<QUuid>& eventID);
+    QWidget* makePane(EntryPaneKind kind, const std::optional<QUuid>& eventID, QWidget* parent);
     void selectInList();
 
     DatabaseStore& m_store;
@@ -128,11 +122,7 @@ private:
     bool m_swimUp = false;
     bool m_onlyQualified = false;
     bool m_appeared = false;
-    bool m_refreshPending = false;
 
-    ResizableSplit* m_split;
-    QListWidget* m_list;
-    QWidget* m_right;
     QWidget* m_header;
     QWidget* m_headerDivider;
     QPushButton* m_previous;
@@ -140,7 +130,6 @@ private:
     QLabel* m_number;
     QLabel* m_title;
     QLabel* m_counter;
-    QWidget* m_pane = nullptr;
     EntryPaneKind m_paneKind = EntryPaneKind::none;
     std::optional<QUuid> m_paneEventID;
 };

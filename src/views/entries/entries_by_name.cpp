@@ -6,18 +6,13 @@
 #include "ui/empty_state.h"
 #include "ui/inactive_tag.h"
 #include "ui/kit_style.h"
-#include "ui/resizable_split.h"
 #include "ui/search_field.h"
 #include "ui/zoom_environment.h"
 #include "views/entries/athlete_entry_sheet.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -47,17 +42,10 @@ QString capsuleSheet(const QColor& text, const QColor& fill, double alpha)
 } // namespace entries_by_name
 
 EntriesByName::EntriesByName(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent)
-    : QWidget(parent), m_store(store), m_model(store, meetID, teamID)
+    : KeyByEventFrame(store, QStringLiteral("entries.names"), 560, parent), m_store(store), m_model(store, meetID, teamID)
 {
     setObjectName(QStringLiteral("entriesByName"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    auto* left = new QWidget(this);
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(0);
-    auto* header = new QWidget(left);
+    auto* header = new QWidget(this);
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(8, 8, 8, 8);
     m_search = new SearchField(QStringLiteral("Athlete"), header);
@@ -65,34 +53,13 @@ EntriesByName::EntriesByName(DatabaseStore& store, const QUuid& meetID, const QU
     m_pill->setToolTip(QStringLiteral("Entering this team (change it at the top of the page)"));
     headerLayout->addWidget(m_search, 1);
     headerLayout->addWidget(m_pill);
-    leftLayout->addWidget(header);
-    m_list = new QListWidget(left);
-    m_list->setObjectName(QStringLiteral("byNameAthleteList"));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    leftLayout->addWidget(m_list, 1);
-
-    m_right = new QWidget(this);
-    auto* rightLayout = new QVBoxLayout(m_right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-
-    SplitGeometry geometry;
-    geometry.key = QStringLiteral("entries.names");
-    geometry.defaultWidth = 330;
-    geometry.minWidth = 200;
-    geometry.maxWidth = 520;
-    geometry.trailingMin = 560;
-    m_split = new ResizableSplit(geometry, left, m_right, this);
-    layout->addWidget(m_split);
+    makeList(header)->setObjectName(QStringLiteral("byNameAthleteList"));
 
     connect(m_search, &SearchField::textChanged, this, [this](const QString& text) {
         m_model.setSearch(text);
         rebuildList();
     });
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &EntriesByName::listSelectionChanged);
-    connect(&store, &DatabaseStore::databaseChanged, this, &EntriesByName::scheduleRefresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &EntriesByName::scheduleRefresh);
+    connect(list(), &QListWidget::itemSelectionChanged, this, &EntriesByName::listSelectionChanged);
     refresh();
 }
 
@@ -120,18 +87,7 @@ void EntriesByName::selectAthlete(const std::optional<QUuid>& athleteID)
 
 AthleteEntrySheet* EntriesByName::sheet() const
 {
-    return qobject_cast<AthleteEntrySheet*>(m_rightPane);
-}
-
-void EntriesByName::scheduleRefresh()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    return qobject_cast<AthleteEntrySheet*>(detail());
 }
 
 void EntriesByName::refresh()
@@ -149,56 +105,56 @@ void EntriesByName::rebuildList()
 {
     const double zoom = ZoomEnvironment::zoom(this);
     const QPalette& pal = palette();
-    const QSignalBlocker block(m_list);
-    const int scrolled = m_list->verticalScrollBar()->value();
-    m_list->clear();
     const QColor fill = brandTint().resolved(this);
-    for (const Athlete& athlete : m_model.athletes()) {
-        auto* item = new QListWidgetItem(m_list);
-        item->setData(kByNameAthleteIDRole, athlete.id);
-        auto* row = new QWidget(m_list);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(8, 3, 8, 3);
-        auto* column = new QVBoxLayout;
-        column->setSpacing(1);
-        auto* nameLine = new QHBoxLayout;
-        nameLine->setSpacing(4);
-        // Row widgets do not follow the list's selection colours by
-        // themselves: the selected row's texts take the highlight's.
-        const bool selected = m_model.selectedID() == athlete.id;
-        const QColor highlighted = pal.color(QPalette::HighlightedText);
-        QLabel* name = entries_by_name::plainLabel(row, localized(athlete.displayName()));
-        kit::setTextColor(name, selected              ? highlighted
-                                : athlete.isInactive ? kit::secondaryText(pal)
-                                                     : pal.color(QPalette::Text));
-        nameLine->addWidget(name);
-        if (athlete.isInactive)
-            nameLine->addWidget(new InactiveTag(row));
-        nameLine->addStretch(1);
-        column->addLayout(nameLine);
-        QLabel* detail = entries_by_name::plainLabel(row, m_model.detailLine(athlete));
-        detail->setFont(kit::font(10, zoom));
-        kit::setTextColor(detail, selected ? highlighted : kit::secondaryText(pal));
-        column->addWidget(detail);
-        rowLayout->addLayout(column, 1);
-        const QString badge = m_model.badge(athlete);
-        if (!badge.isEmpty()) {
-            QLabel* badgeLabel = entries_by_name::plainLabel(row, badge);
-            badgeLabel->setObjectName(QStringLiteral("countBadge"));
-            badgeLabel->setFont(kit::font(10, zoom));
-            badgeLabel->setStyleSheet(entries_by_name::capsuleSheet(selected ? highlighted : pal.color(QPalette::Text),
-                                                                    fill, selected ? 0.45 : 0.18));
-            badgeLabel->setFixedHeight(QFontMetrics(badgeLabel->font()).height() + 2);
-            rowLayout->addWidget(badgeLabel, 0, Qt::AlignVCenter);
+    QListWidget* athletes = list();
+    refillList([&] {
+        for (const Athlete& athlete : m_model.athletes()) {
+            auto* item = new QListWidgetItem(athletes);
+            item->setData(kByNameAthleteIDRole, athlete.id);
+            auto* row = new QWidget(athletes);
+            auto* rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(8, 3, 8, 3);
+            auto* column = new QVBoxLayout;
+            column->setSpacing(1);
+            auto* nameLine = new QHBoxLayout;
+            nameLine->setSpacing(4);
+            // Row widgets do not follow the list's selection colours by
+            // themselves: the selected row's texts take the highlight's.
+            const bool selected = m_model.selectedID() == athlete.id;
+            const QColor highlighted = pal.color(QPalette::HighlightedText);
+            QLabel* name = entries_by_name::plainLabel(row, localized(athlete.displayName()));
+            kit::setTextColor(name, selected              ? highlighted
+                                    : athlete.isInactive ? kit::secondaryText(pal)
+                                                         : pal.color(QPalette::Text));
+            nameLine->addWidget(name);
+            if (athlete.isInactive)
+                nameLine->addWidget(new InactiveTag(row));
+            nameLine->addStretch(1);
+            column->addLayout(nameLine);
+            QLabel* detail = entries_by_name::plainLabel(row, m_model.detailLine(athlete));
+            detail->setFont(kit::font(10, zoom));
+            kit::setTextColor(detail, selected ? highlighted : kit::secondaryText(pal));
+            column->addWidget(detail);
+            rowLayout->addLayout(column, 1);
+            const QString badge = m_model.badge(athlete);
+            if (!badge.isEmpty()) {
+                QLabel* badgeLabel = entries_by_name::plainLabel(row, badge);
+                badgeLabel->setObjectName(QStringLiteral("countBadge"));
+                badgeLabel->setFont(kit::font(10, zoom));
+                const QColor badgeText = selected ? highlighted : pal.color(QPalette::Text);
+                badgeLabel->setStyleSheet(
+                    entries_by_name::capsuleSheet(badgeText, fill, selected ? 0.45 : 0.18));
+                badgeLabel->setFixedHeight(QFontMetrics(badgeLabel->font()).height() + 2);
+                rowLayout->addWidget(badgeLabel, 0, Qt::AlignVCenter);
+            }
+            item->setSizeHint(row->sizeHint());
+            athletes->setItemWidget(item, row);
+            if (selected) {
+                athletes->setCurrentItem(item);
+                item->setSelected(true);
+            }
         }
-        item->setSizeHint(row->sizeHint());
-        m_list->setItemWidget(item, row);
-        if (selected) {
-            m_list->setCurrentItem(item);
-            item->setSelected(true);
-        }
-    }
-    m_list->verticalScrollBar()->setValue(scrolled);
+    });
 }
 
 void EntriesByName::rebuildRight()
@@ -210,27 +166,22 @@ void EntriesByName::rebuildRight()
             current->setAthlete(*athlete);
             return;
         }
-    } else if (m_rightPane && !sheet()) {
+    } else if (detail() && !sheet()) {
         return;
     }
-    delete m_rightPane;
-    if (athlete) {
-        m_rightPane = new AthleteEntrySheet(m_store, m_model.meetID(), *athlete, m_right);
-    } else {
-        auto* empty = new EmptyState(QStringLiteral("arrow.left"), QStringLiteral("Pick an athlete"), QString(), m_right);
-        empty->setZoom(ZoomEnvironment::zoom(this));
-        m_rightPane = empty;
-    }
-    m_right->layout()->addWidget(m_rightPane);
-    m_rightPane->show();
+    replaceDetail([&](QWidget* parent) -> QWidget* {
+        if (athlete)
+            return new AthleteEntrySheet(m_store, m_model.meetID(), *athlete, parent);
+        return new EmptyState(QStringLiteral("arrow.left"), QStringLiteral("Pick an athlete"), QString(), parent);
+    });
 }
 
 void EntriesByName::listSelectionChanged()
 {
-    const QList<QListWidgetItem*> selected = m_list->selectedItems();
-    if (selected.isEmpty())
+    const std::optional<QUuid> chosen = listChoice();
+    if (!chosen)
         return;
-    m_model.setSelectedID(selected.first()->data(kByNameAthleteIDRole).toUuid());
+    m_model.setSelectedID(*chosen);
     rebuildRight();
     // The rows are redrawn for the selection's colours once the list has
     // finished handling the click that changed it.
@@ -239,32 +190,17 @@ void EntriesByName::listSelectionChanged()
 
 QString EntriesByName::badgeText(const QUuid& athleteID) const
 {
-    for (int i = 0; i < m_list->count(); ++i) {
-        QListWidgetItem* item = m_list->item(i);
+    for (int i = 0; i < list()->count(); ++i) {
+        QListWidgetItem* item = list()->item(i);
         if (item->data(kByNameAthleteIDRole).toUuid() != athleteID)
             continue;
-        if (QWidget* row = m_list->itemWidget(item)) {
+        if (QWidget* row = list()->itemWidget(item)) {
             if (auto* badge = row->findChild<QLabel*>(QStringLiteral("countBadge")))
                 return badge->text();
         }
         return {};
     }
     return {};
-}
-
-void EntriesByName::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    m_split->setZoom(ZoomEnvironment::zoom(this));
-}
-
-bool EntriesByName::event(QEvent* event)
-{
-    if (event->type() == ZoomEnvironment::changeEventType()) {
-        m_split->setZoom(ZoomEnvironment::zoom(this));
-        scheduleRefresh();
-    }
-    return QWidget::event(event);
 }
 
 } // namespace qvl

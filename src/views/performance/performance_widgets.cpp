@@ -119,14 +119,6 @@ QLabel* captionLabel(const QString& text, double size, QWidget* parent)
     return label;
 }
 
-QFrame* pageDivider(QWidget* parent)
-{
-    auto* divider = new QFrame(parent);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    return divider;
-}
-
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {

@@ -7,7 +7,6 @@
 #include <QString>
 
 class QIcon;
-class QFrame;
 class QLabel;
 class QLayout;
 class QPalette;
@@ -24,8 +23,6 @@ QIcon performanceIcon(const QString& symbol, const QPalette& palette);
 QToolButton* symbolButton(const QString& symbol, const QString& help, QWidget* parent);
 // A label in the caption style at `size` points, secondary colour.
 QLabel* captionLabel(const QString& text, double size, QWidget* parent);
-// A thin line across the page.
-QFrame* pageDivider(QWidget* parent);
 // Removes and deletes every item and widget of the layout.
 void clearLayout(QLayout* layout);
 // Adds to `into` a vertical scroll area holding a column (items 10 points

@@ -7,6 +7,7 @@
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/tool_page_frame.h"
 #include "ui/ui_scale.h"
 #include "ui/windowed_meet_picker.h"
 #include "views/performance/performance_widgets.h"
@@ -51,48 +52,27 @@ PredictView::PredictView(DatabaseStore& store, NavigationState& navigation, Data
 {
     setObjectName(QStringLiteral("predictView"));
     const double zoom = scale ? scale->contentFactor() : 1.0;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new QWidget(this);
-    auto* controls = new QHBoxLayout(bar);
-    const int margin = kit::zoomedPixels(8, zoom);
-    controls->setContentsMargins(margin, margin, margin, margin);
-    controls->setSpacing(kit::zoomedPixels(8, zoom));
+    ToolChoiceBar choices(this, zoom, kit::zoomedPixels(8, zoom));
+    QWidget* bar = choices.bar();
     m_meet = new WindowedMeetPicker(dataWindow, localized(QStringLiteral("Meet")),
                                     localized(QStringLiteral("Choose a meet…")), false, bar);
     m_meet->setMaximumWidth(kit::zoomedPixels(340, zoom));
-    controls->addWidget(m_meet);
-    const auto labelled = [&](const QString& text, QWidget* control) {
-        auto* label = new QLabel(text, bar);
-        label->setBuddy(control);
-        controls->addWidget(label);
-        controls->addWidget(control);
-    };
+    choices.line()->addWidget(m_meet);
     m_teamA = new QComboBox(bar);
     m_teamA->setFixedWidth(kit::zoomedPixels(140, zoom));
-    labelled(localized(QStringLiteral("Team A")), m_teamA);
+    choices.addLabelled(localized(QStringLiteral("Team A")), m_teamA);
     m_teamB = new QComboBox(bar);
     m_teamB->setFixedWidth(kit::zoomedPixels(140, zoom));
-    labelled(localized(QStringLiteral("Team B")), m_teamB);
+    choices.addLabelled(localized(QStringLiteral("Team B")), m_teamB);
     m_perTeam = new QSpinBox(bar);
     m_perTeam->setRange(1, 6);
     m_perTeam->setPrefix(localized(QStringLiteral("Swims/team: ")));
     m_perTeam->setValue(int(m_model.perTeam()));
-    controls->addWidget(m_perTeam);
+    choices.line()->addWidget(m_perTeam);
     m_predict = new QPushButton(kit::symbol(QStringLiteral("wand.and.stars"), palette().buttonText().color()),
                                 localized(QStringLiteral("Predict")), bar);
-    controls->addWidget(m_predict);
-    controls->addStretch(1);
-    layout->addWidget(bar);
-
-    layout->addWidget(pageDivider(this));
-
-    m_result = new QWidget(this);
-    m_resultLayout = new QVBoxLayout(m_result);
-    m_resultLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_result, 1);
+    choices.line()->addWidget(m_predict);
+    m_result = choices.finish(m_resultLayout);
 
     connect(m_meet, &WindowedMeetPicker::selectionChanged, this,
             [this](const std::optional<QUuid>& id) { m_navigation.setMeetID(id); });

@@ -6,6 +6,7 @@
 #include "ui/empty_state.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/tool_page_frame.h"
 #include "ui/ui_scale.h"
 #include "views/performance/performance_widgets.h"
 
@@ -40,66 +41,39 @@ RelayBuilderView::RelayBuilderView(DatabaseStore& store, UIScale* scale, QWidget
 {
     setObjectName(QStringLiteral("relayBuilderView"));
     const double zoom = scale ? scale->contentFactor() : 1.0;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
     // The choices in two lines, who swims and then what: in one line they
     // are wider than a laptop's window leaves the page.
-    auto* bar = new QWidget(this);
-    auto* lines = new QVBoxLayout(bar);
-    const int margin = kit::zoomedPixels(8, zoom);
-    lines->setContentsMargins(margin, margin, margin, margin);
-    lines->setSpacing(kit::zoomedPixels(6, zoom));
-    auto* controls = new QHBoxLayout();
-    lines->addLayout(controls);
-    const auto labelled = [&](const QString& text, QWidget* control) {
-        if (!text.isEmpty()) {
-            auto* label = new QLabel(text, bar);
-            label->setBuddy(control);
-            controls->addWidget(label);
-        }
-        controls->addWidget(control);
-    };
+    ToolChoiceBar choices(this, zoom, -1, kit::zoomedPixels(6, zoom));
+    QWidget* bar = choices.bar();
     m_team = new QComboBox(bar);
     m_team->setFixedWidth(kit::zoomedPixels(140, zoom));
-    labelled(localized(QStringLiteral("Team")), m_team);
+    choices.addLabelled(localized(QStringLiteral("Team")), m_team);
     m_gender = new QComboBox(bar);
     m_gender->addItems({localized(QStringLiteral("Women")), localized(QStringLiteral("Men"))});
     m_gender->setFixedWidth(kit::zoomedPixels(120, zoom));
-    labelled({}, m_gender);
+    choices.addLabelled({}, m_gender);
     m_mixed = new QCheckBox(localized(QStringLiteral("Mixed (2M/2F)")), bar);
-    controls->addWidget(m_mixed);
+    choices.line()->addWidget(m_mixed);
     m_kind = new QComboBox(bar);
     m_kind->addItems({localized(QStringLiteral("Medley")), localized(QStringLiteral("Free"))});
     m_kind->setFixedWidth(kit::zoomedPixels(130, zoom));
-    labelled({}, m_kind);
-    controls->addStretch(1);
-    controls = new QHBoxLayout();
-    lines->addLayout(controls);
+    choices.addLabelled({}, m_kind);
+    choices.newLine();
     m_distance = new QComboBox(bar);
     for (const qint64 d : RelayBuilderModel::distanceChoices())
         m_distance->addItem(QString::number(d), d);
     m_distance->setFixedWidth(kit::zoomedPixels(90, zoom));
-    labelled(localized(QStringLiteral("Dist")), m_distance);
+    choices.addLabelled(localized(QStringLiteral("Dist")), m_distance);
     m_course = new QComboBox(bar);
     m_course->addItems({QStringLiteral("SCY"), QStringLiteral("SCM"), QStringLiteral("LCM")});
     m_course->setFixedWidth(kit::zoomedPixels(100, zoom));
-    labelled(localized(QStringLiteral("Course")), m_course);
+    choices.addLabelled(localized(QStringLiteral("Course")), m_course);
     m_splits = new QCheckBox(localized(QStringLiteral("Use relay splits")), bar);
-    controls->addWidget(m_splits);
+    choices.line()->addWidget(m_splits);
     m_build = new QPushButton(kit::symbol(QStringLiteral("wand.and.stars"), palette().buttonText().color()),
                               localized(QStringLiteral("Build A/B/C")), bar);
-    controls->addWidget(m_build);
-    controls->addStretch(1);
-    layout->addWidget(bar);
-
-    layout->addWidget(pageDivider(this));
-
-    m_content = new QWidget(this);
-    m_contentLayout = new QVBoxLayout(m_content);
-    m_contentLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_content, 1);
+    choices.line()->addWidget(m_build);
+    m_content = choices.finish(m_contentLayout);
 
     connect(m_team, &QComboBox::activated, this, [this](int i) {
         const auto choices = m_model.teamChoices();

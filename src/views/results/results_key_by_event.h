@@ -9,7 +9,7 @@
 // lives as long as the view; another meet only changes the ID. Main thread
 // only.
 
-#include "ui/keyboard_flow.h"
+#include "ui/key_by_event_frame.h"
 #include "views/common/event_pane.h"
 #include "views/results/results_event_list_model.h"
 
@@ -18,13 +18,11 @@
 #include <functional>
 
 class QListWidget;
-class QVBoxLayout;
 
 namespace qvl {
 
 class DatabaseStore;
 class EventResultsPane;
-class ResizableSplit;
 class UserDefaults;
 
 // The right side of a diving event. The host keeps the same pane while the
@@ -44,7 +42,7 @@ using DivingResultsPaneMaker =
                                          QWidget* parent)>;
 void setDivingResultsPaneMaker(DivingResultsPaneMaker maker);
 
-class ResultsKeyByEvent : public QWidget {
+class ResultsKeyByEvent : public KeyByEventFrame {
     Q_OBJECT
 public:
     ResultsKeyByEvent(DatabaseStore& store, const QUuid& meetID, QWidget* parent = nullptr,
@@ -58,40 +56,27 @@ public:
     void focusEventList();
 
     // Comes on screen: the initial choice. The first show calls it.
-    void appear();
+    void appear() override;
     // Redraws from the open database now.
-    void refresh();
+    void refresh() override;
 
     // ----- parts, for tests -----
-    QListWidget* eventList() const { return m_list; }
+    QListWidget* eventList() const { return list(); }
     // The swims pane (null while the right side shows something else).
     EventResultsPane* pane() const;
-    QWidget* detail() const { return m_detail; }
+    QWidget* detail() const { return KeyByEventFrame::detail(); }
 
-    static constexpr int eventIDRole = Qt::UserRole;
-    static constexpr int numberRole = Qt::UserRole + 1;
-    static constexpr int checkedRole = Qt::UserRole + 2;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
+    static constexpr int eventIDRole = idRole;
+    static constexpr int checkedRole = markRole;
 
 private:
-    void scheduleRefresh();
     void rebuildList();
     void rebuildDetail();
     void listSelectionChanged();
-    FlowEventList flowEventList();
 
     DatabaseStore& m_store;
     ResultsEventListModel m_model;
     bool m_appeared = false;
-    bool m_refreshPending = false;
-    ResizableSplit* m_split;
-    QListWidget* m_list;
-    QWidget* m_right;
-    QVBoxLayout* m_rightLayout;
-    QWidget* m_detail = nullptr;
     ResultsDetailKind m_detailKind = ResultsDetailKind::none;
     QString m_detailMessage;
 };

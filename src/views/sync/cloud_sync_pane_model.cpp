@@ -1,6 +1,5 @@
 #include "views/sync/cloud_sync_pane_model.h"
 
-#include "app/update/file_manager_reveal.h"
 #include "model/dates.h"
 #include "platform/async/background.h"
 #include "platform/cloud/cloudkit_web/cloudkit_sign_in.h"
@@ -8,6 +7,7 @@
 #include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
 #include "store/database_store.h"
 #include "sync/engine/safety_backup.h"
+#include "ui/file_manager_reveal.h"
 #include "ui/url_opener.h"
 
 #include <QFileInfo>

@@ -257,6 +257,25 @@ TEST_F(IndividualEntryPaneTest, HeaderSwitchesMenuAndFooterButtons)
 
 // ----- entries by name -----
 
+// Tab goes from the search field down to the list, not past it to the
+// sheet on the right.
+TEST_F(IndividualEntryPaneTest, EntriesByNameTabGoesFromTheSearchFieldToTheAthleteList)
+{
+    EntriesByName byName(store, f.meet.id, f.abc.id);
+    byName.resize(1100, 600);
+    ASSERT_TRUE(test::showAndActivate(&byName));
+    byName.selectAthlete(athlete(2));
+    test::processFor(30);
+    ASSERT_NE(byName.sheet(), nullptr);
+    QLineEdit* search = byName.searchField()->lineEdit();
+    search->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(search->hasFocus());
+    test::press(Qt::Key_Tab);
+    test::processFor(30);
+    EXPECT_TRUE(byName.athleteList()->hasFocus());
+}
+
 TEST_F(IndividualEntryPaneTest, EntriesByNameShowsTheSheetOfTheSelectedAthleteAndNeverWritesOnARefresh)
 {
     EntriesByName byName(store, f.meet.id, f.abc.id);

@@ -6,9 +6,9 @@
 
 #include "app/navigation_state.h"
 #include "app/page_router.h"
-#include "app/cloud_sync_views.h"
 #include "app/settings_window.h"
 #include "platform/user_defaults.h"
+#include "ui/cloud_sync_views.h"
 #include "ui/data_window_store.h"
 #include "ui/form_card.h"
 #include "ui/ui_scale.h"

@@ -2,13 +2,13 @@
 
 #include "sync_widgets_fixture.h"
 
-#include "app/cloud_sync_views.h"
 #include "app/dialog_presenter.h"
 #include "app/home_view.h"
 #include "app/main_toolbar.h"
 #include "app/navigation_state.h"
 #include "platform/user_defaults.h"
 #include "ui/brand_palette.h"
+#include "ui/cloud_sync_views.h"
 #include "ui/data_window_store.h"
 #include "ui/kit_style.h"
 #include "ui/page_buttons.h"

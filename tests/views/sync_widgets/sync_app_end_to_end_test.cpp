@@ -4,7 +4,6 @@
 
 #include "app_fixture.h"
 
-#include "app/cloud_sync_views.h"
 #include "app/main_toolbar.h"
 #include "app/page_router.h"
 #include "app/sync_engine_binding.h"
@@ -12,6 +11,7 @@
 #include "platform/cloud/network_monitor.h"
 #include "platform/serial_queue.h"
 #include "sync/engine/cloud_sync_services.h"
+#include "ui/cloud_sync_views.h"
 #include "views/sync/cloud_sync_alerts.h"
 #include "views/sync/cloud_sync_home_line.h"
 #include "views/sync/cloud_sync_pane.h"

@@ -4,7 +4,7 @@
 #include "model/localization.h"
 #include "model/meet.h"
 #include "store/database_store.h"
-#include "ui/empty_state.h"
+#include "ui/export_sheet_frame.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "views/entries/export/entries_csv_template_editor.h"
@@ -43,12 +43,10 @@ std::optional<QUuid> teamFromData(const QVariant& data)
 
 EntriesCSVExportSheet::EntriesCSVExportSheet(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
                                              const std::optional<QUuid>& teamID, double zoom, QWidget* parent)
-    : QDialog(parent), m_store(store), m_defaults(defaults), m_model(store, defaults, meetID, teamID), m_zoom(zoom)
+    : ExportSheetFrame(EntriesCSVExportSheetModel::title(), 760, 560, zoom, parent), m_store(store),
+      m_defaults(defaults), m_model(store, defaults, meetID, teamID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("entriesCSVExportSheet"));
-    setWindowTitle(localized(EntriesCSVExportSheetModel::title()));
-    setWindowModality(Qt::WindowModal);
-    resize(kit::zoomedPixels(760, zoom), kit::zoomedPixels(560, zoom));
     m_model.appear();
     build();
     connect(&store, &DatabaseStore::databaseChanged, this, &EntriesCSVExportSheet::refresh);
@@ -59,29 +57,7 @@ void EntriesCSVExportSheet::build()
 {
     using namespace sheet_parts;
     const double z = m_zoom;
-    auto* column = new QVBoxLayout(this);
-    const int pad = kit::zoomedPixels(defaultPadding, z);
-    column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(12);
-    QLabel* title = plainLabel(localized(EntriesCSVExportSheetModel::title()), this);
-    title->setFont(kit::font(kit::title3Size, z, QFont::DemiBold));
-    column->addWidget(title);
-
-    // Shown instead of everything else when the meet is gone.
-    m_notFound = new QWidget(this);
-    auto* notFound = new QVBoxLayout(m_notFound);
-    notFound->setContentsMargins(0, 0, 0, 0);
-    auto* empty = new EmptyState(QStringLiteral("exclamationmark.triangle"), localized(QStringLiteral("Meet not found")),
-                                 QString(), m_notFound);
-    empty->setZoom(z);
-    notFound->addWidget(empty, 1);
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch(1);
-    auto* close = new QPushButton(localized(QStringLiteral("Close")), m_notFound);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    closeRow->addWidget(close);
-    notFound->addLayout(closeRow);
-    column->addWidget(m_notFound, 1);
+    QVBoxLayout* column = buildFrame();
 
     // A subtitle line from the start; it names the meet's dates and course.
     auto* card = new FormCard(QString(), QStringLiteral(" "), this);
@@ -189,12 +165,7 @@ void EntriesCSVExportSheet::refresh()
 {
     using namespace sheet_parts;
     const Meet* meet = m_model.meet();
-    m_notFound->setVisible(!meet);
-    m_card->setVisible(meet);
-    m_previewBlock->setVisible(meet);
-    m_templates->setVisible(meet);
-    m_cancel->setVisible(meet);
-    m_export->setVisible(meet);
+    showMeetFound(meet, {m_card, m_previewBlock, m_templates, m_cancel, m_export});
     if (!meet)
         return;
     auto* card = static_cast<FormCard*>(m_card);

@@ -4,9 +4,8 @@
 // summary line, the preview and the buttons. It lays out and binds its
 // model; the template editor opens over it.
 
+#include "ui/export_sheet_frame.h"
 #include "views/entries/export/entries_csv_export_sheet_model.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QLabel;
@@ -16,7 +15,7 @@ class QPushButton;
 
 namespace qvl {
 
-class EntriesCSVExportSheet : public QDialog {
+class EntriesCSVExportSheet : public ExportSheetFrame {
     Q_OBJECT
 public:
     EntriesCSVExportSheet(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
@@ -36,7 +35,6 @@ public:
     QPlainTextEdit* preview() const { return m_preview; }
     QPushButton* exportButton() const { return m_export; }
     QPushButton* cancelButton() const { return m_cancel; }
-    QWidget* notFound() const { return m_notFound; }
 
 private:
     void build();
@@ -46,7 +44,6 @@ private:
     EntriesCSVExportSheetModel m_model;
     double m_zoom;
     QWidget* m_card = nullptr;
-    QWidget* m_notFound = nullptr;
     QComboBox* m_template = nullptr;
     QComboBox* m_team = nullptr;
     QLabel* m_notes = nullptr;

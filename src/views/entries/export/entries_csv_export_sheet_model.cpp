@@ -1,6 +1,5 @@
 #include "views/entries/export/entries_csv_export_sheet_model.h"
 
-#include "formats/export/export_save.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/team.h"
@@ -10,8 +9,7 @@
 #include "reports/entries_export/entries_csv_builder.h"
 #include "reports/entries_export/entries_csv_template_store.h"
 #include "store/database_store.h"
-
-#include <QFileInfo>
+#include "views/entries/export/sheet_export_save.h"
 
 #include <algorithm>
 
@@ -196,22 +194,11 @@ QByteArray EntriesCSVExportSheetModel::fileBytes() const
 
 bool EntriesCSVExportSheetModel::exportFile(std::function<void()> saved)
 {
-    StorePresenter* presenter = m_store.presenter();
-    if (!meet() || !presenter)
+    if (!meet() || !m_store.presenter())
         return false;
     // The name and the bytes are fixed now; the sheet may change while the
     // panel is open.
-    const ExportPackage package{fileName(), fileBytes(), QStringLiteral("Entries spreadsheet")};
-    DatabaseStore* store = &m_store;
-    saveWithPanel(package, *presenter, std::nullopt,
-                  [store, saved = std::move(saved)](const std::optional<QString>& path) {
-                      if (!path)
-                          return;
-                      store->postMessage(QStringLiteral("Exported"), QFileInfo(*path).fileName());
-                      if (saved)
-                          saved();
-                  });
-    return true;
+    return saveSheetExport(m_store, {fileName(), fileBytes(), QStringLiteral("Entries spreadsheet")}, std::move(saved));
 }
 
 } // namespace qvl

@@ -4,7 +4,7 @@
 #include "model/localization.h"
 #include "model/meet.h"
 #include "store/database_store.h"
-#include "ui/empty_state.h"
+#include "ui/export_sheet_frame.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/symbol_icon.h"
@@ -35,12 +35,10 @@ QString teamData(const std::optional<QUuid>& id)
 
 JapanEntrySheetExport::JapanEntrySheetExport(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
                                              const std::optional<QUuid>& teamID, double zoom, QWidget* parent)
-    : QDialog(parent), m_store(store), m_model(store, defaults, meetID, teamID), m_zoom(zoom)
+    : ExportSheetFrame(JapanEntrySheetExportModel::title(), 760, 580, zoom, parent), m_store(store),
+      m_model(store, defaults, meetID, teamID), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("japanEntrySheetExport"));
-    setWindowTitle(localized(JapanEntrySheetExportModel::title()));
-    setWindowModality(Qt::WindowModal);
-    resize(kit::zoomedPixels(760, zoom), kit::zoomedPixels(580, zoom));
     build();
     connect(&store, &DatabaseStore::databaseChanged, this, &JapanEntrySheetExport::refresh);
     refresh();
@@ -50,28 +48,7 @@ void JapanEntrySheetExport::build()
 {
     using namespace sheet_parts;
     const double z = m_zoom;
-    auto* column = new QVBoxLayout(this);
-    const int pad = kit::zoomedPixels(defaultPadding, z);
-    column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(12);
-    QLabel* title = plainLabel(localized(JapanEntrySheetExportModel::title()), this);
-    title->setFont(kit::font(kit::title3Size, z, QFont::DemiBold));
-    column->addWidget(title);
-
-    m_notFound = new QWidget(this);
-    auto* notFound = new QVBoxLayout(m_notFound);
-    notFound->setContentsMargins(0, 0, 0, 0);
-    auto* empty = new EmptyState(QStringLiteral("exclamationmark.triangle"), localized(QStringLiteral("Meet not found")),
-                                 QString(), m_notFound);
-    empty->setZoom(z);
-    notFound->addWidget(empty, 1);
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch(1);
-    auto* close = new QPushButton(localized(QStringLiteral("Close")), m_notFound);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    closeRow->addWidget(close);
-    notFound->addLayout(closeRow);
-    column->addWidget(m_notFound, 1);
+    QVBoxLayout* column = buildFrame();
 
     m_content = new QWidget(this);
     auto* content = new QVBoxLayout(m_content);
@@ -148,8 +125,7 @@ void JapanEntrySheetExport::refresh()
 {
     using namespace sheet_parts;
     const Meet* meet = m_model.meet();
-    m_notFound->setVisible(!meet);
-    m_content->setVisible(meet);
+    showMeetFound(meet, {m_content});
     if (!meet)
         return;
     m_card->setRecordTitle(meet->name);

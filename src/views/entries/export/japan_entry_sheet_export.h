@@ -4,9 +4,8 @@
 // Shift_JIS switch, the preview, and "Print Sheet" and "Save CSV…". It stays
 // open after saving and printing.
 
+#include "ui/export_sheet_frame.h"
 #include "views/entries/export/japan_entry_sheet_export_model.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +17,7 @@ namespace qvl {
 
 class FormCard;
 
-class JapanEntrySheetExport : public QDialog {
+class JapanEntrySheetExport : public ExportSheetFrame {
     Q_OBJECT
 public:
     JapanEntrySheetExport(DatabaseStore& store, UserDefaults& defaults, const QUuid& meetID,
@@ -34,7 +33,6 @@ public:
     QListWidget* preview() const { return m_preview; }
     QPushButton* printButton() const { return m_print; }
     QPushButton* saveButton() const { return m_save; }
-    QWidget* notFound() const { return m_notFound; }
 
 private:
     void build();
@@ -42,7 +40,6 @@ private:
     DatabaseStore& m_store;
     JapanEntrySheetExportModel m_model;
     double m_zoom;
-    QWidget* m_notFound = nullptr;
     QWidget* m_content = nullptr;
     FormCard* m_card = nullptr;
     QComboBox* m_team = nullptr;

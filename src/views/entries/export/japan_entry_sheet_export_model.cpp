@@ -1,14 +1,12 @@
 #include "views/entries/export/japan_entry_sheet_export_model.h"
 
-#include "formats/export/export_save.h"
 #include "model/team_database.h"
 #include "model/text_fields.h"
 #include "platform/user_defaults.h"
 #include "reports/entries_export/entries_csv_template.h"
 #include "store/database_store.h"
 #include "views/entries/export/entries_report_opener.h"
-
-#include <QFileInfo>
+#include "views/entries/export/sheet_export_save.h"
 
 #include <algorithm>
 
@@ -162,20 +160,9 @@ QByteArray JapanEntrySheetExportModel::fileBytes() const
 
 bool JapanEntrySheetExportModel::saveCSV(std::function<void()> saved)
 {
-    StorePresenter* presenter = m_store.presenter();
-    if (!meet() || !presenter)
+    if (!meet() || !m_store.presenter())
         return false;
-    const ExportPackage package{fileName(), fileBytes(), QStringLiteral("Japan entry sheet")};
-    DatabaseStore* store = &m_store;
-    saveWithPanel(package, *presenter, std::nullopt,
-                  [store, saved = std::move(saved)](const std::optional<QString>& path) {
-                      if (!path)
-                          return;
-                      store->postMessage(QStringLiteral("Exported"), QFileInfo(*path).fileName());
-                      if (saved)
-                          saved();
-                  });
-    return true;
+    return saveSheetExport(m_store, {fileName(), fileBytes(), QStringLiteral("Japan entry sheet")}, std::move(saved));
 }
 
 bool JapanEntrySheetExportModel::printSheet() const

@@ -8,6 +8,7 @@
 #include "ui/picker_rows.h"
 #include "ui/symbol_icon.h"
 #include "ui/time_field.h"
+#include "ui/tool_page_frame.h"
 #include "ui/ui_scale.h"
 
 #include <QButtonGroup>
@@ -31,32 +32,12 @@ namespace {
 
 QWidget* courseSegments(QButtonGroup*& group, int width, QWidget* parent)
 {
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    group = new QButtonGroup(row);
-    for (const auto& course : coursePickerRows()) {
-        auto* b = new QPushButton(course.text, row);
-        b->setCheckable(true);
-        group->addButton(b, int(course.tag));
-        layout->addWidget(b);
-    }
+    std::vector<std::pair<QString, int>> choices;
+    for (const auto& course : coursePickerRows())
+        choices.emplace_back(course.text, int(course.tag));
+    QWidget* row = segmentButtons(choices, group, parent);
     row->setMinimumWidth(width);
     return row;
-}
-
-QComboBox* labelledPicker(const QString& title, int width, QHBoxLayout* row, QWidget* parent)
-{
-    auto* column = new QVBoxLayout;
-    auto* label = new QLabel(localized(title), parent);
-    auto* picker = new QComboBox(parent);
-    picker->setFixedWidth(width);
-    label->setBuddy(picker);
-    column->addWidget(label);
-    column->addWidget(picker);
-    row->addLayout(column);
-    return picker;
 }
 
 QColor cautionColor(const QWidget* widget)
@@ -82,32 +63,15 @@ CourseConverterToolView::CourseConverterToolView(DatabaseStore& store, double zo
 {
     using namespace course_converter_view;
     setObjectName(QStringLiteral("courseConverterView"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    const int pad = kit::zoomedPixels(16, zoom);
-    column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(kit::zoomedPixels(14, zoom));
+    const auto [scroll, content, column] = fillWithToolColumn(this, zoom);
 
     // Made with a subtitle so that it has a subtitle line to update.
     m_convertCard = new FormCard(QStringLiteral("Convert a time"), m_model.methodSubtitle(), content);
     m_convertCard->setZoom(zoom);
-    auto* methods = new QWidget(m_convertCard);
-    auto* methodRow = new QHBoxLayout(methods);
-    methodRow->setContentsMargins(0, 0, 0, 0);
-    methodRow->setSpacing(0);
-    m_methods = new QButtonGroup(methods);
-    for (const ConverterMethod m : {ConverterMethod::database, ConverterMethod::coachFactors}) {
-        auto* b = new QPushButton(CourseConverterModel::methodTitle(m), methods);
-        b->setCheckable(true);
-        m_methods->addButton(b, int(m));
-        methodRow->addWidget(b);
-    }
+    std::vector<std::pair<QString, int>> methodChoices;
+    for (const ConverterMethod m : {ConverterMethod::database, ConverterMethod::coachFactors})
+        methodChoices.emplace_back(CourseConverterModel::methodTitle(m), int(m));
+    QWidget* methods = segmentButtons(methodChoices, m_methods, m_convertCard);
     methods->setMaximumWidth(kit::zoomedPixels(420, zoom));
     m_convertCard->contentLayout()->addWidget(methods);
 
@@ -116,13 +80,13 @@ CourseConverterToolView::CourseConverterToolView(DatabaseStore& store, double zo
     m_time = new TimeField(localized(QStringLiteral("Time")), 100, m_convertCard);
     m_time->setZoom(zoom);
     fields->addWidget(m_time, 0, Qt::AlignBottom);
-    m_stroke = labelledPicker(QStringLiteral("Stroke"), kit::zoomedPixels(110, zoom), fields, m_convertCard);
+    m_stroke = pickerLabelledAbove(QStringLiteral("Stroke"), kit::zoomedPixels(110, zoom), fields, m_convertCard);
     QList<PickerRow<Stroke>> strokes;
     for (const Stroke s : {Stroke::free, Stroke::back, Stroke::breast, Stroke::fly, Stroke::im})
         strokes.append(strokePickerRow(s));
     fillPicker(m_stroke, strokes);
-    m_distance = labelledPicker(QStringLiteral("Distance"), kit::zoomedPixels(100, zoom), fields, m_convertCard);
-    m_gender = labelledPicker(QStringLiteral("Gender"), kit::zoomedPixels(110, zoom), fields, m_convertCard);
+    m_distance = pickerLabelledAbove(QStringLiteral("Distance"), kit::zoomedPixels(100, zoom), fields, m_convertCard);
+    m_gender = pickerLabelledAbove(QStringLiteral("Gender"), kit::zoomedPixels(110, zoom), fields, m_convertCard);
     fields->addStretch(1);
     m_convertCard->contentLayout()->addLayout(fields);
 

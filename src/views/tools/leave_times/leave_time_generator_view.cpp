@@ -8,6 +8,7 @@
 #include "ui/kit_style.h"
 #include "ui/picker_rows.h"
 #include "ui/symbol_icon.h"
+#include "ui/tool_page_frame.h"
 #include "ui/ui_scale.h"
 
 #include <QButtonGroup>
@@ -162,17 +163,10 @@ QWidget* LeaveTimeGeneratorView::buildForm()
 {
     using namespace leave_time_generator_view;
     const double zoom = m_zoom;
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    const auto [scroll, content, column] = makeToolColumn(this, zoom);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMinimumWidth(kit::zoomedPixels(380, zoom));
     scroll->setMaximumWidth(kit::zoomedPixels(480, zoom));
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    const int pad = kit::zoomedPixels(16, zoom);
-    column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(kit::zoomedPixels(14, zoom));
 
     auto* startCard = new FormCard(
         QStringLiteral("Pace Clock Start"),
@@ -323,25 +317,14 @@ QWidget* LeaveTimeGeneratorView::buildForm()
 QWidget* LeaveTimeGeneratorView::buildResults()
 {
     const double zoom = m_zoom;
-    auto* pane = new QWidget(this);
-    pane->setMinimumWidth(kit::zoomedPixels(300, zoom));
-    auto* column = new QVBoxLayout(pane);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* header = new QHBoxLayout;
+    const auto [pane, header, column] =
+        makeToolSidePane(QStringLiteral("Leave Times"), kit::zoomedPixels(300, zoom), zoom, this);
     const int pad = kit::zoomedPixels(8, zoom);
-    header->setContentsMargins(pad, pad, pad, pad);
-    auto* title = new QLabel(localized(QStringLiteral("Leave Times")), pane);
-    title->setFont(kit::font(kit::headlineSize, zoom, QFont::Bold));
-    header->addWidget(title);
-    header->addStretch(1);
     m_copy = new QToolButton(pane);
     m_copy->setText(localized(copyButtonLabel().text));
     m_copy->setIcon(symbolIcon(copyButtonLabel().systemImage, palette(), QPalette::ButtonText));
     m_copy->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     header->addWidget(m_copy);
-    column->addLayout(header);
-    column->addWidget(kit::divider(Qt::Horizontal, pane));
     m_resultsStack = new QStackedWidget(pane);
     auto* empty = new EmptyState(
         QStringLiteral("clock"), QStringLiteral("No leave times yet"),

@@ -7,6 +7,7 @@
 #include "ui/picker_rows.h"
 #include "ui/symbol_icon.h"
 #include "ui/time_field.h"
+#include "ui/tool_page_frame.h"
 #include "ui/ui_scale.h"
 
 #include <QButtonGroup>
@@ -27,17 +28,6 @@ namespace qvl {
 
 namespace race_pace_view {
 namespace {
-
-QComboBox* labelledPicker(const QString& title, int width, QHBoxLayout* row, QWidget* parent)
-{
-    auto* label = new QLabel(localized(title), parent);
-    auto* picker = new QComboBox(parent);
-    picker->setFixedWidth(width);
-    label->setBuddy(picker);
-    row->addWidget(label);
-    row->addWidget(picker);
-    return picker;
-}
 
 QWidget* rowWidget(QWidget* parent, QHBoxLayout*& layout, int spacing)
 {
@@ -60,29 +50,12 @@ RacePaceCalculatorView::RacePaceCalculatorView(double zoom, QWidget* parent) : Q
 {
     using namespace race_pace_view;
     setObjectName(QStringLiteral("racePaceCalculatorView"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    const int pad = kit::zoomedPixels(16, zoom);
-    column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(kit::zoomedPixels(14, zoom));
+    const auto [scroll, content, column] = fillWithToolColumn(this, zoom);
 
-    auto* modeRow = new QWidget(content);
-    auto* modeLayout = new QHBoxLayout(modeRow);
-    modeLayout->setContentsMargins(0, 0, 0, 0);
-    modeLayout->setSpacing(0);
-    m_modes = new QButtonGroup(modeRow);
-    for (const RacePaceMode mode : RacePaceModel::modes()) {
-        auto* b = new QPushButton(RacePaceModel::modeTitle(mode), modeRow);
-        b->setCheckable(true);
-        m_modes->addButton(b, int(mode));
-        modeLayout->addWidget(b);
-    }
+    std::vector<std::pair<QString, int>> modeChoices;
+    for (const RacePaceMode mode : RacePaceModel::modes())
+        modeChoices.emplace_back(RacePaceModel::modeTitle(mode), int(mode));
+    QWidget* modeRow = segmentButtons(modeChoices, m_modes, content);
     modeRow->setMaximumWidth(kit::zoomedPixels(560, zoom));
     column->addWidget(modeRow);
 
@@ -91,13 +64,14 @@ RacePaceCalculatorView::RacePaceCalculatorView(double zoom, QWidget* parent) : Q
     const int spacing = kit::zoomedPixels(14, zoom);
     QHBoxLayout* first = nullptr;
     race->contentLayout()->addWidget(rowWidget(race, first, spacing));
-    m_distance = labelledPicker(QStringLiteral("Distance"), kit::zoomedPixels(100, zoom), first, race);
+    m_distance = pickerLabelledBeside(QStringLiteral("Distance"), kit::zoomedPixels(100, zoom), first, race);
     fillPicker(m_distance, intListPickerRows(RacePaceModel::distanceChoices()));
-    m_course = labelledPicker(QStringLiteral("Course"), kit::zoomedPixels(80, zoom), first, race);
+    m_course = pickerLabelledBeside(QStringLiteral("Course"), kit::zoomedPixels(80, zoom), first, race);
     fillPicker(m_course, coursePickerRows());
     QHBoxLayout* splitEvery = nullptr;
     m_splitEvery = rowWidget(race, splitEvery, kit::zoomedPixels(6, zoom));
-    m_splitLength = labelledPicker(QStringLiteral("Split every"), kit::zoomedPixels(80, zoom), splitEvery, m_splitEvery);
+    m_splitLength =
+        pickerLabelledBeside(QStringLiteral("Split every"), kit::zoomedPixels(80, zoom), splitEvery, m_splitEvery);
     fillPicker(m_splitLength, intListPickerRows(RacePaceModel::splitLengthChoices()));
     first->addWidget(m_splitEvery);
     first->addStretch(1);
@@ -107,7 +81,7 @@ RacePaceCalculatorView::RacePaceCalculatorView(double zoom, QWidget* parent) : Q
     m_goal = new TimeField(localized(QStringLiteral("Goal time")), 100, m_goalRow);
     m_goal->setZoom(zoom);
     goalRow->addWidget(m_goal);
-    m_strategy = labelledPicker(QStringLiteral("Strategy"), kit::zoomedPixels(180, zoom), goalRow, m_goalRow);
+    m_strategy = pickerLabelledBeside(QStringLiteral("Strategy"), kit::zoomedPixels(180, zoom), goalRow, m_goalRow);
     for (const RacePaceStrategy s : {RacePaceStrategy::even, RacePaceStrategy::negative, RacePaceStrategy::positive})
         m_strategy->addItem(localized(racePaceStrategyTitle(s)), int(s));
     QHBoxLayout* percentRow = nullptr;

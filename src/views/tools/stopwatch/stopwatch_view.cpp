@@ -13,6 +13,7 @@
 #include "ui/list_commands.h"
 #include "ui/picker_rows.h"
 #include "ui/symbol_icon.h"
+#include "ui/tool_page_frame.h"
 #include "ui/ui_scale.h"
 #include "views/tools/stopwatch/stopwatch_attach_sheet.h"
 #include "views/tools/stopwatch/stopwatch_clock_panel.h"
@@ -47,17 +48,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-QComboBox* labelledPicker(const QString& title, int width, QHBoxLayout* row, QWidget* parent)
-{
-    auto* label = plainLabel(localized(title), parent);
-    auto* picker = new QComboBox(parent);
-    picker->setFixedWidth(width);
-    label->setBuddy(picker);
-    row->addWidget(label);
-    row->addWidget(picker);
-    return picker;
 }
 
 // The tint of the start/stop button: red while it stops the watch, else `go`.
@@ -193,16 +183,9 @@ StopwatchView::~StopwatchView()
 QWidget* StopwatchView::buildControlsPane()
 {
     const double zoom = m_zoom;
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    const auto [scroll, content, column] = makeToolColumn(this, zoom);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMinimumWidth(kit::zoomedPixels(300, zoom));
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    const int pad = kit::zoomedPixels(16, zoom);
-    column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(kit::zoomedPixels(14, zoom));
 
     m_clock = new StopwatchClockPanel(m_model, zoom, content);
     column->addWidget(m_clock);
@@ -272,20 +255,20 @@ QWidget* StopwatchView::buildControlsPane()
     m_label->setMaximumWidth(kit::zoomedPixels(220, zoom));
     saveCard->contentLayout()->addWidget(m_label);
     auto* events = new QHBoxLayout;
-    m_stroke = stopwatch_view::labelledPicker(QStringLiteral("Stroke"), kit::zoomedPixels(80, zoom), events, saveCard);
+    m_stroke = pickerLabelledBeside(QStringLiteral("Stroke"), kit::zoomedPixels(80, zoom), events, saveCard);
     QList<PickerRow<Stroke>> strokes;
     for (const Stroke s : {Stroke::free, Stroke::back, Stroke::breast, Stroke::fly, Stroke::im})
         strokes.append(strokePickerRow(s));
     fillPicker(m_stroke, strokes);
-    m_distance = stopwatch_view::labelledPicker(QStringLiteral("Dist"), kit::zoomedPixels(70, zoom), events, saveCard);
+    m_distance = pickerLabelledBeside(QStringLiteral("Dist"), kit::zoomedPixels(70, zoom), events, saveCard);
     fillPicker(m_distance, intListPickerRows(StopwatchPageModel::distanceChoices()));
-    m_course = stopwatch_view::labelledPicker(QStringLiteral("Course"), kit::zoomedPixels(70, zoom), events, saveCard);
+    m_course = pickerLabelledBeside(QStringLiteral("Course"), kit::zoomedPixels(70, zoom), events, saveCard);
     fillPicker(m_course, coursePickerRows());
     events->addStretch(1);
     saveCard->contentLayout()->addLayout(events);
 
     auto* athleteRow = new QHBoxLayout;
-    m_team = stopwatch_view::labelledPicker(QStringLiteral("Team"), kit::zoomedPixels(120, zoom), athleteRow, saveCard);
+    m_team = pickerLabelledBeside(QStringLiteral("Team"), kit::zoomedPixels(120, zoom), athleteRow, saveCard);
     m_athleteText = stopwatch_view::plainLabel(QString(), saveCard);
     m_athleteText->setWordWrap(true);
     kit::setTextColor(m_athleteText, kit::secondaryText(palette()));
@@ -337,19 +320,9 @@ QWidget* StopwatchView::buildControlsPane()
 QWidget* StopwatchView::buildPastSwimsPane()
 {
     const double zoom = m_zoom;
-    auto* pane = new QWidget(this);
-    pane->setMinimumWidth(kit::zoomedPixels(240, zoom));
-    auto* column = new QVBoxLayout(pane);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* header = new QHBoxLayout;
+    const auto [pane, header, column] =
+        makeToolSidePane(QStringLiteral("Past Swims"), kit::zoomedPixels(240, zoom), zoom, this);
     const int pad = kit::zoomedPixels(8, zoom);
-    header->setContentsMargins(pad, pad, pad, pad);
-    auto* title = stopwatch_view::plainLabel(localized(QStringLiteral("Past Swims")), pane);
-    title->setFont(kit::font(kit::headlineSize, zoom, QFont::Bold));
-    header->addWidget(title);
-    header->addStretch(1);
     m_attach = new QPushButton(localized(QStringLiteral("Attach to results…")), pane);
     m_attach->setFont(kit::font(kit::smallControlSize, zoom));
     header->addWidget(m_attach);
@@ -361,8 +334,6 @@ QWidget* StopwatchView::buildPastSwimsPane()
     m_delete->setIcon(kit::symbol(QStringLiteral("trash"), QColor(Qt::red)));
     m_delete->setToolTip(localized(QStringLiteral("Delete the selected swims")));
     header->addWidget(m_delete);
-    column->addLayout(header);
-    column->addWidget(kit::divider(Qt::Horizontal, pane));
 
     m_pastStack = new QStackedWidget(pane);
     auto* empty = new EmptyState(QStringLiteral("stopwatch"), QStringLiteral("No saved swims"),

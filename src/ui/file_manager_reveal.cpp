@@ -1,6 +1,6 @@
-#include "app/update/file_manager_reveal.h"
+#include "ui/file_manager_reveal.h"
 
-#include "app/web_pages.h"
+#include "ui/url_opener.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>

@@ -1,4 +1,4 @@
-#include "app/cloud_sync_views.h"
+#include "ui/cloud_sync_views.h"
 
 namespace qvl {
 
