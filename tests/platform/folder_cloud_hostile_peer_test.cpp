@@ -1,6 +1,7 @@
 #include "platform/cloud/folder_cloud_database.h"
 #include "platform/cloud/zone_sync_engine.h"
 
+#include "common/folder_layout.h"
 #include "common/manual_scheduler.h"
 #include "common/peak_memory.h"
 #include "common/qstring_printer.h"
@@ -122,12 +123,16 @@ protected:
     }
 
     QString zoneFolder() const { return ours->zoneFolder(zone.zoneName); }
-    QString recordFile(const QString& name) const
+    // This computer's newest file of the record.
+    QString recordFile(const QString& name) const { return qvl::test::newestRecordFile(zoneFolder(), name, ours->computerID()); }
+    QString databaseLog() const
     {
-        return zoneFolder() + QStringLiteral("/records/") + hex(name) + QStringLiteral(".rec");
+        return ours->root() + QStringLiteral("/database-") + ours->computerID() + QStringLiteral(".log");
     }
-    QString databaseLog() const { return ours->root() + QStringLiteral("/database.log"); }
-    QString changesLog() const { return zoneFolder() + QStringLiteral("/changes.log"); }
+    QString changesLog() const
+    {
+        return zoneFolder() + QStringLiteral("/changes-") + ours->computerID() + QStringLiteral(".log");
+    }
 
     // Replaces `path` by a link to `target`, absolute or relative to the
     // link's own folder.
@@ -211,11 +216,12 @@ TEST_F(HostilePeerTest, LinksAtEveryLevelAreRefusedAndNothingOutsideChanges)
             ASSERT_TRUE(QFile::remove(changesLog()));
             ASSERT_EQ(::link(QFile::encodeName(letter).constData(), QFile::encodeName(changesLog()).constData()), 0);
             break;
-        case Level::hardLinkedRecord:
-            ASSERT_TRUE(QFile::remove(recordFile(QStringLiteral("athletes_1"))));
-            ASSERT_EQ(::link(QFile::encodeName(letter).constData(),
-                             QFile::encodeName(recordFile(QStringLiteral("athletes_1"))).constData()), 0);
+        case Level::hardLinkedRecord: {
+            const QString record = recordFile(QStringLiteral("athletes_1"));
+            ASSERT_TRUE(QFile::remove(record));
+            ASSERT_EQ(::link(QFile::encodeName(letter).constData(), QFile::encodeName(record).constData()), 0);
             break;
+        }
         case Level::hardLinkedAsset:
             ASSERT_TRUE(QFile::remove(asset));
             ASSERT_EQ(::link(QFile::encodeName(letter).constData(), QFile::encodeName(asset).constData()), 0);
@@ -299,6 +305,7 @@ TEST_F(HostilePeerTest, HugeAndJunkLogsAreSkippedLineByLine)
             entry.op = qvl::FolderLogEntry::Op::saveZone;
             entry.name = QStringLiteral("z%1").arg(i % 500);
             entry.epoch = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            entry.counter = 100 + i;
             lines += qvl::encodeFolderLogLine(entry) + '\n';
         }
         log.write(lines);
@@ -344,6 +351,7 @@ TEST_F(HostilePeerTest, AResetIsReportedOnceNotReplayedFromTheStart)
     reset.name = zone.zoneName;
     reset.epoch = QUuid::createUuid().toString(QUuid::WithoutBraces);
     reset.reason = qvl::CloudZoneDeletionReason::encryptedDataReset;
+    reset.counter = 1000;
     writeBytes(databaseLog(), qvl::encodeFolderLogLine(reset) + '\n', QIODevice::Append);
 
     const auto seen = ours->databaseChanges(start.token);
@@ -375,11 +383,12 @@ TEST_F(HostilePeerTest, FilesTakeTheAccessOfTheChosenFolder)
     const QString zoneFolder = group.zoneFolder(zone.zoneName);
     EXPECT_EQ(modeOf(group.root()), 0770u);
     EXPECT_EQ(modeOf(zoneFolder + QStringLiteral("/records")), 0770u);
-    EXPECT_EQ(modeOf(group.root() + QStringLiteral("/account.json")), 0660u);
-    EXPECT_EQ(modeOf(group.root() + QStringLiteral("/database.log")), 0660u);
-    EXPECT_EQ(modeOf(zoneFolder + QStringLiteral("/changes.log")), 0660u);
-    EXPECT_EQ(modeOf(zoneFolder + QStringLiteral("/records/") + hex(QStringLiteral("r")) + QStringLiteral(".rec")),
-              0660u);
+    const QString id = group.computerID();
+    EXPECT_EQ(modeOf(group.root() + QStringLiteral("/account-v2.json")), 0660u);
+    EXPECT_EQ(modeOf(group.root() + QStringLiteral("/layout")), 0660u);
+    EXPECT_EQ(modeOf(group.root() + QStringLiteral("/database-") + id + QStringLiteral(".log")), 0660u);
+    EXPECT_EQ(modeOf(zoneFolder + QStringLiteral("/changes-") + id + QStringLiteral(".log")), 0660u);
+    EXPECT_EQ(modeOf(qvl::test::newestRecordFile(zoneFolder, QStringLiteral("r"), id)), 0660u);
 }
 
 // A lock left by a program of this computer that no longer runs is taken
@@ -475,7 +484,8 @@ TEST_F(HostilePeerTest, TheInterfaceThreadNeverWaitsForTheLock)
     while (!done && wait.elapsed() < 60'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ticker.stop();
-    ASSERT_TRUE(holder.waitForFinished(30'000));
+    // Waiting on a process that has already ended answers false.
+    ASSERT_TRUE(holder.state() == QProcess::NotRunning || holder.waitForFinished(30'000));
     EXPECT_TRUE(done);
     EXPECT_GT(ticksWhileHeld, 10) << "the interface thread handled its events while the lock was held";
     EXPECT_TRUE(sawWaiting);
