@@ -400,26 +400,27 @@ TEST_F(HostilePeerTest, ALockOfAProgramThatIsGoneIsTakenOver)
     gone.start(QStringLiteral("true"), {});
     ASSERT_TRUE(gone.waitForFinished(10'000));
     const qint64 pid = gone.processId() > 0 ? gone.processId() : 999'999;
-    writeBytes(ours->root() + QStringLiteral("/locks/held"),
+    const QString lock = ours->root() + QStringLiteral("/locks/held-") + ours->computerID();
+    writeBytes(lock,
                "owner old\nhost " + QSysInfo::machineHostName().toUtf8() + "\npid " + QByteArray::number(pid)
                    + "\nbeat 7\n");
     EXPECT_EQ(thrownCode([&] { ours->zoneChanges(zone, {}, 10); }), 0);
-    EXPECT_FALSE(QFileInfo::exists(ours->root() + QStringLiteral("/locks/held"))) << "released after the call";
+    EXPECT_FALSE(QFileInfo::exists(lock)) << "released after the call";
 }
 
 bool pumpFor(qint64 ms, const std::function<bool()>& until = {});
 
 constexpr char holderVariable[] = "QVL_FOLDER_LOCK_HOLDER";
 
-// The other computer of the lock test, in a process of its own: it holds
-// the lock as a computer elsewhere would and keeps its stamp fresh for
-// three seconds, then lets go.
+// The other program of the lock test, in a process of its own: it holds
+// the lock of the test's computer ID as a program on another host sharing
+// it would, and keeps its stamp fresh for three seconds, then lets go.
 TEST(FolderCloudLockHolder, HoldsTheLockForThreeSeconds)
 {
-    const QString root = qEnvironmentVariable(holderVariable);
-    if (root.isEmpty())
-        GTEST_SKIP() << "runs only as the other computer of the lock test";
-    const QString held = root + QStringLiteral("/locks/held");
+    const QString held = qEnvironmentVariable(holderVariable);
+    if (held.isEmpty())
+        GTEST_SKIP() << "runs only as the other program of the lock test";
+    const QString root = QFileInfo(held).path() + QStringLiteral("/..");
     QElapsedTimer held_for;
     held_for.start();
     for (int beat = 0; held_for.elapsed() < 3000; ++beat) {
@@ -445,7 +446,8 @@ TEST_F(HostilePeerTest, TheInterfaceThreadNeverWaitsForTheLock)
     FolderCloudDatabase computer(shared, QStringLiteral("Production"), qvl::TaskScheduler::mainThread());
     QProcess holder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(holderVariable), ours->root());
+    environment.insert(QString::fromLatin1(holderVariable),
+                       ours->root() + QStringLiteral("/locks/held-") + ours->computerID());
     holder.setProcessEnvironment(environment);
     holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FolderCloudLockHolder.*")});

@@ -974,12 +974,16 @@ std::map<QString, LockSighting>& sightings()
 
 // The lock lives in a folder of its own that nobody watches, so that taking
 // it is no change of the shared folder. Its file names the holder and a
-// stamp the holder renews while it works, however long the batch.
+// stamp the holder renews while it works, however long the batch. There is
+// one per computer ID: it keeps apart the programs that write the same
+// logs, and another computer's, should a file-sync service bring it here,
+// holds nothing up.
 class FolderLock {
 public:
-    FolderLock(const QString& root, const SharedAccess& access, const FolderCloudStore::LockWaitObserver& observer)
+    FolderLock(const QString& root, const QString& computerID, const SharedAccess& access,
+               const FolderCloudStore::LockWaitObserver& observer)
         : m_threads(processLock(root)), m_folder(root + QStringLiteral("/locks")),
-          m_path(m_folder + QStringLiteral("/held")), m_access(access)
+          m_path(m_folder + QStringLiteral("/held-") + computerID), m_access(access)
     {
         m_owner = QUuid::createUuid().toString(QUuid::Id128).toLatin1();
         QElapsedTimer waited;
@@ -1586,7 +1590,8 @@ Session lockStore(const FolderCloudStore& store, bool makeAccount = false)
     else if (!QFileInfo(store.root()).isDir() || !hasAccount)
         throw waitingForFolder(store);
     makeConfinedFolder(store.folder(), store.root() + QStringLiteral("/locks"), session.access);
-    session.lock = std::make_unique<FolderLock>(store.root(), session.access, store.lockWaitObserver());
+    session.lock =
+        std::make_unique<FolderLock>(store.root(), store.computerID(), session.access, store.lockWaitObserver());
     if (!layoutOf(store) && lstatOf(inRoot(store, legacyAccountFileName)))
         moveFromLegacyLayout(store, session.access);
     return session;
