@@ -1958,6 +1958,10 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
         if (refreshed.insert(zone.zoneName).second) {
             const QString folder = zoneFolder(zone.zoneName);
             folder_cloud_store::requireZoneFolders(*this, folder);
+            // A zone another computer made may have reached this copy of
+            // the folder only through its logs so far.
+            folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/records"), session.access);
+            folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/assets"), session.access);
             folder_cloud_store::refreshRecords(*index, zone.zoneName, folder);
         }
         return true;
