@@ -421,3 +421,34 @@ TEST_F(FolderLayoutTest, WhatAServiceDoesToOneFileIsReadOrPassedOver)
 }
 
 } // namespace folder_cloud_layout_test
+
+namespace folder_cloud_layout_test {
+
+// A change's counter reads only as plain digits within the bound; a line
+// with any other is no line, so that it cannot push the order past reach.
+TEST(FolderLogLine, ACounterReadsOnlyAsPlainDigitsWithinTheBound)
+{
+    const struct {
+        const char* counter;
+        bool reads;
+    } cases[] = {
+        {"\"7\"", true},           {"\"0\"", true},        {"\"1125899906842624\"", true},
+        {"\"1125899906842625\"", false}, {"\"-1\"", false}, {"\"07\"", false},
+        {"7", false},              {"\"7x\"", false},      {"\"\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counter);
+        const QByteArray line =
+            QByteArray(R"({"op":"save","name":"athletes_1","tag":"t","n":)") + c.counter + '}';
+        const auto entry = qvl::parseFolderLogLine(line);
+        EXPECT_EQ(entry.has_value(), c.reads);
+        if (entry)
+            EXPECT_EQ(qvl::parseFolderLogLine(qvl::encodeFolderLogLine(*entry)), entry);
+    }
+    // Without one it is a line of the earlier layout.
+    const auto earlier = qvl::parseFolderLogLine(R"({"op":"delete","name":"athletes_1"})");
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(earlier->counter, -1);
+}
+
+} // namespace folder_cloud_layout_test
