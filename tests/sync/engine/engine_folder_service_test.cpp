@@ -187,10 +187,12 @@ protected:
 
 // Not run by default: both computers end with the same data, but some
 // edits are still lost without a kept copy (run with
-// --gtest_also_run_disabled_tests to see them). When both computers have
-// saved one record before either copy of the folder holds the other's
-// save, the later change wins on both and the engine of the computer whose
-// save lost takes the winner as news, not as a conflict.
+// --gtest_also_run_disabled_tests to see them). A record holds a whole
+// meet or team, so edits of different athletes on the two computers are
+// edits of one record; when both were saved before either copy of the
+// folder held the other's, both saves were accepted, the later change wins
+// on both, and the engine whose save lost takes the winner as news, not as
+// a conflict.
 TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithNothingLost)
 {
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (QVL_SEED=" << seed << " repeats it)");
