@@ -411,13 +411,6 @@ private:
     QByteArray m_pending;
 };
 
-void appendLine(const QString& path, const QByteArray& line, const SharedAccess& access)
-{
-    LogAppender log(path, access);
-    log.add(line);
-    log.write();
-}
-
 // One complete line of a log as a scan hands it over: its entry (none for a
 // blank or unreadable line) and where it ends.
 struct ScannedLine {
@@ -514,8 +507,6 @@ public:
             throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(path));
         }
         m_size = st.st_size;
-        m_device = st.st_dev;
-        m_inode = st.st_ino;
     }
     ~LogFile()
     {
@@ -527,8 +518,6 @@ public:
 
     bool exists() const { return m_fd >= 0; }
     qint64 size() const { return m_size; }
-    dev_t device() const { return m_device; }
-    ino_t inode() const { return m_inode; }
 
     QByteArray bytesAt(qint64 offset, qint64 length) const
     {
@@ -575,8 +564,6 @@ private:
     QString m_path;
     int m_fd = -1;
     qint64 m_size = 0;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
 };
 
 // The layout this program writes, and the names in it. Each computer writes
