@@ -1,5 +1,6 @@
 #include "platform/cloud/folder_cloud_database.h"
 
+#include "common/folder_layout.h"
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
 #include "platform/task_runner.h"
@@ -66,11 +67,14 @@ protected:
         return runTask(scheduler, db.fetchZoneChanges(zone, token, limit));
     }
     QString zoneFolder() const { return a->store().zoneFolder(zone.zoneName); }
+    // The newest file of the record; A and B are one computer here.
     QString recordFile(const QString& name) const
     {
-        return zoneFolder() + QStringLiteral("/records/")
-               + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex())
-               + QStringLiteral(".rec");
+        return qvl::test::newestRecordFile(zoneFolder(), name, a->store().computerID());
+    }
+    QString changesLog() const
+    {
+        return zoneFolder() + QStringLiteral("/changes-") + a->store().computerID() + QStringLiteral(".log");
     }
 
     QTemporaryDir dir;
@@ -327,15 +331,17 @@ TEST_F(FolderCloudTest, DumpListsZonesRecordsAndTheLogTail)
                                              "format int64 1\n").arg(tag)))
         << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("unreadable record file junk.rec")));
-    EXPECT_TRUE(dump.contains(QStringLiteral("  log: 3 lines, last 2:\n    2 save gone tag ")));
+    const QString id = a->store().computerID();
+    EXPECT_TRUE(dump.contains(QStringLiteral("  changes-%1.log: 3 lines, last 2:\n    2 save gone tag ").arg(id)))
+        << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("    3 delete gone\n")));
-    EXPECT_TRUE(dump.contains(QStringLiteral("database log: 1 lines, last 1:\n  1 saveZone CoachData")));
+    EXPECT_TRUE(dump.contains(QStringLiteral("database database-%1.log: 1 lines, last 1:\n  1 saveZone CoachData").arg(id)));
 }
 
 TEST_F(FolderCloudTest, TornLastLogLineIsIgnoredAndWrittenOver)
 {
     save(*a, {item(QStringLiteral("one"), "1")});
-    const QString log = zoneFolder() + QStringLiteral("/changes.log");
+    const QString log = changesLog();
     {
         QFile f(log);
         ASSERT_TRUE(f.open(QIODevice::Append));
@@ -353,7 +359,8 @@ TEST_F(FolderCloudTest, TornLastLogLineIsIgnoredAndWrittenOver)
 }
 
 // Logs are parsed once and then only where they grew; a log that no longer
-// begins as it did is read whole again.
+// begins as it did is read whole again. The order is the changes' own,
+// whatever the order of the lines.
 TEST_F(FolderCloudTest, ALogThatGrowsOrIsWrittenAnewReadsAsItStands)
 {
     save(*a, {item(QStringLiteral("one"), "1"), item(QStringLiteral("two"), "2")});
@@ -361,7 +368,7 @@ TEST_F(FolderCloudTest, ALogThatGrowsOrIsWrittenAnewReadsAsItStands)
     save(*a, {item(QStringLiteral("three"), "3")});
     EXPECT_EQ(fetch(*b).records.size(), 3);
 
-    const QString log = zoneFolder() + QStringLiteral("/changes.log");
+    const QString log = changesLog();
     QByteArrayList lines;
     {
         QFile f(log);
@@ -379,7 +386,7 @@ TEST_F(FolderCloudTest, ALogThatGrowsOrIsWrittenAnewReadsAsItStands)
     QStringList names;
     for (const CloudRecord& record : changes.records)
         names << record.recordID().recordName;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("three"), QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
 }
 
 TEST_F(FolderCloudTest, ForeignRecordFileUnderAnotherNameIsNotThatRecord)
@@ -454,15 +461,24 @@ TEST_F(FolderCloudTest, TwoProcessesWritingAtOnceNeverInterleaveLines)
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
 
-    QFile log(zoneFolder() + QStringLiteral("/changes.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray bytes = log.readAll();
-    const FolderLog parsed = parseFolderLog(bytes);
-    EXPECT_EQ(parsed.completeBytes, bytes.size());
-    ASSERT_EQ(parsed.lines.size(), written + childRecords);
-    for (const auto& line : parsed.lines)
-        ASSERT_TRUE(line.has_value());
-    EXPECT_EQ(fetch(*b, {}, 10'000).records.size(), written + childRecords);
+    // Each program's log (the child has a home, and so a computer ID, of
+    // its own) holds its lines whole.
+    qsizetype lines = 0;
+    const QStringList logs = QDir(zoneFolder()).entryList({QStringLiteral("changes-*.log")}, QDir::Files);
+    EXPECT_EQ(logs.size(), 2);
+    for (const QString& name : logs) {
+        QFile log(zoneFolder() + QLatin1Char('/') + name);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray bytes = log.readAll();
+        const FolderLog parsed = parseFolderLog(bytes);
+        EXPECT_EQ(parsed.completeBytes, bytes.size());
+        for (const auto& line : parsed.lines)
+            ASSERT_TRUE(line.has_value());
+        lines += parsed.lines.size();
+    }
+    EXPECT_EQ(lines, written + childRecords);
+    const auto fetched = fetch(*b, {}, 10'000).records.size();
+    EXPECT_EQ(fetched, written + childRecords);
 }
 
 class FolderCloudSetupTest : public ::testing::Test {
@@ -509,7 +525,7 @@ TEST_F(FolderCloudSetupTest, AccountIsMadeOnceAndSharedPerEnvironment)
     EXPECT_EQ(runTask(scheduler, b.accountForTurningOn()), accountA);
     EXPECT_NE(runTask(scheduler, dev.accountForTurningOn()).userRecordName, accountA.userRecordName);
     EXPECT_EQ(odd.store().root(), a.store().root()) << "an unknown environment is Production";
-    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("QuorvelCloud/Production/account.json"))).isFile());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("QuorvelCloud/Production/account-v2.json"))).isFile());
 }
 
 // Two first account checks at once (the start-up's and the page's) both make

@@ -1,6 +1,7 @@
 #include "platform/cloud/folder_cloud_database.h"
 #include "platform/cloud/zone_sync_engine.h"
 
+#include "common/folder_layout.h"
 #include "common/manual_scheduler.h"
 #include "common/peak_memory.h"
 #include "common/qstring_printer.h"
@@ -122,12 +123,16 @@ protected:
     }
 
     QString zoneFolder() const { return ours->zoneFolder(zone.zoneName); }
-    QString recordFile(const QString& name) const
+    // This computer's newest file of the record.
+    QString recordFile(const QString& name) const { return qvl::test::newestRecordFile(zoneFolder(), name, ours->computerID()); }
+    QString databaseLog() const
     {
-        return zoneFolder() + QStringLiteral("/records/") + hex(name) + QStringLiteral(".rec");
+        return ours->root() + QStringLiteral("/database-") + ours->computerID() + QStringLiteral(".log");
     }
-    QString databaseLog() const { return ours->root() + QStringLiteral("/database.log"); }
-    QString changesLog() const { return zoneFolder() + QStringLiteral("/changes.log"); }
+    QString changesLog() const
+    {
+        return zoneFolder() + QStringLiteral("/changes-") + ours->computerID() + QStringLiteral(".log");
+    }
 
     // Replaces `path` by a link to `target`, absolute or relative to the
     // link's own folder.
@@ -211,11 +216,12 @@ TEST_F(HostilePeerTest, LinksAtEveryLevelAreRefusedAndNothingOutsideChanges)
             ASSERT_TRUE(QFile::remove(changesLog()));
             ASSERT_EQ(::link(QFile::encodeName(letter).constData(), QFile::encodeName(changesLog()).constData()), 0);
             break;
-        case Level::hardLinkedRecord:
-            ASSERT_TRUE(QFile::remove(recordFile(QStringLiteral("athletes_1"))));
-            ASSERT_EQ(::link(QFile::encodeName(letter).constData(),
-                             QFile::encodeName(recordFile(QStringLiteral("athletes_1"))).constData()), 0);
+        case Level::hardLinkedRecord: {
+            const QString record = recordFile(QStringLiteral("athletes_1"));
+            ASSERT_TRUE(QFile::remove(record));
+            ASSERT_EQ(::link(QFile::encodeName(letter).constData(), QFile::encodeName(record).constData()), 0);
             break;
+        }
         case Level::hardLinkedAsset:
             ASSERT_TRUE(QFile::remove(asset));
             ASSERT_EQ(::link(QFile::encodeName(letter).constData(), QFile::encodeName(asset).constData()), 0);
@@ -299,6 +305,7 @@ TEST_F(HostilePeerTest, HugeAndJunkLogsAreSkippedLineByLine)
             entry.op = qvl::FolderLogEntry::Op::saveZone;
             entry.name = QStringLiteral("z%1").arg(i % 500);
             entry.epoch = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            entry.counter = 100 + i;
             lines += qvl::encodeFolderLogLine(entry) + '\n';
         }
         log.write(lines);
@@ -344,6 +351,7 @@ TEST_F(HostilePeerTest, AResetIsReportedOnceNotReplayedFromTheStart)
     reset.name = zone.zoneName;
     reset.epoch = QUuid::createUuid().toString(QUuid::WithoutBraces);
     reset.reason = qvl::CloudZoneDeletionReason::encryptedDataReset;
+    reset.counter = 1000;
     writeBytes(databaseLog(), qvl::encodeFolderLogLine(reset) + '\n', QIODevice::Append);
 
     const auto seen = ours->databaseChanges(start.token);
@@ -375,11 +383,12 @@ TEST_F(HostilePeerTest, FilesTakeTheAccessOfTheChosenFolder)
     const QString zoneFolder = group.zoneFolder(zone.zoneName);
     EXPECT_EQ(modeOf(group.root()), 0770u);
     EXPECT_EQ(modeOf(zoneFolder + QStringLiteral("/records")), 0770u);
-    EXPECT_EQ(modeOf(group.root() + QStringLiteral("/account.json")), 0660u);
-    EXPECT_EQ(modeOf(group.root() + QStringLiteral("/database.log")), 0660u);
-    EXPECT_EQ(modeOf(zoneFolder + QStringLiteral("/changes.log")), 0660u);
-    EXPECT_EQ(modeOf(zoneFolder + QStringLiteral("/records/") + hex(QStringLiteral("r")) + QStringLiteral(".rec")),
-              0660u);
+    const QString id = group.computerID();
+    EXPECT_EQ(modeOf(group.root() + QStringLiteral("/account-v2.json")), 0660u);
+    EXPECT_EQ(modeOf(group.root() + QStringLiteral("/layout")), 0660u);
+    EXPECT_EQ(modeOf(group.root() + QStringLiteral("/database-") + id + QStringLiteral(".log")), 0660u);
+    EXPECT_EQ(modeOf(zoneFolder + QStringLiteral("/changes-") + id + QStringLiteral(".log")), 0660u);
+    EXPECT_EQ(modeOf(qvl::test::newestRecordFile(zoneFolder, QStringLiteral("r"), id)), 0660u);
 }
 
 // A lock left by a program of this computer that no longer runs is taken
@@ -391,26 +400,27 @@ TEST_F(HostilePeerTest, ALockOfAProgramThatIsGoneIsTakenOver)
     gone.start(QStringLiteral("true"), {});
     ASSERT_TRUE(gone.waitForFinished(10'000));
     const qint64 pid = gone.processId() > 0 ? gone.processId() : 999'999;
-    writeBytes(ours->root() + QStringLiteral("/locks/held"),
+    const QString lock = ours->root() + QStringLiteral("/locks/held-") + ours->computerID();
+    writeBytes(lock,
                "owner old\nhost " + QSysInfo::machineHostName().toUtf8() + "\npid " + QByteArray::number(pid)
                    + "\nbeat 7\n");
     EXPECT_EQ(thrownCode([&] { ours->zoneChanges(zone, {}, 10); }), 0);
-    EXPECT_FALSE(QFileInfo::exists(ours->root() + QStringLiteral("/locks/held"))) << "released after the call";
+    EXPECT_FALSE(QFileInfo::exists(lock)) << "released after the call";
 }
 
 bool pumpFor(qint64 ms, const std::function<bool()>& until = {});
 
 constexpr char holderVariable[] = "QVL_FOLDER_LOCK_HOLDER";
 
-// The other computer of the lock test, in a process of its own: it holds
-// the lock as a computer elsewhere would and keeps its stamp fresh for
-// three seconds, then lets go.
+// The other program of the lock test, in a process of its own: it holds
+// the lock of the test's computer ID as a program on another host sharing
+// it would, and keeps its stamp fresh for three seconds, then lets go.
 TEST(FolderCloudLockHolder, HoldsTheLockForThreeSeconds)
 {
-    const QString root = qEnvironmentVariable(holderVariable);
-    if (root.isEmpty())
-        GTEST_SKIP() << "runs only as the other computer of the lock test";
-    const QString held = root + QStringLiteral("/locks/held");
+    const QString held = qEnvironmentVariable(holderVariable);
+    if (held.isEmpty())
+        GTEST_SKIP() << "runs only as the other program of the lock test";
+    const QString root = QFileInfo(held).path() + QStringLiteral("/..");
     QElapsedTimer held_for;
     held_for.start();
     for (int beat = 0; held_for.elapsed() < 3000; ++beat) {
@@ -436,7 +446,8 @@ TEST_F(HostilePeerTest, TheInterfaceThreadNeverWaitsForTheLock)
     FolderCloudDatabase computer(shared, QStringLiteral("Production"), qvl::TaskScheduler::mainThread());
     QProcess holder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(holderVariable), ours->root());
+    environment.insert(QString::fromLatin1(holderVariable),
+                       ours->root() + QStringLiteral("/locks/held-") + ours->computerID());
     holder.setProcessEnvironment(environment);
     holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FolderCloudLockHolder.*")});
@@ -475,7 +486,8 @@ TEST_F(HostilePeerTest, TheInterfaceThreadNeverWaitsForTheLock)
     while (!done && wait.elapsed() < 60'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ticker.stop();
-    ASSERT_TRUE(holder.waitForFinished(30'000));
+    // Waiting on a process that has already ended answers false.
+    ASSERT_TRUE(holder.state() == QProcess::NotRunning || holder.waitForFinished(30'000));
     EXPECT_TRUE(done);
     EXPECT_GT(ticksWhileHeld, 10) << "the interface thread handled its events while the lock was held";
     EXPECT_TRUE(sawWaiting);

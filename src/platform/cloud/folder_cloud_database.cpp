@@ -23,8 +23,9 @@ FolderCloudDatabase::Observed lookAt(const FolderCloudStore& store)
 } // namespace folder_cloud_database
 
 FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, TaskScheduler& scheduler,
-                                         QObject* parent)
-    : CloudDatabase(parent), m_store(std::move(folder), std::move(environment)), m_scheduler(scheduler),
+                                         QObject* parent, QString computerID)
+    : CloudDatabase(parent), m_store(std::move(folder), std::move(environment), std::move(computerID)),
+      m_scheduler(scheduler),
       m_settle([this] {
           if (std::exchange(m_changeSeen, false))
               Q_EMIT changesAvailable();
@@ -131,22 +132,32 @@ void FolderCloudDatabase::follow(const QStringList& files)
 // The pool jobs are named std::function locals: g++ 12 warns about a lambda's
 // own type kept in a coroutine frame, and mishandles temporaries with
 // destructors inside a co_await expression.
+// The account checks also tell whether the folder is of a layout this copy
+// knows: a newer one is waited out with its reason shown, never synced.
 Task<CloudAccount> FolderCloudDatabase::accountStatus()
 {
     const FolderCloudStore store = m_store;
-    std::function<CloudAccount()> job = [store] { return store.account(); };
-    co_return co_await runInBackground(std::move(job));
+    using Result = std::pair<CloudAccount, std::optional<QString>>;
+    std::function<Result()> job = [store] { return Result(store.account(), store.layoutProblem()); };
+    const Result result = co_await runInBackground(std::move(job));
+    noteOutcome(result.second);
+    co_return result.first;
 }
 
 Task<CloudAccount> FolderCloudDatabase::accountForTurningOn()
 {
     const FolderCloudStore store = m_store;
-    std::function<CloudAccount()> job = [store] { return store.createAccount(); };
-    co_return co_await runInBackground(std::move(job));
+    using Result = std::pair<CloudAccount, std::optional<QString>>;
+    std::function<Result()> job = [store] { return Result(store.createAccount(), store.layoutProblem()); };
+    const Result result = co_await runInBackground(std::move(job));
+    noteOutcome(result.second);
+    co_return result.first;
 }
 
 std::optional<QString> FolderCloudDatabase::waitingText() const
 {
+    if (m_layoutProblem)
+        return m_layoutProblem;
     if (m_lockWaits > 0)
         return QStringLiteral("Waiting for the other computer\u2026");
     return std::nullopt;
@@ -156,7 +167,19 @@ Task<std::optional<QString>> FolderCloudDatabase::configurationProblem()
 {
     if (m_store.folder().isEmpty())
         co_return QStringLiteral("No folder is chosen for syncing. Choose one in the sync settings.");
-    co_return std::nullopt;
+    const FolderCloudStore store = m_store;
+    std::function<std::optional<QString>()> job = [store] { return store.layoutProblem(); };
+    const std::optional<QString> problem = co_await runInBackground(std::move(job));
+    noteOutcome(problem);
+    co_return problem;
+}
+
+void FolderCloudDatabase::noteOutcome(const std::optional<QString>& layoutProblem)
+{
+    if (m_layoutProblem == layoutProblem)
+        return;
+    m_layoutProblem = layoutProblem;
+    Q_EMIT waitingChanged();
 }
 
 Task<void> FolderCloudDatabase::modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes)

@@ -21,7 +21,10 @@ class FolderCloudDatabase : public CloudDatabase {
     Q_OBJECT
 public:
     // `folder` empty: no folder chosen (a configuration problem).
-    FolderCloudDatabase(QString folder, QString environment, TaskScheduler& scheduler, QObject* parent = nullptr);
+    // `computerID` names this computer's files in the folder; empty: the
+    // ID this computer keeps for itself.
+    FolderCloudDatabase(QString folder, QString environment, TaskScheduler& scheduler, QObject* parent = nullptr,
+                        QString computerID = {});
     ~FolderCloudDatabase() override;
 
     const FolderCloudStore& store() const { return m_store; }
@@ -33,7 +36,8 @@ public:
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
-    // "Waiting for the other computer…" while a call waits for the lock.
+    // "Waiting for the other computer…" while a call waits for the lock;
+    // why nothing syncs while the folder is of a newer layout.
     std::optional<QString> waitingText() const override;
 
     // What one operation saw, for the watcher: the logs' sizes under its
@@ -45,6 +49,9 @@ public:
 
 private:
     void observe(const Observed& observed);
+    // Notes a failure of an operation that tells of a newer layout (or its
+    // end with one that succeeded).
+    void noteOutcome(const std::optional<QString>& layoutProblem);
     void folderChanged();
     // Looks at the folder on a pool thread; `announce`: tell of sizes that
     // moved, else only take them as the ones known.
@@ -60,6 +67,7 @@ private:
     bool m_changeSeen = false;
     bool m_looking = false;
     int m_lockWaits = 0;
+    std::optional<QString> m_layoutProblem;
 };
 
 } // namespace qvl

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
@@ -409,13 +411,6 @@ private:
     QByteArray m_pending;
 };
 
-void appendLine(const QString& path, const QByteArray& line, const SharedAccess& access)
-{
-    LogAppender log(path, access);
-    log.add(line);
-    log.write();
-}
-
 // One complete line of a log as a scan hands it over: its entry (none for a
 // blank or unreadable line) and where it ends.
 struct ScannedLine {
@@ -512,8 +507,6 @@ public:
             throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(path));
         }
         m_size = st.st_size;
-        m_device = st.st_dev;
-        m_inode = st.st_ino;
     }
     ~LogFile()
     {
@@ -525,8 +518,6 @@ public:
 
     bool exists() const { return m_fd >= 0; }
     qint64 size() const { return m_size; }
-    dev_t device() const { return m_device; }
-    ino_t inode() const { return m_inode; }
 
     QByteArray bytesAt(qint64 offset, qint64 length) const
     {
@@ -548,16 +539,16 @@ public:
         return bytesAt(offset - 1, 1) == "\n";
     }
 
-    // Hands each complete line from `from` on to `visit` until it returns
-    // false; memory stays one read step and one line whatever the log holds.
-    // Hands each complete line from `from` on to `visit` until it returns
-    // false.
+    // Hands each complete line from `from` on (up to `until`, when given)
+    // to `visit` until it returns false; memory stays one read step and one
+    // line whatever the log holds.
     template <typename Visit>
-    ScanCounts scan(qint64 from, Visit&& visit) const
+    ScanCounts scan(qint64 from, Visit&& visit, qint64 until = -1) const
     {
         if (m_fd < 0)
             return ScanCounts{0, 0, from};
-        return scanLines(from, m_size, [this](char* data, qint64 want, qint64 offset) -> qint64 {
+        const qint64 size = until >= 0 ? std::min(until, m_size) : m_size;
+        return scanLines(from, size, [this](char* data, qint64 want, qint64 offset) -> qint64 {
             for (;;) {
                 const ssize_t n = ::pread(m_fd, data, std::size_t(want), offset);
                 if (n < 0 && errno == EINTR)
@@ -573,102 +564,358 @@ private:
     QString m_path;
     int m_fd = -1;
     qint64 m_size = 0;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
 };
 
-struct ZoneState {
-    QString epoch;
+// The layout this program writes, and the names in it. Each computer writes
+// only files of its own: its logs carry its ID, its record files its ID and
+// the change's counter. What a file-sync service adds beside them (conflicted
+// copies, partial downloads under other names) matches none of these names.
+constexpr int folderLayoutVersion = 2;
+const char* const layoutFileName = "layout";
+const char* const accountFileName = "account-v2.json";
+// The earlier layout's: one account file and one log per kind, shared by
+// every writer. Still read; never written.
+const char* const legacyAccountFileName = "account.json";
+const char* const legacyDatabaseLog = "database.log";
+const char* const legacyChangesLog = "changes.log";
+const char* const databaseLogPrefix = "database-";
+const char* const changesLogPrefix = "changes-";
+
+// Bounds on what peers can make us hold: logs read per folder, records
+// remembered per zone, and how far a counter may go.
+constexpr std::size_t maxLogsPerFolder = 256;
+constexpr std::size_t maxRecordsPerZone = 2'000'000;
+constexpr std::size_t maxHeldFiles = 1000;
+constexpr qint64 maxChangeCounter = qint64(1) << 50;
+constexpr qint64 sampleBytes = 4096;
+
+bool isWriterID(QStringView text)
+{
+    if (text.size() != 32)
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+// The writer of a log by its file name: empty for the earlier layout's
+// shared log, none for a name that is no log of ours.
+std::optional<QString> writerOfLog(const QString& fileName, const char* legacyName, const char* prefix)
+{
+    if (fileName == QLatin1String(legacyName))
+        return QString();
+    const QLatin1String start(prefix);
+    if (!fileName.startsWith(start) || !fileName.endsWith(QLatin1String(".log")))
+        return std::nullopt;
+    const QString id = fileName.mid(start.size(), fileName.size() - start.size() - 4);
+    if (!isWriterID(id))
+        return std::nullopt;
+    return id;
+}
+
+// The logs in `folder`: the shared log of the earlier layout when it is
+// there, and each writer's own, at most `maxLogsPerFolder` of them. Other
+// files are passed over.
+QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix)
+{
+    QStringList names;
+    const QStringList entries = QDir(folder).entryList(
+        {QLatin1String(prefix) + QStringLiteral("*.log"), QLatin1String(legacyName)},
+        QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& name : entries) {
+        if (writerOfLog(name, legacyName, prefix) && std::size_t(names.size()) < maxLogsPerFolder)
+            names << name;
+    }
+    return names;
+}
+
+// The order of two changes: the change counter, then the writer; lines of
+// the earlier layout's shared log all come before the others, in the order
+// of the log.
+struct ChangeOrder {
+    qint64 counter = -1;
+    QString writer;
+    qint64 position = 0;
 };
 
-// The zones of a database log read so far, and how to tell the log is
-// still the one they were read from: logs only grow at their end, so a log
-// that is the same file and still begins and ends (at the point read) with
-// the same bytes is read on from there.
-struct ZoneScan {
-    std::map<QString, ZoneState> zones;
+bool isBefore(const ChangeOrder& a, const ChangeOrder& b)
+{
+    return std::tie(a.counter, a.writer, a.position) < std::tie(b.counter, b.writer, b.position);
+}
+
+// The order of a log line, or none for a line that does not belong in that
+// log (a line of this layout without its counter).
+std::optional<ChangeOrder> orderOf(const FolderLogEntry& entry, const QString& writer, qint64 start)
+{
+    if (writer.isEmpty())
+        return ChangeOrder{0, {}, start};
+    if (entry.counter < 1)
+        return std::nullopt;
+    return ChangeOrder{entry.counter, writer, 0};
+}
+
+// How much of a log was read, and how to tell it is still the log read:
+// logs only grow at their end, so one that still begins and ends (at the
+// point read) with the same bytes is read on from there. A service may put
+// a new file in its place; only its bytes count.
+struct LogRead {
     qint64 end = 0;
-    qint64 skipped = 0;
-    dev_t device = 0;
-    ino_t inode = 0;
     QByteArray head;
     QByteArray tail;
 };
 
-constexpr qint64 sampleBytes = 4096;
+struct RecordState {
+    ChangeOrder order;
+    bool deleted = false;
+    QString tag;
+    QString log;      // the log file it came from
+    qint64 start = 0; // where its line begins there
+};
 
-std::mutex& zoneScansMutex()
+struct ZoneEntryState {
+    ChangeOrder order;
+    bool deleted = false;
+    QString epoch;
+    CloudZoneDeletionReason reason = CloudZoneDeletionReason::deleted;
+};
+
+struct ZoneIndex {
+    std::map<QString, LogRead> logs;
+    std::map<QString, RecordState> records;
+    qint64 skipped = 0;
+};
+
+// What the logs of one environment folder say, merged: each zone's and
+// each record's latest change by the changes' own order. Kept between calls
+// and read on from where each log was read.
+struct FolderIndex {
+    std::mutex mutex;
+    std::map<QString, LogRead> logs;
+    std::map<QString, ZoneEntryState> zones;
+    // The latest deletion of each zone by a writer of this layout: records
+    // older than it are gone with it.
+    std::map<QString, ChangeOrder> zoneDeletions;
+    std::map<QString, ZoneIndex> zoneIndexes;
+    // Record files a log names that are not there (whole) yet.
+    std::set<QString> held;
+    qint64 maxCounter = 0;
+    qint64 skipped = 0;
+};
+
+std::shared_ptr<FolderIndex> indexOf(const QString& root)
 {
     static std::mutex mutex;
-    return mutex;
-}
-
-std::map<QString, ZoneScan>& zoneScans()
-{
-    static std::map<QString, ZoneScan> scans;
-    return scans;
-}
-
-bool stillMatches(const LogFile& log, const ZoneScan& scan)
-{
-    if (log.device() != scan.device || log.inode() != scan.inode || log.size() < scan.end)
-        return false;
-    return log.bytesAt(0, scan.head.size()) == scan.head
-           && log.bytesAt(scan.end - scan.tail.size(), scan.tail.size()) == scan.tail;
-}
-
-void applyZoneLine(std::map<QString, ZoneState>& zones, const FolderLogEntry& entry, qint64& skipped)
-{
-    if (entry.op == FolderLogEntry::Op::saveZone) {
-        const auto it = zones.find(entry.name);
-        if (it != zones.end())
-            it->second.epoch = entry.epoch;
-        else if (zones.size() < maxZones)
-            zones.emplace(entry.name, ZoneState{entry.epoch});
-        else
-            ++skipped;
-    } else if (entry.op == FolderLogEntry::Op::deleteZone) {
-        zones.erase(entry.name);
+    static std::map<QString, std::shared_ptr<FolderIndex>> indexes;
+    const std::lock_guard lock(mutex);
+    auto& index = indexes[root];
+    if (!index) {
+        // A few are kept: those of the folders in use.
+        if (indexes.size() > 16) {
+            for (auto it = indexes.begin(); it != indexes.end();) {
+                if (it->first != root && it->second.use_count() == 1)
+                    it = indexes.erase(it);
+                else
+                    ++it;
+            }
+        }
+        index = std::make_shared<FolderIndex>();
     }
+    return index;
 }
 
-// The zones that exist now, from the database log.
-std::map<QString, ZoneState> currentZones(const QString& path)
+// Reads `path` on from where `read` ended, handing each entry to `apply`;
+// false when the log no longer begins with what was read (it was then
+// read from its start) or is gone after being read.
+template <typename Apply>
+bool readOn(const QString& path, LogRead& read, Apply&& apply)
 {
     const LogFile log(path);
     if (!log.exists())
-        return {};
-    ZoneScan scan;
-    {
-        const std::lock_guard lock(zoneScansMutex());
-        const auto cached = zoneScans().find(path);
-        if (cached != zoneScans().end() && stillMatches(log, cached->second))
-            scan = cached->second;
-    }
-    if (scan.device != log.device() || scan.inode != log.inode()) {
-        scan = ZoneScan{};
-        scan.device = log.device();
-        scan.inode = log.inode();
-    }
-    const ScanCounts counts = log.scan(scan.end, [&scan](const ScannedLine& line) {
+        return read.end == 0;
+    const bool same = log.size() >= read.end && log.bytesAt(0, read.head.size()) == read.head
+                      && log.bytesAt(read.end - read.tail.size(), read.tail.size()) == read.tail;
+    const ScanCounts counts = log.scan(same ? read.end : 0, [&apply](const ScannedLine& line) {
         if (line.entry)
-            applyZoneLine(scan.zones, *line.entry, scan.skipped);
+            apply(*line.entry, line.start);
         return true;
     });
-    scan.end = counts.end;
-    scan.skipped += counts.skipped;
-    scan.head = log.bytesAt(0, std::min(sampleBytes, scan.end));
-    scan.tail = log.bytesAt(scan.end - std::min(sampleBytes, scan.end), std::min(sampleBytes, scan.end));
-    std::map<QString, ZoneState> zones = scan.zones;
-    {
-        const std::lock_guard lock(zoneScansMutex());
-        auto& scans = zoneScans();
-        // A few logs are kept: those of the databases in use.
-        if (!scans.count(path) && scans.size() >= 16)
-            scans.clear();
-        scans[path] = std::move(scan);
+    read.end = counts.end;
+    const qint64 sample = std::min(sampleBytes, read.end);
+    read.head = log.bytesAt(0, sample);
+    read.tail = log.bytesAt(read.end - sample, sample);
+    return same;
+}
+
+void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QString& writer, qint64 start)
+{
+    if (entry.op != FolderLogEntry::Op::saveZone && entry.op != FolderLogEntry::Op::deleteZone)
+        return;
+    const auto order = orderOf(entry, writer, start);
+    if (!order) {
+        ++index.skipped;
+        return;
     }
-    return zones;
+    index.maxCounter = std::max(index.maxCounter, order->counter);
+    const bool deleted = entry.op == FolderLogEntry::Op::deleteZone;
+    if (deleted && !writer.isEmpty()) {
+        const auto it = index.zoneDeletions.find(entry.name);
+        if (it == index.zoneDeletions.end())
+            index.zoneDeletions.emplace(entry.name, *order);
+        else if (isBefore(it->second, *order))
+            it->second = *order;
+    }
+    auto it = index.zones.find(entry.name);
+    if (it == index.zones.end()) {
+        if (index.zones.size() >= maxZones) {
+            ++index.skipped;
+            return;
+        }
+        it = index.zones.emplace(entry.name, ZoneEntryState{}).first;
+    } else if (!isBefore(it->second.order, *order)) {
+        return;
+    }
+    it->second = ZoneEntryState{*order, deleted, entry.epoch, entry.reason};
+}
+
+void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry, const QString& log,
+                      const QString& writer, qint64 start)
+{
+    if (entry.op != FolderLogEntry::Op::saveRecord && entry.op != FolderLogEntry::Op::deleteRecord)
+        return;
+    const auto order = orderOf(entry, writer, start);
+    if (!order) {
+        ++zone.skipped;
+        return;
+    }
+    index.maxCounter = std::max(index.maxCounter, order->counter);
+    auto it = zone.records.find(entry.name);
+    if (it == zone.records.end()) {
+        if (zone.records.size() >= maxRecordsPerZone) {
+            ++zone.skipped;
+            return;
+        }
+        it = zone.records.emplace(entry.name, RecordState{}).first;
+    } else if (!isBefore(it->second.order, *order)) {
+        return;
+    }
+    it->second = RecordState{*order, entry.op == FolderLogEntry::Op::deleteRecord, entry.tag, log, start};
+}
+
+// Reads the database logs on. The shared log of the earlier layout, when
+// it no longer begins as read, is read again from scratch with the others.
+void refreshZones(FolderIndex& index, const QString& root)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool again = false;
+        for (const QString& name : logsIn(root, legacyDatabaseLog, databaseLogPrefix)) {
+            const QString writer = *writerOfLog(name, legacyDatabaseLog, databaseLogPrefix);
+            const bool same = readOn(root + QLatin1Char('/') + name, index.logs[name],
+                                     [&](const FolderLogEntry& entry, qint64 start) {
+                                         applyZoneEntry(index, entry, writer, start);
+                                     });
+            if (!same && writer.isEmpty() && attempt == 0) {
+                again = true;
+                break;
+            }
+        }
+        if (!again)
+            return;
+        index.logs.clear();
+        index.zones.clear();
+        index.zoneDeletions.clear();
+    }
+}
+
+void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder)
+{
+    ZoneIndex& zone = index.zoneIndexes[zoneName];
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool again = false;
+        for (const QString& name : logsIn(folder, legacyChangesLog, changesLogPrefix)) {
+            const QString writer = *writerOfLog(name, legacyChangesLog, changesLogPrefix);
+            const bool same = readOn(folder + QLatin1Char('/') + name, zone.logs[name],
+                                     [&](const FolderLogEntry& entry, qint64 start) {
+                                         applyRecordEntry(index, zone, entry, name, writer, start);
+                                     });
+            if (!same && writer.isEmpty() && attempt == 0) {
+                again = true;
+                break;
+            }
+        }
+        // The shared log gone after it was read: its zone was made anew.
+        if (!again && zone.logs.count(QLatin1String(legacyChangesLog))
+            && !lstatOf(folder + QLatin1Char('/') + QLatin1String(legacyChangesLog)))
+            again = attempt == 0;
+        if (!again)
+            return;
+        zone = ZoneIndex{};
+    }
+}
+
+bool zoneExists(const FolderIndex& index, const QString& name)
+{
+    const auto it = index.zones.find(name);
+    return it != index.zones.end() && !it->second.deleted;
+}
+
+// A record's latest change, when it is newer than the latest deletion of
+// its zone.
+const RecordState* visibleRecord(const FolderIndex& index, const QString& zoneName, const QString& name)
+{
+    const auto zone = index.zoneIndexes.find(zoneName);
+    if (zone == index.zoneIndexes.end())
+        return nullptr;
+    const auto it = zone->second.records.find(name);
+    if (it == zone->second.records.end())
+        return nullptr;
+    const auto deletion = index.zoneDeletions.find(zoneName);
+    if (deletion != index.zoneDeletions.end() && !isBefore(deletion->second, it->second.order))
+        return nullptr;
+    return &it->second;
+}
+
+// Per-log positions: "2|<epoch>|<log>=<end>;…". Anything else, or a token
+// naming more logs than are read, starts from the beginning.
+struct LogPositions {
+    QString epoch;
+    std::map<QString, qint64> ends;
+};
+
+QByteArray encodePositions(const LogPositions& positions)
+{
+    QByteArray token = QByteArray::number(folderLayoutVersion) + '|' + positions.epoch.toLatin1() + '|';
+    bool first = true;
+    for (const auto& [name, end] : positions.ends) {
+        if (!std::exchange(first, false))
+            token += ';';
+        token += name.toLatin1() + '=' + QByteArray::number(end);
+    }
+    return token;
+}
+
+std::optional<LogPositions> parsePositions(const QByteArray& token, const char* legacyName, const char* prefix)
+{
+    const QList<QByteArray> parts = token.split('|');
+    if (parts.size() != 3 || parts[0] != QByteArray::number(folderLayoutVersion))
+        return std::nullopt;
+    LogPositions positions;
+    positions.epoch = QString::fromLatin1(parts[1]);
+    if (parts[2].isEmpty())
+        return positions;
+    const QList<QByteArray> items = parts[2].split(';');
+    if (std::size_t(items.size()) > maxLogsPerFolder + 1)
+        return std::nullopt;
+    for (const QByteArray& item : items) {
+        const qsizetype eq = item.indexOf('=');
+        if (eq <= 0)
+            return std::nullopt;
+        const QString name = QString::fromLatin1(item.left(eq));
+        bool ok = false;
+        const qlonglong end = item.mid(eq + 1).toLongLong(&ok);
+        if (!ok || end < 0 || !writerOfLog(name, legacyName, prefix))
+            return std::nullopt;
+        positions.ends[name] = end;
+    }
+    return positions;
 }
 
 // One lock per environment folder: a mutex for the threads of this process
@@ -714,12 +961,16 @@ std::map<QString, LockSighting>& sightings()
 
 // The lock lives in a folder of its own that nobody watches, so that taking
 // it is no change of the shared folder. Its file names the holder and a
-// stamp the holder renews while it works, however long the batch.
+// stamp the holder renews while it works, however long the batch. There is
+// one per computer ID: it keeps apart the programs that write the same
+// logs, and another computer's, should a file-sync service bring it here,
+// holds nothing up.
 class FolderLock {
 public:
-    FolderLock(const QString& root, const SharedAccess& access, const FolderCloudStore::LockWaitObserver& observer)
+    FolderLock(const QString& root, const QString& computerID, const SharedAccess& access,
+               const FolderCloudStore::LockWaitObserver& observer)
         : m_threads(processLock(root)), m_folder(root + QStringLiteral("/locks")),
-          m_path(m_folder + QStringLiteral("/held")), m_access(access)
+          m_path(m_folder + QStringLiteral("/held-") + computerID), m_access(access)
     {
         m_owner = QUuid::createUuid().toString(QUuid::Id128).toLatin1();
         QElapsedTimer waited;
@@ -850,40 +1101,21 @@ private:
     std::thread m_beat;
 };
 
-std::optional<std::pair<QString, qint64>> parseZoneToken(const QByteArray& token)
+QString recordPath(const QString& zoneFolder, const QString& name, const RecordState& state)
 {
-    const qsizetype colon = token.indexOf(':');
-    if (colon <= 0 || token.mid(colon + 1, 1) != "b")
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong position = token.mid(colon + 2).toLongLong(&ok);
-    if (!ok || position < 0)
-        return std::nullopt;
-    return std::pair(QString::fromLatin1(token.left(colon)), qint64(position));
+    QString file = sha256Hex(name);
+    if (!state.order.writer.isEmpty())
+        file += QLatin1Char('-') + state.order.writer + QLatin1Char('-') + QString::number(state.order.counter);
+    return zoneFolder + QStringLiteral("/records/") + file + QStringLiteral(".rec");
 }
 
-std::optional<qint64> parseDatabaseToken(const QByteArray& token)
+// The stored record of `id` as `state` names it, when its file is there
+// whole and truly is that record (for a writer of this layout, with the
+// tag its log gave). A record file that is a link, or a second name of
+// another file, is refused with the folder's error.
+std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudRecordID& id, const RecordState& state)
 {
-    if (!token.startsWith('b'))
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong position = token.mid(1).toLongLong(&ok);
-    if (!ok || position < 0)
-        return std::nullopt;
-    return qint64(position);
-}
-
-QString recordPath(const QString& zoneFolder, const QString& name)
-{
-    return zoneFolder + QStringLiteral("/records/") + sha256Hex(name) + QStringLiteral(".rec");
-}
-
-// The stored record of `id`, when its file reads and truly is that record.
-// A record file that is a link, or a second name of another file, is
-// refused with the folder's error.
-std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudRecordID& id)
-{
-    const QString path = recordPath(zoneFolder, id.recordName);
+    const QString path = recordPath(zoneFolder, id.recordName, state);
     const auto st = lstatOf(path);
     if (!st)
         return std::nullopt;
@@ -894,6 +1126,8 @@ std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudReco
         return std::nullopt;
     auto record = parseFolderRecord(*bytes, zoneFolder + QStringLiteral("/assets"));
     if (!record || record->recordID() != id)
+        return std::nullopt;
+    if (!state.order.writer.isEmpty() && record->changeTag() != state.tag)
         return std::nullopt;
     return record;
 }
@@ -908,19 +1142,16 @@ QStringList assetFilesOf(const CloudRecord& record)
     return files;
 }
 
-FolderLogEntry logEntry(FolderLogEntry::Op op, const QString& name, const QString& tag, const QString& epoch)
+FolderLogEntry logEntry(FolderLogEntry::Op op, const QString& name, const QString& tag, const QString& epoch,
+                        qint64 counter)
 {
     FolderLogEntry entry;
     entry.op = op;
     entry.name = name;
     entry.tag = tag;
     entry.epoch = epoch;
+    entry.counter = counter;
     return entry;
-}
-
-QString newTag()
-{
-    return QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
 } // namespace
@@ -952,6 +1183,8 @@ QByteArray encodeFolderLogLine(const FolderLogEntry& entry)
     }
     }
     o.insert(QStringLiteral("name"), entry.name);
+    if (entry.counter >= 0)
+        o.insert(QStringLiteral("n"), QString::number(entry.counter));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -967,6 +1200,17 @@ std::optional<FolderLogEntry> parseFolderLogLine(QByteArrayView line)
     FolderLogEntry entry;
     const QString op = o.value(QStringLiteral("op")).toString();
     entry.name = o.value(QStringLiteral("name")).toString();
+    // The change's counter, in the logs of the current layout: a line with
+    // one that does not read is no line.
+    if (o.contains(QStringLiteral("n"))) {
+        const QJsonValue n = o.value(QStringLiteral("n"));
+        bool ok = false;
+        const qlonglong counter = n.isString() ? n.toString().toLongLong(&ok) : 0;
+        if (!ok || counter < 0 || counter > folder_cloud_store::maxChangeCounter
+            || QString::number(counter) != n.toString())
+            return std::nullopt;
+        entry.counter = counter;
+    }
     if (op == QLatin1String("save") || op == QLatin1String("delete")) {
         if (!isValidCloudRecordName(entry.name))
             return std::nullopt;
@@ -1182,7 +1426,39 @@ std::optional<CloudRecord> parseFolderRecord(const QByteArray& bytes, const QStr
 
 // ---- the store ---------------------------------------------------------------
 
-FolderCloudStore::FolderCloudStore(QString folder, QString environment) : m_folder(std::move(folder))
+namespace folder_cloud_store {
+namespace {
+
+// This computer's ID in shared folders: made once and kept with the
+// program's own data on this computer.
+QString thisComputerID()
+{
+    static const QString id = [] {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        const QString path = folder + QStringLiteral("/sync-folder-computer-id");
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString kept = QString::fromLatin1(file.read(64)).trimmed();
+            if (isWriterID(kept))
+                return kept;
+        }
+        const QString made = QUuid::createUuid().toString(QUuid::Id128);
+        QDir().mkpath(folder);
+        QSaveFile out(path);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(made.toLatin1() + '\n');
+            out.commit();
+        }
+        return made;
+    }();
+    return id;
+}
+
+} // namespace
+} // namespace folder_cloud_store
+
+FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString computerID)
+    : m_folder(std::move(folder)), m_computerID(std::move(computerID))
 {
     if (environment != QLatin1String("Development"))
         environment = QStringLiteral("Production");
@@ -1190,6 +1466,13 @@ FolderCloudStore::FolderCloudStore(QString folder, QString environment) : m_fold
         m_folder = QDir(m_folder).absolutePath();
         m_root = m_folder + QStringLiteral("/QuorvelCloud/") + environment;
     }
+    if (!folder_cloud_store::isWriterID(m_computerID))
+        m_computerID.clear();
+}
+
+QString FolderCloudStore::computerID() const
+{
+    return m_computerID.isEmpty() ? folder_cloud_store::thisComputerID() : m_computerID;
 }
 
 QString FolderCloudStore::zoneFolder(const QString& zoneName) const
@@ -1213,16 +1496,65 @@ void requireZoneFolders(const FolderCloudStore& store, const QString& zoneFolder
     requireNoLinksBelow(store.folder(), zoneFolder + QStringLiteral("/assets"));
 }
 
+QString inRoot(const FolderCloudStore& store, const char* name)
+{
+    return store.root() + QLatin1Char('/') + QLatin1String(name);
+}
+
+// The layout version the folder says it has: none while it says nothing
+// (a folder of the earlier layout, or one not there), 0 while the file does
+// not read as a number yet (a service still bringing it).
+std::optional<int> layoutOf(const FolderCloudStore& store)
+{
+    const QString path = inRoot(store, layoutFileName);
+    if (!lstatOf(path))
+        return std::nullopt;
+    const auto bytes = readBounded(path, 256);
+    if (!bytes)
+        return 0;
+    bool ok = false;
+    const int version = bytes->trimmed().split('\n').value(0).trimmed().toInt(&ok);
+    return ok && version > 0 ? version : 0;
+}
+
+CloudError newerLayout(const FolderCloudStore& store, int version)
+{
+    return failure(CloudErrorCode::incompatibleVersion,
+                   QStringLiteral("The sync folder %1 was set up by a newer version of Quorvel (folder layout %2). "
+                                  "Nothing is synced through it until Quorvel is updated on this computer.")
+                       .arg(store.folder())
+                       .arg(version));
+}
+
 // The folder's lock, held for one operation, and the access its files get.
 struct Session {
     SharedAccess access;
     std::unique_ptr<FolderLock> lock;
 };
 
+// Moves a folder of the earlier layout to this one: the account goes to
+// its new file (the same bytes, so that two computers moving their copies
+// at once write the same) and the layout is written; the earlier account
+// file goes last, so that a copy of the program that knows only that
+// layout finds no account and waits instead of writing into this one. The
+// earlier layout's logs and records stay, and are read along.
+void moveFromLegacyLayout(const FolderCloudStore& store, const SharedAccess& access)
+{
+    const QString legacy = inRoot(store, legacyAccountFileName);
+    const auto account = readBounded(legacy, 4096);
+    if (!account)
+        throw waitingForFolder(store);
+    if (!lstatOf(inRoot(store, accountFileName)))
+        writeFile(inRoot(store, accountFileName), *account, access);
+    writeFile(inRoot(store, layoutFileName), QByteArray::number(folderLayoutVersion) + '\n', access);
+    ::unlink(QFile::encodeName(legacy).constData());
+}
+
 // Checks the chosen folder is there and holds this backend's data (or, for
 // `makeAccount`, makes the environment folder), and takes its lock. A
 // folder without an account is one not there yet (a share not mounted, a
-// sync service still downloading): nothing is made in it.
+// sync service still downloading): nothing is made in it. A folder of a
+// newer layout is left alone.
 Session lockStore(const FolderCloudStore& store, bool makeAccount = false)
 {
     if (store.folder().isEmpty())
@@ -1231,14 +1563,24 @@ Session lockStore(const FolderCloudStore& store, bool makeAccount = false)
     if (!chosen.isDir() || !chosen.isReadable() || !chosen.isWritable())
         throw waitingForFolder(store);
     requireNoLinksBelow(store.folder(), store.root() + QStringLiteral("/zones"));
+    const auto layout = layoutOf(store);
+    if (layout && *layout > folderLayoutVersion)
+        throw newerLayout(store, *layout);
+    if (layout && *layout == 0 && !makeAccount)
+        throw waitingForFolder(store);
+    const bool hasAccount = QFileInfo::exists(inRoot(store, accountFileName))
+                            || (!layout && QFileInfo::exists(inRoot(store, legacyAccountFileName)));
     Session session;
     session.access = sharedAccess(store.folder());
     if (makeAccount)
         makeConfinedFolder(store.folder(), store.root(), session.access);
-    else if (!QFileInfo(store.root()).isDir() || !QFileInfo::exists(store.root() + QStringLiteral("/account.json")))
+    else if (!QFileInfo(store.root()).isDir() || !hasAccount)
         throw waitingForFolder(store);
     makeConfinedFolder(store.folder(), store.root() + QStringLiteral("/locks"), session.access);
-    session.lock = std::make_unique<FolderLock>(store.root(), session.access, store.lockWaitObserver());
+    session.lock =
+        std::make_unique<FolderLock>(store.root(), store.computerID(), session.access, store.lockWaitObserver());
+    if (!layoutOf(store) && lstatOf(inRoot(store, legacyAccountFileName)))
+        moveFromLegacyLayout(store, session.access);
     return session;
 }
 
@@ -1248,19 +1590,30 @@ qint64 sizeOf(const QString& path)
     return st ? qint64(st->st_size) : -1;
 }
 
-// The sizes of the logs now: the database log and the change log of each
-// zone. A watcher compares them to tell a peer's writes from ours.
+// The sizes of the logs now (each writer's database log and zone change
+// logs) and of the record files still waited for. A watcher compares them
+// to tell a peer's writes from ours.
 std::map<QString, qint64> logSizesOf(const FolderCloudStore& store)
 {
     std::map<QString, qint64> sizes;
-    const QString databaseLog = store.root() + QStringLiteral("/database.log");
-    sizes[databaseLog] = sizeOf(databaseLog);
-    if (sizes[databaseLog] < 0)
+    const QString root = store.root();
+    sizes[root] = QFileInfo(root).isDir() ? 0 : -1;
+    if (sizes[root] < 0)
         return sizes;
-    for (const auto& [name, state] : currentZones(databaseLog)) {
-        const QString log = store.zoneFolder(name) + QStringLiteral("/changes.log");
-        sizes[log] = sizeOf(log);
+    const auto index = indexOf(root);
+    const std::lock_guard lock(index->mutex);
+    refreshZones(*index, root);
+    for (const QString& name : logsIn(root, legacyDatabaseLog, databaseLogPrefix))
+        sizes[root + QLatin1Char('/') + name] = sizeOf(root + QLatin1Char('/') + name);
+    for (const auto& [name, state] : index->zones) {
+        if (state.deleted)
+            continue;
+        const QString folder = store.zoneFolder(name);
+        for (const QString& log : logsIn(folder, legacyChangesLog, changesLogPrefix))
+            sizes[folder + QLatin1Char('/') + log] = sizeOf(folder + QLatin1Char('/') + log);
     }
+    for (const QString& file : index->held)
+        sizes[file] = sizeOf(file);
     return sizes;
 }
 
@@ -1290,6 +1643,52 @@ private:
     FolderLogSizes* m_sizes;
 };
 
+// The next counter of this writer's changes: past every change read.
+qint64 nextCounter(FolderIndex& index)
+{
+    if (index.maxCounter >= maxChangeCounter)
+        throw failure(CloudErrorCode::limitExceeded, QStringLiteral("The sync folder's change counter is used up."));
+    return ++index.maxCounter;
+}
+
+QString ownLog(const char* prefix, const QString& writer)
+{
+    return QLatin1String(prefix) + writer + QStringLiteral(".log");
+}
+
+// Reads each log from the token's position for it up to where the index
+// read it, handing the lines to `visit` until it returns false; the new
+// positions are those reached (a log not reached keeps its position).
+template <typename Visit>
+std::map<QString, qint64> readSince(const QString& folder, const std::map<QString, LogRead>& logs,
+                                    const std::map<QString, qint64>& from, Visit&& visit)
+{
+    std::map<QString, qint64> ends;
+    bool stopped = false;
+    for (const auto& [name, read] : logs) {
+        const LogFile log(folder + QLatin1Char('/') + name);
+        qint64 start = 0;
+        if (const auto it = from.find(name); it != from.end() && it->second <= read.end && log.isLineStart(it->second))
+            start = it->second;
+        if (stopped || !log.exists()) {
+            ends[name] = start;
+            continue;
+        }
+        bool more = true;
+        const ScanCounts counts = log.scan(
+            start,
+            [&](const ScannedLine& line) {
+                if (line.entry && !visit(name, *line.entry))
+                    return more = false;
+                return true;
+            },
+            read.end);
+        ends[name] = counts.end;
+        stopped = !more;
+    }
+    return ends;
+}
+
 } // namespace
 } // namespace folder_cloud_store
 
@@ -1297,7 +1696,8 @@ CloudAccount FolderCloudStore::account() const
 {
     try {
         auto session = folder_cloud_store::lockStore(*this);
-        const auto bytes = folder_cloud_store::readBounded(m_root + QStringLiteral("/account.json"), 4096);
+        const auto bytes = folder_cloud_store::readBounded(
+            folder_cloud_store::inRoot(*this, folder_cloud_store::accountFileName), 4096);
         if (!bytes)
             return {};
         const QJsonObject o = QJsonDocument::fromJson(*bytes).object();
@@ -1314,17 +1714,35 @@ CloudAccount FolderCloudStore::createAccount() const
 {
     try {
         auto session = folder_cloud_store::lockStore(*this, true);
-        const QString path = m_root + QStringLiteral("/account.json");
+        const QString path = folder_cloud_store::inRoot(*this, folder_cloud_store::accountFileName);
         if (!folder_cloud_store::lstatOf(path)) {
             QJsonObject o;
             o.insert(QStringLiteral("accountID"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
             o.insert(QStringLiteral("userRecordName"), QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128));
             folder_cloud_store::writeFile(path, QJsonDocument(o).toJson(), session.access);
         }
+        if (!folder_cloud_store::layoutOf(*this))
+            folder_cloud_store::writeFile(folder_cloud_store::inRoot(*this, folder_cloud_store::layoutFileName),
+                                          QByteArray::number(folder_cloud_store::folderLayoutVersion) + '\n',
+                                          session.access);
     } catch (const CloudError&) {
         return {};
     }
     return account();
+}
+
+std::optional<QString> FolderCloudStore::layoutProblem() const
+{
+    if (m_root.isEmpty())
+        return std::nullopt;
+    try {
+        folder_cloud_store::requireNoLinksBelow(m_folder, m_root + QStringLiteral("/zones"));
+        const auto layout = folder_cloud_store::layoutOf(*this);
+        if (layout && *layout > folder_cloud_store::folderLayoutVersion)
+            return folder_cloud_store::newerLayout(*this, *layout).description();
+    } catch (const CloudError&) {
+    }
+    return std::nullopt;
 }
 
 void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<CloudZoneID>& deletes,
@@ -1336,90 +1754,98 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
     }
     auto session = folder_cloud_store::lockStore(*this);
     const folder_cloud_store::SizesTaken taken(*this, sizes);
-    const QString logPath = m_root + QStringLiteral("/database.log");
-    auto zones = folder_cloud_store::currentZones(logPath);
+    const auto index = folder_cloud_store::indexOf(m_root);
+    const std::lock_guard lock(index->mutex);
+    folder_cloud_store::refreshZones(*index, m_root);
+    const QString writer = computerID();
+    const QString logPath = m_root + QLatin1Char('/') + folder_cloud_store::ownLog(folder_cloud_store::databaseLogPrefix, writer);
+    folder_cloud_store::LogAppender log(logPath, session.access);
     for (const auto& zone : saves) {
-        if (zones.count(zone.zoneName))
+        if (folder_cloud_store::zoneExists(*index, zone.zoneName))
             continue;
+        // What an earlier zone of that name left is older than its deletion
+        // and is not part of the new one; others' files are never removed.
         const QString folder = zoneFolder(zone.zoneName);
-        // Leftovers of an earlier zone of that name are not part of the new
-        // one; a link in its place is refused, never followed.
         folder_cloud_store::requireZoneFolders(*this, folder);
-        if (!folder_cloud_store::removeTree(folder))
-            throw folder_cloud_store::failure(CloudErrorCode::networkFailure,
-                                              QStringLiteral("Could not clear %1.").arg(folder));
         folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/records"), session.access);
         folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/assets"), session.access);
-        const FolderLogEntry entry = folder_cloud_store::logEntry(FolderLogEntry::Op::saveZone, zone.zoneName, {},
-                                              QUuid::createUuid().toString(QUuid::WithoutBraces));
-        folder_cloud_store::appendLine(logPath, encodeFolderLogLine(entry), session.access);
-        zones[zone.zoneName] = {entry.epoch};
+        const FolderLogEntry entry =
+            folder_cloud_store::logEntry(FolderLogEntry::Op::saveZone, zone.zoneName, {},
+                                         QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                         folder_cloud_store::nextCounter(*index));
+        log.add(encodeFolderLogLine(entry));
+        folder_cloud_store::applyZoneEntry(*index, entry, writer, 0);
     }
     for (const auto& zone : deletes) {
-        auto it = zones.find(zone.zoneName);
-        if (it == zones.end())
+        if (!folder_cloud_store::zoneExists(*index, zone.zoneName))
             continue;
         const QString folder = zoneFolder(zone.zoneName);
         folder_cloud_store::requireZoneFolders(*this, folder);
-        const FolderLogEntry entry =
-            folder_cloud_store::logEntry(FolderLogEntry::Op::deleteZone, zone.zoneName, {}, it->second.epoch);
-        folder_cloud_store::appendLine(logPath, encodeFolderLogLine(entry), session.access);
-        folder_cloud_store::removeTree(folder);
-        zones.erase(it);
+        folder_cloud_store::refreshRecords(*index, zone.zoneName, folder);
+        FolderLogEntry entry = folder_cloud_store::logEntry(FolderLogEntry::Op::deleteZone, zone.zoneName, {},
+                                                            index->zones.at(zone.zoneName).epoch,
+                                                            folder_cloud_store::nextCounter(*index));
+        log.add(encodeFolderLogLine(entry));
+        log.write();
+        folder_cloud_store::applyZoneEntry(*index, entry, writer, 0);
+        // This computer's own record files of the zone go with it.
+        const QString own = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, writer);
+        for (const auto& [name, state] : index->zoneIndexes[zone.zoneName].records) {
+            if (state.log != own || state.deleted)
+                continue;
+            const QString path = folder_cloud_store::recordPath(folder, name, state);
+            if (const auto record = folder_cloud_store::readRecord(folder, {zone, name}, state)) {
+                for (const QString& file : folder_cloud_store::assetFilesOf(*record))
+                    ::unlink(QFile::encodeName(file).constData());
+            }
+            ::unlink(QFile::encodeName(path).constData());
+        }
     }
+    log.write();
 }
 
 CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, FolderLogSizes* sizes) const
 {
     auto session = folder_cloud_store::lockStore(*this);
     const folder_cloud_store::SizesTaken taken(*this, sizes);
-    const folder_cloud_store::LogFile log(m_root + QStringLiteral("/database.log"));
-    qint64 from = folder_cloud_store::parseDatabaseToken(token).value_or(0);
-    if (!log.isLineStart(from))
-        from = 0;
-    // The last line of each zone since the token, in the order of those
-    // lines. From the beginning, a zone deleted before is no news: only the
-    // zones there now are reported, so that a reset acted on once is not
-    // met again after joining anew.
-    struct Last {
-        qint64 order = 0;
-        const FolderLogEntry* entry = nullptr;
-        FolderLogEntry kept;
-    };
-    std::map<QString, Last> last;
-    qint64 order = 0;
-    qint64 skipped = 0;
-    const folder_cloud_store::ScanCounts counts = log.scan(from, [&](const folder_cloud_store::ScannedLine& line) {
-        if (!line.entry || (line.entry->op != FolderLogEntry::Op::saveZone
-                            && line.entry->op != FolderLogEntry::Op::deleteZone))
-            return true;
-        auto it = last.find(line.entry->name);
-        if (it == last.end()) {
-            if (last.size() >= folder_cloud_store::maxZones) {
-                ++skipped;
-                return true;
+    const auto index = folder_cloud_store::indexOf(m_root);
+    const std::lock_guard lock(index->mutex);
+    folder_cloud_store::refreshZones(*index, m_root);
+    const auto parsed = folder_cloud_store::parsePositions(token, folder_cloud_store::legacyDatabaseLog,
+                                                           folder_cloud_store::databaseLogPrefix);
+    const bool fromStart = !parsed;
+    // Each zone a line since the token names, as the logs stand now, in
+    // the order of their latest changes. From the beginning, a zone deleted
+    // before is no news: only the zones there now are reported, so that a
+    // reset acted on once is not met again after joining anew.
+    std::set<QString> named;
+    folder_cloud_store::LogPositions positions;
+    positions.ends = folder_cloud_store::readSince(
+        m_root, index->logs, parsed ? parsed->ends : std::map<QString, qint64>{},
+        [&](const QString&, const FolderLogEntry& entry) {
+            if (entry.op == FolderLogEntry::Op::saveZone || entry.op == FolderLogEntry::Op::deleteZone) {
+                if (named.size() < folder_cloud_store::maxZones)
+                    named.insert(entry.name);
             }
-            it = last.emplace(line.entry->name, Last{}).first;
-        }
-        it->second.order = order++;
-        it->second.kept = *line.entry;
-        return true;
-    });
-    std::vector<const FolderLogEntry*> ordered;
-    for (auto& [name, entry] : last)
-        ordered.push_back(&entry.kept);
-    std::stable_sort(ordered.begin(), ordered.end(), [&last](const FolderLogEntry* a, const FolderLogEntry* b) {
-        return last.at(a->name).order < last.at(b->name).order;
-    });
-    CloudDatabaseChanges changes;
-    for (const FolderLogEntry* entry : ordered) {
-        const CloudZoneID zone{entry->name};
-        if (entry->op == FolderLogEntry::Op::saveZone)
-            changes.changedZones.push_back(zone);
-        else if (from > 0)
-            changes.deletions.push_back({zone, entry->reason});
+            return true;
+        });
+    std::vector<std::pair<folder_cloud_store::ChangeOrder, QString>> ordered;
+    for (const QString& name : named) {
+        const auto it = index->zones.find(name);
+        if (it != index->zones.end())
+            ordered.emplace_back(it->second.order, name);
     }
-    changes.token = 'b' + QByteArray::number(counts.end);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return folder_cloud_store::isBefore(a.first, b.first); });
+    CloudDatabaseChanges changes;
+    for (const auto& [order, name] : ordered) {
+        const auto& state = index->zones.at(name);
+        if (!state.deleted)
+            changes.changedZones.push_back(CloudZoneID{name});
+        else if (!fromStart)
+            changes.deletions.push_back({CloudZoneID{name}, state.reason});
+    }
+    changes.token = folder_cloud_store::encodePositions(positions);
     return changes;
 }
 
@@ -1428,52 +1854,75 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
 {
     auto session = folder_cloud_store::lockStore(*this);
     const folder_cloud_store::SizesTaken taken(*this, sizes);
-    const auto zones = folder_cloud_store::currentZones(m_root + QStringLiteral("/database.log"));
-    const auto it = zones.find(zone.zoneName);
-    if (it == zones.end() || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
+    const auto index = folder_cloud_store::indexOf(m_root);
+    const std::lock_guard lock(index->mutex);
+    folder_cloud_store::refreshZones(*index, m_root);
+    if (!folder_cloud_store::zoneExists(*index, zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
         throw folder_cloud_store::failure(CloudErrorCode::zoneNotFound,
                                           QStringLiteral("The zone %1 does not exist.").arg(zone.zoneName));
+    const QString epoch = index->zones.at(zone.zoneName).epoch;
     const QString folder = zoneFolder(zone.zoneName);
     folder_cloud_store::requireZoneFolders(*this, folder);
-    const folder_cloud_store::LogFile log(folder + QStringLiteral("/changes.log"));
+    folder_cloud_store::refreshRecords(*index, zone.zoneName, folder);
+    const folder_cloud_store::ZoneIndex& records = index->zoneIndexes[zone.zoneName];
 
     // A token of another epoch (the zone was made again), or one that does
     // not point at the start of a line, starts over.
-    qint64 from = 0;
-    if (const auto parsed = folder_cloud_store::parseZoneToken(token);
-        parsed && parsed->first == it->second.epoch && log.isLineStart(parsed->second))
-        from = parsed->second;
+    auto parsed = folder_cloud_store::parsePositions(token, folder_cloud_store::legacyChangesLog,
+                                                     folder_cloud_store::changesLogPrefix);
+    if (parsed && parsed->epoch != epoch)
+        parsed.reset();
     limit = std::clamp(limit, 1, 10'000);
 
-    QStringList names;
     std::set<QString> seen;
     bool full = false;
-    const folder_cloud_store::ScanCounts counts = log.scan(from, [&](const folder_cloud_store::ScannedLine& line) {
-        if (!line.entry || (line.entry->op != FolderLogEntry::Op::saveRecord
-                            && line.entry->op != FolderLogEntry::Op::deleteRecord)
-            || seen.count(line.entry->name))
+    folder_cloud_store::LogPositions positions;
+    positions.epoch = epoch;
+    positions.ends = folder_cloud_store::readSince(
+        folder, records.logs, parsed ? parsed->ends : std::map<QString, qint64>{},
+        [&](const QString&, const FolderLogEntry& entry) {
+            if ((entry.op != FolderLogEntry::Op::saveRecord && entry.op != FolderLogEntry::Op::deleteRecord)
+                || seen.count(entry.name))
+                return true;
+            if (qsizetype(seen.size()) >= limit) {
+                full = true;
+                return false;
+            }
+            seen.insert(entry.name);
             return true;
-        if (qsizetype(names.size()) >= limit) {
-            full = true;
-            return false;
-        }
-        seen.insert(line.entry->name);
-        names << line.entry->name;
-        return true;
-    });
-    CloudZoneChanges changes;
-    for (const QString& name : names) {
-        const CloudRecordID id{zone, name};
-        const QString path = folder_cloud_store::recordPath(folder, name);
-        if (!folder_cloud_store::lstatOf(path)) {
-            changes.deletedIDs.push_back(id);
-        } else if (auto record = folder_cloud_store::readRecord(folder, id)) {
-            changes.records.push_back(std::move(*record));
-        }
-        // A record file that does not read is left out: it cannot be applied
-        // and is no deletion either.
+        });
+    std::vector<std::pair<folder_cloud_store::ChangeOrder, QString>> ordered;
+    for (const QString& name : seen) {
+        const auto it = records.records.find(name);
+        if (it != records.records.end())
+            ordered.emplace_back(it->second.order, name);
     }
-    changes.token = it->second.epoch.toLatin1() + ":b" + QByteArray::number(counts.end);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return folder_cloud_store::isBefore(a.first, b.first); });
+    CloudZoneChanges changes;
+    for (const auto& [order, name] : ordered) {
+        const CloudRecordID id{zone, name};
+        const folder_cloud_store::RecordState* state = folder_cloud_store::visibleRecord(*index, zone.zoneName, name);
+        if (!state || state->deleted) {
+            changes.deletedIDs.push_back(id);
+            continue;
+        }
+        const QString path = folder_cloud_store::recordPath(folder, name, *state);
+        if (auto record = folder_cloud_store::readRecord(folder, id, *state)) {
+            index->held.erase(path);
+            changes.records.push_back(std::move(*record));
+            continue;
+        }
+        // Not there whole yet (a service brings a log before the files it
+        // names): its line is read again next time, and its file is
+        // watched for.
+        if (index->held.size() < folder_cloud_store::maxHeldFiles)
+            index->held.insert(path);
+        const auto end = positions.ends.find(state->log);
+        if (end != positions.ends.end() && state->start >= 0)
+            end->second = std::min(end->second, state->start);
+    }
+    changes.token = folder_cloud_store::encodePositions(positions);
     changes.moreComing = full;
     return changes;
 }
@@ -1483,155 +1932,210 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
 {
     auto session = folder_cloud_store::lockStore(*this);
     const folder_cloud_store::SizesTaken taken(*this, sizes);
-    const auto zones = folder_cloud_store::currentZones(m_root + QStringLiteral("/database.log"));
-    auto zoneExists = [&zones](const CloudZoneID& zone) {
-        return zone.ownerName == QLatin1String(cloudDefaultOwnerName) && zones.count(zone.zoneName) > 0;
+    const auto index = folder_cloud_store::indexOf(m_root);
+    const std::lock_guard lock(index->mutex);
+    folder_cloud_store::refreshZones(*index, m_root);
+    const QString writer = computerID();
+    const QString ownLog = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, writer);
+    std::set<QString> refreshed;
+    auto zoneReady = [&](const CloudZoneID& zone) {
+        if (zone.ownerName != QLatin1String(cloudDefaultOwnerName)
+            || !folder_cloud_store::zoneExists(*index, zone.zoneName))
+            return false;
+        if (refreshed.insert(zone.zoneName).second) {
+            const QString folder = zoneFolder(zone.zoneName);
+            folder_cloud_store::requireZoneFolders(*this, folder);
+            // A zone another computer made may have reached this copy of
+            // the folder only through its logs so far.
+            folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/records"), session.access);
+            folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/assets"), session.access);
+            folder_cloud_store::refreshRecords(*index, zone.zoneName, folder);
+        }
+        return true;
     };
     auto recordError = [](CloudErrorCode code, const QString& text) {
         return std::optional(folder_cloud_store::failure(code, text));
     };
+    const auto notThereYet = [&recordError] {
+        return recordError(CloudErrorCode::networkFailure,
+                           QStringLiteral("The record's newest version has not reached this folder yet."));
+    };
 
     CloudModifyResult result;
     std::map<QString, std::unique_ptr<folder_cloud_store::LogAppender>> logs;
-    auto logOf = [&logs, &session](const QString& folder) -> folder_cloud_store::LogAppender& {
+    auto logOf = [&logs, &session, &ownLog](const QString& folder) -> folder_cloud_store::LogAppender& {
         auto& log = logs[folder];
         if (!log)
-            log = std::make_unique<folder_cloud_store::LogAppender>(folder + QStringLiteral("/changes.log"),
+            log = std::make_unique<folder_cloud_store::LogAppender>(folder + QLatin1Char('/') + ownLog,
                                                                     session.access);
         return *log;
     };
+    // A change applied to the index as its line is written, so that later
+    // changes of the batch see it.
+    struct Written {
+        QString zone;
+        FolderLogEntry entry;
+    };
+    std::vector<Written> written;
+    auto applyWritten = [&] {
+        for (const Written& w : written)
+            folder_cloud_store::applyRecordEntry(*index, index->zoneIndexes[w.zone], w.entry, ownLog, writer, -1);
+        written.clear();
+    };
+    // Files of this computer's own that a change of the batch replaces go
+    // once the batch is written.
+    QStringList replacedFiles;
+    auto replaceOwn = [&](const QString& folder, const CloudRecordID& id, const folder_cloud_store::RecordState* state,
+                          const std::optional<CloudRecord>& current) {
+        if (!state || state->deleted || state->log != ownLog)
+            return;
+        replacedFiles << folder_cloud_store::recordPath(folder, id.recordName, *state);
+        if (current)
+            replacedFiles << folder_cloud_store::assetFilesOf(*current);
+    };
+
     // The saves of the batch are written first and published together with
     // one flush; what they replace goes only after that.
     folder_cloud_store::StagedFiles staged(session.access);
     std::map<std::pair<QString, QString>, CloudRecord> savedInBatch;
-    QStringList replacedAssets;
     QStringList copiedAssets;
-    {
-        for (const CloudRecord& save : saves) {
-            CloudRecordSaveResult out{save.recordID(), {}, {}};
-            const CloudRecordID& id = save.recordID();
-            if (!isValidCloudRecordName(id.recordName) || !folder_cloud_store::shortText(save.recordType())) {
-                out.error = recordError(CloudErrorCode::invalidArguments,
-                                        QStringLiteral("The record name or type is not valid."));
-            } else if (!zoneExists(id.zone)) {
-                out.error = recordError(CloudErrorCode::zoneNotFound, QStringLiteral("The zone does not exist."));
-            } else {
-                const QString folder = zoneFolder(id.zone.zoneName);
-                folder_cloud_store::requireZoneFolders(*this, folder);
-                const auto inBatch = savedInBatch.find({id.zone.zoneName, id.recordName});
-                const std::optional<CloudRecord> current = inBatch != savedInBatch.end()
-                                                               ? std::optional(inBatch->second)
-                                                               : folder_cloud_store::readRecord(folder, id);
-                if (current && current->changeTag() != save.changeTag()) {
-                    out.error = recordError(CloudErrorCode::serverRecordChanged,
-                                            QStringLiteral("The record changed on the server."));
-                    out.error->setServerRecord(*current);
-                } else if (!current && !save.changeTag().isEmpty()) {
-                    out.error = recordError(CloudErrorCode::unknownItem,
-                                            QStringLiteral("The record was deleted on the server."));
-                } else {
-                    // Copy the assets in first; a record file never names an
-                    // asset that is not there.
-                    QStringList copied;
-                    std::optional<CloudError> assetError;
-                    for (const auto& f : save.fields()) {
-                        const auto* asset = std::get_if<CloudAsset>(&f.value);
-                        if (!asset)
-                            continue;
-                        const QFileInfo source(asset->filePath);
-                        if (!source.isFile() || source.size() > folderAssetMaxBytes) {
-                            assetError = folder_cloud_store::failure(
-                                source.isFile() ? CloudErrorCode::limitExceeded : CloudErrorCode::invalidArguments,
-                                QStringLiteral("An asset file cannot be stored."));
-                            break;
-                        }
-                        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                        const QString target = folder + QStringLiteral("/assets/") + name;
-                        QFile sourceFile(source.absoluteFilePath());
-                        const QByteArray bytes = sourceFile.open(QIODevice::ReadOnly)
-                                                     ? sourceFile.read(folderAssetMaxBytes + 1)
-                                                     : QByteArray();
-                        try {
-                            if (sourceFile.error() != QFileDevice::NoError || bytes.size() > folderAssetMaxBytes)
-                                throw folder_cloud_store::failure(CloudErrorCode::networkFailure, {});
-                            staged.stage(target, bytes);
-                        } catch (const CloudError&) {
-                            assetError = folder_cloud_store::failure(CloudErrorCode::networkFailure,
-                                                                     QStringLiteral("Could not copy an asset."));
-                            break;
-                        }
-                        copied << name;
-                    }
-                    CloudRecord stored = save;
-                    stored.setSystemFields(folder_cloud_store::newTag(), current ? current->creationDate() : now, now);
-                    const QByteArray bytes = encodeFolderRecord(stored, copied);
-                    if (!assetError && bytes.size() > folderRecordMaxBytes)
-                        assetError = folder_cloud_store::failure(CloudErrorCode::limitExceeded,
-                                                                 QStringLiteral("The record is too large."));
-                    if (assetError) {
-                        // Staged copies of a refused save are published too
-                        // and removed after: simpler than unstaging, and
-                        // nothing names them.
-                        for (const QString& name : copied)
-                            copiedAssets << folder + QStringLiteral("/assets/") + name;
-                        out.error = assetError;
-                    } else {
-                        staged.stage(folder_cloud_store::recordPath(folder, id.recordName), bytes);
-                        logOf(folder).add(encodeFolderLogLine(folder_cloud_store::logEntry(
-                            FolderLogEntry::Op::saveRecord, id.recordName, stored.changeTag(), {})));
-                        if (current && inBatch == savedInBatch.end())
-                            replacedAssets << folder_cloud_store::assetFilesOf(*current);
-                        // What a fetch would give: assets inside the folder.
-                        qsizetype next = 0;
-                        for (const auto& f : save.fields()) {
-                            if (std::holds_alternative<CloudAsset>(f.value))
-                                stored.setField(f.name, CloudAsset{folder + QStringLiteral("/assets/")
-                                                                   + copied.value(next++)});
-                        }
-                        savedInBatch[{id.zone.zoneName, id.recordName}] = stored;
-                        out.saved = std::move(stored);
-                    }
-                }
-            }
+    for (const CloudRecord& save : saves) {
+        CloudRecordSaveResult out{save.recordID(), {}, {}};
+        const CloudRecordID& id = save.recordID();
+        if (!isValidCloudRecordName(id.recordName) || !folder_cloud_store::shortText(save.recordType())) {
+            out.error = recordError(CloudErrorCode::invalidArguments,
+                                    QStringLiteral("The record name or type is not valid."));
             result.saves.push_back(std::move(out));
+            continue;
         }
-        staged.publish();
+        if (!zoneReady(id.zone)) {
+            out.error = recordError(CloudErrorCode::zoneNotFound, QStringLiteral("The zone does not exist."));
+            result.saves.push_back(std::move(out));
+            continue;
+        }
+        const QString folder = zoneFolder(id.zone.zoneName);
+        const auto inBatch = savedInBatch.find({id.zone.zoneName, id.recordName});
+        const folder_cloud_store::RecordState* state =
+            folder_cloud_store::visibleRecord(*index, id.zone.zoneName, id.recordName);
+        std::optional<CloudRecord> current;
+        bool unreadable = false;
+        if (inBatch != savedInBatch.end()) {
+            current = inBatch->second;
+        } else if (state && !state->deleted) {
+            current = folder_cloud_store::readRecord(folder, id, *state);
+            unreadable = !current;
+        }
+        if (unreadable) {
+            out.error = notThereYet();
+        } else if (current && current->changeTag() != save.changeTag()) {
+            out.error = recordError(CloudErrorCode::serverRecordChanged, QStringLiteral("The record changed on the server."));
+            out.error->setServerRecord(*current);
+        } else if (!current && !save.changeTag().isEmpty()) {
+            out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record was deleted on the server."));
+        } else {
+            // Copy the assets in first; a record file never names an asset
+            // that is not there.
+            QStringList copied;
+            std::optional<CloudError> assetError;
+            for (const auto& f : save.fields()) {
+                const auto* asset = std::get_if<CloudAsset>(&f.value);
+                if (!asset)
+                    continue;
+                const QFileInfo source(asset->filePath);
+                if (!source.isFile() || source.size() > folderAssetMaxBytes) {
+                    assetError = folder_cloud_store::failure(
+                        source.isFile() ? CloudErrorCode::limitExceeded : CloudErrorCode::invalidArguments,
+                        QStringLiteral("An asset file cannot be stored."));
+                    break;
+                }
+                const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                const QString target = folder + QStringLiteral("/assets/") + name;
+                QFile sourceFile(source.absoluteFilePath());
+                const QByteArray bytes =
+                    sourceFile.open(QIODevice::ReadOnly) ? sourceFile.read(folderAssetMaxBytes + 1) : QByteArray();
+                try {
+                    if (sourceFile.error() != QFileDevice::NoError || bytes.size() > folderAssetMaxBytes)
+                        throw folder_cloud_store::failure(CloudErrorCode::networkFailure, {});
+                    staged.stage(target, bytes);
+                } catch (const CloudError&) {
+                    assetError = folder_cloud_store::failure(CloudErrorCode::networkFailure,
+                                                             QStringLiteral("Could not copy an asset."));
+                    break;
+                }
+                copied << name;
+            }
+            const qint64 counter = folder_cloud_store::nextCounter(*index);
+            const QString tag = QString::number(counter) + QLatin1Char('.') + writer;
+            CloudRecord stored = save;
+            stored.setSystemFields(tag, current ? current->creationDate() : now, now);
+            const QByteArray bytes = encodeFolderRecord(stored, copied);
+            if (!assetError && bytes.size() > folderRecordMaxBytes)
+                assetError = folder_cloud_store::failure(CloudErrorCode::limitExceeded,
+                                                         QStringLiteral("The record is too large."));
+            if (assetError) {
+                // Staged copies of a refused save are published too and
+                // removed after: simpler than unstaging, and nothing names
+                // them.
+                for (const QString& name : copied)
+                    copiedAssets << folder + QStringLiteral("/assets/") + name;
+                out.error = assetError;
+            } else {
+                folder_cloud_store::RecordState mine;
+                mine.order = {counter, writer, 0};
+                mine.tag = tag;
+                mine.log = ownLog;
+                staged.stage(folder_cloud_store::recordPath(folder, id.recordName, mine), bytes);
+                const FolderLogEntry entry =
+                    folder_cloud_store::logEntry(FolderLogEntry::Op::saveRecord, id.recordName, tag, {}, counter);
+                logOf(folder).add(encodeFolderLogLine(entry));
+                written.push_back({id.zone.zoneName, entry});
+                if (inBatch == savedInBatch.end())
+                    replaceOwn(folder, id, state, current);
+                // What a fetch would give: assets inside the folder.
+                qsizetype next = 0;
+                for (const auto& f : save.fields()) {
+                    if (std::holds_alternative<CloudAsset>(f.value))
+                        stored.setField(f.name, CloudAsset{folder + QStringLiteral("/assets/") + copied.value(next++)});
+                }
+                savedInBatch[{id.zone.zoneName, id.recordName}] = stored;
+                out.saved = std::move(stored);
+            }
+        }
+        result.saves.push_back(std::move(out));
     }
+    staged.publish();
     for (auto& [folder, log] : logs)
         log->write();
-    for (const QString& file : replacedAssets + copiedAssets)
-        ::unlink(QFile::encodeName(file).constData());
+    applyWritten();
 
     for (const CloudRecordID& id : deletes) {
         CloudRecordDeleteResult out{id, {}};
         if (!isValidCloudRecordName(id.recordName)) {
             out.error = recordError(CloudErrorCode::invalidArguments, QStringLiteral("The record name is not valid."));
-        } else if (!zoneExists(id.zone)) {
+        } else if (!zoneReady(id.zone)) {
             out.error = recordError(CloudErrorCode::zoneNotFound, QStringLiteral("The zone does not exist."));
         } else {
             const QString folder = zoneFolder(id.zone.zoneName);
-            folder_cloud_store::requireZoneFolders(*this, folder);
-            const QString path = folder_cloud_store::recordPath(folder, id.recordName);
-            if (!folder_cloud_store::lstatOf(path)) {
+            const folder_cloud_store::RecordState* state =
+                folder_cloud_store::visibleRecord(*index, id.zone.zoneName, id.recordName);
+            if (!state || state->deleted) {
                 out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record does not exist."));
             } else {
-                const auto current = folder_cloud_store::readRecord(folder, id);
-                if (::unlink(QFile::encodeName(path).constData()) != 0) {
-                    out.error = recordError(CloudErrorCode::networkFailure, QStringLiteral("Could not remove the record."));
-                } else {
-                    logOf(folder).add(encodeFolderLogLine(
-                        folder_cloud_store::logEntry(FolderLogEntry::Op::deleteRecord, id.recordName, {}, {})));
-                    if (current) {
-                        for (const QString& file : folder_cloud_store::assetFilesOf(*current))
-                            ::unlink(QFile::encodeName(file).constData());
-                    }
-                }
+                const auto current = folder_cloud_store::readRecord(folder, id, *state);
+                replaceOwn(folder, id, state, current);
+                const FolderLogEntry entry = folder_cloud_store::logEntry(
+                    FolderLogEntry::Op::deleteRecord, id.recordName, {}, {}, folder_cloud_store::nextCounter(*index));
+                logOf(folder).add(encodeFolderLogLine(entry));
+                written.push_back({id.zone.zoneName, entry});
             }
         }
         result.deletes.push_back(std::move(out));
     }
     for (auto& [folder, log] : logs)
         log->write();
+    applyWritten();
+    for (const QString& file : replacedFiles + copiedAssets)
+        ::unlink(QFile::encodeName(file).constData());
     return result;
 }
 
@@ -1677,7 +2181,7 @@ QString describeLine(const FolderLogEntry* line)
 }
 
 // The last `tailLines` lines of a log, keeping no more of it than those.
-void appendTail(QString& out, const QString& path, int tailLines, const QString& indent)
+void appendTail(QString& out, const QString& path, int tailLines, const QString& indent, const QString& label)
 {
     const LogFile log(path);
     const qsizetype keep = std::max(tailLines, 0);
@@ -1692,7 +2196,7 @@ void appendTail(QString& out, const QString& path, int tailLines, const QString&
         tail.emplace_back(number, describeLine(line.entry));
         return true;
     });
-    out += indent + QStringLiteral("log: %1 lines, last %2:\n").arg(counts.lines).arg(tail.size());
+    out += indent + label + QStringLiteral(": %1 lines, last %2:\n").arg(counts.lines).arg(tail.size());
     for (const auto& [n, text] : tail)
         out += indent + QStringLiteral("  %1 ").arg(n) + text + QLatin1Char('\n');
     if (counts.skipped > 0)
@@ -1706,20 +2210,27 @@ QString FolderCloudStore::dump(int tailLines) const
 {
     // A folder no computer has synced through yet holds nothing to show;
     // the dump says so instead of failing like a sync would.
-    if (QFileInfo(m_folder).isDir() && !QFileInfo::exists(m_root + QStringLiteral("/account.json")))
+    if (QFileInfo(m_folder).isDir() && !QFileInfo::exists(folder_cloud_store::inRoot(*this, folder_cloud_store::accountFileName))
+        && !QFileInfo::exists(folder_cloud_store::inRoot(*this, folder_cloud_store::legacyAccountFileName)))
         return QStringLiteral("folder %1\naccount (none)\n").arg(m_root);
     auto session = folder_cloud_store::lockStore(*this);
     QString out = QStringLiteral("folder %1\n").arg(m_root);
-    const auto account = folder_cloud_store::readBounded(m_root + QStringLiteral("/account.json"), 4096);
+    const auto account = folder_cloud_store::readBounded(folder_cloud_store::inRoot(*this, folder_cloud_store::accountFileName), 4096);
     out += QStringLiteral("account %1\n")
                .arg(account ? QJsonDocument::fromJson(*account).object().value(QStringLiteral("userRecordName")).toString()
                             : QStringLiteral("(none)"));
-    const QString databaseLog = m_root + QStringLiteral("/database.log");
-    for (const auto& [name, state] : folder_cloud_store::currentZones(databaseLog)) {
+    out += QStringLiteral("layout %1\n").arg(folder_cloud_store::layoutOf(*this).value_or(1));
+    const auto index = folder_cloud_store::indexOf(m_root);
+    const std::lock_guard lock(index->mutex);
+    folder_cloud_store::refreshZones(*index, m_root);
+    for (const auto& [name, state] : index->zones) {
+        if (state.deleted)
+            continue;
         const QString folder = zoneFolder(name);
         out += QStringLiteral("zone %1 epoch %2\n").arg(name, state.epoch);
         try {
             folder_cloud_store::requireZoneFolders(*this, folder);
+            folder_cloud_store::refreshRecords(*index, name, folder);
         } catch (const CloudError& e) {
             out += QStringLiteral("  ") + e.description() + QLatin1Char('\n');
             continue;
@@ -1738,26 +2249,35 @@ QString FolderCloudStore::dump(int tailLines) const
             for (const auto& f : record->fields())
                 fields << QStringLiteral("%1 %2 %3")
                               .arg(f.name, cloudValueKind(f.value), folder_cloud_store::describeValue(f.value));
-            lines << QStringLiteral("  record %1 type %2 tag %3: %4")
+            const auto* current = folder_cloud_store::visibleRecord(*index, name, record->recordID().recordName);
+            const bool replaced = !current || current->deleted
+                                  || folder_cloud_store::recordPath(folder, record->recordID().recordName, *current)
+                                         != folder + QStringLiteral("/records/") + file;
+            lines << QStringLiteral("  record %1 type %2 tag %3%4: %5")
                          .arg(record->recordID().recordName, record->recordType(), record->changeTag(),
-                              fields.join(QStringLiteral(", ")));
+                              replaced ? QStringLiteral(" (replaced)") : QString(), fields.join(QStringLiteral(", ")));
         }
         std::sort(lines.begin(), lines.end());
         out += QStringLiteral("  %1 record files\n").arg(files.size());
         for (const QString& line : lines)
             out += line + QLatin1Char('\n');
-        folder_cloud_store::appendTail(out, folder + QStringLiteral("/changes.log"), tailLines, QStringLiteral("  "));
+        for (const QString& log : folder_cloud_store::logsIn(folder, folder_cloud_store::legacyChangesLog,
+                                                             folder_cloud_store::changesLogPrefix))
+            folder_cloud_store::appendTail(out, folder + QLatin1Char('/') + log, tailLines, QStringLiteral("  "), log);
     }
-    out += QStringLiteral("database ");
-    folder_cloud_store::appendTail(out, databaseLog, tailLines, {});
+    for (const QString& log : folder_cloud_store::logsIn(m_root, folder_cloud_store::legacyDatabaseLog,
+                                                         folder_cloud_store::databaseLogPrefix))
+        folder_cloud_store::appendTail(out, m_root + QLatin1Char('/') + log, tailLines, {},
+                                       QStringLiteral("database ") + log);
     return out;
 }
 
 QStringList FolderCloudStore::watchedFiles() const
 {
     // The folders too: a log that is not there yet shows up as a change of
-    // its folder. Read without the lock: a line being written is not yet a
-    // line, and the next change brings it.
+    // its folder, and a record file a log named shows up in its own. Read
+    // without the lock: a line being written is not yet a line, and the
+    // next change brings it.
     QStringList files;
     if (m_root.isEmpty())
         return files;
@@ -1768,19 +2288,30 @@ QStringList FolderCloudStore::watchedFiles() const
         return files;
     }
     files << m_root;
-    const QString logPath = m_root + QStringLiteral("/database.log");
-    if (!QFileInfo::exists(logPath))
-        return files;
-    files << logPath;
     try {
-        folder_cloud_store::requireNoLinksBelow(m_folder, logPath);
-        for (const auto& [name, state] : folder_cloud_store::currentZones(logPath)) {
+        folder_cloud_store::requireNoLinksBelow(m_folder, m_root + QStringLiteral("/zones"));
+        const auto index = folder_cloud_store::indexOf(m_root);
+        const std::lock_guard lock(index->mutex);
+        folder_cloud_store::refreshZones(*index, m_root);
+        for (const QString& log : folder_cloud_store::logsIn(m_root, folder_cloud_store::legacyDatabaseLog,
+                                                             folder_cloud_store::databaseLogPrefix))
+            files << m_root + QLatin1Char('/') + log;
+        for (const auto& [name, state] : index->zones) {
+            if (state.deleted)
+                continue;
             const QString folder = zoneFolder(name);
-            folder_cloud_store::requireNoLinksBelow(m_folder, folder + QStringLiteral("/changes.log"));
-            if (QFileInfo(folder).isDir())
-                files << folder;
-            if (QFileInfo::exists(folder + QStringLiteral("/changes.log")))
-                files << folder + QStringLiteral("/changes.log");
+            folder_cloud_store::requireZoneFolders(*this, folder);
+            if (!QFileInfo(folder).isDir())
+                continue;
+            files << folder;
+            for (const QString& log : folder_cloud_store::logsIn(folder, folder_cloud_store::legacyChangesLog,
+                                                                 folder_cloud_store::changesLogPrefix))
+                files << folder + QLatin1Char('/') + log;
+        }
+        for (const QString& held : index->held) {
+            const QString records = QFileInfo(held).path();
+            if (!files.contains(records) && QFileInfo(records).isDir())
+                files << records;
         }
     } catch (const CloudError&) {
     }

@@ -20,7 +20,9 @@ inline constexpr qint64 folderAssetMaxBytes = 64 * 1024 * 1024;
 inline constexpr int folderLogLineMaxBytes = 4096;
 inline constexpr qint64 folderLogMaxBytes = 256 * 1024 * 1024;
 
-// One line of a zone's "changes.log" or of "database.log".
+// One line of a change log: a zone's "changes-<computer>.log" or the
+// folder's "database-<computer>.log" (or the earlier layout's shared
+// "changes.log" and "database.log").
 struct FolderLogEntry {
     enum class Op { saveRecord, deleteRecord, saveZone, deleteZone };
     Op op = Op::saveRecord;
@@ -28,6 +30,10 @@ struct FolderLogEntry {
     QString tag;   // change tag of a saved record
     QString epoch; // zone epoch of a zone line
     CloudZoneDeletionReason reason = CloudZoneDeletionReason::deleted;
+    // The change's place in the order of every writer's changes (in the
+    // logs each computer writes alone); -1 in the earlier layout's shared
+    // logs, whose order is their lines'.
+    qint64 counter = -1;
     friend bool operator==(const FolderLogEntry&, const FolderLogEntry&) = default;
 };
 
@@ -70,13 +76,23 @@ struct FolderLogSizes {
 
 // The synchronous work of the folder backend, on any thread: every call takes
 // the environment folder's lock (a lock file between processes, a mutex within
-// this one). Nothing is read, written or removed through a link or outside
+// this one). The lock only keeps the programs of one computer apart: a
+// file-sync service does not carry it, so each computer writes only files of
+// its own (its logs, named by its computer ID, and record files named by that
+// ID and the change's counter), reads everyone's, and orders changes by their
+// counters, never by where a line stands. Files a service puts beside them,
+// and lines or records not there whole yet, are passed over until they are.
+// The earlier layout's shared logs are still read, never written. Nothing is read, written or removed through a link or outside
 // the chosen folder. Failures throw `CloudError`.
 class FolderCloudStore {
 public:
     // `folder` is the chosen folder; `environment` "Development" or
-    // "Production" (anything else counts as "Production").
-    FolderCloudStore(QString folder, QString environment);
+    // "Production" (anything else counts as "Production"); `computerID`
+    // names this computer's own files in the folder (32 lowercase hex
+    // digits; otherwise the ID this computer keeps for itself).
+    FolderCloudStore(QString folder, QString environment, QString computerID = {});
+
+    QString computerID() const;
 
     const QString& folder() const { return m_folder; }
     // "<folder>/QuorvelCloud/<environment>".
@@ -91,6 +107,9 @@ public:
     // The account, made first when the folder has none (when sync is
     // turned on with this folder).
     CloudAccount createAccount() const;
+    // Why this copy of the program cannot use the folder as it is (one
+    // written in a newer layout), or none. Reads the folder.
+    std::optional<QString> layoutProblem() const;
     // The operations below fail with code 4 while the folder holds no
     // account, and make nothing in it.
     void modifyZones(const QList<CloudZoneID>& saves, const QList<CloudZoneID>& deletes,
@@ -124,6 +143,7 @@ public:
 private:
     QString m_folder;
     QString m_root;
+    QString m_computerID;
     LockWaitObserver m_lockWait;
 };
 

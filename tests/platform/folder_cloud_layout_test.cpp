@@ -1,0 +1,454 @@
+// The shared folder as a file-sync service keeps it: each computer on its
+// own copy, files arriving late, in parts, out of order or twice; a folder
+// of the earlier layout moved on first use; a folder of a newer layout left
+// alone.
+
+#include "platform/cloud/folder_cloud_database.h"
+
+#include "common/folder_sync_service.h"
+#include "common/manual_scheduler.h"
+#include "common/qstring_printer.h"
+#include "platform/task_runner.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace folder_cloud_layout_test {
+
+using qvl::CloudError;
+using qvl::CloudRecord;
+using qvl::CloudRecordID;
+using qvl::CloudZoneChanges;
+using qvl::CloudZoneID;
+using qvl::FolderCloudStore;
+using qvl::FolderLogEntry;
+using qvl::test::filesUnder;
+using qvl::test::putFile;
+
+const CloudZoneID zone{QStringLiteral("CoachData")};
+const QString computerA = QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+const QString computerB = QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
+
+CloudRecord item(const QString& name, const QByteArray& payload)
+{
+    CloudRecord r(CloudRecordID{zone, name}, QStringLiteral("CoachItem"));
+    r.setField(QStringLiteral("payload"), payload);
+    return r;
+}
+
+QString hex(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+int thrownCode(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const CloudError& e) {
+        return e.codeNumber();
+    }
+    return 0;
+}
+
+// The records a fetch gave, by name, with their payloads.
+std::map<QString, QByteArray> payloads(const CloudZoneChanges& changes)
+{
+    std::map<QString, QByteArray> out;
+    for (const CloudRecord& r : changes.records) {
+        const auto* payload = r.field(QStringLiteral("payload"));
+        out[r.recordID().recordName] = payload ? std::get<QByteArray>(*payload) : QByteArray();
+    }
+    return out;
+}
+
+// Writes a folder as the previous version of the program did: one account
+// file, one database log and one change log per zone that every computer
+// appended to, and record files named by the record alone.
+class EarlierLayoutWriter {
+public:
+    explicit EarlierLayoutWriter(QString root) : m_root(std::move(root)) {}
+
+    void account(const QString& userRecordName)
+    {
+        QJsonObject o;
+        o.insert(QStringLiteral("accountID"), QStringLiteral("0D8C4B7E-0000-4000-8000-000000000001"));
+        o.insert(QStringLiteral("userRecordName"), userRecordName);
+        putFile(m_root, QStringLiteral("account.json"), QJsonDocument(o).toJson());
+    }
+    void zone(const QString& name)
+    {
+        FolderLogEntry entry;
+        entry.op = FolderLogEntry::Op::saveZone;
+        entry.name = name;
+        entry.epoch = QStringLiteral("0f1e2d3c-4b5a-4978-8877-665544332211");
+        append(QStringLiteral("database.log"), entry);
+        QDir().mkpath(zoneFolder() + QStringLiteral("/records"));
+        QDir().mkpath(zoneFolder() + QStringLiteral("/assets"));
+    }
+    void save(const QString& name, const QByteArray& payload, const QString& tag)
+    {
+        CloudRecord record = item(name, payload);
+        const QDateTime when = QDateTime::fromMSecsSinceEpoch(1'760'000'000'000, Qt::UTC);
+        record.setSystemFields(tag, when, when);
+        putFile(m_root, zonePath() + QStringLiteral("/records/") + hex(name) + QStringLiteral(".rec"),
+                qvl::encodeFolderRecord(record, {}));
+        FolderLogEntry entry;
+        entry.op = FolderLogEntry::Op::saveRecord;
+        entry.name = name;
+        entry.tag = tag;
+        append(zonePath() + QStringLiteral("/changes.log"), entry);
+    }
+    void remove(const QString& name)
+    {
+        QFile::remove(m_root + QLatin1Char('/') + zonePath() + QStringLiteral("/records/") + hex(name)
+                      + QStringLiteral(".rec"));
+        FolderLogEntry entry;
+        entry.op = FolderLogEntry::Op::deleteRecord;
+        entry.name = name;
+        append(zonePath() + QStringLiteral("/changes.log"), entry);
+    }
+
+private:
+    QString zonePath() const { return QStringLiteral("zones/") + hex(folder_cloud_layout_test::zone.zoneName); }
+    QString zoneFolder() const { return m_root + QLatin1Char('/') + zonePath(); }
+    void append(const QString& relative, const FolderLogEntry& entry)
+    {
+        QFile file(m_root + QLatin1Char('/') + relative);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(qvl::encodeFolderLogLine(entry) + '\n');
+    }
+
+    QString m_root;
+};
+
+class FolderLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString folder(const QString& name) const { return dir.filePath(name); }
+    static QString rootOf(const QString& folder) { return folder + QStringLiteral("/QuorvelCloud/Production"); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(FolderLayoutTest, AFolderOfANewerLayoutIsLeftAloneAndSaysWhy)
+{
+    const QString shared = folder(QStringLiteral("shared"));
+    QDir().mkpath(shared);
+    const FolderCloudStore store(shared, QStringLiteral("Production"), computerA);
+    ASSERT_EQ(store.createAccount().status, qvl::CloudAccountStatus::available);
+    store.modifyZones({zone}, {});
+    store.modifyRecords({item(QStringLiteral("r"), "1")}, {}, QDateTime::currentDateTimeUtc());
+
+    // A service still bringing the layout file: waited for, not damage.
+    putFile(rootOf(shared), QStringLiteral("layout"), QByteArray());
+    EXPECT_EQ(thrownCode([&] { (void)store.zoneChanges(zone, {}, 10); }), 4);
+
+    putFile(rootOf(shared), QStringLiteral("layout"), "3\n");
+    const auto before = filesUnder(rootOf(shared));
+    EXPECT_EQ(store.account().status, qvl::CloudAccountStatus::couldNotDetermine);
+    EXPECT_EQ(store.createAccount().status, qvl::CloudAccountStatus::couldNotDetermine);
+    try {
+        (void)store.zoneChanges(zone, {}, 10);
+        ADD_FAILURE() << "a newer layout was read";
+    } catch (const CloudError& e) {
+        EXPECT_EQ(e.code(), qvl::CloudErrorCode::incompatibleVersion);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("newer version of Quorvel"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(thrownCode([&] {
+                  store.modifyRecords({item(QStringLiteral("s"), "2")}, {}, QDateTime::currentDateTimeUtc());
+              }),
+              18);
+    EXPECT_EQ(thrownCode([&] { store.modifyZones({CloudZoneID{QStringLiteral("Other")}}, {zone}); }), 18);
+    EXPECT_EQ(thrownCode([&] { (void)store.databaseChanges({}); }), 18);
+    EXPECT_EQ(filesUnder(rootOf(shared)), before) << "nothing was written";
+
+    // The backend tells it as its reason for waiting.
+    qvl::test::ManualScheduler scheduler;
+    qvl::FolderCloudDatabase database(shared, QStringLiteral("Production"), scheduler, nullptr, computerA);
+    const auto problem = qvl::test::runTask(scheduler, database.configurationProblem());
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_TRUE(problem->contains(QStringLiteral("newer version of Quorvel")));
+    EXPECT_EQ(qvl::test::runTask(scheduler, database.accountStatus()).status,
+              qvl::CloudAccountStatus::couldNotDetermine);
+    EXPECT_EQ(database.waitingText(), problem);
+}
+
+// A folder two computers filled with the previous version is moved on first
+// use: the account stays, every record is read with its tag, and what a
+// computer still on that version wrote before it saw the move is read too.
+TEST_F(FolderLayoutTest, AFolderOfTheEarlierLayoutIsMovedWithNothingLost)
+{
+    const QString shared = folder(QStringLiteral("shared"));
+    EarlierLayoutWriter earlier(rootOf(shared));
+    earlier.account(QStringLiteral("_earlier"));
+    earlier.zone(zone.zoneName);
+    earlier.save(QStringLiteral("a_1"), "from A", QStringLiteral("tagA1"));
+    earlier.save(QStringLiteral("b_1"), "from B", QStringLiteral("tagB1"));
+    earlier.save(QStringLiteral("a_2"), "A first", QStringLiteral("tagA2"));
+    earlier.save(QStringLiteral("b_gone"), "deleted", QStringLiteral("tagB2"));
+    earlier.save(QStringLiteral("a_2"), "A again", QStringLiteral("tagA3"));
+    earlier.remove(QStringLiteral("b_gone"));
+
+    const FolderCloudStore a(shared, QStringLiteral("Production"), computerA);
+    EXPECT_EQ(a.account(), (qvl::CloudAccount{qvl::CloudAccountStatus::available, QStringLiteral("_earlier")}));
+    EXPECT_FALSE(QFileInfo::exists(rootOf(shared) + QStringLiteral("/account.json")))
+        << "a copy that knows only the earlier layout finds no account, and waits";
+    QFile layout(rootOf(shared) + QStringLiteral("/layout"));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    EXPECT_EQ(layout.readAll(), "2\n");
+
+    const auto zones = a.databaseChanges({});
+    EXPECT_EQ(zones.changedZones, QList<CloudZoneID>{zone});
+    const auto first = a.zoneChanges(zone, {}, 400);
+    EXPECT_EQ(payloads(first), (std::map<QString, QByteArray>{
+                                   {QStringLiteral("a_1"), "from A"},
+                                   {QStringLiteral("a_2"), "A again"},
+                                   {QStringLiteral("b_1"), "from B"},
+                               }));
+    EXPECT_EQ(first.deletedIDs, (QList<CloudRecordID>{{zone, QStringLiteral("b_gone")}}));
+
+    // An edit over a record of the earlier layout checks its tag there.
+    CloudRecord stale = item(QStringLiteral("a_1"), "stale");
+    stale.setSystemFields(QStringLiteral("tagOld"), {}, {});
+    const auto refused = a.modifyRecords({stale}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(refused.saves[0].error);
+    EXPECT_EQ(refused.saves[0].error->code(), qvl::CloudErrorCode::serverRecordChanged);
+    CloudRecord edit = item(QStringLiteral("a_1"), "edited after the move");
+    edit.setSystemFields(QStringLiteral("tagA1"), {}, {});
+    ASSERT_FALSE(a.modifyRecords({edit}, {}, QDateTime::currentDateTimeUtc()).saves[0].error);
+
+    // Computer B, still on the previous version, saved before the move
+    // reached it; its lines come in after.
+    earlier.save(QStringLiteral("b_2"), "B late", QStringLiteral("tagB3"));
+    const auto after = a.zoneChanges(zone, first.token, 400);
+    EXPECT_EQ(payloads(after), (std::map<QString, QByteArray>{
+                                   {QStringLiteral("a_1"), "edited after the move"},
+                                   {QStringLiteral("b_2"), "B late"},
+                               }));
+
+    // B updated: from scratch it reads all of it.
+    const FolderCloudStore b(shared, QStringLiteral("Production"), computerB);
+    EXPECT_EQ(b.account().userRecordName, QStringLiteral("_earlier"));
+    EXPECT_EQ(payloads(b.zoneChanges(zone, {}, 400)), (std::map<QString, QByteArray>{
+                                                          {QStringLiteral("a_1"), "edited after the move"},
+                                                          {QStringLiteral("a_2"), "A again"},
+                                                          {QStringLiteral("b_1"), "from B"},
+                                                          {QStringLiteral("b_2"), "B late"},
+                                                      }));
+    EXPECT_TRUE(QFileInfo::exists(rootOf(shared) + QStringLiteral("/zones/") + hex(zone.zoneName)
+                                  + QStringLiteral("/records/") + hex(QStringLiteral("a_1")) + QStringLiteral(".rec")))
+        << "the earlier layout's files are left as they were";
+}
+
+// What a file-sync service can do to the files one computer wrote, on their
+// way to the other's copy of the folder: each state is read or passed over,
+// never an error, and once the files are there whole nothing is missing.
+TEST_F(FolderLayoutTest, WhatAServiceDoesToOneFileIsReadOrPassedOver)
+{
+    using Files = std::map<QString, QByteArray>;
+    // The steps of one case: what the other copy holds, one step at a
+    // time, given what A's copy held before and after its saves.
+    using Steps = std::function<std::vector<Files>(const Files& before, const Files& after)>;
+    const auto isLog = [](const QString& name) { return name.endsWith(QLatin1String(".log")); };
+    const auto isRecord = [](const QString& name) { return name.endsWith(QLatin1String(".rec")); };
+    const auto withChanged = [](Files files, const Files& after, const std::function<bool(const QString&)>& which,
+                                const std::function<void(Files&, const QString&, const QByteArray&)>& put) {
+        for (const auto& [name, bytes] : after) {
+            if (which(name))
+                put(files, name, bytes);
+        }
+        return files;
+    };
+    const auto whole = [](Files& files, const QString& name, const QByteArray& bytes) { files[name] = bytes; };
+    const auto newOnly = [](const Files& before) {
+        return [before](const QString& name) { return !before.count(name); };
+    };
+    struct Case {
+        const char* name;
+        Steps steps;
+    };
+    const Case cases[] = {
+        {"delivered whole", [&](const Files&, const Files& after) { return std::vector<Files>{after}; }},
+        {"record files first, then the log",
+         [&](const Files& before, const Files& after) {
+             return std::vector<Files>{withChanged(before, after, isRecord, whole), after};
+         }},
+        {"the log first, then the record files",
+         [&](const Files& before, const Files& after) {
+             return std::vector<Files>{withChanged(before, after, isLog, whole), after};
+         }},
+        {"a record file in part, then whole",
+         [&](const Files& before, const Files& after) {
+             return std::vector<Files>{
+                 withChanged(after, after, newOnly(before),
+                             [&](Files& files, const QString& name, const QByteArray& bytes) {
+                                 if (isRecord(name))
+                                     files[name] = bytes.left(bytes.size() / 2);
+                             }),
+                 after};
+         }},
+        {"the log cut mid-line, then whole",
+         [&](const Files& before, const Files& after) {
+             return std::vector<Files>{withChanged(after, after, isLog,
+                                                   [](Files& files, const QString& name, const QByteArray& bytes) {
+                                                       files[name] = bytes.left(bytes.size() - 7);
+                                                   }),
+                                       after};
+         }},
+        {"an older copy of the log kept, then the newer",
+         [&](const Files& before, const Files& after) {
+             Files older = after;
+             for (const auto& [name, bytes] : before) {
+                 if (isLog(name))
+                     older[name] = bytes;
+             }
+             return std::vector<Files>{after, older, after};
+         }},
+        {"both kept, the newer as a conflicted copy, then the newer",
+         [&](const Files& before, const Files& after) {
+             Files both = before;
+             for (const auto& [name, bytes] : after) {
+                 if (!before.count(name) || before.at(name) != bytes)
+                     both[qvl::test::conflictedCopyName(name)] = bytes;
+             }
+             Files last = after;
+             for (const auto& [name, bytes] : both) {
+                 if (name.contains(QLatin1String("conflicted copy")))
+                     last[name] = bytes;
+             }
+             return std::vector<Files>{both, last};
+         }},
+        {"under a download's temporary names first",
+         [&](const Files& before, const Files& after) {
+             Files temporary = before;
+             for (const auto& [name, bytes] : after) {
+                 if (before.count(name) && before.at(name) == bytes)
+                     continue;
+                 const QFileInfo info(name);
+                 const QString folder = info.path() + QLatin1Char('/');
+                 temporary[name + QStringLiteral(".partial")] = bytes.left(bytes.size() / 2);
+                 temporary[folder + QLatin1Char('.') + info.fileName() + QStringLiteral(".~tmp")] = bytes;
+                 temporary[folder + info.completeBaseName() + QStringLiteral(".sync-conflict-20261228-101010-ABCDEF.")
+                           + info.suffix()] = bytes;
+             }
+             return std::vector<Files>{temporary, after};
+         }},
+        {"deleted, then restored",
+         [&](const Files&, const Files& after) {
+             Files gone;
+             for (const auto& [name, bytes] : after) {
+                 if (!isLog(name) && !isRecord(name))
+                     gone[name] = bytes;
+             }
+             return std::vector<Files>{after, gone, after};
+         }},
+    };
+
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString first = folder(QStringLiteral("a%1").arg(++round));
+        const QString second = folder(QStringLiteral("b%1").arg(round));
+        QDir().mkpath(first);
+        QDir().mkpath(second);
+        const FolderCloudStore a(first, QStringLiteral("Production"), computerA);
+        ASSERT_EQ(a.createAccount().status, qvl::CloudAccountStatus::available);
+        a.modifyZones({zone}, {});
+        const auto one = a.modifyRecords({item(QStringLiteral("r"), "r1"), item(QStringLiteral("s"), "s1")}, {},
+                                         QDateTime::currentDateTimeUtc());
+        const auto shown = [](const Files& files) {
+            Files out;
+            for (const auto& [name, bytes] : files) {
+                if (!name.startsWith(QLatin1String("locks/")))
+                    out[name] = bytes;
+            }
+            return out;
+        };
+        const Files before = shown(filesUnder(rootOf(first)));
+        const auto replaceWith = [&](const Files& files) {
+            for (const auto& [name, bytes] : shown(filesUnder(rootOf(second)))) {
+                if (!files.count(name))
+                    putFile(rootOf(second), name, std::nullopt);
+            }
+            for (const auto& [name, bytes] : files)
+                putFile(rootOf(second), name, bytes);
+        };
+        replaceWith(before);
+        const FolderCloudStore b(second, QStringLiteral("Production"), computerB);
+        CloudZoneChanges fetched = b.zoneChanges(zone, {}, 400);
+        ASSERT_EQ(payloads(fetched).size(), 2u);
+
+        CloudRecord edit = item(QStringLiteral("r"), "r2");
+        edit.setSystemFields(one.saves[0].saved->changeTag(), {}, {});
+        a.modifyRecords({edit, item(QStringLiteral("t"), "t1")}, {CloudRecordID{zone, QStringLiteral("s")}},
+                        QDateTime::currentDateTimeUtc());
+        const Files after = shown(filesUnder(rootOf(first)));
+
+        // Follow B as its engine would: token by token, taking the latest
+        // word on each record.
+        std::map<QString, QByteArray> seen = payloads(fetched);
+        QByteArray token = fetched.token;
+        for (const Files& step : c.steps(before, after)) {
+            replaceWith(step);
+            EXPECT_EQ(thrownCode([&] { fetched = b.zoneChanges(zone, token, 400); }), 0);
+            for (const auto& [name, payload] : payloads(fetched))
+                seen[name] = payload;
+            for (const CloudRecordID& id : fetched.deletedIDs)
+                seen.erase(id.recordName);
+            token = fetched.token;
+            EXPECT_EQ(thrownCode([&] { (void)b.dump(); }), 0);
+        }
+        const std::map<QString, QByteArray> expected{{QStringLiteral("r"), "r2"}, {QStringLiteral("t"), "t1"}};
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(payloads(b.zoneChanges(zone, {}, 400)), expected) << "read from the start";
+        // And B's own saves still go through.
+        EXPECT_FALSE(b.modifyRecords({item(QStringLiteral("u"), "u1")}, {}, QDateTime::currentDateTimeUtc())
+                         .saves[0]
+                         .error);
+    }
+}
+
+} // namespace folder_cloud_layout_test
+
+namespace folder_cloud_layout_test {
+
+// A change's counter reads only as plain digits within the bound; a line
+// with any other is no line, so that it cannot push the order past reach.
+TEST(FolderLogLine, ACounterReadsOnlyAsPlainDigitsWithinTheBound)
+{
+    const struct {
+        const char* counter;
+        bool reads;
+    } cases[] = {
+        {"\"7\"", true},           {"\"0\"", true},        {"\"1125899906842624\"", true},
+        {"\"1125899906842625\"", false}, {"\"-1\"", false}, {"\"07\"", false},
+        {"7", false},              {"\"7x\"", false},      {"\"\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counter);
+        const QByteArray line =
+            QByteArray(R"({"op":"save","name":"athletes_1","tag":"t","n":)") + c.counter + '}';
+        const auto entry = qvl::parseFolderLogLine(line);
+        EXPECT_EQ(entry.has_value(), c.reads);
+        if (entry)
+            EXPECT_EQ(qvl::parseFolderLogLine(qvl::encodeFolderLogLine(*entry)), entry);
+    }
+    // Without one it is a line of the earlier layout.
+    const auto earlier = qvl::parseFolderLogLine(R"({"op":"delete","name":"athletes_1"})");
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(earlier->counter, -1);
+}
+
+} // namespace folder_cloud_layout_test

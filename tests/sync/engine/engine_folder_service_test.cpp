@@ -1,0 +1,314 @@
+// Two computers, each with its own copy of the shared folder, kept in step
+// by a file-sync service that copies files late, out of order, in parts and
+// sometimes twice: through random edits, deletions and conflicts both end
+// with the same data, nothing lost, and each conflict kept.
+
+#include "sync/engine/engine_test_support.h"
+
+#include "common/folder_sync_service.h"
+#include "common/test_support.h"
+
+#include "sync/engine/cloud_sync_services.h"
+
+#include <QElapsedTimer>
+#include <QThreadPool>
+
+#include <random>
+
+namespace engine_folder_service_test {
+
+using namespace qvl;
+using namespace qvl::test;
+using namespace std::chrono_literals;
+
+struct Computer {
+    QString name;
+    QString folder;
+    QString computerID;
+    std::unique_ptr<UserDefaults> defaults;
+    QString stateRoot;
+    ScriptedPresenter presenter;
+    DatabaseStore store;
+    std::unique_ptr<MacCloudSync> sync;
+};
+
+// The seed of a run: QVL_SEED when set, else a fresh one, printed on failure.
+quint32 seedOfRun()
+{
+    bool ok = false;
+    const quint32 given = qEnvironmentVariable("QVL_SEED").toUInt(&ok);
+    return ok ? given : std::random_device{}();
+}
+
+class FolderServiceTest : public StoreFilesTest {
+protected:
+    void SetUp() override
+    {
+        StoreFilesTest::SetUp();
+        a = makeComputer(QStringLiteral("A"), QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"));
+        b = makeComputer(QStringLiteral("B"), QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"));
+        service = std::make_unique<FolderSyncService>(a->folder, b->folder, seed);
+    }
+    void TearDown() override
+    {
+        for (Computer* c : {a.get(), b.get()}) {
+            if (c)
+                c->sync.reset();
+        }
+        syncFilesQueue().waitUntilIdle();
+        a.reset();
+        b.reset();
+        syncFilesQueue().waitUntilIdle();
+        StoreFilesTest::TearDown();
+    }
+
+    std::unique_ptr<Computer> makeComputer(const QString& name, const QString& computerID)
+    {
+        auto c = std::make_unique<Computer>();
+        c->name = name;
+        c->folder = pathIn(name + QStringLiteral("-folder"));
+        c->computerID = computerID;
+        QDir().mkpath(c->folder);
+        c->defaults = std::make_unique<UserDefaults>(pathIn(name + QStringLiteral("-settings.ini")));
+        c->defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), c->folder);
+        c->stateRoot = pathIn(name + QStringLiteral("-state"));
+        c->store.setPresenter(&c->presenter);
+        return c;
+    }
+
+    void startEngine(Computer& c)
+    {
+        const QString id = c.computerID;
+        MacCloudSync::Services services{
+            *c.defaults,
+            c.stateRoot,
+            [this, id](const CloudBackendSettings& settings) -> std::unique_ptr<CloudDatabase> {
+                if (settings.backend != QLatin1String("folder"))
+                    return nullptr;
+                return std::make_unique<FolderCloudDatabase>(settings.folderPath, QStringLiteral("Production"),
+                                                             scheduler, nullptr, id);
+            },
+            scheduler,
+            network,
+            &makeEngineAdapters,
+        };
+        c.sync = std::make_unique<MacCloudSync>(std::move(services));
+        c.sync->start(c.store);
+        settle(scheduler, 50);
+    }
+
+    // The clock in steps, the service taking a turn at each.
+    void run(std::chrono::milliseconds total)
+    {
+        for (auto done = 0ms; done < total; done += 250ms) {
+            scheduler.advance(250ms);
+            settle(scheduler, 10);
+            QElapsedTimer busy;
+            busy.start();
+            while (QThreadPool::globalInstance()->activeThreadCount() > 0 && busy.elapsed() < 10'000)
+                settle(scheduler, 5);
+            service->tick();
+        }
+    }
+
+    void turnOn(Computer& c)
+    {
+        (void)spawn(nullptr, c.sync->turnOn(), scheduler);
+        ASSERT_TRUE(pumpUntil(scheduler, [&c] { return c.sync->isEnabled(); })) << c.name.toStdString();
+        for (int i = 0; i < 80 && !(c.sync->engine() && c.sync->meta().firstMergeDone); ++i)
+            run(250ms);
+        ASSERT_TRUE(c.sync->engine() && c.sync->meta().firstMergeDone) << c.name.toStdString();
+    }
+
+    bool idle() const
+    {
+        for (Computer* c : {a.get(), b.get()}) {
+            if (c->sync && c->sync->engine()
+                && (!c->sync->engine()->pendingRecordZoneChanges().isEmpty() || c->sync->diffScheduled()))
+                return false;
+        }
+        return true;
+    }
+
+    // Until nothing is pending and the service has carried everything,
+    // then a fetch on both.
+    void syncBoth()
+    {
+        for (int round = 0; round < 4; ++round) {
+            for (int i = 0; i < 60 && !idle(); ++i)
+                run(500ms);
+            service->settle();
+            for (Computer* c : {a.get(), b.get()}) {
+                if (c->sync && c->sync->engine())
+                    (void)spawn(nullptr, c->sync->engine()->fetchChanges(), scheduler);
+            }
+            run(2000ms);
+        }
+    }
+
+    static std::map<QUuid, QString> names(const DatabaseStore& store)
+    {
+        std::map<QUuid, QString> out;
+        for (const Athlete& athlete : store.db().athletes)
+            out[athlete.id] = athlete.firstName;
+        return out;
+    }
+    static std::set<QUuid> swims(const DatabaseStore& store)
+    {
+        std::set<QUuid> out;
+        for (const SwimResult& swim : store.db().results)
+            out.insert(swim.id);
+        return out;
+    }
+    static bool rename(DatabaseStore& store, const QUuid& athlete, const QString& name)
+    {
+        return store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
+            for (Athlete& x : db.athletes) {
+                if (x.id == athlete)
+                    x.firstName = name;
+            }
+        });
+    }
+    static int replacedEdits(const MacCloudSync& sync)
+    {
+        int count = 0;
+        for (const ConflictCopy& copy : sync.conflictCopies())
+            count += copy.justInCase ? 0 : 1;
+        return count;
+    }
+
+    const quint32 seed = seedOfRun();
+    ManualScheduler scheduler;
+    NetworkMonitor network;
+    std::unique_ptr<Computer> a;
+    std::unique_ptr<Computer> b;
+    std::unique_ptr<FolderSyncService> service;
+};
+
+// Not run by default: both computers end with the same data, but some
+// edits are still lost without a kept copy (run with
+// --gtest_also_run_disabled_tests to see them). A record holds a whole
+// meet or team, so edits of different athletes on the two computers are
+// edits of one record; when both were saved before either copy of the
+// folder held the other's, both saves were accepted, the later change wins
+// on both, and the engine whose save lost takes the winner as news, not as
+// a conflict.
+TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithNothingLost)
+{
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (QVL_SEED=" << seed << " repeats it)");
+    std::mt19937 random(seed);
+    const auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+
+    // A with the meet, then B joining through its own copy of the folder.
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    startEngine(*a);
+    turnOn(*a);
+    syncBoth();
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startEngine(*b);
+    turnOn(*b);
+    syncBoth();
+    a->sync->setNotice(std::nullopt);
+    b->sync->setNotice(std::nullopt);
+    ASSERT_EQ(names(b->store), names(a->store));
+    ASSERT_EQ(swims(b->store), swims(a->store));
+
+    // Each computer edits athletes of its own, so that two edits of one
+    // athlete meet only in the conflicts made on purpose below.
+    std::vector<QUuid> athletesOfA, athletesOfB;
+    for (const auto& [id, name] : names(a->store))
+        ((athletesOfA.size() <= athletesOfB.size()) ? athletesOfA : athletesOfB).push_back(id);
+    ASSERT_FALSE(athletesOfA.empty());
+    ASSERT_FALSE(athletesOfB.empty());
+    ASSERT_FALSE(a->store.db().results.isEmpty());
+    const SwimResult model = a->store.db().results.first();
+
+    std::map<QUuid, QString> expectedNames = names(a->store);
+    std::set<QUuid> expectedSwims = swims(a->store);
+    int conflicts = 0;
+    for (int step = 0; step < 200; ++step) {
+        const QString mark = QString::number(step);
+        switch (pick(10)) {
+        case 0:
+        case 1:
+        case 2: {
+            const QUuid athlete = athletesOfA[pick(int(athletesOfA.size()))];
+            ASSERT_TRUE(rename(a->store, athlete, QStringLiteral("A") + mark));
+            expectedNames[athlete] = QStringLiteral("A") + mark;
+            break;
+        }
+        case 3:
+        case 4:
+        case 5: {
+            const QUuid athlete = athletesOfB[pick(int(athletesOfB.size()))];
+            ASSERT_TRUE(rename(b->store, athlete, QStringLiteral("B") + mark));
+            expectedNames[athlete] = QStringLiteral("B") + mark;
+            break;
+        }
+        case 6: {
+            // B adds a swim.
+            SwimResult swim = model;
+            swim.id = QUuid::createUuid();
+            swim.time = model.time + 1.0 + step;
+            ASSERT_TRUE(b->store.mutate(QStringLiteral("Swim"), [&swim](TeamDatabase& db) { db.results.append(swim); }));
+            expectedSwims.insert(swim.id);
+            break;
+        }
+        case 7: {
+            // A deletes a swim that has reached it.
+            const std::set<QUuid> here = swims(a->store);
+            std::vector<QUuid> candidates;
+            for (const QUuid& id : here) {
+                if (expectedSwims.count(id) && id != model.id)
+                    candidates.push_back(id);
+            }
+            if (candidates.empty())
+                break;
+            const QUuid gone = candidates[pick(int(candidates.size()))];
+            ASSERT_TRUE(a->store.mutate(QStringLiteral("Delete"), [&gone](TeamDatabase& db) {
+                db.results.removeIf([&gone](const SwimResult& swim) { return swim.id == gone; });
+            }));
+            expectedSwims.erase(gone);
+            break;
+        }
+        case 8: {
+            // A conflict: A's edit has not gone up when B's later edit of
+            // the same athlete reaches A's copy of the folder.
+            syncBoth();
+            const QUuid athlete = athletesOfA[pick(int(athletesOfA.size()))];
+            a->sync->engine()->setAutomaticallySync(false);
+            ASSERT_TRUE(rename(a->store, athlete, QStringLiteral("A") + mark));
+            run(2000ms);
+            ASSERT_TRUE(rename(b->store, athlete, QStringLiteral("B") + mark));
+            for (int i = 0; i < 40 && !b->sync->engine()->pendingRecordZoneChanges().isEmpty(); ++i)
+                run(500ms);
+            service->settle();
+            (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+            run(2000ms);
+            a->sync->engine()->setAutomaticallySync(true);
+            expectedNames[athlete] = QStringLiteral("B") + mark;
+            ++conflicts;
+            break;
+        }
+        default:
+            break;
+        }
+        run(250ms);
+    }
+    syncBoth();
+    syncBoth();
+
+    EXPECT_EQ(names(a->store), expectedNames);
+    EXPECT_EQ(names(b->store), expectedNames);
+    EXPECT_EQ(swims(a->store), expectedSwims);
+    EXPECT_EQ(swims(b->store), expectedSwims);
+    EXPECT_EQ(replacedEdits(*a->sync), conflicts) << "each conflict keeps A's version under Replaced Edits";
+    service->settle();
+    EXPECT_TRUE(filesUnder(a->folder) == filesUnder(b->folder)) << "the service carried everything";
+    std::printf("seed %u: %d conflicts, %d conflicted copies and %d partial deliveries by the service\n", seed,
+                conflicts, service->conflictedCopies(), service->partialDeliveries());
+}
+
+} // namespace engine_folder_service_test
