@@ -224,7 +224,7 @@ TEST_F(FavoriteFiltersPageModelTest, EditFirstTakesTheFirstInStoredOrder)
     TeamDatabase db;
     db.favoriteFilters = {filter("A"), filter("B")};
     store.load(db);
-    model.editFirst({idAt(1), idAt(0)});
+    model.edit({idAt(1), idAt(0)});
     EXPECT_EQ(model.selection(), QSet<QUuid>{idAt(0)});
 }
 
