@@ -1,7 +1,8 @@
 #pragma once
 
 // The frame of a list page whose records are edited beside the list
-// (journal, workouts, facilities, practice groups): an optional search box
+// (journal, workouts, facilities, practice groups, favorite filters, custom
+// age groups): an optional search box
 // above the list, the Add, Duplicate and Delete bar below it, the Edit and
 // Duplicate items of the context menu, and the detail the page model asks
 // for: the editor of the one selected record, the count of several, or the

@@ -1,13 +1,13 @@
 #pragma once
 
 // What the list pages with an editor beside their list (journal, workouts,
-// facilities, practice groups) hold apart from their widgets: the selected
-// IDs and the search text, which detail the selection asks for, and the
-// commands the frame's bar and menu run. The page keeps IDs only; every read
-// takes the open database, so a selection that an undo, a merge or a sync
-// emptied shows the placeholder instead of a stale record. Adding,
-// duplicating and deleting are named, undoable edits of the subclass. Main
-// thread only.
+// facilities, practice groups, favorite filters, custom age groups) hold
+// apart from their widgets: the selected IDs and the search text, which
+// detail the selection asks for, and the commands the frame's bar and menu
+// run. The page keeps IDs only; every read takes the open database, so a
+// selection that an undo, a merge or a sync emptied shows the placeholder
+// instead of a stale record. Adding, duplicating and deleting are named,
+// undoable edits of the subclass. Main thread only.
 
 #include <QObject>
 #include <QSet>
