@@ -50,6 +50,8 @@ void ListPageFrame::start()
     rebuild();
 }
 
+void ListPageFrame::buildBarMore(QWidget*, QHBoxLayout*) { }
+
 void ListPageFrame::buildBarEnd(QWidget*, QHBoxLayout*) { }
 
 void ListPageFrame::fillMoreMenu(QMenu&, const QSet<QUuid>&) { }
@@ -94,21 +96,28 @@ void ListPageFrame::buildAboveList(QWidget* column, QVBoxLayout* layout, int mar
 void ListPageFrame::buildBottomBar(QWidget* bar, QHBoxLayout* row)
 {
     const bool symbolOnly = m_look.symbolOnlyEdits;
-    m_add = barButton(QStringLiteral("plus"), QStringLiteral("Add"), QString(), bar);
+    const bool symbolOnlyAdd = symbolOnly && m_look.symbolOnlyAdd;
+    m_add = barButton(QStringLiteral("plus"), symbolOnlyAdd ? QString() : QStringLiteral("Add"), QString(), bar);
     m_add->setObjectName(m_look.addName);
+    if (symbolOnlyAdd)
+        m_add->setAccessibleName(localized(QStringLiteral("Add")));
     connect(m_add, &QToolButton::clicked, this, [this] { m_model.add(); });
-    m_duplicate = barButton(QStringLiteral("plus.square.on.square"), symbolOnly ? QString() : QStringLiteral("Duplicate"),
-                            symbolOnly ? QStringLiteral("Duplicate") : QString(), bar);
-    m_duplicate->setObjectName(m_look.duplicateName);
-    connect(m_duplicate, &QToolButton::clicked, this, [this] { m_model.duplicateSelection(); });
-    m_delete = barButton(QStringLiteral("trash"), symbolOnly ? QString() : QStringLiteral("Delete"), QString(), bar);
+    row->addWidget(m_add);
+    if (m_look.duplicateButton) {
+        m_duplicate = barButton(QStringLiteral("plus.square.on.square"),
+                                symbolOnly ? QString() : QStringLiteral("Duplicate"),
+                                symbolOnly ? QStringLiteral("Duplicate") : QString(), bar);
+        m_duplicate->setObjectName(m_look.duplicateName);
+        connect(m_duplicate, &QToolButton::clicked, this, [this] { m_model.duplicateSelection(); });
+        row->addWidget(m_duplicate);
+    }
+    m_delete = barButton(m_look.deleteSymbol, symbolOnly ? QString() : QStringLiteral("Delete"), QString(), bar);
     m_delete->setObjectName(m_look.deleteName);
     if (symbolOnly)
         m_delete->setAccessibleName(localized(QStringLiteral("Delete")));
     connect(m_delete, &QToolButton::clicked, this, [this] { m_model.removeSelection(); });
-    row->addWidget(m_add);
-    row->addWidget(m_duplicate);
     row->addWidget(m_delete);
+    buildBarMore(bar, row);
     row->addStretch(1);
     buildBarEnd(bar, row);
 }
@@ -116,7 +125,8 @@ void ListPageFrame::buildBottomBar(QWidget* bar, QHBoxLayout* row)
 void ListPageFrame::refreshPage()
 {
     showRows(rows(), m_model.selection());
-    m_duplicate->setEnabled(!m_model.selection().isEmpty());
+    if (m_duplicate)
+        m_duplicate->setEnabled(!m_model.selection().isEmpty());
     m_delete->setEnabled(!m_model.selection().isEmpty());
     refreshMore();
     switch (m_model.detail()) {

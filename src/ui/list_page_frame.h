@@ -1,7 +1,8 @@
 #pragma once
 
 // The frame of a list page whose records are edited beside the list
-// (journal, workouts, facilities, practice groups): an optional search box
+// (journal, workouts, facilities, practice groups, favorite filters, custom
+// age groups): an optional search box
 // above the list, the Add, Duplicate and Delete bar below it, the Edit and
 // Duplicate items of the context menu, and the detail the page model asks
 // for: the editor of the one selected record, the count of several, or the
@@ -64,6 +65,12 @@ protected:
         // accessible name, and the bar in the page's own font; otherwise
         // every button shows its text in the body font.
         bool symbolOnlyEdits = false;
+        // With `symbolOnlyEdits`: Add as a symbol alone too, its name as
+        // accessible name.
+        bool symbolOnlyAdd = false;
+        QString deleteSymbol = QStringLiteral("trash");
+        // No Duplicate button when false; the context menu keeps its item.
+        bool duplicateButton = true;
     };
 
     // `model` is the subclass's and need not be built yet: the frame uses it
@@ -79,8 +86,10 @@ protected:
     virtual ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) = 0;
     // The editor shown, if any.
     ListPageEditor* shownEditor() const { return m_editor; }
-    // What the page adds: buttons at the bar's trailing end, context menu
-    // items after Duplicate, and what it refreshes before the detail.
+    // What the page adds: buttons right after the frame's, buttons at the
+    // bar's trailing end, context menu items after Duplicate, and what it
+    // refreshes before the detail.
+    virtual void buildBarMore(QWidget* bar, QHBoxLayout* row);
     virtual void buildBarEnd(QWidget* bar, QHBoxLayout* row);
     virtual void fillMoreMenu(QMenu& menu, const QSet<QUuid>& ids);
     virtual void refreshMore();

@@ -4,8 +4,8 @@
 
 namespace qvl {
 
-ListPageModel::ListPageModel(DatabaseStore& store, QString selectedSuffix, QObject* parent)
-    : QObject(parent), m_store(store), m_selectedSuffix(std::move(selectedSuffix))
+ListPageModel::ListPageModel(DatabaseStore& store, QString selectedSuffix, QObject* parent, EditGone editGone)
+    : QObject(parent), m_store(store), m_selectedSuffix(std::move(selectedSuffix)), m_editGone(editGone)
 {
 }
 
@@ -53,7 +53,10 @@ void ListPageModel::edit(const QSet<QUuid>& ids)
 {
     if (ids.isEmpty())
         return;
-    setSelection({firstStored(ids).value_or(*ids.cbegin())});
+    if (const std::optional<QUuid> first = firstStored(ids))
+        setSelection({*first});
+    else if (m_editGone == EditGone::selectAnyway)
+        setSelection({*ids.cbegin()});
 }
 
 bool ListPageModel::confirm(const QString& message, const QString& detail) const

@@ -1,13 +1,13 @@
 #pragma once
 
 // What the list pages with an editor beside their list (journal, workouts,
-// facilities, practice groups) hold apart from their widgets: the selected
-// IDs and the search text, which detail the selection asks for, and the
-// commands the frame's bar and menu run. The page keeps IDs only; every read
-// takes the open database, so a selection that an undo, a merge or a sync
-// emptied shows the placeholder instead of a stale record. Adding,
-// duplicating and deleting are named, undoable edits of the subclass. Main
-// thread only.
+// facilities, practice groups, favorite filters, custom age groups) hold
+// apart from their widgets: the selected IDs and the search text, which
+// detail the selection asks for, and the commands the frame's bar and menu
+// run. The page keeps IDs only; every read takes the open database, so a
+// selection that an undo, a merge or a sync emptied shows the placeholder
+// instead of a stale record. Adding, duplicating and deleting are named,
+// undoable edits of the subclass. Main thread only.
 
 #include <QObject>
 #include <QSet>
@@ -41,6 +41,10 @@ public:
     // What the pane beside the list shows: the editor of the one selected
     // record, the count of several, or the page's placeholder.
     enum class Detail { editor, multiSelection, empty };
+    // What `edit` does when none of its IDs is stored: select one of them
+    // anyway (the pane shows the placeholder), or leave the selection as it
+    // is.
+    enum class EditGone { selectAnyway, keepSelection };
 
     DatabaseStore& store() const { return m_store; }
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
@@ -63,8 +67,9 @@ public:
     virtual void add() = 0;
     virtual void duplicate(const QSet<QUuid>& ids) = 0;
     virtual void remove(const QSet<QUuid>& ids) = 0;
-    // The first of the IDs in stored order (else any) alone, so that a
-    // double-click on several rows picks the same one each time.
+    // The first of the IDs in stored order alone, so that a double-click on
+    // several rows picks the same one each time. When none is stored (gone
+    // since the menu opened) `EditGone` says what happens.
     void edit(const QSet<QUuid>& ids);
     void duplicateSelection() { duplicate(m_selection); }
     void removeSelection() { remove(m_selection); }
@@ -75,7 +80,8 @@ Q_SIGNALS:
 protected:
     // `selectedSuffix` follows the count of a multiple selection
     // (" entries selected"); it is an interface key.
-    ListPageModel(DatabaseStore& store, QString selectedSuffix, QObject* parent);
+    ListPageModel(DatabaseStore& store, QString selectedSuffix, QObject* parent,
+                  EditGone editGone = EditGone::selectAnyway);
 
     // The first of `ids` in the stored order of the page's records.
     virtual std::optional<QUuid> firstStored(const QSet<QUuid>& ids) const = 0;
@@ -104,6 +110,7 @@ private:
     QSet<QUuid> m_selection;
     QString m_search;
     QString m_selectedSuffix;
+    EditGone m_editGone;
 };
 
 } // namespace qvl

@@ -4,7 +4,6 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
-#include "ui/alerts.h"
 #include "ui/list_commands.h"
 
 #include <algorithm>
@@ -95,18 +94,8 @@ void appendMissingAgeGroups(TeamDatabase& db, const std::vector<std::pair<qint64
 }
 
 CustomAgeGroupsPageModel::CustomAgeGroupsPageModel(DatabaseStore& store, QObject* parent)
-    : QObject(parent), m_store(store), m_confirm([](const QString& message, const QString& informativeText) {
-          return runConfirmAlert(message, informativeText, QStringLiteral("Delete"));
-      })
+    : ListPageModel(store, QStringLiteral(" age groups selected"), parent, EditGone::keepSelection)
 {
-}
-
-void CustomAgeGroupsPageModel::setSelection(const QSet<QUuid>& selection)
-{
-    if (selection == m_selection)
-        return;
-    m_selection = selection;
-    Q_EMIT changed();
 }
 
 QList<CustomAgeGroup> CustomAgeGroupsPageModel::listedGroups() const
@@ -129,23 +118,15 @@ QString CustomAgeGroupsPageModel::rowCount(const CustomAgeGroup& group)
 
 std::optional<CustomAgeGroup> CustomAgeGroupsPageModel::editedGroup() const
 {
-    if (m_selection.size() != 1)
+    const std::optional<QUuid> id = editedID();
+    if (!id)
         return std::nullopt;
-    const QUuid id = *m_selection.cbegin();
-    for (const CustomAgeGroup& group : m_store.db().customAgeGroups) {
-        if (group.id == id)
-            return group;
-    }
-    return std::nullopt;
+    return *recordWithID(m_store.db().customAgeGroups, *id);
 }
 
-CustomAgeGroupsPageModel::Detail CustomAgeGroupsPageModel::detail() const
+std::optional<QUuid> CustomAgeGroupsPageModel::firstStored(const QSet<QUuid>& ids) const
 {
-    if (editedGroup())
-        return Detail::editor;
-    if (m_selection.size() >= 2)
-        return Detail::multiSelection;
-    return Detail::empty;
+    return firstIn(listedGroups(), ids);
 }
 
 QString CustomAgeGroupsPageModel::emptyTitle()
@@ -159,16 +140,6 @@ QString CustomAgeGroupsPageModel::emptyMessage()
                           "events each group swims.");
 }
 
-QString CustomAgeGroupsPageModel::multiSelectionTitle() const
-{
-    return QString::number(m_selection.size()) + QStringLiteral(" age groups selected");
-}
-
-QString CustomAgeGroupsPageModel::multiSelectionMessage()
-{
-    return QStringLiteral("Delete or duplicate them together, or select one to edit it.");
-}
-
 // ----- edits ------------------------------------------------------------------------------
 
 void CustomAgeGroupsPageModel::add()
@@ -180,8 +151,7 @@ void CustomAgeGroupsPageModel::add()
     if (!m_store.mutate(QStringLiteral("Add Age Group"),
                         [&](TeamDatabase& db) { db.customAgeGroups.append(group); }))
         return;
-    m_selection = {group.id};
-    Q_EMIT changed();
+    selectAfterEdit({group.id});
 }
 
 void CustomAgeGroupsPageModel::addStandardGroups()
@@ -209,32 +179,20 @@ void CustomAgeGroupsPageModel::duplicate(const QSet<QUuid>& ids)
     QSet<QUuid> selected;
     for (const CustomAgeGroup& copy : copies)
         selected.insert(copy.id);
-    m_selection = selected;
-    Q_EMIT changed();
+    selectAfterEdit(selected);
 }
 
 void CustomAgeGroupsPageModel::remove(const QSet<QUuid>& ids)
 {
     const auto texts = deleteConfirmationTexts(ids.size(), QStringLiteral("age group"), std::nullopt, {});
-    if (!texts || !m_confirm(texts->first, texts->second))
+    if (!texts || !confirm(texts->first, texts->second))
         return;
     const QString name = DatabaseStore::deleteActionName(QStringLiteral("Age Group"), ids.size());
     if (!m_store.mutate(name, [&](TeamDatabase& db) {
             db.customAgeGroups.removeIf([&](const CustomAgeGroup& group) { return ids.contains(group.id); });
         }))
         return;
-    m_selection.subtract(ids);
-    Q_EMIT changed();
-}
-
-void CustomAgeGroupsPageModel::editFirst(const QSet<QUuid>& ids)
-{
-    for (const CustomAgeGroup& group : listedGroups()) {
-        if (ids.contains(group.id)) {
-            setSelection({group.id});
-            return;
-        }
-    }
+    deselectAfterEdit(ids);
 }
 
 void CustomAgeGroupsPageModel::update(const QUuid& id, const std::function<void(CustomAgeGroup&)>& change)

@@ -11,6 +11,7 @@
 
 #include "model/custom_age_group.h"
 #include "model/event_key.h"
+#include "ui/list_page_model.h"
 
 #include <QList>
 #include <QObject>
@@ -28,17 +29,12 @@ namespace qvl {
 class DatabaseStore;
 struct TeamDatabase;
 
-class CustomAgeGroupsPageModel : public QObject {
+// Edit (a double-click, the menu) selects the first of its groups in listed
+// order, and nothing when none of them is left.
+class CustomAgeGroupsPageModel : public ListPageModel {
     Q_OBJECT
 public:
-    using Confirm = std::function<bool(const QString& message, const QString& informativeText)>;
-
-    enum class Detail { editor, multiSelection, empty };
-
     explicit CustomAgeGroupsPageModel(DatabaseStore& store, QObject* parent = nullptr);
-
-    DatabaseStore& store() const { return m_store; }
-    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
     // ----- fixed lists -----
     // The 23 events every group made from standard or system bands gets.
@@ -53,10 +49,6 @@ public:
     // The title of the standard button, as written in a button ("&&").
     static QString standardButtonTitle();
 
-    // ----- state -----
-    const QSet<QUuid>& selection() const { return m_selection; }
-    void setSelection(const QSet<QUuid>& selection);
-
     // ----- derived -----
     // Sorted by low age; equal low ages in stored order.
     QList<CustomAgeGroup> listedGroups() const;
@@ -64,22 +56,17 @@ public:
     static QString rowTitle(const CustomAgeGroup& group);
     // "23 events".
     static QString rowCount(const CustomAgeGroup& group);
-    Detail detail() const;
     std::optional<CustomAgeGroup> editedGroup() const;
     static QString emptyTitle();
     static QString emptyMessage();
-    QString multiSelectionTitle() const;
-    static QString multiSelectionMessage();
-    bool canDelete() const { return !m_selection.isEmpty(); }
 
     // ----- edits -----
-    void add();
+    void add() override;
     // The standard bands that are missing, each with the default events
     // ("Standard Age Groups", recorded even when none is missing).
     void addStandardGroups();
-    void duplicate(const QSet<QUuid>& ids);
-    void remove(const QSet<QUuid>& ids);
-    void editFirst(const QSet<QUuid>& ids);
+    void duplicate(const QSet<QUuid>& ids) override;
+    void remove(const QSet<QUuid>& ids) override;
 
     // Editor changes of the group with `id`, without an undo step; dropped
     // when the group is gone.
@@ -88,15 +75,11 @@ public:
     // On appends the event unless it is there; off removes every copy.
     void setEventShown(const QUuid& id, const EventKey& event, bool shown);
 
-Q_SIGNALS:
-    void changed();
+protected:
+    std::optional<QUuid> firstStored(const QSet<QUuid>& ids) const override;
 
 private:
     void update(const QUuid& id, const std::function<void(CustomAgeGroup&)>& change);
-
-    DatabaseStore& m_store;
-    Confirm m_confirm;
-    QSet<QUuid> m_selection;
 };
 
 // Appends a group with the default events for each band whose exact range

@@ -4,43 +4,24 @@
 #include "store/database_store.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
-#include "ui/symbol_icon.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace qvl {
 
-namespace custom_age_groups_view {
-namespace {
-
-QToolButton* barButton(const QString& symbol, const QString& name, double zoom, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setIcon(kit::symbol(symbol, parent->palette().color(QPalette::ButtonText)));
-    button->setIconSize(QSize(kit::zoomedPixels(14, zoom), kit::zoomedPixels(14, zoom)));
-    button->setAutoRaise(true);
-    button->setAccessibleName(localized(name));
-    return button;
-}
-
-} // namespace
-} // namespace custom_age_groups_view
-
 // ----- the editor -------------------------------------------------------------------------
 
 CustomAgeGroupEditor::CustomAgeGroupEditor(CustomAgeGroupsPageModel& model, const QUuid& id, double zoom,
                                            QWidget* parent)
-    : QWidget(parent), m_model(model), m_id(id)
+    : ListPageEditor(parent), m_model(model), m_id(id)
 {
     setObjectName(QStringLiteral("customAgeGroupEditor"));
     auto px = [zoom](double points) { return kit::zoomedPixels(points, zoom); };
@@ -131,38 +112,34 @@ void CustomAgeGroupEditor::refresh()
 // ----- the page ---------------------------------------------------------------------------
 
 CustomAgeGroupsView::CustomAgeGroupsView(DatabaseStore& store, QWidget* parent)
-    : ListInspectorPage({QStringLiteral("customAgeGroupsView"), QStringLiteral("customAgeGroupsListColumn"),
-                         QStringLiteral("customAgeGroupsList"), QStringLiteral("customAgeGroupsBottomBar"), 6, 320},
-                        parent),
+    : ListPageFrame({QStringLiteral("customAgeGroupsView"), QStringLiteral("customAgeGroupsListColumn"),
+                     QStringLiteral("customAgeGroupsList"), QStringLiteral("customAgeGroupsBottomBar"), 6, 320},
+                    {.symbol = QStringLiteral("person.2.crop.square.stack"),
+                     .emptyTitle = &CustomAgeGroupsPageModel::emptyTitle,
+                     .emptyMessage = &CustomAgeGroupsPageModel::emptyMessage,
+                     .addName = QStringLiteral("addAgeGroupButton"),
+                     .duplicateName = {},
+                     .deleteName = QStringLiteral("deleteAgeGroupsButton"),
+                     .symbolOnlyEdits = true,
+                     .symbolOnlyAdd = true,
+                     .deleteSymbol = QStringLiteral("minus"),
+                     .duplicateButton = false},
+                    m_model, parent),
       m_model(store)
 {
-    installKitSymbols();
-    connect(&m_model, &CustomAgeGroupsPageModel::changed, this, &CustomAgeGroupsView::refresh);
-    connect(&store, &DatabaseStore::databaseChanged, this, &CustomAgeGroupsView::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &CustomAgeGroupsView::refresh);
-    rebuild();
+    start();
 }
 
-void CustomAgeGroupsView::buildBottomBar(QWidget* bar, QHBoxLayout* row)
+void CustomAgeGroupsView::buildBarMore(QWidget* bar, QHBoxLayout* row)
 {
-    using custom_age_groups_view::barButton;
-    m_add = barButton(QStringLiteral("plus"), QStringLiteral("Add"), zoom(), bar);
-    m_add->setObjectName(QStringLiteral("addAgeGroupButton"));
-    connect(m_add, &QToolButton::clicked, this, [this] { m_model.add(); });
-    m_delete = barButton(QStringLiteral("minus"), QStringLiteral("Delete"), zoom(), bar);
-    m_delete->setObjectName(QStringLiteral("deleteAgeGroupsButton"));
-    connect(m_delete, &QToolButton::clicked, this, [this] { m_model.remove(m_model.selection()); });
     m_standard = new QPushButton(localized(CustomAgeGroupsPageModel::standardButtonTitle()), bar);
     m_standard->setObjectName(QStringLiteral("standardAgeGroupsButton"));
     m_standard->setFont(kit::font(kit::smallControlSize, zoom()));
     connect(m_standard, &QPushButton::clicked, this, [this] { m_model.addStandardGroups(); });
-    row->addWidget(m_add);
-    row->addWidget(m_delete);
     row->addWidget(m_standard);
-    row->addStretch(1);
 }
 
-void CustomAgeGroupsView::refreshPage()
+QList<ListInspectorPage::Row> CustomAgeGroupsView::rows() const
 {
     QList<Row> rows;
     for (const CustomAgeGroup& group : m_model.listedGroups()) {
@@ -170,40 +147,12 @@ void CustomAgeGroupsView::refreshPage()
         row.trailing = CustomAgeGroupsPageModel::rowCount(group);
         rows.append(row);
     }
-    showRows(rows, m_model.selection());
-    m_delete->setEnabled(m_model.canDelete());
-    refreshDetail();
+    return rows;
 }
 
-void CustomAgeGroupsView::refreshDetail()
+ListPageEditor* CustomAgeGroupsView::makeEditor(const QUuid& id, QWidget* holder)
 {
-    const QString symbol = QStringLiteral("person.2.crop.square.stack");
-    switch (m_model.detail()) {
-    case CustomAgeGroupsPageModel::Detail::editor: {
-        const QUuid id = m_model.editedGroup()->id;
-        showDetail(QStringLiteral("editor ") + id.toString(), [this, id](QWidget* holder) {
-            m_editor = new CustomAgeGroupEditor(m_model, id, zoom(), holder);
-            return m_editor.data();
-        });
-        if (m_editor)
-            m_editor->refresh();
-        return;
-    }
-    case CustomAgeGroupsPageModel::Detail::multiSelection:
-        showPlaceholder(QStringLiteral("multiple ") + m_model.multiSelectionTitle(), symbol,
-                        m_model.multiSelectionTitle(), CustomAgeGroupsPageModel::multiSelectionMessage());
-        return;
-    case CustomAgeGroupsPageModel::Detail::empty:
-        showPlaceholder(QStringLiteral("empty"), symbol, CustomAgeGroupsPageModel::emptyTitle(), CustomAgeGroupsPageModel::emptyMessage());
-        return;
-    }
-}
-
-void CustomAgeGroupsView::fillContextMenu(QMenu& menu, const QSet<QUuid>& ids)
-{
-    menu.addAction(localized(QStringLiteral("Edit")), this, [this, ids] { m_model.editFirst(ids); })
-        ->setEnabled(ids.size() == 1);
-    menu.addAction(localized(QStringLiteral("Duplicate")), this, [this, ids] { m_model.duplicate(ids); });
+    return new CustomAgeGroupEditor(m_model, id, zoom(), holder);
 }
 
 } // namespace qvl

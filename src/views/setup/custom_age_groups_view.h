@@ -7,14 +7,11 @@
 // CustomAgeGroupsPageModel; the widget lays it out and binds it. Main thread
 // only.
 
-#include "ui/list_inspector_page.h"
+#include "ui/list_page_frame.h"
 #include "views/setup/custom_age_groups_page_model.h"
-
-#include <QPointer>
 
 class QCheckBox;
 class QPushButton;
-class QToolButton;
 
 namespace qvl {
 
@@ -22,12 +19,12 @@ class DatabaseStore;
 class SelectAllIntField;
 
 // The editor of one group, bound to its ID.
-class CustomAgeGroupEditor : public QWidget {
+class CustomAgeGroupEditor : public ListPageEditor {
     Q_OBJECT
 public:
     CustomAgeGroupEditor(CustomAgeGroupsPageModel& model, const QUuid& id, double zoom, QWidget* parent = nullptr);
 
-    void refresh();
+    void refresh() override;
 
     SelectAllIntField* lowAgeField() const { return m_low; }
     SelectAllIntField* highAgeField() const { return m_high; }
@@ -42,35 +39,26 @@ private:
     QList<QCheckBox*> m_switches;
 };
 
-class CustomAgeGroupsView : public ListInspectorPage {
+// Its bar has no Duplicate button (the context menu has the item); the
+// standard groups' button follows Delete.
+class CustomAgeGroupsView : public ListPageFrame {
     Q_OBJECT
 public:
     explicit CustomAgeGroupsView(DatabaseStore& store, QWidget* parent = nullptr);
 
     CustomAgeGroupsPageModel& model() { return m_model; }
 
-    QToolButton* addButton() const { return m_add; }
-    QToolButton* deleteButton() const { return m_delete; }
     QPushButton* standardButton() const { return m_standard; }
-    CustomAgeGroupEditor* editor() const { return m_editor; }
+    CustomAgeGroupEditor* editor() const { return static_cast<CustomAgeGroupEditor*>(shownEditor()); }
 
 protected:
-    void buildBottomBar(QWidget* bar, QHBoxLayout* row) override;
-    void refreshPage() override;
-    QSet<QUuid> selection() const override { return m_model.selection(); }
-    void selectionChosen(const QSet<QUuid>& ids) override { m_model.setSelection(ids); }
-    void openRow(const QUuid& id) override { m_model.editFirst({id}); }
-    void deleteRows(const QSet<QUuid>& ids) override { m_model.remove(ids); }
-    void fillContextMenu(QMenu& menu, const QSet<QUuid>& ids) override;
+    QList<Row> rows() const override;
+    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
+    void buildBarMore(QWidget* bar, QHBoxLayout* row) override;
 
 private:
-    void refreshDetail();
-
     CustomAgeGroupsPageModel m_model;
-    QToolButton* m_add = nullptr;
-    QToolButton* m_delete = nullptr;
     QPushButton* m_standard = nullptr;
-    QPointer<CustomAgeGroupEditor> m_editor;
 };
 
 } // namespace qvl

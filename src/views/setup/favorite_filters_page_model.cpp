@@ -3,7 +3,6 @@
 #include "model/team.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
-#include "ui/alerts.h"
 #include "ui/list_commands.h"
 
 #include <algorithm>
@@ -11,18 +10,8 @@
 namespace qvl {
 
 FavoriteFiltersPageModel::FavoriteFiltersPageModel(DatabaseStore& store, QObject* parent)
-    : QObject(parent), m_store(store), m_confirm([](const QString& message, const QString& informativeText) {
-          return runConfirmAlert(message, informativeText, QStringLiteral("Delete"));
-      })
+    : ListPageModel(store, QStringLiteral(" filters selected"), parent, EditGone::keepSelection)
 {
-}
-
-void FavoriteFiltersPageModel::setSelection(const QSet<QUuid>& selection)
-{
-    if (selection == m_selection)
-        return;
-    m_selection = selection;
-    Q_EMIT changed();
 }
 
 const QList<FavoriteFilter>& FavoriteFiltersPageModel::filters() const
@@ -37,23 +26,15 @@ QString FavoriteFiltersPageModel::rowTitle(const FavoriteFilter& filter)
 
 std::optional<FavoriteFilter> FavoriteFiltersPageModel::editedFilter() const
 {
-    if (m_selection.size() != 1)
+    const std::optional<QUuid> id = editedID();
+    if (!id)
         return std::nullopt;
-    const QUuid id = *m_selection.cbegin();
-    for (const FavoriteFilter& filter : filters()) {
-        if (filter.id == id)
-            return filter;
-    }
-    return std::nullopt;
+    return *recordWithID(filters(), *id);
 }
 
-FavoriteFiltersPageModel::Detail FavoriteFiltersPageModel::detail() const
+std::optional<QUuid> FavoriteFiltersPageModel::firstStored(const QSet<QUuid>& ids) const
 {
-    if (editedFilter())
-        return Detail::editor;
-    if (m_selection.size() >= 2)
-        return Detail::multiSelection;
-    return Detail::empty;
+    return firstIn(filters(), ids);
 }
 
 QString FavoriteFiltersPageModel::emptyTitle()
@@ -65,16 +46,6 @@ QString FavoriteFiltersPageModel::emptyMessage()
 {
     return QStringLiteral("Save the team / group / course combinations you use most so browsers and reports can "
                           "apply them with one click.");
-}
-
-QString FavoriteFiltersPageModel::multiSelectionTitle() const
-{
-    return QString::number(m_selection.size()) + QStringLiteral(" filters selected");
-}
-
-QString FavoriteFiltersPageModel::multiSelectionMessage()
-{
-    return QStringLiteral("Delete or duplicate them together, or select one to edit it.");
 }
 
 QList<std::pair<QString, std::optional<QUuid>>> FavoriteFiltersPageModel::teamChoices() const
@@ -103,8 +74,7 @@ void FavoriteFiltersPageModel::add()
     filter.name = QStringLiteral("New filter");
     if (!m_store.mutate(QStringLiteral("Add Filter"), [&](TeamDatabase& db) { db.favoriteFilters.append(filter); }))
         return;
-    m_selection = {filter.id};
-    Q_EMIT changed();
+    selectAfterEdit({filter.id});
 }
 
 void FavoriteFiltersPageModel::duplicate(const QSet<QUuid>& ids)
@@ -128,22 +98,20 @@ void FavoriteFiltersPageModel::duplicate(const QSet<QUuid>& ids)
     QSet<QUuid> selected;
     for (const FavoriteFilter& copy : copies)
         selected.insert(copy.id);
-    m_selection = selected;
-    Q_EMIT changed();
+    selectAfterEdit(selected);
 }
 
 void FavoriteFiltersPageModel::remove(const QSet<QUuid>& ids)
 {
     const auto texts = deleteConfirmationTexts(ids.size(), QStringLiteral("filter"), std::nullopt, {});
-    if (!texts || !m_confirm(texts->first, texts->second))
+    if (!texts || !confirm(texts->first, texts->second))
         return;
     const QString name = DatabaseStore::deleteActionName(QStringLiteral("Filter"), ids.size());
     if (!m_store.mutate(name, [&](TeamDatabase& db) {
             db.favoriteFilters.removeIf([&](const FavoriteFilter& filter) { return ids.contains(filter.id); });
         }))
         return;
-    m_selection.subtract(ids);
-    Q_EMIT changed();
+    deselectAfterEdit(ids);
 }
 
 bool FavoriteFiltersPageModel::setDefault(const QString& actionName, bool value, const QUuid& id)
@@ -169,16 +137,6 @@ void FavoriteFiltersPageModel::toggleDefault(const QUuid& id)
         (void)setDefault(QStringLiteral("Clear Default Filter"), false, id);
     else
         (void)setDefault(QStringLiteral("Make Default Filter"), true, id);
-}
-
-void FavoriteFiltersPageModel::editFirst(const QSet<QUuid>& ids)
-{
-    for (const FavoriteFilter& filter : filters()) {
-        if (ids.contains(filter.id)) {
-            setSelection({filter.id});
-            return;
-        }
-    }
 }
 
 void FavoriteFiltersPageModel::updateFilter(const QUuid& id, const std::function<void(FavoriteFilter&)>& change)

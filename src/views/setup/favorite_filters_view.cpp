@@ -1,11 +1,9 @@
 #include "views/setup/favorite_filters_view.h"
 
 #include "model/localization.h"
-#include "store/database_store.h"
 #include "ui/brand_palette.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
-#include "ui/symbol_icon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,24 +12,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qvl {
 
 namespace favorite_filters_view {
 namespace {
-
-QToolButton* barButton(const QString& symbol, const QString& help, double zoom, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setIcon(kit::symbol(symbol, parent->palette().color(QPalette::ButtonText)));
-    button->setIconSize(QSize(kit::zoomedPixels(14, zoom), kit::zoomedPixels(14, zoom)));
-    button->setAutoRaise(true);
-    if (!help.isEmpty())
-        button->setToolTip(localized(help));
-    return button;
-}
 
 void selectData(QComboBox* picker, const QVariant& value)
 {
@@ -48,7 +34,7 @@ void selectData(QComboBox* picker, const QVariant& value)
 
 FavoriteFilterEditor::FavoriteFilterEditor(FavoriteFiltersPageModel& model, const QUuid& id, double zoom,
                                            QWidget* parent)
-    : QWidget(parent), m_model(model), m_id(id)
+    : ListPageEditor(parent), m_model(model), m_id(id)
 {
     setObjectName(QStringLiteral("favoriteFilterEditor"));
     auto* form = new QFormLayout(this);
@@ -173,39 +159,24 @@ void FavoriteFilterEditor::refresh()
 // ----- the page ---------------------------------------------------------------------------
 
 FavoriteFiltersView::FavoriteFiltersView(DatabaseStore& store, QWidget* parent)
-    : ListInspectorPage({QStringLiteral("favoriteFiltersView"), QStringLiteral("favoriteFiltersListColumn"),
-                         QStringLiteral("favoriteFiltersList"), QStringLiteral("favoriteFiltersBottomBar"), 6, 240},
-                        parent),
+    : ListPageFrame({QStringLiteral("favoriteFiltersView"), QStringLiteral("favoriteFiltersListColumn"),
+                     QStringLiteral("favoriteFiltersList"), QStringLiteral("favoriteFiltersBottomBar"), 6, 240},
+                    {.symbol = QStringLiteral("line.3.horizontal.decrease.circle"),
+                     .emptyTitle = &FavoriteFiltersPageModel::emptyTitle,
+                     .emptyMessage = &FavoriteFiltersPageModel::emptyMessage,
+                     .addName = QStringLiteral("addFilterButton"),
+                     .duplicateName = QStringLiteral("duplicateFiltersButton"),
+                     .deleteName = QStringLiteral("deleteFiltersButton"),
+                     .symbolOnlyEdits = true,
+                     .symbolOnlyAdd = true,
+                     .deleteSymbol = QStringLiteral("minus")},
+                    m_model, parent),
       m_model(store)
 {
-    installKitSymbols();
-    connect(&m_model, &FavoriteFiltersPageModel::changed, this, &FavoriteFiltersView::refresh);
-    connect(&store, &DatabaseStore::databaseChanged, this, &FavoriteFiltersView::refresh);
-    connect(&store, &DatabaseStore::databaseSwitched, this, &FavoriteFiltersView::refresh);
-    rebuild();
+    start();
 }
 
-void FavoriteFiltersView::buildBottomBar(QWidget* bar, QHBoxLayout* row)
-{
-    using favorite_filters_view::barButton;
-    m_add = barButton(QStringLiteral("plus"), QString(), zoom(), bar);
-    m_add->setObjectName(QStringLiteral("addFilterButton"));
-    m_add->setAccessibleName(localized(QStringLiteral("Add")));
-    connect(m_add, &QToolButton::clicked, this, [this] { m_model.add(); });
-    m_duplicate = barButton(QStringLiteral("plus.square.on.square"), QStringLiteral("Duplicate"), zoom(), bar);
-    m_duplicate->setObjectName(QStringLiteral("duplicateFiltersButton"));
-    connect(m_duplicate, &QToolButton::clicked, this, [this] { m_model.duplicate(m_model.selection()); });
-    m_delete = barButton(QStringLiteral("minus"), QString(), zoom(), bar);
-    m_delete->setObjectName(QStringLiteral("deleteFiltersButton"));
-    m_delete->setAccessibleName(localized(QStringLiteral("Delete")));
-    connect(m_delete, &QToolButton::clicked, this, [this] { m_model.remove(m_model.selection()); });
-    row->addWidget(m_add);
-    row->addWidget(m_duplicate);
-    row->addWidget(m_delete);
-    row->addStretch(1);
-}
-
-void FavoriteFiltersView::refreshPage()
+QList<ListInspectorPage::Row> FavoriteFiltersView::rows() const
 {
     QList<Row> rows;
     const QColor coral = brandCoral().resolved(this);
@@ -217,41 +188,16 @@ void FavoriteFiltersView::refreshPage()
         }
         rows.append(row);
     }
-    showRows(rows, m_model.selection());
-    m_duplicate->setEnabled(m_model.canDuplicate());
-    m_delete->setEnabled(m_model.canDelete());
-    refreshDetail();
+    return rows;
 }
 
-void FavoriteFiltersView::refreshDetail()
+ListPageEditor* FavoriteFiltersView::makeEditor(const QUuid& id, QWidget* holder)
 {
-    const QString symbol = QStringLiteral("line.3.horizontal.decrease.circle");
-    switch (m_model.detail()) {
-    case FavoriteFiltersPageModel::Detail::editor: {
-        const QUuid id = m_model.editedFilter()->id;
-        showDetail(QStringLiteral("editor ") + id.toString(), [this, id](QWidget* holder) {
-            m_editor = new FavoriteFilterEditor(m_model, id, zoom(), holder);
-            return m_editor.data();
-        });
-        if (m_editor)
-            m_editor->refresh();
-        return;
-    }
-    case FavoriteFiltersPageModel::Detail::multiSelection:
-        showPlaceholder(QStringLiteral("multiple ") + m_model.multiSelectionTitle(), symbol,
-                        m_model.multiSelectionTitle(), FavoriteFiltersPageModel::multiSelectionMessage());
-        return;
-    case FavoriteFiltersPageModel::Detail::empty:
-        showPlaceholder(QStringLiteral("empty"), symbol, FavoriteFiltersPageModel::emptyTitle(), FavoriteFiltersPageModel::emptyMessage());
-        return;
-    }
+    return new FavoriteFilterEditor(m_model, id, zoom(), holder);
 }
 
-void FavoriteFiltersView::fillContextMenu(QMenu& menu, const QSet<QUuid>& ids)
+void FavoriteFiltersView::fillMoreMenu(QMenu& menu, const QSet<QUuid>& ids)
 {
-    menu.addAction(localized(QStringLiteral("Edit")), this, [this, ids] { m_model.editFirst(ids); })
-        ->setEnabled(ids.size() == 1);
-    menu.addAction(localized(QStringLiteral("Duplicate")), this, [this, ids] { m_model.duplicate(ids); });
     const QUuid only = ids.size() == 1 ? *ids.cbegin() : QUuid();
     menu.addAction(localized(QStringLiteral("Make Default")), this, [this, only] { m_model.makeDefault(only); })
         ->setEnabled(ids.size() == 1);

@@ -6,15 +6,12 @@
 // state. Everything shown comes from FavoriteFiltersPageModel; the widget
 // lays it out and binds it. Main thread only.
 
-#include "ui/list_inspector_page.h"
+#include "ui/list_page_frame.h"
 #include "views/setup/favorite_filters_page_model.h"
-
-#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QToolButton;
 
 namespace qvl {
 
@@ -23,13 +20,13 @@ class OptionalDatePicker;
 
 // The form of one filter, bound to its ID: every change is written to the
 // filter as the database holds it at that moment.
-class FavoriteFilterEditor : public QWidget {
+class FavoriteFilterEditor : public ListPageEditor {
     Q_OBJECT
 public:
     FavoriteFilterEditor(FavoriteFiltersPageModel& model, const QUuid& id, double zoom, QWidget* parent = nullptr);
 
     // Shows the filter as stored now; the field being typed in keeps its text.
-    void refresh();
+    void refresh() override;
 
     QLineEdit* nameField() const { return m_name; }
     QComboBox* teamPicker() const { return m_team; }
@@ -56,38 +53,24 @@ private:
     QCheckBox* m_default = nullptr;
 };
 
-class FavoriteFiltersView : public ListInspectorPage {
+// The default filter's row carries a star; the context menu makes a filter
+// the default or clears the mark of the default one.
+class FavoriteFiltersView : public ListPageFrame {
     Q_OBJECT
 public:
     explicit FavoriteFiltersView(DatabaseStore& store, QWidget* parent = nullptr);
 
     FavoriteFiltersPageModel& model() { return m_model; }
 
-    // ----- parts, for tests -----
-    QToolButton* addButton() const { return m_add; }
-    QToolButton* duplicateButton() const { return m_duplicate; }
-    QToolButton* deleteButton() const { return m_delete; }
-    FavoriteFilterEditor* editor() const { return m_editor; }
-    // The context menu's items for `ids`, as the list shows them.
-    void fillMenuForTest(QMenu& menu, const QSet<QUuid>& ids) { fillContextMenu(menu, ids); }
+    FavoriteFilterEditor* editor() const { return static_cast<FavoriteFilterEditor*>(shownEditor()); }
 
 protected:
-    void buildBottomBar(QWidget* bar, QHBoxLayout* row) override;
-    void refreshPage() override;
-    QSet<QUuid> selection() const override { return m_model.selection(); }
-    void selectionChosen(const QSet<QUuid>& ids) override { m_model.setSelection(ids); }
-    void openRow(const QUuid& id) override { m_model.editFirst({id}); }
-    void deleteRows(const QSet<QUuid>& ids) override { m_model.remove(ids); }
-    void fillContextMenu(QMenu& menu, const QSet<QUuid>& ids) override;
+    QList<Row> rows() const override;
+    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
+    void fillMoreMenu(QMenu& menu, const QSet<QUuid>& ids) override;
 
 private:
-    void refreshDetail();
-
     FavoriteFiltersPageModel m_model;
-    QToolButton* m_add = nullptr;
-    QToolButton* m_duplicate = nullptr;
-    QToolButton* m_delete = nullptr;
-    QPointer<FavoriteFilterEditor> m_editor;
 };
 
 } // namespace qvl

@@ -162,6 +162,22 @@ TEST_F(CustomAgeGroupsPageModelTest, AnEditAfterAnEarlierGroupWasDeletedLandsOnI
     EXPECT_TRUE(store.db().customAgeGroups.isEmpty());
 }
 
+TEST_F(CustomAgeGroupsPageModelTest, EditTakesTheFirstListedGroupAndIgnoresGroupsThatAreGone)
+{
+    TeamDatabase db;
+    db.customAgeGroups = {group(13, 14), group(11, 12), group(0, 10)};
+    store.load(db);
+    const QUuid thirteen = store.db().customAgeGroups.at(0).id;
+    const QUuid eleven = store.db().customAgeGroups.at(1).id;
+    // Listed by low age, so 11-12 comes before 13-14 though stored after it.
+    model.edit({thirteen, eleven});
+    EXPECT_EQ(model.selection(), QSet<QUuid>{eleven});
+    ASSERT_EQ(model.detail(), CustomAgeGroupsPageModel::Detail::editor);
+    EXPECT_EQ(model.editedGroup()->lowAge, 11);
+    model.edit({QUuid::createUuid()});
+    EXPECT_EQ(model.selection(), QSet<QUuid>{eleven});
+}
+
 TEST_F(CustomAgeGroupsPageModelTest, DuplicateAndDeleteAreNamedEdits)
 {
     TeamDatabase db;

@@ -224,8 +224,12 @@ TEST_F(FavoriteFiltersPageModelTest, EditFirstTakesTheFirstInStoredOrder)
     TeamDatabase db;
     db.favoriteFilters = {filter("A"), filter("B")};
     store.load(db);
-    model.editFirst({idAt(1), idAt(0)});
+    model.edit({idAt(1), idAt(0)});
     EXPECT_EQ(model.selection(), QSet<QUuid>{idAt(0)});
+    // Filters all gone since the menu opened leave the one being edited.
+    model.edit({QUuid::createUuid()});
+    EXPECT_EQ(model.selection(), QSet<QUuid>{idAt(0)});
+    EXPECT_EQ(model.detail(), FavoriteFiltersPageModel::Detail::editor);
 }
 
 } // namespace

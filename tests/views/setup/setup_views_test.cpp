@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -111,6 +112,48 @@ TEST(CodesViewTest, TheMenuDeletesTheClickedRowAloneUnlessItIsSelected)
     EXPECT_EQ(view.model().type(), CodeType::schoolYear);
     EXPECT_FALSE(view.deleteButton()->isEnabled());
     EXPECT_EQ(view.header()->text(), QStringLiteral("School Year codes"));
+}
+
+// The bar's items in order: a tool button as its object name and what it
+// is named by (its text, else its accessible name, then its tooltip), a push
+// button as its object name, the space as "|".
+QStringList barItems(const QWidget& page, const QString& barName)
+{
+    QStringList out;
+    const auto* bar = page.findChild<QWidget*>(barName);
+    if (!bar || !bar->layout())
+        return out;
+    for (int i = 0; i < bar->layout()->count(); ++i) {
+        QLayoutItem* item = bar->layout()->itemAt(i);
+        if (const auto* tool = qobject_cast<QToolButton*>(item->widget())) {
+            const QString name = tool->text().isEmpty() ? tool->accessibleName() : tool->text();
+            out << tool->objectName() + QLatin1Char('(') + name + QLatin1Char('/') + tool->toolTip() +
+                       QLatin1Char(')');
+        } else if (item->widget()) {
+            out << item->widget()->objectName();
+        } else if (item->spacerItem()) {
+            out << QStringLiteral("|");
+        }
+    }
+    return out;
+}
+
+TEST(SetupListBarsTest, EachPageKeepsItsSymbolBarAndItsOwnButtons)
+{
+    test::SetupStore store;
+    FavoriteFiltersView filters(store);
+    CustomAgeGroupsView groups(store);
+    EXPECT_EQ(barItems(filters, QStringLiteral("favoriteFiltersBottomBar")),
+              (QStringList{"addFilterButton(Add/)", "duplicateFiltersButton(/Duplicate)", "deleteFiltersButton(Delete/)",
+                           "|"}));
+    // No Duplicate button here (the menu has it); the standard groups come
+    // right after Delete.
+    EXPECT_EQ(barItems(groups, QStringLiteral("customAgeGroupsBottomBar")),
+              (QStringList{"addAgeGroupButton(Add/)", "deleteAgeGroupsButton(Delete/)", "standardAgeGroupsButton", "|"}));
+    EXPECT_EQ(groups.duplicateButton(), nullptr);
+    // Nothing selected: Delete is off and Add on.
+    EXPECT_FALSE(groups.deleteButton()->isEnabled());
+    EXPECT_TRUE(groups.addButton()->isEnabled());
 }
 
 TEST(FavoriteFiltersViewTest, MenuItemsFollowTheRowsTheyActOn)

@@ -219,6 +219,12 @@ TEST_F(JournalPageModelTest, EditPicksTheFirstFoundOfTheIDs)
     page.edit({b.id, QUuid::createUuid()});
     EXPECT_EQ(page.selection(), QSet<QUuid>{b.id});
     EXPECT_EQ(page.detail(), JournalPageModel::Detail::editor);
+    // An entry gone since the menu opened is still selected: the pane shows
+    // the placeholder rather than the entry edited before.
+    const QUuid gone = QUuid::createUuid();
+    page.edit({gone});
+    EXPECT_EQ(page.selection(), QSet<QUuid>{gone});
+    EXPECT_EQ(page.detail(), JournalPageModel::Detail::empty);
 }
 
 } // namespace
