@@ -1,0 +1,223 @@
+#pragma once
+
+// Two computers syncing through one shared folder: each has its own
+// settings, state folder, store and the real dataset adapters; both run on
+// one manual clock.
+
+#include "sync/engine/engine_test_support.h"
+
+#include "common/test_support.h"
+
+#include "platform/cloud/folder_cloud_store.h"
+#include "sync/engine/cloud_sync_services.h"
+
+#include <QElapsedTimer>
+#include <QThreadPool>
+
+namespace two_computers_support {
+
+using namespace qvl;
+using namespace qvl::test;
+using namespace std::chrono_literals;
+
+// One computer: its settings, state folder, store and engine.
+struct Computer {
+    QString name;
+    std::unique_ptr<UserDefaults> defaults;
+    QString stateRoot;
+    ScriptedPresenter presenter;
+    DatabaseStore store;
+    std::unique_ptr<MacCloudSync> sync;
+};
+
+class TwoComputers : public StoreFilesTest {
+protected:
+    void SetUp() override
+    {
+        StoreFilesTest::SetUp();
+        cloudFolder = pathIn(QStringLiteral("shared"));
+        QDir().mkpath(cloudFolder);
+        a = makeComputer(QStringLiteral("A"));
+        b = makeComputer(QStringLiteral("B"));
+    }
+
+    void TearDown() override
+    {
+        for (Computer* c : {a.get(), b.get()}) {
+            if (c)
+                c->sync.reset();
+        }
+        syncFilesQueue().waitUntilIdle();
+        a.reset();
+        b.reset();
+        syncFilesQueue().waitUntilIdle();
+        StoreFilesTest::TearDown();
+    }
+
+    std::unique_ptr<Computer> makeComputer(const QString& name)
+    {
+        auto c = std::make_unique<Computer>();
+        c->name = name;
+        c->defaults = std::make_unique<UserDefaults>(pathIn(name + QStringLiteral("-settings.ini")));
+        c->defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), cloudFolder);
+        c->stateRoot = pathIn(name + QStringLiteral("-state"));
+        c->store.setPresenter(&c->presenter);
+        return c;
+    }
+
+    // The backend the computers sync through: the shared folder.
+    virtual std::unique_ptr<CloudDatabase> makeBackend(const CloudBackendSettings& settings)
+    {
+        if (settings.backend != QLatin1String("folder"))
+            return nullptr;
+        return std::make_unique<FolderCloudDatabase>(settings.folderPath, QStringLiteral("Production"), scheduler);
+    }
+
+    void startEngine(Computer& c)
+    {
+        MacCloudSync::Services services{
+            *c.defaults,
+            c.stateRoot,
+            [this](const CloudBackendSettings& settings) { return makeBackend(settings); },
+            scheduler,
+            network,
+            &makeEngineAdapters,
+        };
+        c.sync = std::make_unique<MacCloudSync>(std::move(services));
+        c.sync->start(c.store);
+        pump(50);
+    }
+
+    // Lets both computers work: the clock moves in steps so that sends,
+    // fetches and diffs each get their turn.
+    void run(std::chrono::milliseconds total)
+    {
+        for (auto done = 0ms; done < total; done += 250ms) {
+            scheduler.advance(250ms);
+            settle(scheduler, 20);
+            // On a loaded machine the pool's work (a diff, a fetch from the
+            // folder) can outlast the pump: the clock waits for it, so the
+            // engines' timers never run ahead of work still in progress.
+            QElapsedTimer busy;
+            busy.start();
+            while (QThreadPool::globalInstance()->activeThreadCount() > 0 && busy.elapsed() < 10'000)
+                settle(scheduler, 5);
+        }
+    }
+    void pump(int ms = 100) { settle(scheduler, ms); }
+
+    void turnOn(Computer& c)
+    {
+        (void)spawn(nullptr, c.sync->turnOn(), scheduler);
+        ASSERT_TRUE(pumpUntil(scheduler, [&c] { return c.sync->isEnabled(); })) << c.name.toStdString();
+        for (int i = 0; i < 80 && !(c.sync->engine() && c.sync->meta().firstMergeDone); ++i)
+            run(250ms);
+        ASSERT_TRUE(c.sync->engine() && c.sync->meta().firstMergeDone) << c.name.toStdString();
+    }
+
+    // Runs until nothing is pending on either computer, then fetches on both.
+    void syncBoth()
+    {
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 60; ++i) {
+                run(500ms);
+                const bool idle = [&] {
+                    for (Computer* c : {a.get(), b.get()}) {
+                        if (c->sync && c->sync->engine()
+                            && (!c->sync->engine()->pendingRecordZoneChanges().isEmpty() || c->sync->diffScheduled()))
+                            return false;
+                    }
+                    return true;
+                }();
+                if (idle)
+                    break;
+            }
+            for (Computer* c : {a.get(), b.get()}) {
+                if (c->sync && c->sync->engine())
+                    (void)spawn(nullptr, c->sync->engine()->fetchChanges(), scheduler);
+            }
+            run(2000ms);
+        }
+    }
+
+    // The payloads a computer's ledger holds, by dataset and key.
+    static std::map<std::pair<SyncDataset, QString>, QByteArray> ledgerPayloads(const MacCloudSync& sync)
+    {
+        std::map<std::pair<SyncDataset, QString>, QByteArray> payloads;
+        for (const auto& [dataset, ledger] : sync.ledgers()) {
+            for (const auto& [key, entry] : ledger.entries)
+                payloads[{dataset, key}] = entry.payloadHash;
+        }
+        return payloads;
+    }
+
+    // What a computer's database holds now, as payloads.
+    std::map<std::pair<SyncDataset, QString>, QByteArray> currentPayloads(const MacCloudSync& sync)
+    {
+        std::map<std::pair<SyncDataset, QString>, QByteArray> payloads;
+        for (const auto& [dataset, ledger] : sync.ledgers()) {
+            const auto adapter = sync.adapters().at(dataset);
+            for (const auto& [key, entry] : ledger.entries) {
+                if (const auto payload = runTask(scheduler, adapter->currentPayload(key)))
+                    payloads[{dataset, key}] = *payload;
+            }
+        }
+        return payloads;
+    }
+
+    // A with the meet fixture and B with an empty saved database, both on
+    // and in step.
+    void joinBoth(int extraSwims = 0)
+    {
+        const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+        writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+        a->store.openDatabase(fileA);
+        if (extraSwims > 0) {
+            // More swims like the fixture's first one, each its own time.
+            ASSERT_FALSE(a->store.db().results.isEmpty());
+            ASSERT_TRUE(a->store.mutate(QStringLiteral("Swims"), [extraSwims](TeamDatabase& db) {
+                const SwimResult model = db.results.first();
+                for (int i = 0; i < extraSwims; ++i) {
+                    SwimResult swim = model;
+                    swim.id = QUuid::createUuid();
+                    swim.time = model.time + 1.0 + i;
+                    db.results.append(swim);
+                }
+            }));
+            ASSERT_TRUE(a->store.save(fileA, true));
+        }
+        startEngine(*a);
+        turnOn(*a);
+        syncBoth();
+        b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+        startEngine(*b);
+        turnOn(*b);
+        syncBoth();
+    }
+
+    static bool hasNotice(const MacCloudSync& sync, const QString& title)
+    {
+        for (const SyncNotice& notice : sync.recentNotices()) {
+            if (notice.title == title)
+                return true;
+        }
+        return false;
+    }
+
+    static QString firstNameOf(const DatabaseStore& store, const QUuid& athlete)
+    {
+        for (const Athlete& a : store.db().athletes) {
+            if (a.id == athlete)
+                return a.firstName;
+        }
+        return {};
+    }
+
+    ManualScheduler scheduler;
+    NetworkMonitor network;
+    QString cloudFolder;
+    std::unique_ptr<Computer> a;
+    std::unique_ptr<Computer> b;
+};
+
+} // namespace two_computers_support
