@@ -61,19 +61,6 @@ protected:
     // rounds, and the checks; `withAMeetDeletion`: A also deletes a meet in
     // one round and puts it back.
     void hundredEdits(bool withAMeetDeletion);
-
-    // The sends a Sync Now would make: each dataset's diff against its
-    // ledger.
-    qint64 changesLeftToSend(Computer& c)
-    {
-        qint64 left = 0;
-        for (const auto& [dataset, adapter] : c.sync->adapters()) {
-            const auto diff = runTask(scheduler, adapter->localDiff(c.sync->ledger(dataset).entries));
-            if (diff)
-                left += qint64(diff->changed.size() + diff->deleted.size());
-        }
-        return left;
-    }
 };
 
 std::optional<QUuid> athleteTeam(const TeamDatabase& db, const QUuid& athlete)

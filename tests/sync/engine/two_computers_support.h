@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         StoreFilesTest::SetUp();
-        cloudFolder = pathIn(QStringLiteral("shared"));
+        cloudFolder = placeOf(QStringLiteral("shared"));
         QDir().mkpath(cloudFolder);
         a = makeComputer(QStringLiteral("A"));
         b = makeComputer(QStringLiteral("B"));
@@ -54,13 +54,45 @@ protected:
         StoreFilesTest::TearDown();
     }
 
+    // Where the computers' settings, state and the shared folder live: the
+    // test's folder, or `root` once useRoot set one (a test whose computer
+    // runs in another process shares one with it).
+    QString placeOf(const QString& name) const { return root.isEmpty() ? pathIn(name) : root + QLatin1Char('/') + name; }
+    void useRoot(const QString& folder)
+    {
+        for (Computer* c : {a.get(), b.get()}) {
+            if (c)
+                c->sync.reset();
+        }
+        a.reset();
+        b.reset();
+        root = folder;
+        cloudFolder = placeOf(QStringLiteral("shared"));
+        QDir().mkpath(cloudFolder);
+        a = makeComputer(QStringLiteral("A"));
+        b = makeComputer(QStringLiteral("B"));
+    }
+
+    // The sends a Sync Now would make: each dataset's diff against its
+    // ledger.
+    qint64 changesLeftToSend(Computer& c)
+    {
+        qint64 left = 0;
+        for (const auto& [dataset, adapter] : c.sync->adapters()) {
+            const auto diff = runTask(scheduler, adapter->localDiff(c.sync->ledger(dataset).entries));
+            if (diff)
+                left += qint64(diff->changed.size() + diff->deleted.size());
+        }
+        return left;
+    }
+
     std::unique_ptr<Computer> makeComputer(const QString& name)
     {
         auto c = std::make_unique<Computer>();
         c->name = name;
-        c->defaults = std::make_unique<UserDefaults>(pathIn(name + QStringLiteral("-settings.ini")));
+        c->defaults = std::make_unique<UserDefaults>(placeOf(name + QStringLiteral("-settings.ini")));
         c->defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), cloudFolder);
-        c->stateRoot = pathIn(name + QStringLiteral("-state"));
+        c->stateRoot = placeOf(name + QStringLiteral("-state"));
         c->store.setPresenter(&c->presenter);
         return c;
     }
@@ -215,6 +247,7 @@ protected:
 
     ManualScheduler scheduler;
     NetworkMonitor network;
+    QString root;
     QString cloudFolder;
     std::unique_ptr<Computer> a;
     std::unique_ptr<Computer> b;
