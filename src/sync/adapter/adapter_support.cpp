@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <set>
 
 namespace qvl {
 
@@ -62,7 +63,141 @@ bool anyDropped(const std::map<QString, qint64>& dropped, const QStringList& key
     return false;
 }
 
+namespace {
+
+// What only one side changed is taken from that side, member by member and
+// element by element; only a value both changed differently goes to the
+// newer side.
+class MemberwiseMerge {
+public:
+    explicit MemberwiseMerge(bool localNewer) : m_localNewer(localNewer) {}
+
+    struct Value {
+        std::optional<WireJSON> merged;
+        // The losing side's value, with the winning one where they collided.
+        std::optional<WireJSON> loserBase;
+    };
+
+    Value merge(const WireJSON* local, const WireJSON* base, const WireJSON* remote)
+    {
+        const WireJSON* loser = m_localNewer ? remote : local;
+        const WireJSON* winner = m_localNewer ? local : remote;
+        if (same(local, remote) || same(remote, base))
+            return {present(local), present(loser)};
+        if (same(local, base))
+            return {present(remote), present(loser)};
+        if (local && remote && local->ifObject() && remote->ifObject() && (!base || base->ifObject()))
+            return mergeObjects(*local->ifObject(), base ? base->ifObject() : nullptr, *remote->ifObject());
+        if (local && remote && local->ifArray() && remote->ifArray() && (!base || base->ifArray())
+            && WireJSON::isIdentifiedObjectArray(*local->ifArray())
+            && WireJSON::isIdentifiedObjectArray(*remote->ifArray())
+            && (!base || WireJSON::isIdentifiedObjectArray(*base->ifArray())))
+            return mergeLists(*local->ifArray(), base ? base->ifArray() : nullptr, *remote->ifArray());
+        // Both changed it, or one changed what the other removed.
+        m_collided = true;
+        return {present(winner), present(winner)};
+    }
+
+    bool collided() const { return m_collided; }
+
+private:
+    static bool same(const WireJSON* a, const WireJSON* b)
+    {
+        if (!a || !b)
+            return !a && !b;
+        return *a == *b;
+    }
+    static std::optional<WireJSON> present(const WireJSON* value)
+    {
+        return value ? std::optional<WireJSON>(*value) : std::nullopt;
+    }
+
+    Value mergeObjects(const WireJSON::Object& local, const WireJSON::Object* base, const WireJSON::Object& remote)
+    {
+        const auto member = [](const WireJSON::Object* object, const QString& name) -> const WireJSON* {
+            if (!object)
+                return nullptr;
+            const auto it = object->find(name);
+            return it == object->end() ? nullptr : &it->second;
+        };
+        std::set<QString, WireKeyLess> names;
+        for (const auto* object : {&local, base, &remote}) {
+            if (!object)
+                continue;
+            for (const auto& [name, value] : *object) {
+                Q_UNUSED(value);
+                names.insert(name);
+            }
+        }
+        WireJSON::Object merged;
+        WireJSON::Object loserBase;
+        for (const QString& name : names) {
+            Value value = merge(member(&local, name), member(base, name), member(&remote, name));
+            if (value.merged)
+                merged.emplace(name, std::move(*value.merged));
+            if (value.loserBase)
+                loserBase.emplace(name, std::move(*value.loserBase));
+        }
+        return {WireJSON(std::move(merged)), WireJSON(std::move(loserBase))};
+    }
+
+    // Elements by "id": this computer's order, then the incoming ones it
+    // lacks; an element added on one side stays.
+    Value mergeLists(const WireJSON::Array& local, const WireJSON::Array* base, const WireJSON::Array& remote)
+    {
+        const WireJSON::Array none;
+        const auto localByID = WireJSON::indexByID(local);
+        const auto baseByID = WireJSON::indexByID(base ? *base : none);
+        const auto remoteByID = WireJSON::indexByID(remote);
+        WireJSON::Array merged;
+        WireJSON::Array loserBase;
+        QSet<QString> placed;
+        const auto place = [&](const WireJSON& element) {
+            const QString id = element.idText().value_or(QString());
+            if (placed.contains(id))
+                return;
+            placed.insert(id);
+            Value value = merge(localByID.value(id, nullptr), baseByID.value(id, nullptr), remoteByID.value(id, nullptr));
+            if (value.merged)
+                merged.push_back(std::move(*value.merged));
+            if (value.loserBase)
+                loserBase.push_back(std::move(*value.loserBase));
+        };
+        for (const WireJSON& element : local)
+            place(element);
+        for (const WireJSON& element : remote)
+            place(element);
+        // Elements both sides removed are gone; nothing to place for them.
+        return {WireJSON(std::move(merged)), WireJSON(std::move(loserBase))};
+    }
+
+    bool m_localNewer;
+    bool m_collided = false;
+};
+
+} // namespace
 } // namespace adapter_support
+
+std::optional<SyncMergeResult> memberwiseMerge(const WireJSON* base, const WireJSON& local, const WireJSON& remote,
+                                               bool localNewer)
+{
+    // Without the version both last agreed on nothing tells who changed
+    // what: the newer version wins whole.
+    if (!base || !base->ifObject() || !local.ifObject() || !remote.ifObject())
+        return std::nullopt;
+    adapter_support::MemberwiseMerge merge(localNewer);
+    adapter_support::MemberwiseMerge::Value value = merge.merge(&local, base, &remote);
+    if (!value.merged)
+        return std::nullopt;
+    SyncMergeResult result;
+    result.merged = std::move(*value.merged);
+    if (merge.collided()) {
+        result.droppedLocal = !localNewer;
+        result.droppedRemote = localNewer;
+        result.copyBase = std::move(value.loserBase);
+    }
+    return result;
+}
 
 QByteArray sha256Of(QByteArrayView bytes)
 {

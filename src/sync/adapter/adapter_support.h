@@ -3,6 +3,7 @@
 // Small pieces the mapped adapter shares across its operations.
 
 #include "sync/state/sync_ledger.h"
+#include "sync/state/sync_results.h"
 #include "sync/state/sync_shadow_store.h"
 #include "sync/wire/sync_dataset.h"
 #include "sync/wire/wire_json.h"
@@ -29,6 +30,15 @@ bool datasetHadDroppedItems(const std::map<QString, qint64>& dropped, SyncDatase
 // Dropped records that a dataset's payloads carry (the athletes of teams,
 // the entries of meets): the diff would send them as deleted.
 bool datasetDroppedNestedItems(const std::map<QString, qint64>& dropped, SyncDataset dataset);
+
+// A three-way merge of two payloads against the one both last agreed on
+// (`base`): members, and elements of lists identified by "id", that one side
+// changed keep that change; where both changed the same value differently,
+// the newer side's is kept and the other given up (a conflict copy, whose
+// `copyBase` differs from it only there). None without a base: the newer
+// version then wins whole.
+std::optional<SyncMergeResult> memberwiseMerge(const WireJSON* base, const WireJSON& local, const WireJSON& remote,
+                                               bool localNewer);
 
 // The keys known to be in sync: the shadows' and the ledger's, both already
 // in order, merged in one pass.

@@ -55,6 +55,14 @@ public:
     // The number of records written.
     virtual qint64 reapplyLedger(const std::set<QString>& keys, const SyncLedger& ledger, bool overwrite) = 0;
     virtual bool restore(const QByteArray& payload) = 0;
+    // Puts back only what a kept version changed from `base` (the version
+    // it was measured against when it was kept), over what is here now. An
+    // adapter that cannot tell puts the whole version back.
+    virtual bool restoreChanges(const QByteArray& payload, const QByteArray& base)
+    {
+        Q_UNUSED(base);
+        return restore(payload);
+    }
     virtual bool samePayload(const QByteArray& a, const QByteArray& b) = 0;
     // The user-facing name of a payload, for conflict copies, messages and
     // held deletions.

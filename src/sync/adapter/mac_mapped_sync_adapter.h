@@ -536,12 +536,15 @@ public:
             bool same = false;
             bool edited = false;
             std::optional<WireJSON> localPayload;
+            std::optional<WireJSON> localVersion;
             std::optional<QByteArray> localCopy;
             if (local) {
                 localPayload = localPayloadFor(key, *local, incoming.entries, *context);
                 same = sameCanonicalPayload(*localPayload, *normalized);
                 edited = hasLocalEdit(key, *local, *localPayload, incoming.entries, *context);
-                localCopy = mergedLocalPayload(key, *local, *localPayload, incoming.entries, *context);
+                localVersion = mergedLocalVersion(key, *local, *localPayload, incoming.entries, *context);
+                if (!holdsNonFiniteNumber(*localVersion))
+                    localCopy = localVersion->write();
             }
             const auto pending = incoming.pendingSince.find(key);
             const QDateTime editTime = pending != incoming.pendingSince.end() ? pending->second : localEditTime;
@@ -554,18 +557,27 @@ public:
 
             if (local && !same && edited && !options.firstMerge) {
                 const auto base = decodedLedgerPayload(key, incoming.entries);
-                if (auto merged = m_mapping.customMerge(base ? &*base : nullptr, *localPayload, *remote, localNewer)) {
+                const WireJSON& mine = m_mapping.mergesMemberwise() ? *localVersion : *localPayload;
+                if (auto merged = m_mapping.customMerge(base ? &*base : nullptr, mine, *remote, localNewer)) {
                     changes.push_back(MacSyncChange::upsert(key, merged->merged));
                     outLedger.uploadedAt.erase(key);
-                    if (merged->droppedLocal && localCopy)
+                    const auto keepBase = [&out, &key, &merged] {
+                        if (merged->copyBase && !holdsNonFiniteNumber(*merged->copyBase))
+                            out.copyBases[key] = merged->copyBase->write();
+                    };
+                    if (merged->droppedLocal && localCopy) {
                         out.overwritten[key] = *localCopy;
+                        keepBase();
+                    }
                     if (sameCanonicalPayload(merged->merged, *remote)) {
                         outLedger.pendingSince.erase(key);
                         outLedger.pendingCopies.erase(key);
                         out.cancelPending.insert(key);
                     } else {
-                        if (merged->droppedRemote)
+                        if (merged->droppedRemote) {
                             out.discardedRemote[key] = record.payload;
+                            keepBase();
+                        }
                         outLedger.pendingSince[key] = localNewer ? editTime : record.modifiedAt;
                         outLedger.pendingCopies.erase(key);
                         out.resend.insert(key);
@@ -765,6 +777,39 @@ public:
         if (!roundTrip(m_mapping, *payload, *key, existing, *context))
             return false;
         return writeChanges({MacSyncChange::upsert(*key, *payload)}, known);
+    }
+
+    bool restoreChanges(const QByteArray& payloadBytes, const QByteArray& baseBytes) override
+    {
+        const auto copy = WireJSON::tryRead(payloadBytes);
+        const auto base = WireJSON::tryRead(baseBytes);
+        if (!copy || !base)
+            return restore(payloadBytes);
+        const std::set<QString> known = m_shadows->shadowKeys(m_dataset);
+        if (!openDatabaseIsBound())
+            return false;
+        auto context = makeContext(known);
+        if (!context)
+            return false;
+        const auto key = m_mapping.key(*copy);
+        if (!key || m_mapping.key(*base) != key)
+            return false;
+        const std::optional<Item> existing = m_mapping.item(*key, *context);
+        // Gone meanwhile: the copy comes back whole.
+        if (!existing)
+            return restore(payloadBytes);
+        const auto shadow = m_shadows->decodedShadow(*key, m_dataset);
+        WireJSON here = m_mapping.encode(*existing, *key, shadow ? &*shadow : nullptr, false, *context);
+        if (shadow) {
+            const auto view = roundTrip(m_mapping, *shadow, *key, existing, *context);
+            here = WireJSON::threeWayMerge(*shadow, view ? &*view : nullptr, here, m_mapping.preservedArrayKeys());
+        }
+        // What the copy changed from its base goes over what is here now;
+        // later edits of everything else stay.
+        const WireJSON restored = WireJSON::threeWayMerge(here, &*base, *copy, m_mapping.preservedArrayKeys());
+        if (holdsNonFiniteNumber(restored) || !roundTrip(m_mapping, restored, *key, existing, *context))
+            return false;
+        return writeChanges({MacSyncChange::upsert(*key, restored)}, known);
     }
 
     bool samePayload(const QByteArray& a, const QByteArray& b) override
@@ -976,18 +1021,22 @@ private:
 
     // The local version for a conflict copy, keeping the members of the last
     // synced payload that this version does not write.
-    std::optional<QByteArray> mergedLocalPayload(const QString& key, const Item& item, const WireJSON& localPayload,
-                                                 const SyncLedgerEntries& entries, SyncContext& context) const
+    WireJSON mergedLocalVersion(const QString& key, const Item& item, const WireJSON& localPayload,
+                                const SyncLedgerEntries& entries, SyncContext& context) const
     {
         std::optional<WireJSON> stored = decodedLedgerPayload(key, entries);
         if (!stored)
             stored = m_shadows->decodedShadow(key, m_dataset);
-        WireJSON merged = localPayload;
-        if (stored) {
-            const auto view = roundTrip(m_mapping, *stored, key, std::optional<Item>(item), context);
-            merged = WireJSON::threeWayMerge(*stored, view ? &*view : nullptr, localPayload,
-                                             m_mapping.preservedArrayKeys());
-        }
+        if (!stored)
+            return localPayload;
+        const auto view = roundTrip(m_mapping, *stored, key, std::optional<Item>(item), context);
+        return WireJSON::threeWayMerge(*stored, view ? &*view : nullptr, localPayload, m_mapping.preservedArrayKeys());
+    }
+
+    std::optional<QByteArray> mergedLocalPayload(const QString& key, const Item& item, const WireJSON& localPayload,
+                                                 const SyncLedgerEntries& entries, SyncContext& context) const
+    {
+        const WireJSON merged = mergedLocalVersion(key, item, localPayload, entries, context);
         if (holdsNonFiniteNumber(merged))
             return std::nullopt;
         return merged.write();

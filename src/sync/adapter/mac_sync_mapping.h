@@ -71,6 +71,10 @@ struct MacSyncMappingBase {
     {
         return std::nullopt;
     }
+    // True: customMerge is given this computer's version with the members of
+    // the last synced payload it cannot hold carried in, so that it compares
+    // member by member against that payload; false: the bare encoded item.
+    bool mergesMemberwise() const { return false; }
     bool prepareIDs(const std::vector<MacSyncChange>& /*fresh*/, SyncContext& /*context*/, SyncIDMap& /*ids*/) const
     {
         return false;
@@ -101,6 +105,7 @@ concept MacSyncMapping = std::derived_from<M, MacSyncMappingBase> && std::copy_c
            { m.title(payload, context) } -> std::same_as<QString>;
            { m.isPristine(payload) } -> std::same_as<bool>;
            { m.customMerge(base, payload, payload, true) } -> std::same_as<std::optional<SyncMergeResult>>;
+           { m.mergesMemberwise() } -> std::same_as<bool>;
            { m.prepareIDs(changes, context, ids) } -> std::same_as<bool>;
            { m.notice(snapshot, snapshot) } -> std::same_as<std::optional<SyncNotice>>;
            { m.companionDataset() } -> std::same_as<std::optional<SyncDataset>>;

@@ -375,8 +375,9 @@ public:
     void restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset);
     // Keeps a losing version of an item under Replaced Edits or Kept Just
     // in Case, and tells about a two-device conflict when nothing else shows.
+    // `base`: the version the copy is measured against when it is put back.
     void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
-                          bool justInCase);
+                          bool justInCase, const std::optional<QByteArray>& base = std::nullopt);
     // True when the file holds the open database; saves a dirty one quietly.
     bool saveFileBeforeSending();
     void carryOnWithWhatsHere(SyncDataset dataset);

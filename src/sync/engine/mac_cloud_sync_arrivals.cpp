@@ -25,6 +25,12 @@ CloudRecordID recordID(SyncDataset dataset, const QString& key)
     return CloudRecordID{CloudZoneID{QString::fromLatin1(MacCloudSync::zoneName)}, syncRecordName(dataset, key)};
 }
 
+std::optional<QByteArray> valueOrNone(const std::map<QString, QByteArray>& values, const QString& key)
+{
+    const auto it = values.find(key);
+    return it == values.end() ? std::nullopt : std::optional<QByteArray>(it->second);
+}
+
 } // namespace
 } // namespace mac_cloud_sync_arrivals
 
@@ -32,6 +38,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
                                        std::map<QString, ParkedRecord> parked, SyncDataset dataset)
 {
     using mac_cloud_sync_arrivals::recordID;
+    using mac_cloud_sync_arrivals::valueOrNone;
     if (!m_engine)
         co_return;
     const quint64 serial = engineSerial();
@@ -145,9 +152,9 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         engine->addPendingRecordZoneChanges(additions);
 
     for (const auto& [key, payload] : outcome.overwritten)
-        saveConflictCopy(dataset, key, payload, false, false);
+        saveConflictCopy(dataset, key, payload, false, false, valueOrNone(outcome.copyBases, key));
     for (const auto& [key, payload] : outcome.discardedRemote)
-        saveConflictCopy(dataset, key, payload, true, false);
+        saveConflictCopy(dataset, key, payload, true, false, valueOrNone(outcome.copyBases, key));
     for (const auto& [key, payload] : outcome.replacedOwn)
         saveConflictCopy(dataset, key, payload, false, true);
 

@@ -8,6 +8,7 @@
 #include "sync/engine/adapter_calls.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace qvl {
 
@@ -18,14 +19,23 @@ Task<void> MacCloudSync::putBack(ConflictCopy copy)
     const auto adapterIt = m_adapters.find(copy.dataset);
     if (adapterIt != m_adapters.end()) {
         std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
-        const QString path = QDir(m_files.currentFolder())
-                                 .filePath(QStringLiteral("Conflicts/") + ConflictCopyStore::payloadFileName(copy.id));
+        const QDir conflicts(QDir(m_files.currentFolder()).filePath(QStringLiteral("Conflicts")));
+        const QString path = conflicts.filePath(ConflictCopyStore::payloadFileName(copy.id));
+        const QString basePath = conflicts.filePath(ConflictCopyStore::baseFileName(copy.id));
         // Read on the files queue, after every earlier write of a copy, while
         // the main thread goes on.
         auto payload = std::make_shared<std::optional<QByteArray>>();
-        m_files.filesQueue().async([path, payload] { *payload = readLZFSEFile(path); });
+        auto base = std::make_shared<std::optional<QByteArray>>();
+        m_files.filesQueue().async([path, basePath, payload, base] {
+            *payload = readLZFSEFile(path);
+            if (QFileInfo::exists(basePath))
+                *base = readLZFSEFile(basePath);
+        });
         co_await idle(m_files.filesQueue());
-        restored = *payload && adapter->restore(**payload);
+        // A copy kept by a merge brings back only what it changed; any other
+        // copy comes back whole.
+        if (*payload)
+            restored = *base ? adapter->restoreChanges(**payload, **base) : adapter->restore(**payload);
     }
     if (restored) {
         ++m_generations[copy.dataset];

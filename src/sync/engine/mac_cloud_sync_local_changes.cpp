@@ -75,7 +75,7 @@ void MacCloudSync::recordSyncTime()
 }
 
 void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload,
-                                    bool fromOtherDevice, bool justInCase)
+                                    bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base)
 {
     using namespace mac_cloud_sync_local_changes;
     CloudSyncAdapter* adapter = nullptr;
@@ -95,7 +95,7 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
     // Over its kind's limit, the oldest copies of that kind go, files and all.
     const ConflictListChange change = addingConflictCopy(m_conflictCopies, copy);
     publish(m_conflictCopies, ConflictCopyList(change.copies), &MacCloudSync::conflictCopiesChanged);
-    m_conflictStore.save(copy, payload, change.dropped, change.copies);
+    m_conflictStore.save(copy, payload, change.dropped, change.copies, base);
     publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
 
     if (m_notice || !m_meta.firstMergeDone || justInCase)

@@ -1,6 +1,7 @@
 #include "sync/mappings/meet_apply.h"
 
 #include "model/dates.h"
+#include "sync/adapter/adapter_support.h"
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/meet_payload_reader.h"
 #include "sync/mappings/meet_payload_writer.h"
@@ -523,6 +524,12 @@ void MeetsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
 bool MeetsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const
 {
     return MeetApply::pairNewMeetsByContent(fresh, context.db, context.known, ids);
+}
+
+std::optional<SyncMergeResult> MeetsSyncMapping::customMerge(const WireJSON* base, const WireJSON& local,
+                                                             const WireJSON& remote, bool localNewer) const
+{
+    return memberwiseMerge(base, local, remote, localNewer);
 }
 
 } // namespace qvl

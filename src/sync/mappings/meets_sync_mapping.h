@@ -101,6 +101,11 @@ struct MeetsSyncMapping : MacSyncMappingBase {
     // local one by name and day, so that the adapter sees it as a local item
     // and settles it as a conflict rather than overwriting it unseen.
     bool prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const;
+    // Concurrent edits of one meet keep what each side changed, event by
+    // event, entry by entry and swim by swim (see memberwiseMerge).
+    std::optional<SyncMergeResult> customMerge(const WireJSON* base, const WireJSON& local, const WireJSON& remote,
+                                               bool localNewer) const;
+    bool mergesMemberwise() const { return true; }
     // The swims' last synced payloads tell which results this computer
     // leads.
     std::optional<SyncDataset> companionDataset() const { return SyncDataset::swimResults; }

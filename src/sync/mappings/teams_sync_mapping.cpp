@@ -6,6 +6,7 @@
 #include "model/swim_time.h"
 #include "model/text_fields.h"
 #include "store/database_operations.h"
+#include "sync/adapter/adapter_support.h"
 #include "sync/wire/item_titles.h"
 #include "sync/wire/wire_constants.h"
 #include "sync/wire/wire_key_schema.h"
@@ -213,11 +214,15 @@ void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now
     const QString registration = trimmedSpacesAndTabs(in.ussid.value_or(QString()));
     if (!registration.isEmpty())
         a.registrationID = registration;
+    // Both graduation years go out as the one the phone knows; a record
+    // without it has none, or an edit of the older field alone would read
+    // back as what was sent and never go.
     if (in.yearOfGraduation && *in.yearOfGraduation >= 1) {
         a.yearOfGraduation = in.yearOfGraduation;
         a.hsGradYear = *in.yearOfGraduation;
     } else {
         a.yearOfGraduation.reset();
+        a.hsGradYear = 0;
     }
     a.manualAge = in.manualAge && *in.manualAge >= 1 ? in.manualAge : std::nullopt;
     a.federationID = in.federationID && !in.federationID->isEmpty() ? in.federationID : std::nullopt;
@@ -252,8 +257,7 @@ void mergeAthlete(Athlete& target, const Athlete& in, const QUuid& teamID, const
     target.schoolYear = in.schoolYear;
     target.registrationID = in.registrationID;
     target.yearOfGraduation = in.yearOfGraduation;
-    if (in.yearOfGraduation)
-        target.hsGradYear = *in.yearOfGraduation;
+    target.hsGradYear = in.hsGradYear;
     target.manualAge = in.manualAge;
     target.federationID = in.federationID;
     target.nameKana = in.nameKana;
@@ -505,6 +509,12 @@ WireJSON TeamsSyncMapping::comparable(const WireJSON& payload) const
             members->erase(QStringLiteral("isInactive"));
     }
     return form;
+}
+
+std::optional<SyncMergeResult> TeamsSyncMapping::customMerge(const WireJSON* base, const WireJSON& local,
+                                                              const WireJSON& remote, bool localNewer) const
+{
+    return memberwiseMerge(base, local, remote, localNewer);
 }
 
 QString TeamsSyncMapping::title(const WireJSON& payload, SyncContext&) const

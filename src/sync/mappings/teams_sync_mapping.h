@@ -59,6 +59,16 @@ struct TeamsSyncMapping : MacSyncMappingBase {
                       const std::set<QString>& known) const;
     // "isInactive" only when true: absent, false and 0 are the same.
     WireJSON comparable(const WireJSON& payload) const;
+    // Three-way against the last synced version: members and athletes that
+    // one side changed keep that change; where both changed the same member,
+    // the newer side's value is kept and the other is given up (a conflict
+    // copy, whose `copyBase` differs from it only there). None without a
+    // base: the newer version then wins whole.
+    std::optional<SyncMergeResult> customMerge(const WireJSON* base, const WireJSON& local, const WireJSON& remote,
+                                               bool localNewer) const;
+    // Members the phone keeps and this computer cannot hold (its best times,
+    // an LSC left empty here) must not count as changed here.
+    bool mergesMemberwise() const { return true; }
     // The trimmed name, else "Team".
     QString title(const WireJSON& payload, SyncContext& context) const;
     // Athletes that lost their team in the batch and were kept for details

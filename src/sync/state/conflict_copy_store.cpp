@@ -121,17 +121,29 @@ QString ConflictCopyStore::payloadFileName(const QUuid& id)
     return uuidText(id) + QStringLiteral(".lzfse");
 }
 
+QString ConflictCopyStore::baseFileName(const QUuid& id)
+{
+    return uuidText(id) + QStringLiteral(".base.lzfse");
+}
+
 void ConflictCopyStore::save(const ConflictCopy& copy, const QByteArray& payload, const QList<QUuid>& dropped,
-                             const QList<ConflictCopy>& copies)
+                             const QList<ConflictCopy>& copies, const std::optional<QByteArray>& base)
 {
     const QString folder = conflictsFolder(m_files.currentFolder());
     const QString root = m_files.rootFolder();
-    m_files.filesQueue().async([root, folder, copy, payload, dropped, copies] {
+    m_files.filesQueue().async([root, folder, copy, payload, dropped, copies, base] {
         const QByteArray packed = packSyncPayload(payload);
         SyncStateFiles::writeStateFile(root, packed.isEmpty() ? std::nullopt : std::optional(packed),
                              folder + QLatin1Char('/') + payloadFileName(copy.id));
-        for (const QUuid& id : dropped)
+        if (base) {
+            const QByteArray packedBase = packSyncPayload(*base);
+            SyncStateFiles::writeStateFile(root, packedBase.isEmpty() ? std::nullopt : std::optional(packedBase),
+                                           folder + QLatin1Char('/') + baseFileName(copy.id));
+        }
+        for (const QUuid& id : dropped) {
             SyncStateFiles::removeItemIgnoringErrors(folder + QLatin1Char('/') + payloadFileName(id));
+            SyncStateFiles::removeItemIgnoringErrors(folder + QLatin1Char('/') + baseFileName(id));
+        }
         SyncStateFiles::writeStateFile(root, encodeConflictIndex(copies), folder + QStringLiteral("/index.json"));
     });
 }
@@ -148,8 +160,10 @@ void ConflictCopyStore::remove(const QList<QUuid>& ids, const QList<ConflictCopy
     const QString folder = conflictsFolder(m_files.currentFolder());
     const QString root = m_files.rootFolder();
     m_files.filesQueue().async([root, folder, ids, copies] {
-        for (const QUuid& id : ids)
+        for (const QUuid& id : ids) {
             SyncStateFiles::removeItemIgnoringErrors(folder + QLatin1Char('/') + payloadFileName(id));
+            SyncStateFiles::removeItemIgnoringErrors(folder + QLatin1Char('/') + baseFileName(id));
+        }
         SyncStateFiles::writeStateFile(root, encodeConflictIndex(copies), folder + QStringLiteral("/index.json"));
     });
 }

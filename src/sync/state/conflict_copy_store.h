@@ -67,8 +67,9 @@ public:
 
     // Writes the copy's payload, deletes the payload files of `dropped`, and
     // writes `copies` (the complete new list) as the index.
+    // `base`, when given, is kept beside the payload (see baseFileName).
     void save(const ConflictCopy& copy, const QByteArray& payload, const QList<QUuid>& dropped,
-              const QList<ConflictCopy>& copies);
+              const QList<ConflictCopy>& copies, const std::optional<QByteArray>& base = std::nullopt);
     // Deletes the copies' payload files and writes `copies` (the list without
     // them) as the index. Nothing at all when no ID is given.
     void remove(const QUuid& id, const QList<ConflictCopy>& copies);
@@ -82,6 +83,9 @@ public:
     std::optional<QByteArray> payload(const QUuid& id);
 
     static QString payloadFileName(const QUuid& id);
+    // The version a copy kept by a merge is measured against, compressed as
+    // the payload is; only such copies have one.
+    static QString baseFileName(const QUuid& id);
 
 private:
     SyncStateFiles& m_files;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace qvl {
@@ -43,6 +44,11 @@ struct ApplyOutcome {
     std::map<QString, QByteArray> discardedRemote;
     // and this computer's earlier version that an incoming one replaced.
     std::map<QString, QByteArray> replacedOwn;
+    // For a copy of `overwritten` or `discardedRemote` made by a merge that
+    // kept the rest of both versions: the version the copy differs from only
+    // where both sides changed the same thing, so that putting the copy back
+    // brings back those changes and nothing else.
+    std::map<QString, QByteArray> copyBases;
     qint64 added = 0;
     qint64 replaced = 0;
     qint64 removed = 0;
@@ -54,6 +60,10 @@ struct SyncMergeResult {
     WireJSON merged;
     bool droppedLocal = false;  // a change made here was given up
     bool droppedRemote = false; // a change from the cloud was given up
+    // The losing side's version with the winning values where the two
+    // collided: what a copy of the losing version is measured against when
+    // it is put back. None when the merge does not tell.
+    std::optional<WireJSON> copyBase;
 
     bool operator==(const SyncMergeResult&) const = default;
 };

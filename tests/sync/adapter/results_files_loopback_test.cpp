@@ -6,6 +6,7 @@
 #include "adapter_test_support.h"
 
 #include "io/hy3_import.h"
+#include "sync/adapter/sync_counts.h"
 #include "io/sdif_import.h"
 #include "store/text_decoding.h"
 
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <type_traits>
 #include <cmath>
 
 namespace qvl {
@@ -300,6 +303,209 @@ INSTANTIATE_TEST_SUITE_P(
                       "sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2",
                       "hytek/Sample Roster.HY3"),
     fileCaseName);
+
+// ---- Each field of a team and of its athletes ------------------------------
+
+// How a field fares: it travels (what one computer sets, the other gets), or
+// it stays on this computer (an arriving record leaves the local value; the
+// sync pane's computer-only card names it where the card has a line for
+// it), or it is no field of its own (keys, stamps, values each side works
+// out).
+enum class Fare { travels, staysHere, notSent };
+
+template <typename Record>
+struct FieldRow {
+    const char* field;
+    Fare fare;
+    std::function<void(Record&)> set;
+    const char* cardWords = nullptr;
+};
+
+TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
+{
+    const Fare T = Fare::travels, S = Fare::staysHere, N = Fare::notSent;
+    const QDateTime day(QDate(2011, 5, 6), QTime(0, 0), Qt::UTC);
+    const QUuid otherTeam = QUuid::fromString(QStringLiteral("{7E000000-0000-4000-8000-00000000000F}"));
+    using A = Athlete;
+    const std::vector<FieldRow<A>> athleteRows = {
+        {"id", N, nullptr}, {"teamID", N, nullptr}, {"age", N, nullptr}, {"lastUpdated", N, nullptr},
+        {"lastName", T, [](A& a) { a.lastName = QStringLiteral("Acker"); }},
+        {"firstName", T, [](A& a) { a.firstName = QStringLiteral("Randolph"); }},
+        {"middleName", T, [](A& a) { a.middleName = QStringLiteral("Q"); }},
+        {"gender", T, [](A& a) { a.gender = a.gender == Gender::female ? Gender::male : Gender::female; }},
+        {"birthDate", T, [&day](A& a) { a.birthDate = day; }},
+        {"registrationID", T, [](A& a) { a.registrationID = QStringLiteral("050611RANQACKE"); }},
+        {"schoolYear", T, [](A& a) { a.schoolYear = QStringLiteral("SO"); }},
+        {"hsGradYear", T, [](A& a) { a.hsGradYear = 2029; }},
+        {"yearOfGraduation", T, [](A& a) { a.yearOfGraduation = 2030; }},
+        {"isInactive", T, [](A& a) { a.isInactive = !a.isInactive; }},
+        {"federationID", T, [](A& a) { a.federationID = QStringLiteral("F-77"); }},
+        {"nameKana", T, [](A& a) { a.nameKana = QStringLiteral("\u30A2\u30C3\u30AB\u30FC"); }},
+        {"manualAge", T, [](A& a) { a.manualAge = 14; }},
+        {"preferredName", S, [](A& a) { a.preferredName = QStringLiteral("Leo"); }, "preferred name"},
+        {"primary", S, [](A& a) { a.primary.city = QStringLiteral("Knoxville"); }, "contact details"},
+        {"secondary", S, [](A& a) { a.secondary.city = QStringLiteral("Nashville"); }, "contact details"},
+        {"medical", S, [](A& a) { a.medical.condition = QStringLiteral("Asthma"); }, "medical details"},
+        {"goals", S, [](A& a) { a.goals = {GoalTime{QUuid::createUuid(), Course::scy, Stroke::free, 100, 55.5, {}}}; },
+         "goal times"},
+        {"team2ID", S, [&otherTeam](A& a) { a.team2ID = otherTeam; }},
+        {"team3ID", S, [&otherTeam](A& a) { a.team3ID = otherTeam; }},
+        {"groupCode", S, [](A& a) { a.groupCode = QStringLiteral("SR"); }},
+        {"subgroupCode", S, [](A& a) { a.subgroupCode = QStringLiteral("D1"); }},
+        {"wmGroupCode", S, [](A& a) { a.wmGroupCode = QStringLiteral("WM"); }},
+        {"wmSubgroupCode", S, [](A& a) { a.wmSubgroupCode = QStringLiteral("W2"); }},
+        {"isForeign", S, [](A& a) { a.isForeign = !a.isForeign; }},
+        {"isDiveCertified", S, [](A& a) { a.isDiveCertified = !a.isDiveCertified; }},
+        {"isHidden", S, [](A& a) { a.isHidden = !a.isHidden; }},
+        {"joinedDate", S, [&day](A& a) { a.joinedDate = day.addYears(10); }},
+        {"athleteCell", S, [](A& a) { a.athleteCell = QStringLiteral("865-555-0100"); }},
+        {"athleteEmail", S, [](A& a) { a.athleteEmail = QStringLiteral("leo@example.org"); }},
+        {"includeAthleteEmail", S, [](A& a) { a.includeAthleteEmail = !a.includeAthleteEmail; }},
+        {"registration", S, [](A& a) { a.registration.year = 2026; }},
+        {"recruiting", S, [](A& a) { a.recruiting.gpa = QStringLiteral("3.9"); }},
+        {"customValues", S, [](A& a) { a.customValues[0] = QStringLiteral("Left-handed"); }},
+        {"notes", S, [](A& a) { a.notes = QStringLiteral("Moves up in May"); }},
+        {"disabilityCode", S, [](A& a) { a.disabilityCode = QStringLiteral("S9"); }},
+        {"paraClasses", S, [](A& a) { a.paraClasses = QStringLiteral("S9 SB8"); }},
+        {"trainingGroup", S, [](A& a) { a.trainingGroup = QStringLiteral("Gold"); }},
+        {"dsvGenderD", S, [](A& a) { a.dsvGenderD = true; }},
+    };
+    const std::vector<FieldRow<Team>> teamRows = {
+        {"id", N, nullptr},
+        {"name", T, [](Team& t) { t.name = QStringLiteral("Foothill Aquatics"); }},
+        {"code", T, [](Team& t) { t.code = QStringLiteral("FHIL"); }},
+        {"shortName", T, [](Team& t) { t.shortName = QStringLiteral("Foothill"); }},
+        {"lsc", T, [](Team& t) { t.lsc = QStringLiteral("PC"); }},
+        {"practiceNotes", T, [](Team& t) { t.practiceNotes = QStringLiteral("Pool closed Fridays"); }},
+        {"seasonStart", T, [&day](Team& t) { t.seasonStart = day.addYears(15); }},
+        {"seasonEnd", T, [&day](Team& t) { t.seasonEnd = day.addYears(16); }},
+        {"teamType", S, [](Team& t) { t.teamType = TeamType::masters; }},
+        {"registration", S, [](Team& t) { t.registration = RegistrationType::uss; }},
+        {"divisionCode", S, [](Team& t) { t.divisionCode = QStringLiteral("D2"); }},
+        {"mailTo", S, [](Team& t) { t.mailTo = QStringLiteral("Coach"); }},
+        {"address", S, [](Team& t) { t.address = QStringLiteral("1 Pool Rd"); }},
+        {"city", S, [](Team& t) { t.city = QStringLiteral("Los Altos"); }},
+        {"state", S, [](Team& t) { t.state = QStringLiteral("CA"); }},
+        {"zip", S, [](Team& t) { t.zip = QStringLiteral("94022"); }},
+        {"country", S, [](Team& t) { t.country = QStringLiteral("CAN"); }},
+        {"dayPhone", S, [](Team& t) { t.dayPhone = QStringLiteral("650-555-0101"); }},
+        {"evePhone", S, [](Team& t) { t.evePhone = QStringLiteral("650-555-0102"); }},
+        {"fax", S, [](Team& t) { t.fax = QStringLiteral("650-555-0103"); }},
+        {"email", S, [](Team& t) { t.email = QStringLiteral("team@example.org"); }},
+        {"minAge", S, [](Team& t) { t.minAge = 9; }},
+        {"notes", S, [](Team& t) { t.notes = QStringLiteral("Two pools"); }},
+        {"facilityID", S, [](Team& t) { t.facilityID = QUuid::createUuid(); }},
+        {"defaultScoringFormat", S, [](Team& t) { t.defaultScoringFormat = ScoringFormat(); }},
+        {"defaultLaneConfig", S, [](Team& t) { t.defaultLaneConfig = LaneConfig(); }},
+    };
+
+    // Every field the records write has a row.
+    {
+        Athlete all;
+        Team team;
+        for (const auto& row : athleteRows) {
+            if (row.set)
+                row.set(all);
+        }
+        for (const auto& row : teamRows) {
+            if (row.set)
+                row.set(team);
+        }
+        const auto covered = [](const QJsonObject& o, const auto& rows) {
+            QStringList missing;
+            for (const QString& key : o.keys()) {
+                if (std::none_of(rows.begin(), rows.end(), [&key](const auto& r) { return key == QLatin1String(r.field); }))
+                    missing << key;
+            }
+            return missing;
+        };
+        EXPECT_EQ(covered(all.toJson().toObject(), athleteRows), QStringList());
+        EXPECT_EQ(covered(team.toJson().toObject(), teamRows), QStringList());
+    }
+
+    ManualScheduler scheduler;
+    SyncSide a(imported(QStringLiteral("hytek/Sample Roster.HY3")));
+    SyncSide b(DatabaseStore::newDatabase());
+    ASSERT_FALSE(a.store.db().athletes.isEmpty());
+    const QUuid athleteID = a.store.db().athletes.first().id;
+    const QUuid teamID = *a.store.db().athletes.first().teamID;
+    QDateTime now(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    TeamsSyncMapping mapping;
+    mapping.clock = fixedSyncClock(now);
+    auto fromA = a.adapter(SyncDataset::teams, mapping);
+    auto toB = b.adapter(SyncDataset::teams, mapping);
+    const auto sync = [&] {
+        now = now.addSecs(60);
+        const LoopbackStep step = sendOnce(scheduler, *fromA, a.ledgers[SyncDataset::teams], *toB,
+                                           b.ledgers[SyncDataset::teams], now);
+        ASSERT_TRUE(step.diff);
+        EXPECT_TRUE(step.outcome.unapplied.empty());
+    };
+    sync();
+    const auto member = [](SyncSide& side, bool athlete, const QUuid& id, const char* field) -> QJsonValue {
+        if (athlete) {
+            for (const Athlete& x : side.store.db().athletes) {
+                if (x.id == id)
+                    return x.toJson().toObject().value(QLatin1String(field));
+            }
+        } else {
+            for (const Team& x : side.store.db().teams) {
+                if (x.id == id)
+                    return x.toJson().toObject().value(QLatin1String(field));
+            }
+        }
+        return QJsonValue(QStringLiteral("(no such record)"));
+    };
+    const auto editOn = [](SyncSide& side, const std::function<void(TeamDatabase&)>& change) {
+        TeamDatabase db = side.store.db();
+        change(db);
+        side.store.put(std::move(db));
+    };
+    const auto check = [&](const auto& rows, bool athlete, const QUuid& id) {
+        using Record = std::conditional_t<std::is_same_v<std::decay_t<decltype(rows)>, std::vector<FieldRow<A>>>, A, Team>;
+        const auto onRecord = [&](SyncSide& side, const std::function<void(Record&)>& change) {
+            editOn(side, [&](TeamDatabase& db) {
+                if constexpr (std::is_same_v<Record, A>) {
+                    for (Athlete& x : db.athletes) {
+                        if (x.id == id)
+                            change(x);
+                    }
+                } else {
+                    for (Team& x : db.teams) {
+                        if (x.id == id)
+                            change(x);
+                    }
+                }
+            });
+        };
+        for (const auto& row : rows) {
+            if (row.fare == Fare::notSent)
+                continue;
+            SCOPED_TRACE(row.field);
+            if (row.fare == Fare::travels) {
+                onRecord(a, row.set);
+                sync();
+                EXPECT_EQ(member(b, athlete, id, row.field), member(a, athlete, id, row.field));
+                continue;
+            }
+            // Set here on B; A sends the record again with another change.
+            onRecord(b, row.set);
+            const QJsonValue kept = member(b, athlete, id, row.field);
+            if constexpr (std::is_same_v<Record, A>)
+                onRecord(a, [](A& x) { x.middleName += QLatin1Char('m'); });
+            else
+                onRecord(a, [](Team& x) { x.shortName += QLatin1Char('s'); });
+            sync();
+            EXPECT_EQ(member(b, athlete, id, row.field), kept) << "an arriving record blanked it";
+            if (row.cardWords) {
+                const QStringList card = computerOnlyDataSummary(b.store.db(), b.shadows->ids());
+                EXPECT_TRUE(card.join(QLatin1Char('\n')).contains(QLatin1String(row.cardWords))) << card.join(u'|').toStdString();
+            }
+        }
+    };
+    check(athleteRows, true, athleteID);
+    check(teamRows, false, teamID);
+}
 
 } // namespace results_files_loopback_test
 } // namespace qvl

@@ -10,6 +10,7 @@ namespace engine_held_deletions_test {
 using namespace qvl;
 using namespace qvl::test;
 using namespace std::chrono_literals;
+using two_computers_support::Computer;
 
 class EngineHeldDeletionsTest : public LocalChangesTest {
 protected:
@@ -322,7 +323,7 @@ TEST_F(EngineHeldDeletionsTest, AScheduledDiffOfAnEngineObjectThatIsGoneDoesNoth
 }
 
 // A meet removed on one computer, with its swims, over the real adapters.
-class HeldMeetDeletionTest : public TwoComputersTest {
+class HeldMeetDeletionTest : public two_computers_support::TwoComputers {
 protected:
     static const Meet* meetNamed(const DatabaseStore& store, const QString& name)
     {

@@ -1,6 +1,5 @@
-// Two computers syncing through one shared folder: each has its own
-// settings, state folder, store and the real dataset adapters; both run on
-// one manual clock.
+// Two computers syncing through one shared folder, and through the fake
+// iCloud server.
 
 #include "sync/engine/two_computers_support.h"
 
@@ -24,6 +23,15 @@ namespace engine_two_computers_test {
 using namespace qvl;
 using namespace qvl::test;
 using namespace std::chrono_literals;
+
+using two_computers_support::Computer;
+
+class TwoComputersTest : public two_computers_support::TwoComputers {
+protected:
+    // A edits an athlete, B edits it later before A's edit went up: B's
+    // wins on both, and A keeps its own as a Replaced Edits copy.
+    void checkTheLaterOfTwoEditsWins();
+};
 
 TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
 {
@@ -78,9 +86,13 @@ TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
     syncBoth();
     EXPECT_EQ(b->sync->parkedCount(), 1);
     EXPECT_EQ(b->sync->ledger(SyncDataset::teams).parked.at(QStringLiteral("FROM-THE-FUTURE")).format, 2);
-    restartEngine(*b);
-    if (HasFatalFailure())
-        return;
+    b->sync->saveStateAndWait();
+    b->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    startEngine(*b);
+    for (int i = 0; i < 40 && !(b->sync->engine() && b->sync->meta().firstMergeDone); ++i)
+        run(250ms);
+    ASSERT_TRUE(b->sync->engine());
     EXPECT_EQ(b->sync->parkedCount(), 1);
 
     // A removes the zone: B turns off and keeps its data.
@@ -159,13 +171,8 @@ TEST_F(TwoComputersTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)
     checkTheLaterOfTwoEditsWins();
 }
 
-} // namespace engine_two_computers_test
-
-namespace qvl::test {
-
 void TwoComputersTest::checkTheLaterOfTwoEditsWins()
 {
-    using namespace std::chrono_literals;
     joinBoth();
     ASSERT_FALSE(a->store.db().athletes.isEmpty());
     const QUuid athlete = a->store.db().athletes[0].id;
@@ -204,13 +211,132 @@ void TwoComputersTest::checkTheLaterOfTwoEditsWins()
     EXPECT_TRUE(hasNotice(*a->sync, QStringLiteral("Changed on Two Devices")));
 }
 
-} // namespace qvl::test
+const Athlete* athleteIn(const DatabaseStore& store, const QUuid& id)
+{
+    for (const Athlete& x : store.db().athletes) {
+        if (x.id == id)
+            return &x;
+    }
+    return nullptr;
+}
 
-namespace engine_two_computers_test {
+int replacedEditCopies(const MacCloudSync& sync)
+{
+    int count = 0;
+    for (const ConflictCopy& copy : sync.conflictCopies())
+        count += copy.justInCase ? 0 : 1;
+    return count;
+}
 
-using namespace qvl;
-using namespace qvl::test;
-using namespace std::chrono_literals;
+// Two people edit one team: what only one of them changed is kept on both
+// computers; only a member both changed goes to the later edit, and putting
+// the other one back brings back that member alone.
+TEST_F(TwoComputersTest, EditsOfOneTeamOnTwoComputersAreBothKept)
+{
+    joinBoth();
+    // Three athletes of one team.
+    std::vector<QUuid> team;
+    {
+        std::map<QUuid, std::vector<QUuid>> byTeam;
+        for (const Athlete& x : a->store.db().athletes) {
+            if (x.teamID)
+                byTeam[*x.teamID].push_back(x.id);
+        }
+        for (const auto& [teamID, athletes] : byTeam) {
+            if (athletes.size() > team.size())
+                team = athletes;
+        }
+    }
+    ASSERT_GE(team.size(), 3u) << "the fixture's largest team";
+    const QUuid x = team[0], y = team[1], z = team[2];
+    const auto edit = [](Computer& c, const QUuid& id, const std::function<void(Athlete&)>& change) {
+        ASSERT_TRUE(c.store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
+            for (Athlete& one : db.athletes) {
+                if (one.id == id)
+                    change(one);
+            }
+        }));
+    };
+    // A's edit is held back until B's, made later, has gone up.
+    const auto concurrently = [&](const std::function<void()>& onA, const std::function<void()>& onB) {
+        a->sync->setNotice(std::nullopt);
+        b->sync->setNotice(std::nullopt);
+        a->sync->engine()->setAutomaticallySync(false);
+        onA();
+        run(2000ms);
+        ASSERT_FALSE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+        onB();
+        run(4000ms);
+        ASSERT_TRUE(b->sync->engine()->pendingRecordZoneChanges().isEmpty());
+        (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+        run(2000ms);
+        // Turning automatic sends back on sends nothing by itself.
+        a->sync->engine()->setAutomaticallySync(true);
+        (void)spawn(nullptr, a->sync->engine()->sendChanges(), scheduler);
+        syncBoth();
+    };
+
+    // Different athletes: both renames everywhere, no copy, no conflict.
+    concurrently([&] { edit(*a, y, [](Athlete& one) { one.firstName = QStringLiteral("Yvonne On A"); }); },
+                 [&] { edit(*b, x, [](Athlete& one) { one.firstName = QStringLiteral("Xavier On B"); }); });
+    for (Computer* c : {a.get(), b.get()}) {
+        SCOPED_TRACE(c->name.toStdString());
+        EXPECT_EQ(firstNameOf(c->store, x), QStringLiteral("Xavier On B"));
+        EXPECT_EQ(firstNameOf(c->store, y), QStringLiteral("Yvonne On A"));
+        // (B may keep its own recent upload "just in case", as it does for
+        // any recent upload that an arriving version replaces.)
+        EXPECT_EQ(replacedEditCopies(*c->sync), 0);
+        EXPECT_FALSE(hasNotice(*c->sync, QStringLiteral("Changed on Two Devices")));
+    }
+    EXPECT_TRUE(currentPayloads(*b->sync) == currentPayloads(*a->sync));
+
+    // The same member on both, and another athlete on each: B's later last
+    // name wins, both other edits stay, and A keeps its last name as a copy.
+    concurrently(
+        [&] {
+            edit(*a, x, [](Athlete& one) { one.lastName = QStringLiteral("Alder"); });
+            edit(*a, y, [](Athlete& one) { one.middleName = QStringLiteral("Ann"); });
+        },
+        [&] {
+            edit(*b, x, [](Athlete& one) { one.lastName = QStringLiteral("Birch"); });
+            edit(*b, z, [](Athlete& one) { one.middleName = QStringLiteral("Bea"); });
+        });
+    for (Computer* c : {a.get(), b.get()}) {
+        SCOPED_TRACE(c->name.toStdString());
+        ASSERT_TRUE(athleteIn(c->store, x) && athleteIn(c->store, y) && athleteIn(c->store, z));
+        EXPECT_EQ(athleteIn(c->store, x)->lastName, QStringLiteral("Birch"));
+        EXPECT_EQ(athleteIn(c->store, y)->middleName, QStringLiteral("Ann"));
+        EXPECT_EQ(athleteIn(c->store, z)->middleName, QStringLiteral("Bea"));
+    }
+    EXPECT_EQ(replacedEditCopies(*a->sync), 1);
+    EXPECT_EQ(replacedEditCopies(*b->sync), 0);
+    EXPECT_TRUE(hasNotice(*a->sync, QStringLiteral("Changed on Two Devices")));
+
+    // A edits on, then puts its copy back: only X's last name returns; A's
+    // later edit, B's edits and the renames stay, on both computers.
+    edit(*a, y, [](Athlete& one) { one.lastName = QStringLiteral("Later On A"); });
+    syncBoth();
+    ConflictCopy copy;
+    for (const ConflictCopy& kept : a->sync->conflictCopies()) {
+        if (!kept.justInCase)
+            copy = kept;
+    }
+    ASSERT_EQ(copy.dataset, SyncDataset::teams);
+    runTask(scheduler, a->sync->putBack(copy));
+    syncBoth();
+    for (Computer* c : {a.get(), b.get()}) {
+        SCOPED_TRACE(c->name.toStdString());
+        EXPECT_EQ(athleteIn(c->store, x)->lastName, QStringLiteral("Alder"));
+        EXPECT_EQ(athleteIn(c->store, x)->firstName, QStringLiteral("Xavier On B"));
+        EXPECT_EQ(athleteIn(c->store, y)->lastName, QStringLiteral("Later On A"));
+        EXPECT_EQ(athleteIn(c->store, y)->middleName, QStringLiteral("Ann"));
+        EXPECT_EQ(athleteIn(c->store, y)->firstName, QStringLiteral("Yvonne On A"));
+        EXPECT_EQ(athleteIn(c->store, z)->middleName, QStringLiteral("Bea"));
+    }
+    EXPECT_EQ(replacedEditCopies(*a->sync), 0);
+    EXPECT_EQ(replacedEditCopies(*b->sync), 0);
+    EXPECT_TRUE(currentPayloads(*b->sync) == currentPayloads(*a->sync));
+}
 
 TEST_F(TwoComputersTest, TheQuitDrainSendsAnEditUnlessQuittingWithoutSaving)
 {

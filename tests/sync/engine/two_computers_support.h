@@ -7,16 +7,18 @@
 #include "sync/engine/engine_test_support.h"
 
 #include "common/test_support.h"
+
 #include "platform/cloud/folder_cloud_store.h"
 #include "sync/engine/cloud_sync_services.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>
 
-#include <map>
-#include <memory>
+namespace two_computers_support {
 
-namespace qvl::test {
+using namespace qvl;
+using namespace qvl::test;
+using namespace std::chrono_literals;
 
 // One computer: its settings, state folder, store and engine.
 struct Computer {
@@ -28,12 +30,12 @@ struct Computer {
     std::unique_ptr<MacCloudSync> sync;
 };
 
-class TwoComputersTest : public StoreFilesTest {
+class TwoComputers : public StoreFilesTest {
 protected:
     void SetUp() override
     {
         StoreFilesTest::SetUp();
-        cloudFolder = pathIn(QStringLiteral("shared"));
+        cloudFolder = placeOf(QStringLiteral("shared"));
         QDir().mkpath(cloudFolder);
         a = makeComputer(QStringLiteral("A"));
         b = makeComputer(QStringLiteral("B"));
@@ -52,13 +54,45 @@ protected:
         StoreFilesTest::TearDown();
     }
 
+    // Where the computers' settings, state and the shared folder live: the
+    // test's folder, or `root` once useRoot set one (a test whose computer
+    // runs in another process shares one with it).
+    QString placeOf(const QString& name) const { return root.isEmpty() ? pathIn(name) : root + QLatin1Char('/') + name; }
+    void useRoot(const QString& folder)
+    {
+        for (Computer* c : {a.get(), b.get()}) {
+            if (c)
+                c->sync.reset();
+        }
+        a.reset();
+        b.reset();
+        root = folder;
+        cloudFolder = placeOf(QStringLiteral("shared"));
+        QDir().mkpath(cloudFolder);
+        a = makeComputer(QStringLiteral("A"));
+        b = makeComputer(QStringLiteral("B"));
+    }
+
+    // The sends a Sync Now would make: each dataset's diff against its
+    // ledger.
+    qint64 changesLeftToSend(Computer& c)
+    {
+        qint64 left = 0;
+        for (const auto& [dataset, adapter] : c.sync->adapters()) {
+            const auto diff = runTask(scheduler, adapter->localDiff(c.sync->ledger(dataset).entries));
+            if (diff)
+                left += qint64(diff->changed.size() + diff->deleted.size());
+        }
+        return left;
+    }
+
     std::unique_ptr<Computer> makeComputer(const QString& name)
     {
         auto c = std::make_unique<Computer>();
         c->name = name;
-        c->defaults = std::make_unique<UserDefaults>(pathIn(name + QStringLiteral("-settings.ini")));
+        c->defaults = std::make_unique<UserDefaults>(placeOf(name + QStringLiteral("-settings.ini")));
         c->defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), cloudFolder);
-        c->stateRoot = pathIn(name + QStringLiteral("-state"));
+        c->stateRoot = placeOf(name + QStringLiteral("-state"));
         c->store.setPresenter(&c->presenter);
         return c;
     }
@@ -95,7 +129,7 @@ protected:
         syncFilesQueue().waitUntilIdle();
         startEngine(c);
         for (int i = 0; i < 40 && !(c.sync->engine() && c.sync->meta().firstMergeDone); ++i)
-            run(std::chrono::milliseconds(250));
+            run(250ms);
         ASSERT_TRUE(c.sync->engine()) << c.name.toStdString();
     }
 
@@ -103,8 +137,8 @@ protected:
     // fetches and diffs each get their turn.
     void run(std::chrono::milliseconds total)
     {
-        for (auto done = std::chrono::milliseconds(0); done < total; done += std::chrono::milliseconds(250)) {
-            scheduler.advance(std::chrono::milliseconds(250));
+        for (auto done = 0ms; done < total; done += 250ms) {
+            scheduler.advance(250ms);
             settle(scheduler, 20);
             // On a loaded machine the pool's work (a diff, a fetch from the
             // folder) can outlast the pump: the clock waits for it, so the
@@ -122,7 +156,7 @@ protected:
         (void)spawn(nullptr, c.sync->turnOn(), scheduler);
         ASSERT_TRUE(pumpUntil(scheduler, [&c] { return c.sync->isEnabled(); })) << c.name.toStdString();
         for (int i = 0; i < 80 && !(c.sync->engine() && c.sync->meta().firstMergeDone); ++i)
-            run(std::chrono::milliseconds(250));
+            run(250ms);
         ASSERT_TRUE(c.sync->engine() && c.sync->meta().firstMergeDone) << c.name.toStdString();
     }
 
@@ -131,7 +165,7 @@ protected:
     {
         for (int round = 0; round < 3; ++round) {
             for (int i = 0; i < 60; ++i) {
-                run(std::chrono::milliseconds(500));
+                run(500ms);
                 const bool idle = [&] {
                     for (Computer* c : {a.get(), b.get()}) {
                         if (c->sync && c->sync->engine()
@@ -147,7 +181,7 @@ protected:
                 if (c->sync && c->sync->engine())
                     (void)spawn(nullptr, c->sync->engine()->fetchChanges(), scheduler);
             }
-            run(std::chrono::milliseconds(2000));
+            run(2000ms);
         }
     }
 
@@ -224,15 +258,12 @@ protected:
         return {};
     }
 
-    // A edits an athlete, B edits it later before A's edit went up: B's
-    // wins on both, and A keeps its own as a Replaced Edits copy.
-    void checkTheLaterOfTwoEditsWins();
-
     ManualScheduler scheduler;
     NetworkMonitor network;
+    QString root;
     QString cloudFolder;
     std::unique_ptr<Computer> a;
     std::unique_ptr<Computer> b;
 };
 
-} // namespace qvl::test
+} // namespace two_computers_support

@@ -444,6 +444,89 @@ TEST(TeamsSyncMappingTest, TheLSCReadOnceWritesTheSameAgain)
     }
 }
 
+// A team payload written as "name|id first last|...": each athlete with the
+// members the merge has to tell apart.
+WireJSON teamPayload(const QString& spec)
+{
+    const QStringList parts = spec.split(QLatin1Char('|'));
+    WireJSON::Array athletes;
+    for (const QString& part : parts.mid(1)) {
+        const QStringList words = part.split(QLatin1Char(' '));
+        WireJSON::Object a;
+        a.emplace(QStringLiteral("id"), WireJSON(words.value(0)));
+        a.emplace(QStringLiteral("firstName"), WireJSON(words.value(1)));
+        a.emplace(QStringLiteral("lastName"), WireJSON(words.value(2)));
+        a.emplace(QStringLiteral("classYear"), WireJSON(QStringLiteral("FR")));
+        athletes.push_back(WireJSON(std::move(a)));
+    }
+    WireJSON::Object team;
+    team.emplace(QStringLiteral("id"), WireJSON(QStringLiteral("T")));
+    team.emplace(QStringLiteral("name"), WireJSON(parts.value(0)));
+    team.emplace(QStringLiteral("athletes"), WireJSON(std::move(athletes)));
+    return WireJSON(std::move(team));
+}
+
+TEST(TeamsSyncMappingTest, ConcurrentEditsMergeMemberByMemberAndAthleteByAthlete)
+{
+    const QString base = QStringLiteral("Club|X Xa Xl|Y Ya Yl");
+    struct Case {
+        const char* name;
+        const char* local;
+        const char* remote;
+        bool localNewer;
+        const char* merged;
+        // The side given up, if any: 'L' this computer's, 'R' the incoming.
+        char dropped;
+        // The kept copy put back over the merged version.
+        const char* restored;
+    };
+    const Case cases[] = {
+        {"different athletes renamed", "Club|X Xa Xl|Y Yb Yl", "Club|X Xb Xl|Y Ya Yl", false,
+         "Club|X Xb Xl|Y Yb Yl", 0, nullptr},
+        {"two members of one athlete", "Club|X Xb Xl|Y Ya Yl", "Club|X Xa Xm|Y Ya Yl", true, "Club|X Xb Xm|Y Ya Yl", 0,
+         nullptr},
+        {"the team here, an athlete there", "Team|X Xa Xl|Y Ya Yl", "Club|X Xa Xl|Y Ya Ym", false,
+         "Team|X Xa Xl|Y Ya Ym", 0, nullptr},
+        {"the same change on both", "Club|X Xb Xl|Y Ya Yl", "Club|X Xb Xl|Y Ya Yl", false, "Club|X Xb Xl|Y Ya Yl", 0,
+         nullptr},
+        {"added here, renamed there", "Club|X Xa Xl|Y Ya Yl|W Wa Wl", "Club|X Xb Xl|Y Ya Yl", false,
+         "Club|X Xb Xl|Y Ya Yl|W Wa Wl", 0, nullptr},
+        {"removed there, another renamed here", "Club|X Xb Xl|Y Ya Yl", "Club|X Xa Xl", false, "Club|X Xb Xl", 0,
+         nullptr},
+        // Collisions: the newer side's value, the rest of both kept; the
+        // copy put back brings back only the value it lost.
+        {"one member on both, the incoming newer", "Club|X Xb Xl|Y Yb Yl", "Team|X Xc Xl|Y Ya Yl", false,
+         "Team|X Xc Xl|Y Yb Yl", 'L', "Team|X Xb Xl|Y Yb Yl"},
+        {"one member on both, this computer's newer", "Club|X Xb Xl|Y Yb Yl", "Team|X Xc Xl|Y Ya Yl", true,
+         "Team|X Xb Xl|Y Yb Yl", 'R', "Team|X Xc Xl|Y Yb Yl"},
+        {"removed here, changed there", "Club|Y Yb Yl", "Club|X Xc Xl|Y Ya Yl", false, "Club|X Xc Xl|Y Yb Yl", 'L',
+         "Club|Y Yb Yl"},
+        {"changed here, removed there, this computer's newer", "Club|X Xb Xl|Y Ya Yl", "Club|Y Ya Ym", true,
+         "Club|X Xb Xl|Y Ya Ym", 'R', "Club|Y Ya Ym"},
+    };
+    const TeamsSyncMapping m = mapping();
+    const WireJSON common = teamPayload(base);
+    const auto text = [&m](const WireJSON& p) { return QString::fromUtf8(canonicalBytes(m, p).value_or("none")); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WireJSON local = teamPayload(QString::fromLatin1(c.local));
+        const WireJSON remote = teamPayload(QString::fromLatin1(c.remote));
+        const auto result = m.customMerge(&common, local, remote, c.localNewer);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(text(result->merged), text(teamPayload(QString::fromLatin1(c.merged))));
+        EXPECT_EQ(result->droppedLocal, c.dropped == 'L');
+        EXPECT_EQ(result->droppedRemote, c.dropped == 'R');
+        EXPECT_EQ(result->copyBase.has_value(), c.dropped != 0);
+        if (!c.restored || !result->copyBase)
+            continue;
+        const WireJSON& copy = c.dropped == 'L' ? local : remote;
+        const WireJSON restored = WireJSON::threeWayMerge(result->merged, &*result->copyBase, copy, {});
+        EXPECT_EQ(text(restored), text(teamPayload(QString::fromLatin1(c.restored))));
+    }
+    // Without a common version nothing tells who changed what.
+    EXPECT_FALSE(m.customMerge(nullptr, teamPayload(base), teamPayload(QStringLiteral("Club|X Xb Xl")), false));
+}
+
 TEST(TeamsSyncMappingTest, NoticeWording)
 {
     TeamDatabase before;

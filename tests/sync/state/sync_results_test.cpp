@@ -35,6 +35,7 @@ TEST(SyncResults, StartEmptyAndCompareEveryField)
         [](ApplyOutcome& o) { o.overwritten[QStringLiteral("k")] = "{}"; },
         [](ApplyOutcome& o) { o.discardedRemote[QStringLiteral("k")] = "{}"; },
         [](ApplyOutcome& o) { o.replacedOwn[QStringLiteral("k")] = "{}"; },
+        [](ApplyOutcome& o) { o.copyBases[QStringLiteral("k")] = "{}"; },
         [](ApplyOutcome& o) { o.added = 1; },
         [](ApplyOutcome& o) { o.replaced = 1; },
         [](ApplyOutcome& o) { o.removed = 1; },
@@ -45,11 +46,12 @@ TEST(SyncResults, StartEmptyAndCompareEveryField)
         EXPECT_NE(o, emptyOutcome) << i;
     }
 
-    const SyncMergeResult merge{WireJSON(WireJSON::Object{{QStringLiteral("a"), WireJSON(1)}}), true, false};
-    EXPECT_EQ(merge, (SyncMergeResult{WireJSON(WireJSON::Object{{QStringLiteral("a"), WireJSON(1)}}), true, false}));
-    EXPECT_NE(merge, (SyncMergeResult{WireJSON(WireJSON::Object{{QStringLiteral("a"), WireJSON(2)}}), true, false}));
-    EXPECT_NE(merge, (SyncMergeResult{merge.merged, false, false}));
-    EXPECT_NE(merge, (SyncMergeResult{merge.merged, true, true}));
+    const SyncMergeResult merge{WireJSON(WireJSON::Object{{QStringLiteral("a"), WireJSON(1)}}), true, false, std::nullopt};
+    EXPECT_EQ(merge, (SyncMergeResult{WireJSON(WireJSON::Object{{QStringLiteral("a"), WireJSON(1)}}), true, false, std::nullopt}));
+    EXPECT_NE(merge, (SyncMergeResult{WireJSON(WireJSON::Object{{QStringLiteral("a"), WireJSON(2)}}), true, false, std::nullopt}));
+    EXPECT_NE(merge, (SyncMergeResult{merge.merged, false, false, std::nullopt}));
+    EXPECT_NE(merge, (SyncMergeResult{merge.merged, true, true, std::nullopt}));
+    EXPECT_NE(merge, (SyncMergeResult{merge.merged, true, false, merge.merged}));
 }
 
 } // namespace qvl
