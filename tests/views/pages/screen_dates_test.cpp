@@ -15,7 +15,7 @@
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"
 #include "ui/zoom_live_model.h"
-#include "views/common/list_inspector_page.h"
+#include "ui/list_inspector_page.h"
 #include "views/meets/meet_editor.h"
 #include "views/meets/meets_view.h"
 #include "views/view_pages.h"
