@@ -449,32 +449,120 @@ public:
             records = std::move(kept);
         }
 
-        ApplyOutcome out;
-        out.ledger = ledger;
-        const auto allUnapplied = [&records, &deletions, &ledger] {
-            ApplyOutcome failed;
-            failed.ledger = ledger;
-            for (const IncomingRecord& record : records)
-                failed.unapplied.insert(record.key);
-            failed.unapplied.insert(deletions.begin(), deletions.end());
-            return failed;
-        };
-
-        std::set<QString> known = m_shadows->shadowKeys(m_dataset);
-        for (const auto& entry : ledger.entries)
-            known.insert(entry.first);
-
         const bool verified = co_await verifyIDMap(ledger.entries);
+        ApplySettings settings;
+        settings.firstMerge = options.firstMerge;
+        settings.keep = options.keepReplacedEdits ? options.keepReplacedEdits() : true;
+        settings.recentSince = options.recentSince;
+        const auto inputs =
+            std::make_shared<const ApplyInputs>(ApplyInputs{std::move(records), std::move(deletions), std::move(ledger)});
         if (!verified || !openDatabaseIsBound())
-            co_return allUnapplied();
-        std::unique_ptr<SyncContext> context = makeContext(known);
-        if (!context)
-            co_return allUnapplied();
+            co_return allUnapplied(*inputs);
+
+        // The batch is weighed and the changed database built on a worker,
+        // from the database as it is now, and put in place in one step, so
+        // the window goes on answering meanwhile. An edit made here while
+        // the worker ran has the batch weighed again on the newer database:
+        // that edit counts as this computer's latest, and the write never
+        // goes over it (the latest edit time is asked again for that). After
+        // a few such tries the batch is weighed here, where nothing can come
+        // between the weighing and the write.
+        constexpr int backgroundTries = 4;
+        for (int attempt = 0;; ++attempt) {
+            if (!openDatabaseIsBound())
+                co_return allUnapplied(*inputs);
+            // Loaded first, so the revision read below already counts the load.
+            m_shadows->loadIfNeeded(m_dataset);
+            if (const auto companion = m_mapping.companionDataset())
+                m_shadows->loadIfNeeded(*companion);
+            const quint64 storeRevision = m_store->revision();
+            const quint64 shadowsRevision = m_shadows->revision();
+            settings.localEditTime = options.localEditTime ? options.localEditTime() : syncEpoch();
+            auto run = [mapping = m_mapping, db = m_store->db(), ids = m_shadows->ids(),
+                        shadows = m_shadows->snapshot(m_dataset), peers = companionShadows(), inputs,
+                        settings]() mutable {
+                return planApply(mapping, std::move(db), std::move(ids), *shadows, std::move(peers), *inputs,
+                                 settings);
+            };
+            if (attempt == backgroundTries)
+                co_return commitPlan(run(), *inputs, options);
+            ApplyPlan plan = co_await runInBackground(std::move(run));
+            if (!openDatabaseIsBound())
+                co_return allUnapplied(*inputs);
+            if (m_store->revision() == storeRevision && m_shadows->revision() == shadowsRevision)
+                co_return commitPlan(std::move(plan), *inputs, options);
+        }
+    }
+
+    // One batch as the engine handed it over, shared by every try.
+    struct ApplySettings {
+        bool firstMerge = false;
+        bool keep = true;
+        QDateTime localEditTime;
+        QDateTime recentSince;
+    };
+    struct ApplyInputs {
+        std::vector<IncomingRecord> records;
+        std::vector<QString> deletions;
+        SyncLedger ledger;
+    };
+
+    // What a batch does, weighed against one database; `built` is that
+    // database with the changes written, for the store to take whole.
+    struct ApplyPlan {
+        ApplyOutcome out;
+        std::vector<MacSyncChange> changes;
+        std::map<QString, QByteArray> shadowUpdates;
+        std::set<QString> shadowDrops;
+        // The identifier map after pairing fresh records with local ones,
+        // when that paired any.
+        std::optional<SyncIDMap> preparedIDs;
+        std::optional<TeamDatabase> built;
+        SyncIDMap idsAfter;
+        std::optional<SyncNotice> notice;
+        // The mapping failed to write the changes.
+        bool writeFailed = false;
+    };
+
+    static ApplyOutcome allUnapplied(const ApplyInputs& inputs)
+    {
+        ApplyOutcome failed;
+        failed.ledger = inputs.ledger;
+        for (const IncomingRecord& record : inputs.records)
+            failed.unapplied.insert(record.key);
+        failed.unapplied.insert(inputs.deletions.begin(), inputs.deletions.end());
+        return failed;
+    }
+
+    static std::optional<WireJSON> shadowPayload(const SyncShadowStore::ShadowMap& shadows, const QString& key)
+    {
+        const auto it = shadows.find(key);
+        if (it == shadows.end())
+            return std::nullopt;
+        return WireJSON::tryRead(it->second.bytes);
+    }
+
+    // Reads only its arguments: run on a worker (or, as a last resort, on
+    // the main thread).
+    static ApplyPlan planApply(const M& mapping, TeamDatabase db, SyncIDMap ids,
+                               const SyncShadowStore::ShadowMap& shadows,
+                               std::optional<std::map<QString, QByteArray>> peers, const ApplyInputs& inputs,
+                               const ApplySettings& options)
+    {
+        const std::vector<IncomingRecord>& records = inputs.records;
+        const std::vector<QString>& deletions = inputs.deletions;
+        const SyncLedger& incoming = inputs.ledger;
+        ApplyPlan plan;
+        ApplyOutcome& out = plan.out;
+        out.ledger = incoming;
+
+        std::set<QString> known = knownSyncKeys(shadows, incoming.entries);
+        auto context = std::make_unique<SyncContext>(db, ids, known, peers);
 
         // Records new to this computer may pair with local records first.
         std::vector<MacSyncChange> fresh;
         for (const IncomingRecord& record : records) {
-            if (known.contains(record.key) || m_mapping.item(record.key, *context))
+            if (known.contains(record.key) || mapping.item(record.key, *context))
                 continue;
             std::optional<WireJSON> payload =
                 record.parsed ? std::optional<WireJSON>(*record.parsed) : WireJSON::tryRead(record.payload);
@@ -482,23 +570,20 @@ public:
                 fresh.push_back(MacSyncChange::upsert(record.key, std::move(*payload)));
         }
         if (!fresh.empty()) {
-            SyncIDMap ids = m_shadows->ids();
-            if (m_mapping.prepareIDs(fresh, *context, ids)) {
-                m_shadows->updateIDs(ids);
-                m_shadows->save();
-                m_diffCache.clear();
-                if (auto remade = makeContext(known))
-                    context = std::move(remade);
+            SyncIDMap prepared = ids;
+            if (mapping.prepareIDs(fresh, *context, prepared)) {
+                ids = prepared;
+                plan.preparedIDs = std::move(prepared);
+                context = std::make_unique<SyncContext>(db, ids, known, peers);
             }
         }
 
-        const QDateTime localEditTime = options.localEditTime ? options.localEditTime() : syncEpoch();
-        const bool keep = options.keepReplacedEdits ? options.keepReplacedEdits() : true;
-        const auto& incoming = ledger;
+        const QDateTime& localEditTime = options.localEditTime;
+        const bool keep = options.keep;
         SyncLedger& outLedger = out.ledger;
-        std::vector<MacSyncChange> changes;
-        std::map<QString, QByteArray> shadowUpdates;
-        std::set<QString> shadowDrops;
+        std::vector<MacSyncChange>& changes = plan.changes;
+        std::map<QString, QByteArray>& shadowUpdates = plan.shadowUpdates;
+        std::set<QString>& shadowDrops = plan.shadowDrops;
 
         for (const IncomingRecord& record : records) {
             const QString& key = record.key;
@@ -511,13 +596,13 @@ public:
                 out.unapplied.insert(key);
                 continue;
             }
-            const auto payloadKey = m_mapping.key(*remote);
+            const auto payloadKey = mapping.key(*remote);
             if (!payloadKey || *payloadKey != key) {
                 out.unapplied.insert(key);
                 continue;
             }
-            const std::optional<Item> local = m_mapping.item(key, *context);
-            const auto normalized = roundTrip(m_mapping, *remote, key, local, *context);
+            const std::optional<Item> local = mapping.item(key, *context);
+            const auto normalized = roundTrip(mapping, *remote, key, local, *context);
             if (!normalized) {
                 out.unapplied.insert(key);
                 continue;
@@ -538,10 +623,11 @@ public:
             std::optional<WireJSON> localPayload;
             std::optional<QByteArray> localCopy;
             if (local) {
-                localPayload = localPayloadFor(key, *local, incoming.entries, *context);
-                same = sameCanonicalPayload(*localPayload, *normalized);
-                edited = hasLocalEdit(key, *local, *localPayload, incoming.entries, *context);
-                localCopy = mergedLocalPayload(key, *local, *localPayload, incoming.entries, *context);
+                localPayload = localPayloadFor(mapping, shadows, key, *local, incoming.entries, *context);
+                same = qvl::sameCanonicalPayload(mapping, *localPayload, *normalized);
+                edited = hasLocalEdit(mapping, key, *local, *localPayload, incoming.entries, *context);
+                localCopy = mergedLocalPayload(mapping, shadows, key, *local, *localPayload, incoming.entries,
+                                               *context);
             }
             const auto pending = incoming.pendingSince.find(key);
             const QDateTime editTime = pending != incoming.pendingSince.end() ? pending->second : localEditTime;
@@ -554,12 +640,12 @@ public:
 
             if (local && !same && edited && !options.firstMerge) {
                 const auto base = decodedLedgerPayload(key, incoming.entries);
-                if (auto merged = m_mapping.customMerge(base ? &*base : nullptr, *localPayload, *remote, localNewer)) {
+                if (auto merged = mapping.customMerge(base ? &*base : nullptr, *localPayload, *remote, localNewer)) {
                     changes.push_back(MacSyncChange::upsert(key, merged->merged));
                     outLedger.uploadedAt.erase(key);
                     if (merged->droppedLocal && localCopy)
                         out.overwritten[key] = *localCopy;
-                    if (sameCanonicalPayload(merged->merged, *remote)) {
+                    if (qvl::sameCanonicalPayload(mapping, merged->merged, *remote)) {
                         outLedger.pendingSince.erase(key);
                         outLedger.pendingCopies.erase(key);
                         out.cancelPending.insert(key);
@@ -615,15 +701,15 @@ public:
             outLedger.pendingCopies.erase(key);
         };
         for (const QString& key : deletions) {
-            const std::optional<Item> local = m_mapping.item(key, *context);
+            const std::optional<Item> local = mapping.item(key, *context);
             if (!local) {
                 forgetEverywhere(key);
                 out.cancelPending.insert(key);
                 shadowDrops.insert(key);
                 continue;
             }
-            const WireJSON localPayload = localPayloadFor(key, *local, incoming.entries, *context);
-            if (hasLocalEdit(key, *local, localPayload, incoming.entries, *context)) {
+            const WireJSON localPayload = localPayloadFor(mapping, shadows, key, *local, incoming.entries, *context);
+            if (hasLocalEdit(mapping, key, *local, localPayload, incoming.entries, *context)) {
                 outLedger.entries.erase(key);
                 outLedger.deleting.erase(key);
                 if (!outLedger.pendingSince.contains(key))
@@ -632,7 +718,8 @@ public:
                 continue;
             }
             if (keyDateOnOrAfter(key, options.firstMerge, incoming.uploadedAt, options.recentSince)) {
-                if (auto copy = mergedLocalPayload(key, *local, localPayload, incoming.entries, *context))
+                if (auto copy =
+                        mergedLocalPayload(mapping, shadows, key, *local, localPayload, incoming.entries, *context))
                     out.replacedOwn[key] = *copy;
             }
             changes.push_back(MacSyncChange::remove(key));
@@ -641,25 +728,77 @@ public:
             out.cancelPending.insert(key);
             shadowDrops.insert(key);
         }
+        context.reset();
 
-        if (options.commitLedger && !options.commitLedger(out.ledger))
-            co_return out;
-        if (!changes.empty() && !writeChanges(changes, known)) {
-            if (options.commitLedger)
-                (void)options.commitLedger(ledger);
-            co_return allUnapplied();
+        if (!changes.empty()) {
+            plan.idsAfter = ids;
+            TeamDatabase built = db;
+            try {
+                mapping.applyChanges(changes, built, plan.idsAfter, known);
+                plan.notice = mapping.notice(db, built);
+                plan.built = std::move(built);
+            } catch (...) {
+                // A mapping that fails leaves the store's database as it was.
+                plan.writeFailed = true;
+            }
         }
-        for (const auto& [key, bytes] : shadowUpdates) {
-            if (!shadowDrops.contains(key))
+        return plan;
+    }
+
+    // Takes a plan weighed against the store's database as it is now: the
+    // ledger first, then the database in one step, then the shadows.
+    ApplyOutcome commitPlan(ApplyPlan plan, const ApplyInputs& inputs, const SyncApplyOptions& options)
+    {
+        if (plan.preparedIDs) {
+            m_shadows->updateIDs(*plan.preparedIDs);
+            m_shadows->save();
+            m_diffCache.clear();
+        }
+        if (options.commitLedger && !options.commitLedger(plan.out.ledger))
+            return std::move(plan.out);
+        if (!plan.changes.empty() && !writeBuilt(plan)) {
+            if (options.commitLedger)
+                (void)options.commitLedger(inputs.ledger);
+            return allUnapplied(inputs);
+        }
+        for (const auto& [key, bytes] : plan.shadowUpdates) {
+            if (!plan.shadowDrops.contains(key))
                 m_shadows->setShadow(bytes, key, m_dataset);
             m_diffCache.erase(key);
         }
-        for (const QString& key : shadowDrops)
+        for (const QString& key : plan.shadowDrops)
             m_shadows->setShadow(std::nullopt, key, m_dataset);
         m_shadows->save();
-        co_return out;
+        return std::move(plan.out);
     }
 
+    // The built database in the store's place, put back whole when the
+    // store cannot save it.
+    bool writeBuilt(ApplyPlan& plan)
+    {
+        DatabaseStore* store = m_store.data();
+        if (!store || plan.writeFailed || !plan.built)
+            return false;
+        const TeamDatabase before = store->db();
+        const quint64 revisionBefore = store->revision();
+        bool written = false;
+        {
+            // The save spins an event loop; no task step may run inside it.
+            ResumeHold hold;
+            written = store->applySyncDatabase(std::move(*plan.built));
+            plan.built.reset();
+            if (!written && store->revision() != revisionBefore)
+                (void)store->applySyncChange([&before](TeamDatabase& db) { db = before; });
+        }
+        if (!written)
+            return false;
+        m_shadows->updateIDs(plan.idsAfter);
+        m_diffCache.clear();
+        m_shadows->save();
+        if (plan.notice && m_sink)
+            m_sink->recordNotice(*plan.notice);
+        return true;
+    }
     // The one path by which incoming changes reach the database: one store
     // change, put back whole when the store cannot save it.
     bool writeChanges(const std::vector<MacSyncChange>& changes, const std::set<QString>& known)
@@ -949,44 +1088,46 @@ private:
         });
     }
 
-    WireJSON localPayloadFor(const QString& key, const Item& item, const SyncLedgerEntries& entries,
-                             SyncContext& context) const
+    static WireJSON localPayloadFor(const M& mapping, const SyncShadowStore::ShadowMap& shadows, const QString& key,
+                                    const Item& item, const SyncLedgerEntries& entries, SyncContext& context)
     {
         std::optional<WireJSON> base = decodedLedgerPayload(key, entries);
         if (!base)
-            base = m_shadows->decodedShadow(key, m_dataset);
-        return m_mapping.encode(item, key, base ? &*base : nullptr, false, context);
+            base = shadowPayload(shadows, key);
+        return mapping.encode(item, key, base ? &*base : nullptr, false, context);
     }
 
-    bool hasLocalEdit(const QString& key, const Item& item, const WireJSON& localPayload,
-                      const SyncLedgerEntries& entries, SyncContext& context) const
+    static bool hasLocalEdit(const M& mapping, const QString& key, const Item& item, const WireJSON& localPayload,
+                             const SyncLedgerEntries& entries, SyncContext& context)
     {
-        if (m_mapping.isPristine(localPayload))
+        if (mapping.isPristine(localPayload))
             return false;
         if (!entries.contains(key))
             return true;
         const auto stored = decodedLedgerPayload(key, entries);
         if (!stored)
             return true;
-        const auto view = roundTrip(m_mapping, *stored, key, std::optional<Item>(item), context);
+        const auto view = roundTrip(mapping, *stored, key, std::optional<Item>(item), context);
         if (!view)
             return true;
-        return !sameCanonicalPayload(localPayload, *view);
+        return !qvl::sameCanonicalPayload(mapping, localPayload, *view);
     }
 
     // The local version for a conflict copy, keeping the members of the last
     // synced payload that this version does not write.
-    std::optional<QByteArray> mergedLocalPayload(const QString& key, const Item& item, const WireJSON& localPayload,
-                                                 const SyncLedgerEntries& entries, SyncContext& context) const
+    static std::optional<QByteArray> mergedLocalPayload(const M& mapping, const SyncShadowStore::ShadowMap& shadows,
+                                                        const QString& key, const Item& item,
+                                                        const WireJSON& localPayload,
+                                                        const SyncLedgerEntries& entries, SyncContext& context)
     {
         std::optional<WireJSON> stored = decodedLedgerPayload(key, entries);
         if (!stored)
-            stored = m_shadows->decodedShadow(key, m_dataset);
+            stored = shadowPayload(shadows, key);
         WireJSON merged = localPayload;
         if (stored) {
-            const auto view = roundTrip(m_mapping, *stored, key, std::optional<Item>(item), context);
+            const auto view = roundTrip(mapping, *stored, key, std::optional<Item>(item), context);
             merged = WireJSON::threeWayMerge(*stored, view ? &*view : nullptr, localPayload,
-                                             m_mapping.preservedArrayKeys());
+                                             mapping.preservedArrayKeys());
         }
         if (holdsNonFiniteNumber(merged))
             return std::nullopt;
