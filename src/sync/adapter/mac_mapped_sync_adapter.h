@@ -90,27 +90,107 @@ struct MacEncodeMemo {
     std::unordered_map<QString, View> views;
 };
 
+// A mapping may name, as `changedKeys(before, after, ids)`, the keys whose
+// items may differ between two databases under one identifier map, found
+// without reading every record; none when it cannot tell.
+template <typename M>
+concept MacMappingWithChangedKeys = requires(const M m, const TeamDatabase& db, const SyncIDMap& ids) {
+    { m.changedKeys(db, db, ids) } -> std::same_as<std::optional<std::set<QString>>>;
+};
+
+// What the last local diff rested on, so that the next one can look again at
+// the keys that changed since and take every other key's answer from it: the
+// database and the ledger it compared, the diff it gave and the keys it
+// listed. It holds while the identifier map and the shadows are as that diff
+// left them (the adapter checks their revision).
+struct MacDiffBasis {
+    std::optional<TeamDatabase> db;
+    SyncLedgerEntries ledger;
+    LocalDiff diff;
+    QSet<QString> listed;
+    // The keys to look at again in the next diff; none: every key.
+    std::optional<std::set<QString>> redo;
+};
+
+// The keys whose part of a diff may differ from the basis's: those the
+// mapping names changed in the database, and those whose ledger entry came,
+// went or holds another payload. None when telling them would take reading
+// every record, or when they are many (a diff of every key is then as
+// cheap).
+template <MacSyncMapping M>
+std::optional<std::set<QString>> keysChangedSince(const M& mapping, const MacDiffBasis& basis,
+                                                  const TeamDatabase& db, bool sameDatabase, const SyncIDMap& ids,
+                                                  const SyncLedgerEntries& ledger)
+{
+    if (!basis.db)
+        return std::nullopt;
+    std::set<QString> keys;
+    if (!sameDatabase) {
+        if constexpr (MacMappingWithChangedKeys<M>) {
+            auto changed = mapping.changedKeys(*basis.db, db, ids);
+            if (!changed)
+                return std::nullopt;
+            keys = std::move(*changed);
+        } else {
+            return std::nullopt;
+        }
+    }
+    auto was = basis.ledger.cbegin();
+    auto now = ledger.cbegin();
+    while (was != basis.ledger.cend() || now != ledger.cend()) {
+        if (now == ledger.cend() || (was != basis.ledger.cend() && was->first < now->first)) {
+            keys.insert(was->first);
+            ++was;
+        } else if (was == basis.ledger.cend() || now->first < was->first) {
+            keys.insert(now->first);
+            ++now;
+        } else {
+            if (was->second.payloadHash != now->second.payloadHash)
+                keys.insert(now->first);
+            ++was;
+            ++now;
+        }
+    }
+    if (qsizetype(keys.size()) * 4 > basis.listed.size())
+        return std::nullopt;
+    return keys;
+}
+
 // The comparison of a local diff: a pure function of its inputs, run on a
 // worker. Touches neither the store nor the shadow store. `cache` is the last
 // diff's, brought up to date in place; `memo` (may be null) likewise.
 template <MacSyncMapping M>
 MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const SyncLedgerEntries& ledger,
                                   const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache,
-                                  MacEncodeMemo<M>* memo)
+                                  MacEncodeMemo<M>* memo, MacDiffBasis* basis = nullptr)
 {
     const QSet<QString> arrayKeys = mapping.preservedArrayKeys();
     MacDiffOutcome out;
-    const QStringList keys = mapping.localKeys(context);
     QSet<QString> seen;
 
-    // Every local key is looked up in both: by hash rather than through maps
-    // ordered by text.
+    // A diff of every key looks each up in both: by hash rather than through
+    // maps ordered by text. One of a few keys looks in the maps themselves.
+    const bool fewKeys = basis && basis->redo;
     QHash<QString, const SyncLedgerEntry*> ledgerIndex;
-    for (const auto& [key, entry] : ledger)
-        ledgerIndex.insert(key, &entry);
     QHash<QString, const SyncShadowStore::Shadow*> shadowIndex;
-    for (const auto& [key, shadow] : shadows)
-        shadowIndex.insert(key, &shadow);
+    if (!fewKeys) {
+        for (const auto& [key, entry] : ledger)
+            ledgerIndex.insert(key, &entry);
+        for (const auto& [key, shadow] : shadows)
+            shadowIndex.insert(key, &shadow);
+    }
+    const auto entryOf = [&](const QString& key) -> const SyncLedgerEntry* {
+        if (!fewKeys)
+            return ledgerIndex.value(key, nullptr);
+        const auto it = ledger.find(key);
+        return it == ledger.end() ? nullptr : &it->second;
+    };
+    const auto shadowOf = [&](const QString& key) -> const SyncShadowStore::Shadow* {
+        if (!fewKeys)
+            return shadowIndex.value(key, nullptr);
+        const auto it = shadows.find(key);
+        return it == shadows.end() ? nullptr : &it->second;
+    };
 
     [[maybe_unused]] bool memoUsable = false;
     if constexpr (MacMappingWithEncodeStamp<M>) {
@@ -126,28 +206,24 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         memo = nullptr;
     }
 
-    const auto decodedShadow = [&shadowIndex](const QString& key) -> std::optional<WireJSON> {
-        const SyncShadowStore::Shadow* shadow = shadowIndex.value(key, nullptr);
+    const auto decodedShadow = [&shadowOf](const QString& key) -> std::optional<WireJSON> {
+        const SyncShadowStore::Shadow* shadow = shadowOf(key);
         if (!shadow)
             return std::nullopt;
         return WireJSON::tryRead(shadow->bytes);
     };
 
-    for (const QString& key : keys) {
-        const qsizetype before = seen.size();
-        seen.insert(key);
-        if (seen.size() == before)
-            continue;
-        const auto item = mapping.item(key, context);
+    // One listed key's part of the diff.
+    const auto diffKey = [&](const QString& key, const std::optional<typename M::Item>& item) {
         if (!item) {
             cache.erase(key);
             if (memo)
                 memo->views.erase(key);
-            continue;
+            return;
         }
-        const SyncLedgerEntry* entry = ledgerIndex.value(key, nullptr);
+        const SyncLedgerEntry* entry = entryOf(key);
         const bool needs = mapping.needsBasePayload(*item);
-        const SyncShadowStore::Shadow* shadow = shadowIndex.value(key, nullptr);
+        const SyncShadowStore::Shadow* shadow = shadowOf(key);
         const bool shadowMatchesLedger = entry && shadow && shadow->hash == entry->payloadHash;
 
         // The cloud's payload, fetched only when it is needed.
@@ -182,13 +258,13 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
                 if (!viewHash) {
                     out.diff.unencodable.insert(key);
                     cache.erase(key);
-                    continue;
+                    return;
                 }
                 if (entry) {
                     const auto cached = cache.find(key);
                     if (cached != cache.end() && cached->second.same
                         && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == *viewHash)
-                        continue;
+                        return;
                 }
             }
         }
@@ -206,7 +282,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             cache.erase(key);
             if (memo)
                 memo->views.insert_or_assign(key, typename MacEncodeMemo<M>::View{*item, baseStamp, std::nullopt});
-            continue;
+            return;
         }
 
         if (entry) {
@@ -216,7 +292,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             const auto cached = cache.find(key);
             if (cached != cache.end() && cached->second.same && cached->second.ledgerHash == entry->payloadHash
                 && cached->second.viewHash == viewHash)
-                continue;
+                return;
             fetchLedger();
             bool same = false;
             if (ledgerPayload) {
@@ -228,7 +304,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             }
             cache.insert_or_assign(key, MacDiffCacheEntry{entry->payloadHash, viewHash, same});
             if (same)
-                continue;
+                return;
         } else {
             cache.erase(key);
             if (memo)
@@ -249,6 +325,45 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             out.diff.unencodable.insert(key);
         else
             out.diff.changed[key] = toSend.write();
+    };
+
+    if (basis && basis->redo) {
+        // Only the keys named changed since the basis are looked at again;
+        // every other key's answer is the basis's.
+        out.diff = std::move(basis->diff);
+        seen = std::move(basis->listed);
+        for (const QString& key : *basis->redo) {
+            out.diff.changed.erase(key);
+            out.diff.deleted.erase(key);
+            out.diff.unencodable.erase(key);
+            auto item = mapping.item(key, context);
+            if (item) {
+                seen.insert(key);
+                diffKey(key, item);
+                continue;
+            }
+            seen.remove(key);
+            cache.erase(key);
+            if (memo)
+                memo->views.erase(key);
+            if (entryOf(key))
+                out.diff.deleted.insert(key);
+            else if (shadowOf(key))
+                out.shadowDrops.insert(key);
+        }
+        out.diff.localCount = qint64(seen.size());
+        basis->diff = out.diff;
+        basis->listed = std::move(seen);
+        out.cache = std::move(cache);
+        return out;
+    }
+
+    for (const QString& key : mapping.localKeys(context)) {
+        const qsizetype before = seen.size();
+        seen.insert(key);
+        if (seen.size() == before)
+            continue;
+        diffKey(key, mapping.item(key, context));
     }
 
     out.diff.localCount = qint64(seen.size());
@@ -264,6 +379,10 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
     if (memo)
         std::erase_if(memo->views, [&seen](const auto& kept) { return !seen.contains(kept.first); });
     out.cache = std::move(cache);
+    if (basis) {
+        basis->diff = out.diff;
+        basis->listed = std::move(seen);
+    }
     return out;
 }
 
@@ -363,8 +482,15 @@ public:
 
         // The cache and the memo go to the worker and come back brought up to
         // date, rather than being copied there and built anew.
+        // The last diff's basis serves while nothing it rests on but the
+        // database and the ledger has changed since; it goes to the worker
+        // either way, to be freed there.
+        const bool basisHolds = m_diffBasis.db && m_basisShadowsRevision == m_shadows->revision();
+        const quint64 storeRevision = m_store->revision();
         auto compared = co_await runComparison(std::move(ledger), std::exchange(m_diffCache, MacDiffCache()),
-                                               std::exchange(m_encodeMemo, MacEncodeMemo<M>()), true);
+                                               std::exchange(m_encodeMemo, MacEncodeMemo<M>()), true,
+                                               std::exchange(m_diffBasis, MacDiffBasis()), basisHolds,
+                                               storeRevision == m_basisStoreRevision);
         if (!openDatabaseIsBound())
             co_return std::nullopt;
         MacDiffOutcome& outcome = compared.first;
@@ -392,6 +518,9 @@ public:
             }
         }
         m_shadows->save();
+        m_diffBasis = std::move(compared.second.basis);
+        m_basisShadowsRevision = m_shadows->revision();
+        m_basisStoreRevision = storeRevision;
         co_return std::move(outcome.diff);
     }
 
@@ -753,6 +882,7 @@ public:
             m_shadows->updateIDs(*plan.preparedIDs);
             m_shadows->save();
             m_diffCache.clear();
+            m_diffBasis = MacDiffBasis();
         }
         if (options.commitLedger && !options.commitLedger(plan.out.ledger))
             return std::move(plan.out);
@@ -794,6 +924,7 @@ public:
             return false;
         m_shadows->updateIDs(plan.idsAfter);
         m_diffCache.clear();
+        m_diffBasis = MacDiffBasis();
         m_shadows->save();
         if (plan.notice && m_sink)
             m_sink->recordNotice(*plan.notice);
@@ -828,6 +959,7 @@ public:
             return false;
         m_shadows->updateIDs(ids);
         m_diffCache.clear();
+        m_diffBasis = MacDiffBasis();
         m_shadows->save();
         if (auto notice = m_mapping.notice(before, store->db()); notice && m_sink)
             m_sink->recordNotice(*notice);
@@ -943,6 +1075,7 @@ public:
     {
         m_shadows->markVerified(m_dataset);
         m_diffCache.clear();
+        m_diffBasis = MacDiffBasis();
     }
 
     std::set<QString> keysWithLocalTwins(const std::set<QString>& held, const SyncLedgerEntries& ledger) override
@@ -1057,11 +1190,13 @@ private:
         std::shared_ptr<SyncShadowStore::ShadowMap> shadowsAfter;
         std::vector<QString> storedInAfter;
         quint64 shadowsRevision = 0;
+        MacDiffBasis basis;
     };
 
     // `keptOutcome`: the outcome is stored (a local diff), so the worker also
     // uses the memo and makes the shadows after it.
-    auto runComparison(SyncLedgerEntries ledger, MacDiffCache cache, MacEncodeMemo<M> memo, bool keptOutcome)
+    auto runComparison(SyncLedgerEntries ledger, MacDiffCache cache, MacEncodeMemo<M> memo, bool keptOutcome,
+                       MacDiffBasis basis = MacDiffBasis(), bool basisHolds = false, bool sameDatabase = false)
     {
         auto shadows = m_shadows->snapshot(m_dataset);
         auto peers = companionShadows();
@@ -1070,14 +1205,24 @@ private:
         return runInBackground([mapping = m_mapping, db = m_store->db(), ids = m_shadows->ids(),
                                 ledger = std::move(ledger), shadows = std::move(shadows), revision,
                                 cache = std::move(cache), memo = std::move(memo), keptOutcome,
-                                peers = std::move(peers)]() mutable {
+                                peers = std::move(peers), basis = std::move(basis), basisHolds, sameDatabase]() mutable {
             std::pair<MacDiffOutcome, ComparisonExtras> result;
             {
+                if (!basisHolds)
+                    basis = MacDiffBasis();
+                if (keptOutcome)
+                    basis.redo = keysChangedSince(mapping, basis, db, sameDatabase, ids, ledger);
                 SyncContext context(std::move(db), std::move(ids), knownSyncKeys(*shadows, ledger), std::move(peers));
                 result.first = computeMacDiffWith(mapping, context, ledger, *shadows, std::move(cache),
-                                                  keptOutcome ? &memo : nullptr);
+                                                  keptOutcome ? &memo : nullptr, keptOutcome ? &basis : nullptr);
+                if (keptOutcome) {
+                    basis.redo.reset();
+                    basis.db = context.db;
+                    basis.ledger.swap(ledger);
+                }
                 SyncLedgerEntries().swap(ledger);
             }
+            result.second.basis = std::move(basis);
             if (keptOutcome && result.first.shadowUpdates.size() > 64)
                 result.second.shadowsAfter = SyncShadowStore::withPreparedShadows(
                     *shadows, result.first.shadowUpdates, result.second.storedInAfter);
@@ -1158,6 +1303,9 @@ private:
     SyncEngineSink* m_sink = nullptr;
     MacDiffCache m_diffCache;
     MacEncodeMemo<M> m_encodeMemo;
+    MacDiffBasis m_diffBasis;
+    quint64 m_basisShadowsRevision = 0;
+    quint64 m_basisStoreRevision = 0;
     std::unique_ptr<SyncContext> m_payloadContext;
     PayloadContextStamp m_payloadContextStamp;
     std::weak_ptr<MacMappedSyncAdapter> m_self;
