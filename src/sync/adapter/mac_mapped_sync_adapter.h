@@ -578,12 +578,16 @@ public:
             records = std::move(kept);
         }
 
-        const bool verified = co_await verifyIDMap(ledger.entries);
+        // (Checked here first: the check itself would take a copy of the
+        // whole ledger.)
+        bool verified = true;
+        if (m_shadows->ids().unverified.contains(rawValue(m_dataset)))
+            verified = co_await verifyIDMap(ledger.entries);
         ApplySettings settings;
         settings.firstMerge = options.firstMerge;
         settings.keep = options.keepReplacedEdits ? options.keepReplacedEdits() : true;
         settings.recentSince = options.recentSince;
-        const auto inputs =
+        auto inputs =
             std::make_shared<const ApplyInputs>(ApplyInputs{std::move(records), std::move(deletions), std::move(ledger)});
         if (!verified || !openDatabaseIsBound())
             co_return allUnapplied(*inputs);
@@ -610,16 +614,33 @@ public:
             auto run = [mapping = m_mapping, db = m_store->db(), ids = m_shadows->ids(),
                         shadows = m_shadows->snapshot(m_dataset), peers = companionShadows(), inputs,
                         settings]() mutable {
-                return planApply(mapping, std::move(db), std::move(ids), *shadows, std::move(peers), *inputs,
-                                 settings);
+                ApplyPlan plan =
+                    planApply(mapping, std::move(db), std::move(ids), *shadows, std::move(peers), *inputs, settings);
+                // Let go here: a snapshot still held when the main thread
+                // stores the new shadows would have it copy them all.
+                shadows.reset();
+                return plan;
             };
+            std::optional<ApplyPlan> plan;
             if (attempt == backgroundTries)
-                co_return commitPlan(run(), *inputs, options);
-            ApplyPlan plan = co_await runInBackground(std::move(run));
+                plan = run();
+            else
+                plan = co_await runInBackground(std::move(run));
             if (!openDatabaseIsBound())
                 co_return allUnapplied(*inputs);
-            if (m_store->revision() == storeRevision && m_shadows->revision() == shadowsRevision)
-                co_return commitPlan(std::move(plan), *inputs, options);
+            if (attempt == backgroundTries
+                || (m_store->revision() == storeRevision && m_shadows->revision() == shadowsRevision)) {
+                ApplyOutcome outcome = commitPlan(*plan, *inputs, options);
+                // The batch and what was built from it are freed on a worker:
+                // a large ledger takes a while.
+                auto release = [plan = std::move(plan), inputs = std::move(inputs)]() mutable {
+                    plan.reset();
+                    inputs.reset();
+                    return true;
+                };
+                (void)co_await runInBackground(std::move(release));
+                co_return outcome;
+            }
         }
     }
 
@@ -685,13 +706,13 @@ public:
         ApplyOutcome& out = plan.out;
         out.ledger = incoming;
 
-        std::set<QString> known = knownSyncKeys(shadows, incoming.entries);
-        auto context = std::make_unique<SyncContext>(db, ids, known, peers);
+        auto context = std::make_unique<SyncContext>(db, ids, knownSyncKeys(shadows, incoming.entries), peers);
+        const std::set<QString>* known = &context->known;
 
         // Records new to this computer may pair with local records first.
         std::vector<MacSyncChange> fresh;
         for (const IncomingRecord& record : records) {
-            if (known.contains(record.key) || mapping.item(record.key, *context))
+            if (known->contains(record.key) || mapping.item(record.key, *context))
                 continue;
             std::optional<WireJSON> payload =
                 record.parsed ? std::optional<WireJSON>(*record.parsed) : WireJSON::tryRead(record.payload);
@@ -703,7 +724,9 @@ public:
             if (mapping.prepareIDs(fresh, *context, prepared)) {
                 ids = prepared;
                 plan.preparedIDs = std::move(prepared);
-                context = std::make_unique<SyncContext>(db, ids, known, peers);
+                auto remade = std::make_unique<SyncContext>(db, ids, context->known, peers);
+                context = std::move(remade);
+                known = &context->known;
             }
         }
 
@@ -857,13 +880,12 @@ public:
             out.cancelPending.insert(key);
             shadowDrops.insert(key);
         }
-        context.reset();
 
         if (!changes.empty()) {
             plan.idsAfter = ids;
             TeamDatabase built = db;
             try {
-                mapping.applyChanges(changes, built, plan.idsAfter, known);
+                mapping.applyChanges(changes, built, plan.idsAfter, *known);
                 plan.notice = mapping.notice(db, built);
                 plan.built = std::move(built);
             } catch (...) {
@@ -876,7 +898,7 @@ public:
 
     // Takes a plan weighed against the store's database as it is now: the
     // ledger first, then the database in one step, then the shadows.
-    ApplyOutcome commitPlan(ApplyPlan plan, const ApplyInputs& inputs, const SyncApplyOptions& options)
+    ApplyOutcome commitPlan(ApplyPlan& plan, const ApplyInputs& inputs, const SyncApplyOptions& options)
     {
         if (plan.preparedIDs) {
             m_shadows->updateIDs(*plan.preparedIDs);
@@ -1212,6 +1234,21 @@ private:
                     basis = MacDiffBasis();
                 if (keptOutcome)
                     basis.redo = keysChangedSince(mapping, basis, db, sameDatabase, ids, ledger);
+                if (basis.redo && basis.redo->empty()) {
+                    // Nothing changed since the basis: its answer stands,
+                    // and no record is read.
+                    result.first.diff = basis.diff;
+                    result.first.cache = std::move(cache);
+                    basis.redo.reset();
+                    basis.db = std::move(db);
+                    basis.ledger.swap(ledger);
+                    SyncLedgerEntries().swap(ledger);
+                    shadows.reset();
+                    result.second.shadowsRevision = revision;
+                    result.second.memo = std::move(memo);
+                    result.second.basis = std::move(basis);
+                    return result;
+                }
                 SyncContext context(std::move(db), std::move(ids), knownSyncKeys(*shadows, ledger), std::move(peers));
                 result.first = computeMacDiffWith(mapping, context, ledger, *shadows, std::move(cache),
                                                   keptOutcome ? &memo : nullptr, keptOutcome ? &basis : nullptr);

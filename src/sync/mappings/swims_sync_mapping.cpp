@@ -491,13 +491,12 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
 
 bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const
 {
-    // Every local swim is looked up in both: by hash rather than in the
-    // ordered set of known keys.
-    QSet<QString> skipped;
-    for (const QString& key : context.known)
-        skipped.insert(key);
+    // The known keys are looked up where they are: copying tens of
+    // thousands of them into a hash costs more than the lookups.
+    QSet<QString> freshKeys;
     for (const MacSyncChange& change : fresh)
-        skipped.insert(change.key);
+        freshKeys.insert(change.key);
+    const auto skipped = [&](const QString& key) { return freshKeys.contains(key) || context.known.contains(key); };
 
     // The never-synced local swims, by derived ID and by signature, built
     // once for the batch.
@@ -507,7 +506,7 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
     for (qsizetype i = 0; i < results.size(); ++i) {
         const SwimResult& result = results.at(i);
         const QString idText = wireUuidText(result.id);
-        if (idTableHasEntry(result.id, context.ids.swims.toRemote) || skipped.contains(idText))
+        if (idTableHasEntry(result.id, context.ids.swims.toRemote) || skipped(idText))
             continue;
         const auto candidate = item(idText, context);
         if (!candidate)
