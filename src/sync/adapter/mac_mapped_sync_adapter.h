@@ -662,7 +662,9 @@ public:
     struct ApplyPlan {
         ApplyOutcome out;
         std::vector<MacSyncChange> changes;
-        std::map<QString, QByteArray> shadowUpdates;
+        // Hashed and packed here, so that storing them costs the main
+        // thread neither.
+        std::map<QString, SyncShadowStore::PreparedShadow> shadowUpdates;
         std::set<QString> shadowDrops;
         // The identifier map after pairing fresh records with local ones,
         // when that paired any.
@@ -734,7 +736,7 @@ public:
         const bool keep = options.keep;
         SyncLedger& outLedger = out.ledger;
         std::vector<MacSyncChange>& changes = plan.changes;
-        std::map<QString, QByteArray>& shadowUpdates = plan.shadowUpdates;
+        std::map<QString, QByteArray> shadowUpdates;
         std::set<QString>& shadowDrops = plan.shadowDrops;
 
         for (const IncomingRecord& record : records) {
@@ -881,6 +883,11 @@ public:
             shadowDrops.insert(key);
         }
 
+        for (const auto& [key, bytes] : shadowUpdates) {
+            if (!shadowDrops.contains(key))
+                plan.shadowUpdates.emplace(key, SyncShadowStore::prepareShadow(bytes));
+        }
+
         if (!changes.empty()) {
             plan.idsAfter = ids;
             TeamDatabase built = db;
@@ -913,11 +920,12 @@ public:
                 (void)options.commitLedger(inputs.ledger);
             return allUnapplied(inputs);
         }
-        for (const auto& [key, bytes] : plan.shadowUpdates) {
-            if (!plan.shadowDrops.contains(key))
-                m_shadows->setShadow(bytes, key, m_dataset);
+        for (const auto& [key, prepared] : plan.shadowUpdates) {
+            m_shadows->setPreparedShadow(prepared, key, m_dataset);
             m_diffCache.erase(key);
         }
+        for (const QString& key : plan.shadowDrops)
+            m_diffCache.erase(key);
         for (const QString& key : plan.shadowDrops)
             m_shadows->setShadow(std::nullopt, key, m_dataset);
         m_shadows->save();
