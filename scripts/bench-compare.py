@@ -4,6 +4,7 @@
     scripts/bench-compare.py LOG1 LOG2 [--limit PERCENT] [--cpu]
     scripts/bench-compare.py --alternate BUILD_A BUILD_B [--rounds N]
                              [--sizes MB,...] [--filter REGEX]
+                             [--program PATH] [--baseline NAME]
 
 With two logs: reads the table qvl_bench prints (wall-clock milliseconds and
 the counters of every figure per database) and the lines of the programs
@@ -25,6 +26,13 @@ figure it prints the median over the rounds of B / A with the ratios'
 spread (lowest and highest), and the same for each figure divided by the
 json_parse of its own process first, which takes out what the machine's
 speed did between the two processes.
+
+--program runs another benchmark program of both builds instead of
+bench/qvl_bench (a path inside each build, such as
+bench/sync/qvl_sync_swims_bench); such a program makes its own data, so no
+databases are made. --baseline names the figure each figure is divided by
+(json_parse unless given); a baseline measured under another argument, such
+as "BM_Write/iterations:3", serves every figure of the program.
 """
 
 import argparse
@@ -98,8 +106,8 @@ def median(values):
     return (ordered[middle - 1] + ordered[middle]) / 2
 
 
-def run_bench(build, files, bench_filter):
-    program = os.path.join(build, "bench", "qvl_bench")
+def run_bench(build, files, bench_filter, relative="bench/qvl_bench"):
+    program = os.path.join(build, relative)
     command = [program, f"--benchmark_filter={bench_filter}"] + files
     environment = dict(os.environ, TZ="America/New_York", LC_ALL="C.UTF-8", QT_QPA_PLATFORM="offscreen")
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
@@ -110,20 +118,29 @@ def run_bench(build, files, bench_filter):
     return figures
 
 
-def baseline_of(name):
-    """The json_parse figure of the same database: 'x [10MB]' -> 'json_parse [10MB]'."""
+def baseline_of(name, baseline="json_parse", figures=None):
+    """The json_parse figure of the same database: 'x [10MB]' -> 'json_parse [10MB]'.
+
+    Another baseline is the figure of that name under any label when there
+    is none under the same one."""
     label = name[name.rfind(" ["):] if " [" in name else ""
-    return "json_parse" + label
+    if baseline + label in (figures or {baseline + label: 0}):
+        return baseline + label
+    for other in figures:
+        if other.startswith(baseline + " ["):
+            return other
+    return baseline + label
 
 
 def alternate(options):
     if options.rounds < 5:
         sys.exit("bench-compare: at least five rounds")
     for build in (options.first, options.second):
-        if not os.access(os.path.join(build, "bench", "qvl_bench"), os.X_OK):
-            sys.exit(f"bench-compare: {build}/bench/qvl_bench is missing (a release build with -DQVL_BENCH=ON)")
+        if not os.access(os.path.join(build, options.program), os.X_OK):
+            sys.exit(f"bench-compare: {build}/{options.program} is missing (a release build with -DQVL_BENCH=ON)")
     generator = os.path.join(options.first, "bench", "qvl-gen")
-    sizes = [size for size in options.sizes.split(",") if size]
+    own_data = options.program != "bench/qvl_bench"
+    sizes = [] if own_data else [size for size in options.sizes.split(",") if size]
     with tempfile.TemporaryDirectory(prefix="bench-compare-") as folder:
         files = []
         for size in sizes:
@@ -135,13 +152,13 @@ def alternate(options):
         for number in range(options.rounds):
             with open("/proc/loadavg") as load:
                 print(f"round {number + 1} of {options.rounds}, load {load.read().split()[0]}", flush=True)
-            rounds["A"].append(run_bench(options.first, files, options.filter))
-            rounds["B"].append(run_bench(options.second, files, options.filter))
+            rounds["A"].append(run_bench(options.first, files, options.filter, options.program))
+            rounds["B"].append(run_bench(options.second, files, options.filter, options.program))
 
     names = [name for name in rounds["A"][0] if all(name in r for r in rounds["A"] + rounds["B"])]
     print(f"\nB = {options.second}\nA = {options.first}\n{options.rounds} rounds, A B alternately\n")
     print(f"{'figure':60s} {'A median':>10s} {'B median':>10s} {'B/A':>6s} {'spread':>13s}"
-          f" {'B/A per json_parse':>19s} {'spread':>13s}")
+          f" {'B/A per baseline':>19s} {'spread':>13s}")
     for name in names:
         a_values = [r[name] for r in rounds["A"]]
         b_values = [r[name] for r in rounds["B"]]
@@ -150,7 +167,7 @@ def alternate(options):
             continue
         line = (f"{name:60s} {median(a_values):10.4g} {median(b_values):10.4g} {median(ratios):6.2f}"
                 f" {min(ratios):6.2f}-{max(ratios):<6.2f}")
-        base = baseline_of(name)
+        base = baseline_of(name, options.baseline, rounds["A"][0])
         if base != name and all(r.get(base, 0) > 0 for r in rounds["A"] + rounds["B"]):
             relative = [(b / rb[base]) / (a / ra[base])
                         for a, b, ra, rb in zip(a_values, b_values, rounds["A"], rounds["B"]) if a > 0]
@@ -169,6 +186,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=5, help="rounds of A then B (5, at least 5)")
     parser.add_argument("--sizes", default="1,10", help="database sizes in MB (1,10)")
     parser.add_argument("--filter", default="-open_peak", help="Google Benchmark filter (-open_peak)")
+    parser.add_argument("--program", default="bench/qvl_bench", help="benchmark program in each build (bench/qvl_bench)")
+    parser.add_argument("--baseline", default="json_parse", help="figure the others are divided by (json_parse)")
     options = parser.parse_args()
     if options.alternate:
         return alternate(options)

@@ -1,12 +1,13 @@
 // The swims mapping over the 76,566 results of the 100 MB synthetic
 // database: the first local diff (every swim encoded and compared with its
-// ledger entry) and the second one (settled from the diff cache), both on
-// the adapter's worker with the main thread kept turning, and a batch of 500
-// incoming phone swims applied to the open database on the main thread, once
-// with every local swim synced before and once on a first sync. The second
-// diff should stay under 3 s and the batch under 1 s. The counter
-// "mainBlockedMs" is the longest the main thread went without a turn while a
-// diff ran.
+// ledger entry), the second one (nothing changed since the first) and one
+// after a single swim was edited, all on the adapter's worker with the main
+// thread kept turning; and a batch of 500 incoming phone swims applied to
+// the open database, once with every local swim synced before and once on a
+// first sync. The counter "mainBlockedMs" is the longest the main thread
+// went without a turn while each ran. BM_WriteSwimPayloadsAsJson writes the
+// payloads the first diff makes, already built, as JSON text: the first diff
+// is measured against it in the same run.
 
 #include "bench/synthetic_database.h"
 #include "sync/mappings/mapped_adapters.h"
@@ -92,11 +93,13 @@ Fixture& fixture()
     return f;
 }
 
-std::optional<LocalDiff> timedDiff(ManualScheduler& scheduler, CloudSyncAdapter& adapter, const SyncLedgerEntries& ledger,
-                                   qint64& longestTurnMs)
+// Runs the task to its end with the main thread turning, as the window's
+// event loop would, and notes its longest turn.
+template <typename T>
+T timedTask(ManualScheduler& scheduler, Task<T> task, qint64& longestTurnMs)
 {
-    auto out = std::make_shared<TaskOutcome<std::optional<LocalDiff>>>();
-    (void)spawn(nullptr, captureOutcome(adapter.localDiff(ledger), out), scheduler);
+    auto out = std::make_shared<TaskOutcome<T>>();
+    (void)spawn(nullptr, captureOutcome(std::move(task), out), scheduler);
     QElapsedTimer turn;
     while (!out->done) {
         turn.start();
@@ -106,7 +109,15 @@ std::optional<LocalDiff> timedDiff(ManualScheduler& scheduler, CloudSyncAdapter&
         if (!out->done)
             QThread::usleep(200);
     }
+    if (out->error)
+        std::rethrow_exception(out->error);
     return std::move(*out->value);
+}
+
+std::optional<LocalDiff> timedDiff(ManualScheduler& scheduler, CloudSyncAdapter& adapter, const SyncLedgerEntries& ledger,
+                                   qint64& longestTurnMs)
+{
+    return timedTask(scheduler, adapter.localDiff(ledger), longestTurnMs);
 }
 
 void BM_FirstDiffOfSwims(benchmark::State& state)
@@ -148,6 +159,61 @@ void BM_CachedDiffOfSwims(benchmark::State& state)
 }
 BENCHMARK(BM_CachedDiffOfSwims)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// One swim's time edited before each diff: the diff finds that swim alone.
+void BM_DiffAfterOneEdit(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    ManualScheduler scheduler;
+    SyncSide side(f.db);
+    side.verifyAll();
+    auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+    qint64 longest = 0;
+    (void)timedDiff(scheduler, *adapter, f.ledger, longest);
+    longest = 0;
+    qsizetype at = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        at = (at + 7919) % side.store.db().results.size();
+        const QUuid id = side.store.db().results.at(at).id;
+        if (!side.store.updateResults({id}, QStringLiteral("Edit Result"), [](SwimResult& r) { r.time += 0.01; }))
+            state.SkipWithError("the edit was refused");
+        state.ResumeTiming();
+        const auto diff = timedDiff(scheduler, *adapter, f.ledger, longest);
+        if (!diff || diff->changed.size() != 1)
+            state.SkipWithError("the diff should find the one edited swim");
+        // Back to what the ledger holds, so that the next diff finds one again.
+        state.PauseTiming();
+        if (!side.store.updateResults({id}, QStringLiteral("Edit Result"), [](SwimResult& r) { r.time -= 0.01; }))
+            state.SkipWithError("the edit was refused");
+        (void)timedDiff(scheduler, *adapter, f.ledger, longest);
+        state.ResumeTiming();
+    }
+    state.counters["mainBlockedMs"] = double(longest);
+}
+BENCHMARK(BM_DiffAfterOneEdit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The payloads of every swim, built beforehand, written as JSON text.
+void BM_WriteSwimPayloadsAsJson(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::vector<WireJSON> payloads;
+    {
+        SyncContext context(f.db, {}, {}, std::nullopt);
+        const SwimsSyncMapping mapping;
+        for (const QString& key : mapping.localKeys(context))
+            payloads.push_back(mapping.encode(*mapping.item(key, context), key, nullptr, false, context));
+    }
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const WireJSON& payload : payloads)
+            bytes += payload.write().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_WriteSwimPayloadsAsJson)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // `synced`: every local swim is in the ledger (known), as after the first
 // sync; otherwise none is, and every local swim is a candidate twin of the
 // incoming ones (the first sync of a database).
@@ -158,19 +224,22 @@ void BM_Apply500IncomingSwims(benchmark::State& state)
     SyncLedger ledger;
     if (state.range(0) != 0)
         ledger.entries = f.ledger;
+    qint64 longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto side = std::make_unique<SyncSide>(f.db);
         side->verifyAll();
         auto adapter = side->adapter(SyncDataset::swimResults, SwimsSyncMapping());
         state.ResumeTiming();
-        const ApplyOutcome outcome = runTask(scheduler, adapter->apply(f.incoming, {}, ledger, SyncApplyOptions()));
+        const ApplyOutcome outcome =
+            timedTask(scheduler, adapter->apply(f.incoming, {}, ledger, SyncApplyOptions()), longest);
         if (outcome.added + outcome.replaced != 500)
             state.SkipWithError("every swim should be applied");
         state.PauseTiming();
         side.reset();
         state.ResumeTiming();
     }
+    state.counters["mainBlockedMs"] = double(longest);
 }
 BENCHMARK(BM_Apply500IncomingSwims)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

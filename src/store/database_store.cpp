@@ -235,10 +235,7 @@ bool DatabaseStore::deferUntilDocumentWorkDone(std::function<void()> command)
 
 bool DatabaseStore::refuseEditWhileReplacing()
 {
-    const bool replacing = std::any_of(m_documentWork.cbegin(), m_documentWork.cend(), [](const auto& work) {
-        return work.first == DocumentWork::opening || work.first == DocumentWork::restoring;
-    });
-    if (!replacing)
+    if (!isBeingReplaced())
         return false;
     postMessage(QStringLiteral("Change not made"),
                 QStringLiteral("Another database is being opened. Make the change again once it is open."), true);
@@ -894,28 +891,39 @@ std::optional<MergeSummary> DatabaseStore::mergeDuplicateAthletes(const QList<St
 
 bool DatabaseStore::applySyncChange(const Change& change)
 {
+    if (isBeingReplaced())
+        return false;
+    TeamDatabase working = m_db;
+    change(working);
+    return applySyncDatabase(std::move(working));
+}
+
+bool DatabaseStore::applySyncDatabase(TeamDatabase changed)
+{
     // The change would be lost with the database being put in its place;
     // sync applies it again later. Nothing is posted: the user made no edit.
-    const bool replacing = std::any_of(m_documentWork.cbegin(), m_documentWork.cend(), [](const auto& work) {
-        return work.first == DocumentWork::opening || work.first == DocumentWork::restoring;
-    });
-    if (replacing)
+    if (isBeingReplaced())
         return false;
     struct ApplyingFlag {
         bool& flag;
         explicit ApplyingFlag(bool& f) : flag(f) { flag = true; }
         ~ApplyingFlag() { flag = false; }
     } applying(m_isApplyingSyncChange);
-    TeamDatabase working = m_db;
-    change(working);
-    working.updatedAt = nowWholeSeconds();
-    setDatabase(std::move(working));
+    changed.updatedAt = nowWholeSeconds();
+    setDatabase(std::move(changed));
     setUndoStacks({}, {});
     setDirty(true);
     bool saved = true;
     if (!m_currentPath.isEmpty())
         saved = save(m_currentPath, true);
     return saved;
+}
+
+bool DatabaseStore::isBeingReplaced() const
+{
+    return std::any_of(m_documentWork.cbegin(), m_documentWork.cend(), [](const auto& work) {
+        return work.first == DocumentWork::opening || work.first == DocumentWork::restoring;
+    });
 }
 
 QUuid DatabaseStore::ensureDatabaseID()

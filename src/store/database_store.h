@@ -256,6 +256,11 @@ public:
     // at once (quietly) when the database has a file. False only when that
     // save failed.
     bool applySyncChange(const Change& change);
+    // The same for a changed database built elsewhere (on a worker, from
+    // the database as it is now): put in place in one step, so that nothing
+    // ever sees part of the change. The caller makes sure the database has
+    // not changed since it was read.
+    bool applySyncDatabase(TeamDatabase changed);
     QUuid ensureDatabaseID();
 
     // "Delete Entry", "Delete Entries".
@@ -542,6 +547,8 @@ private:
     // An edit that arrives while another database is being put in place is
     // refused (it would be lost with the database it changes): true when so.
     bool refuseEditWhileReplacing();
+    // Another database is being opened or restored in this one's place.
+    bool isBeingReplaced() const;
     // Drops the old database and history on the writes queue: freeing a
     // large database takes a while.
     void discardInBackground(TeamDatabase database, QList<UndoEntry> undo, QList<UndoEntry> redo);

@@ -33,7 +33,9 @@ struct SyncApplyOptions {
     // Asked once per batch; false during a first merge leaves local edits
     // that the cloud replaces out of `overwritten`.
     std::function<bool()> keepReplacedEdits = [] { return true; };
-    // Asked once per batch: this computer's latest edit of the dataset.
+    // This computer's latest edit of the dataset: asked once per batch, and
+    // again when an edit made while the batch was weighed has it weighed
+    // anew.
     std::function<QDateTime()> localEditTime = [] { return syncEpoch(); };
     // An upload by this computer at or after this moment counts as recent.
     QDateTime recentSince = syncEpoch();

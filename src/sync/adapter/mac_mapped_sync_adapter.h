@@ -90,27 +90,107 @@ struct MacEncodeMemo {
     std::unordered_map<QString, View> views;
 };
 
+// A mapping may name, as `changedKeys(before, after, ids)`, the keys whose
+// items may differ between two databases under one identifier map, found
+// without reading every record; none when it cannot tell.
+template <typename M>
+concept MacMappingWithChangedKeys = requires(const M m, const TeamDatabase& db, const SyncIDMap& ids) {
+    { m.changedKeys(db, db, ids) } -> std::same_as<std::optional<std::set<QString>>>;
+};
+
+// What the last local diff rested on, so that the next one can look again at
+// the keys that changed since and take every other key's answer from it: the
+// database and the ledger it compared, the diff it gave and the keys it
+// listed. It holds while the identifier map and the shadows are as that diff
+// left them (the adapter checks their revision).
+struct MacDiffBasis {
+    std::optional<TeamDatabase> db;
+    SyncLedgerEntries ledger;
+    LocalDiff diff;
+    QSet<QString> listed;
+    // The keys to look at again in the next diff; none: every key.
+    std::optional<std::set<QString>> redo;
+};
+
+// The keys whose part of a diff may differ from the basis's: those the
+// mapping names changed in the database, and those whose ledger entry came,
+// went or holds another payload. None when telling them would take reading
+// every record, or when they are many (a diff of every key is then as
+// cheap).
+template <MacSyncMapping M>
+std::optional<std::set<QString>> keysChangedSince(const M& mapping, const MacDiffBasis& basis,
+                                                  const TeamDatabase& db, bool sameDatabase, const SyncIDMap& ids,
+                                                  const SyncLedgerEntries& ledger)
+{
+    if (!basis.db)
+        return std::nullopt;
+    std::set<QString> keys;
+    if (!sameDatabase) {
+        if constexpr (MacMappingWithChangedKeys<M>) {
+            auto changed = mapping.changedKeys(*basis.db, db, ids);
+            if (!changed)
+                return std::nullopt;
+            keys = std::move(*changed);
+        } else {
+            return std::nullopt;
+        }
+    }
+    auto was = basis.ledger.cbegin();
+    auto now = ledger.cbegin();
+    while (was != basis.ledger.cend() || now != ledger.cend()) {
+        if (now == ledger.cend() || (was != basis.ledger.cend() && was->first < now->first)) {
+            keys.insert(was->first);
+            ++was;
+        } else if (was == basis.ledger.cend() || now->first < was->first) {
+            keys.insert(now->first);
+            ++now;
+        } else {
+            if (was->second.payloadHash != now->second.payloadHash)
+                keys.insert(now->first);
+            ++was;
+            ++now;
+        }
+    }
+    if (qsizetype(keys.size()) * 4 > basis.listed.size())
+        return std::nullopt;
+    return keys;
+}
+
 // The comparison of a local diff: a pure function of its inputs, run on a
 // worker. Touches neither the store nor the shadow store. `cache` is the last
 // diff's, brought up to date in place; `memo` (may be null) likewise.
 template <MacSyncMapping M>
 MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const SyncLedgerEntries& ledger,
                                   const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache,
-                                  MacEncodeMemo<M>* memo)
+                                  MacEncodeMemo<M>* memo, MacDiffBasis* basis = nullptr)
 {
     const QSet<QString> arrayKeys = mapping.preservedArrayKeys();
     MacDiffOutcome out;
-    const QStringList keys = mapping.localKeys(context);
     QSet<QString> seen;
 
-    // Every local key is looked up in both: by hash rather than through maps
-    // ordered by text.
+    // A diff of every key looks each up in both: by hash rather than through
+    // maps ordered by text. One of a few keys looks in the maps themselves.
+    const bool fewKeys = basis && basis->redo;
     QHash<QString, const SyncLedgerEntry*> ledgerIndex;
-    for (const auto& [key, entry] : ledger)
-        ledgerIndex.insert(key, &entry);
     QHash<QString, const SyncShadowStore::Shadow*> shadowIndex;
-    for (const auto& [key, shadow] : shadows)
-        shadowIndex.insert(key, &shadow);
+    if (!fewKeys) {
+        for (const auto& [key, entry] : ledger)
+            ledgerIndex.insert(key, &entry);
+        for (const auto& [key, shadow] : shadows)
+            shadowIndex.insert(key, &shadow);
+    }
+    const auto entryOf = [&](const QString& key) -> const SyncLedgerEntry* {
+        if (!fewKeys)
+            return ledgerIndex.value(key, nullptr);
+        const auto it = ledger.find(key);
+        return it == ledger.end() ? nullptr : &it->second;
+    };
+    const auto shadowOf = [&](const QString& key) -> const SyncShadowStore::Shadow* {
+        if (!fewKeys)
+            return shadowIndex.value(key, nullptr);
+        const auto it = shadows.find(key);
+        return it == shadows.end() ? nullptr : &it->second;
+    };
 
     [[maybe_unused]] bool memoUsable = false;
     if constexpr (MacMappingWithEncodeStamp<M>) {
@@ -126,28 +206,24 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         memo = nullptr;
     }
 
-    const auto decodedShadow = [&shadowIndex](const QString& key) -> std::optional<WireJSON> {
-        const SyncShadowStore::Shadow* shadow = shadowIndex.value(key, nullptr);
+    const auto decodedShadow = [&shadowOf](const QString& key) -> std::optional<WireJSON> {
+        const SyncShadowStore::Shadow* shadow = shadowOf(key);
         if (!shadow)
             return std::nullopt;
         return WireJSON::tryRead(shadow->bytes);
     };
 
-    for (const QString& key : keys) {
-        const qsizetype before = seen.size();
-        seen.insert(key);
-        if (seen.size() == before)
-            continue;
-        const auto item = mapping.item(key, context);
+    // One listed key's part of the diff.
+    const auto diffKey = [&](const QString& key, const std::optional<typename M::Item>& item) {
         if (!item) {
             cache.erase(key);
             if (memo)
                 memo->views.erase(key);
-            continue;
+            return;
         }
-        const SyncLedgerEntry* entry = ledgerIndex.value(key, nullptr);
+        const SyncLedgerEntry* entry = entryOf(key);
         const bool needs = mapping.needsBasePayload(*item);
-        const SyncShadowStore::Shadow* shadow = shadowIndex.value(key, nullptr);
+        const SyncShadowStore::Shadow* shadow = shadowOf(key);
         const bool shadowMatchesLedger = entry && shadow && shadow->hash == entry->payloadHash;
 
         // The cloud's payload, fetched only when it is needed.
@@ -182,13 +258,13 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
                 if (!viewHash) {
                     out.diff.unencodable.insert(key);
                     cache.erase(key);
-                    continue;
+                    return;
                 }
                 if (entry) {
                     const auto cached = cache.find(key);
                     if (cached != cache.end() && cached->second.same
                         && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == *viewHash)
-                        continue;
+                        return;
                 }
             }
         }
@@ -206,7 +282,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             cache.erase(key);
             if (memo)
                 memo->views.insert_or_assign(key, typename MacEncodeMemo<M>::View{*item, baseStamp, std::nullopt});
-            continue;
+            return;
         }
 
         if (entry) {
@@ -216,7 +292,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             const auto cached = cache.find(key);
             if (cached != cache.end() && cached->second.same && cached->second.ledgerHash == entry->payloadHash
                 && cached->second.viewHash == viewHash)
-                continue;
+                return;
             fetchLedger();
             bool same = false;
             if (ledgerPayload) {
@@ -228,7 +304,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             }
             cache.insert_or_assign(key, MacDiffCacheEntry{entry->payloadHash, viewHash, same});
             if (same)
-                continue;
+                return;
         } else {
             cache.erase(key);
             if (memo)
@@ -249,6 +325,45 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             out.diff.unencodable.insert(key);
         else
             out.diff.changed[key] = toSend.write();
+    };
+
+    if (basis && basis->redo) {
+        // Only the keys named changed since the basis are looked at again;
+        // every other key's answer is the basis's.
+        out.diff = std::move(basis->diff);
+        seen = std::move(basis->listed);
+        for (const QString& key : *basis->redo) {
+            out.diff.changed.erase(key);
+            out.diff.deleted.erase(key);
+            out.diff.unencodable.erase(key);
+            auto item = mapping.item(key, context);
+            if (item) {
+                seen.insert(key);
+                diffKey(key, item);
+                continue;
+            }
+            seen.remove(key);
+            cache.erase(key);
+            if (memo)
+                memo->views.erase(key);
+            if (entryOf(key))
+                out.diff.deleted.insert(key);
+            else if (shadowOf(key))
+                out.shadowDrops.insert(key);
+        }
+        out.diff.localCount = qint64(seen.size());
+        basis->diff = out.diff;
+        basis->listed = std::move(seen);
+        out.cache = std::move(cache);
+        return out;
+    }
+
+    for (const QString& key : mapping.localKeys(context)) {
+        const qsizetype before = seen.size();
+        seen.insert(key);
+        if (seen.size() == before)
+            continue;
+        diffKey(key, mapping.item(key, context));
     }
 
     out.diff.localCount = qint64(seen.size());
@@ -264,6 +379,10 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
     if (memo)
         std::erase_if(memo->views, [&seen](const auto& kept) { return !seen.contains(kept.first); });
     out.cache = std::move(cache);
+    if (basis) {
+        basis->diff = out.diff;
+        basis->listed = std::move(seen);
+    }
     return out;
 }
 
@@ -363,8 +482,15 @@ public:
 
         // The cache and the memo go to the worker and come back brought up to
         // date, rather than being copied there and built anew.
+        // The last diff's basis serves while nothing it rests on but the
+        // database and the ledger has changed since; it goes to the worker
+        // either way, to be freed there.
+        const bool basisHolds = m_diffBasis.db && m_basisShadowsRevision == m_shadows->revision();
+        const quint64 storeRevision = m_store->revision();
         auto compared = co_await runComparison(std::move(ledger), std::exchange(m_diffCache, MacDiffCache()),
-                                               std::exchange(m_encodeMemo, MacEncodeMemo<M>()), true);
+                                               std::exchange(m_encodeMemo, MacEncodeMemo<M>()), true,
+                                               std::exchange(m_diffBasis, MacDiffBasis()), basisHolds,
+                                               storeRevision == m_basisStoreRevision);
         if (!openDatabaseIsBound())
             co_return std::nullopt;
         MacDiffOutcome& outcome = compared.first;
@@ -392,6 +518,9 @@ public:
             }
         }
         m_shadows->save();
+        m_diffBasis = std::move(compared.second.basis);
+        m_basisShadowsRevision = m_shadows->revision();
+        m_basisStoreRevision = storeRevision;
         co_return std::move(outcome.diff);
     }
 
@@ -449,32 +578,143 @@ public:
             records = std::move(kept);
         }
 
-        ApplyOutcome out;
-        out.ledger = ledger;
-        const auto allUnapplied = [&records, &deletions, &ledger] {
-            ApplyOutcome failed;
-            failed.ledger = ledger;
-            for (const IncomingRecord& record : records)
-                failed.unapplied.insert(record.key);
-            failed.unapplied.insert(deletions.begin(), deletions.end());
-            return failed;
-        };
-
-        std::set<QString> known = m_shadows->shadowKeys(m_dataset);
-        for (const auto& entry : ledger.entries)
-            known.insert(entry.first);
-
-        const bool verified = co_await verifyIDMap(ledger.entries);
+        // (Checked here first: the check itself would take a copy of the
+        // whole ledger.)
+        bool verified = true;
+        if (m_shadows->ids().unverified.contains(rawValue(m_dataset)))
+            verified = co_await verifyIDMap(ledger.entries);
+        ApplySettings settings;
+        settings.firstMerge = options.firstMerge;
+        settings.keep = options.keepReplacedEdits ? options.keepReplacedEdits() : true;
+        settings.recentSince = options.recentSince;
+        auto inputs =
+            std::make_shared<const ApplyInputs>(ApplyInputs{std::move(records), std::move(deletions), std::move(ledger)});
         if (!verified || !openDatabaseIsBound())
-            co_return allUnapplied();
-        std::unique_ptr<SyncContext> context = makeContext(known);
-        if (!context)
-            co_return allUnapplied();
+            co_return allUnapplied(*inputs);
+
+        // The batch is weighed and the changed database built on a worker,
+        // from the database as it is now, and put in place in one step, so
+        // the window goes on answering meanwhile. An edit made here while
+        // the worker ran has the batch weighed again on the newer database:
+        // that edit counts as this computer's latest, and the write never
+        // goes over it (the latest edit time is asked again for that). After
+        // a few such tries the batch is weighed here, where nothing can come
+        // between the weighing and the write.
+        constexpr int backgroundTries = 4;
+        for (int attempt = 0;; ++attempt) {
+            if (!openDatabaseIsBound())
+                co_return allUnapplied(*inputs);
+            // Loaded first, so the revision read below already counts the load.
+            m_shadows->loadIfNeeded(m_dataset);
+            if (const auto companion = m_mapping.companionDataset())
+                m_shadows->loadIfNeeded(*companion);
+            const quint64 storeRevision = m_store->revision();
+            const quint64 shadowsRevision = m_shadows->revision();
+            settings.localEditTime = options.localEditTime ? options.localEditTime() : syncEpoch();
+            auto run = [mapping = m_mapping, db = m_store->db(), ids = m_shadows->ids(),
+                        shadows = m_shadows->snapshot(m_dataset), peers = companionShadows(), inputs,
+                        settings]() mutable {
+                ApplyPlan plan =
+                    planApply(mapping, std::move(db), std::move(ids), *shadows, std::move(peers), *inputs, settings);
+                // Let go here: a snapshot still held when the main thread
+                // stores the new shadows would have it copy them all.
+                shadows.reset();
+                return plan;
+            };
+            std::optional<ApplyPlan> plan;
+            if (attempt == backgroundTries)
+                plan = run();
+            else
+                plan = co_await runInBackground(std::move(run));
+            if (!openDatabaseIsBound())
+                co_return allUnapplied(*inputs);
+            if (attempt == backgroundTries
+                || (m_store->revision() == storeRevision && m_shadows->revision() == shadowsRevision)) {
+                ApplyOutcome outcome = commitPlan(*plan, *inputs, options);
+                // The batch and what was built from it are freed on a worker:
+                // a large ledger takes a while.
+                auto release = [plan = std::move(plan), inputs = std::move(inputs)]() mutable {
+                    plan.reset();
+                    inputs.reset();
+                    return true;
+                };
+                (void)co_await runInBackground(std::move(release));
+                co_return outcome;
+            }
+        }
+    }
+
+    // One batch as the engine handed it over, shared by every try.
+    struct ApplySettings {
+        bool firstMerge = false;
+        bool keep = true;
+        QDateTime localEditTime;
+        QDateTime recentSince;
+    };
+    struct ApplyInputs {
+        std::vector<IncomingRecord> records;
+        std::vector<QString> deletions;
+        SyncLedger ledger;
+    };
+
+    // What a batch does, weighed against one database; `built` is that
+    // database with the changes written, for the store to take whole.
+    struct ApplyPlan {
+        ApplyOutcome out;
+        std::vector<MacSyncChange> changes;
+        // Hashed and packed here, so that storing them costs the main
+        // thread neither.
+        std::map<QString, SyncShadowStore::PreparedShadow> shadowUpdates;
+        std::set<QString> shadowDrops;
+        // The identifier map after pairing fresh records with local ones,
+        // when that paired any.
+        std::optional<SyncIDMap> preparedIDs;
+        std::optional<TeamDatabase> built;
+        SyncIDMap idsAfter;
+        std::optional<SyncNotice> notice;
+        // The mapping failed to write the changes.
+        bool writeFailed = false;
+    };
+
+    static ApplyOutcome allUnapplied(const ApplyInputs& inputs)
+    {
+        ApplyOutcome failed;
+        failed.ledger = inputs.ledger;
+        for (const IncomingRecord& record : inputs.records)
+            failed.unapplied.insert(record.key);
+        failed.unapplied.insert(inputs.deletions.begin(), inputs.deletions.end());
+        return failed;
+    }
+
+    static std::optional<WireJSON> shadowPayload(const SyncShadowStore::ShadowMap& shadows, const QString& key)
+    {
+        const auto it = shadows.find(key);
+        if (it == shadows.end())
+            return std::nullopt;
+        return WireJSON::tryRead(it->second.bytes);
+    }
+
+    // Reads only its arguments: run on a worker (or, as a last resort, on
+    // the main thread).
+    static ApplyPlan planApply(const M& mapping, TeamDatabase db, SyncIDMap ids,
+                               const SyncShadowStore::ShadowMap& shadows,
+                               std::optional<std::map<QString, QByteArray>> peers, const ApplyInputs& inputs,
+                               const ApplySettings& options)
+    {
+        const std::vector<IncomingRecord>& records = inputs.records;
+        const std::vector<QString>& deletions = inputs.deletions;
+        const SyncLedger& incoming = inputs.ledger;
+        ApplyPlan plan;
+        ApplyOutcome& out = plan.out;
+        out.ledger = incoming;
+
+        auto context = std::make_unique<SyncContext>(db, ids, knownSyncKeys(shadows, incoming.entries), peers);
+        const std::set<QString>* known = &context->known;
 
         // Records new to this computer may pair with local records first.
         std::vector<MacSyncChange> fresh;
         for (const IncomingRecord& record : records) {
-            if (known.contains(record.key) || m_mapping.item(record.key, *context))
+            if (known->contains(record.key) || mapping.item(record.key, *context))
                 continue;
             std::optional<WireJSON> payload =
                 record.parsed ? std::optional<WireJSON>(*record.parsed) : WireJSON::tryRead(record.payload);
@@ -482,23 +722,22 @@ public:
                 fresh.push_back(MacSyncChange::upsert(record.key, std::move(*payload)));
         }
         if (!fresh.empty()) {
-            SyncIDMap ids = m_shadows->ids();
-            if (m_mapping.prepareIDs(fresh, *context, ids)) {
-                m_shadows->updateIDs(ids);
-                m_shadows->save();
-                m_diffCache.clear();
-                if (auto remade = makeContext(known))
-                    context = std::move(remade);
+            SyncIDMap prepared = ids;
+            if (mapping.prepareIDs(fresh, *context, prepared)) {
+                ids = prepared;
+                plan.preparedIDs = std::move(prepared);
+                auto remade = std::make_unique<SyncContext>(db, ids, context->known, peers);
+                context = std::move(remade);
+                known = &context->known;
             }
         }
 
-        const QDateTime localEditTime = options.localEditTime ? options.localEditTime() : syncEpoch();
-        const bool keep = options.keepReplacedEdits ? options.keepReplacedEdits() : true;
-        const auto& incoming = ledger;
+        const QDateTime& localEditTime = options.localEditTime;
+        const bool keep = options.keep;
         SyncLedger& outLedger = out.ledger;
-        std::vector<MacSyncChange> changes;
+        std::vector<MacSyncChange>& changes = plan.changes;
         std::map<QString, QByteArray> shadowUpdates;
-        std::set<QString> shadowDrops;
+        std::set<QString>& shadowDrops = plan.shadowDrops;
 
         for (const IncomingRecord& record : records) {
             const QString& key = record.key;
@@ -511,13 +750,13 @@ public:
                 out.unapplied.insert(key);
                 continue;
             }
-            const auto payloadKey = m_mapping.key(*remote);
+            const auto payloadKey = mapping.key(*remote);
             if (!payloadKey || *payloadKey != key) {
                 out.unapplied.insert(key);
                 continue;
             }
-            const std::optional<Item> local = m_mapping.item(key, *context);
-            const auto normalized = roundTrip(m_mapping, *remote, key, local, *context);
+            const std::optional<Item> local = mapping.item(key, *context);
+            const auto normalized = roundTrip(mapping, *remote, key, local, *context);
             if (!normalized) {
                 out.unapplied.insert(key);
                 continue;
@@ -539,10 +778,11 @@ public:
             std::optional<WireJSON> localVersion;
             std::optional<QByteArray> localCopy;
             if (local) {
-                localPayload = localPayloadFor(key, *local, incoming.entries, *context);
-                same = sameCanonicalPayload(*localPayload, *normalized);
-                edited = hasLocalEdit(key, *local, *localPayload, incoming.entries, *context);
-                localVersion = mergedLocalVersion(key, *local, *localPayload, incoming.entries, *context);
+                localPayload = localPayloadFor(mapping, shadows, key, *local, incoming.entries, *context);
+                same = qvl::sameCanonicalPayload(mapping, *localPayload, *normalized);
+                edited = hasLocalEdit(mapping, key, *local, *localPayload, incoming.entries, *context);
+                localVersion = mergedLocalVersion(mapping, shadows, key, *local, *localPayload, incoming.entries,
+                                                  *context);
                 if (!holdsNonFiniteNumber(*localVersion))
                     localCopy = localVersion->write();
             }
@@ -557,8 +797,8 @@ public:
 
             if (local && !same && edited && !options.firstMerge) {
                 const auto base = decodedLedgerPayload(key, incoming.entries);
-                const WireJSON& mine = m_mapping.mergesMemberwise() ? *localVersion : *localPayload;
-                if (auto merged = m_mapping.customMerge(base ? &*base : nullptr, mine, *remote, localNewer)) {
+                const WireJSON& mine = mapping.mergesMemberwise() ? *localVersion : *localPayload;
+                if (auto merged = mapping.customMerge(base ? &*base : nullptr, mine, *remote, localNewer)) {
                     changes.push_back(MacSyncChange::upsert(key, merged->merged));
                     outLedger.uploadedAt.erase(key);
                     const auto keepBase = [&out, &key, &merged] {
@@ -569,7 +809,7 @@ public:
                         out.overwritten[key] = *localCopy;
                         keepBase();
                     }
-                    if (sameCanonicalPayload(merged->merged, *remote)) {
+                    if (qvl::sameCanonicalPayload(mapping, merged->merged, *remote)) {
                         outLedger.pendingSince.erase(key);
                         outLedger.pendingCopies.erase(key);
                         out.cancelPending.insert(key);
@@ -627,15 +867,15 @@ public:
             outLedger.pendingCopies.erase(key);
         };
         for (const QString& key : deletions) {
-            const std::optional<Item> local = m_mapping.item(key, *context);
+            const std::optional<Item> local = mapping.item(key, *context);
             if (!local) {
                 forgetEverywhere(key);
                 out.cancelPending.insert(key);
                 shadowDrops.insert(key);
                 continue;
             }
-            const WireJSON localPayload = localPayloadFor(key, *local, incoming.entries, *context);
-            if (hasLocalEdit(key, *local, localPayload, incoming.entries, *context)) {
+            const WireJSON localPayload = localPayloadFor(mapping, shadows, key, *local, incoming.entries, *context);
+            if (hasLocalEdit(mapping, key, *local, localPayload, incoming.entries, *context)) {
                 outLedger.entries.erase(key);
                 outLedger.deleting.erase(key);
                 if (!outLedger.pendingSince.contains(key))
@@ -644,7 +884,8 @@ public:
                 continue;
             }
             if (keyDateOnOrAfter(key, options.firstMerge, incoming.uploadedAt, options.recentSince)) {
-                if (auto copy = mergedLocalPayload(key, *local, localPayload, incoming.entries, *context))
+                if (auto copy =
+                        mergedLocalPayload(mapping, shadows, key, *local, localPayload, incoming.entries, *context))
                     out.replacedOwn[key] = *copy;
             }
             changes.push_back(MacSyncChange::remove(key));
@@ -654,24 +895,83 @@ public:
             shadowDrops.insert(key);
         }
 
-        if (options.commitLedger && !options.commitLedger(out.ledger))
-            co_return out;
-        if (!changes.empty() && !writeChanges(changes, known)) {
-            if (options.commitLedger)
-                (void)options.commitLedger(ledger);
-            co_return allUnapplied();
-        }
         for (const auto& [key, bytes] : shadowUpdates) {
             if (!shadowDrops.contains(key))
-                m_shadows->setShadow(bytes, key, m_dataset);
-            m_diffCache.erase(key);
+                plan.shadowUpdates.emplace(key, SyncShadowStore::prepareShadow(bytes));
         }
-        for (const QString& key : shadowDrops)
-            m_shadows->setShadow(std::nullopt, key, m_dataset);
-        m_shadows->save();
-        co_return out;
+
+        if (!changes.empty()) {
+            plan.idsAfter = ids;
+            TeamDatabase built = db;
+            try {
+                mapping.applyChanges(changes, built, plan.idsAfter, *known);
+                plan.notice = mapping.notice(db, built);
+                plan.built = std::move(built);
+            } catch (...) {
+                // A mapping that fails leaves the store's database as it was.
+                plan.writeFailed = true;
+            }
+        }
+        return plan;
     }
 
+    // Takes a plan weighed against the store's database as it is now: the
+    // ledger first, then the database in one step, then the shadows.
+    ApplyOutcome commitPlan(ApplyPlan& plan, const ApplyInputs& inputs, const SyncApplyOptions& options)
+    {
+        if (plan.preparedIDs) {
+            m_shadows->updateIDs(*plan.preparedIDs);
+            m_shadows->save();
+            m_diffCache.clear();
+            m_diffBasis = MacDiffBasis();
+        }
+        if (options.commitLedger && !options.commitLedger(plan.out.ledger))
+            return std::move(plan.out);
+        if (!plan.changes.empty() && !writeBuilt(plan)) {
+            if (options.commitLedger)
+                (void)options.commitLedger(inputs.ledger);
+            return allUnapplied(inputs);
+        }
+        for (const auto& [key, prepared] : plan.shadowUpdates) {
+            m_shadows->setPreparedShadow(prepared, key, m_dataset);
+            m_diffCache.erase(key);
+        }
+        for (const QString& key : plan.shadowDrops)
+            m_diffCache.erase(key);
+        for (const QString& key : plan.shadowDrops)
+            m_shadows->setShadow(std::nullopt, key, m_dataset);
+        m_shadows->save();
+        return std::move(plan.out);
+    }
+
+    // The built database in the store's place, put back whole when the
+    // store cannot save it.
+    bool writeBuilt(ApplyPlan& plan)
+    {
+        DatabaseStore* store = m_store.data();
+        if (!store || plan.writeFailed || !plan.built)
+            return false;
+        const TeamDatabase before = store->db();
+        const quint64 revisionBefore = store->revision();
+        bool written = false;
+        {
+            // The save spins an event loop; no task step may run inside it.
+            ResumeHold hold;
+            written = store->applySyncDatabase(std::move(*plan.built));
+            plan.built.reset();
+            if (!written && store->revision() != revisionBefore)
+                (void)store->applySyncChange([&before](TeamDatabase& db) { db = before; });
+        }
+        if (!written)
+            return false;
+        m_shadows->updateIDs(plan.idsAfter);
+        m_diffCache.clear();
+        m_diffBasis = MacDiffBasis();
+        m_shadows->save();
+        if (plan.notice && m_sink)
+            m_sink->recordNotice(*plan.notice);
+        return true;
+    }
     // The one path by which incoming changes reach the database: one store
     // change, put back whole when the store cannot save it.
     bool writeChanges(const std::vector<MacSyncChange>& changes, const std::set<QString>& known)
@@ -701,6 +1001,7 @@ public:
             return false;
         m_shadows->updateIDs(ids);
         m_diffCache.clear();
+        m_diffBasis = MacDiffBasis();
         m_shadows->save();
         if (auto notice = m_mapping.notice(before, store->db()); notice && m_sink)
             m_sink->recordNotice(*notice);
@@ -849,6 +1150,7 @@ public:
     {
         m_shadows->markVerified(m_dataset);
         m_diffCache.clear();
+        m_diffBasis = MacDiffBasis();
     }
 
     std::set<QString> keysWithLocalTwins(const std::set<QString>& held, const SyncLedgerEntries& ledger) override
@@ -963,11 +1265,13 @@ private:
         std::shared_ptr<SyncShadowStore::ShadowMap> shadowsAfter;
         std::vector<QString> storedInAfter;
         quint64 shadowsRevision = 0;
+        MacDiffBasis basis;
     };
 
     // `keptOutcome`: the outcome is stored (a local diff), so the worker also
     // uses the memo and makes the shadows after it.
-    auto runComparison(SyncLedgerEntries ledger, MacDiffCache cache, MacEncodeMemo<M> memo, bool keptOutcome)
+    auto runComparison(SyncLedgerEntries ledger, MacDiffCache cache, MacEncodeMemo<M> memo, bool keptOutcome,
+                       MacDiffBasis basis = MacDiffBasis(), bool basisHolds = false, bool sameDatabase = false)
     {
         auto shadows = m_shadows->snapshot(m_dataset);
         auto peers = companionShadows();
@@ -976,14 +1280,39 @@ private:
         return runInBackground([mapping = m_mapping, db = m_store->db(), ids = m_shadows->ids(),
                                 ledger = std::move(ledger), shadows = std::move(shadows), revision,
                                 cache = std::move(cache), memo = std::move(memo), keptOutcome,
-                                peers = std::move(peers)]() mutable {
+                                peers = std::move(peers), basis = std::move(basis), basisHolds, sameDatabase]() mutable {
             std::pair<MacDiffOutcome, ComparisonExtras> result;
             {
+                if (!basisHolds)
+                    basis = MacDiffBasis();
+                if (keptOutcome)
+                    basis.redo = keysChangedSince(mapping, basis, db, sameDatabase, ids, ledger);
+                if (basis.redo && basis.redo->empty()) {
+                    // Nothing changed since the basis: its answer stands,
+                    // and no record is read.
+                    result.first.diff = basis.diff;
+                    result.first.cache = std::move(cache);
+                    basis.redo.reset();
+                    basis.db = std::move(db);
+                    basis.ledger.swap(ledger);
+                    SyncLedgerEntries().swap(ledger);
+                    shadows.reset();
+                    result.second.shadowsRevision = revision;
+                    result.second.memo = std::move(memo);
+                    result.second.basis = std::move(basis);
+                    return result;
+                }
                 SyncContext context(std::move(db), std::move(ids), knownSyncKeys(*shadows, ledger), std::move(peers));
                 result.first = computeMacDiffWith(mapping, context, ledger, *shadows, std::move(cache),
-                                                  keptOutcome ? &memo : nullptr);
+                                                  keptOutcome ? &memo : nullptr, keptOutcome ? &basis : nullptr);
+                if (keptOutcome) {
+                    basis.redo.reset();
+                    basis.db = context.db;
+                    basis.ledger.swap(ledger);
+                }
                 SyncLedgerEntries().swap(ledger);
             }
+            result.second.basis = std::move(basis);
             if (keptOutcome && result.first.shadowUpdates.size() > 64)
                 result.second.shadowsAfter = SyncShadowStore::withPreparedShadows(
                     *shadows, result.first.shadowUpdates, result.second.storedInAfter);
@@ -994,49 +1323,52 @@ private:
         });
     }
 
-    WireJSON localPayloadFor(const QString& key, const Item& item, const SyncLedgerEntries& entries,
-                             SyncContext& context) const
+    static WireJSON localPayloadFor(const M& mapping, const SyncShadowStore::ShadowMap& shadows, const QString& key,
+                                    const Item& item, const SyncLedgerEntries& entries, SyncContext& context)
     {
         std::optional<WireJSON> base = decodedLedgerPayload(key, entries);
         if (!base)
-            base = m_shadows->decodedShadow(key, m_dataset);
-        return m_mapping.encode(item, key, base ? &*base : nullptr, false, context);
+            base = shadowPayload(shadows, key);
+        return mapping.encode(item, key, base ? &*base : nullptr, false, context);
     }
 
-    bool hasLocalEdit(const QString& key, const Item& item, const WireJSON& localPayload,
-                      const SyncLedgerEntries& entries, SyncContext& context) const
+    static bool hasLocalEdit(const M& mapping, const QString& key, const Item& item, const WireJSON& localPayload,
+                             const SyncLedgerEntries& entries, SyncContext& context)
     {
-        if (m_mapping.isPristine(localPayload))
+        if (mapping.isPristine(localPayload))
             return false;
         if (!entries.contains(key))
             return true;
         const auto stored = decodedLedgerPayload(key, entries);
         if (!stored)
             return true;
-        const auto view = roundTrip(m_mapping, *stored, key, std::optional<Item>(item), context);
+        const auto view = roundTrip(mapping, *stored, key, std::optional<Item>(item), context);
         if (!view)
             return true;
-        return !sameCanonicalPayload(localPayload, *view);
+        return !qvl::sameCanonicalPayload(mapping, localPayload, *view);
     }
 
     // The local version for a conflict copy, keeping the members of the last
     // synced payload that this version does not write.
-    WireJSON mergedLocalVersion(const QString& key, const Item& item, const WireJSON& localPayload,
-                                const SyncLedgerEntries& entries, SyncContext& context) const
+    static WireJSON mergedLocalVersion(const M& mapping, const SyncShadowStore::ShadowMap& shadows,
+                                       const QString& key, const Item& item, const WireJSON& localPayload,
+                                       const SyncLedgerEntries& entries, SyncContext& context)
     {
         std::optional<WireJSON> stored = decodedLedgerPayload(key, entries);
         if (!stored)
-            stored = m_shadows->decodedShadow(key, m_dataset);
+            stored = shadowPayload(shadows, key);
         if (!stored)
             return localPayload;
-        const auto view = roundTrip(m_mapping, *stored, key, std::optional<Item>(item), context);
-        return WireJSON::threeWayMerge(*stored, view ? &*view : nullptr, localPayload, m_mapping.preservedArrayKeys());
+        const auto view = roundTrip(mapping, *stored, key, std::optional<Item>(item), context);
+        return WireJSON::threeWayMerge(*stored, view ? &*view : nullptr, localPayload, mapping.preservedArrayKeys());
     }
 
-    std::optional<QByteArray> mergedLocalPayload(const QString& key, const Item& item, const WireJSON& localPayload,
-                                                 const SyncLedgerEntries& entries, SyncContext& context) const
+    static std::optional<QByteArray> mergedLocalPayload(const M& mapping, const SyncShadowStore::ShadowMap& shadows,
+                                                        const QString& key, const Item& item,
+                                                        const WireJSON& localPayload,
+                                                        const SyncLedgerEntries& entries, SyncContext& context)
     {
-        const WireJSON merged = mergedLocalVersion(key, item, localPayload, entries, context);
+        const WireJSON merged = mergedLocalVersion(mapping, shadows, key, item, localPayload, entries, context);
         if (holdsNonFiniteNumber(merged))
             return std::nullopt;
         return merged.write();
@@ -1066,6 +1398,9 @@ private:
     SyncEngineSink* m_sink = nullptr;
     MacDiffCache m_diffCache;
     MacEncodeMemo<M> m_encodeMemo;
+    MacDiffBasis m_diffBasis;
+    quint64 m_basisShadowsRevision = 0;
+    quint64 m_basisStoreRevision = 0;
     std::unique_ptr<SyncContext> m_payloadContext;
     PayloadContextStamp m_payloadContextStamp;
     std::weak_ptr<MacMappedSyncAdapter> m_self;

@@ -100,23 +100,23 @@ const QHash<QUuid, qsizetype>& SyncContext::resultIndex()
     return *m_resultIndex;
 }
 
-const QHash<QUuid, std::vector<MeetEntry>>& SyncContext::entriesByMeet()
+const QHash<QUuid, std::vector<const MeetEntry*>>& SyncContext::entriesByMeet()
 {
     if (!m_entriesByMeet) {
-        QHash<QUuid, std::vector<MeetEntry>> table;
+        QHash<QUuid, std::vector<const MeetEntry*>> table;
         for (const MeetEntry& entry : db.entries)
-            table[entry.meetID].push_back(entry);
+            table[entry.meetID].push_back(&entry);
         m_entriesByMeet = std::move(table);
     }
     return *m_entriesByMeet;
 }
 
-const QHash<QUuid, std::vector<SwimResult>>& SyncContext::resultsByMeet()
+const QHash<QUuid, std::vector<const SwimResult*>>& SyncContext::resultsByMeet()
 {
     if (!m_resultsByMeet) {
-        QHash<QUuid, std::vector<SwimResult>> table;
+        QHash<QUuid, std::vector<const SwimResult*>> table;
         for (const SwimResult& result : db.results)
-            table[result.meetID].push_back(result);
+            table[result.meetID].push_back(&result);
         m_resultsByMeet = std::move(table);
     }
     return *m_resultsByMeet;
@@ -137,13 +137,13 @@ const QHash<QUuid, std::pair<qsizetype, qsizetype>>& SyncContext::recordRows()
     return *m_recordRows;
 }
 
-const QHash<QUuid, std::vector<Athlete>>& SyncContext::athletesByTeam()
+const QHash<QUuid, std::vector<const Athlete*>>& SyncContext::athletesByTeam()
 {
     if (!m_athletesByTeam) {
-        QHash<QUuid, std::vector<Athlete>> table;
+        QHash<QUuid, std::vector<const Athlete*>> table;
         for (const Athlete& athlete : db.athletes) {
             if (athlete.teamID)
-                table[*athlete.teamID].push_back(athlete);
+                table[*athlete.teamID].push_back(&athlete);
         }
         m_athletesByTeam = std::move(table);
     }

@@ -71,10 +71,12 @@ public:
     const QHash<QUuid, qsizetype>& teamIndex();
     const QHash<QUuid, qsizetype>& meetIndex();
     const QHash<QUuid, qsizetype>& resultIndex();
-    const QHash<QUuid, std::vector<MeetEntry>>& entriesByMeet();
-    const QHash<QUuid, std::vector<SwimResult>>& resultsByMeet();
+    // The groups point at the context's own records (which never change),
+    // in list order, rather than holding copies of them.
+    const QHash<QUuid, std::vector<const MeetEntry*>>& entriesByMeet();
+    const QHash<QUuid, std::vector<const SwimResult*>>& resultsByMeet();
     const QHash<QUuid, std::pair<qsizetype, qsizetype>>& recordRows();
-    const QHash<QUuid, std::vector<Athlete>>& athletesByTeam();
+    const QHash<QUuid, std::vector<const Athlete*>>& athletesByTeam();
 
     // A per-pass cache of the mappings, under keys of their own. A value of
     // another type than asked for counts as absent.
@@ -97,10 +99,10 @@ private:
     std::optional<QHash<QUuid, qsizetype>> m_teamIndex;
     std::optional<QHash<QUuid, qsizetype>> m_meetIndex;
     std::optional<QHash<QUuid, qsizetype>> m_resultIndex;
-    std::optional<QHash<QUuid, std::vector<MeetEntry>>> m_entriesByMeet;
-    std::optional<QHash<QUuid, std::vector<SwimResult>>> m_resultsByMeet;
+    std::optional<QHash<QUuid, std::vector<const MeetEntry*>>> m_entriesByMeet;
+    std::optional<QHash<QUuid, std::vector<const SwimResult*>>> m_resultsByMeet;
     std::optional<QHash<QUuid, std::pair<qsizetype, qsizetype>>> m_recordRows;
-    std::optional<QHash<QUuid, std::vector<Athlete>>> m_athletesByTeam;
+    std::optional<QHash<QUuid, std::vector<const Athlete*>>> m_athletesByTeam;
     std::map<QString, std::any> m_memo;
     std::unordered_map<QUuid, std::vector<MeetFoldSlot>, UuidHasher> m_folds;
     // The fold asked for last (a node of m_folds, which are never removed).

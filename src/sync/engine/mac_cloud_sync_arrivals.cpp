@@ -61,7 +61,9 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         adapter = adapterIt->second;
     }
 
-    SyncLedger working = ledger(dataset);
+    // Settled in place: a large dataset's ledger costs the interface thread
+    // for every copy made of it.
+    SyncLedger& working = m_ledgers[dataset];
     for (const auto& [key, record] : parked)
         working.parked[key] = record;
     for (const IncomingRecord& record : records)
@@ -85,7 +87,6 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             known.modifiedAt = record.modifiedAt;
         }
     }
-    m_ledgers[dataset] = working;
     m_unsavedLedgers.insert(dataset);
     scheduleStateSave();
     if (toApply.empty() && deletions.empty()) {

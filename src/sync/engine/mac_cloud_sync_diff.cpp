@@ -177,8 +177,12 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     const QDateTime touch = taken.value_or(syncEpoch());
     const quint64 serial = engineSerial();
 
-    const SyncLedgerEntries entries = ledger(dataset).entries;
-    const std::optional<LocalDiff> diff = co_await localDiffOrNone(adapter, entries);
+    // One copy of the entries, handed over whole: a large dataset's ledger
+    // costs the interface thread for every copy made of it.
+    SyncLedgerEntries entries;
+    if (const auto it = m_ledgers.find(dataset); it != m_ledgers.end())
+        entries = it->second.entries;
+    const std::optional<LocalDiff> diff = co_await localDiffOrNone(adapter, std::move(entries));
     if (!diff) {
         restoreTouch(taken, dataset);
         co_return 0;
@@ -365,7 +369,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     }
 
     // Committing.
-    m_ledgers[dataset] = working;
+    m_ledgers[dataset] = std::move(working);
     m_unsavedLedgers.insert(dataset);
     scheduleStateSave();
     if (!cancellations.isEmpty())
@@ -384,7 +388,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
         ++m_generations[dataset];
         {
             WritingScope writing(m_writingDepth);
-            (void)reapplyOrZero(*adapter, takeBack, working, true);
+            (void)reapplyOrZero(*adapter, takeBack, ledger(dataset), true);
         }
         refreshSyncedFileDate();
     }

@@ -46,7 +46,8 @@ const std::vector<EntrySlot>& entrySlots(const Meet& meet, SyncContext& context)
         slots.push_back(EntrySlot{fold.remoteID, {}});
     const auto& entries = context.entriesByMeet();
     if (const auto it = entries.constFind(meet.id); it != entries.cend()) {
-        for (const MeetEntry& entry : *it) {
+        for (const MeetEntry* stored : *it) {
+            const MeetEntry& entry = *stored;
             if (!entry.eventID)
                 continue;
             if (const auto at = MeetFold::slotIndex(*entry.eventID, folds))
@@ -84,7 +85,8 @@ const std::vector<MeetSyncSlot>& MeetsSyncMapping::slots(const Meet& meet, SyncC
 
     const auto& entries = context.entriesByMeet();
     if (const auto it = entries.constFind(meet.id); it != entries.cend()) {
-        for (const MeetEntry& entry : *it) {
+        for (const MeetEntry* stored : *it) {
+            const MeetEntry& entry = *stored;
             if (!entry.eventID)
                 continue;
             if (const auto at = MeetFold::slotIndex(*entry.eventID, folds))
@@ -93,7 +95,8 @@ const std::vector<MeetSyncSlot>& MeetsSyncMapping::slots(const Meet& meet, SyncC
     }
     const auto& results = context.resultsByMeet();
     if (const auto it = results.constFind(meet.id); it != results.cend()) {
-        for (const SwimResult& swim : *it) {
+        for (const SwimResult* stored : *it) {
+            const SwimResult& swim = *stored;
             if (swim.legType != LegType::actual)
                 continue;
             std::optional<qsizetype> at;

@@ -300,6 +300,46 @@ QStringList SwimsSyncMapping::localKeys(SyncContext& context) const
     return keys;
 }
 
+std::optional<std::set<QString>> SwimsSyncMapping::changedKeys(const TeamDatabase& before, const TeamDatabase& after,
+                                                                const SyncIDMap& ids) const
+{
+    // Shared lists compare equal at once; others record by record, which
+    // still encodes nothing.
+    if (!(before.athletes == after.athletes) || before.teams != after.teams || !(before.meets == after.meets)
+        || !(before.entries == after.entries))
+        return std::nullopt;
+    const SharedList<SwimResult>& was = before.results;
+    const SharedList<SwimResult>& now = after.results;
+    constexpr qsizetype chunk = SharedList<SwimResult>::ChunkSize;
+    // The nodes of each ID in the chunks the lists do not share, in order: an
+    // ID whose nodes differ was written, added or removed (or moved between
+    // copies of itself).
+    std::map<QUuid, std::vector<const SwimResult*>> wasNodes;
+    std::map<QUuid, std::vector<const SwimResult*>> nowNodes;
+    const qsizetype longer = std::max(was.size(), now.size());
+    for (qsizetype start = 0; start < longer; start += chunk) {
+        const qsizetype stop = std::min(longer, start + chunk);
+        if (stop <= was.size() && stop <= now.size() && now.sharesChunkWith(was, start))
+            continue;
+        for (qsizetype i = start; i < std::min(stop, was.size()); ++i)
+            wasNodes[was.at(i).id].push_back(&was.at(i));
+        for (qsizetype i = start; i < std::min(stop, now.size()); ++i)
+            nowNodes[now.at(i).id].push_back(&now.at(i));
+    }
+    std::set<QString> keys;
+    const auto note = [&](const QUuid& id) { keys.insert(wireUuidText(ids.swims.remoteID(id))); };
+    for (const auto& [id, nodes] : wasNodes) {
+        const auto other = nowNodes.find(id);
+        if (other == nowNodes.end() || other->second != nodes)
+            note(id);
+    }
+    for (const auto& [id, nodes] : nowNodes) {
+        if (!wasNodes.contains(id))
+            note(id);
+    }
+    return keys;
+}
+
 std::optional<SwimSyncItem> SwimsSyncMapping::item(const QString& key, SyncContext& context) const
 {
     const auto remote = wireUuid(key);
@@ -451,13 +491,12 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
 
 bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const
 {
-    // Every local swim is looked up in both: by hash rather than in the
-    // ordered set of known keys.
-    QSet<QString> skipped;
-    for (const QString& key : context.known)
-        skipped.insert(key);
+    // The known keys are looked up where they are: copying tens of
+    // thousands of them into a hash costs more than the lookups.
+    QSet<QString> freshKeys;
     for (const MacSyncChange& change : fresh)
-        skipped.insert(change.key);
+        freshKeys.insert(change.key);
+    const auto skipped = [&](const QString& key) { return freshKeys.contains(key) || context.known.contains(key); };
 
     // The never-synced local swims, by derived ID and by signature, built
     // once for the batch.
@@ -467,7 +506,7 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
     for (qsizetype i = 0; i < results.size(); ++i) {
         const SwimResult& result = results.at(i);
         const QString idText = wireUuidText(result.id);
-        if (idTableHasEntry(result.id, context.ids.swims.toRemote) || skipped.contains(idText))
+        if (idTableHasEntry(result.id, context.ids.swims.toRemote) || skipped(idText))
             continue;
         const auto candidate = item(idText, context);
         if (!candidate)

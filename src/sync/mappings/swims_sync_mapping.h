@@ -65,6 +65,12 @@ struct SwimsSyncMapping : MacSyncMappingBase {
         return EncodeStamp{context.ids, context.db.meets, context.db.entries};
     }
 
+    // The keys of the swims written between two databases, found by the
+    // record nodes the result lists no longer share; none when anything else
+    // a swim's payload reads (athletes, teams, meets, entries) changed too.
+    std::optional<std::set<QString>> changedKeys(const TeamDatabase& before, const TeamDatabase& after,
+                                                 const SyncIDMap& ids) const;
+
     WireKeySchema keySchema() const;
     // The payload keeps the phone's meet of a swim this computer holds in a
     // holder meet: that comes from the payload last synced.

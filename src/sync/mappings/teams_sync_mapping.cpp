@@ -372,7 +372,8 @@ std::optional<TeamSyncItem> TeamsSyncMapping::item(const QString& key, SyncConte
     TeamSyncItem item;
     item.team = *team;
     if (const auto athletes = context.athletesByTeam().constFind(team->id); athletes != context.athletesByTeam().cend()) {
-        for (Athlete athlete : *athletes) {
+        for (const Athlete* stored : *athletes) {
+            Athlete athlete = *stored;
             athlete.id = context.ids.athletes.remoteID(athlete.id);
             item.athletes.push_back(std::move(athlete));
         }

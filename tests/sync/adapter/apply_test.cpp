@@ -4,8 +4,11 @@
 
 #include "common/qstring_printer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -408,6 +411,143 @@ TEST_F(ApplyTest, AFailedWriteLeavesDatabaseShadowsAndLedgerAsTheyWere)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), fileBefore);
+    }
+}
+
+// Lets the test act on the interface thread while the batch is being written
+// on the worker, and has the worker wait for that inside the batch.
+struct InterfaceProbe {
+    std::function<void()> onInterfaceThread;
+    QSemaphore handled;
+    std::atomic<bool> fired{false};
+    std::atomic<bool> answered{false};
+    std::atomic<bool> onWorker{false};
+};
+
+struct ProbingFacilitiesMapping : FacilitiesSyncMapping {
+    std::shared_ptr<InterfaceProbe> probe;
+
+    void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                      const std::set<QString>& known) const
+    {
+        if (probe && !probe->fired.exchange(true)) {
+            probe->onWorker = QThread::currentThread() != QCoreApplication::instance()->thread();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [p = probe] {
+                    p->onInterfaceThread();
+                    p->handled.release();
+                },
+                Qt::QueuedConnection);
+            // Bounded, so that a batch written on the interface thread fails
+            // the test rather than hanging it.
+            probe->answered = probe->handled.tryAcquire(1, 10'000);
+        }
+        FacilitiesSyncMapping::applyChanges(changes, db, ids, known);
+    }
+};
+
+QStringList facilityNames(const TeamDatabase& db)
+{
+    QStringList names;
+    for (const Facility& f : db.facilities)
+        names << f.name;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ApplyTest, ABatchIsWrittenOffTheInterfaceThreadAndPutInPlaceInOneStep)
+{
+    SyncSide side(databaseWithFacilities({facility(F1, QStringLiteral("Pool"))}));
+    side.verifyAll();
+    side.shadows->setShadow(facilityPayload(F1, QStringLiteral("Pool")), uuidText(F1), SyncDataset::facilities);
+    SyncLedger ledger;
+    ledger.entries[uuidText(F1)] = ledgerEntry(facilityPayload(F1, QStringLiteral("Pool")), T0);
+
+    const QStringList before{QStringLiteral("Pool")};
+    const QStringList after{QStringLiteral("Lake"), QStringLiteral("Renamed"), QStringLiteral("River")};
+    std::vector<QStringList> seen;
+    QObject::connect(&side.store, &DatabaseStore::databaseChanged,
+                     [&] { seen.push_back(facilityNames(side.store.db())); });
+    auto probe = std::make_shared<InterfaceProbe>();
+    probe->onInterfaceThread = [&] { seen.push_back(facilityNames(side.store.db())); };
+    ProbingFacilitiesMapping mapping;
+    mapping.probe = probe;
+    auto adapter = side.adapter(SyncDataset::facilities, mapping);
+
+    const Batch batch =
+        runApply(scheduler, side, *adapter,
+                 {incomingRecord(uuidText(F1), facilityPayload(F1, QStringLiteral("Renamed")), T1),
+                  incomingRecord(uuidText(F2), facilityPayload(F2, QStringLiteral("Lake")), T1),
+                  incomingRecord(uuidText(F3), facilityPayload(F3, QStringLiteral("River")), T1)},
+                 {}, ledger);
+
+    EXPECT_TRUE(probe->onWorker);
+    EXPECT_TRUE(probe->answered) << "the interface thread served an event while the batch was being written";
+    EXPECT_EQ(batch.outcome.added, 2);
+    EXPECT_EQ(batch.outcome.replaced, 1);
+    EXPECT_EQ(batch.commits, 1);
+    EXPECT_EQ(facilityNames(side.store.db()), after);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), before) << "while the batch was written the database was the old one";
+    for (const QStringList& names : seen)
+        EXPECT_TRUE(names == before || names == after) << names.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(ApplyTest, AnEditMadeWhileABatchIsWrittenIsKept)
+{
+    struct Case {
+        const char* title;
+        bool editNewer; // the edit here is later than the incoming version
+    };
+    for (const Case c : {Case{"the edit is newer: it stays and goes up", true},
+                         Case{"the incoming version is newer: the edit is kept as a copy", false}}) {
+        SCOPED_TRACE(c.title);
+        SyncSide side(databaseWithFacilities({facility(F1, QStringLiteral("Pool"))}));
+        side.verifyAll();
+        side.shadows->setShadow(facilityPayload(F1, QStringLiteral("Pool")), uuidText(F1), SyncDataset::facilities);
+        SyncLedger ledger;
+        ledger.entries[uuidText(F1)] = ledgerEntry(facilityPayload(F1, QStringLiteral("Pool")), T0);
+
+        bool edited = false;
+        auto probe = std::make_shared<InterfaceProbe>();
+        probe->onInterfaceThread = [&] {
+            edited = side.store.mutate(QStringLiteral("Edit Facility"), [](TeamDatabase& db) {
+                for (Facility& f : db.facilities) {
+                    if (f.id == F1)
+                        f.name = QStringLiteral("Edited here");
+                }
+                db.facilities.append(facility(F3, QStringLiteral("Mine")));
+            });
+        };
+        ProbingFacilitiesMapping mapping;
+        mapping.probe = probe;
+        auto adapter = side.adapter(SyncDataset::facilities, mapping);
+        SyncApplyOptions options;
+        options.localEditTime = [&] { return edited && c.editNewer ? NOW : T0; };
+
+        const Batch batch =
+            runApply(scheduler, side, *adapter,
+                     {incomingRecord(uuidText(F1), facilityPayload(F1, QStringLiteral("Renamed")), T1),
+                      incomingRecord(uuidText(F2), facilityPayload(F2, QStringLiteral("Lake")), T1)},
+                     {}, ledger, options);
+
+        ASSERT_TRUE(edited);
+        EXPECT_TRUE(probe->answered);
+        EXPECT_EQ(batch.commits, 1) << "only the batch weighed on the newer database is taken";
+        EXPECT_EQ(batch.outcome.added, 1);
+        const QStringList names = facilityNames(side.store.db());
+        EXPECT_TRUE(names.contains(QStringLiteral("Mine"))) << "the edit's new facility stays";
+        EXPECT_TRUE(names.contains(QStringLiteral("Lake")));
+        if (c.editNewer) {
+            EXPECT_TRUE(names.contains(QStringLiteral("Edited here")));
+            EXPECT_TRUE(batch.outcome.resend.contains(uuidText(F1)));
+            EXPECT_TRUE(batch.outcome.discardedRemote.contains(uuidText(F1)));
+        } else {
+            EXPECT_TRUE(names.contains(QStringLiteral("Renamed")));
+            ASSERT_TRUE(batch.outcome.overwritten.contains(uuidText(F1)));
+            EXPECT_TRUE(batch.outcome.overwritten.at(uuidText(F1)).contains("Edited here"));
+        }
     }
 }
 

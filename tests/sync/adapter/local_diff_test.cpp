@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 
 namespace qvl {
 namespace local_diff_test {
@@ -385,6 +387,127 @@ TEST_F(LocalDiffTest, APayloadThatCannotBeWrittenIsUnencodable)
     EXPECT_EQ(result->unencodable, std::set<QString>{QStringLiteral("all")});
     EXPECT_TRUE(result->changed.empty());
     EXPECT_TRUE(result->deleted.empty());
+}
+
+// The swims mapping counting the items it makes (on any thread).
+struct CountingSwimsMapping : SwimsSyncMapping {
+    static inline std::atomic<int> items{0};
+
+    std::optional<Item> item(const QString& key, SyncContext& context) const
+    {
+        ++items;
+        return SwimsSyncMapping::item(key, context);
+    }
+};
+
+// A diff after an edit looks again only at the swims the edit wrote, and
+// answers exactly as a diff of every swim by a new adapter does.
+TEST_F(LocalDiffTest, AfterAnEditOnlyTheChangedSwimsAreLookedAtAgain)
+{
+    // Over two chunks of the list and a tail.
+    constexpr int count = 600;
+    TeamDatabase db;
+    db.databaseID = side.store.db().databaseID;
+    Athlete ada;
+    ada.id = QUuid::createUuid();
+    ada.firstName = QStringLiteral("Ada");
+    Meet meet;
+    meet.name = QStringLiteral("Winter Open");
+    db.athletes.append(ada);
+    db.meets.append(meet);
+    for (int i = 0; i < count; ++i) {
+        SwimResult swim;
+        swim.id = QUuid::createUuid();
+        swim.meetID = meet.id;
+        swim.athleteID = ada.id;
+        swim.distance = 100;
+        swim.time = 60.0 + i;
+        db.results.append(swim);
+    }
+    side.store.put(db);
+    SyncLedgerEntries ledger;
+    {
+        SyncContext context(side.store.db(), side.shadows->ids(), {}, std::nullopt);
+        const SwimsSyncMapping mapping;
+        for (const QString& key : mapping.localKeys(context)) {
+            const QByteArray bytes = mapping.encode(*mapping.item(key, context), key, nullptr, false, context).write();
+            ledger[key] = ledgerEntry(bytes, T0);
+        }
+    }
+    auto swims = side.adapter(SyncDataset::swimResults, CountingSwimsMapping());
+    const auto first = diff(*swims, ledger);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->changed.empty());
+    EXPECT_EQ(first->localCount, count);
+
+    const auto keyAt = [&](int i) { return uuidText(side.store.db().results.at(i).id); };
+    struct Step {
+        const char* title;
+        std::function<void()> edit;
+        bool fewItems; // looked at again one by one, not as a whole
+    };
+    const std::vector<Step> steps = {
+        {"nothing changed", [] {}, true},
+        {"one swim's time in the first chunk",
+         [&] {
+             ASSERT_TRUE(side.store.updateResults({side.store.db().results.at(10).id}, QStringLiteral("Edit"),
+                                                  [](SwimResult& r) { r.time = 12.34; }));
+         },
+         true},
+        {"a swim in the tail", [&] {
+             ASSERT_TRUE(side.store.updateResults({side.store.db().results.at(count - 1).id}, QStringLiteral("Edit"),
+                                                  [](SwimResult& r) { r.time = 99.5; }));
+         },
+         true},
+        {"a swim removed from the middle",
+         [&] {
+             ASSERT_TRUE(side.store.mutate(QStringLiteral("Delete"), [](TeamDatabase& d) { d.results.removeAt(300); }));
+         },
+         true},
+        {"a swim added",
+         [&] {
+             ASSERT_TRUE(side.store.mutate(QStringLiteral("Add"), [&](TeamDatabase& d) {
+                 SwimResult swim = d.results.at(0);
+                 swim.id = QUuid::createUuid();
+                 swim.time = 70.25;
+                 d.results.append(swim);
+             }));
+         },
+         true},
+        {"a ledger entry gone and one of another payload",
+         [&] {
+             ledger.erase(keyAt(20));
+             ledger[keyAt(21)] = ledgerEntry("{\"id\":\"" + keyAt(21).toUtf8() + "\"}", T0);
+         },
+         true},
+        {"the athlete renamed: every swim may read it",
+         [&] {
+             ASSERT_TRUE(
+                 side.store.mutate(QStringLiteral("Rename"), [](TeamDatabase& d) { d.athletes[0].firstName = "Eve"; }));
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.title);
+        step.edit();
+        CountingSwimsMapping::items = 0;
+        const auto again = diff(*swims, ledger);
+        const int looked = CountingSwimsMapping::items;
+        auto fresh = side.adapter(SyncDataset::swimResults, CountingSwimsMapping());
+        const auto whole = diff(*fresh, ledger);
+        ASSERT_TRUE(again);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(*again, *whole);
+        if (step.fewItems)
+            EXPECT_LE(looked, 10);
+        else
+            EXPECT_GE(looked, count - 1);
+    }
+    const auto last = diff(*swims, ledger);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->changed.contains(keyAt(10)));
+    EXPECT_TRUE(last->changed.contains(keyAt(21)));
+    EXPECT_TRUE(last->changed.contains(keyAt(20)));
 }
 
 } // namespace local_diff_test

@@ -104,8 +104,9 @@ TEST(SyncContextTest, EntriesResultsAndRecordRowsAreGroupedInDatabaseOrder)
     db.recordSets = {RecordSet(), set};
     SyncContext context(db, {}, {}, std::nullopt);
     ASSERT_EQ(context.entriesByMeet().value(m1).size(), 2u);
-    EXPECT_EQ(context.entriesByMeet().value(m1)[1].id, db.entries.at(2).id);
-    EXPECT_EQ(context.resultsByMeet().value(m2).front().id, db.results.at(1).id);
+    // The groups point at the context's own records, not at copies.
+    EXPECT_EQ(context.entriesByMeet().value(m1)[1], &context.db.entries.at(2));
+    EXPECT_EQ(context.resultsByMeet().value(m2).front(), &context.db.results.at(1));
     EXPECT_EQ(context.resultIndex().value(db.results.at(2).id), 2);
     EXPECT_EQ(context.recordRows().value(row.id), (std::pair<qsizetype, qsizetype>(1, 0)));
 }
