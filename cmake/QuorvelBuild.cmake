@@ -13,6 +13,16 @@ endif()
 
 set(QVL_WARNINGS -Wall -Wextra)
 
+# GCC collects its own garbage whenever its heap has grown by a third since
+# the last collection; a large translation unit (a batch of test files under
+# the sanitizers takes one and a half gigabytes) spends about 7 % of its
+# compile time doing so. Collecting only after the heap has doubled, and not
+# below half a gigabyte, leaves the output as it is and costs such a compile
+# about 7 % more memory at its peak.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=100 --param=ggc-min-heapsize=524288)
+endif()
+
 include(${CMAKE_CURRENT_LIST_DIR}/QuorvelTestSuites.cmake)
 
 # lld links the sanitizer builds' half-gigabyte test programs in a third of
