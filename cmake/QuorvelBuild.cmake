@@ -13,6 +13,16 @@ endif()
 
 set(QVL_WARNINGS -Wall -Wextra)
 
+# GCC collects its own garbage whenever its heap has grown by a third since
+# the last collection; a large translation unit (a batch of test files under
+# the sanitizers takes one and a half gigabytes) spends about 7 % of its
+# compile time doing so. Collecting only after the heap has doubled, and not
+# below half a gigabyte, leaves the output as it is and costs such a compile
+# about 7 % more memory at its peak.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=100 --param=ggc-min-heapsize=524288)
+endif()
+
 include(${CMAKE_CURRENT_LIST_DIR}/QuorvelTestSuites.cmake)
 
 # lld links the sanitizer builds' half-gigabyte test programs in a third of
@@ -33,6 +43,9 @@ endif()
 # define the same name at file scope (anonymous namespaces included).
 option(QVL_UNITY_TESTS "Compile each test program's files in batches" ON)
 set(QVL_UNITY_TEST_BATCH 8 CACHE STRING "Files per batch of a test program")
+# Test programs reuse precompiled GoogleTest, Qt and model headers
+# (qvl_pch_test_core and qvl_pch_test_gui in tests/CMakeLists.txt).
+option(QVL_PCH_TESTS "Compile the test programs on precompiled headers" ON)
 
 # Libraries are batched the same way, on top of their precompiled Qt headers:
 # the headers of our own model and the templates they instantiate are then
@@ -105,6 +118,13 @@ function(qvl_add_test name)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
     target_compile_definitions(${name} PRIVATE QVL_GUI_TEST=1)
+  endif()
+  if(QVL_PCH_TESTS)
+    if(ARG_GUI)
+      target_precompile_headers(${name} REUSE_FROM qvl_pch_test_gui)
+    else()
+      target_precompile_headers(${name} REUSE_FROM qvl_pch_test_core)
+    endif()
   endif()
   # A sanitizer build of a test program holds about two million addresses
   # (mostly the sanitizers' records of every global) that the loader must

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <bitset>
+#include <future>
+#include <system_error>
 #include <optional>
 #include <vector>
 
@@ -456,6 +458,49 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteRefer
                           return true;
                       }));
 
+    // The entries are settled beside the results: neither reads the other's
+    // list, and in a large database each walk is mostly waiting for records
+    // scattered over the heap (and for the counts of the nodes a removal
+    // shifts), so two walks at once take the time of the longer one.
+    const auto settleEntries = [&] {
+        Positions entriesGone;
+        Positions relayEntriesWithLegs;
+        const auto visitEntry = [&](qsizetype i, const MeetEntry& e) {
+            if (!e.isRelay) {
+                if (deleted.contains(e.athleteID))
+                    entriesGone.push_back(i);
+            } else if (deleted.containsAny(e.relayLegs)
+                       || (e.prelimRelayLegs && deleted.containsAny(*e.prelimRelayLegs))) {
+                relayEntriesWithLegs.push_back(i);
+            }
+        };
+        if (keys) {
+            for (const qsizetype i : filter.candidates(&keys->entryAthletes, keys->entryLegs))
+                visitEntry(i, db.entries.at(i));
+        } else {
+            walkRecords(db.entries, visitEntry, [](const MeetEntry& e) {
+                if (e.isRelay) {
+                    prefetchLegs(e.relayLegs);
+                    prefetchBytes(&e.prelimRelayLegs, sizeof(e.prelimRelayLegs));
+                }
+            });
+        }
+        removeAtPositions(db.entries, entriesGone);
+        changeAtPositions(db.entries, positionsAfterRemoval(relayEntriesWithLegs, entriesGone), [&](MeetEntry& e) {
+            deleted.emptySlots(e.relayLegs);
+            if (e.prelimRelayLegs)
+                deleted.emptySlots(*e.prelimRelayLegs);
+        });
+    };
+    std::future<void> entriesSettled;
+    if (db.results.size() >= concurrentDeleteWalkSize && db.entries.size() >= concurrentDeleteWalkSize) {
+        try {
+            entriesSettled = std::async(std::launch::async, settleEntries);
+        } catch (const std::system_error&) {
+            // No thread to be had: the entries are settled after the results.
+        }
+    }
+
     // Individual results go; relay results only lose the leg. Results go by
     // ID: a record that shares the ID of a removed result goes with it.
     QSet<QUuid> removedResults;
@@ -501,34 +546,10 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteRefer
         }
     });
 
-    Positions entriesGone;
-    Positions relayEntriesWithLegs;
-    const auto visitEntry = [&](qsizetype i, const MeetEntry& e) {
-        if (!e.isRelay) {
-            if (deleted.contains(e.athleteID))
-                entriesGone.push_back(i);
-        } else if (deleted.containsAny(e.relayLegs)
-                   || (e.prelimRelayLegs && deleted.containsAny(*e.prelimRelayLegs))) {
-            relayEntriesWithLegs.push_back(i);
-        }
-    };
-    if (keys) {
-        for (const qsizetype i : filter.candidates(&keys->entryAthletes, keys->entryLegs))
-            visitEntry(i, db.entries.at(i));
-    } else {
-        walkRecords(db.entries, visitEntry, [](const MeetEntry& e) {
-            if (e.isRelay) {
-                prefetchLegs(e.relayLegs);
-                prefetchBytes(&e.prelimRelayLegs, sizeof(e.prelimRelayLegs));
-            }
-        });
-    }
-    removeAtPositions(db.entries, entriesGone);
-    changeAtPositions(db.entries, positionsAfterRemoval(relayEntriesWithLegs, entriesGone), [&](MeetEntry& e) {
-        deleted.emptySlots(e.relayLegs);
-        if (e.prelimRelayLegs)
-            deleted.emptySlots(*e.prelimRelayLegs);
-    });
+    if (entriesSettled.valid())
+        entriesSettled.get();
+    else
+        settleEntries();
 
     removeWhere(db.attendance, [&](const AttendanceRecord& r) { return deleted.contains(r.athleteID); });
 

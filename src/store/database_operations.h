@@ -160,6 +160,12 @@ QString deletedAthleteLegName(const Athlete& athlete);
 // With `keys` (the reference keys of `db`'s results, entries and sessions as
 // they stand), only the records the keys point at are read; the outcome is
 // the same. Keys of other sizes than the lists are not used.
+//
+// When both the results and the entries hold at least
+// `concurrentDeleteWalkSize` records, the entries are settled on a thread of
+// their own while the results are; below that, starting the thread costs
+// more than the walk it would take over.
+inline constexpr qsizetype concurrentDeleteWalkSize = 16384;
 void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteReferenceKeys* keys = nullptr);
 
 // Deletes teams: first every athlete whose primary team is one of them (with

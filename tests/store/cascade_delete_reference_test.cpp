@@ -361,6 +361,26 @@ TeamDatabase smallSyntheticDatabase()
     return db;
 }
 
+// Results and entries enough for a delete to settle the entries on a thread
+// of their own while it settles the results: the small database's records
+// over and over (the repeats share their nodes, so the copies cost little),
+// which also gives every ID many records.
+TeamDatabase concurrentSyntheticDatabase()
+{
+    static const TeamDatabase db = [] {
+        const TeamDatabase one = smallSyntheticDatabase();
+        TeamDatabase many = one;
+        while (many.results.size() < concurrentDeleteWalkSize || many.entries.size() < concurrentDeleteWalkSize) {
+            for (qsizetype i = 0; i < one.results.size(); ++i)
+                many.results.appendShared(one.results, i);
+            for (qsizetype i = 0; i < one.entries.size(); ++i)
+                many.entries.appendShared(one.entries, i);
+        }
+        return many;
+    }();
+    return db;
+}
+
 // An athlete of the synthetic database who swims relay legs.
 QUuid relaySwimmerOf(const TeamDatabase& db)
 {
@@ -449,6 +469,13 @@ TEST(CascadeDeleteReference, SameRecordsAndUntouchedNodesAsThePlainRules)
          [](const TeamDatabase& db) { return firstAthletes(db, 40); }, walkingRemoveAthletes, plainRemoveAthletes},
         {"athletes: nothing matching in a large database", smallSyntheticDatabase, fixed({nobody}), walkingRemoveAthletes,
          plainRemoveAthletes},
+        {"athletes: a relay swimmer and forty more, entries settled beside the results", concurrentSyntheticDatabase,
+         [](const TeamDatabase& db) {
+             QSet<QUuid> ids = firstAthletes(db, 40);
+             ids.insert(relaySwimmerOf(db));
+             return ids;
+         },
+         walkingRemoveAthletes, plainRemoveAthletes},
         {"teams: sharks", cascade, fixed({c.sharks}), removeTeams, plainRemoveTeams},
         {"teams: rays and an ID naming no team", cascade, fixed({c.rays, nobody}), removeTeams, plainRemoveTeams},
         {"teams: nothing matching", cascade, fixed({nobody}), removeTeams, plainRemoveTeams},

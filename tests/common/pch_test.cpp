@@ -1,0 +1,1 @@
+// Holds the precompiled headers shared by the test programs of one kind.
