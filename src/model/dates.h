@@ -110,7 +110,8 @@ QString dateRangeText(const QDateTime& from, const QDateTime& to);
 QString ageRangeLabel(qint64 low, qint64 high);
 
 // Date style medium, no time, in the current locale ("Mar 1, 2024" in
-// English); shared by the pages and the reports.
+// English); for printed reports only. Screens use screenDateText so that a
+// page never shows one date two ways.
 QString mediumDateText(const QDateTime& moment);
 
 // Date style full, no time, in the current locale ("Tuesday, March 4, 2025"

@@ -132,7 +132,7 @@ QString DataWindow::label(const QDateTime& now, const std::optional<DateInterval
     const std::optional<DateInterval> span = interval(now, teamSeason);
     if (!span)
         return dataWindowKindMenuText(kind);
-    return mediumDateText(span->start) + QStringLiteral(" – ") + mediumDateText(span->end);
+    return screenDateText(span->start) + QStringLiteral(" – ") + screenDateText(span->end);
 }
 
 std::optional<DateInterval> teamSeasonOf(const QList<Team>& teams, const QDateTime& now)

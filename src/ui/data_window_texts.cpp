@@ -29,7 +29,7 @@ QString dataWindowSeasonExplanation(const std::optional<DateInterval>& teamSeaso
             "team's own season dates under Roster ▸ Teams to use those instead."));
     }
     return localized(QStringLiteral("Your team's season dates (%1 – %2) are used for \"This season\" instead."))
-        .arg(mediumDateText(teamSeason->start), mediumDateText(teamSeason->end));
+        .arg(screenDateText(teamSeason->start), screenDateText(teamSeason->end));
 }
 
 QString dataWindowCardExplanation()

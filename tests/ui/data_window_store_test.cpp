@@ -93,7 +93,7 @@ TEST_F(DataWindowStoreTest, SavesOnlyChangedWindowsAndAnswersAsOfItsClock)
                                     QStringLiteral("data.seasonStartDay")}));
     EXPECT_EQ(defaults.stringValue(QStringLiteral("data.window.start")), QStringLiteral("2024-01-10"));
     EXPECT_EQ(announced, 1);
-    EXPECT_EQ(store.currentLabel(), QStringLiteral("Dec 1, 2023 – Jan 10, 2024"));
+    EXPECT_EQ(store.currentLabel(), QStringLiteral("12/1/2023 – 1/10/2024"));
     EXPECT_EQ(store.windowEndDate(), QDateTime(QDate(2024, 1, 10), QTime(23, 59, 59)));
 
     window.kind = DataWindowKind::pastYear;

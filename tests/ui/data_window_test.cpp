@@ -92,11 +92,11 @@ TEST(DataWindow, LabelsAndDefaults)
     window.kind = DataWindowKind::past3Years;
     EXPECT_EQ(window.label(now, std::nullopt), QStringLiteral("Past 3 years"));
     window.kind = DataWindowKind::season;
-    EXPECT_EQ(window.label(now, std::nullopt), QStringLiteral("Sep 1, 2023 – Aug 31, 2024"));
+    EXPECT_EQ(window.label(now, std::nullopt), QStringLiteral("9/1/2023 – 8/31/2024"));
     window.kind = DataWindowKind::custom;
     window.customStart = local(2024, 2, 29, 12);
     window.customEnd = local(2023, 12, 5, 12);
-    EXPECT_EQ(window.label(now, std::nullopt), QStringLiteral("Dec 5, 2023 – Feb 29, 2024"));
+    EXPECT_EQ(window.label(now, std::nullopt), QStringLiteral("12/5/2023 – 2/29/2024"));
     EXPECT_EQ(rawValue(DataWindowKind::past3Years), QStringLiteral("past3Years"));
     EXPECT_EQ(enumFromRaw<DataWindowKind>(QStringLiteral("Season")), std::nullopt);
 }

@@ -89,7 +89,7 @@ TEST_F(DataWindowViewsTest, ShowingLineMenuChoosesKindsAndOpensTheCustomDates)
     line.popover()->toPicker()->setDate(QDate(2025, 1, 5));
     EXPECT_EQ(windowStore.window().customStart, QDateTime(QDate(2025, 2, 10), QTime(0, 0)));
     EXPECT_EQ(windowStore.window().customEnd, QDateTime(QDate(2025, 1, 5), QTime(0, 0)));
-    EXPECT_EQ(line.menuButton()->text(), QStringLiteral("Showing: Jan 5, 2025 – Feb 10, 2025"));
+    EXPECT_EQ(line.menuButton()->text(), QStringLiteral("Showing: 1/5/2025 – 2/10/2025"));
     line.popover()->close();
     test::processFor(5);
     EXPECT_FALSE(line.isShowingCustom());
@@ -184,7 +184,7 @@ TEST_F(DataWindowViewsTest, SettingsCardEditsTheWindowAndCountsTheMeets)
     EXPECT_TRUE(card.customRow()->isVisible());
     card.fromPicker()->setDate(QDate(2019, 1, 1));
     card.toPicker()->setDate(QDate(2021, 12, 31));
-    EXPECT_EQ(card.summary()->text(), QStringLiteral("Now showing: Jan 1, 2019 – Dec 31, 2021 · 3 of 12 meets"));
+    EXPECT_EQ(card.summary()->text(), QStringLiteral("Now showing: 1/1/2019 – 12/31/2021 · 3 of 12 meets"));
     Q_EMIT card.kindPicker()->activated(card.kindPicker()->findText(QStringLiteral("Past year")));
     EXPECT_FALSE(card.customRow()->isVisible());
     EXPECT_EQ(windowStore.window().customStart, QDateTime(QDate(2019, 1, 1), QTime(0, 0))) << "dates stay stored";
@@ -204,7 +204,7 @@ TEST_F(DataWindowViewsTest, SettingsCardEditsTheWindowAndCountsTheMeets)
     windowStore.attach(&store);
     test::processFor(5);
     EXPECT_EQ(card.seasonExplanation()->text(),
-              QStringLiteral("Your team's season dates (Sep 3, 2024 – Jun 1, 2025) are used for \"This season\" "
+              QStringLiteral("Your team's season dates (9/3/2024 – 6/1/2025) are used for \"This season\" "
                              "instead."));
 }
 

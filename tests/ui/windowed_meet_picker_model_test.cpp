@@ -112,7 +112,7 @@ TEST(DataWindowTexts, SummaryAndSeasonExplanation)
 
     EXPECT_TRUE(dataWindowSeasonExplanation(std::nullopt).startsWith(QStringLiteral("\"This season\" runs from")));
     EXPECT_EQ(dataWindowSeasonExplanation(DateInterval{local(2024, 9, 3), local(2025, 6, 1)}),
-              QStringLiteral("Your team's season dates (Sep 3, 2024 – Jun 1, 2025) are used for \"This season\" "
+              QStringLiteral("Your team's season dates (9/3/2024 – 6/1/2025) are used for \"This season\" "
                              "instead."));
     EXPECT_EQ(dataWindowShowingText(QStringLiteral("Past year")), QStringLiteral("Showing: Past year"));
     EXPECT_EQ(monthNames().size(), 12);

@@ -1,5 +1,6 @@
 #include "sync/engine/safety_backup.h"
 
+#include "model/dates.h"
 #include "store/database_store.h"
 
 #include <QDir>
@@ -146,12 +147,8 @@ QString syncTimestampText(const QDateTime& date, const QDateTime& now)
     const QString time = locale.toString(local.time(), QLocale::ShortFormat);
     if (local.date() == now.toLocalTime().date())
         return time;
-    // The locale's long date without the weekday, months abbreviated.
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    for (const char* weekday : {"dddd, ", "dddd ", ", dddd", " dddd", "dddd"})
-        format.remove(QString::fromLatin1(weekday));
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return locale.toString(local.date(), format.trimmed()) + QLatin1Char(' ') + time;
+    // The day in the style every other date on the screen uses.
+    return screenDateText(local) + QLatin1Char(' ') + time;
 }
 
 void sortByCodePoint(QStringList& texts)

@@ -37,8 +37,8 @@ QString safetyBackupPathFor(const QString& folder, const QString& backupName);
 std::optional<QString> safetyBackupPath(const QString& backupsFolder, const std::optional<QString>& fileName);
 
 // A sync date for the user: the locale's short time on `now`'s day (both in
-// local time); on another day the locale's date without the weekday, with
-// abbreviated month ("Mar 5, 2024"), a space, then that time.
+// local time); on another day the screen's date style ("3/5/2024"), a
+// space, then that time.
 QString syncTimestampText(const QDateTime& date, const QDateTime& now);
 
 // Sorts in Unicode code-point order (not UTF-16 unit order, not the locale's).

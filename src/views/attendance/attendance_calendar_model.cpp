@@ -290,7 +290,7 @@ std::optional<QUuid> AttendanceCalendarModel::shownSessionID() const
 
 QString AttendanceCalendarModel::emptyMessage() const
 {
-    return QStringLiteral("Add an AM or PM session for ") + mediumDateText(m_selectedDate)
+    return QStringLiteral("Add an AM or PM session for ") + screenDateText(m_selectedDate)
         + QStringLiteral(", or use All Present to mark the whole roster in one step.");
 }
 

@@ -194,7 +194,7 @@ AttendanceDeleteQuestion AttendanceDayEditorModel::deleteQuestion() const
         return {};
     const QString slot = slotText(s->session);
     return {QStringLiteral("Delete the ") + slot + QStringLiteral(" session?"),
-            QStringLiteral("All marks for ") + mediumDateText(s->date) + QLatin1Char(' ') + slot
+            QStringLiteral("All marks for ") + screenDateText(s->date) + QLatin1Char(' ') + slot
                 + QStringLiteral(" will be removed. You can undo this.")};
 }
 
@@ -417,7 +417,7 @@ void AttendanceDayEditorModel::applyWorkoutTotal()
 QString AttendanceDayEditorModel::updatedText() const
 {
     const AttendanceSessionEntry* s = session();
-    return s ? QStringLiteral("Updated ") + mediumDateText(s->updatedAt) : QString();
+    return s ? QStringLiteral("Updated ") + screenDateText(s->updatedAt) : QString();
 }
 
 } // namespace qvl

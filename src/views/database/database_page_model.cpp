@@ -113,7 +113,7 @@ QString DatabasePageModel::lastBackupText() const
 {
     const std::optional<QDateTime>& last = m_store.db().preferences.lastBackup;
     return localized(QStringLiteral("Last backup: "))
-        + (last ? mediumDateText(*last) : localized(QStringLiteral("never")));
+        + (last ? screenDateText(*last) : localized(QStringLiteral("never")));
 }
 
 bool DatabasePageModel::lastBackupOverdue() const
@@ -260,7 +260,7 @@ QList<DatabasePageModel::LogRow> DatabasePageModel::logRows() const
     for (qsizetype i = 0; i < log.size() && i < kListedLogEntries; ++i) {
         const ImportLogEntry& entry = log[i];
         LogRow row;
-        row.heading = mediumDateText(entry.date) + QStringLiteral(" \u2014 ") + entry.kind;
+        row.heading = screenDateText(entry.date) + QStringLiteral(" \u2014 ") + entry.kind;
         row.detail = entry.fileName + QStringLiteral(" \u00B7 ") + entry.summary;
         if (!entry.exceptions.isEmpty())
             row.exceptions = QString::number(entry.exceptions.size())

@@ -58,7 +58,7 @@ QList<CloudSyncButton> questionButtons(const QString& text, CloudSyncButtonRole 
 QString savedAtText(const QDateTime& date)
 {
     const QDateTime local = date.toLocalTime();
-    return mediumDateText(local) + QLatin1Char(' ') + QLocale().toString(local.time(), QLocale::ShortFormat);
+    return screenDateText(local) + QLatin1Char(' ') + QLocale().toString(local.time(), QLocale::ShortFormat);
 }
 
 bool isAtWork(const SyncStatus& status)
@@ -334,6 +334,14 @@ QList<CloudSyncSection> CloudSyncPaneModel::visibleSections() const
 
 CloudSyncHeader CloudSyncPaneModel::header() const
 {
+    // The page keeps its place and symbol whichever service carries the
+    // data; only what it says about where the data goes follows the choice.
+    if (m_source.backendSettings().backend == QLatin1String(cloud_sync_pane_model::folderBackend))
+        return {QStringLiteral("icloud"), QStringLiteral("Folder Sync"),
+                QStringLiteral("Keeps your teams, meets, swims, records, standards, practices and attendance the same "
+                               "in Quorvel and in Harnel on your iPhone and iPad through the sync folder you choose. "
+                               "Your data goes only to that folder \u2014 never to the developer. Turn it on on each "
+                               "device you use, with the same sync folder.")};
     return {QStringLiteral("icloud"), QStringLiteral("iCloud Sync"),
             QStringLiteral("Keeps your teams, meets, swims, records, standards, practices and attendance the same in "
                            "Quorvel and in Harnel on your iPhone and iPad. Your data goes only to your own private "

@@ -474,7 +474,7 @@ TEST(SyncEngineTexts, TimestampsTodayAndOnOtherDays)
     const QString nineFive = QLocale(QLocale::English, QLocale::UnitedStates).toString(QTime(9, 5), QLocale::ShortFormat);
     const QString nineForty = QLocale(QLocale::English, QLocale::UnitedStates).toString(QTime(21, 40), QLocale::ShortFormat);
     EXPECT_EQ(todayText, nineFive);
-    EXPECT_EQ(yesterdayText, QStringLiteral("Mar 5, 2024 ") + nineForty);
+    EXPECT_EQ(yesterdayText, QStringLiteral("3/5/2024 ") + nineForty);
     EXPECT_TRUE(nineFive.startsWith(QStringLiteral("9:05")));
 }
 

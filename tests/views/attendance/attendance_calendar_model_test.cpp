@@ -184,7 +184,7 @@ TEST_F(AttendanceCalendarModelTest, AllPresentOnAnEmptyDayMakesOneSessionAndChoo
     AttendanceCalendarModel model = makeModel(aquatics.id);
     EXPECT_EQ(model.daySummary(), QStringLiteral("No attendance taken"));
     EXPECT_EQ(model.missingSlots(), (QList<AttendanceSession>{AttendanceSession::am, AttendanceSession::pm}));
-    EXPECT_EQ(model.emptyMessage(), QStringLiteral("Add an AM or PM session for ") + mediumDateText(now)
+    EXPECT_EQ(model.emptyMessage(), QStringLiteral("Add an AM or PM session for ") + screenDateText(now)
                                         + QStringLiteral(", or use All Present to mark the whole roster in one step."));
 
     ASSERT_TRUE(model.markAllPresent());

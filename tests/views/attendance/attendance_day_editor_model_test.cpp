@@ -218,8 +218,7 @@ TEST_F(AttendanceDayEditorModelTest, DeleteAsksThenDeletesAsOneStep)
     AttendanceDayEditorModel model = makeModel(id);
     const AttendanceDeleteQuestion q = model.deleteQuestion();
     EXPECT_EQ(q.message, QStringLiteral("Delete the AM session?"));
-    EXPECT_EQ(q.informativeText, QStringLiteral("All marks for ") + mediumDateText(test::attendanceDay(2025, 3, 3))
-                                     + QStringLiteral(" AM will be removed. You can undo this."));
+    EXPECT_EQ(q.informativeText, QStringLiteral("All marks for 3/3/2025 AM will be removed. You can undo this."));
 
     EXPECT_FALSE(model.confirmDeleteSession([](const AttendanceDeleteQuestion&) { return false; }));
     EXPECT_NE(stored(id), nullptr);
@@ -404,7 +403,7 @@ TEST_F(AttendanceDayEditorModelTest, YardageForEveryonePresent)
     for (const QUuid& present : {smith.id, smithson.id, old.id})
         EXPECT_EQ(markOf(id, present)->yardage, 4000);
     EXPECT_EQ(markOf(id, adams.id)->yardage, 1500);
-    EXPECT_EQ(model.updatedText(), QStringLiteral("Updated ") + mediumDateText(stored(id)->updatedAt));
+    EXPECT_EQ(model.updatedText(), QStringLiteral("Updated ") + screenDateText(stored(id)->updatedAt));
 
     for (std::optional<qint64> cleared : {std::optional<qint64>(), std::optional<qint64>(0)}) {
         model.setBulkYardage(cleared);

@@ -85,7 +85,7 @@ TEST_F(DatabasePageModelTest, BackupTexts)
     EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.backupReminderDays = 0; }));
     EXPECT_FALSE(model->lastBackupOverdue());
     EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.lastBackup = localAt(2024, 3, 1); }));
-    EXPECT_EQ(model->lastBackupText(), QStringLiteral("Last backup: ") + mediumDateText(localAt(2024, 3, 1)));
+    EXPECT_EQ(model->lastBackupText(), QStringLiteral("Last backup: 3/1/2024"));
 
     // An unusable stored folder falls back to the store's own, named from
     // home and not created here.
@@ -221,7 +221,7 @@ TEST_F(DatabasePageModelTest, ImportLogRowsAndClearing)
     EXPECT_EQ(model->importLogSubtitle(), QStringLiteral("30 imports recorded"));
     const QList<DatabasePageModel::LogRow> rows = model->logRows();
     ASSERT_EQ(rows.size(), 25);
-    EXPECT_EQ(rows[0].heading, mediumDateText(localAt(2024, 3, 11, 8)) + QStringLiteral(" \u2014 Meet Results (HY3)"));
+    EXPECT_EQ(rows[0].heading, QStringLiteral("3/11/2024 \u2014 Meet Results (HY3)"));
     EXPECT_EQ(rows[0].detail, QStringLiteral("Spring-Results001.hy3 \u00B7 4 results \u00B7 2 duplicates skipped"));
     EXPECT_EQ(rows[0].exceptions, QStringLiteral("3 exceptions \u2014 see the Import/Export Log report"));
     EXPECT_TRUE(rows[1].exceptions.isEmpty());

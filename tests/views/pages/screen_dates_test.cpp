@@ -1,6 +1,7 @@
-// The Meets screen inside the main window shows every date in one style, the
-// locale's: the list, the editor's subtitle, the age-up line and the date
-// fields of the Setup tab.
+// The screens inside the main window show every date in one style, the
+// locale's: on Meets the list, the editor's subtitle, the age-up line and the
+// date fields of the Setup tab; the Journal's rows; the attendance day
+// editor's "Updated" line.
 
 #include "app/main_window.h"
 #include "app/navigation_state.h"
@@ -15,6 +16,9 @@
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"
 #include "ui/zoom_live_model.h"
+#include "views/attendance/attendance_calendar_pane.h"
+#include "views/attendance/attendance_day_editor.h"
+#include "views/attendance/attendance_hub_view.h"
 #include "ui/list_inspector_page.h"
 #include "views/meets/meet_editor.h"
 #include "views/meets/meets_view.h"
@@ -74,6 +78,28 @@ QList<std::pair<QString, QString>> shownTexts(QWidget* page)
 const QRegularExpression kDateLike(QStringLiteral(
     R"(\b\d{1,4}[/.]\d{1,2}[/.]\d{1,4}\b|\b(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)[a-z]* \d{1,2}, \d{4}\b)"));
 
+// Fails for every date `texts` writes in a style other than the screen's.
+void expectOnlyTheScreenStyle(const QList<std::pair<QString, QString>>& texts)
+{
+    for (const auto& [name, text] : texts) {
+        for (const QRegularExpressionMatch& m : kDateLike.globalMatch(text)) {
+            const QDate read = QLocale().toDate(m.captured(), screenDateFormat());
+            EXPECT_TRUE(read.isValid() && QLocale().toString(read, screenDateFormat()) == m.captured())
+                << name.toStdString() << ": \"" << text.toStdString() << '"';
+        }
+    }
+}
+
+// Whether a text of a widget named like `where` contains `date`.
+bool anyShows(const QList<std::pair<QString, QString>>& texts, const QRegularExpression& where, const QString& date)
+{
+    for (const auto& [name, text] : texts) {
+        if (where.match(name).hasMatch() && text.contains(date))
+            return true;
+    }
+    return false;
+}
+
 class ScreenDatesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { installViewPages(); }
@@ -93,6 +119,23 @@ protected:
         meet.endDate = noon(2025, 6, 3);
         db.meets.append(meet);
         meetID = meet.id;
+        Team team;
+        team.code = QStringLiteral("LNS");
+        team.name = QStringLiteral("Lions");
+        db.teams.append(team);
+        JournalEntry note;
+        note.date = noon(2025, 6, 1);
+        note.title = QStringLiteral("Taper week");
+        note.category = QStringLiteral("Taper");
+        db.journal.append(note);
+        AttendanceSessionEntry session;
+        session.date = noon(2025, 6, 1);
+        session.teamID = team.id;
+        session.teamNameSnapshot = team.name;
+        session.createdAt = session.date;
+        session.updatedAt = session.date;
+        db.attendanceSessions.append(session);
+        sessionID = session.id;
         ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& stored) { stored = db; }));
     }
 
@@ -102,11 +145,11 @@ protected:
         QLocale::setDefault(QLocale::c());
     }
 
-    MeetsView* openMeets()
+    QWidget* openPage(SidebarItem item)
     {
         window.reset();
         nav.setMeetID(meetID);
-        nav.setSelection(SidebarItem::meets);
+        nav.setSelection(item);
         MainWindowServices services;
         services.defaults = defaults.get();
         services.hud = &hud;
@@ -117,7 +160,12 @@ protected:
         window->resize(1280, 800);
         window->show();
         test::settle(200);
-        auto* page = qobject_cast<MeetsView*>(window->currentPage());
+        return window->currentPage();
+    }
+
+    MeetsView* openMeets()
+    {
+        auto* page = qobject_cast<MeetsView*>(openPage(SidebarItem::meets));
         if (page) {
             page->model().selectOnly({meetID});
             test::settle(200);
@@ -136,19 +184,25 @@ protected:
     NavigationState nav;
     std::unique_ptr<MainWindow> window;
     QUuid meetID;
+    QUuid sessionID;
 };
+
+// The locales every screen is read in, with the day 2025-06-01 as written.
+struct LocaleCase {
+    QLocale locale;
+    const char* day;
+};
+const LocaleCase kLocales[] = {{QLocale::c(), "6/1/2025"},
+                               {QLocale(QLocale::English, QLocale::UnitedStates), "6/1/2025"},
+                               {QLocale(QLocale::German, QLocale::Germany), "01.06.2025"}};
 
 TEST_F(ScreenDatesTest, TheMeetsScreenShowsEveryDateInTheLocalesOneStyle)
 {
-    struct Case {
-        QLocale locale;
-        const char* start; // the meet's first day as the screen writes it
-    };
-    for (const Case& c : {Case{QLocale::c(), "6/1/2025"}, Case{QLocale(QLocale::English, QLocale::UnitedStates), "6/1/2025"},
-                          Case{QLocale(QLocale::German, QLocale::Germany), "01.06.2025"}}) {
+    for (const LocaleCase& c : kLocales) {
         SCOPED_TRACE(c.locale.name().toStdString());
         QLocale::setDefault(c.locale);
-        const QString start = QString::fromLatin1(c.start);
+        // The meet's first day.
+        const QString start = QString::fromLatin1(c.day);
         ASSERT_EQ(screenDateText(noon(2025, 6, 1)), start);
         MeetsView* page = openMeets();
         ASSERT_TRUE(page);
@@ -178,16 +232,49 @@ TEST_F(ScreenDatesTest, TheMeetsScreenShowsEveryDateInTheLocalesOneStyle)
                 bool shown = false;
                 for (const auto& [name, text] : texts)
                     shown = shown || (place.where.match(name).hasMatch() && text.contains(start));
-                EXPECT_TRUE(shown) << place.what << " does not show " << c.start;
+                EXPECT_TRUE(shown) << place.what << " does not show " << c.day;
             }
             // Nothing on the screen writes a date another way.
-            for (const auto& [name, text] : texts) {
-                for (const QRegularExpressionMatch& m : kDateLike.globalMatch(text)) {
-                    const QDate read = QLocale().toDate(m.captured(), screenDateFormat());
-                    EXPECT_TRUE(read.isValid() && QLocale().toString(read, screenDateFormat()) == m.captured())
-                        << name.toStdString() << ": \"" << text.toStdString() << '"';
-                }
-            }
+            expectOnlyTheScreenStyle(texts);
+        }
+    }
+}
+
+TEST_F(ScreenDatesTest, TheJournalAndTheAttendanceDayEditorWriteDatesInTheScreenStyle)
+{
+    for (const LocaleCase& c : kLocales) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        const QString day = QString::fromLatin1(c.day);
+        ASSERT_EQ(screenDateText(noon(2025, 6, 1)), day);
+
+        {
+            SCOPED_TRACE("journal");
+            QWidget* page = openPage(SidebarItem::journal);
+            ASSERT_TRUE(page);
+            const auto texts = shownTexts(page);
+            EXPECT_TRUE(anyShows(texts, QRegularExpression(QStringLiteral("^QListWidget.* row$")), day))
+                << "the journal's row does not show " << c.day;
+            expectOnlyTheScreenStyle(texts);
+        }
+        {
+            SCOPED_TRACE("attendance");
+            auto* page = qobject_cast<AttendanceHubView*>(openPage(SidebarItem::attendance));
+            ASSERT_TRUE(page);
+            AttendanceCalendarPane* pane = page->calendarPane();
+            ASSERT_TRUE(pane);
+            pane->model().selectDay(noon(2025, 6, 1));
+            pane->model().selectSession(sessionID);
+            pane->refreshNow();
+            test::settle(100);
+            ASSERT_TRUE(pane->dayEditor());
+            EXPECT_EQ(pane->dayEditor()->updatedLabel()->text(), QStringLiteral("Updated ") + day);
+            // The day's heading is the calendar's title for the selected day,
+            // written out whole with its weekday; every other date follows
+            // the screen style.
+            auto texts = shownTexts(page);
+            texts.removeIf([](const auto& shown) { return shown.first.endsWith(QStringLiteral("#dayTitle")); });
+            expectOnlyTheScreenStyle(texts);
         }
     }
 }

@@ -523,14 +523,21 @@ TEST_F(CloudSyncPaneModelTest, TheSwitchAndTheOffCardNameTheChosenService)
         QString switchLabel;
         QString named;
         QString notNamed;
+        QString title;
     };
     for (const Case& c : {Case{QStringLiteral("folder"), QStringLiteral("Sync this computer through the sync folder"),
-                               QStringLiteral("sync folder"), QStringLiteral("iCloud")},
+                               QStringLiteral("sync folder"), QStringLiteral("iCloud"), QStringLiteral("Folder Sync")},
                           Case{QString::fromLatin1(cloudKitWebBackendName),
                                QStringLiteral("Sync this computer with iCloud"), QStringLiteral("iCloud"),
-                               QStringLiteral("folder")}}) {
+                               QStringLiteral("folder"), QStringLiteral("iCloud Sync")}}) {
         SCOPED_TRACE(c.backend.toStdString());
         source.settings.backend = c.backend;
+        // The header names the service too, and keeps the page's symbol.
+        const CloudSyncHeader header = model->header();
+        EXPECT_EQ(header.title, c.title);
+        EXPECT_EQ(header.symbol, QStringLiteral("icloud"));
+        EXPECT_TRUE(header.text.contains(c.named)) << header.text.toStdString();
+        EXPECT_FALSE(header.text.contains(c.notNamed)) << header.text.toStdString();
         const CloudSyncStatusCard card = model->statusCard();
         EXPECT_EQ(card.switchLabel, c.switchLabel);
         EXPECT_FALSE(card.switchLabel.contains(c.notNamed));
@@ -806,7 +813,7 @@ TEST_F(CloudSyncPaneModelTest, PutBackMessages)
         EXPECT_TRUE(message.startsWith(c.start + QStringLiteral(" of \u201cLions\u201d, saved "))) << message.toStdString();
         EXPECT_TRUE(message.endsWith(c.end)) << message.toStdString();
     }
-    EXPECT_TRUE(model->putBackMessage(copy).contains(QStringLiteral("Mar 1, 2026")));
+    EXPECT_TRUE(model->putBackMessage(copy).contains(QStringLiteral("3/1/2026")));
 }
 
 TEST_F(CloudSyncPaneModelTest, DeleteAllAsksPerKind)

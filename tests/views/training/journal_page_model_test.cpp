@@ -92,8 +92,8 @@ TEST_F(JournalPageModelTest, RowsShowTheTitleOrUntitledAndTheDateWithTheCategory
 {
     const JournalEntry taper = entry("", local(2025, 3, 7), "", "Taper");
     EXPECT_EQ(JournalPageModel::rowTitle(taper), QStringLiteral("Untitled"));
-    EXPECT_EQ(JournalPageModel::rowDetail(taper), QStringLiteral("Mar 7, 2025 \u00b7 Taper"));
-    EXPECT_EQ(JournalPageModel::rowDetail(entry("x", local(2025, 3, 7))), QStringLiteral("Mar 7, 2025"));
+    EXPECT_EQ(JournalPageModel::rowDetail(taper), QStringLiteral("3/7/2025 \u00b7 Taper"));
+    EXPECT_EQ(JournalPageModel::rowDetail(entry("x", local(2025, 3, 7))), QStringLiteral("3/7/2025"));
 }
 
 TEST_F(JournalPageModelTest, AddDuringASearchSelectsTheUnlistedEntry)

@@ -136,7 +136,7 @@ TEST_F(TrainingPagesWidgetsTest, SetupFormShowsEveryCardFilled)
     TwoADaySection* twoADays = form.twoADaySection();
     EXPECT_TRUE(twoADays->kindSegment(TwoADayKind::specific)->isChecked());
     ASSERT_EQ(twoADays->dateRows().size(), size_t(2));
-    EXPECT_EQ(twoADays->dateRows()[0].first->text(), QStringLiteral("Mar 10, 2025"));
+    EXPECT_EQ(twoADays->dateRows()[0].first->text(), QStringLiteral("3/10/2025"));
     EXPECT_FALSE(twoADays->editor(TwoADayKind::recurring)->isVisible());
 
     DaysOffSection* daysOff = form.daysOffSection();

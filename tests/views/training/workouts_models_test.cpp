@@ -57,10 +57,10 @@ TEST_F(WorkoutsTest, RowsShowTotalsUnitsAndGroups)
     Workout metres = workout("Long course", local(2025, 3, 8));
     metres.course = Course::lcm;
     EXPECT_EQ(WorkoutsPageModel::rowTitle(yards), QStringLiteral("Untitled workout"));
-    EXPECT_EQ(WorkoutsPageModel::rowDetail(yards), QStringLiteral("Mar 7, 2025 \u00b7 3000 yd \u00b7 Senior"));
-    EXPECT_EQ(WorkoutsPageModel::rowDetail(metres), QStringLiteral("Mar 8, 2025 \u00b7 0 m"));
+    EXPECT_EQ(WorkoutsPageModel::rowDetail(yards), QStringLiteral("3/7/2025 \u00b7 3000 yd \u00b7 Senior"));
+    EXPECT_EQ(WorkoutsPageModel::rowDetail(metres), QStringLiteral("3/8/2025 \u00b7 0 m"));
     metres.course = Course::scm;
-    EXPECT_EQ(WorkoutsPageModel::rowDetail(metres), QStringLiteral("Mar 8, 2025 \u00b7 0 m"));
+    EXPECT_EQ(WorkoutsPageModel::rowDetail(metres), QStringLiteral("3/8/2025 \u00b7 0 m"));
 
     WorkoutsPageModel page(store);
     const Workout same = workout("Same", local(2025, 3, 7));

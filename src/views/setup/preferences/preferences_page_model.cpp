@@ -318,7 +318,7 @@ QString PreferencesPageModel::reminderLabel() const
 QString PreferencesPageModel::lastBackupLine() const
 {
     const std::optional<QDateTime>& last = preferences().lastBackup;
-    return localized(QStringLiteral("Last backup: ")) + (last ? mediumDateText(*last) : QStringLiteral("never"));
+    return localized(QStringLiteral("Last backup: ")) + (last ? screenDateText(*last) : QStringLiteral("never"));
 }
 
 bool PreferencesPageModel::autoBackupOn() const

@@ -40,7 +40,7 @@ QString JournalPageModel::rowTitle(const JournalEntry& entry)
 
 QString JournalPageModel::rowDetail(const JournalEntry& entry)
 {
-    QString detail = mediumDateText(entry.date);
+    QString detail = screenDateText(entry.date);
     if (!entry.category.isEmpty())
         detail += QStringLiteral(" \u00b7 ") + entry.category;
     return detail;

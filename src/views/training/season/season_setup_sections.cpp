@@ -368,7 +368,7 @@ void TwoADaySection::refresh()
             auto* line = new QWidget(m_editors[size_t(TwoADayKind::specific)]);
             auto* row = new QHBoxLayout(line);
             row->setContentsMargins(0, 0, 0, 0);
-            auto* label = new QLabel(mediumDateText(date), line);
+            auto* label = new QLabel(screenDateText(date), line);
             auto* remove = minusButton(line);
             connect(remove, &QToolButton::clicked, this, [this, date] { m_model.removeTwoADayDate(date); });
             row->addWidget(label);

@@ -31,7 +31,7 @@ QString WorkoutsPageModel::rowTitle(const Workout& workout)
 QString WorkoutsPageModel::rowDetail(const Workout& workout)
 {
     const QString separator = QStringLiteral(" \u00b7 ");
-    QString detail = mediumDateText(workout.date) + separator + QString::number(workout.totalDistance()) + u' '
+    QString detail = screenDateText(workout.date) + separator + QString::number(workout.totalDistance()) + u' '
                      + (workout.course == Course::scy ? QStringLiteral("yd") : QStringLiteral("m"));
     if (!workout.group.isEmpty())
         detail += separator + workout.group;
