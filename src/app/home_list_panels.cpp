@@ -103,11 +103,11 @@ QList<PracticeCalendarEntry> homeTodaysPractices(const TeamDatabase& db, const Q
 QString homeMeetDetailLine(const Meet& meet)
 {
     const QString dot = QStringLiteral(" · ");
-    QString line = dateRangeText(meet.startDate, meet.endDate) + dot + meet.courseMode.raw + dot
+    QString line = screenDateRangeText(meet.startDate, meet.endDate) + dot + meet.courseMode.raw + dot
         + pluralizedCount(qint64(meet.entryEvents().size()), home_list_panels::text("event"),
                           home_list_panels::text("events"));
     if (meet.entryDeadline)
-        line += home_list_panels::text(" · entries due ") + sharedSlashDateFormatter().string(*meet.entryDeadline);
+        line += home_list_panels::text(" · entries due ") + screenDateText(*meet.entryDeadline);
     if (meet.bonusRule && meet.bonusRule->isOn)
         line += home_list_panels::text(" · bonus on");
     return line;
@@ -136,7 +136,7 @@ HomeResultsLine homeResultsLine(const Meet& meet, const DatabaseIndex& index)
         for (const SwimResult& result : *results)
             line.lifetimeBests += isAthleteBest(result, index);
     }
-    line.swims = dateRangeText(meet.startDate, meet.endDate) + QStringLiteral(" · ")
+    line.swims = screenDateRangeText(meet.startDate, meet.endDate) + QStringLiteral(" · ")
         + pluralizedCount(swims, home_list_panels::text("swim"), home_list_panels::text("swims"))
         + QStringLiteral(" · ");
     line.bests = pluralizedCount(line.lifetimeBests, home_list_panels::text("lifetime best"),

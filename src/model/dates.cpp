@@ -331,7 +331,20 @@ QString screenDateFormat()
 
 QString screenDateText(const QDateTime& moment)
 {
-    return sharedSlashDateFormatter().string(moment);
+    const dates::ScreenStyle& style = dates::screenStyle();
+    if (style.monthDayYear)
+        return sharedSlashDateFormatter().string(moment);
+    const QDate d = sharedGregorianCalendar().day(moment);
+    if (!d.isValid())
+        return {};
+    return style.locale.toString(d, style.format);
+}
+
+QString screenDateRangeText(const QDateTime& from, const QDateTime& to)
+{
+    if (sharedGregorianCalendar().isDateInSameDay(from, to))
+        return screenDateText(from);
+    return screenDateText(from) + QStringLiteral(" \u2013 ") + screenDateText(to);
 }
 
 QString SlashDateFormatter::string(const QDateTime& moment) const
@@ -339,9 +352,6 @@ QString SlashDateFormatter::string(const QDateTime& moment) const
     const QDate d = sharedGregorianCalendar().day(moment);
     if (!d.isValid())
         return {};
-    const dates::ScreenStyle& style = dates::screenStyle();
-    if (!style.monthDayYear)
-        return style.locale.toString(d, style.format);
     const int year = d.year();
     // A year before 1 keeps the printf form ("-044"); every stored year
     // is 1 to 9999.

@@ -60,10 +60,13 @@ const GregorianCalendar& sharedGregorianCalendar();
 QString screenDateFormat();
 // A moment's day in the screen style ("6/1/2025"); "" for an invalid moment.
 QString screenDateText(const QDateTime& moment);
+// Two moments' days in the screen style, as dateRangeText writes them.
+QString screenDateRangeText(const QDateTime& from, const QDateTime& to);
 
-// The short-date form of pages and reports: the screen style above. In US
-// English and under the C locale "M/d/yyyy" (month and day without leading
-// zeros, at least four year digits).
+// The short-date form of reports and files: "M/d/yyyy" (month and day
+// without leading zeros, at least four year digits), independent of the
+// user's locale, so that what is printed or written reads the same on every
+// computer. Screens use screenDateText.
 class SlashDateFormatter {
 public:
     // "" for an invalid moment.

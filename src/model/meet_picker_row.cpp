@@ -6,7 +6,7 @@ namespace qvl {
 
 MeetPickerRow meetPickerRow(const Meet& meet)
 {
-    return {meet.name + QStringLiteral(" (") + sharedSlashDateFormatter().string(meet.startDate) + QStringLiteral(")"),
+    return {meet.name + QStringLiteral(" (") + screenDateText(meet.startDate) + QStringLiteral(")"),
             meet.id};
 }
 

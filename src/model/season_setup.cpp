@@ -85,9 +85,8 @@ QString TwoADaySchedule::summary() const
     if (const auto* recurring = std::get_if<Recurring>(&value))
         return recurring->weekdays.empty() ? QStringLiteral("No days") : weekdayText(recurring->weekdays);
     if (const auto* range = std::get_if<Range>(&value)) {
-        const SlashDateFormatter& formatter = sharedSlashDateFormatter();
         const QString days = range->weekdays.empty() ? QStringLiteral("every day") : weekdayText(range->weekdays);
-        return formatter.string(range->start) + QStringLiteral(" – ") + formatter.string(range->end) + QStringLiteral(", ") + days;
+        return screenDateText(range->start) + QStringLiteral(" – ") + screenDateText(range->end) + QStringLiteral(", ") + days;
     }
     return QStringLiteral("Off");
 }

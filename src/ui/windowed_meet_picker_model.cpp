@@ -41,7 +41,7 @@ WindowedMeetPickerModel::entries(const SharedList<Meet>& meets, const std::optio
     for (const Meet* meet : visible) {
         QString text = meet->name;
         if (showDates)
-            text += QStringLiteral(" (") + sharedSlashDateFormatter().string(meet->startDate) + QLatin1Char(')');
+            text += QStringLiteral(" (") + screenDateText(meet->startDate) + QLatin1Char(')');
         list.push_back({Entry::Kind::meet, text, meet->id});
     }
     const qsizetype hidden = meets.size() - qsizetype(visible.size());

@@ -177,11 +177,14 @@ TEST_F(FolderLayoutTest, AFolderOfANewerLayoutIsLeftAloneAndSaysWhy)
     // The backend tells it as its reason for waiting.
     qvl::test::ManualScheduler scheduler;
     qvl::FolderCloudDatabase database(shared, QStringLiteral("Production"), scheduler, nullptr, computerA);
+    // The account check reads the folder (off the interface thread); the
+    // setup check, answered at once, then gives the same reason.
+    EXPECT_FALSE(qvl::test::runTask(scheduler, database.configurationProblem()).has_value());
+    EXPECT_EQ(qvl::test::runTask(scheduler, database.accountStatus()).status,
+              qvl::CloudAccountStatus::couldNotDetermine);
     const auto problem = qvl::test::runTask(scheduler, database.configurationProblem());
     ASSERT_TRUE(problem.has_value());
     EXPECT_TRUE(problem->contains(QStringLiteral("newer version of Quorvel")));
-    EXPECT_EQ(qvl::test::runTask(scheduler, database.accountStatus()).status,
-              qvl::CloudAccountStatus::couldNotDetermine);
     EXPECT_EQ(database.waitingText(), problem);
 }
 

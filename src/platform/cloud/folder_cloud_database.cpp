@@ -167,11 +167,12 @@ Task<std::optional<QString>> FolderCloudDatabase::configurationProblem()
 {
     if (m_store.folder().isEmpty())
         co_return QStringLiteral("No folder is chosen for syncing. Choose one in the sync settings.");
-    const FolderCloudStore store = m_store;
-    std::function<std::optional<QString>()> job = [store] { return store.layoutProblem(); };
-    const std::optional<QString> problem = co_await runInBackground(std::move(job));
-    noteOutcome(problem);
-    co_return problem;
+    // Answered at once, so that a launch with sync on opens the synced file
+    // before it would reopen the last one over it. The folder's layout is
+    // read off the interface thread by the account checks (and every
+    // operation refuses a newer one); once one of them has seen it, it is
+    // the answer here too.
+    co_return m_layoutProblem;
 }
 
 void FolderCloudDatabase::noteOutcome(const std::optional<QString>& layoutProblem)

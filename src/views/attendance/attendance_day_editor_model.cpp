@@ -226,7 +226,7 @@ QList<AttendanceWorkoutOption> AttendanceDayEditorModel::workoutOptions() const
                      [](const Workout& a, const Workout& b) { return a.date > b.date; });
     QList<AttendanceWorkoutOption> options{{std::nullopt, QStringLiteral("None")}};
     for (const Workout& w : workouts)
-        options.append({w.id, sharedSlashDateFormatter().string(w.date) + QLatin1Char(' ')
+        options.append({w.id, screenDateText(w.date) + QLatin1Char(' ')
                                   + (w.title.isEmpty() ? QStringLiteral("Workout") : w.title) + QStringLiteral(" (")
                                   + QString::number(w.totalDistance()) + QLatin1Char(')')});
     return options;

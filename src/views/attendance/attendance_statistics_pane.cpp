@@ -526,7 +526,7 @@ void AttendanceStatisticsPane::refreshDetail(const AttendanceTeamSummary& summar
     }
     for (const AttendanceFlaggedDay& day : row.notFullDays) {
         auto* line = new QHBoxLayout;
-        QLabel* date = statsLabel(sharedSlashDateFormatter().string(day.date), kit::font(kit::calloutSize, zoom), content);
+        QLabel* date = statsLabel(screenDateText(day.date), kit::font(kit::calloutSize, zoom), content);
         date->setFixedWidth(px(80));
         QLabel* slot = statsLabel(day.session == AttendanceSession::pm ? QStringLiteral("PM") : QStringLiteral("AM"),
                                   kit::font(kit::captionSize, zoom, QFont::Bold), content);

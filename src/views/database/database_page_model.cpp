@@ -214,7 +214,7 @@ void DatabasePageModel::ageUpAllAthletes()
     if (!m_store.mutate(QStringLiteral("Age Up"), [&](TeamDatabase& db) { ageUpAthletes(db, std::nullopt, asOf); }))
         return;
     m_store.postMessage(QStringLiteral("Ages updated"),
-                        localized(QStringLiteral("As of ")) + sharedSlashDateFormatter().string(asOf));
+                        localized(QStringLiteral("As of ")) + screenDateText(asOf));
 }
 
 // ----- purge -------------------------------------------------------------------------------------------
@@ -230,7 +230,7 @@ void DatabasePageModel::setPurgeBefore(const QDateTime& date)
 void DatabasePageModel::purgeOldMeets()
 {
     const QDateTime cutoff = m_purgeBefore;
-    const QString day = sharedSlashDateFormatter().string(cutoff);
+    const QString day = screenDateText(cutoff);
     const qsizetype old = meetsEndingBefore(m_store.db(), cutoff).size();
     if (old == 0) {
         m_store.postMessage(QStringLiteral("Nothing to purge"),

@@ -159,12 +159,12 @@ QString MeetEventsImportSheetModel::meetLine() const
 {
     QStringList parts;
     if (m_file.startDate)
-        parts.append(dateRangeText(*m_file.startDate, m_file.endDate.value_or(*m_file.startDate)));
+        parts.append(screenDateRangeText(*m_file.startDate, m_file.endDate.value_or(*m_file.startDate)));
     parts.append(courseLetters(courseFromCode(m_file.courseMode)));
     if (!m_file.location.isEmpty())
         parts.append(m_file.location);
     if (m_file.ageUpDate)
-        parts.append(QStringLiteral("Age-up ") + sharedSlashDateFormatter().string(*m_file.ageUpDate));
+        parts.append(QStringLiteral("Age-up ") + screenDateText(*m_file.ageUpDate));
     return parts.join(kDot);
 }
 
@@ -222,7 +222,7 @@ std::optional<QString> MeetEventsImportSheetModel::duplicateWarning() const
     const std::optional<Meet> duplicate = duplicateMeet();
     if (!duplicate)
         return std::nullopt;
-    return duplicate->name + QStringLiteral(" (") + sharedSlashDateFormatter().string(duplicate->startDate)
+    return duplicate->name + QStringLiteral(" (") + screenDateText(duplicate->startDate)
         + QStringLiteral(") is already in the database \u2014 choose it under \"An existing meet\" to add to it "
                          "instead of making a second copy.");
 }

@@ -354,7 +354,7 @@ std::vector<DiveCopySource> DiveSheetModel::copySources() const
         const Meet* meet = index.meet(other.meetID);
         if (!meet)
             continue;
-        QString label = meet->name + QStringLiteral(" (") + sharedSlashDateFormatter().string(meet->startDate) +
+        QString label = meet->name + QStringLiteral(" (") + screenDateText(meet->startDate) +
                         QStringLiteral(") \u2014 ");
         const MeetEvent* event = nullptr;
         for (const MeetEvent& e : meet->events) {

@@ -169,7 +169,7 @@ QString MeetEditorModel::title() const
 QString MeetEditorModel::subtitle() const
 {
     const Meet value = meet();
-    return dateRangeText(value.startDate, value.endDate) + QStringLiteral(" · ")
+    return screenDateRangeText(value.startDate, value.endDate) + QStringLiteral(" · ")
         + localized(courseOptionLabel(value.courseMode.raw));
 }
 

@@ -218,7 +218,7 @@ QString MeetsPageModel::rowDetail(const Meet& meet) const
                                         [kind](const MeetEvent& event) { return event.kind == kind; }));
     };
     return QStringLiteral("%1 · %2 · %3E/%4R events · %5 results")
-        .arg(dateRangeText(meet.startDate, meet.endDate), meet.courseMode.raw)
+        .arg(screenDateRangeText(meet.startDate, meet.endDate), meet.courseMode.raw)
         .arg(count(EventKind::entry))
         .arg(count(EventKind::result))
         .arg(resultCount(meet.id));

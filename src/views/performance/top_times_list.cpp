@@ -91,7 +91,7 @@ QString decimalText(QString text)
 
 QString dayText(const std::optional<QDateTime>& date)
 {
-    return date ? sharedSlashDateFormatter().string(*date) : QString();
+    return date ? screenDateText(*date) : QString();
 }
 
 QString individualTimeText(const BestTime& best)
@@ -271,7 +271,7 @@ QList<TopTimesRow> relayRows(const TopTimesState& state, const TeamDatabase& dat
         row.team = index.teamCode(swim->teamID);
         row.time = decimalText(formatSwimTime(swim->time, false));
         row.meet = meet ? meet->name : QString();
-        row.date = meet ? sharedSlashDateFormatter().string(meet->startDate) : QString();
+        row.date = meet ? screenDateText(meet->startDate) : QString();
         rows.append(row);
     }
     return rows;

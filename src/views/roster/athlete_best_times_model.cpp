@@ -137,7 +137,7 @@ std::vector<AthleteBestRow> AthleteBestTimesModel::rows() const
             else if (best.legType == LegType::nonLeadOff)
                 cell.legMark = QStringLiteral("N");
             cell.meetLine = athlete_best_times_model::cutName(best.meetName) + QLatin1Char(' ')
-                + (best.date ? sharedSlashDateFormatter().string(*best.date) : QString());
+                + (best.date ? screenDateText(*best.date) : QString());
             row.cells[i] = cell;
         }
         out.push_back(std::move(row));

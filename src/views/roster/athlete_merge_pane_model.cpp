@@ -127,7 +127,7 @@ std::optional<QStringList> AthleteMergePaneModel::keptAthletePreview() const
     QString teamCode;
     if (const Team* team = m_store.index().team(merged.teamID))
         teamCode = team->code;
-    const QString birth = merged.birthDate ? sharedSlashDateFormatter().string(*merged.birthDate) : QString();
+    const QString birth = merged.birthDate ? screenDateText(*merged.birthDate) : QString();
     QStringList parts;
     for (const QString& part : {merged.displayName(), genderWord(merged.gender, db.preferences.genderDesignation),
                                 birth, teamCode, merged.registrationID}) {

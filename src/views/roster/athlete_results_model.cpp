@@ -48,7 +48,7 @@ AthleteResultRow AthleteResultsModel::makeRow(const SwimResult& result, const Da
     if (const Meet* meet = index.meet(result.meetID)) {
         row.meet = meet->name;
         row.date = meet->startDate;
-        row.dateText = sharedSlashDateFormatter().string(meet->startDate);
+        row.dateText = screenDateText(meet->startDate);
     }
     row.event = eventShortName(result.stroke, result.distance, result.isRelay);
     if (result.legType == LegType::leadOff)

@@ -49,7 +49,7 @@ QString genderText(Gender gender)
 
 QString dateText(const std::optional<QDateTime>& date)
 {
-    return date ? sharedSlashDateFormatter().string(*date) : QString();
+    return date ? screenDateText(*date) : QString();
 }
 
 QString registrationWord(RegistrationStatus status)

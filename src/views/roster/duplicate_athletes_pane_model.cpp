@@ -145,7 +145,7 @@ QList<DuplicateAthletesPaneModel::Row> DuplicateAthletesPaneModel::rows(const Du
         row.name = athlete->displayName();
         row.gender = rawValue(athlete->gender);
         if (athlete->birthDate) {
-            row.birthDate = sharedSlashDateFormatter().string(*athlete->birthDate);
+            row.birthDate = screenDateText(*athlete->birthDate);
         } else {
             row.birthDate = localized(QStringLiteral("no birth date"));
             row.birthDateSecondary = true;

@@ -45,7 +45,7 @@ QString certificationsText(const std::vector<Certification>& certifications)
     for (const Certification& certification : certifications) {
         QString piece = certification.name;
         if (certification.expires)
-            piece += QStringLiteral(" (exp ") + sharedSlashDateFormatter().string(*certification.expires)
+            piece += QStringLiteral(" (exp ") + screenDateText(*certification.expires)
                 + QLatin1Char(')');
         pieces.append(piece);
     }

@@ -57,7 +57,7 @@ QString EntriesCSVExportSheetModel::meetSubtitle() const
     const Meet* m = meet();
     if (!m)
         return {};
-    return dateRangeText(m->startDate, m->endDate) + QStringLiteral(" \u00B7 ") + courseOptionLabel(m->courseMode.raw);
+    return screenDateRangeText(m->startDate, m->endDate) + QStringLiteral(" \u00B7 ") + courseOptionLabel(m->courseMode.raw);
 }
 
 void EntriesCSVExportSheetModel::setTemplateID(const QString& id)

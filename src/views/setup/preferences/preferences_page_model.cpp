@@ -558,7 +558,7 @@ void PreferencesPageModel::ageUpAllAthletesNow()
     if (!m_store.mutate(QStringLiteral("Age Up"), [&](TeamDatabase& db) { ageUpAthletes(db, std::nullopt, asOf); }))
         return;
     m_store.postMessage(QStringLiteral("Ages updated"),
-                        localized(QStringLiteral("Ages recomputed as of ")) + sharedSlashDateFormatter().string(asOf));
+                        localized(QStringLiteral("Ages recomputed as of ")) + screenDateText(asOf));
 }
 
 const QList<std::pair<AgeUpMode, QString>>& PreferencesPageModel::meetAgeUpModes()

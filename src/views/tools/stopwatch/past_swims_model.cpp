@@ -53,7 +53,7 @@ QString PastSwimsModel::rowTitle(const StopwatchSwim& swim)
 QString PastSwimsModel::rowSubtitle(const StopwatchSwim& swim) const
 {
     QStringList parts;
-    parts << sharedSlashDateFormatter().string(swim.date);
+    parts << screenDateText(swim.date);
     if (swim.athleteID)
         parts << m_store.index().athleteName(swim.athleteID);
     if (swim.stroke && swim.distance)

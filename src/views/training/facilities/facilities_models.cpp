@@ -330,7 +330,7 @@ QString FacilityEditorModel::teamLine(const Team& team)
 
 QString FacilityEditorModel::meetLine(const Meet& meet)
 {
-    return sharedSlashDateFormatter().string(meet.startDate) + QStringLiteral("  ") + meet.name;
+    return screenDateText(meet.startDate) + QStringLiteral("  ") + meet.name;
 }
 
 QString FacilityEditorModel::practicePoolLine()

@@ -380,10 +380,10 @@ std::pair<QString, QString> PracticeManagerModel::deleteQuestion(const QList<Pra
         const QString title =
             targets.first().title.isEmpty() ? localized(QStringLiteral("Practice")) : targets.first().title;
         detail = QLatin1Char('"') + title + QStringLiteral("\" on ")
-            + sharedSlashDateFormatter().string(targets.first().date) + localized(QStringLiteral(" will be removed."));
+            + screenDateText(targets.first().date) + localized(QStringLiteral(" will be removed."));
     } else {
         detail = pluralizedCount(targets.size(), localized(QStringLiteral("practice"))) + QStringLiteral(" on ")
-            + sharedSlashDateFormatter().string(m_selectedDay) + localized(QStringLiteral(" will be removed."));
+            + screenDateText(m_selectedDay) + localized(QStringLiteral(" will be removed."));
     }
     return {message, detail};
 }

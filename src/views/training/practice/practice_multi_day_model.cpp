@@ -129,10 +129,9 @@ QString PracticeMultiDayModel::previewText() const
     const auto last = lastMatchingDay();
     if (count == 0 || !first || !last)
         return localized(QStringLiteral("No matching days"));
-    const SlashDateFormatter& slash = sharedSlashDateFormatter();
     return practice_multi_day_model::countKey("%lld day(s): ", count)
-        + slash.string(practice_multi_day_model::dayStart(*first)) + QStringLiteral(" \u2013 ")
-        + slash.string(practice_multi_day_model::dayStart(*last));
+        + screenDateText(practice_multi_day_model::dayStart(*first)) + QStringLiteral(" \u2013 ")
+        + screenDateText(practice_multi_day_model::dayStart(*last));
 }
 
 QString PracticeMultiDayModel::addButtonTitle() const

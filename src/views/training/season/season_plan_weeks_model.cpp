@@ -94,7 +94,7 @@ std::vector<WeekRow> rows(const SeasonPlanRecord& plan, const std::optional<QUui
     for (const PlannedWeek& week : plan.weeks) {
         WeekRow row;
         row.weekNumber = QString::number(week.weekNumber);
-        row.starts = sharedSlashDateFormatter().string(week.startDate);
+        row.starts = screenDateText(week.startDate);
         row.phase = localized(rawValue(week.phase));
         row.phaseColor = &phaseColor(week.phase);
         row.adaptation = week.volumeMultiplier < 1.0;

@@ -53,7 +53,7 @@ std::vector<SeasonPlannerModel::Row> SeasonPlannerModel::rows() const
 {
     std::vector<Row> rows;
     for (const SeasonPlanRecord& plan : plans())
-        rows.push_back({plan.id, localized(plan.displayName()), dateRangeText(plan.setup.startDate, plan.setup.endDate),
+        rows.push_back({plan.id, localized(plan.displayName()), screenDateRangeText(plan.setup.startDate, plan.setup.endDate),
                         summaryLine(plan)});
     return rows;
 }

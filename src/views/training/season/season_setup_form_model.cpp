@@ -233,7 +233,7 @@ std::vector<Meet> SeasonSetupFormModel::meetsInSeason() const
 
 QString SeasonSetupFormModel::meetMenuTitle(const Meet& meet)
 {
-    return sharedSlashDateFormatter().string(meet.startDate) + QStringLiteral("  ") + meet.name;
+    return screenDateText(meet.startDate) + QStringLiteral("  ") + meet.name;
 }
 
 QString SeasonSetupFormModel::noMeetsInSeasonText()

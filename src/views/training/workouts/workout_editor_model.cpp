@@ -185,12 +185,12 @@ QString WorkoutEditorModel::totalLine(const Workout& workout)
 QString WorkoutEditorModel::applyTitle(const Workout& workout)
 {
     return localized(QStringLiteral("Apply ")) + QString::number(workout.totalDistance())
-           + localized(QStringLiteral(" to attendance on ")) + sharedSlashDateFormatter().string(workout.date);
+           + localized(QStringLiteral(" to attendance on ")) + screenDateText(workout.date);
 }
 
 QString WorkoutEditorModel::appliedDetail(const QDateTime& day, qint64 total)
 {
-    return QStringLiteral("All present athletes in the ") + sharedSlashDateFormatter().string(day)
+    return QStringLiteral("All present athletes in the ") + screenDateText(day)
            + QStringLiteral(" attendance sessions set to ") + QString::number(total);
 }
 
@@ -243,7 +243,7 @@ bool WorkoutEditorModel::applyYardageToAttendance() const
     // "All present athletes … set to" is only true when there were some: an
     // empty day gets an edit that changed nothing and a toast of success.
     if (creditedAthletes(m_store.db(), day) == 0) {
-        const QString date = sharedSlashDateFormatter().string(day);
+        const QString date = screenDateText(day);
         const bool anySession = workout_editor_model::hasSessionOn(m_store.db(), day);
         m_store.postMessage(localized(QStringLiteral("No yardage applied")),
                             anySession ? localized(QStringLiteral("No athlete is present in the ")) + date
