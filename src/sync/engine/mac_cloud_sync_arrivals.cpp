@@ -111,7 +111,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     // An own save that an accepted sibling replaced is the conflict a
     // refused save would have been, and goes the same way: the ledger gives
     // the adapter the version both saves were made on, so that this
-    // computer's version reads as its edit of it. Where that version is not
+    // computer's version reads as its edit of it, made when it was. Where that version is not
     // known, what this computer sent is kept after the apply.
     std::map<QString, QByteArray> overlookedOwn = mac_cloud_sync_arrivals::overlookedOwnSaves(toApply, working);
     for (auto it = overlookedOwn.begin(); it != overlookedOwn.end();) {
@@ -126,6 +126,10 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         SyncLedgerEntry& entry = working.entries[it->first];
         entry.compressedPayload = base->second;
         entry.payloadHash = sha256Of(*basePayload);
+        // A refused save would still be pending from when it was edited;
+        // the dataset's latest edit here may be much later.
+        if (!working.pendingSince.contains(it->first))
+            working.pendingSince[it->first] = entry.modifiedAt;
         it = overlookedOwn.erase(it);
     }
 

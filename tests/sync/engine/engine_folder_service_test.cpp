@@ -267,13 +267,11 @@ TEST_F(FolderServiceTest, TwoAcceptedSavesOfOneVersionKeepTheLosingOne)
     EXPECT_EQ(a->sync->conflictCopies().size() + b->sync->conflictCopies().size(), 1);
 }
 
-// Not run by default (run with --gtest_also_run_disabled_tests). Two saves
-// of one version that both copies of the folder accepted now meet as a
-// conflict on the computer whose save lost (the test above), but a record
-// holds a whole team, so edits of different athletes on the two computers
-// are kept both only where a conflict merges athlete by athlete, which this
-// code does not do yet. And in the conflicts made on purpose below, A's
-// earlier edit can still win over B's later one.
+// Not run by default (run with --gtest_also_run_disabled_tests) until a
+// conflict of one team merges athlete by athlete: a record holds a whole
+// team, so two saves of one version that edit different athletes meet as a
+// conflict (the test above), and without that merge the newer keeps only
+// its own athletes' edits, the other computer's being kept as a copy.
 TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithNothingLost)
 {
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (QVL_SEED=" << seed << " repeats it)");
@@ -350,9 +348,9 @@ TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithN
             a->sync->engine()->setAutomaticallySync(false);
             ASSERT_TRUE(rename(a->store, athlete, QStringLiteral("A") + mark));
             run(2000ms);
-            ASSERT_TRUE(rename(b->store, athlete, QStringLiteral("B") + mark));
-            for (int i = 0; i < 40 && !b->sync->engine()->pendingRecordZoneChanges().isEmpty(); ++i)
-                run(500ms);
+            editAndSave(*b, athlete, QStringLiteral("B") + mark);
+            if (HasFatalFailure())
+                return;
             service->settle();
             (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
             run(2000ms);
