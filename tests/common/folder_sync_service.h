@@ -66,6 +66,8 @@ public:
     // found changed, and delivers what is due.
     void tick()
     {
+        if (m_paused)
+            return;
         ++m_now;
         look();
         deliver(false);
@@ -81,6 +83,10 @@ public:
                 return;
         }
     }
+
+    // While paused, turns carry nothing: each computer sees only its own
+    // copy of the folder, as when the service is offline.
+    void pause(bool paused) { m_paused = paused; }
 
     int conflictedCopies() const { return m_conflictedCopies; }
     int partialDeliveries() const { return m_partials; }
@@ -206,6 +212,7 @@ private:
     std::vector<Delivery> m_pending;
     int m_now = 0;
     int m_conflictedCopies = 0;
+    bool m_paused = false;
     int m_partials = 0;
 };
 

@@ -455,3 +455,163 @@ TEST(FolderLogLine, ACounterReadsOnlyAsPlainDigitsWithinTheBound)
 }
 
 } // namespace folder_cloud_layout_test
+
+namespace folder_cloud_layout_test {
+
+// Two copies of one folder that a service keeps in step: each computer's
+// own files (and anything new) are carried to the other copy when asked.
+class TwoCopies {
+public:
+    explicit TwoCopies(const QString& base)
+        : m_a(base + QStringLiteral("/a")), m_b(base + QStringLiteral("/b")),
+          a(m_a, QStringLiteral("Production"), computerA), b(m_b, QStringLiteral("Production"), computerB)
+    {
+        QDir().mkpath(m_a);
+        QDir().mkpath(m_b);
+        a.createAccount();
+        a.modifyZones({zone}, {});
+        carry();
+    }
+    void carry()
+    {
+        carryFrom(m_a, m_b, computerA);
+        carryFrom(m_b, m_a, computerB);
+    }
+    static QString save(const FolderCloudStore& store, const QByteArray& payload, const QString& base)
+    {
+        CloudRecord record = item(QStringLiteral("x"), payload);
+        record.setSystemFields(base, {}, {});
+        const auto result = store.modifyRecords({record}, {}, QDateTime::currentDateTimeUtc());
+        if (result.saves.size() != 1 || result.saves[0].error || !result.saves[0].saved)
+            return {};
+        return result.saves[0].saved->changeTag();
+    }
+    // What a full fetch gives for "x": its payload and its mark.
+    static std::pair<QByteArray, std::optional<QString>> fetched(const FolderCloudStore& store)
+    {
+        for (const CloudRecord& r : store.zoneChanges(zone, {}, 100).records) {
+            if (r.recordID().recordName == QLatin1String("x"))
+                return {std::get<QByteArray>(*r.field(QStringLiteral("payload"))), r.overlookedOwnTag()};
+        }
+        return {};
+    }
+
+private:
+    static void carryFrom(const QString& from, const QString& to, const QString& writer)
+    {
+        const auto there = filesUnder(to);
+        for (const auto& [name, bytes] : filesUnder(from)) {
+            if (!there.count(name) || name.contains(writer))
+                putFile(to, name, bytes);
+        }
+    }
+
+    QString m_a;
+    QString m_b;
+
+public:
+    FolderCloudStore a;
+    FolderCloudStore b;
+};
+
+// Both copies accept a save of the same version (nothing shared can refuse
+// one): the fetch that brings the winner to the computer whose save lost
+// names that save, and only then.
+TEST_F(FolderLayoutTest, AWinnerMadeWithoutThisComputersSaveNamesIt)
+{
+    struct Case {
+        const char* name;
+        // Saves on both copies; what A and B should then fetch for "x"
+        // (payload, and the own tag it names or empty for none).
+        std::function<void(TwoCopies&, QString& expectA, QString& expectB, QByteArray& winner)> run;
+    };
+    const Case cases[] = {
+        {"both saved one version, the other computer's wins",
+         [](TwoCopies& c, QString& expectA, QString&, QByteArray& winner) {
+             const QString x = TwoCopies::save(c.a, "x", {});
+             c.carry();
+             expectA = TwoCopies::save(c.a, "from A", x);
+             TwoCopies::save(c.b, "from B", x);
+             winner = "from B";
+         }},
+        {"this computer's save wins",
+         [](TwoCopies& c, QString&, QString& expectB, QByteArray& winner) {
+             const QString x = TwoCopies::save(c.a, "x", {});
+             c.carry();
+             expectB = TwoCopies::save(c.b, "from B", x);
+             const QString a1 = TwoCopies::save(c.a, "A once", x);
+             const QString a2 = TwoCopies::save(c.a, "A twice", a1);
+             TwoCopies::save(c.a, "from A", a2);
+             winner = "from A";
+         }},
+        {"the other computer saved on this one's save",
+         [](TwoCopies& c, QString&, QString&, QByteArray& winner) {
+             const QString x = TwoCopies::save(c.a, "x", {});
+             const QString mine = TwoCopies::save(c.a, "from A", x);
+             c.carry();
+             TwoCopies::save(c.b, "from B", mine);
+             winner = "from B";
+         }},
+        {"the other computer saved twice after saving the same version",
+         [](TwoCopies& c, QString& expectA, QString&, QByteArray& winner) {
+             const QString x = TwoCopies::save(c.a, "x", {});
+             c.carry();
+             expectA = TwoCopies::save(c.a, "from A", x);
+             const QString first = TwoCopies::save(c.b, "B first", x);
+             TwoCopies::save(c.b, "from B", first);
+             winner = "from B";
+         }},
+        {"both made the record new",
+         [](TwoCopies& c, QString& expectA, QString&, QByteArray& winner) {
+             expectA = TwoCopies::save(c.a, "from A", {});
+             TwoCopies::save(c.b, "from B", {});
+             winner = "from B";
+         }},
+    };
+    int n = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TwoCopies copies(folder(QString::number(n++)));
+        QString expectA;
+        QString expectB;
+        QByteArray winner;
+        test.run(copies, expectA, expectB, winner);
+        copies.carry();
+        const auto atA = TwoCopies::fetched(copies.a);
+        const auto atB = TwoCopies::fetched(copies.b);
+        EXPECT_EQ(atA.first, winner);
+        EXPECT_EQ(atB.first, winner);
+        EXPECT_EQ(atA.second.value_or(QString()), expectA);
+        EXPECT_EQ(atB.second.value_or(QString()), expectB);
+    }
+}
+
+// A save line tells the version it was made on; lines written before they
+// told it still read, with nothing to tell by.
+TEST(FolderLogLine, ASaveTellsTheVersionItWasMadeOn)
+{
+    const struct {
+        QByteArray extra;
+        bool reads;
+        std::optional<QString> base;
+    } cases[] = {
+        {"", true, std::nullopt},
+        {R"(,"base":"")", true, QString()},
+        {R"(,"base":"3.aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")", true,
+         QStringLiteral("3.aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")},
+        {R"(,"base":3)", false, std::nullopt},
+        {R"(,"base":")" + QByteArray(300, 'z') + '"', false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra.toStdString());
+        const QByteArray line = R"({"op":"save","name":"athletes_1","tag":"t","n":"4")" + c.extra + '}';
+        const auto entry = qvl::parseFolderLogLine(line);
+        ASSERT_EQ(entry.has_value(), c.reads);
+        if (!entry)
+            continue;
+        EXPECT_EQ(entry->base, c.base);
+        EXPECT_EQ(qvl::parseFolderLogLine(qvl::encodeFolderLogLine(*entry)), entry);
+    }
+}
+
+} // namespace folder_cloud_layout_test

@@ -93,6 +93,14 @@ public:
         m_modified = std::move(modified);
     }
 
+    // On a fetched record only: the change tag of this computer's own save
+    // of it that this version was made without, where both were accepted
+    // (a backend with no shared check of change tags, such as a folder a
+    // file-sync service copies). The own save then lost a conflict that no
+    // save was refused for.
+    const std::optional<QString>& overlookedOwnTag() const { return m_overlookedOwnTag; }
+    void setOverlookedOwnTag(std::optional<QString> tag) { m_overlookedOwnTag = std::move(tag); }
+
     // The identity, type and system fields, without the fields, in our own
     // versioned format; `recordFromSystemFields` reads it back.
     QByteArray encodeSystemFields() const;
@@ -106,6 +114,7 @@ private:
     QString m_changeTag;
     QDateTime m_created;
     QDateTime m_modified;
+    std::optional<QString> m_overlookedOwnTag;
 };
 
 // Any record the bytes of `encodeSystemFields` describe, whatever its identity;

@@ -678,9 +678,24 @@ struct ZoneEntryState {
     CloudZoneDeletionReason reason = CloudZoneDeletionReason::deleted;
 };
 
+// A save of a record as its log line tells it, for telling whether one
+// version was made on another.
+struct SaveLine {
+    ChangeOrder order;
+    QString tag;
+    std::optional<QString> base;
+};
+
+// The latest saves of each record, newest last. A few are enough: a version
+// is followed back only through the changes made since this computer's own
+// latest save, and each writer's latest save is kept whatever its age.
+constexpr std::size_t maxSavesKept = 16;
+constexpr int maxAncestorSteps = 32;
+
 struct ZoneIndex {
     std::map<QString, LogRead> logs;
     std::map<QString, RecordState> records;
+    std::map<QString, std::vector<SaveLine>> saves;
     qint64 skipped = 0;
 };
 
@@ -776,6 +791,101 @@ void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QStri
     it->second = ZoneEntryState{*order, deleted, entry.epoch, entry.reason};
 }
 
+// Notes a save of this layout among the record's latest saves (its line
+// may be read after newer ones of other writers).
+void noteSave(ZoneIndex& zone, const FolderLogEntry& entry, const QString& writer)
+{
+    if (entry.op != FolderLogEntry::Op::saveRecord || writer.isEmpty() || entry.counter < 1
+        || !zone.records.count(entry.name))
+        return;
+    std::vector<SaveLine>& saves = zone.saves[entry.name];
+    const SaveLine line{ChangeOrder{entry.counter, writer, 0}, entry.tag, entry.base};
+    for (const SaveLine& known : saves) {
+        if (known.tag == line.tag)
+            return;
+    }
+    const auto at = std::upper_bound(saves.begin(), saves.end(), line,
+                                     [](const SaveLine& a, const SaveLine& b) { return isBefore(a.order, b.order); });
+    saves.insert(at, line);
+    if (saves.size() <= maxSavesKept)
+        return;
+    // The oldest save that is not its writer's latest goes; with none such,
+    // the oldest of all.
+    auto drop = saves.begin();
+    for (auto it = saves.begin(); it != saves.end(); ++it) {
+        const bool newerOfWriter = std::any_of(std::next(it), saves.end(), [&it](const SaveLine& later) {
+            return later.order.writer == it->order.writer;
+        });
+        if (newerOfWriter) {
+            drop = it;
+            break;
+        }
+    }
+    saves.erase(drop);
+}
+
+// The order a change tag of this layout ("<counter>.<writer>") stands for.
+std::optional<ChangeOrder> orderOfTag(const QString& tag)
+{
+    const qsizetype dot = tag.indexOf(QLatin1Char('.'));
+    if (dot < 1)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 counter = tag.left(dot).toLongLong(&ok);
+    const QString writer = tag.mid(dot + 1);
+    if (!ok || counter < 1 || !isWriterID(writer))
+        return std::nullopt;
+    return ChangeOrder{counter, writer, 0};
+}
+
+// The tag of `writer`'s own latest save of a record, when the record's
+// latest change is another writer's that was made without it: two saves
+// made on one version, both accepted because no shared check is possible
+// through a service that copies files late. Followed back through the
+// versions each save was made on; a version not known any more counts as
+// not made on the own save, so that the own one is kept rather than lost.
+std::optional<QString> overlookedOwnSave(const ZoneIndex& zone, const QString& name, const RecordState& latest,
+                                         const QString& writer)
+{
+    if (latest.deleted || latest.order.writer.isEmpty() || latest.order.writer == writer)
+        return std::nullopt;
+    const auto it = zone.saves.find(name);
+    if (it == zone.saves.end())
+        return std::nullopt;
+    const std::vector<SaveLine>& saves = it->second;
+    const SaveLine* own = nullptr;
+    const SaveLine* newest = nullptr;
+    for (const SaveLine& line : saves) {
+        if (line.order.writer == writer)
+            own = &line;
+        if (line.tag == latest.tag)
+            newest = &line;
+    }
+    if (!own || !newest || !isBefore(own->order, latest.order))
+        return std::nullopt;
+    std::optional<QString> base = newest->base;
+    for (int step = 0; step < maxAncestorSteps; ++step) {
+        // A line of before saves told their base: nothing to tell by.
+        if (!base)
+            return std::nullopt;
+        if (*base == own->tag)
+            return std::nullopt;
+        if (base->isEmpty())
+            return own->tag;
+        const auto order = orderOfTag(*base);
+        if (!order)
+            return std::nullopt;
+        if (isBefore(*order, own->order))
+            return own->tag;
+        const auto parent = std::find_if(saves.begin(), saves.end(),
+                                         [&base](const SaveLine& line) { return line.tag == *base; });
+        if (parent == saves.end())
+            return own->tag;
+        base = parent->base;
+    }
+    return own->tag;
+}
+
 void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry, const QString& log,
                       const QString& writer, qint64 start)
 {
@@ -788,17 +898,21 @@ void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry&
     }
     index.maxCounter = std::max(index.maxCounter, order->counter);
     auto it = zone.records.find(entry.name);
+    bool fresh = false;
     if (it == zone.records.end()) {
         if (zone.records.size() >= maxRecordsPerZone) {
             ++zone.skipped;
             return;
         }
         it = zone.records.emplace(entry.name, RecordState{}).first;
-    } else if (!isBefore(it->second.order, *order)) {
-        return;
+        fresh = true;
     }
+    noteSave(zone, entry, writer);
+    if (!fresh && !isBefore(it->second.order, *order))
+        return;
     it->second = RecordState{*order, entry.op == FolderLogEntry::Op::deleteRecord, entry.tag, log, start};
 }
+
 
 // Reads the database logs on. The shared log of the earlier layout, when
 // it no longer begins as read, is read again from scratch with the others.
@@ -1166,6 +1280,8 @@ QByteArray encodeFolderLogLine(const FolderLogEntry& entry)
     case FolderLogEntry::Op::saveRecord:
         o.insert(QStringLiteral("op"), QStringLiteral("save"));
         o.insert(QStringLiteral("tag"), entry.tag);
+        if (entry.base)
+            o.insert(QStringLiteral("base"), *entry.base);
         break;
     case FolderLogEntry::Op::deleteRecord:
         o.insert(QStringLiteral("op"), QStringLiteral("delete"));
@@ -1219,6 +1335,13 @@ std::optional<FolderLogEntry> parseFolderLogLine(QByteArrayView line)
             entry.tag = o.value(QStringLiteral("tag")).toString();
             if (!folder_cloud_store::shortText(entry.tag))
                 return std::nullopt;
+            if (o.contains(QStringLiteral("base"))) {
+                const QJsonValue base = o.value(QStringLiteral("base"));
+                if (!base.isString()
+                    || (!base.toString().isEmpty() && !folder_cloud_store::shortText(base.toString())))
+                    return std::nullopt;
+                entry.base = base.toString();
+            }
         } else {
             entry.op = FolderLogEntry::Op::deleteRecord;
         }
@@ -1910,6 +2033,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
         const QString path = folder_cloud_store::recordPath(folder, name, *state);
         if (auto record = folder_cloud_store::readRecord(folder, id, *state)) {
             index->held.erase(path);
+            record->setOverlookedOwnTag(folder_cloud_store::overlookedOwnSave(records, name, *state, computerID()));
             changes.records.push_back(std::move(*record));
             continue;
         }
@@ -2085,8 +2209,9 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 mine.tag = tag;
                 mine.log = ownLog;
                 staged.stage(folder_cloud_store::recordPath(folder, id.recordName, mine), bytes);
-                const FolderLogEntry entry =
+                FolderLogEntry entry =
                     folder_cloud_store::logEntry(FolderLogEntry::Op::saveRecord, id.recordName, tag, {}, counter);
+                entry.base = save.changeTag();
                 logOf(folder).add(encodeFolderLogLine(entry));
                 written.push_back({id.zone.zoneName, entry});
                 if (inBatch == savedInBatch.end())

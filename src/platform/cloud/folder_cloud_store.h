@@ -34,6 +34,9 @@ struct FolderLogEntry {
     // logs each computer writes alone); -1 in the earlier layout's shared
     // logs, whose order is their lines'.
     qint64 counter = -1;
+    // The change tag of the version a save was made on (empty for a record
+    // made new); none in lines written before saves told it.
+    std::optional<QString> base;
     friend bool operator==(const FolderLogEntry&, const FolderLogEntry&) = default;
 };
 

@@ -124,6 +124,7 @@ std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QS
     incoming.systemFields = record.encodeSystemFields();
     incoming.modifiedAt = coach_item_record::modifiedAt(record);
     incoming.serverModifiedAt = coach_item_record::serverDate(record);
+    incoming.overlookedOwnTag = record.overlookedOwnTag();
     return incoming;
 }
 

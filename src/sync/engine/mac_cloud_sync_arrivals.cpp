@@ -31,6 +31,28 @@ std::optional<QByteArray> valueOrNone(const std::map<QString, QByteArray>& value
     return it == values.end() ? std::nullopt : std::optional<QByteArray>(it->second);
 }
 
+// This computer's own saves, as its ledger holds them, that arriving
+// versions were made without although both were accepted: key -> the
+// payload this computer sent. Only while the ledger still holds that save;
+// once a later version has been taken here, the arrival is plain news.
+std::map<QString, QByteArray> overlookedOwnSaves(const std::vector<IncomingRecord>& records, const SyncLedger& ledger)
+{
+    std::map<QString, QByteArray> out;
+    for (const IncomingRecord& record : records) {
+        if (!record.overlookedOwnTag)
+            continue;
+        const auto entry = ledger.entries.find(record.key);
+        if (entry == ledger.entries.end() || !entry->second.systemFields)
+            continue;
+        const std::optional<CloudRecord> sent = decodeCloudSystemFields(*entry->second.systemFields);
+        if (!sent || sent->changeTag() != *record.overlookedOwnTag)
+            continue;
+        if (std::optional<QByteArray> payload = unpackSyncPayload(entry->second.compressedPayload))
+            out[record.key] = std::move(*payload);
+    }
+    return out;
+}
+
 } // namespace
 } // namespace mac_cloud_sync_arrivals
 
@@ -94,6 +116,31 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         co_return;
     }
 
+    // An own save that an accepted sibling replaced is the conflict a
+    // refused save would have been, and goes the same way: the ledger gives
+    // the adapter the version both saves were made on, so that this
+    // computer's version reads as its edit of it, made when it was. Where that version is not
+    // known, what this computer sent is kept after the apply.
+    std::map<QString, QByteArray> overlookedOwn = mac_cloud_sync_arrivals::overlookedOwnSaves(toApply, working);
+    for (auto it = overlookedOwn.begin(); it != overlookedOwn.end();) {
+        const auto base = working.savedOn.find(it->first);
+        std::optional<QByteArray> basePayload;
+        if (base != working.savedOn.end())
+            basePayload = unpackSyncPayload(base->second);
+        if (!basePayload) {
+            ++it;
+            continue;
+        }
+        SyncLedgerEntry& entry = working.entries[it->first];
+        entry.compressedPayload = base->second;
+        entry.payloadHash = sha256Of(*basePayload);
+        // A refused save would still be pending from when it was edited;
+        // the dataset's latest edit here may be much later.
+        if (!working.pendingSince.contains(it->first))
+            working.pendingSince[it->first] = entry.modifiedAt;
+        it = overlookedOwn.erase(it);
+    }
+
     const bool firstMergeWasDone = m_meta.firstMergeDone;
     SyncApplyOptions options;
     options.firstMerge = !firstMergeWasDone;
@@ -105,9 +152,28 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     options.commitLedger = [guard = QPointer<MacCloudSync>(this), dataset, serial](const SyncLedger& updated) {
         return guard && guard->commitLedger(updated, dataset, serial);
     };
-    const ApplyOutcome outcome = co_await applyOrUnapplied(adapter, toApply, deletions, working, std::move(options));
+    ApplyOutcome outcome = co_await applyOrUnapplied(adapter, toApply, deletions, working, std::move(options));
     if (engineSerial() != serial)
         co_return;
+    // What this computer sent is kept as the version the incoming one
+    // replaced, unless the apply kept a version of its own or this
+    // computer's goes up again.
+    for (const auto& [key, payload] : overlookedOwn) {
+        if (outcome.unapplied.contains(key) || outcome.overwritten.contains(key) || outcome.resend.contains(key))
+            continue;
+        outcome.replacedOwn.erase(key);
+        outcome.overwritten[key] = payload;
+    }
+
+    // A version taken from elsewhere: later own saves start from it.
+    if (SyncLedger& taken = m_ledgers[dataset]; !taken.savedOn.empty()) {
+        for (const IncomingRecord& record : toApply) {
+            if (!outcome.unapplied.contains(record.key))
+                taken.savedOn.erase(record.key);
+        }
+        for (const QString& key : deletions)
+            taken.savedOn.erase(key);
+    }
 
     if (!outcome.unapplied.empty()) {
         SyncLedger after = ledger(dataset);

@@ -48,6 +48,7 @@ void forgetKey(SyncLedger& ledger, const QString& key)
     ledger.uploadedAt.erase(key);
     ledger.pendingSince.erase(key);
     ledger.pendingCopies.erase(key);
+    ledger.savedOn.erase(key);
 }
 
 bool isLeftToEngine(int code)
@@ -238,6 +239,9 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         // Changed in place: a copy of the whole ledger per saved record would
         // make a large batch quadratic.
         SyncLedger& updated = m_ledgers[name->dataset];
+        if (const auto previous = updated.entries.find(name->key);
+            previous != updated.entries.end() && !updated.savedOn.contains(name->key))
+            updated.savedOn[name->key] = previous->second.compressedPayload;
         updated.entries[name->key] = std::move(entry);
         updated.deleting.erase(name->key);
         updated.uploadedAt[name->key] = now;

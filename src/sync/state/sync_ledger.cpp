@@ -317,7 +317,8 @@ std::optional<QByteArray> SyncLedger::toPropertyList() const
                          sync_ledger::setMap(dict, "pendingCopies", pendingCopies, sync_ledger::dataNode) &&
                          sync_ledger::setMap(dict, "deleting", deleting, sync_ledger::dateNode) &&
                          sync_ledger::setMap(dict, "parked", parked, sync_ledger::parkedNode) &&
-                         sync_ledger::setMap(dict, "uploadedAt", uploadedAt, sync_ledger::dateNode);
+                         sync_ledger::setMap(dict, "uploadedAt", uploadedAt, sync_ledger::dateNode) &&
+                         (savedOn.empty() || sync_ledger::setMap(dict, "savedOn", savedOn, sync_ledger::dataNode));
     if (!written)
         return std::nullopt;
     char* bytes = nullptr;
@@ -348,6 +349,7 @@ std::optional<SyncLedger> SyncLedger::fromPropertyList(QByteArrayView bytes)
         ledger.deleting = sync_ledger::readMap<QDateTime>(parsed, "deleting", sync_ledger::readDate);
         ledger.parked = sync_ledger::readMap<ParkedRecord>(parsed, "parked", sync_ledger::readParked);
         ledger.uploadedAt = sync_ledger::readMap<QDateTime>(parsed, "uploadedAt", sync_ledger::readDate);
+        ledger.savedOn = sync_ledger::readMap<QByteArray>(parsed, "savedOn", sync_ledger::readData);
         return ledger;
     } catch (const sync_ledger::Unreadable&) {
         return std::nullopt;

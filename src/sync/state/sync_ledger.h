@@ -59,8 +59,15 @@ struct SyncLedger {
     std::map<QString, QDateTime> deleting;
     std::map<QString, ParkedRecord> parked;
     std::map<QString, QDateTime> uploadedAt;
+    // The version (compressed payload, as `entries` held it) that this
+    // computer's confirmed saves of a key were made on since it last took a
+    // version from elsewhere. A backend that cannot refuse a save made on
+    // an old version may accept another computer's save of the same one
+    // too; this is then the version both started from.
+    std::map<QString, QByteArray> savedOn;
 
-    // A binary property list of the six maps (empty ones too). None when it
+    // A binary property list of the six maps (empty ones too) and of
+    // `savedOn` when it holds anything. None when it
     // cannot be encoded (a key holding a NUL character).
     //
     // Property-list dates hold whole seconds from 2001 in 32 bits here, so

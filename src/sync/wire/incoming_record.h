@@ -34,12 +34,15 @@ struct IncomingRecord {
     // from a fetched record; none otherwise (the reader then reads it). A
     // copy of what the bytes say, so it takes no part in comparisons.
     std::shared_ptr<const WireJSON> parsed;
+    // The change tag of this computer's own save that this version was made
+    // without, when the backend could accept both (see CloudRecord).
+    std::optional<QString> overlookedOwnTag;
 
     bool operator==(const IncomingRecord& other) const
     {
         return key == other.key && payload == other.payload && compressedPayload == other.compressedPayload
             && systemFields == other.systemFields && modifiedAt == other.modifiedAt
-            && serverModifiedAt == other.serverModifiedAt;
+            && serverModifiedAt == other.serverModifiedAt && overlookedOwnTag == other.overlookedOwnTag;
     }
 };
 

@@ -146,6 +146,49 @@ protected:
         }
     }
 
+    // A with the meet, then B joining through its own copy of the folder.
+    void joinBoth()
+    {
+        const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+        writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+        a->store.openDatabase(fileA);
+        startEngine(*a);
+        turnOn(*a);
+        syncBoth();
+        b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+        startEngine(*b);
+        turnOn(*b);
+        syncBoth();
+        a->sync->setNotice(std::nullopt);
+        b->sync->setNotice(std::nullopt);
+        ASSERT_EQ(names(b->store), names(a->store));
+        ASSERT_EQ(swims(b->store), swims(a->store));
+    }
+
+    // This computer's own change logs in its copy of the folder, joined.
+    static QByteArray ownLogs(const Computer& c)
+    {
+        QByteArray out;
+        const QString own = QStringLiteral("changes-") + c.computerID + QStringLiteral(".log");
+        for (const auto& [name, bytes] : filesUnder(c.folder)) {
+            if (name.endsWith(own))
+                out += bytes;
+        }
+        return out;
+    }
+
+    // An edit, and the clock on until the computer's save of it is in its
+    // copy of the folder and nothing waits to be sent.
+    void editAndSave(Computer& c, const QUuid& athlete, const QString& name)
+    {
+        const QByteArray before = ownLogs(c);
+        ASSERT_TRUE(rename(c.store, athlete, name));
+        for (int i = 0; i < 60 && (ownLogs(c) == before || !c.sync->engine()->pendingRecordZoneChanges().isEmpty());
+             ++i)
+            run(500ms);
+        ASSERT_NE(ownLogs(c), before) << c.name.toStdString();
+    }
+
     static std::map<QUuid, QString> names(const DatabaseStore& store)
     {
         std::map<QUuid, QString> out;
@@ -185,35 +228,59 @@ protected:
     std::unique_ptr<FolderSyncService> service;
 };
 
-// Not run by default: both computers end with the same data, but some
-// edits are still lost without a kept copy (run with
-// --gtest_also_run_disabled_tests to see them). A record holds a whole
-// meet or team, so edits of different athletes on the two computers are
-// edits of one record; when both were saved before either copy of the
-// folder held the other's, both saves were accepted, the later change wins
-// on both, and the engine whose save lost takes the winner as news, not as
-// a conflict.
+// The service offline while both computers save an edit of one athlete:
+// each copy of the folder accepts its own computer's save of the same
+// version. Once the copies meet, the computer whose save lost by the
+// folders' order meets the conflict a refused save would have shown: the
+// newer edit (B's) is kept everywhere and A's version under Replaced Edits,
+// instead of one save being taken as plain news over the other.
+TEST_F(FolderServiceTest, TwoAcceptedSavesOfOneVersionKeepTheLosingOne)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const QUuid athlete = names(a->store).begin()->first;
+
+    service->pause(true);
+    editAndSave(*a, athlete, QStringLiteral("from A"));
+    run(1000ms);
+    editAndSave(*b, athlete, QStringLiteral("from B"));
+    if (HasFatalFailure())
+        return;
+    service->pause(false);
+    syncBoth();
+
+    EXPECT_EQ(names(a->store), names(b->store));
+    EXPECT_EQ(names(a->store).at(athlete), QStringLiteral("from B"));
+    // Kept once, as this computer's version that the newer one replaced;
+    // nothing is kept just in case.
+    ASSERT_EQ(a->sync->conflictCopies().size() + b->sync->conflictCopies().size(), 1);
+    const ConflictCopy kept =
+        a->sync->conflictCopies().isEmpty() ? b->sync->conflictCopies().first() : a->sync->conflictCopies().first();
+    EXPECT_FALSE(kept.justInCase);
+    EXPECT_EQ(replacedEdits(*a->sync) + replacedEdits(*b->sync), 1);
+
+    // A later edit on B, made on what both now hold, is plain news on A.
+    ASSERT_TRUE(rename(b->store, athlete, QStringLiteral("B again")));
+    syncBoth();
+    EXPECT_EQ(names(a->store).at(athlete), QStringLiteral("B again"));
+    EXPECT_EQ(a->sync->conflictCopies().size() + b->sync->conflictCopies().size(), 1);
+}
+
+// Not run by default (run with --gtest_also_run_disabled_tests) until a
+// conflict of one team merges athlete by athlete: a record holds a whole
+// team, so two saves of one version that edit different athletes meet as a
+// conflict (the test above), and without that merge the newer keeps only
+// its own athletes' edits, the other computer's being kept as a copy.
 TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithNothingLost)
 {
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (QVL_SEED=" << seed << " repeats it)");
     std::mt19937 random(seed);
     const auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
 
-    // A with the meet, then B joining through its own copy of the folder.
-    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
-    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
-    startEngine(*a);
-    turnOn(*a);
-    syncBoth();
-    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
-    startEngine(*b);
-    turnOn(*b);
-    syncBoth();
-    a->sync->setNotice(std::nullopt);
-    b->sync->setNotice(std::nullopt);
-    ASSERT_EQ(names(b->store), names(a->store));
-    ASSERT_EQ(swims(b->store), swims(a->store));
+    joinBoth();
+    if (HasFatalFailure())
+        return;
 
     // Each computer edits athletes of its own, so that two edits of one
     // athlete meet only in the conflicts made on purpose below.
@@ -281,9 +348,9 @@ TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithN
             a->sync->engine()->setAutomaticallySync(false);
             ASSERT_TRUE(rename(a->store, athlete, QStringLiteral("A") + mark));
             run(2000ms);
-            ASSERT_TRUE(rename(b->store, athlete, QStringLiteral("B") + mark));
-            for (int i = 0; i < 40 && !b->sync->engine()->pendingRecordZoneChanges().isEmpty(); ++i)
-                run(500ms);
+            editAndSave(*b, athlete, QStringLiteral("B") + mark);
+            if (HasFatalFailure())
+                return;
             service->settle();
             (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
             run(2000ms);

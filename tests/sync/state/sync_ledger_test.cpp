@@ -294,4 +294,24 @@ with open(sys.argv[2], 'wb') as f:
     EXPECT_EQ(*read, expected);
 }
 
+// The versions own saves were made on travel with the ledger; a ledger that
+// holds none writes no such map, so its file reads as before everywhere.
+TEST(SyncLedger, TheVersionsOwnSavesWereMadeOnAreKeptOnlyWhenThereAreAny)
+{
+    SyncLedger ledger = fullLedger();
+    const auto without = ledger.toPropertyList();
+    ASSERT_TRUE(without.has_value());
+    plist_t parsed = nullptr;
+    plist_from_bin(without->constData(), uint32_t(without->size()), &parsed);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(plist_dict_get_item(parsed, "savedOn"), nullptr);
+    plist_free(parsed);
+
+    ledger.savedOn[QStringLiteral("A")] = packSyncPayload("{\"a\":0}");
+    const auto with = ledger.toPropertyList();
+    ASSERT_TRUE(with.has_value());
+    EXPECT_EQ(SyncLedger::fromPropertyList(*with), ledger);
+    EXPECT_NE(*with, *without);
+}
+
 } // namespace qvl
