@@ -648,7 +648,7 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
     EXPECT_EQ(fieldsWithoutRow(meetRows, meet), "");
 
     ManualScheduler scheduler;
-    SyncSide a(imported(QStringLiteral("hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3")));
+    SyncSide a(imported(QStringLiteral("hytek/mm2_2_0fg_relay_multi_team.hy3")));
     SyncSide b(DatabaseStore::newDatabase());
     ASSERT_FALSE(a.store.db().meets.isEmpty());
     QDateTime now(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
