@@ -308,10 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Each field of a team and of its athletes ------------------------------
 
 // How a field fares: it travels (what one computer sets, the other gets), or
-// it stays on this computer (an arriving record leaves the local value; the
-// sync pane's computer-only card names it where the card has a line for
-// it), or it is no field of its own (keys, stamps, values each side works
-// out).
+// it stays on this computer (an arriving record leaves the local value, and
+// the sync pane's computer-only card has a line that names it), or it is no
+// field of its own (keys, stamps, values each side works out).
 enum class Fare { travels, staysHere, notSent };
 
 template <typename Record>
@@ -328,6 +327,7 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
     const QDateTime day(QDate(2011, 5, 6), QTime(0, 0), Qt::UTC);
     const QUuid otherTeam = QUuid::fromString(QStringLiteral("{7E000000-0000-4000-8000-00000000000F}"));
     using A = Athlete;
+    const char* const school = "school, registration and para details";
     const std::vector<FieldRow<A>> athleteRows = {
         {"id", N, nullptr}, {"teamID", N, nullptr}, {"age", N, nullptr}, {"lastUpdated", N, nullptr},
         {"lastName", T, [](A& a) { a.lastName = QStringLiteral("Acker"); }},
@@ -355,21 +355,21 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
         {"subgroupCode", S, [](A& a) { a.subgroupCode = QStringLiteral("D1"); }, "notes and groups"},
         {"wmGroupCode", S, [](A& a) { a.wmGroupCode = QStringLiteral("WM"); }, "notes and groups"},
         {"wmSubgroupCode", S, [](A& a) { a.wmSubgroupCode = QStringLiteral("W2"); }, "notes and groups"},
-        {"isForeign", S, [](A& a) { a.isForeign = !a.isForeign; }, "school, registration and para details"},
-        {"isDiveCertified", S, [](A& a) { a.isDiveCertified = !a.isDiveCertified; }, "school, registration and para details"},
-        {"isHidden", S, [](A& a) { a.isHidden = !a.isHidden; }, "school, registration and para details"},
-        {"joinedDate", S, [&day](A& a) { a.joinedDate = day.addYears(10); }, "school, registration and para details"},
+        {"isForeign", S, [](A& a) { a.isForeign = !a.isForeign; }, school},
+        {"isDiveCertified", S, [](A& a) { a.isDiveCertified = !a.isDiveCertified; }, school},
+        {"isHidden", S, [](A& a) { a.isHidden = !a.isHidden; }, school},
+        {"joinedDate", S, [&day](A& a) { a.joinedDate = day.addYears(10); }, school},
         {"athleteCell", S, [](A& a) { a.athleteCell = QStringLiteral("865-555-0100"); }, "contact details"},
         {"athleteEmail", S, [](A& a) { a.athleteEmail = QStringLiteral("leo@example.org"); }, "contact details"},
         {"includeAthleteEmail", S, [](A& a) { a.includeAthleteEmail = !a.includeAthleteEmail; }, "contact details"},
-        {"registration", S, [](A& a) { a.registration.year = 2026; }, "school, registration and para details"},
-        {"recruiting", S, [](A& a) { a.recruiting.gpa = QStringLiteral("3.9"); }, "school, registration and para details"},
+        {"registration", S, [](A& a) { a.registration.year = 2026; }, school},
+        {"recruiting", S, [](A& a) { a.recruiting.gpa = QStringLiteral("3.9"); }, school},
         {"customValues", S, [](A& a) { a.customValues[0] = QStringLiteral("Left-handed"); }, "custom values"},
         {"notes", S, [](A& a) { a.notes = QStringLiteral("Moves up in May"); }, "notes and groups"},
-        {"disabilityCode", S, [](A& a) { a.disabilityCode = QStringLiteral("S9"); }, "school, registration and para details"},
-        {"paraClasses", S, [](A& a) { a.paraClasses = QStringLiteral("S9 SB8"); }, "school, registration and para details"},
+        {"disabilityCode", S, [](A& a) { a.disabilityCode = QStringLiteral("S9"); }, school},
+        {"paraClasses", S, [](A& a) { a.paraClasses = QStringLiteral("S9 SB8"); }, school},
         {"trainingGroup", S, [](A& a) { a.trainingGroup = QStringLiteral("Gold"); }, "notes and groups"},
-        {"dsvGenderD", S, [](A& a) { a.dsvGenderD = true; }, "school, registration and para details"},
+        {"dsvGenderD", S, [](A& a) { a.dsvGenderD = true; }, school},
     };
     const std::vector<FieldRow<Team>> teamRows = {
         {"id", N, nullptr},
@@ -734,7 +734,11 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
         {"swimDate", T, [&day](R& r) { r.swimDate = day; }},
         {"judgesDecision", T, [](R& r) { r.judgesDecision = QStringLiteral("J"); }},
         {"divePointsTotal", T, [](R& r) { r.divePointsTotal = 250.5; }},
-        {"diveSheet", T, [](R& r) { r.diveSheet = std::vector<DiveScore>{DiveScore{QUuid::createUuid(), QStringLiteral("101A"), 1.4, {6, 6.5, 7}, false, false}}; }},
+        {"diveSheet", T,
+         [](R& r) {
+             r.diveSheet = std::vector<DiveScore>{
+                 DiveScore{QUuid::createUuid(), QStringLiteral("101A"), 1.4, {6, 6.5, 7}, false, false}};
+         }},
         {"isBonus", T, [](R& r) { r.isBonus = true; }},
         {"placeInHeat", T, [](R& r) { r.placeInHeat = 2; }},
         {"seedTime", T, [](R& r) { r.seedTime = 210.5; }},
