@@ -29,6 +29,62 @@ bool hasQualifyingTimes(const MeetEvent& e)
     return q.fasterY + q.slowerY + q.fasterS + q.slowerS + q.fasterL + q.slowerL + q.divePoints > 0;
 }
 
+// The fields an arriving record leaves as they are here, each compared with
+// a fresh record's value so that only what someone filled in is counted.
+bool hasAthleteNotesOrGroups(const Athlete& a, const Athlete& blank)
+{
+    return a.notes != blank.notes || a.groupCode != blank.groupCode || a.subgroupCode != blank.subgroupCode
+        || a.wmGroupCode != blank.wmGroupCode || a.wmSubgroupCode != blank.wmSubgroupCode
+        || a.trainingGroup != blank.trainingGroup;
+}
+
+bool hasAthleteRosterDetails(const Athlete& a, const Athlete& blank)
+{
+    return a.registration != blank.registration || a.recruiting != blank.recruiting || a.isForeign != blank.isForeign
+        || a.isDiveCertified != blank.isDiveCertified || a.isHidden != blank.isHidden
+        || a.joinedDate != blank.joinedDate || a.disabilityCode != blank.disabilityCode
+        || a.paraClasses != blank.paraClasses || a.dsvGenderD != blank.dsvGenderD;
+}
+
+bool hasAthleteOwnContact(const Athlete& a, const Athlete& blank)
+{
+    return a.athleteCell != blank.athleteCell || a.athleteEmail != blank.athleteEmail
+        || a.includeAthleteEmail != blank.includeAthleteEmail;
+}
+
+bool hasTeamAddress(const Team& t, const Team& blank)
+{
+    return t.mailTo != blank.mailTo || t.address != blank.address || t.city != blank.city || t.state != blank.state
+        || t.zip != blank.zip || t.country != blank.country || t.dayPhone != blank.dayPhone
+        || t.evePhone != blank.evePhone || t.fax != blank.fax || t.email != blank.email;
+}
+
+bool hasTeamSetup(const Team& t, const Team& blank)
+{
+    return t.teamType != blank.teamType || t.registration != blank.registration
+        || t.divisionCode != blank.divisionCode || t.minAge != blank.minAge || t.notes != blank.notes
+        || t.facilityID != blank.facilityID || t.defaultScoringFormat != blank.defaultScoringFormat
+        || t.defaultLaneConfig != blank.defaultLaneConfig;
+}
+
+bool hasMeetPlaceOrRules(const Meet& m, const Meet& blank)
+{
+    return m.address != blank.address || m.city != blank.city || m.state != blank.state || m.zip != blank.zip
+        || m.country != blank.country || m.meetTypeCode != blank.meetTypeCode || m.sanction != blank.sanction
+        || m.isMasters != blank.isMasters || m.altitude != blank.altitude
+        || m.nonConformingFactor != blank.nonConformingFactor || m.seedFastToSlow != blank.seedFastToSlow
+        || m.eligibility != blank.eligibility || m.preEnteredAthleteIDs != blank.preEnteredAthleteIDs
+        || m.preEnteredSessions != blank.preEnteredSessions || m.hostTeamCode != blank.hostTeamCode
+        || m.hostLSC != blank.hostLSC || m.notes != blank.notes || m.facilityID != blank.facilityID
+        || m.templateName != blank.templateName || m.lanes != blank.lanes || m.evenOrOdd != blank.evenOrOdd;
+}
+
+bool hasEventDetails(const MeetEvent& e, const MeetEvent& blank)
+{
+    return e.division != blank.division || e.fee != blank.fee || e.numDives != blank.numDives
+        || e.rounds != blank.rounds;
+}
+
 } // namespace sync_counts
 
 QString storedIDMapFolder(const DatabaseStore& store, const SyncStateFiles& files)
@@ -117,13 +173,33 @@ QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids
     line(db.favoriteFilters.size(), "saved athlete filter", "saved athlete filters");
     line(db.codes.size(), "group / school-year / meet code", "group / school-year / meet codes");
     line(countAthletes([](const Athlete& a) { return !a.teamID; }), "athlete not on a team", "athletes not on a team");
-    line(countAthletes([](const Athlete& a) { return hasContactDetails(a.primary) || hasContactDetails(a.secondary); }),
+    const Athlete blankAthlete;
+    line(countAthletes([&blankAthlete](const Athlete& a) {
+             return hasContactDetails(a.primary) || hasContactDetails(a.secondary)
+                 || hasAthleteOwnContact(a, blankAthlete);
+         }),
          "athlete's contact details", "athletes' contact details");
     line(countAthletes([](const Athlete& a) { return a.medical != MedicalInfo{}; }), "athlete's medical details",
          "athletes' medical details");
     line(countAthletes([](const Athlete& a) { return !a.goals.empty(); }), "athlete's goal times", "athletes' goal times");
     line(countAthletes([](const Athlete& a) { return !a.preferredName.isEmpty(); }), "athlete's preferred name",
          "athletes' preferred names");
+    line(countAthletes([&blankAthlete](const Athlete& a) { return hasAthleteNotesOrGroups(a, blankAthlete); }),
+         "athlete's notes and groups", "athletes' notes and groups");
+    line(countAthletes([&blankAthlete](const Athlete& a) { return hasAthleteRosterDetails(a, blankAthlete); }),
+         "athlete's school, registration and para details", "athletes' school, registration and para details");
+    line(countAthletes([](const Athlete& a) { return a.team2ID || a.team3ID; }), "athlete's second or third team",
+         "athletes' second and third teams");
+    line(countAthletes([&blankAthlete](const Athlete& a) { return a.customValues != blankAthlete.customValues; }),
+         "athlete's custom values", "athletes' custom values");
+    const Team blankTeam;
+    const auto countTeams = [&db](const auto& test) {
+        return qint64(std::count_if(db.teams.begin(), db.teams.end(), test));
+    };
+    line(countTeams([&blankTeam](const Team& t) { return hasTeamAddress(t, blankTeam); }), "team's address and phones",
+         "teams' addresses and phones");
+    line(countTeams([&blankTeam](const Team& t) { return hasTeamSetup(t, blankTeam); }),
+         "team's type, registration and notes", "teams' types, registrations and notes");
     qint64 boards = 0;
     for (const Meet& meet : db.meets)
         boards += std::count_if(meet.events.begin(), meet.events.end(), [](const MeetEvent& e) { return e.diveBoard; });
@@ -135,7 +211,11 @@ QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids
         metreRelays += r.course != Course::scy ? 1 : 0;
     line(metreRelays, "relay best time in meters", "relay best times in meters");
     qint64 meetsWithDetails = 0;
+    qint64 meetsWithPlaces = 0;
+    qint64 eventsWithDetails = 0;
     qint64 holders = 0;
+    const Meet blankMeet;
+    const MeetEvent blankEvent;
     for (const Meet& meet : db.meets) {
         if (!MeetsSyncMapping::takesPart(meet, ids)) {
             ++holders;
@@ -144,13 +224,21 @@ QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids
         if (!meet.sessions.empty() || meet.fees != MeetFees{}
             || std::any_of(meet.events.begin(), meet.events.end(), hasQualifyingTimes))
             ++meetsWithDetails;
+        meetsWithPlaces += hasMeetPlaceOrRules(meet, blankMeet) ? 1 : 0;
+        eventsWithDetails += std::count_if(meet.events.begin(), meet.events.end(),
+                                           [&blankEvent](const MeetEvent& e) { return hasEventDetails(e, blankEvent); });
     }
     line(meetsWithDetails, "meet's sessions, fees and qualifying times", "meets' sessions, fees and qualifying times");
+    line(meetsWithPlaces, "meet's address, host and entry rules", "meets' addresses, hosts and entry rules");
+    line(eventsWithDetails, "event's division, fee and rounds", "events' divisions, fees and rounds");
     line(holders, "holder meet for swims outside a meet", "holder meets for swims outside a meet");
     qint64 declarations = 0;
     for (const MeetEntry& entry : db.entries)
         declarations += entry.eventID ? 0 : 1;
     line(declarations, "relay-only swimmer declaration", "relay-only swimmer declarations");
+    line(std::count_if(db.entries.begin(), db.entries.end(),
+                       [](const MeetEntry& e) { return !e.notes.isEmpty() || e.isAlternate; }),
+         "entry's notes or alternate mark", "entries' notes and alternate marks");
     qint64 slowerSets = 0;
     for (const TimeStandardSet& set : db.standards) {
         const bool any = std::any_of(set.rows.begin(), set.rows.end(), [](const StandardRow& row) {

@@ -12,6 +12,7 @@
 
 #include "common/test_support.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -307,10 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Each field of a team and of its athletes ------------------------------
 
 // How a field fares: it travels (what one computer sets, the other gets), or
-// it stays on this computer (an arriving record leaves the local value; the
-// sync pane's computer-only card names it where the card has a line for
-// it), or it is no field of its own (keys, stamps, values each side works
-// out).
+// it stays on this computer (an arriving record leaves the local value, and
+// the sync pane's computer-only card has a line that names it), or it is no
+// field of its own (keys, stamps, values each side works out).
 enum class Fare { travels, staysHere, notSent };
 
 template <typename Record>
@@ -327,6 +327,7 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
     const QDateTime day(QDate(2011, 5, 6), QTime(0, 0), Qt::UTC);
     const QUuid otherTeam = QUuid::fromString(QStringLiteral("{7E000000-0000-4000-8000-00000000000F}"));
     using A = Athlete;
+    const char* const school = "school, registration and para details";
     const std::vector<FieldRow<A>> athleteRows = {
         {"id", N, nullptr}, {"teamID", N, nullptr}, {"age", N, nullptr}, {"lastUpdated", N, nullptr},
         {"lastName", T, [](A& a) { a.lastName = QStringLiteral("Acker"); }},
@@ -348,27 +349,27 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
         {"medical", S, [](A& a) { a.medical.condition = QStringLiteral("Asthma"); }, "medical details"},
         {"goals", S, [](A& a) { a.goals = {GoalTime{QUuid::createUuid(), Course::scy, Stroke::free, 100, 55.5, {}}}; },
          "goal times"},
-        {"team2ID", S, [&otherTeam](A& a) { a.team2ID = otherTeam; }},
-        {"team3ID", S, [&otherTeam](A& a) { a.team3ID = otherTeam; }},
-        {"groupCode", S, [](A& a) { a.groupCode = QStringLiteral("SR"); }},
-        {"subgroupCode", S, [](A& a) { a.subgroupCode = QStringLiteral("D1"); }},
-        {"wmGroupCode", S, [](A& a) { a.wmGroupCode = QStringLiteral("WM"); }},
-        {"wmSubgroupCode", S, [](A& a) { a.wmSubgroupCode = QStringLiteral("W2"); }},
-        {"isForeign", S, [](A& a) { a.isForeign = !a.isForeign; }},
-        {"isDiveCertified", S, [](A& a) { a.isDiveCertified = !a.isDiveCertified; }},
-        {"isHidden", S, [](A& a) { a.isHidden = !a.isHidden; }},
-        {"joinedDate", S, [&day](A& a) { a.joinedDate = day.addYears(10); }},
-        {"athleteCell", S, [](A& a) { a.athleteCell = QStringLiteral("865-555-0100"); }},
-        {"athleteEmail", S, [](A& a) { a.athleteEmail = QStringLiteral("leo@example.org"); }},
-        {"includeAthleteEmail", S, [](A& a) { a.includeAthleteEmail = !a.includeAthleteEmail; }},
-        {"registration", S, [](A& a) { a.registration.year = 2026; }},
-        {"recruiting", S, [](A& a) { a.recruiting.gpa = QStringLiteral("3.9"); }},
-        {"customValues", S, [](A& a) { a.customValues[0] = QStringLiteral("Left-handed"); }},
-        {"notes", S, [](A& a) { a.notes = QStringLiteral("Moves up in May"); }},
-        {"disabilityCode", S, [](A& a) { a.disabilityCode = QStringLiteral("S9"); }},
-        {"paraClasses", S, [](A& a) { a.paraClasses = QStringLiteral("S9 SB8"); }},
-        {"trainingGroup", S, [](A& a) { a.trainingGroup = QStringLiteral("Gold"); }},
-        {"dsvGenderD", S, [](A& a) { a.dsvGenderD = true; }},
+        {"team2ID", S, [&otherTeam](A& a) { a.team2ID = otherTeam; }, "third team"},
+        {"team3ID", S, [&otherTeam](A& a) { a.team3ID = otherTeam; }, "third team"},
+        {"groupCode", S, [](A& a) { a.groupCode = QStringLiteral("SR"); }, "notes and groups"},
+        {"subgroupCode", S, [](A& a) { a.subgroupCode = QStringLiteral("D1"); }, "notes and groups"},
+        {"wmGroupCode", S, [](A& a) { a.wmGroupCode = QStringLiteral("WM"); }, "notes and groups"},
+        {"wmSubgroupCode", S, [](A& a) { a.wmSubgroupCode = QStringLiteral("W2"); }, "notes and groups"},
+        {"isForeign", S, [](A& a) { a.isForeign = !a.isForeign; }, school},
+        {"isDiveCertified", S, [](A& a) { a.isDiveCertified = !a.isDiveCertified; }, school},
+        {"isHidden", S, [](A& a) { a.isHidden = !a.isHidden; }, school},
+        {"joinedDate", S, [&day](A& a) { a.joinedDate = day.addYears(10); }, school},
+        {"athleteCell", S, [](A& a) { a.athleteCell = QStringLiteral("865-555-0100"); }, "contact details"},
+        {"athleteEmail", S, [](A& a) { a.athleteEmail = QStringLiteral("leo@example.org"); }, "contact details"},
+        {"includeAthleteEmail", S, [](A& a) { a.includeAthleteEmail = !a.includeAthleteEmail; }, "contact details"},
+        {"registration", S, [](A& a) { a.registration.year = 2026; }, school},
+        {"recruiting", S, [](A& a) { a.recruiting.gpa = QStringLiteral("3.9"); }, school},
+        {"customValues", S, [](A& a) { a.customValues[0] = QStringLiteral("Left-handed"); }, "custom values"},
+        {"notes", S, [](A& a) { a.notes = QStringLiteral("Moves up in May"); }, "notes and groups"},
+        {"disabilityCode", S, [](A& a) { a.disabilityCode = QStringLiteral("S9"); }, school},
+        {"paraClasses", S, [](A& a) { a.paraClasses = QStringLiteral("S9 SB8"); }, school},
+        {"trainingGroup", S, [](A& a) { a.trainingGroup = QStringLiteral("Gold"); }, "notes and groups"},
+        {"dsvGenderD", S, [](A& a) { a.dsvGenderD = true; }, school},
     };
     const std::vector<FieldRow<Team>> teamRows = {
         {"id", N, nullptr},
@@ -379,24 +380,24 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
         {"practiceNotes", T, [](Team& t) { t.practiceNotes = QStringLiteral("Pool closed Fridays"); }},
         {"seasonStart", T, [&day](Team& t) { t.seasonStart = day.addYears(15); }},
         {"seasonEnd", T, [&day](Team& t) { t.seasonEnd = day.addYears(16); }},
-        {"teamType", S, [](Team& t) { t.teamType = TeamType::masters; }},
-        {"registration", S, [](Team& t) { t.registration = RegistrationType::uss; }},
-        {"divisionCode", S, [](Team& t) { t.divisionCode = QStringLiteral("D2"); }},
-        {"mailTo", S, [](Team& t) { t.mailTo = QStringLiteral("Coach"); }},
-        {"address", S, [](Team& t) { t.address = QStringLiteral("1 Pool Rd"); }},
-        {"city", S, [](Team& t) { t.city = QStringLiteral("Los Altos"); }},
-        {"state", S, [](Team& t) { t.state = QStringLiteral("CA"); }},
-        {"zip", S, [](Team& t) { t.zip = QStringLiteral("94022"); }},
-        {"country", S, [](Team& t) { t.country = QStringLiteral("CAN"); }},
-        {"dayPhone", S, [](Team& t) { t.dayPhone = QStringLiteral("650-555-0101"); }},
-        {"evePhone", S, [](Team& t) { t.evePhone = QStringLiteral("650-555-0102"); }},
-        {"fax", S, [](Team& t) { t.fax = QStringLiteral("650-555-0103"); }},
-        {"email", S, [](Team& t) { t.email = QStringLiteral("team@example.org"); }},
-        {"minAge", S, [](Team& t) { t.minAge = 9; }},
-        {"notes", S, [](Team& t) { t.notes = QStringLiteral("Two pools"); }},
-        {"facilityID", S, [](Team& t) { t.facilityID = QUuid::createUuid(); }},
-        {"defaultScoringFormat", S, [](Team& t) { t.defaultScoringFormat = ScoringFormat(); }},
-        {"defaultLaneConfig", S, [](Team& t) { t.defaultLaneConfig = LaneConfig(); }},
+        {"teamType", S, [](Team& t) { t.teamType = TeamType::masters; }, "and notes"},
+        {"registration", S, [](Team& t) { t.registration = RegistrationType::uss; }, "and notes"},
+        {"divisionCode", S, [](Team& t) { t.divisionCode = QStringLiteral("D2"); }, "and notes"},
+        {"mailTo", S, [](Team& t) { t.mailTo = QStringLiteral("Coach"); }, "and phones"},
+        {"address", S, [](Team& t) { t.address = QStringLiteral("1 Pool Rd"); }, "and phones"},
+        {"city", S, [](Team& t) { t.city = QStringLiteral("Los Altos"); }, "and phones"},
+        {"state", S, [](Team& t) { t.state = QStringLiteral("CA"); }, "and phones"},
+        {"zip", S, [](Team& t) { t.zip = QStringLiteral("94022"); }, "and phones"},
+        {"country", S, [](Team& t) { t.country = QStringLiteral("CAN"); }, "and phones"},
+        {"dayPhone", S, [](Team& t) { t.dayPhone = QStringLiteral("650-555-0101"); }, "and phones"},
+        {"evePhone", S, [](Team& t) { t.evePhone = QStringLiteral("650-555-0102"); }, "and phones"},
+        {"fax", S, [](Team& t) { t.fax = QStringLiteral("650-555-0103"); }, "and phones"},
+        {"email", S, [](Team& t) { t.email = QStringLiteral("team@example.org"); }, "and phones"},
+        {"minAge", S, [](Team& t) { t.minAge = 9; }, "and notes"},
+        {"notes", S, [](Team& t) { t.notes = QStringLiteral("Two pools"); }, "and notes"},
+        {"facilityID", S, [](Team& t) { t.facilityID = QUuid::createUuid(); }, "and notes"},
+        {"defaultScoringFormat", S, [](Team& t) { t.defaultScoringFormat = ScoringFormat(); }, "and notes"},
+        {"defaultLaneConfig", S, [](Team& t) { t.defaultLaneConfig = LaneConfig(); }, "and notes"},
     };
 
     // Every field the records write has a row.
@@ -497,14 +498,307 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
                 onRecord(a, [](Team& x) { x.shortName += QLatin1Char('s'); });
             sync();
             EXPECT_EQ(member(b, athlete, id, row.field), kept) << "an arriving record blanked it";
-            if (row.cardWords) {
+            {
                 const QStringList card = computerOnlyDataSummary(b.store.db(), b.shadows->ids());
+                ASSERT_NE(row.cardWords, nullptr) << "a field that stays here has no line in the computer-only card";
                 EXPECT_TRUE(card.join(QLatin1Char('\n')).contains(QLatin1String(row.cardWords))) << card.join(u'|').toStdString();
             }
         }
     };
     check(athleteRows, true, athleteID);
     check(teamRows, false, teamID);
+}
+
+
+// ---- Each field of a meet, its events, entries and swims -----------------
+
+// Every dataset once from A to B, at `now`; after the first time, only the
+// meets and swims.
+void syncAll(ManualScheduler& scheduler, SyncSide& a, SyncSide& b, const QDateTime& now, bool all = false)
+{
+    for (const auto& c : EnumTraits<SyncDataset>::cases) {
+        if (!all && c.value != SyncDataset::meets && c.value != SyncDataset::swimResults)
+            continue;
+        withMapping(c.value, now, [&](const auto& mapping) {
+            SCOPED_TRACE(rawValue(c.value).toStdString());
+            auto from = a.adapter(c.value, mapping);
+            auto to = b.adapter(c.value, mapping);
+            const LoopbackStep step = sendOnce(scheduler, *from, a.ledgers[c.value], *to, b.ledgers[c.value], now);
+            ASSERT_TRUE(step.diff);
+            EXPECT_TRUE(step.outcome.unapplied.empty());
+        });
+    }
+}
+
+template <typename Record>
+std::string fieldsWithoutRow(const std::vector<FieldRow<Record>>& rows, Record all)
+{
+    for (const auto& row : rows) {
+        if (row.set)
+            row.set(all);
+    }
+    QStringList missing;
+    for (const QString& key : all.toJson().toObject().keys()) {
+        if (std::none_of(rows.begin(), rows.end(), [&key](const auto& r) { return key == QLatin1String(r.field); }))
+            missing << key;
+    }
+    return missing.join(u' ').toStdString();
+}
+
+// One record on both sides: `find` returns it in a database, or null.
+template <typename Record>
+using FindRecord = std::function<Record*(TeamDatabase&)>;
+
+// Runs a table over one record: a travelling field set on A arrives on B; a
+// field that stays here, set on B, outlives A sending the record again
+// (`resend` changes a travelling field on A) and has a line in B's
+// computer-only card.
+template <typename Record>
+void checkFares(ManualScheduler& scheduler, SyncSide& a, SyncSide& b, QDateTime& now,
+                const std::vector<FieldRow<Record>>& rows, const FindRecord<Record>& find,
+                const std::function<void(Record&)>& resend)
+{
+    const auto edit = [&find](SyncSide& side, const std::function<void(Record&)>& change) {
+        TeamDatabase db = side.store.db();
+        Record* record = find(db);
+        ASSERT_NE(record, nullptr);
+        change(*record);
+        side.store.put(std::move(db));
+    };
+    const auto value = [&find](SyncSide& side, const char* field) -> std::string {
+        TeamDatabase db = side.store.db();
+        const Record* record = find(db);
+        if (!record)
+            return "(no such record)";
+        const QJsonArray wrapped{record->toJson().toObject().value(QLatin1String(field))};
+        return QJsonDocument(wrapped).toJson(QJsonDocument::Compact).toStdString();
+    };
+    for (const auto& row : rows) {
+        if (row.fare == Fare::notSent)
+            continue;
+        SCOPED_TRACE(row.field);
+        now = now.addSecs(60);
+        if (row.fare == Fare::travels) {
+            edit(a, row.set);
+            syncAll(scheduler, a, b, now);
+            EXPECT_EQ(value(b, row.field), value(a, row.field)) << row.field << " did not arrive";
+            continue;
+        }
+        edit(b, row.set);
+        const std::string kept = value(b, row.field);
+        EXPECT_NE(kept, value(a, row.field)) << "the row's change changes nothing";
+        edit(a, resend);
+        syncAll(scheduler, a, b, now);
+        EXPECT_EQ(value(b, row.field), kept) << "an arriving record blanked " << row.field;
+        const QStringList card = computerOnlyDataSummary(b.store.db(), b.shadows->ids());
+        ASSERT_NE(row.cardWords, nullptr) << "a field that stays here has no line in the computer-only card";
+        EXPECT_TRUE(card.join(QLatin1Char('\n')).contains(QLatin1String(row.cardWords)))
+            << card.join(u'|').toStdString();
+    }
+}
+
+TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
+{
+    const Fare T = Fare::travels, S = Fare::staysHere, N = Fare::notSent;
+    const QDateTime day(QDate(2026, 6, 27), QTime(0, 0), Qt::UTC);
+    const QUuid someID = QUuid::fromString(QStringLiteral("{7E000000-0000-4000-8000-0000000000AA}"));
+    using M = Meet;
+    const std::vector<FieldRow<M>> meetRows = {
+        {"id", N, nullptr}, {"events", N, nullptr}, {"createdAt", N, nullptr},
+        {"name", T, [](M& m) { m.name += QStringLiteral(" Invitational"); }},
+        {"startDate", T, [](M& m) { m.startDate = m.startDate.addDays(-1); }},
+        {"endDate", T, [](M& m) { m.endDate = m.endDate.addDays(1); }},
+        {"ageUpDate", T, [](M& m) { m.ageUpDate = m.startDate.addDays(-30); }},
+        {"entryDeadline", T, [](M& m) { m.entryDeadline = m.startDate.addDays(-7); }},
+        {"courseMode", T, [](M& m) { m.courseMode = MeetCourseMode{QStringLiteral("L")}; }},
+        {"location", T, [](M& m) { m.location = QStringLiteral("Aquatic Center"); }},
+        {"remarks", T, [](M& m) { m.remarks = QStringLiteral("Bring caps"); }},
+        {"address", S, [](M& m) { m.address = QStringLiteral("1 Pool Rd"); }, "entry rules"},
+        {"city", S, [](M& m) { m.city = QStringLiteral("Souderton"); }, "entry rules"},
+        {"state", S, [](M& m) { m.state = QStringLiteral("PA"); }, "entry rules"},
+        {"zip", S, [](M& m) { m.zip = QStringLiteral("18964"); }, "entry rules"},
+        {"country", S, [](M& m) { m.country = QStringLiteral("CAN"); }, "entry rules"},
+        {"meetTypeCode", S, [](M& m) { m.meetTypeCode = QStringLiteral("DUAL"); }, "entry rules"},
+        {"sanction", S, [](M& m) { m.sanction = QStringLiteral("MA-26-001"); }, "entry rules"},
+        {"isMasters", S, [](M& m) { m.isMasters = !m.isMasters; }, "entry rules"},
+        {"altitude", S, [](M& m) { m.altitude = 1200; }, "entry rules"},
+        {"nonConformingFactor", S, [](M& m) { m.nonConformingFactor = 1.1; }, "entry rules"},
+        {"seedFastToSlow", S, [](M& m) { m.seedFastToSlow = !m.seedFastToSlow; }, "entry rules"},
+        {"fees", S, [](M& m) { m.fees.individualEvent = 5; }, "qualifying times"},
+        {"eligibility", S, [](M& m) { m.eligibility.fudgeFactorPercent = 2; }, "entry rules"},
+        {"sessions", S, [](M& m) { m.sessions = {Session()}; }, "qualifying times"},
+        {"preEnteredAthleteIDs", S, [&someID](M& m) { m.preEnteredAthleteIDs = {someID}; }, "entry rules"},
+        {"hostTeamCode", S, [](M& m) { m.hostTeamCode = QStringLiteral("SDD"); }, "entry rules"},
+        {"hostLSC", S, [](M& m) { m.hostLSC = QStringLiteral("MA"); }, "entry rules"},
+        {"notes", S, [](M& m) { m.notes = QStringLiteral("Parking at the back"); }, "entry rules"},
+        {"bonusRule", T, [](M& m) { m.bonusRule = BonusEntryRule(); }},
+        {"scoring", T, [](M& m) { m.scoring = MeetScoringSettings(); }},
+        {"laneConfig", T, [](M& m) { m.laneConfig = LaneConfig(); }},
+        {"ageSettings", T, [](M& m) { m.ageSettings = MeetAgeSettings(); }},
+        {"ambrelSetup", T, [](M& m) { m.ambrelSetup = ZephaneSetup(); }},
+        {"facilityID", S, [&someID](M& m) { m.facilityID = someID; }, "entry rules"},
+        {"templateName", S, [](M& m) { m.templateName = QStringLiteral("Dual meet"); }, "entry rules"},
+        {"lanes", S, [](M& m) { m.lanes = 10; }, "entry rules"},
+        {"evenOrOdd", S, [](M& m) { m.evenOrOdd = 1; }, "entry rules"},
+        {"preEnteredSessions", S, [&someID](M& m) { m.preEnteredSessions[uuidText(someID)] = {1}; }, "entry rules"},
+    };
+    Meet meet;
+    meet.ageUpDate = day;
+    meet.entryDeadline = day;
+    EXPECT_EQ(fieldsWithoutRow(meetRows, meet), "");
+
+    ManualScheduler scheduler;
+    SyncSide a(imported(QStringLiteral("hytek/mm2_2_0fg_relay_multi_team.hy3")));
+    SyncSide b(DatabaseStore::newDatabase());
+    ASSERT_FALSE(a.store.db().meets.isEmpty());
+    QDateTime now(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    syncAll(scheduler, a, b, now, true);
+    const QUuid meetID = a.store.db().meets.first().id;
+    const FindRecord<Meet> findMeet = [meetID](TeamDatabase& db) -> Meet* {
+        for (Meet& m : db.meets) {
+            if (m.id == meetID)
+                return &m;
+        }
+        return nullptr;
+    };
+    checkFares<Meet>(scheduler, a, b, now, meetRows, findMeet, [](M& m) { m.remarks += QLatin1Char('r'); });
+
+    // A relay swim with splits and legs, and its event.
+    const auto relay = std::find_if(a.store.db().results.begin(), a.store.db().results.end(), [](const SwimResult& r) {
+        return r.isRelay && r.eventID;
+    });
+    ASSERT_NE(relay, a.store.db().results.end());
+    const QUuid swimID = relay->id;
+    const FindRecord<SwimResult> findSwim = [swimID](TeamDatabase& db) -> SwimResult* {
+        for (SwimResult& r : db.results) {
+            if (r.id == swimID)
+                return &r;
+        }
+        return nullptr;
+    };
+    const FindRecord<MeetEvent> findEvent = [findSwim](TeamDatabase& db) -> MeetEvent* {
+        const SwimResult* swim = findSwim(db);
+        if (!swim || !swim->eventID)
+            return nullptr;
+        for (Meet& m : db.meets) {
+            for (MeetEvent& e : m.events) {
+                if (e.id == *swim->eventID)
+                    return &e;
+            }
+        }
+        return nullptr;
+    };
+    using E = MeetEvent;
+    const std::vector<FieldRow<E>> eventRows = {
+        {"id", N, nullptr}, {"kind", N, nullptr},
+        {"number", N, nullptr}, {"letter", N, nullptr}, {"gender", N, nullptr}, {"isRelay", N, nullptr},
+        {"stroke", N, nullptr}, {"distance", N, nullptr}, {"lowAge", N, nullptr}, {"highAge", N, nullptr},
+        {"session", T, [](E& e) { e.session = 2; }},
+        {"maxEntriesPerTeam", T, [](E& e) { e.maxEntriesPerTeam = 3; }},
+        {"division", S, [](E& e) { e.division = QStringLiteral("Open"); }, "and rounds"},
+        {"fee", S, [](E& e) { e.fee = 6.5; }, "and rounds"},
+        {"numDives", S, [](E& e) { e.numDives = 6; }, "and rounds"},
+        {"rounds", S, [](E& e) { e.rounds = QStringLiteral("PF"); }, "and rounds"},
+        {"qualifying", S, [](E& e) { e.qualifying.slowerY = 99; }, "qualifying times"},
+        {"diveBoard", S, [](E& e) { e.diveBoard = 3; }, "diving board"},
+    };
+    E event;
+    event.diveBoard = 1;
+    EXPECT_EQ(fieldsWithoutRow(eventRows, event), "");
+    checkFares<MeetEvent>(scheduler, a, b, now, eventRows, findEvent,
+                          [](E& e) { e.maxEntriesPerTeam += 1; });
+
+    using R = SwimResult;
+    const std::vector<FieldRow<R>> swimRows = {
+        {"id", N, nullptr}, {"meetID", N, nullptr}, {"eventID", N, nullptr}, {"athleteID", N, nullptr},
+        {"teamID", N, nullptr}, {"isRelay", N, nullptr}, {"eventNumber", N, nullptr}, {"gender", N, nullptr},
+        {"stroke", N, nullptr}, {"distance", N, nullptr}, {"lowAge", N, nullptr}, {"highAge", N, nullptr},
+        {"round", N, nullptr}, {"course", N, nullptr}, {"ageAtMeet", N, nullptr},
+        {"relayLetter", T, [](R& r) { r.relayLetter = QStringLiteral("C"); }},
+        {"relayLegs", T, [](R& r) { std::reverse(r.relayLegs.begin(), r.relayLegs.end()); }},
+        {"relayLegNames", T, [](R& r) { r.relayLegNames = {QStringLiteral("Acker, Leo")}; }},
+        {"time", T, [](R& r) { r.time += 1.25; }},
+        {"status", T, [](R& r) { r.status = ResultStatus::dq; }},
+        {"dqCode", T, [](R& r) { r.dqCode = QStringLiteral("1R"); }},
+        {"isExhibition", T, [](R& r) { r.isExhibition = !r.isExhibition; }},
+        {"place", T, [](R& r) { r.place = 7; }},
+        {"points", T, [](R& r) { r.points = 4; }},
+        {"heat", T, [](R& r) { r.heat = 3; }},
+        {"lane", T, [](R& r) { r.lane = 6; }},
+        {"reactionTime", T, [](R& r) { r.reactionTime = 0.71; }},
+        {"reactionTimes", T, [](R& r) { r.reactionTimes = {0.7, 0.3, 0.25, 0.2}; }},
+        {"splits", T, [](R& r) { r.splits = {30.5, 62.25, 95.0, 127.5}; }},
+        {"strokeRates", T, [](R& r) { r.strokeRates = {40, 41, 42, 43}; }},
+        {"legType", T, [](R& r) { r.legType = LegType::leadOff; }},
+        {"isConverted", T, [](R& r) { r.isConverted = !r.isConverted; }},
+        {"swimDate", T, [&day](R& r) { r.swimDate = day; }},
+        {"judgesDecision", T, [](R& r) { r.judgesDecision = QStringLiteral("J"); }},
+        {"divePointsTotal", T, [](R& r) { r.divePointsTotal = 250.5; }},
+        {"diveSheet", T,
+         [](R& r) {
+             r.diveSheet = std::vector<DiveScore>{
+                 DiveScore{QUuid::createUuid(), QStringLiteral("101A"), 1.4, {6, 6.5, 7}, false, false}};
+         }},
+        {"isBonus", T, [](R& r) { r.isBonus = true; }},
+        {"placeInHeat", T, [](R& r) { r.placeInHeat = 2; }},
+        {"seedTime", T, [](R& r) { r.seedTime = 210.5; }},
+        {"relayLegSplits", T, [](R& r) { r.relayLegSplits = std::vector<double>{50.1, 51.2, 52.3, 53.4}; }},
+        {"diveBoard", S, [](R& r) { r.diveBoard = 3; }, "diving board"},
+    };
+    R swim;
+    swim.splits = {30};
+    EXPECT_EQ(fieldsWithoutRow(swimRows, swim), "");
+    checkFares<SwimResult>(scheduler, a, b, now, swimRows, findSwim, [](R& r) { r.heat += 1; });
+}
+
+TEST(FieldTable, EachFieldOfAnEntryTravelsOrStaysHere)
+{
+    const Fare T = Fare::travels, S = Fare::staysHere, N = Fare::notSent;
+    using En = MeetEntry;
+    const std::vector<FieldRow<En>> entryRows = {
+        {"id", N, nullptr}, {"meetID", N, nullptr}, {"eventID", N, nullptr}, {"athleteID", N, nullptr},
+        {"teamID", N, nullptr}, {"isRelay", N, nullptr}, {"createdAt", N, nullptr},
+        {"relayLetter", N, nullptr}, {"relayLegs", N, nullptr},
+        {"customTime", T, [](En& e) { e.customTime = 61.25; }},
+        // The seed travels converted to the meet's course, so its own course
+        // is not a value of its own on the way.
+        {"customCourse", N, nullptr},
+        {"isExhibition", T, [](En& e) { e.isExhibition = !e.isExhibition; }},
+        {"isAlternate", S, [](En& e) { e.isAlternate = !e.isAlternate; }, "alternate mark"},
+        {"isBonus", T, [](En& e) { e.isBonus = !e.isBonus; }},
+        {"isRelayOnly", N, nullptr},
+        {"heat", T, [](En& e) { e.heat = 4; }},
+        {"lane", T, [](En& e) { e.lane = 5; }},
+        {"prelimHeat", T, [](En& e) { e.prelimHeat = 2; }},
+        {"prelimLane", T, [](En& e) { e.prelimLane = 3; }},
+        {"notes", S, [](En& e) { e.notes = QStringLiteral("Swap with B relay"); }, "alternate mark"},
+        {"diveList", T, [](En& e) { e.diveList = QStringList{QStringLiteral("101A")}; }},
+        {"prelimRelayLegs", N, nullptr},
+        {"relayLegSplits", N, nullptr},
+        {"manualAthleteName", T, [](En& e) { e.manualAthleteName = QStringLiteral("Acker, Leo"); }},
+        {"isScratched", T, [](En& e) { e.isScratched = true; }},
+    };
+    En entry;
+    EXPECT_EQ(fieldsWithoutRow(entryRows, entry), "");
+
+    ManualScheduler scheduler;
+    SyncSide a(imported(QStringLiteral("hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3")));
+    SyncSide b(DatabaseStore::newDatabase());
+    ASSERT_FALSE(a.store.db().entries.isEmpty());
+    QDateTime now(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    syncAll(scheduler, a, b, now, true);
+    const auto individual = std::find_if(a.store.db().entries.begin(), a.store.db().entries.end(),
+                                         [](const MeetEntry& e) { return !e.isRelay && e.eventID; });
+    ASSERT_NE(individual, a.store.db().entries.end());
+    const QUuid entryID = individual->id;
+    const FindRecord<MeetEntry> findEntry = [entryID](TeamDatabase& db) -> MeetEntry* {
+        for (MeetEntry& e : db.entries) {
+            if (e.id == entryID)
+                return &e;
+        }
+        return nullptr;
+    };
+    checkFares<MeetEntry>(scheduler, a, b, now, entryRows, findEntry, [](En& e) { e.lane = e.lane % 8 + 1; });
 }
 
 } // namespace results_files_loopback_test

@@ -83,6 +83,48 @@ TEST(SyncCountsTest, SummaryLines)
              db.results = {dive, SwimResult()};
          },
          {"1 athlete's preferred name", "2 diving boards of events and dives"}},
+        {"roster and meet details an arriving record leaves alone, counted only where filled in",
+         [](TeamDatabase& db, SyncIDMap&) {
+             Athlete plain;
+             plain.teamID = QUuid::createUuid();
+             Athlete grouped = plain;
+             grouped.groupCode = QStringLiteral("SR");
+             grouped.customValues[2] = QStringLiteral("Left-handed");
+             grouped.athleteEmail = QStringLiteral("leo@example.org");
+             Athlete school = plain;
+             school.recruiting.gpa = QStringLiteral("3.9");
+             school.team3ID = QUuid::createUuid();
+             Athlete both = grouped;
+             both.notes = QStringLiteral("Moves up in May");
+             both.isHidden = true;
+             db.athletes = {plain, grouped, school, both};
+             Team team;
+             Team phoned;
+             phoned.fax = QStringLiteral("650-555-0103");
+             Team masters;
+             masters.teamType = TeamType::masters;
+             masters.country = QStringLiteral("CAN");
+             db.teams = {team, phoned, masters};
+             Meet meet;
+             meet.sessions.clear();
+             meet.sanction = QStringLiteral("MA-26-001");
+             MeetEvent divided;
+             divided.division = QStringLiteral("Open");
+             meet.events = {divided, MeetEvent()};
+             db.meets = {meet, Meet()};
+             MeetEntry entered;
+             entered.eventID = divided.id;
+             MeetEntry alternate = entered;
+             alternate.isAlternate = true;
+             MeetEntry noted = entered;
+             noted.notes = QStringLiteral("Swap");
+             db.entries = {alternate, noted, entered};
+         },
+         {"2 athletes' contact details", "2 athletes' notes and groups",
+          "2 athletes' school, registration and para details", "1 athlete's second or third team",
+          "2 athletes' custom values", "2 teams' addresses and phones", "1 team's type, registration and notes",
+          "1 meet's address, host and entry rules", "1 event's division, fee and rounds",
+          "2 entries' notes and alternate marks"}},
         {"relays in metres only",
          [](TeamDatabase& db, SyncIDMap&) {
              RelayBestTime y, s, l;
