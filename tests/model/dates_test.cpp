@@ -292,7 +292,8 @@ TEST(Dates, MonthTitles)
 
 // One date style for every screen, from the locale: its short date with the
 // year written whole. The list texts, ranges and date fields all follow it,
-// and it follows the locale when that changes.
+// and it follows the locale when that changes; reports and files keep their
+// one fixed form.
 TEST(Dates, ScreenDatesFollowTheLocaleWithWholeYears)
 {
     struct Case {
@@ -311,10 +312,14 @@ TEST(Dates, ScreenDatesFollowTheLocaleWithWholeYears)
         QLocale::setDefault(c.locale);
         EXPECT_EQ(screenDateFormat(), QString::fromLatin1(c.format));
         EXPECT_EQ(screenDateText(june), QString::fromLatin1(c.day));
-        EXPECT_EQ(sharedSlashDateFormatter().string(june), QString::fromLatin1(c.day));
-        EXPECT_EQ(dateRangeText(june, noon(2025, 6, 3)),
+        EXPECT_EQ(screenDateRangeText(june, noon(2025, 6, 3)),
                   QString::fromLatin1(c.day) + QStringLiteral(" \u2013 ") + QLocale().toString(QDate(2025, 6, 3), screenDateFormat()));
+        EXPECT_EQ(screenDateRangeText(june, june), QString::fromLatin1(c.day));
         EXPECT_EQ(screenDateText(QDateTime()), QString());
+        // What reports print and files carry reads the same on every
+        // computer, whatever its locale.
+        EXPECT_EQ(sharedSlashDateFormatter().string(june), QStringLiteral("6/1/2025"));
+        EXPECT_EQ(dateRangeText(june, noon(2025, 6, 3)), QStringLiteral("6/1/2025 \u2013 6/3/2025"));
     }
     // A locale with its own digits is written with them, not by the ASCII
     // shortcut.
