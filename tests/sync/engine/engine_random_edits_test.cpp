@@ -254,11 +254,10 @@ TEST_F(RandomEditsTest, AHundredEditsOnBothComputersEndTheSameOnBoth)
 }
 
 // The same with a meet deleted on A and put back through the held
-// deletion's question. Off until a meet's deletion is held with its swims:
-// today the meet's removal goes at once and only its swims are held, so
-// putting them back leaves A with holder meets B does not have, copies of
-// edits nobody made twice, and records still to send.
-TEST_F(RandomEditsTest, DISABLED_AHundredEditsWithAMeetDeletedAndPutBackEndTheSameOnBoth)
+// deletion's question: the meet waits with its swims, and putting them back
+// restores the meet itself, so both computers end with the same meets and
+// nothing is copied or left to send.
+TEST_F(RandomEditsTest, AHundredEditsWithAMeetDeletedAndPutBackEndTheSameOnBoth)
 {
     hundredEdits(true);
 }
