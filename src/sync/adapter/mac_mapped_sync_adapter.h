@@ -1060,12 +1060,19 @@ public:
         return qint64(changes.size());
     }
 
+    // The context a restore writes through: none when the open database is
+    // not the synced one.
+    std::unique_ptr<SyncContext> restoreContext(const std::set<QString>& known) const
+    {
+        if (!openDatabaseIsBound())
+            return nullptr;
+        return makeContext(known);
+    }
+
     bool restore(const QByteArray& payloadBytes) override
     {
         const std::set<QString> known = m_shadows->shadowKeys(m_dataset);
-        if (!openDatabaseIsBound())
-            return false;
-        auto context = makeContext(known);
+        auto context = restoreContext(known);
         if (!context)
             return false;
         const auto payload = WireJSON::tryRead(payloadBytes);
@@ -1087,9 +1094,7 @@ public:
         if (!copy || !base)
             return restore(payloadBytes);
         const std::set<QString> known = m_shadows->shadowKeys(m_dataset);
-        if (!openDatabaseIsBound())
-            return false;
-        auto context = makeContext(known);
+        auto context = restoreContext(known);
         if (!context)
             return false;
         const auto key = m_mapping.key(*copy);
