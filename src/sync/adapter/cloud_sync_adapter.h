@@ -40,8 +40,10 @@ struct SyncApplyOptions {
     // An upload by this computer at or after this moment counts as recent.
     QDateTime recentSince = syncEpoch();
     // Takes the updated ledger before the database is written; false when
-    // the engine that started the batch no longer runs.
-    std::function<bool(const SyncLedger&)> commitLedger = [](const SyncLedger&) { return true; };
+    // the engine that started the batch no longer runs. It may move from
+    // the ledger (a copy of tens of thousands of entries would stall the
+    // window); the outcome's ledger is then what it left.
+    std::function<bool(SyncLedger&&)> commitLedger = [](SyncLedger&&) { return true; };
 };
 
 class CloudSyncAdapter {

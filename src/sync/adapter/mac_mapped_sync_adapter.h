@@ -631,14 +631,12 @@ public:
             if (attempt == backgroundTries
                 || (m_store->revision() == storeRevision && m_shadows->revision() == shadowsRevision)) {
                 ApplyOutcome outcome = commitPlan(*plan, *inputs, options);
-                // The batch and what was built from it are freed on a worker:
-                // a large ledger takes a while.
-                auto release = [plan = std::move(plan), inputs = std::move(inputs)]() mutable {
-                    plan.reset();
-                    inputs.reset();
-                    return true;
-                };
-                (void)co_await runInBackground(std::move(release));
+                // The batch and what was built from it are freed on a worker
+                // (a large ledger takes a while), and the batch does not wait
+                // for that to end.
+                auto spent = std::make_shared<std::pair<std::optional<ApplyPlan>, std::shared_ptr<const ApplyInputs>>>(
+                    std::move(plan), std::move(inputs));
+                async_detail::startInPool([spent = std::move(spent)]() mutable { spent.reset(); });
                 co_return outcome;
             }
         }
@@ -925,11 +923,14 @@ public:
             m_diffCache.clear();
             m_diffBasis = MacDiffBasis();
         }
-        if (options.commitLedger && !options.commitLedger(plan.out.ledger))
+        // The engine may take the ledger rather than copy it (the outcome
+        // then holds what it left); the batch's own stays as it came, for
+        // putting back.
+        if (options.commitLedger && !options.commitLedger(std::move(plan.out.ledger)))
             return std::move(plan.out);
         if (!plan.changes.empty() && !writeBuilt(plan)) {
             if (options.commitLedger)
-                (void)options.commitLedger(inputs.ledger);
+                (void)options.commitLedger(SyncLedger(inputs.ledger));
             return allUnapplied(inputs);
         }
         for (const auto& [key, prepared] : plan.shadowUpdates) {

@@ -257,7 +257,12 @@ public:
     // adds an entry).
     SyncLedger ledger(SyncDataset dataset) const;
     // Stores the ledger only while `engineSerial` is the current engine's.
-    bool commitLedger(const SyncLedger& ledger, SyncDataset dataset, quint64 engineSerial);
+    // The ledger it replaces is freed on a worker.
+    bool commitLedger(SyncLedger&& ledger, SyncDataset dataset, quint64 engineSerial);
+    bool commitLedger(const SyncLedger& ledger, SyncDataset dataset, quint64 engineSerial)
+    {
+        return commitLedger(SyncLedger(ledger), dataset, engineSerial);
+    }
     QDateTime touchDate(SyncDataset dataset) const;
     void noteDatasetChanged(SyncDataset dataset);
     void forgetServerCopy(SyncDataset dataset, const QString& key);

@@ -149,8 +149,8 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         return guard ? guard->touchDate(dataset) : syncEpoch();
     };
     options.recentSince = m_scheduler.currentDateTime().addSecs(-mac_cloud_sync_arrivals::recentUploadSeconds);
-    options.commitLedger = [guard = QPointer<MacCloudSync>(this), dataset, serial](const SyncLedger& updated) {
-        return guard && guard->commitLedger(updated, dataset, serial);
+    options.commitLedger = [guard = QPointer<MacCloudSync>(this), dataset, serial](SyncLedger&& updated) {
+        return guard && guard->commitLedger(std::move(updated), dataset, serial);
     };
     ApplyOutcome outcome = co_await applyOrUnapplied(adapter, toApply, deletions, working, std::move(options));
     if (engineSerial() != serial)

@@ -6,6 +6,7 @@
 
 #include "model/json_coding.h"
 #include "model/localization.h"
+#include "platform/async/background.h"
 #include "platform/async/files_queue.h"
 #include "sync/engine/sync_error_texts.h"
 
@@ -54,11 +55,14 @@ SyncLedger MacCloudSync::ledger(SyncDataset dataset) const
     return it == m_ledgers.end() ? SyncLedger() : it->second;
 }
 
-bool MacCloudSync::commitLedger(const SyncLedger& ledger, SyncDataset dataset, quint64 serial)
+bool MacCloudSync::commitLedger(SyncLedger&& ledger, SyncDataset dataset, quint64 serial)
 {
     if (!m_engine || m_engine->serial() != serial)
         return false;
-    m_ledgers[dataset] = ledger;
+    // Taken whole and the old one freed elsewhere: at tens of thousands of
+    // entries either a copy or a free here stalls the window.
+    auto replaced = std::make_shared<SyncLedger>(std::exchange(m_ledgers[dataset], std::move(ledger)));
+    async_detail::startInPool([replaced = std::move(replaced)]() mutable { replaced.reset(); });
     m_unsavedLedgers.insert(dataset);
     scheduleStateSave();
     ++m_generations[dataset];

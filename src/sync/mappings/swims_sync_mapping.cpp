@@ -20,6 +20,9 @@ namespace qvl {
 namespace swims_sync_mapping {
 
 QUuid derivedSwimID(const QString& signature, const SwimSyncItem& item);
+QUuid derivedSwimID(const QString& signature, const QString& meet);
+QString swimSignature(const SwimResult& swim, const std::optional<QUuid>& athleteID,
+                      const std::optional<QUuid>& teamID);
 
 template <typename E>
 E enumMember(const WireJSON& payload, QStringView key, E fallback)
@@ -220,15 +223,25 @@ void SwimsSyncMapping::readSwimFields(const WireJSON& payload, SwimResult& swim)
 
 QString SwimsSyncMapping::swimSignature(const SwimResult& swim)
 {
-    using namespace swims_sync_mapping;
+    return swims_sync_mapping::swimSignature(swim, swim.athleteID, swim.teamID);
+}
+
+namespace swims_sync_mapping {
+
+// The signature of the swim with its athlete and team given apart (the
+// phone's IDs of a stored swim's, with no copy of the swim made for them).
+QString swimSignature(const SwimResult& swim, const std::optional<QUuid>& athleteID,
+                      const std::optional<QUuid>& teamID)
+{
     // Made for every local swim of a batch: appended into one text, with no
     // text made per part.
     QString text;
-    if (swim.athleteID) {
-        text += wireUuidText(*swim.athleteID);
+    text.reserve(96);
+    if (athleteID) {
+        text += wireUuidText(*athleteID);
     } else {
-        if (swim.teamID)
-            text += wireUuidText(*swim.teamID);
+        if (teamID)
+            text += wireUuidText(*teamID);
         text += swim.relayLetter;
     }
     const qint64 day = swim.swimDate ? swim.swimDate->toSecsSinceEpoch() / 86400 : -1;
@@ -253,6 +266,8 @@ QString SwimsSyncMapping::swimSignature(const SwimResult& swim)
     return text;
 }
 
+} // namespace swims_sync_mapping
+
 QUuid SwimsSyncMapping::derivedSwimID(const SwimSyncItem& item)
 {
     return swims_sync_mapping::derivedSwimID(swimSignature(item.swim), item);
@@ -263,7 +278,12 @@ namespace swims_sync_mapping {
 // The derived ID of an item whose signature is already made.
 QUuid derivedSwimID(const QString& signature, const SwimSyncItem& item)
 {
-    const QString meet = item.remoteMeetID ? wireUuidText(*item.remoteMeetID) : item.meetName.toLower();
+    return derivedSwimID(signature,
+                         item.remoteMeetID ? wireUuidText(*item.remoteMeetID) : item.meetName.toLower());
+}
+
+QUuid derivedSwimID(const QString& signature, const QString& meet)
+{
     QByteArray hash =
         QCryptographicHash::hash((signature + QLatin1Char('|') + meet).toUtf8(), QCryptographicHash::Sha256).left(16);
     hash[6] = char((quint8(hash[6]) & 0x0F) | 0x50);
@@ -491,28 +511,60 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
 
 bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const
 {
-    // The known keys are looked up where they are: copying tens of
-    // thousands of them into a hash costs more than the lookups.
-    QSet<QString> freshKeys;
+    // A local swim is skipped when the text of its ID is a known or fresh
+    // key. Only keys in the form wireUuidText writes can be such a text, so
+    // those are kept as IDs, and a swim is asked about by its ID: tens of
+    // thousands of ID texts looked up among as many keys took longer than
+    // the rest of the batch.
+    QSet<QUuid> skipped;
+    skipped.reserve(qsizetype(context.known.size() + fresh.size()));
+    const auto skipKey = [&skipped](const QString& key) {
+        if (const auto id = wireUuid(key); id && wireUuidText(*id) == key)
+            skipped.insert(*id);
+    };
+    for (const QString& key : context.known)
+        skipKey(key);
     for (const MacSyncChange& change : fresh)
-        freshKeys.insert(change.key);
-    const auto skipped = [&](const QString& key) { return freshKeys.contains(key) || context.known.contains(key); };
+        skipKey(change.key);
 
     // The never-synced local swims, by derived ID and by signature, built
-    // once for the batch.
+    // once for the batch. Each is read as item() would find it under its
+    // ID's text, without the copy of the swim item() makes.
+    const SyncIDMap& links = context.ids;
+    const auto& index = context.resultIndex();
+    // The meet part of a derived ID, per meet.
+    QHash<QUuid, QString> meetTexts;
+    const auto meetText = [&](const QUuid& meetID) -> const QString& {
+        auto it = meetTexts.find(meetID);
+        if (it == meetTexts.end()) {
+            const Meet* meet = context.meet(meetID);
+            it = meetTexts.insert(meetID, meet && isSyncedMeet(*meet, links)
+                                              ? wireUuidText(links.meets.remoteID(meet->id))
+                                              : QString());
+        }
+        return *it;
+    };
     QHash<QUuid, qsizetype> byID;
     QHash<QString, std::vector<qsizetype>> bySignature;
     const auto& results = context.db.results;
     for (qsizetype i = 0; i < results.size(); ++i) {
         const SwimResult& result = results.at(i);
-        const QString idText = wireUuidText(result.id);
-        if (idTableHasEntry(result.id, context.ids.swims.toRemote) || skipped(idText))
+        if (skipped.contains(result.id) || idTableHasEntry(result.id, links.swims.toRemote))
             continue;
-        const auto candidate = item(idText, context);
-        if (!candidate)
+        const auto found = index.constFind(links.swims.localID(result.id));
+        if (found == index.cend())
             continue;
-        QString signature = swimSignature(candidate->swim);
-        const QUuid derived = swims_sync_mapping::derivedSwimID(signature, *candidate);
+        const SwimResult& stored = results.at(*found);
+        if (links.swims.remoteID(stored.id) != result.id)
+            continue;
+        std::optional<QUuid> athlete;
+        if (stored.athleteID)
+            athlete = links.athletes.remoteID(*stored.athleteID);
+        std::optional<QUuid> team;
+        if (stored.teamID)
+            team = links.teams.remoteID(*stored.teamID);
+        QString signature = swims_sync_mapping::swimSignature(stored, athlete, team);
+        const QUuid derived = swims_sync_mapping::derivedSwimID(signature, meetText(stored.meetID));
         if (!byID.contains(derived))
             byID.insert(derived, i);
         bySignature[std::move(signature)].push_back(i);

@@ -43,7 +43,11 @@ SyncShadowStore::SyncShadowStore(const QString& stateFolder, SerialQueue& filesQ
     , m_queue(filesQueue)
 {
     const QString path = m_folder + QLatin1Char('/') + idMapName;
-    if (const auto bytes = readSyncStateFile(path)) {
+    // On the queue, so that a map another store of the same folder queued
+    // is read as written.
+    std::optional<QByteArray> bytes;
+    m_queue.sync([&] { bytes = readSyncStateFile(path); });
+    if (bytes) {
         if (auto map = SyncIDMap::fromJSON(*bytes)) {
             m_ids = std::move(*map);
             return;
@@ -303,7 +307,7 @@ void SyncShadowStore::markVerified(SyncDataset dataset)
 
 void SyncShadowStore::save()
 {
-    if (!m_idsDirty && m_dirty.empty())
+    if (!idsDirty() && m_dirty.empty())
         return;
     try {
         if (m_folder.isEmpty())
@@ -316,13 +320,21 @@ void SyncShadowStore::save()
         cloudSyncDiagnostic(QStringLiteral("could not make the adapters folder: ") + error.detail());
         return;
     }
+    if (m_idsWriteFailed->exchange(false))
+        m_idsDirty = true;
     if (m_idsDirty) {
-        try {
-            writeSyncStateFile(m_folder + QLatin1Char('/') + idMapName, m_ids.toJSON());
-            m_idsDirty = false;
-        } catch (const Error& error) {
-            cloudSyncDiagnostic(QStringLiteral("could not save the ID map: ") + error.detail());
-        }
+        // Encoded and written on the queue: with thousands of links the
+        // text and the synced write took the calling thread tens of
+        // milliseconds at every save of a batch.
+        m_idsDirty = false;
+        m_queue.async([path = m_folder + QLatin1Char('/') + idMapName, ids = m_ids, failed = m_idsWriteFailed] {
+            try {
+                writeSyncStateFile(path, ids.toJSON());
+            } catch (const Error& error) {
+                failed->store(true);
+                cloudSyncDiagnostic(QStringLiteral("could not save the ID map: ") + error.detail());
+            }
+        });
     }
     for (const SyncDataset dataset : m_dirty) {
         auto& shadows = shadowsOf(dataset);

@@ -6,12 +6,13 @@
 // folder: "id-map.json" and one "shadows-<dataset>.json" per dataset.
 //
 // Not safe for concurrent use: one thread or task at a time, which its owner
-// (the adapter layer) provides. Shadow files are written on the sync files
-// queue from a copy, so a save after an incoming batch costs the calling
-// thread only the compression of what changed; loading a dataset reads its
-// file on the same queue, after every earlier write. Neither may be called
-// from a task of that queue. The identifier map is written at once, so a
-// failed write leaves it dirty for the next save.
+// (the adapter layer) provides. Shadow files and the identifier map are
+// written on the sync files queue from a copy, so a save after an incoming
+// batch costs the calling thread only the compression of what changed and
+// never waits for the disk; loading a dataset, and reading the map when the
+// store is made, happen on the same queue, after every earlier write. None
+// of these may be called from a task of that queue. A failed write of the
+// map leaves it dirty for the next save once the queue has run it.
 
 #include "platform/serial_queue.h"
 #include "sync/state/sync_ids.h"
@@ -22,6 +23,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -86,7 +88,8 @@ public:
     void save();
 
     bool isDirty(SyncDataset dataset) const { return m_dirty.contains(dataset); }
-    bool idsDirty() const { return m_idsDirty; }
+    // Also true once a queued write of the map has failed.
+    bool idsDirty() const { return m_idsDirty || m_idsWriteFailed->load(); }
     // Goes up with every change of what the reads above answer: a shadow
     // stored or removed, the identifier map changed, a dataset loaded. A
     // reader that keeps something made from them knows it is still current
@@ -139,6 +142,9 @@ private:
     std::set<SyncDataset> m_loaded;
     std::set<SyncDataset> m_dirty;
     bool m_idsDirty = false;
+    // Set by a queued write of the map that failed; the next save writes
+    // the map again.
+    std::shared_ptr<std::atomic<bool>> m_idsWriteFailed = std::make_shared<std::atomic<bool>>(false);
     quint64 m_revision = 1;
 };
 

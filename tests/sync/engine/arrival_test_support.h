@@ -77,7 +77,7 @@ public:
         }
         if (whileApplying)
             whileApplying();
-        call.committed = options.commitLedger(outcome.ledger);
+        call.committed = options.commitLedger(SyncLedger(outcome.ledger));
         calls.push_back(call);
         co_await yieldTurn();
         co_return outcome;

@@ -83,6 +83,7 @@ TEST_F(ShadowStoreTest, ANewStateFolderStartsUnverifiedAndTheFirstSaveWritesTheM
     EXPECT_FALSE(QFileInfo::exists(adapters())); // nothing made before a save
 
     store.save();
+    queue.waitUntilIdle();
     EXPECT_FALSE(store.idsDirty());
     const auto written = SyncIDMap::fromJSON(read(file(QStringLiteral("id-map.json"))));
     ASSERT_TRUE(written.has_value());
@@ -118,6 +119,7 @@ TEST_F(ShadowStoreTest, AnUnreadableMapIsMovedAsideAndReplaced)
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("id-map.json"))));
 
     store.save();
+    queue.waitUntilIdle();
     EXPECT_EQ(SyncIDMap::fromJSON(read(file(QStringLiteral("id-map.json")))), store.ids());
 }
 
@@ -289,12 +291,14 @@ TEST_F(ShadowStoreTest, MarkVerifiedSavesOnlyWhenItChangesTheMap)
 
     store.markVerified(SyncDataset::teams);
     EXPECT_FALSE(store.ids().unverified.contains(QStringLiteral("teams")));
+    queue.waitUntilIdle();
     const auto written = SyncIDMap::fromJSON(read(file(QStringLiteral("id-map.json"))));
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(written->unverified.size(), 9u);
 
     QFile::remove(file(QStringLiteral("id-map.json")));
     store.markVerified(SyncDataset::teams);
+    queue.waitUntilIdle();
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("id-map.json"))));
 }
 
