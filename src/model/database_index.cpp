@@ -76,13 +76,13 @@ qsizetype distanceTo(const SharedList<T>& list, qsizetype from, qsizetype stop, 
 }
 
 // The steps from `before` to `after`, matched record by record. Whole chunks
-// the two lists still share are passed over at once; removals and
+// the two lists still share are passed over at once, also where a removal
+// or insertion before them has moved them to other indices; removals and
 // insertions are found by looking a little ahead, and what cannot be matched
 // counts as replaced, which is always a correct (if longer) answer.
 template <typename T>
 ListChanges changesBetween(const SharedList<T>& before, const SharedList<T>& after, qsizetype limit)
 {
-    constexpr qsizetype chunk = SharedList<T>::ChunkSize;
     // A short look ahead finds the usual single removals and insertions; a
     // long one is taken only while the lengths still have to come together,
     // to find a longer run of removed or inserted records.
@@ -96,20 +96,18 @@ ListChanges changesBetween(const SharedList<T>& before, const SharedList<T>& aft
 
     qsizetype start = 0;
     while (start < both) {
-        if (start % chunk == 0 && start + chunk <= both && after.sharesChunkWith(before, start))
-            start += chunk;
+        if (const qsizetype run = after.sharedChunkFrom(start, before, start); run > 0 && start + run <= both)
+            start += run;
         else if (sameRecord(before, start, after, start))
             ++start;
         else
             break;
     }
-    // Only lists of one length keep their chunks at the same positions.
     qsizetype end = 0;
     while (end < both - start) {
         const qsizetype last = n0 - 1 - end;
-        if (n0 == n1 && (last + 1) % chunk == 0 && end + chunk <= both - start
-            && after.sharesChunkWith(before, last))
-            end += chunk;
+        if (const qsizetype run = after.sharedChunkBefore(n1 - end, before, n0 - end); run > 0 && end + run <= both - start)
+            end += run;
         else if (sameRecord(before, last, after, n1 - 1 - end))
             ++end;
         else
@@ -133,9 +131,9 @@ ListChanges changesBetween(const SharedList<T>& before, const SharedList<T>& aft
         } else if (j == stop1) {
             within = add(ListStep::removed, i++, -1);
         } else if (sameRecord(before, i, after, j)) {
-            if (i == j && i % chunk == 0 && i + chunk <= std::min(stop0, stop1) && after.sharesChunkWith(before, i)) {
-                i += chunk;
-                j += chunk;
+            if (const qsizetype run = after.sharedChunkFrom(j, before, i); run > 0 && i + run <= stop0 && j + run <= stop1) {
+                i += run;
+                j += run;
             } else {
                 ++i;
                 ++j;

@@ -11,17 +11,23 @@
 // (appendShared) instead of copies of the records.
 //
 // The node pointers are shared the same way, one level up: they sit in
-// chunks of ChunkSize, shared between copies, under a shared table of the
-// full chunks; the pointers after the last full chunk sit in a tail chunk
-// beside the table. One array of pointers would be copied whole by the first
-// write, 8 bytes per record, which at tens of thousands of records is most of
-// what an undo step costs. A write copies the chunk holding the element (and
-// the table, one entry per chunk, unless the element is in the tail); an
-// append changes the tail only, and the table once per ChunkSize appends; a
-// short list is one block of pointers, as a plain list would be. Inserting or
-// removing in the middle rewrites the chunks after the point, as a plain list
-// moves everything after it. The elements are not contiguous: there is no
-// data(), and an element's address says nothing of its index.
+// chunks of at most ChunkSize, shared between copies, under a shared table
+// of the chunks; the pointers after the last chunk of the table sit in a
+// tail chunk beside it. One array of pointers would be copied whole by the
+// first write, 8 bytes per record, which at tens of thousands of records is
+// most of what an undo step costs. A write copies the chunk holding the
+// element (and the table, one entry per chunk, unless the element is in the
+// tail); an append changes the tail only, and the table once per ChunkSize
+// appends; a short list is one block of pointers, as a plain list would be.
+// Removing elements rewrites only the chunks that held them, which then
+// hold fewer: every later chunk stays shared, and no later node is touched
+// (deleting an athlete's few results out of tens of thousands would
+// otherwise count a reference in every node after the first). The table
+// then keeps where each chunk starts; while every chunk of it is full it
+// keeps nothing, and element i is found by arithmetic. Inserting or moving
+// in the middle rewrites the chunks after the point into full ones, as a
+// plain list moves everything after it. The elements are not contiguous:
+// there is no data(), and an element's address says nothing of its index.
 //
 // The interface follows QList's where the code uses it, with one difference
 // to keep in mind: the non-const accessors (operator[], begin(), front(),
@@ -138,9 +144,9 @@ class SharedList {
     static constexpr qsizetype ChunkMask = (qsizetype(1) << ChunkShift) - 1;
 
 public:
-    // Every chunk in the table holds exactly this many elements and the tail
-    // fewer, so element i is always at (i / ChunkSize, i % ChunkSize), the
-    // tail counting as the chunk after the table's last.
+    // The most a chunk holds. The tail holds fewer; while every chunk of the
+    // table holds exactly this many, element i is at (i / ChunkSize,
+    // i % ChunkSize), the tail counting as the chunk after the table's last.
     static constexpr qsizetype ChunkSize = qsizetype(1) << ChunkShift;
 
     using value_type = T;
@@ -173,7 +179,7 @@ public:
         iterator& operator++()
         {
             ++m_index;
-            if (m_e && (m_index & ChunkMask) != 0)
+            if (m_e && m_index < m_chunkEnd)
                 ++m_e;
             else
                 m_e = nullptr;
@@ -188,7 +194,7 @@ public:
         iterator& operator--()
         {
             --m_index;
-            if (m_e && (m_index & ChunkMask) != ChunkMask)
+            if (m_e && m_index >= m_chunkStart)
                 --m_e;
             else
                 m_e = nullptr;
@@ -203,7 +209,7 @@ public:
         iterator& operator+=(difference_type n)
         {
             const qsizetype to = m_index + n;
-            if (m_e && (to >> ChunkShift) == (m_index >> ChunkShift))
+            if (m_e && to >= m_chunkStart && to < m_chunkEnd)
                 m_e += n;
             else
                 m_e = nullptr;
@@ -228,7 +234,7 @@ public:
         Element& slot() const
         {
             if (!m_e)
-                m_e = &m_list->writableElement(m_index);
+                m_e = &m_list->writableElement(m_index, &m_chunkStart, &m_chunkEnd);
             return *m_e;
         }
 
@@ -238,6 +244,9 @@ public:
         // list's own; null until then. A chunk of the list's own is moved
         // only by a change of length, which ends every iterator anyway.
         mutable Element* m_e = nullptr;
+        // The indices that chunk spans, while m_e is set.
+        mutable qsizetype m_chunkStart = 0;
+        mutable qsizetype m_chunkEnd = 0;
     };
 
     class const_iterator {
@@ -260,7 +269,7 @@ public:
         const_iterator& operator++()
         {
             ++m_index;
-            if ((m_index & ChunkMask) == 0)
+            if (m_index >= m_chunkEnd)
                 m_e = elementOrNull();
             else
                 ++m_e;
@@ -275,7 +284,7 @@ public:
         const_iterator& operator--()
         {
             --m_index;
-            if (!m_e || (m_index & ChunkMask) == ChunkMask)
+            if (!m_e || m_index < m_chunkStart)
                 m_e = elementOrNull();
             else
                 --m_e;
@@ -306,28 +315,47 @@ public:
 
     private:
         friend class SharedList;
+        // (The storage, not the list, is what it keeps: an iterator stays
+        // good while another list shares that storage.)
         const_iterator(const SharedList& list, qsizetype index)
-            : m_chunks(list.m_chunks.constData()), m_tail(list.m_tail.constData()),
-              m_fullChunks(list.m_chunks.size()), m_size(list.size()), m_index(index), m_e(elementOrNull())
+            : m_chunks(list.m_chunks.constData()), m_starts(list.m_starts.isEmpty() ? nullptr : list.m_starts.constData()),
+              m_chunkCount(list.m_chunks.size()), m_tableSize(list.m_tableSize), m_tail(list.m_tail.constData()),
+              m_size(list.size()), m_index(index), m_e(elementOrNull())
         {
         }
-        const Element* elementOrNull() const
+        // Also notes the indices the element's chunk spans.
+        const Element* elementOrNull()
         {
-            if (m_index < 0 || m_index >= m_size)
+            if (m_index < 0 || m_index >= m_size) {
+                // Outside: the next step finds its element again.
+                m_chunkStart = m_index + 1;
+                m_chunkEnd = m_index;
                 return nullptr;
-            const qsizetype c = m_index >> ChunkShift;
-            return (c < m_fullChunks ? m_chunks[c].constData() : m_tail) + (m_index & ChunkMask);
+            }
+            if (m_index >= m_tableSize) {
+                m_chunkStart = m_tableSize;
+                m_chunkEnd = m_size;
+                return m_tail + (m_index - m_tableSize);
+            }
+            const qsizetype c = m_starts ? chunkIn(m_starts, m_chunkCount, m_index) : m_index >> ChunkShift;
+            m_chunkStart = m_starts ? m_starts[c] : c << ChunkShift;
+            m_chunkEnd = m_chunkStart + m_chunks[c].size();
+            return m_chunks[c].constData() + (m_index - m_chunkStart);
         }
 
         const Chunk* m_chunks = nullptr;
+        const qsizetype* m_starts = nullptr;
+        qsizetype m_chunkCount = 0;
+        qsizetype m_tableSize = 0;
         const Element* m_tail = nullptr;
-        qsizetype m_fullChunks = 0;
         qsizetype m_size = 0;
         qsizetype m_index = 0;
         // The element at m_index, null outside the list (one past the last
         // element after stepping there), so that walking through a chunk is
         // one step of a pointer.
         const Element* m_e = nullptr;
+        qsizetype m_chunkStart = 0;
+        qsizetype m_chunkEnd = 0;
     };
 
     using reverse_iterator = std::reverse_iterator<iterator>;
@@ -377,12 +405,12 @@ public:
         return out;
     }
 
-    qsizetype size() const noexcept { return (m_chunks.size() << ChunkShift) + m_tail.size(); }
+    qsizetype size() const noexcept { return m_tableSize + m_tail.size(); }
     qsizetype count() const noexcept { return size(); }
     qsizetype length() const noexcept { return size(); }
     bool isEmpty() const noexcept { return m_chunks.isEmpty() && m_tail.isEmpty(); }
     bool empty() const noexcept { return isEmpty(); }
-    qsizetype capacity() const { return (m_chunks.size() << ChunkShift) + m_tail.capacity(); }
+    qsizetype capacity() const { return m_tableSize + m_tail.capacity(); }
     // Room for `n` elements: the chunk table, and the tail the next appends
     // fill (later chunks are made full size as they come).
     void reserve(qsizetype n)
@@ -392,7 +420,7 @@ public:
         // (A table reserved for nothing would be an allocation of its own.)
         if ((n >> ChunkShift) > m_chunks.size())
             m_chunks.reserve(n >> ChunkShift);
-        m_tail.reserve(std::min(ChunkSize, n - (m_chunks.size() << ChunkShift)));
+        m_tail.reserve(std::min(ChunkSize, n - m_tableSize));
     }
     void squeeze()
     {
@@ -403,6 +431,8 @@ public:
     {
         m_chunks = ChunkTable();
         m_tail = Chunk();
+        m_starts = Starts();
+        m_tableSize = 0;
     }
     // The list's own storage, so that a later write cannot change another
     // copy's order (cheap: the elements stay shared).
@@ -412,19 +442,64 @@ public:
         for (Chunk& chunk : m_chunks)
             chunk.detach();
         m_tail.detach();
+        m_starts.detach();
     }
     // True when both lists are the same storage: nothing in either changed
     // since one was copied from the other.
     bool isSharedWith(const SharedList& other) const
     {
-        return m_chunks.isSharedWith(other.m_chunks) && m_tail.isSharedWith(other.m_tail);
+        return m_chunks.isSharedWith(other.m_chunks) && m_tail.isSharedWith(other.m_tail)
+            && m_tableSize == other.m_tableSize;
     }
-    // True when the pointer to element i is in a chunk both lists share:
-    // neither wrote into that chunk since one was copied from the other.
+    // True when the pointers to the elements from i's multiple of ChunkSize
+    // to the next one (or to the end of the shorter list) are in one chunk
+    // both lists share at the same indices: neither wrote into it since one
+    // was copied from the other, and what comes before it has the same
+    // length in both.
     bool sharesChunkWith(const SharedList& other, qsizetype i) const
     {
         Q_ASSERT(i >= 0 && i < size() && i < other.size());
-        return chunkAt(i >> ChunkShift).isSharedWith(other.chunkAt(i >> ChunkShift));
+        const Located mine = locate(i);
+        const Located theirs = other.locate(i);
+        if (mine.start != theirs.start || !mine.chunk->isSharedWith(*theirs.chunk))
+            return false;
+        const qsizetype window = i & ~ChunkMask;
+        const qsizetype windowEnd = std::min({window + ChunkSize, size(), other.size()});
+        return mine.start <= window && mine.start + mine.chunk->size() >= windowEnd;
+    }
+    // When element i here and element j of `other` each begin a chunk, and
+    // the two lists share that chunk, its length: that many elements from
+    // there are the same nodes in both. 0 otherwise.
+    qsizetype sharedChunkFrom(qsizetype i, const SharedList& other, qsizetype j) const
+    {
+        if (i < 0 || j < 0 || i >= size() || j >= other.size())
+            return 0;
+        // (Asked at every step of a walk through two lists: where the
+        // chunks are full, most indices are no chunk's start, which needs
+        // no search to see.)
+        if ((m_starts.isEmpty() && i < m_tableSize && (i & ChunkMask) != 0)
+            || (other.m_starts.isEmpty() && j < other.m_tableSize && (j & ChunkMask) != 0))
+            return 0;
+        const Located mine = locate(i);
+        const Located theirs = other.locate(j);
+        if (mine.start != i || theirs.start != j || !mine.chunk->isSharedWith(*theirs.chunk))
+            return 0;
+        return mine.chunk->size();
+    }
+    // The same for chunks that end just before i here and j in `other`.
+    qsizetype sharedChunkBefore(qsizetype i, const SharedList& other, qsizetype j) const
+    {
+        if (i <= 0 || j <= 0 || i > size() || j > other.size())
+            return 0;
+        if ((m_starts.isEmpty() && i < m_tableSize && (i & ChunkMask) != 0)
+            || (other.m_starts.isEmpty() && j < other.m_tableSize && (j & ChunkMask) != 0))
+            return 0;
+        const Located mine = locate(i - 1);
+        const Located theirs = other.locate(j - 1);
+        const qsizetype n = mine.chunk->size();
+        if (mine.start + n != i || theirs.start + theirs.chunk->size() != j || !mine.chunk->isSharedWith(*theirs.chunk))
+            return 0;
+        return n;
     }
 
     const T& at(qsizetype i) const
@@ -576,9 +651,11 @@ public:
             truncate(i);
             return;
         }
-        rewriteFrom(i, [&](QList<Element>& rest) {
-            for (qsizetype k = n; k < rest.size(); ++k)
-                appendElement(std::move(rest[k]));
+        qsizetype at = 0;
+        removeIf([&](const T&) {
+            const bool gone = at >= i && at < i + n;
+            ++at;
+            return gone;
         });
     }
     void removeFirst() { remove(0, 1); }
@@ -617,6 +694,8 @@ public:
     {
         m_chunks.swap(other.m_chunks);
         m_tail.swap(other.m_tail);
+        m_starts.swap(other.m_starts);
+        std::swap(m_tableSize, other.m_tableSize);
     }
     // Elements from the predicate's `true` leave; nothing left is copied.
     // The predicate sees every element once, in order.
@@ -627,23 +706,81 @@ public:
         if (first < 0)
             return 0;
         const qsizetype before = size();
-        // The storage from `first` on is held here while the kept elements
-        // after it are taken into chunks of this list's own, one by one:
-        // each is counted once, in the chunk it goes to, and nothing else is
-        // copied. The counts of the nodes a few steps ahead are asked for
-        // early, as the nodes of a long list are scattered.
-        constexpr qsizetype ahead = 16;
+        // Chunk by chunk from the one holding `first`: a chunk that loses
+        // nothing is taken as it is, still shared; the kept elements of one
+        // that loses some go into a chunk of this list's own, where the
+        // elements of the chunks after it join them while that chunk is
+        // short, so that removals never leave a trail of tiny chunks. Each
+        // element taken into a chunk of its own is counted once there. The
+        // counts of the nodes a few steps ahead are asked for early, as the
+        // nodes of a long list are scattered.
         const SharedList old = *this;
-        truncate(first);
-        reserve(before);
-        const_iterator next = old.cbegin() + std::min(first + 1 + ahead, before);
-        for (const_iterator it = old.cbegin() + (first + 1), stop = old.cend(); it != stop; ++it) {
-            if (next != stop) {
-                __builtin_prefetch(&next.m_e->get(), 1);
-                ++next;
+        const Located from = old.locate(first);
+        truncate(from.start);
+        const qsizetype oldChunks = old.m_chunks.size();
+        Chunk building;
+        const auto flush = [&] {
+            if (!building.isEmpty())
+                appendChunk(std::exchange(building, Chunk()));
+        };
+        const auto take = [&](const Chunk& chunk, qsizetype k, bool seen) {
+            constexpr qsizetype ahead = 16;
+            const qsizetype n = chunk.size();
+            if (k + ahead < n)
+                __builtin_prefetch(&chunk.at(k + ahead).get(), 1);
+            if (seen || !pred(chunk.at(k).get())) {
+                if (building.isEmpty())
+                    building.reserve(ChunkSize);
+                building.append(chunk.at(k));
+                if (building.size() == ChunkSize)
+                    flush();
             }
-            if (!pred(*it))
-                appendElement(Element(*it.m_e));
+        };
+        const qsizetype start = old.chunkIndexOf(from);
+        for (qsizetype c = start; c <= oldChunks; ++c) {
+            const Chunk& chunk = c < oldChunks ? old.m_chunks.at(c) : old.m_tail;
+            const qsizetype n = chunk.size();
+            if (n == 0)
+                continue;
+            const bool isFirst = c == start;
+            // A short chunk being built takes whole chunks after it too.
+            if (!isFirst && building.size() < ChunkSize / 4 && !building.isEmpty()) {
+                for (qsizetype k = 0; k < n; ++k)
+                    take(chunk, k, false);
+                continue;
+            }
+            // Which elements go: none in most chunks.
+            qsizetype firstGone = -1;
+            const qsizetype from0 = isFirst ? first - from.start : 0;
+            if (isFirst) {
+                firstGone = from0;
+            } else {
+                for (qsizetype k = 0; k < n && firstGone < 0; ++k) {
+                    if (pred(chunk.at(k).get()))
+                        firstGone = k;
+                }
+            }
+            if (firstGone < 0) {
+                flush();
+                if (c == oldChunks)
+                    m_tail = chunk;
+                else
+                    appendChunk(chunk);
+                continue;
+            }
+            // The predicate has seen the elements up to firstGone (which
+            // goes); those before it stay.
+            for (qsizetype k = 0; k < firstGone; ++k)
+                take(chunk, k, true);
+            for (qsizetype k = firstGone + 1; k < n; ++k)
+                take(chunk, k, false);
+        }
+        // What is being built ends the list: the tail when short enough.
+        if (!building.isEmpty()) {
+            if (m_tail.isEmpty() && building.size() < ChunkSize)
+                m_tail = std::move(building);
+            else
+                flush();
         }
         return before - size();
     }
@@ -732,17 +869,41 @@ public:
             return false;
         if (a.isSharedWith(b))
             return true;
-        // Both lists cut their elements at the same places, so chunks compare
-        // one to one, and a chunk both still share is equal as it stands.
-        for (qsizetype c = 0; c <= a.m_chunks.size(); ++c) {
-            const Chunk& x = a.chunkAt(c);
-            const Chunk& y = b.chunkAt(c);
-            if (x.isSharedWith(y))
-                continue;
-            for (qsizetype k = 0; k < x.size(); ++k) {
-                if (!x.at(k).sameNode(y.at(k)) && !(x.at(k).get() == y.at(k).get()))
-                    return false;
+        // A chunk both still share from the same place is equal as it
+        // stands; other elements compare one by one, the same node being
+        // equal. The two lists may cut their elements at other places.
+        struct Cursor {
+            const SharedList& list;
+            qsizetype c = 0;
+            qsizetype k = 0;
+            const Chunk& chunk() const { return c < list.m_chunks.size() ? list.m_chunks.at(c) : list.m_tail; }
+            void step(qsizetype n)
+            {
+                k += n;
+                if (k >= chunk().size() && c < list.m_chunks.size()) {
+                    ++c;
+                    k = 0;
+                }
             }
+        };
+        Cursor x{a};
+        Cursor y{b};
+        for (qsizetype left = a.size(); left > 0;) {
+            const Chunk& p = x.chunk();
+            const Chunk& q = y.chunk();
+            if (x.k == 0 && y.k == 0 && p.isSharedWith(q)) {
+                left -= p.size();
+                x.step(p.size());
+                y.step(q.size());
+                continue;
+            }
+            const Element& e = p.at(x.k);
+            const Element& f = q.at(y.k);
+            if (!e.sameNode(f) && !(e.get() == f.get()))
+                return false;
+            --left;
+            x.step(1);
+            y.step(1);
         }
         return true;
     }
@@ -762,16 +923,80 @@ public:
     }
 
 private:
-    // Chunk c: the table's, or the tail after them.
-    const Chunk& chunkAt(qsizetype c) const { return c < m_chunks.size() ? m_chunks.at(c) : m_tail; }
-    const Element& element(qsizetype i) const { return chunkAt(i >> ChunkShift).at(i & ChunkMask); }
+    // Where each chunk of the table starts, with the table's length after
+    // the last; empty while every chunk of the table is full.
+    using Starts = QList<qsizetype>;
+
+    // The chunk holding an index (the tail for indices past the table) and
+    // the index it starts at.
+    struct Located {
+        const Chunk* chunk;
+        qsizetype start;
+    };
+    // The chunk of the table holding index i (below the table's length),
+    // by the starts of `count` chunks.
+    static qsizetype chunkIn(const qsizetype* starts, qsizetype count, qsizetype i)
+    {
+        // No chunk is longer than ChunkSize, so i's chunk is not before
+        // i / ChunkSize.
+        return qsizetype(std::upper_bound(starts + (i >> ChunkShift), starts + count, i) - starts) - 1;
+    }
+    qsizetype chunkOf(qsizetype i) const
+    {
+        return m_starts.isEmpty() ? i >> ChunkShift : chunkIn(m_starts.constData(), m_chunks.size(), i);
+    }
+    qsizetype chunkStart(qsizetype c) const { return m_starts.isEmpty() ? c << ChunkShift : m_starts.at(c); }
+    Located locate(qsizetype i) const
+    {
+        if (i >= m_tableSize)
+            return Located{&m_tail, m_tableSize};
+        const qsizetype c = chunkOf(i);
+        return Located{&m_chunks.at(c), chunkStart(c)};
+    }
+    // The table's number of a located chunk; the table's length for the tail.
+    qsizetype chunkIndexOf(const Located& at) const
+    {
+        return at.chunk == &m_tail ? m_chunks.size() : chunkOf(at.start);
+    }
+    const Element& element(qsizetype i) const
+    {
+        const Located at = locate(i);
+        return at.chunk->at(i - at.start);
+    }
     // The element's slot in storage of this list's own: the chunk holding it,
     // and the table unless that is the tail, are copied if another list
-    // shares them.
-    Element& writableElement(qsizetype i)
+    // shares them. The indices the chunk spans are given when asked for.
+    Element& writableElement(qsizetype i, qsizetype* start = nullptr, qsizetype* end = nullptr)
     {
-        const qsizetype c = i >> ChunkShift;
-        return (c < m_chunks.size() ? m_chunks[c] : m_tail)[i & ChunkMask];
+        Chunk* chunk = &m_tail;
+        qsizetype first = m_tableSize;
+        if (i < m_tableSize) {
+            const qsizetype c = chunkOf(i);
+            chunk = &m_chunks[c];
+            first = chunkStart(c);
+        }
+        if (start) {
+            *start = first;
+            *end = first + chunk->size();
+        }
+        return (*chunk)[i - first];
+    }
+    // A chunk of up to ChunkSize elements after the table's last, with the
+    // tail empty.
+    void appendChunk(Chunk chunk)
+    {
+        Q_ASSERT(m_tail.isEmpty() && !chunk.isEmpty() && chunk.size() <= ChunkSize);
+        const qsizetype n = chunk.size();
+        if (m_starts.isEmpty() && n != ChunkSize) {
+            // The first short chunk: from now on the starts are kept.
+            m_starts.reserve(m_chunks.size() + 2);
+            for (qsizetype c = 0; c <= m_chunks.size(); ++c)
+                m_starts.append(c << ChunkShift);
+        }
+        m_chunks.append(std::move(chunk));
+        m_tableSize += n;
+        if (!m_starts.isEmpty())
+            m_starts.append(m_tableSize);
     }
 
     template <typename Predicate>
@@ -799,6 +1024,9 @@ private:
         if (m_tail.size() == ChunkSize) {
             m_chunks.append(std::move(m_tail));
             m_tail = Chunk();
+            m_tableSize += ChunkSize;
+            if (!m_starts.isEmpty())
+                m_starts.append(m_tableSize);
         }
     }
 
@@ -806,16 +1034,27 @@ private:
     void truncate(qsizetype n)
     {
         Q_ASSERT(n >= 0 && n <= size());
-        const qsizetype full = n >> ChunkShift;
-        const qsizetype inTail = n & ChunkMask;
-        if (full < m_chunks.size()) {
-            m_tail = inTail > 0 ? m_chunks.at(full).first(inTail) : Chunk();
-            if (full == 0)
-                m_chunks = ChunkTable();
+        if (n >= m_tableSize) {
+            if (n - m_tableSize < m_tail.size())
+                m_tail.resize(n - m_tableSize);
+            return;
+        }
+        // The chunk holding n: those before it stay, and its elements before
+        // n become the tail (fewer than a chunk holds).
+        const qsizetype c = chunkOf(n);
+        const qsizetype start = chunkStart(c);
+        m_tail = n > start ? m_chunks.at(c).first(n - start) : Chunk();
+        if (c == 0)
+            m_chunks = ChunkTable();
+        else
+            m_chunks.resize(c);
+        m_tableSize = start;
+        if (!m_starts.isEmpty()) {
+            // Every chunk left full: back to finding them by arithmetic.
+            if (start == (c << ChunkShift))
+                m_starts = Starts();
             else
-                m_chunks.resize(full);
-        } else if (inTail < m_tail.size()) {
-            m_tail.resize(inTail);
+                m_starts.resize(c + 1);
         }
     }
 
@@ -859,8 +1098,10 @@ private:
         });
     }
 
-    ChunkTable m_chunks; // full chunks only
-    Chunk m_tail;        // fewer than ChunkSize
+    ChunkTable m_chunks;      // 1 to ChunkSize elements each
+    Chunk m_tail;             // fewer than ChunkSize
+    Starts m_starts;          // empty while every chunk of the table is full
+    qsizetype m_tableSize = 0; // the elements of the table's chunks
 };
 
 template <typename T, typename Predicate>

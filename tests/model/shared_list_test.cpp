@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <numeric>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -369,8 +370,8 @@ TEST(SharedList, ChangesAcrossChunkBoundariesKeepBothCopiesWhole)
         {"take the last",
          [](SharedList<int>& l) {
              if (!l.isEmpty()) {
-                 const qsizetype last = l.size() - 1;
-                 EXPECT_EQ(l.takeLast(), int(last));
+                 const int last = l.at(l.size() - 1);
+                 EXPECT_EQ(l.takeLast(), last);
              }
          },
          [](std::vector<int>& m) {
@@ -450,17 +451,41 @@ TEST(SharedList, ChangesAcrossChunkBoundariesKeepBothCopiesWhole)
         {"clear then append", [](SharedList<int>& l) { l.clear(); l.append(7); },
          [](std::vector<int>& m) { m.assign(1, 7); }},
     };
-    const qsizetype sizes[] = {0, 1, kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 5};
-    for (const qsizetype n : sizes) {
-        const SharedList<int> original = counting(n);
+    struct Start {
+        std::string name;
+        SharedList<int> list;
+        std::vector<int> model;
+    };
+    std::vector<Start> starts;
+    for (const qsizetype n : {qsizetype(0), qsizetype(1), kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 5})
+        starts.push_back({std::to_string(n), counting(n), countingModel(n)});
+    // Lists whose chunks lost elements and hold fewer than a full chunk: one
+    // element out of the first chunk, most of the second (what is left of
+    // it joins the chunks after it), one of the fourth and one of the tail.
+    {
+        const qsizetype n = 5 * kChunk + 9;
+        const auto gone = [](int v) {
+            return v == 3 || (v > kChunk && v < 2 * kChunk - 2) || v == 3 * kChunk + 7 || v == 5 * kChunk + 4;
+        };
+        Start cut{"chunks cut short", counting(n), countingModel(n)};
+        cut.list.removeIf(gone);
+        std::erase_if(cut.model, gone);
+        starts.push_back(cut);
+        Start single{"one element out of the middle", counting(n), countingModel(n)};
+        single.list.removeAt(2 * kChunk + 1);
+        single.model.erase(single.model.begin() + 2 * kChunk + 1);
+        starts.push_back(single);
+    }
+    for (const Start& start : starts) {
+        const SharedList<int>& original = start.list;
         for (const Change& c : changes) {
-            const std::string what = std::string(c.name) + " on " + std::to_string(n);
+            const std::string what = std::string(c.name) + " on " + start.name;
             SharedList<int> changed = original;
-            std::vector<int> model = countingModel(n);
+            std::vector<int> model = start.model;
             c.list(changed);
             c.model(model);
             expectHolds(changed, model, what);
-            expectHolds(original, countingModel(n), what + " (the copy)");
+            expectHolds(original, start.model, what + " (the copy)");
             // The list keeps working after the change: one more append and
             // one more write land where a plain list puts them.
             changed.append(-2);
@@ -469,6 +494,85 @@ TEST(SharedList, ChangesAcrossChunkBoundariesKeepBothCopiesWhole)
             model[0] = -3;
             expectHolds(changed, model, what + " and more");
         }
+    }
+}
+
+// Removing a few elements out of a long list (an athlete's results) writes
+// the chunks that held them and leaves every other chunk shared, also those
+// after the removals, which now start at other indices.
+TEST(SharedList, RemovingElementsLeavesTheChunksAfterThemShared)
+{
+    const qsizetype n = 12 * kChunk + 40;
+    const SharedList<int> original = counting(n);
+    const std::set<int> removed = {5, 2 * kChunk + 17, 2 * kChunk + 18, 7 * kChunk, 12 * kChunk + 3};
+    struct Removal {
+        const char* name;
+        void (*remove)(SharedList<int>&, const std::set<int>&);
+    };
+    const Removal removals[] = {
+        {"removeIf", [](SharedList<int>& l, const std::set<int>& r) { l.removeIf([&](int v) { return r.contains(v); }); }},
+        {"removeAt from the back",
+         [](SharedList<int>& l, const std::set<int>& r) {
+             for (auto it = r.rbegin(); it != r.rend(); ++it)
+                 l.removeAt(*it);
+         }},
+    };
+    for (const Removal& removal : removals) {
+        SCOPED_TRACE(removal.name);
+        SharedList<int> cut = original;
+        removal.remove(cut, removed);
+        std::vector<int> model = countingModel(n);
+        std::erase_if(model, [&](int v) { return removed.contains(v); });
+        expectHolds(cut, model, removal.name);
+        expectHolds(original, countingModel(n), "the copy");
+
+        // Every element left is the original's node, and the chunks without
+        // a removal are shared where they now stand. None is shared at its
+        // old place: all of them moved.
+        qsizetype sharedChunks = 0;
+        for (qsizetype i = 0; i < cut.size(); ++i) {
+            const qsizetype was = cut.at(i);
+            ASSERT_EQ(&cut.at(i), &original.at(was)) << i;
+            if (const qsizetype run = cut.sharedChunkFrom(i, original, was)) {
+                ++sharedChunks;
+                for (qsizetype k = 0; k < run; ++k)
+                    EXPECT_FALSE(removed.contains(int(was + k))) << "a shared chunk holds a removed element at " << i;
+            }
+            if (i % kChunk == 0)
+                EXPECT_FALSE(cut.sharesChunkWith(original, i)) << i;
+        }
+        // Chunks 1, 3 to 6 and 8 to 11 (the tail lost an element too).
+        EXPECT_EQ(sharedChunks, 9);
+
+        // A write into a chunk that moved copies that chunk alone.
+        SharedList<int> written = cut;
+        written[4 * kChunk] = -1;
+        EXPECT_EQ(original.at(4 * kChunk + 3), 4 * kChunk + 3);
+        EXPECT_EQ(cut.at(4 * kChunk), 4 * kChunk + 3);
+        EXPECT_EQ(written.sharedChunkFrom(5 * kChunk - 3, original, 5 * kChunk), kChunk);
+        EXPECT_EQ(written.sharedChunkFrom(3 * kChunk - 3, original, 3 * kChunk), kChunk);
+        EXPECT_FALSE(written == cut);
+        written[4 * kChunk] = 4 * kChunk + 3;
+        EXPECT_TRUE(written == cut);
+    }
+}
+
+// Removals one by one, as a coach deletes records over a session, cut
+// chunks short again and again, and short chunks take in the chunks after
+// them: after each of many such rounds every element is still where a plain
+// list has it, and the copy taken first is untouched.
+TEST(SharedList, ManyRemovalsOneByOneKeepEveryElementInPlace)
+{
+    SharedList<int> list = counting(20 * kChunk);
+    std::vector<int> model = countingModel(20 * kChunk);
+    SharedList<int> kept = list;
+    for (int round = 0; round < 9; ++round) {
+        for (qsizetype i = qsizetype(model.size()) - 1 - round; i >= 0; i -= 9) {
+            list.removeAt(i);
+            model.erase(model.begin() + i);
+        }
+        expectHolds(list, model, "round " + std::to_string(round));
+        expectHolds(kept, countingModel(20 * kChunk), "the copy");
     }
 }
 
