@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace qvl {
@@ -527,49 +528,110 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
     for (const MacSyncChange& change : fresh)
         skipKey(change.key);
 
-    // The never-synced local swims, by derived ID and by signature, built
-    // once for the batch. Each is read as item() would find it under its
-    // ID's text, without the copy of the swim item() makes.
+    // What the fresh records can be paired by: their IDs, and the
+    // signatures of the swims they hold.
+    QSet<QUuid> freshIDs;
+    std::vector<std::optional<QString>> freshSignatures(fresh.size());
+    QSet<QString> signaturesWanted;
+    for (size_t f = 0; f < fresh.size(); ++f) {
+        const MacSyncChange& change = fresh[f];
+        if (!change.isUpsert() || !change.remote.ifObject())
+            continue;
+        const auto remote = wireUuid(change.key);
+        if (!remote)
+            continue;
+        freshIDs.insert(*remote);
+        SwimResult incomingSwim = emptySwim();
+        readSwimFields(change.remote, incomingSwim);
+        freshSignatures[f] = swimSignature(incomingSwim);
+        signaturesWanted.insert(*freshSignatures[f]);
+    }
+
+    // The never-synced local swims, by derived ID and by signature; only
+    // those a fresh record can be paired with are kept. Each is read as
+    // item() would find it under its ID's text, without the copy of the
+    // swim item() makes. The signatures and their hashes, most of the work,
+    // are made on several threads; everything they read is made first and
+    // only read by them.
     const SyncIDMap& links = context.ids;
     const auto& index = context.resultIndex();
-    // The meet part of a derived ID, per meet.
+    // The meet part of a derived ID, per meet (the first of an ID, as
+    // context.meet() answers).
     QHash<QUuid, QString> meetTexts;
-    const auto meetText = [&](const QUuid& meetID) -> const QString& {
-        auto it = meetTexts.find(meetID);
-        if (it == meetTexts.end()) {
-            const Meet* meet = context.meet(meetID);
-            it = meetTexts.insert(meetID, meet && isSyncedMeet(*meet, links)
-                                              ? wireUuidText(links.meets.remoteID(meet->id))
-                                              : QString());
-        }
-        return *it;
+    for (const Meet& meet : context.db.meets) {
+        if (!meetTexts.contains(meet.id))
+            meetTexts.insert(meet.id, isSyncedMeet(meet, links) ? wireUuidText(links.meets.remoteID(meet.id)) : QString());
+    }
+    const auto& results = context.db.results;
+    struct Candidate {
+        qsizetype position;
+        QString signature;
+        QUuid derived;
     };
+    struct Scan {
+        std::vector<Candidate> kept;
+        bool any = false;
+    };
+    const auto scan = [&](qsizetype from, qsizetype to) {
+        Scan out;
+        for (qsizetype i = from; i < to; ++i) {
+            const SwimResult& result = results.at(i);
+            if (skipped.contains(result.id) || idTableHasEntry(result.id, links.swims.toRemote))
+                continue;
+            const auto found = index.constFind(links.swims.localID(result.id));
+            if (found == index.cend())
+                continue;
+            const SwimResult& stored = results.at(*found);
+            if (links.swims.remoteID(stored.id) != result.id)
+                continue;
+            out.any = true;
+            std::optional<QUuid> athlete;
+            if (stored.athleteID)
+                athlete = links.athletes.remoteID(*stored.athleteID);
+            std::optional<QUuid> team;
+            if (stored.teamID)
+                team = links.teams.remoteID(*stored.teamID);
+            QString signature = swims_sync_mapping::swimSignature(stored, athlete, team);
+            const QUuid derived = swims_sync_mapping::derivedSwimID(signature, meetTexts.value(stored.meetID));
+            if (freshIDs.contains(derived) || signaturesWanted.contains(signature))
+                out.kept.push_back(Candidate{i, std::move(signature), derived});
+        }
+        return out;
+    };
+    std::vector<Scan> scans;
+    {
+        constexpr qsizetype perThread = 4096;
+        const qsizetype n = results.size();
+        const qsizetype parts = std::clamp<qsizetype>(n / perThread, 1, 8);
+        std::vector<std::future<Scan>> running;
+        qsizetype from = 0;
+        for (qsizetype p = 0; p < parts; ++p) {
+            const qsizetype to = p + 1 == parts ? n : from + n / parts;
+            try {
+                running.push_back(p + 1 == parts ? std::async(std::launch::deferred, scan, from, to)
+                                                 : std::async(std::launch::async, scan, from, to));
+            } catch (const std::system_error&) {
+                // No thread to be had: this part is scanned here.
+                running.push_back(std::async(std::launch::deferred, scan, from, to));
+            }
+            from = to;
+        }
+        for (auto& part : running)
+            scans.push_back(part.get());
+    }
     QHash<QUuid, qsizetype> byID;
     QHash<QString, std::vector<qsizetype>> bySignature;
-    const auto& results = context.db.results;
-    for (qsizetype i = 0; i < results.size(); ++i) {
-        const SwimResult& result = results.at(i);
-        if (skipped.contains(result.id) || idTableHasEntry(result.id, links.swims.toRemote))
-            continue;
-        const auto found = index.constFind(links.swims.localID(result.id));
-        if (found == index.cend())
-            continue;
-        const SwimResult& stored = results.at(*found);
-        if (links.swims.remoteID(stored.id) != result.id)
-            continue;
-        std::optional<QUuid> athlete;
-        if (stored.athleteID)
-            athlete = links.athletes.remoteID(*stored.athleteID);
-        std::optional<QUuid> team;
-        if (stored.teamID)
-            team = links.teams.remoteID(*stored.teamID);
-        QString signature = swims_sync_mapping::swimSignature(stored, athlete, team);
-        const QUuid derived = swims_sync_mapping::derivedSwimID(signature, meetText(stored.meetID));
-        if (!byID.contains(derived))
-            byID.insert(derived, i);
-        bySignature[std::move(signature)].push_back(i);
+    bool anyCandidate = false;
+    for (Scan& part : scans) {
+        anyCandidate = anyCandidate || part.any;
+        for (Candidate& c : part.kept) {
+            if (freshIDs.contains(c.derived) && !byID.contains(c.derived))
+                byID.insert(c.derived, c.position);
+            if (signaturesWanted.contains(c.signature))
+                bySignature[std::move(c.signature)].push_back(c.position);
+        }
     }
-    if (byID.isEmpty())
+    if (!anyCandidate)
         return false;
 
     std::set<qsizetype> used;
@@ -579,24 +641,20 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
         ids.swims.link(remote, results.at(position).id);
         linked = true;
     };
-    for (const MacSyncChange& change : fresh) {
-        if (!change.isUpsert() || !change.remote.ifObject())
+    for (size_t f = 0; f < fresh.size(); ++f) {
+        if (!freshSignatures[f])
             continue;
-        const auto remote = wireUuid(change.key);
-        if (!remote)
-            continue;
-        if (const auto it = byID.constFind(*remote); it != byID.cend() && !used.contains(*it)) {
-            link(*remote, *it);
+        const QUuid remote = *wireUuid(fresh[f].key);
+        if (const auto it = byID.constFind(remote); it != byID.cend() && !used.contains(*it)) {
+            link(remote, *it);
             continue;
         }
-        SwimResult incomingSwim = emptySwim();
-        readSwimFields(change.remote, incomingSwim);
-        const auto same = bySignature.constFind(swimSignature(incomingSwim));
+        const auto same = bySignature.constFind(*freshSignatures[f]);
         if (same == bySignature.cend())
             continue;
         for (const qsizetype position : *same) {
             if (!used.contains(position)) {
-                link(*remote, position);
+                link(remote, position);
                 break;
             }
         }
