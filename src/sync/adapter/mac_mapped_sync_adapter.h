@@ -26,7 +26,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -672,6 +674,64 @@ public:
         std::optional<SyncNotice> notice;
         // The mapping failed to write the changes.
         bool writeFailed = false;
+        // What the weighing read from, for freeing with the rest.
+        std::unique_ptr<SyncContext> spent;
+    };
+
+    // One map of a ledger as a batch changes it: the batch's writes and
+    // removals are noted over the ledger it came with, which is read where
+    // they say nothing.
+    template <typename V>
+    class MapEdits {
+    public:
+        explicit MapEdits(const std::map<QString, V>& base) : m_base(base) {}
+        // For assigning; what the ledger held is not carried over.
+        V& operator[](const QString& key)
+        {
+            std::optional<V>& slot = m_changes[key];
+            if (!slot)
+                slot.emplace();
+            return *slot;
+        }
+        void erase(const QString& key) { m_changes[key].reset(); }
+        bool contains(const QString& key) const
+        {
+            const auto it = m_changes.find(key);
+            return it != m_changes.end() ? it->second.has_value() : m_base.contains(key);
+        }
+        void applyTo(std::map<QString, V>& map)
+        {
+            for (auto& [key, value] : m_changes) {
+                if (value)
+                    map.insert_or_assign(key, std::move(*value));
+                else
+                    map.erase(key);
+            }
+        }
+
+    private:
+        const std::map<QString, V>& m_base;
+        std::map<QString, std::optional<V>> m_changes;
+    };
+    struct LedgerEdits {
+        explicit LedgerEdits(const SyncLedger& base)
+            : entries(base.entries), pendingSince(base.pendingSince), pendingCopies(base.pendingCopies),
+              deleting(base.deleting), uploadedAt(base.uploadedAt)
+        {
+        }
+        void applyTo(SyncLedger& ledger)
+        {
+            entries.applyTo(ledger.entries);
+            pendingSince.applyTo(ledger.pendingSince);
+            pendingCopies.applyTo(ledger.pendingCopies);
+            deleting.applyTo(ledger.deleting);
+            uploadedAt.applyTo(ledger.uploadedAt);
+        }
+        MapEdits<SyncLedgerEntry> entries;
+        MapEdits<QDateTime> pendingSince;
+        MapEdits<QByteArray> pendingCopies;
+        MapEdits<QDateTime> deleting;
+        MapEdits<QDateTime> uploadedAt;
     };
 
     static ApplyOutcome allUnapplied(const ApplyInputs& inputs)
@@ -704,7 +764,15 @@ public:
         const SyncLedger& incoming = inputs.ledger;
         ApplyPlan plan;
         ApplyOutcome& out = plan.out;
-        out.ledger = incoming;
+        // The ledger the batch hands back is the one it came with, changed
+        // at the batch's keys: the copy (tens of thousands of entries) is
+        // made beside the weighing, which notes its changes apart.
+        std::future<SyncLedger> copied;
+        try {
+            copied = std::async(std::launch::async, [&incoming] { return incoming; });
+        } catch (const std::system_error&) {
+            copied = std::async(std::launch::deferred, [&incoming] { return incoming; });
+        }
 
         auto context = std::make_unique<SyncContext>(db, ids, knownSyncKeys(shadows, incoming.entries), peers);
         const std::set<QString>* known = &context->known;
@@ -732,7 +800,7 @@ public:
 
         const QDateTime& localEditTime = options.localEditTime;
         const bool keep = options.keep;
-        SyncLedger& outLedger = out.ledger;
+        LedgerEdits outLedger(incoming);
         std::vector<MacSyncChange>& changes = plan.changes;
         std::map<QString, QByteArray> shadowUpdates;
         std::set<QString>& shadowDrops = plan.shadowDrops;
@@ -898,6 +966,9 @@ public:
                 plan.shadowUpdates.emplace(key, SyncShadowStore::prepareShadow(bytes));
         }
 
+        out.ledger = copied.get();
+        outLedger.applyTo(out.ledger);
+
         if (!changes.empty()) {
             plan.idsAfter = ids;
             TeamDatabase built = db;
@@ -910,6 +981,8 @@ public:
                 plan.writeFailed = true;
             }
         }
+        // Freed with the plan, on a worker, after the batch.
+        plan.spent = std::move(context);
         return plan;
     }
 

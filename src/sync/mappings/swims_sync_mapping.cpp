@@ -21,6 +21,37 @@ namespace qvl {
 namespace swims_sync_mapping {
 
 QUuid derivedSwimID(const QString& signature, const SwimSyncItem& item);
+
+// The UUID of a text exactly as wireUuidText writes one (upper-case digits);
+// none for any other text. Read without making a text, as it is asked of
+// every known key of a batch.
+std::optional<QUuid> uuidInWireForm(QStringView text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    uchar bytes[16];
+    qsizetype at = 0;
+    for (int b = 0; b < 16; ++b) {
+        if (b == 4 || b == 6 || b == 8 || b == 10) {
+            if (text[at++] != u'-')
+                return std::nullopt;
+        }
+        int value = 0;
+        for (int half = 0; half < 2; ++half) {
+            const char16_t c = text[at++].unicode();
+            int digit = -1;
+            if (c >= u'0' && c <= u'9')
+                digit = c - u'0';
+            else if (c >= u'A' && c <= u'F')
+                digit = c - u'A' + 10;
+            if (digit < 0)
+                return std::nullopt;
+            value = value * 16 + digit;
+        }
+        bytes[b] = uchar(value);
+    }
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16));
+}
 QUuid derivedSwimID(const QString& signature, const QString& meet);
 QString swimSignature(const SwimResult& swim, const std::optional<QUuid>& athleteID,
                       const std::optional<QUuid>& teamID);
@@ -520,7 +551,7 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
     QSet<QUuid> skipped;
     skipped.reserve(qsizetype(context.known.size() + fresh.size()));
     const auto skipKey = [&skipped](const QString& key) {
-        if (const auto id = wireUuid(key); id && wireUuidText(*id) == key)
+        if (const auto id = swims_sync_mapping::uuidInWireForm(key))
             skipped.insert(*id);
     };
     for (const QString& key : context.known)
