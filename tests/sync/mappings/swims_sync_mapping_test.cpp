@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace qvl {
 namespace swims_sync_mapping_test {
 
@@ -533,6 +535,35 @@ TEST(SwimsSyncMappingTest, FreshSwimsAdoptLocalTwinsOneToOne)
     EXPECT_TRUE(mapping().prepareIDs({MacSyncChange::upsert(uuidText(derived), json(R"({"time":1})"))}, otherContext,
                                      other.ids));
     EXPECT_EQ(other.ids.swims.localID(derived), id("02"));
+}
+
+// In a large database the local swims are looked at in parts: the fresh
+// swims still take their twins in list order. A known key names a local
+// swim only when it is written as the swim's ID is (a lower-case text of
+// it does not).
+TEST(SwimsSyncMappingTest, TwinsAreTakenInListOrderInALargeDatabase)
+{
+    Club club;
+    constexpr int count = 9000;
+    std::vector<QUuid> ids;
+    std::set<QString> known;
+    for (int i = 0; i < count; ++i) {
+        ids.push_back(QUuid::createUuid());
+        club.db.results.append(swim(ids.back(), club.meetID, club.result50.id, 55.231));
+        if (i == 0)
+            known.insert(uuidText(ids.back()).toLower());
+        else if (i < count - 10)
+            known.insert(uuidText(ids.back()));
+    }
+    const QByteArray twin = phoneSwim(R"(,"time":55.234)");
+    const std::vector<MacSyncChange> batch = {MacSyncChange::upsert(uuidText(id("F1")), json(twin)),
+                                              MacSyncChange::upsert(uuidText(id("F2")), json(twin)),
+                                              MacSyncChange::upsert(uuidText(id("F3")), json(twin))};
+    SyncContext context(club.db, club.ids, known, std::nullopt);
+    EXPECT_TRUE(mapping().prepareIDs(batch, context, club.ids));
+    EXPECT_EQ(club.ids.swims.localID(id("F1")), ids[0]);
+    EXPECT_EQ(club.ids.swims.localID(id("F2")), ids[count - 10]);
+    EXPECT_EQ(club.ids.swims.localID(id("F3")), ids[count - 9]);
 }
 
 } // namespace swims_sync_mapping_test
