@@ -126,6 +126,7 @@ void BM_FirstDiffOfSwims(benchmark::State& state)
     ManualScheduler scheduler;
     SyncSide side(f.db);
     side.verifyAll();
+    side.queue.waitUntilIdle();
     qint64 longest = 0;
     if (f.db.results.size() != measuredSwims)
         state.SkipWithError("the generator made fewer swims than are measured");
@@ -146,6 +147,7 @@ void BM_CachedDiffOfSwims(benchmark::State& state)
     ManualScheduler scheduler;
     SyncSide side(f.db);
     side.verifyAll();
+    side.queue.waitUntilIdle();
     auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
     qint64 longest = 0;
     (void)timedDiff(scheduler, *adapter, f.ledger, longest);
@@ -166,6 +168,7 @@ void BM_DiffAfterOneEdit(benchmark::State& state)
     ManualScheduler scheduler;
     SyncSide side(f.db);
     side.verifyAll();
+    side.queue.waitUntilIdle();
     auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
     qint64 longest = 0;
     (void)timedDiff(scheduler, *adapter, f.ledger, longest);
@@ -229,6 +232,10 @@ void BM_Apply500IncomingSwims(benchmark::State& state)
         state.PauseTiming();
         auto side = std::make_unique<SyncSide>(f.db);
         side->verifyAll();
+        // The setup's own writes of the sync state end before the batch:
+        // they are queued, and the batch's first read of the state would
+        // wait for them.
+        side->queue.waitUntilIdle();
         auto adapter = side->adapter(SyncDataset::swimResults, SwimsSyncMapping());
         state.ResumeTiming();
         const ApplyOutcome outcome =
