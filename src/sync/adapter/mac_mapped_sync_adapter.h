@@ -105,7 +105,7 @@ concept MacMappingWithChangedKeys = requires(const M m, const TeamDatabase& db, 
 // left them (the adapter checks their revision).
 struct MacDiffBasis {
     std::optional<TeamDatabase> db;
-    SyncLedgerEntries ledger;
+    SharedLedgerEntries ledger;
     LocalDiff diff;
     QSet<QString> listed;
     // The keys to look at again in the next diff; none: every key.
@@ -120,10 +120,11 @@ struct MacDiffBasis {
 template <MacSyncMapping M>
 std::optional<std::set<QString>> keysChangedSince(const M& mapping, const MacDiffBasis& basis,
                                                   const TeamDatabase& db, bool sameDatabase, const SyncIDMap& ids,
-                                                  const SyncLedgerEntries& ledger)
+                                                  const SharedLedgerEntries& shared)
 {
     if (!basis.db)
         return std::nullopt;
+    const SyncLedgerEntries& ledger = *shared;
     std::set<QString> keys;
     if (!sameDatabase) {
         if constexpr (MacMappingWithChangedKeys<M>) {
@@ -135,13 +136,15 @@ std::optional<std::set<QString>> keysChangedSince(const M& mapping, const MacDif
             return std::nullopt;
         }
     }
-    auto was = basis.ledger.cbegin();
-    auto now = ledger.cbegin();
-    while (was != basis.ledger.cend() || now != ledger.cend()) {
-        if (now == ledger.cend() || (was != basis.ledger.cend() && was->first < now->first)) {
+    // The same entries as the basis's: none came, went or changed.
+    const SyncLedgerEntries& before = *basis.ledger;
+    auto was = shared.isSameAs(basis.ledger) ? before.cend() : before.cbegin();
+    auto now = shared.isSameAs(basis.ledger) ? ledger.cend() : ledger.cbegin();
+    while (was != before.cend() || now != ledger.cend()) {
+        if (now == ledger.cend() || (was != before.cend() && was->first < now->first)) {
             keys.insert(was->first);
             ++was;
-        } else if (was == basis.ledger.cend() || now->first < was->first) {
+        } else if (was == before.cend() || now->first < was->first) {
             keys.insert(now->first);
             ++now;
         } else {
@@ -214,7 +217,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
     };
 
     // One listed key's part of the diff.
-    const auto diffKey = [&](const QString& key, const std::optional<typename M::Item>& item) {
+    const auto diffKey = [&](const QString& key, std::optional<typename M::Item> item) {
         if (!item) {
             cache.erase(key);
             if (memo)
@@ -226,7 +229,24 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         const SyncShadowStore::Shadow* shadow = shadowOf(key);
         const bool shadowMatchesLedger = entry && shadow && shadow->hash == entry->payloadHash;
 
-        // The cloud's payload, fetched only when it is needed.
+        // The shadow follows what the cloud holds: stored once per key, from
+        // bytes already at hand when there are any (the ledger's own hash
+        // and packed form then serve as they are).
+        bool shadowFollows = !entry || shadowMatchesLedger;
+        const auto followLedger = [&](const QByteArray* bytes) {
+            if (shadowFollows)
+                return;
+            shadowFollows = true;
+            if (bytes) {
+                out.shadowUpdates[key] =
+                    SyncShadowStore::PreparedShadow{*bytes, entry->payloadHash, entry->compressedPayload};
+                return;
+            }
+            if (const auto unpacked = ledgerPayloadBytes(*entry))
+                out.shadowUpdates[key] = SyncShadowStore::prepareShadow(*unpacked);
+        };
+
+        // The cloud's payload, read only when it is needed.
         std::optional<WireJSON> ledgerPayload;
         bool ledgerTried = false;
         const auto fetchLedger = [&] {
@@ -237,12 +257,11 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             if (!bytes)
                 return;
             ledgerPayload = WireJSON::tryRead(*bytes);
-            // The shadow follows what the cloud holds.
-            if (!shadowMatchesLedger)
+            if (!shadowFollows) {
+                shadowFollows = true;
                 out.shadowUpdates[key] = SyncShadowStore::prepareShadow(*bytes);
+            }
         };
-        if (entry && !shadowMatchesLedger)
-            fetchLedger();
 
         // The base an item that needs one is encoded on: the ledger's
         // payload, else the shadow; named by their hashes. (Other items'
@@ -258,13 +277,16 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
                 if (!viewHash) {
                     out.diff.unencodable.insert(key);
                     cache.erase(key);
+                    followLedger(nullptr);
                     return;
                 }
                 if (entry) {
                     const auto cached = cache.find(key);
                     if (cached != cache.end() && cached->second.same
-                        && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == *viewHash)
+                        && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == *viewHash) {
+                        followLedger(nullptr);
                         return;
+                    }
                 }
             }
         }
@@ -280,19 +302,35 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         if (!canon) {
             out.diff.unencodable.insert(key);
             cache.erase(key);
+            followLedger(nullptr);
             if (memo)
-                memo->views.insert_or_assign(key, typename MacEncodeMemo<M>::View{*item, baseStamp, std::nullopt});
+                memo->views.insert_or_assign(key,
+                                             typename MacEncodeMemo<M>::View{std::move(*item), baseStamp, std::nullopt});
             return;
         }
 
         if (entry) {
             const QByteArray viewHash = sha256Of(*canon);
+            const auto cached = cache.find(key);
+            const bool cachedSame = cached != cache.end() && cached->second.same
+                && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == viewHash;
+            // The cloud holds these very bytes: the same without reading its
+            // version back (what a first diff finds for nearly every key).
+            const bool heldAsIs = !cachedSame && viewHash == entry->payloadHash;
+            if (cachedSame || heldAsIs) {
+                if (heldAsIs) {
+                    followLedger(&*canon);
+                    cache.insert_or_assign(key, MacDiffCacheEntry{entry->payloadHash, viewHash, true});
+                } else {
+                    followLedger(nullptr);
+                }
+                if (memo)
+                    memo->views.insert_or_assign(key,
+                                                 typename MacEncodeMemo<M>::View{std::move(*item), baseStamp, viewHash});
+                return;
+            }
             if (memo)
                 memo->views.insert_or_assign(key, typename MacEncodeMemo<M>::View{*item, baseStamp, viewHash});
-            const auto cached = cache.find(key);
-            if (cached != cache.end() && cached->second.same && cached->second.ledgerHash == entry->payloadHash
-                && cached->second.viewHash == viewHash)
-                return;
             fetchLedger();
             bool same = false;
             if (ledgerPayload) {
@@ -339,7 +377,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             auto item = mapping.item(key, context);
             if (item) {
                 seen.insert(key);
-                diffKey(key, item);
+                diffKey(key, std::move(item));
                 continue;
             }
             seen.remove(key);
@@ -455,7 +493,7 @@ public:
 
     SyncDataset dataset() const override { return m_dataset; }
 
-    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries ledger) override
+    Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries ledger) override
     {
         const auto self = m_self.lock();
         // The payload requests of the last sends are over; what they built
@@ -470,8 +508,6 @@ public:
             if (datasetDroppedNestedItems(dropped, m_dataset))
                 co_return std::nullopt;
         }
-        // (Checked here first: the check itself would take a copy of the
-        // whole ledger.)
         if (m_shadows->ids().unverified.contains(rawValue(m_dataset))) {
             const bool verified = co_await verifyIDMap(ledger);
             if (!verified)
@@ -526,7 +562,7 @@ public:
 
     // False holds the dataset back: its identifier map does not agree with
     // what the cloud holds.
-    Task<bool> verifyIDMap(SyncLedgerEntries ledger)
+    Task<bool> verifyIDMap(SharedLedgerEntries ledger)
     {
         const auto self = m_self.lock();
         const QString raw = rawValue(m_dataset);
@@ -534,7 +570,7 @@ public:
             co_return true;
         if (!openDatabaseIsBound())
             co_return false;
-        if (ledger.empty()) {
+        if (ledger->empty()) {
             m_shadows->markVerified(m_dataset);
             co_return true;
         }
@@ -1275,7 +1311,7 @@ private:
 
     // `keptOutcome`: the outcome is stored (a local diff), so the worker also
     // uses the memo and makes the shadows after it.
-    auto runComparison(SyncLedgerEntries ledger, MacDiffCache cache, MacEncodeMemo<M> memo, bool keptOutcome,
+    auto runComparison(SharedLedgerEntries ledger, MacDiffCache cache, MacEncodeMemo<M> memo, bool keptOutcome,
                        MacDiffBasis basis = MacDiffBasis(), bool basisHolds = false, bool sameDatabase = false)
     {
         auto shadows = m_shadows->snapshot(m_dataset);
@@ -1299,23 +1335,24 @@ private:
                     result.first.cache = std::move(cache);
                     basis.redo.reset();
                     basis.db = std::move(db);
-                    basis.ledger.swap(ledger);
-                    SyncLedgerEntries().swap(ledger);
+                    basis.ledger = std::move(ledger);
                     shadows.reset();
                     result.second.shadowsRevision = revision;
                     result.second.memo = std::move(memo);
                     result.second.basis = std::move(basis);
                     return result;
                 }
-                SyncContext context(std::move(db), std::move(ids), knownSyncKeys(*shadows, ledger), std::move(peers));
-                result.first = computeMacDiffWith(mapping, context, ledger, *shadows, std::move(cache),
+                SyncContext context(std::move(db), std::move(ids), knownSyncKeys(*shadows, *ledger), std::move(peers));
+                result.first = computeMacDiffWith(mapping, context, *ledger, *shadows, std::move(cache),
                                                   keptOutcome ? &memo : nullptr, keptOutcome ? &basis : nullptr);
                 if (keptOutcome) {
                     basis.redo.reset();
                     basis.db = context.db;
-                    basis.ledger.swap(ledger);
+                    basis.ledger = ledger;
                 }
-                SyncLedgerEntries().swap(ledger);
+                // The last hold of the entries may be this one: they are
+                // freed here rather than on the main thread.
+                ledger = SharedLedgerEntries();
             }
             result.second.basis = std::move(basis);
             if (keptOutcome && result.first.shadowUpdates.size() > 64)
