@@ -537,7 +537,7 @@ public:
         // (What the worker moved into that map is stored from it one by one
         // otherwise.)
         ComparisonExtras& extras = compared.second;
-        const auto after = extras.shadowsAfter;
+        auto after = extras.shadowsAfter;
         if (!m_shadows->replaceShadows(m_dataset, extras.shadowsRevision, std::move(extras.shadowsAfter))) {
             for (const auto& [key, prepared] : outcome.shadowUpdates)
                 m_shadows->setPreparedShadow(prepared, key, m_dataset);
@@ -546,6 +546,9 @@ public:
                 m_shadows->setPreparedShadow({shadow.bytes, shadow.hash, shadow.packed}, key, m_dataset);
             }
         }
+        // Let go before the save: a second hold on the map the store now
+        // keeps would have the save copy it whole first.
+        after.reset();
         if (!outcome.shadowDrops.empty()) {
             const std::set<QString> shadowKeys = m_shadows->shadowKeys(m_dataset);
             for (const QString& key : outcome.shadowDrops) {
@@ -1342,7 +1345,10 @@ private:
                     result.second.basis = std::move(basis);
                     return result;
                 }
-                SyncContext context(std::move(db), std::move(ids), knownSyncKeys(*shadows, *ledger), std::move(peers));
+                // No known keys: they serve the pairing of fresh records,
+                // which a diff never does, and listing them costs a set of
+                // every key.
+                SyncContext context(std::move(db), std::move(ids), {}, std::move(peers));
                 result.first = computeMacDiffWith(mapping, context, *ledger, *shadows, std::move(cache),
                                                   keptOutcome ? &memo : nullptr, keptOutcome ? &basis : nullptr);
                 if (keptOutcome) {
