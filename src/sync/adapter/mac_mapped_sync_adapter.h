@@ -229,21 +229,32 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         const SyncShadowStore::Shadow* shadow = shadowOf(key);
         const bool shadowMatchesLedger = entry && shadow && shadow->hash == entry->payloadHash;
 
-        // The shadow follows what the cloud holds: stored once per key, from
-        // bytes already at hand when there are any (the ledger's own hash
-        // and packed form then serve as they are).
+        // The cloud's bytes, unpacked once for the key when needed.
+        std::optional<QByteArray> ledgerBytes;
+        bool ledgerUnpacked = false;
+        const auto cloudBytes = [&]() -> const std::optional<QByteArray>& {
+            if (!ledgerUnpacked && entry) {
+                ledgerUnpacked = true;
+                ledgerBytes = ledgerPayloadBytes(*entry);
+            }
+            return ledgerBytes;
+        };
+        // The shadow follows what the cloud holds, stored once per key;
+        // bytes known to be the entry's take its hash and packed form as
+        // they are.
         bool shadowFollows = !entry || shadowMatchesLedger;
-        const auto followLedger = [&](const QByteArray* bytes) {
+        const auto followLedger = [&](bool bytesAreTheEntrys) {
             if (shadowFollows)
                 return;
             shadowFollows = true;
-            if (bytes) {
+            const auto& bytes = cloudBytes();
+            if (!bytes)
+                return;
+            if (bytesAreTheEntrys)
                 out.shadowUpdates[key] =
                     SyncShadowStore::PreparedShadow{*bytes, entry->payloadHash, entry->compressedPayload};
-                return;
-            }
-            if (const auto unpacked = ledgerPayloadBytes(*entry))
-                out.shadowUpdates[key] = SyncShadowStore::prepareShadow(*unpacked);
+            else
+                out.shadowUpdates[key] = SyncShadowStore::prepareShadow(*bytes);
         };
 
         // The cloud's payload, read only when it is needed.
@@ -253,14 +264,11 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             if (ledgerTried || !entry)
                 return;
             ledgerTried = true;
-            const auto bytes = ledgerPayloadBytes(*entry);
+            const auto& bytes = cloudBytes();
             if (!bytes)
                 return;
             ledgerPayload = WireJSON::tryRead(*bytes);
-            if (!shadowFollows) {
-                shadowFollows = true;
-                out.shadowUpdates[key] = SyncShadowStore::prepareShadow(*bytes);
-            }
+            followLedger(false);
         };
 
         // The base an item that needs one is encoded on: the ledger's
@@ -277,14 +285,14 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
                 if (!viewHash) {
                     out.diff.unencodable.insert(key);
                     cache.erase(key);
-                    followLedger(nullptr);
+                    followLedger(false);
                     return;
                 }
                 if (entry) {
                     const auto cached = cache.find(key);
                     if (cached != cache.end() && cached->second.same
                         && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == *viewHash) {
-                        followLedger(nullptr);
+                        followLedger(false);
                         return;
                     }
                 }
@@ -302,7 +310,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         if (!canon) {
             out.diff.unencodable.insert(key);
             cache.erase(key);
-            followLedger(nullptr);
+            followLedger(false);
             if (memo)
                 memo->views.insert_or_assign(key,
                                              typename MacEncodeMemo<M>::View{std::move(*item), baseStamp, std::nullopt});
@@ -310,20 +318,20 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         }
 
         if (entry) {
-            const QByteArray viewHash = sha256Of(*canon);
+            // The cloud holds these very bytes: the same without reading its
+            // version back (what a first diff finds for nearly every key),
+            // and their hash is the entry's. Unpacking and comparing them
+            // costs less than hashing the local bytes.
+            const auto& cloud = cloudBytes();
+            const bool heldAsIs = cloud && *cloud == *canon;
+            const QByteArray viewHash = heldAsIs ? entry->payloadHash : sha256Of(*canon);
             const auto cached = cache.find(key);
             const bool cachedSame = cached != cache.end() && cached->second.same
                 && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == viewHash;
-            // The cloud holds these very bytes: the same without reading its
-            // version back (what a first diff finds for nearly every key).
-            const bool heldAsIs = !cachedSame && viewHash == entry->payloadHash;
             if (cachedSame || heldAsIs) {
-                if (heldAsIs) {
-                    followLedger(&*canon);
+                if (heldAsIs && !cachedSame)
                     cache.insert_or_assign(key, MacDiffCacheEntry{entry->payloadHash, viewHash, true});
-                } else {
-                    followLedger(nullptr);
-                }
+                followLedger(heldAsIs);
                 if (memo)
                     memo->views.insert_or_assign(key,
                                                  typename MacEncodeMemo<M>::View{std::move(*item), baseStamp, viewHash});
