@@ -14,6 +14,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace qvl {
 
@@ -76,6 +78,24 @@ void appendRawValue(QString& text, E value)
             return;
         }
     }
+}
+
+// rawValue(value), made once per case rather than for every swim of a
+// diff: the copy handed out shares the text.
+template <StoredEnum E>
+QString sharedRawValue(E value)
+{
+    static const std::vector<std::pair<E, QString>> texts = [] {
+        std::vector<std::pair<E, QString>> all;
+        for (const auto& c : EnumTraits<E>::cases)
+            all.emplace_back(c.value, rawValue(c.value));
+        return all;
+    }();
+    for (const auto& [known, text] : texts) {
+        if (known == value)
+            return text;
+    }
+    return rawValue(value);
 }
 
 // QString::number(value) appended.
@@ -460,7 +480,7 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
     put(QStringLiteral("ageAtMeet"), WireJSON(s.ageAtMeet));
     if (s.athleteID)
         put(QStringLiteral("athleteID"), WireJSON(wireUuidText(*s.athleteID)));
-    put(QStringLiteral("course"), WireJSON(rawValue(s.course)));
+    put(QStringLiteral("course"), WireJSON(sharedRawValue(s.course)));
     put(QStringLiteral("distance"), WireJSON(s.distance));
     put(QStringLiteral("divePointsTotal"), WireJSON(s.divePointsTotal));
     if (s.diveSheet) {
@@ -471,7 +491,7 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
     if (item.remoteEventID)
         put(QStringLiteral("eventID"), WireJSON(wireUuidText(*item.remoteEventID)));
     put(QStringLiteral("eventNumber"), WireJSON(s.eventNumber));
-    put(QStringLiteral("gender"), WireJSON(rawValue(s.gender)));
+    put(QStringLiteral("gender"), WireJSON(sharedRawValue(s.gender)));
     put(QStringLiteral("heat"), WireJSON(s.heat));
     put(QStringLiteral("highAge"), WireJSON(s.highAge));
     put(QStringLiteral("id"), WireJSON(key));
@@ -482,7 +502,7 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
     put(QStringLiteral("isRelay"), WireJSON(s.isRelay));
     put(QStringLiteral("judgesDecision"), WireJSON(s.judgesDecision));
     put(QStringLiteral("lane"), WireJSON(s.lane));
-    put(QStringLiteral("legType"), WireJSON(rawValue(s.legType)));
+    put(QStringLiteral("legType"), WireJSON(sharedRawValue(s.legType)));
     put(QStringLiteral("lowAge"), WireJSON(s.lowAge));
     if (meetEntry)
         put(QStringLiteral("meetEntryID"), WireJSON(wireUuidText(*meetEntry)));
@@ -503,13 +523,13 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
         legs.push_back(leg ? WireJSON(wireUuidText(*leg)) : WireJSON());
     put(QStringLiteral("relayLegs"), WireJSON(std::move(legs)));
     put(QStringLiteral("relayLetter"), WireJSON(s.relayLetter));
-    put(QStringLiteral("round"), WireJSON(rawValue(s.round)));
+    put(QStringLiteral("round"), WireJSON(sharedRawValue(s.round)));
     if (s.seedTime)
         put(QStringLiteral("seedTime"), WireJSON(*s.seedTime));
     put(QStringLiteral("source"), WireJSON(QStringLiteral("Mac")));
     put(QStringLiteral("splits"), WireJSON::numberArray(s.splits));
-    put(QStringLiteral("status"), WireJSON(rawValue(s.status)));
-    put(QStringLiteral("stroke"), WireJSON(rawValue(s.stroke)));
+    put(QStringLiteral("status"), WireJSON(sharedRawValue(s.status)));
+    put(QStringLiteral("stroke"), WireJSON(sharedRawValue(s.stroke)));
     put(QStringLiteral("strokeRates"), WireJSON::numberArray(s.strokeRates));
     if (s.swimDate && s.swimDate->isValid())
         put(QStringLiteral("swimDate"), WireJSON(isoDateText(*s.swimDate)));
