@@ -239,18 +239,19 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             }
             return ledgerBytes;
         };
-        // The shadow follows what the cloud holds, stored once per key;
-        // bytes known to be the entry's take its hash and packed form as
-        // they are.
+        // The shadow follows what the cloud holds, stored once per key. On
+        // the way that settles most keys of a first diff it takes the
+        // entry's hash and packed form as they are, rather than hashing and
+        // packing the bytes again.
         bool shadowFollows = !entry || shadowMatchesLedger;
-        const auto followLedger = [&](bool bytesAreTheEntrys) {
+        const auto followLedger = [&](bool takeEntrysForms) {
             if (shadowFollows)
                 return;
             shadowFollows = true;
             const auto& bytes = cloudBytes();
             if (!bytes)
                 return;
-            if (bytesAreTheEntrys)
+            if (takeEntrysForms)
                 out.shadowUpdates[key] =
                     SyncShadowStore::PreparedShadow{*bytes, entry->payloadHash, entry->compressedPayload};
             else
