@@ -45,7 +45,7 @@ class ChangedSwims : public CloudSyncAdapter {
 public:
     LocalDiff diff;
     SyncDataset dataset() const override { return SyncDataset::swimResults; }
-    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries) override { co_return diff; }
+    Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries) override { co_return diff; }
     Task<std::optional<QByteArray>> currentPayload(QString) override { co_return std::nullopt; }
     Task<ApplyOutcome> apply(std::vector<IncomingRecord>, std::vector<QString>, SyncLedger ledger,
                              SyncApplyOptions) override

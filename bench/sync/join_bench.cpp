@@ -35,7 +35,7 @@ class SharedAdapter : public CloudSyncAdapter, public MacSyncAdapterExtras {
 public:
     explicit SharedAdapter(std::shared_ptr<CloudSyncAdapter> inner) : m_inner(std::move(inner)) {}
     SyncDataset dataset() const override { return m_inner->dataset(); }
-    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries ledger) override { return m_inner->localDiff(std::move(ledger)); }
+    Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries ledger) override { return m_inner->localDiff(std::move(ledger)); }
     Task<std::optional<QByteArray>> currentPayload(QString key) override { return m_inner->currentPayload(std::move(key)); }
     Task<ApplyOutcome> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions, SyncLedger ledger,
                              SyncApplyOptions options) override

@@ -58,17 +58,20 @@ TeamDatabase measuredDatabase()
 
 struct Fixture {
     TeamDatabase db;
-    SyncLedgerEntries ledger;
+    // Shared, as the engine can hand it over: a diff reads it in place.
+    SharedLedgerEntries ledger;
     std::vector<IncomingRecord> incoming;
 
     Fixture() : db(measuredDatabase())
     {
         SyncContext context(db, {}, {}, std::nullopt);
         const SwimsSyncMapping mapping;
+        SyncLedgerEntries entries;
         for (const QString& key : mapping.localKeys(context)) {
             const QByteArray payload = mapping.encode(*mapping.item(key, context), key, nullptr, false, context).write();
-            ledger[key] = ledgerEntry(payload, start);
+            entries[key] = ledgerEntry(payload, start);
         }
+        ledger = SharedLedgerEntries(std::move(entries));
         // New phone swims: copies of local swims under new IDs, in the
         // phone's form, half of them naming no meet.
         const auto& results = db.results;
@@ -114,7 +117,7 @@ T timedTask(ManualScheduler& scheduler, Task<T> task, qint64& longestTurnMs)
     return std::move(*out->value);
 }
 
-std::optional<LocalDiff> timedDiff(ManualScheduler& scheduler, CloudSyncAdapter& adapter, const SyncLedgerEntries& ledger,
+std::optional<LocalDiff> timedDiff(ManualScheduler& scheduler, CloudSyncAdapter& adapter, const SharedLedgerEntries& ledger,
                                    qint64& longestTurnMs)
 {
     return timedTask(scheduler, adapter.localDiff(ledger), longestTurnMs);
@@ -226,7 +229,7 @@ void BM_Apply500IncomingSwims(benchmark::State& state)
     ManualScheduler scheduler;
     SyncLedger ledger;
     if (state.range(0) != 0)
-        ledger.entries = f.ledger;
+        ledger.entries = *f.ledger;
     qint64 longest = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -247,6 +248,45 @@ bool holdsNonFiniteNumber(const WireJSON& value)
         }
     }
     return false;
+}
+
+namespace adapter_support {
+
+const QString* listElementID(const WireJSON& element)
+{
+    const WireJSON* id = element.valueForKey(u"id");
+    return id ? id->ifString() : nullptr;
+}
+
+bool inNormalForm(const WireJSON& value, const QString* name, const QSet<QString>& preserved)
+{
+    if (const auto* list = value.ifArray()) {
+        for (const WireJSON& element : *list) {
+            if (!inNormalForm(element, nullptr, preserved))
+                return false;
+        }
+        if (list->size() < 2 || (name && preserved.contains(*name)) || !WireJSON::isIdentifiedObjectArray(*list))
+            return true;
+        // A stable sort leaves a list as it is exactly when no element
+        // sorts before the one ahead of it.
+        return std::is_sorted(list->begin(), list->end(), [](const WireJSON& a, const WireJSON& b) {
+            return WireKeyLess()(*listElementID(a), *listElementID(b));
+        });
+    }
+    if (const auto* object = value.ifObject()) {
+        for (const auto& [key, member] : *object) {
+            if (!inNormalForm(member, &key, preserved))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace adapter_support
+
+bool isInNormalForm(const WireJSON& value, const QSet<QString>& preservedArrayKeys)
+{
+    return adapter_support::inNormalForm(value, nullptr, preservedArrayKeys);
 }
 
 bool ledgerHasPristinePayload(const SyncLedgerEntries& entries, CloudSyncAdapter& adapter)

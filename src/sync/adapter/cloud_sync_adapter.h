@@ -16,7 +16,9 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -24,6 +26,35 @@
 namespace qvl {
 
 using SyncLedgerEntries = std::map<QString, SyncLedgerEntry>;
+
+// The ledger's entries as a diff reads them: shared and never changed, so the
+// diff's worker reads them where they are rather than from a copy of tens of
+// thousands of entries, and the next diff knows an unchanged ledger by its
+// being the same. Made from a map (taken over) or from a shared one.
+class SharedLedgerEntries {
+public:
+    SharedLedgerEntries() : m_entries(std::make_shared<const SyncLedgerEntries>()) {}
+    SharedLedgerEntries(SyncLedgerEntries entries)
+        : m_entries(std::make_shared<const SyncLedgerEntries>(std::move(entries)))
+    {
+    }
+    SharedLedgerEntries(std::initializer_list<SyncLedgerEntries::value_type> entries)
+        : SharedLedgerEntries(SyncLedgerEntries(entries))
+    {
+    }
+    SharedLedgerEntries(std::shared_ptr<const SyncLedgerEntries> entries)
+        : m_entries(entries ? std::move(entries) : std::make_shared<const SyncLedgerEntries>())
+    {
+    }
+
+    const SyncLedgerEntries& operator*() const { return *m_entries; }
+    const SyncLedgerEntries* operator->() const { return m_entries.get(); }
+    // The very same entries, not merely equal ones.
+    bool isSameAs(const SharedLedgerEntries& other) const { return m_entries == other.m_entries; }
+
+private:
+    std::shared_ptr<const SyncLedgerEntries> m_entries;
+};
 
 // What the engine tells an apply besides the records.
 struct SyncApplyOptions {
@@ -52,7 +83,7 @@ public:
 
     virtual SyncDataset dataset() const = 0;
     // None: no diff this time.
-    virtual Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries ledger) = 0;
+    virtual Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries ledger) = 0;
     virtual Task<std::optional<QByteArray>> currentPayload(QString key) = 0;
     virtual Task<ApplyOutcome> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                                      SyncLedger ledger, SyncApplyOptions options) = 0;

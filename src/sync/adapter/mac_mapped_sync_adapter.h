@@ -107,7 +107,7 @@ concept MacMappingWithChangedKeys = requires(const M m, const TeamDatabase& db, 
 // left them (the adapter checks their revision).
 struct MacDiffBasis {
     std::optional<TeamDatabase> db;
-    SyncLedgerEntries ledger;
+    SharedLedgerEntries ledger;
     LocalDiff diff;
     QSet<QString> listed;
     // The keys to look at again in the next diff; none: every key.
@@ -122,10 +122,11 @@ struct MacDiffBasis {
 template <MacSyncMapping M>
 std::optional<std::set<QString>> keysChangedSince(const M& mapping, const MacDiffBasis& basis,
                                                   const TeamDatabase& db, bool sameDatabase, const SyncIDMap& ids,
-                                                  const SyncLedgerEntries& ledger)
+                                                  const SharedLedgerEntries& shared)
 {
     if (!basis.db)
         return std::nullopt;
+    const SyncLedgerEntries& ledger = *shared;
     std::set<QString> keys;
     if (!sameDatabase) {
         if constexpr (MacMappingWithChangedKeys<M>) {
@@ -137,13 +138,15 @@ std::optional<std::set<QString>> keysChangedSince(const M& mapping, const MacDif
             return std::nullopt;
         }
     }
-    auto was = basis.ledger.cbegin();
-    auto now = ledger.cbegin();
-    while (was != basis.ledger.cend() || now != ledger.cend()) {
-        if (now == ledger.cend() || (was != basis.ledger.cend() && was->first < now->first)) {
+    // The same entries as the basis's: none came, went or changed.
+    const SyncLedgerEntries& before = *basis.ledger;
+    auto was = shared.isSameAs(basis.ledger) ? before.cend() : before.cbegin();
+    auto now = shared.isSameAs(basis.ledger) ? ledger.cend() : ledger.cbegin();
+    while (was != before.cend() || now != ledger.cend()) {
+        if (now == ledger.cend() || (was != before.cend() && was->first < now->first)) {
             keys.insert(was->first);
             ++was;
-        } else if (was == basis.ledger.cend() || now->first < was->first) {
+        } else if (was == before.cend() || now->first < was->first) {
             keys.insert(now->first);
             ++now;
         } else {
@@ -216,7 +219,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
     };
 
     // One listed key's part of the diff.
-    const auto diffKey = [&](const QString& key, const std::optional<typename M::Item>& item) {
+    const auto diffKey = [&](const QString& key, std::optional<typename M::Item> item) {
         if (!item) {
             cache.erase(key);
             if (memo)
@@ -228,23 +231,48 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         const SyncShadowStore::Shadow* shadow = shadowOf(key);
         const bool shadowMatchesLedger = entry && shadow && shadow->hash == entry->payloadHash;
 
-        // The cloud's payload, fetched only when it is needed.
+        // The cloud's bytes, unpacked once for the key when needed.
+        std::optional<QByteArray> ledgerBytes;
+        bool ledgerUnpacked = false;
+        const auto cloudBytes = [&]() -> const std::optional<QByteArray>& {
+            if (!ledgerUnpacked && entry) {
+                ledgerUnpacked = true;
+                ledgerBytes = ledgerPayloadBytes(*entry);
+            }
+            return ledgerBytes;
+        };
+        // The shadow follows what the cloud holds, stored once per key. On
+        // the way that settles most keys of a first diff it takes the
+        // entry's hash and packed form as they are, rather than hashing and
+        // packing the bytes again.
+        bool shadowFollows = !entry || shadowMatchesLedger;
+        const auto followLedger = [&](bool takeEntrysForms) {
+            if (shadowFollows)
+                return;
+            shadowFollows = true;
+            const auto& bytes = cloudBytes();
+            if (!bytes)
+                return;
+            if (takeEntrysForms)
+                out.shadowUpdates[key] =
+                    SyncShadowStore::PreparedShadow{*bytes, entry->payloadHash, entry->compressedPayload};
+            else
+                out.shadowUpdates[key] = SyncShadowStore::prepareShadow(*bytes);
+        };
+
+        // The cloud's payload, read only when it is needed.
         std::optional<WireJSON> ledgerPayload;
         bool ledgerTried = false;
         const auto fetchLedger = [&] {
             if (ledgerTried || !entry)
                 return;
             ledgerTried = true;
-            const auto bytes = ledgerPayloadBytes(*entry);
+            const auto& bytes = cloudBytes();
             if (!bytes)
                 return;
             ledgerPayload = WireJSON::tryRead(*bytes);
-            // The shadow follows what the cloud holds.
-            if (!shadowMatchesLedger)
-                out.shadowUpdates[key] = SyncShadowStore::prepareShadow(*bytes);
+            followLedger(false);
         };
-        if (entry && !shadowMatchesLedger)
-            fetchLedger();
 
         // The base an item that needs one is encoded on: the ledger's
         // payload, else the shadow; named by their hashes. (Other items'
@@ -260,13 +288,16 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
                 if (!viewHash) {
                     out.diff.unencodable.insert(key);
                     cache.erase(key);
+                    followLedger(false);
                     return;
                 }
                 if (entry) {
                     const auto cached = cache.find(key);
                     if (cached != cache.end() && cached->second.same
-                        && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == *viewHash)
+                        && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == *viewHash) {
+                        followLedger(false);
                         return;
+                    }
                 }
             }
         }
@@ -282,19 +313,35 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         if (!canon) {
             out.diff.unencodable.insert(key);
             cache.erase(key);
+            followLedger(false);
             if (memo)
-                memo->views.insert_or_assign(key, typename MacEncodeMemo<M>::View{*item, baseStamp, std::nullopt});
+                memo->views.insert_or_assign(key,
+                                             typename MacEncodeMemo<M>::View{std::move(*item), baseStamp, std::nullopt});
             return;
         }
 
         if (entry) {
-            const QByteArray viewHash = sha256Of(*canon);
+            // The cloud holds these very bytes: the same without reading its
+            // version back (what a first diff finds for nearly every key),
+            // and their hash is the entry's. Unpacking and comparing them
+            // costs less than hashing the local bytes.
+            const auto& cloud = cloudBytes();
+            const bool heldAsIs = cloud && *cloud == *canon;
+            const QByteArray viewHash = heldAsIs ? entry->payloadHash : sha256Of(*canon);
+            const auto cached = cache.find(key);
+            const bool cachedSame = cached != cache.end() && cached->second.same
+                && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == viewHash;
+            if (cachedSame || heldAsIs) {
+                if (heldAsIs && !cachedSame)
+                    cache.insert_or_assign(key, MacDiffCacheEntry{entry->payloadHash, viewHash, true});
+                followLedger(heldAsIs);
+                if (memo)
+                    memo->views.insert_or_assign(key,
+                                                 typename MacEncodeMemo<M>::View{std::move(*item), baseStamp, viewHash});
+                return;
+            }
             if (memo)
                 memo->views.insert_or_assign(key, typename MacEncodeMemo<M>::View{*item, baseStamp, viewHash});
-            const auto cached = cache.find(key);
-            if (cached != cache.end() && cached->second.same && cached->second.ledgerHash == entry->payloadHash
-                && cached->second.viewHash == viewHash)
-                return;
             fetchLedger();
             bool same = false;
             if (ledgerPayload) {
@@ -341,7 +388,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             auto item = mapping.item(key, context);
             if (item) {
                 seen.insert(key);
-                diffKey(key, item);
+                diffKey(key, std::move(item));
                 continue;
             }
             seen.remove(key);
@@ -457,7 +504,7 @@ public:
 
     SyncDataset dataset() const override { return m_dataset; }
 
-    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries ledger) override
+    Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries ledger) override
     {
         const auto self = m_self.lock();
         // The payload requests of the last sends are over; what they built
@@ -472,8 +519,6 @@ public:
             if (datasetDroppedNestedItems(dropped, m_dataset))
                 co_return std::nullopt;
         }
-        // (Checked here first: the check itself would take a copy of the
-        // whole ledger.)
         if (m_shadows->ids().unverified.contains(rawValue(m_dataset))) {
             const bool verified = co_await verifyIDMap(ledger);
             if (!verified)
@@ -503,7 +548,7 @@ public:
         // (What the worker moved into that map is stored from it one by one
         // otherwise.)
         ComparisonExtras& extras = compared.second;
-        const auto after = extras.shadowsAfter;
+        auto after = extras.shadowsAfter;
         if (!m_shadows->replaceShadows(m_dataset, extras.shadowsRevision, std::move(extras.shadowsAfter))) {
             for (const auto& [key, prepared] : outcome.shadowUpdates)
                 m_shadows->setPreparedShadow(prepared, key, m_dataset);
@@ -512,6 +557,9 @@ public:
                 m_shadows->setPreparedShadow({shadow.bytes, shadow.hash, shadow.packed}, key, m_dataset);
             }
         }
+        // Let go before the save: a second hold on the map the store now
+        // keeps would have the save copy it whole first.
+        after.reset();
         if (!outcome.shadowDrops.empty()) {
             const std::set<QString> shadowKeys = m_shadows->shadowKeys(m_dataset);
             for (const QString& key : outcome.shadowDrops) {
@@ -528,7 +576,7 @@ public:
 
     // False holds the dataset back: its identifier map does not agree with
     // what the cloud holds.
-    Task<bool> verifyIDMap(SyncLedgerEntries ledger)
+    Task<bool> verifyIDMap(SharedLedgerEntries ledger)
     {
         const auto self = m_self.lock();
         const QString raw = rawValue(m_dataset);
@@ -536,7 +584,7 @@ public:
             co_return true;
         if (!openDatabaseIsBound())
             co_return false;
-        if (ledger.empty()) {
+        if (ledger->empty()) {
             m_shadows->markVerified(m_dataset);
             co_return true;
         }
@@ -1349,7 +1397,7 @@ private:
 
     // `keptOutcome`: the outcome is stored (a local diff), so the worker also
     // uses the memo and makes the shadows after it.
-    auto runComparison(SyncLedgerEntries ledger, MacDiffCache cache, MacEncodeMemo<M> memo, bool keptOutcome,
+    auto runComparison(SharedLedgerEntries ledger, MacDiffCache cache, MacEncodeMemo<M> memo, bool keptOutcome,
                        MacDiffBasis basis = MacDiffBasis(), bool basisHolds = false, bool sameDatabase = false)
     {
         auto shadows = m_shadows->snapshot(m_dataset);
@@ -1373,23 +1421,27 @@ private:
                     result.first.cache = std::move(cache);
                     basis.redo.reset();
                     basis.db = std::move(db);
-                    basis.ledger.swap(ledger);
-                    SyncLedgerEntries().swap(ledger);
+                    basis.ledger = std::move(ledger);
                     shadows.reset();
                     result.second.shadowsRevision = revision;
                     result.second.memo = std::move(memo);
                     result.second.basis = std::move(basis);
                     return result;
                 }
-                SyncContext context(std::move(db), std::move(ids), knownSyncKeys(*shadows, ledger), std::move(peers));
-                result.first = computeMacDiffWith(mapping, context, ledger, *shadows, std::move(cache),
+                // No known keys: they serve the pairing of fresh records,
+                // which a diff never does, and listing them costs a set of
+                // every key.
+                SyncContext context(std::move(db), std::move(ids), {}, std::move(peers));
+                result.first = computeMacDiffWith(mapping, context, *ledger, *shadows, std::move(cache),
                                                   keptOutcome ? &memo : nullptr, keptOutcome ? &basis : nullptr);
                 if (keptOutcome) {
                     basis.redo.reset();
                     basis.db = context.db;
-                    basis.ledger.swap(ledger);
+                    basis.ledger = ledger;
                 }
-                SyncLedgerEntries().swap(ledger);
+                // The last hold of the entries may be this one: they are
+                // freed here rather than on the main thread.
+                ledger = SharedLedgerEntries();
             }
             result.second.basis = std::move(basis);
             if (keptOutcome && result.first.shadowUpdates.size() > 64)

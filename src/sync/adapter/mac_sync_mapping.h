@@ -115,6 +115,16 @@ concept MacSyncMapping = std::derived_from<M, MacSyncMappingBase> && std::copy_c
 // so such a payload cannot be written.
 bool holdsNonFiniteNumber(const WireJSON& value);
 
+// True when the comparison form's ordering leaves the value as it is: every
+// identified list outside the preserved names is already in order of "id".
+bool isInNormalForm(const WireJSON& value, const QSet<QString>& preservedArrayKeys);
+
+// The mapping keeps the payload as its comparison form (it declares no
+// `comparable` of its own).
+template <typename M>
+concept MacMappingComparesPayloadAsIs =
+    std::same_as<decltype(&M::comparable), decltype(&MacSyncMappingBase::comparable)>;
+
 // The Mac's view of a peer payload: decoded into an item (over the existing
 // one) and encoded again on that same payload. None when it cannot be read.
 template <MacSyncMapping M>
@@ -132,7 +142,17 @@ std::optional<WireJSON> roundTrip(const M& mapping, const WireJSON& payload, con
 template <MacSyncMapping M>
 std::optional<QByteArray> canonicalBytes(const M& mapping, const WireJSON& payload)
 {
-    const WireJSON form = mapping.comparable(payload).normalized(mapping.preservedArrayKeys());
+    const QSet<QString> arrayKeys = mapping.preservedArrayKeys();
+    if constexpr (MacMappingComparesPayloadAsIs<M>) {
+        // Most payloads are in that form already: written as they are, with
+        // no copy of their tree made (a diff does this for every record).
+        if (isInNormalForm(payload, arrayKeys)) {
+            if (holdsNonFiniteNumber(payload))
+                return std::nullopt;
+            return payload.write();
+        }
+    }
+    const WireJSON form = mapping.comparable(payload).normalized(arrayKeys);
     if (holdsNonFiniteNumber(form))
         return std::nullopt;
     return form.write();

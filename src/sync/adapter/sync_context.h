@@ -52,6 +52,8 @@ public:
     const TeamDatabase db;
     const SyncIDMap ids;
     // Keys known to be in sync: shadow keys, with the ledger's when known.
+    // Read only where fresh records are paired with local ones; a diff's
+    // context, which pairs none, leaves it empty.
     const std::set<QString> known;
     const std::optional<std::map<QString, QByteArray>> peerShadows;
 

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace qvl {
 
@@ -113,6 +115,24 @@ void appendRawValue(QString& text, E value)
     }
 }
 
+// rawValue(value), made once per case rather than for every swim of a
+// diff: the copy handed out shares the text.
+template <StoredEnum E>
+QString sharedRawValue(E value)
+{
+    static const std::vector<std::pair<E, QString>> texts = [] {
+        std::vector<std::pair<E, QString>> all;
+        for (const auto& c : EnumTraits<E>::cases)
+            all.emplace_back(c.value, rawValue(c.value));
+        return all;
+    }();
+    for (const auto& [known, text] : texts) {
+        if (known == value)
+            return text;
+    }
+    return rawValue(value);
+}
+
 // QString::number(value) appended.
 void appendNumber(QString& text, qint64 value)
 {
@@ -165,6 +185,38 @@ bool isMacHolder(const Meet& meet, const SyncIDMap& ids)
         return true;
     return holderMeetNames().contains(meet.name)
         && (ids.cloudMeets.empty() || !ids.cloudMeets.contains(wireUuidText(meet.id)));
+}
+
+// formatIsoDate's text, made without the locale's date formatting, which
+// costs more than the rest of a swim's payload; years of other than four
+// digits take the general way.
+QString isoDateText(const QDateTime& date)
+{
+    const QDateTime utc = date.toUTC();
+    const QDate day = utc.date();
+    const QTime time = utc.time();
+    if (!day.isValid() || !time.isValid() || day.year() < 1000 || day.year() > 9999)
+        return formatIsoDate(date);
+    char text[20];
+    const auto digits = [&text](int at, int count, int value) {
+        for (int i = count - 1; i >= 0; --i) {
+            text[at + i] = char('0' + value % 10);
+            value /= 10;
+        }
+    };
+    digits(0, 4, day.year());
+    text[4] = '-';
+    digits(5, 2, day.month());
+    text[7] = '-';
+    digits(8, 2, day.day());
+    text[10] = 'T';
+    digits(11, 2, time.hour());
+    text[13] = ':';
+    digits(14, 2, time.minute());
+    text[16] = ':';
+    digits(17, 2, time.second());
+    text[19] = 'Z';
+    return QString::fromLatin1(text, 20);
 }
 
 } // namespace swims_sync_mapping
@@ -455,80 +507,89 @@ std::optional<SwimSyncItem> SwimsSyncMapping::decodeItem(const WireJSON& payload
 WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, const WireJSON* base, bool,
                                   SyncContext& context) const
 {
+    using namespace swims_sync_mapping;
     const SwimResult& s = item.swim;
-    WireJSON::Object o;
-    // Member names from literals: no allocation per name for every swim of a
-    // diff.
-    const auto put = [&o](QString member, WireJSON value) { o.insert_or_assign(std::move(member), std::move(value)); };
-    put(QStringLiteral("id"), WireJSON(key));
-    put(QStringLiteral("eventNumber"), WireJSON(s.eventNumber));
-    put(QStringLiteral("isRelay"), WireJSON(s.isRelay));
-    put(QStringLiteral("relayLetter"), WireJSON(s.relayLetter));
-    WireJSON::Array legs;
-    for (const auto& leg : s.relayLegs)
-        legs.push_back(leg ? WireJSON(wireUuidText(*leg)) : WireJSON());
-    put(QStringLiteral("relayLegs"), WireJSON(std::move(legs)));
-    put(QStringLiteral("relayLegNames"), WireJSON::stringArray(s.relayLegNames));
-    put(QStringLiteral("gender"), WireJSON(rawValue(s.gender)));
-    put(QStringLiteral("stroke"), WireJSON(rawValue(s.stroke)));
-    put(QStringLiteral("distance"), WireJSON(s.distance));
-    put(QStringLiteral("lowAge"), WireJSON(s.lowAge));
-    put(QStringLiteral("highAge"), WireJSON(s.highAge));
-    put(QStringLiteral("round"), WireJSON(rawValue(s.round)));
-    put(QStringLiteral("course"), WireJSON(rawValue(s.course)));
-    put(QStringLiteral("time"), WireJSON(s.time));
-    put(QStringLiteral("status"), WireJSON(rawValue(s.status)));
-    put(QStringLiteral("dqCode"), WireJSON(s.dqCode));
-    put(QStringLiteral("isExhibition"), WireJSON(s.isExhibition));
-    put(QStringLiteral("place"), WireJSON(s.place));
-    put(QStringLiteral("points"), WireJSON(s.points));
-    put(QStringLiteral("heat"), WireJSON(s.heat));
-    put(QStringLiteral("lane"), WireJSON(s.lane));
-    put(QStringLiteral("reactionTime"), WireJSON(s.reactionTime));
-    put(QStringLiteral("reactionTimes"), WireJSON::numberArray(s.reactionTimes));
-    put(QStringLiteral("splits"), WireJSON::numberArray(s.splits));
-    put(QStringLiteral("strokeRates"), WireJSON::numberArray(s.strokeRates));
-    put(QStringLiteral("legType"), WireJSON(rawValue(s.legType)));
-    put(QStringLiteral("ageAtMeet"), WireJSON(s.ageAtMeet));
-    put(QStringLiteral("isConverted"), WireJSON(s.isConverted));
-    put(QStringLiteral("judgesDecision"), WireJSON(s.judgesDecision));
-    put(QStringLiteral("divePointsTotal"), WireJSON(s.divePointsTotal));
-    put(QStringLiteral("meetName"), WireJSON(item.meetName));
-    put(QStringLiteral("source"), WireJSON(QStringLiteral("Mac")));
 
-    if (s.athleteID)
-        put(QStringLiteral("athleteID"), WireJSON(wireUuidText(*s.athleteID)));
-    if (s.teamID)
-        put(QStringLiteral("teamID"), WireJSON(wireUuidText(*s.teamID)));
-    if (s.swimDate && s.swimDate->isValid())
-        put(QStringLiteral("swimDate"), WireJSON(formatIsoDate(*s.swimDate)));
-    if (s.diveSheet) {
-        if (auto dives = encodeDiveScores(*s.diveSheet))
-            put(QStringLiteral("diveSheet"), std::move(*dives));
-    }
-    if (s.isBonus)
-        put(QStringLiteral("isBonus"), WireJSON(*s.isBonus));
-    if (s.placeInHeat)
-        put(QStringLiteral("placeInHeat"), WireJSON(*s.placeInHeat));
-    if (s.seedTime)
-        put(QStringLiteral("seedTime"), WireJSON(*s.seedTime));
-    if (s.relayLegSplits)
-        put(QStringLiteral("relayLegSplits"), WireJSON::numberArray(*s.relayLegSplits));
-    if (item.remoteMeetID)
-        put(QStringLiteral("meetID"), WireJSON(wireUuidText(*item.remoteMeetID)));
-    if (item.remoteEventID)
-        put(QStringLiteral("eventID"), WireJSON(wireUuidText(*item.remoteEventID)));
-
+    // The phone's entry of a swim in a synced meet.
+    std::optional<QUuid> meetEntry;
     if (item.remoteMeetID) {
         const Meet* meet = context.meet(context.ids.meets.localID(*item.remoteMeetID));
         if (meet && isSyncedMeet(*meet, context.ids)) {
             const auto remote = wireUuid(key);
             const QUuid resultID = remote ? context.ids.swims.localID(*remote) : s.id;
-            if (const auto entry = MeetsSyncMapping::entryID(*meet, wireUuidText(*item.remoteMeetID), item.remoteEventID, s,
-                                                             resultID, context))
-                put(QStringLiteral("meetEntryID"), WireJSON(wireUuidText(*entry)));
+            meetEntry = MeetsSyncMapping::entryID(*meet, wireUuidText(*item.remoteMeetID), item.remoteEventID, s,
+                                                  resultID, context);
         }
-    } else if (base) {
+    }
+
+    WireJSON::Object o;
+    // Member names from literals: no allocation per name for every swim of a
+    // diff. Put in name order, each after the last, so that none is looked
+    // up.
+    const auto put = [&o](QString member, WireJSON value) {
+        o.insert_or_assign(o.end(), std::move(member), std::move(value));
+    };
+    put(QStringLiteral("ageAtMeet"), WireJSON(s.ageAtMeet));
+    if (s.athleteID)
+        put(QStringLiteral("athleteID"), WireJSON(wireUuidText(*s.athleteID)));
+    put(QStringLiteral("course"), WireJSON(sharedRawValue(s.course)));
+    put(QStringLiteral("distance"), WireJSON(s.distance));
+    put(QStringLiteral("divePointsTotal"), WireJSON(s.divePointsTotal));
+    if (s.diveSheet) {
+        if (auto dives = encodeDiveScores(*s.diveSheet))
+            put(QStringLiteral("diveSheet"), std::move(*dives));
+    }
+    put(QStringLiteral("dqCode"), WireJSON(s.dqCode));
+    if (item.remoteEventID)
+        put(QStringLiteral("eventID"), WireJSON(wireUuidText(*item.remoteEventID)));
+    put(QStringLiteral("eventNumber"), WireJSON(s.eventNumber));
+    put(QStringLiteral("gender"), WireJSON(sharedRawValue(s.gender)));
+    put(QStringLiteral("heat"), WireJSON(s.heat));
+    put(QStringLiteral("highAge"), WireJSON(s.highAge));
+    put(QStringLiteral("id"), WireJSON(key));
+    if (s.isBonus)
+        put(QStringLiteral("isBonus"), WireJSON(*s.isBonus));
+    put(QStringLiteral("isConverted"), WireJSON(s.isConverted));
+    put(QStringLiteral("isExhibition"), WireJSON(s.isExhibition));
+    put(QStringLiteral("isRelay"), WireJSON(s.isRelay));
+    put(QStringLiteral("judgesDecision"), WireJSON(s.judgesDecision));
+    put(QStringLiteral("lane"), WireJSON(s.lane));
+    put(QStringLiteral("legType"), WireJSON(sharedRawValue(s.legType)));
+    put(QStringLiteral("lowAge"), WireJSON(s.lowAge));
+    if (meetEntry)
+        put(QStringLiteral("meetEntryID"), WireJSON(wireUuidText(*meetEntry)));
+    if (item.remoteMeetID)
+        put(QStringLiteral("meetID"), WireJSON(wireUuidText(*item.remoteMeetID)));
+    put(QStringLiteral("meetName"), WireJSON(item.meetName));
+    put(QStringLiteral("place"), WireJSON(s.place));
+    if (s.placeInHeat)
+        put(QStringLiteral("placeInHeat"), WireJSON(*s.placeInHeat));
+    put(QStringLiteral("points"), WireJSON(s.points));
+    put(QStringLiteral("reactionTime"), WireJSON(s.reactionTime));
+    put(QStringLiteral("reactionTimes"), WireJSON::numberArray(s.reactionTimes));
+    put(QStringLiteral("relayLegNames"), WireJSON::stringArray(s.relayLegNames));
+    if (s.relayLegSplits)
+        put(QStringLiteral("relayLegSplits"), WireJSON::numberArray(*s.relayLegSplits));
+    WireJSON::Array legs;
+    for (const auto& leg : s.relayLegs)
+        legs.push_back(leg ? WireJSON(wireUuidText(*leg)) : WireJSON());
+    put(QStringLiteral("relayLegs"), WireJSON(std::move(legs)));
+    put(QStringLiteral("relayLetter"), WireJSON(s.relayLetter));
+    put(QStringLiteral("round"), WireJSON(sharedRawValue(s.round)));
+    if (s.seedTime)
+        put(QStringLiteral("seedTime"), WireJSON(*s.seedTime));
+    put(QStringLiteral("source"), WireJSON(QStringLiteral("Mac")));
+    put(QStringLiteral("splits"), WireJSON::numberArray(s.splits));
+    put(QStringLiteral("status"), WireJSON(sharedRawValue(s.status)));
+    put(QStringLiteral("stroke"), WireJSON(sharedRawValue(s.stroke)));
+    put(QStringLiteral("strokeRates"), WireJSON::numberArray(s.strokeRates));
+    if (s.swimDate && s.swimDate->isValid())
+        put(QStringLiteral("swimDate"), WireJSON(isoDateText(*s.swimDate)));
+    if (s.teamID)
+        put(QStringLiteral("teamID"), WireJSON(wireUuidText(*s.teamID)));
+    put(QStringLiteral("time"), WireJSON(s.time));
+
+    if (!item.remoteMeetID && base) {
         // The phone's own meet of a swim kept here in a holder meet.
         for (const char16_t* member : {u"meetID", u"eventID"}) {
             const WireJSON* value = base->valueForKey(member);

@@ -1,6 +1,7 @@
 #include "adapter_test_support.h"
 
 #include "sync/adapter/adapter_support.h"
+#include "sync/wire/payload_packing.h"
 
 #include "common/qstring_printer.h"
 
@@ -227,9 +228,13 @@ TEST_F(LocalDiffTest, WhatTheMacCannotModelOrDoesNotCompareIsNoChange)
 TEST_F(LocalDiffTest, ASecondDiffReusesItsComparisonsUntilTheLedgerChanges)
 {
     auto adapter = side.adapter(SyncDataset::facilities, CountingFacilitiesMapping());
+    // A member the Mac does not write: the cloud's versions have to be read
+    // back to be compared.
     SyncLedgerEntries ledger = {
-        {uuidText(F1), ledgerEntry(facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep")), T0)},
-        {uuidText(F2), ledgerEntry(facilityPayload(F2, QStringLiteral("Annex")), T0)},
+        {uuidText(F1), ledgerEntry(facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep"),
+                                                   QStringLiteral("blue")),
+                                   T0)},
+        {uuidText(F2), ledgerEntry(facilityPayload(F2, QStringLiteral("Annex"), QString(), QStringLiteral("blue")), T0)},
     };
     auto result = diff(*adapter, ledger);
     ASSERT_TRUE(result);
@@ -258,6 +263,35 @@ TEST_F(LocalDiffTest, ASecondDiffReusesItsComparisonsUntilTheLedgerChanges)
     result = diff(*adapter, ledger);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->changed, (std::map<QString, QByteArray>{{uuidText(F2), facilityPayload(F2, QStringLiteral("Annex 2"), QString(), QStringLiteral("red"))}}));
+}
+
+TEST_F(LocalDiffTest, TheCloudHoldingTheMacsOwnBytesIsTheSameWithoutReadingThemBack)
+{
+    auto adapter = side.adapter(SyncDataset::facilities, CountingFacilitiesMapping());
+    const QByteArray own = facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep"));
+    auto result = diff(*adapter, {{uuidText(F1), ledgerEntry(own, T0)}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(CountingFacilitiesMapping::decodes, 0);
+    // F2 was never synced.
+    EXPECT_EQ(result->changed.size(), 1u);
+    EXPECT_TRUE(result->changed.contains(uuidText(F2)));
+    EXPECT_TRUE(result->deleted.empty());
+    // The shadow takes the cloud's bytes with a hash and a packed form that
+    // belong to them, as one stored from the bytes would.
+    EXPECT_EQ(shadow(uuidText(F1)), own);
+    const auto shadows = side.shadows->snapshot(SyncDataset::facilities);
+    ASSERT_TRUE(shadows->contains(uuidText(F1)));
+    EXPECT_EQ(shadows->at(uuidText(F1)).hash, sha256Of(own));
+    EXPECT_EQ(unpackSyncPayload(shadows->at(uuidText(F1)).packed), std::optional<QByteArray>(own));
+
+    // An edit after it is still found.
+    TeamDatabase db = side.store.db();
+    db.facilities[0].notes = QStringLiteral("Shallow");
+    side.store.put(db);
+    result = diff(*adapter, {{uuidText(F1), ledgerEntry(own, T0)}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->changed.at(uuidText(F1)),
+              facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Shallow")));
 }
 
 TEST_F(LocalDiffTest, StaleShadowsFollowTheLedgerAndOrphansAreDropped)

@@ -46,7 +46,7 @@ public:
     QByteArray mergeMark;
 
     SyncDataset dataset() const override { return m_dataset; }
-    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries) override { co_return std::nullopt; }
+    Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries) override { co_return std::nullopt; }
     Task<std::optional<QByteArray>> currentPayload(QString key) override
     {
         const auto it = items.find(key);

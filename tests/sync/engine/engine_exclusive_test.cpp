@@ -229,7 +229,7 @@ TEST_F(EngineExclusiveTest, TheFinalSaveOfTheDrainComesAfterTheDeadline)
 class ThrowingAdapter : public FakeAdapter {
 public:
     ThrowingAdapter() : FakeAdapter(SyncDataset::meets) {}
-    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries) override
+    Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries) override
     {
         throw Error(QStringLiteral("t"), QStringLiteral("Ann Smith's meet broke"));
         co_return std::nullopt;

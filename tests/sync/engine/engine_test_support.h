@@ -40,7 +40,7 @@ class FakeAdapter : public CloudSyncAdapter {
 public:
     explicit FakeAdapter(SyncDataset dataset) : m_dataset(dataset) {}
     SyncDataset dataset() const override { return m_dataset; }
-    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries) override { co_return std::nullopt; }
+    Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries) override { co_return std::nullopt; }
     Task<std::optional<QByteArray>> currentPayload(QString) override { co_return std::nullopt; }
     Task<ApplyOutcome> apply(std::vector<IncomingRecord>, std::vector<QString>, SyncLedger ledger,
                              SyncApplyOptions) override

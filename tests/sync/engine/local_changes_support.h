@@ -35,9 +35,9 @@ public:
     // Payloads equal after normalising: the same text ignoring case.
     bool caseInsensitiveSame = false;
 
-    Task<std::optional<LocalDiff>> localDiff(SyncLedgerEntries entries) override
+    Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries entries) override
     {
-        diffsAsked.push_back(entries);
+        diffsAsked.push_back(*entries);
         if (whileDiffing)
             whileDiffing();
         co_await yieldTurn();

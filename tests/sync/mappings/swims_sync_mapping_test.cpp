@@ -227,6 +227,32 @@ TEST(SwimsSyncMappingTest, PayloadsOfSwimsInSyncedAndHolderMeets)
     EXPECT_EQ(m.item(uuidText(id("01")), cloud)->meetName, QStringLiteral("Imported Best Times"));
 }
 
+TEST(SwimsSyncMappingTest, ASwimsDateIsWrittenInTheStoredFormInUTC)
+{
+    struct Case {
+        const char* title;
+        QDateTime date;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"UTC", QDateTime(QDate(2024, 3, 5), QTime(14, 0, 9), Qt::UTC), "2024-03-05T14:00:09Z"},
+        {"an offset that moves the day back", QDateTime(QDate(2024, 1, 1), QTime(3, 30), Qt::OffsetFromUTC, 5 * 3600 + 1800),
+         "2023-12-31T22:00:00Z"},
+        {"a year of three digits", QDateTime(QDate(999, 12, 31), QTime(23, 59, 59), Qt::UTC), nullptr},
+        {"a year of five digits", QDateTime(QDate(10000, 1, 2), QTime(0, 0), Qt::UTC), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Club club;
+        SwimResult s = swim(id("01"), club.meetID, club.result50.id, 30.5);
+        s.swimDate = c.date;
+        club.db.results.append(s);
+        const auto text = payloadOf(club, uuidText(id("01"))).stringForKey(u"swimDate");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, c.text ? QString::fromLatin1(c.text) : formatIsoDate(c.date));
+    }
+}
+
 // A later diff takes the payload hash of a swim it met before unchanged
 // instead of encoding the swim again. Whatever else the payload reads (the
 // meet, the entries, the identifier map, the last synced payload of a swim
