@@ -1,5 +1,7 @@
 #include "sync/adapter/sync_context.h"
 
+#include "model/json_coding.h"
+
 namespace qvl {
 
 namespace sync_context {
@@ -13,6 +15,9 @@ std::vector<QUuid> idsOf(const List& list)
         ids.push_back(record.id);
     return ids;
 }
+
+// A read of a whole list costs a few per cent of building its table.
+constexpr int scansBeforeTable = 8;
 
 } // namespace sync_context
 
@@ -64,9 +69,19 @@ const std::vector<MeetFoldSlot>& SyncContext::meetFoldSlots(const Meet& meet)
         return m_lastFold->second;
     auto it = m_folds.find(meet.id);
     if (it == m_folds.end()) {
-        if (!m_resultEventPairing)
-            m_resultEventPairing.emplace(ids.resultEvents);
-        it = m_folds.emplace(meet.id, MeetFold::buildSlots(meet, ids, *m_resultEventPairing)).first;
+        if (!m_resultEventPairing && qsizetype(m_folds.size()) < sync_context::scansBeforeTable) {
+            // A pass folding a meet or two pairs that meet's result events
+            // alone rather than every event of the map.
+            std::set<QString> texts;
+            for (const MeetEvent& result : meet.resultEvents())
+                texts.insert(uuidText(result.id));
+            const ResultEventPairing own(ids.resultEvents, texts);
+            it = m_folds.emplace(meet.id, MeetFold::buildSlots(meet, ids, own)).first;
+        } else {
+            if (!m_resultEventPairing)
+                m_resultEventPairing.emplace(ids.resultEvents);
+            it = m_folds.emplace(meet.id, MeetFold::buildSlots(meet, ids, *m_resultEventPairing)).first;
+        }
     }
     m_lastFold = &*it;
     return it->second;
@@ -109,6 +124,43 @@ const QHash<QUuid, std::vector<const MeetEntry*>>& SyncContext::entriesByMeet()
         m_entriesByMeet = std::move(table);
     }
     return *m_entriesByMeet;
+}
+
+std::optional<qsizetype> SyncContext::resultPosition(const QUuid& id)
+{
+    if (!m_resultIndex && m_resultScans < sync_context::scansBeforeTable) {
+        ++m_resultScans;
+        qsizetype at = 0;
+        for (const SwimResult& result : db.results) {
+            if (result.id == id)
+                return at;
+            ++at;
+        }
+        return std::nullopt;
+    }
+    const auto it = resultIndex().constFind(id);
+    if (it == resultIndex().cend())
+        return std::nullopt;
+    return *it;
+}
+
+const std::vector<const MeetEntry*>& SyncContext::entriesOfMeet(const QUuid& meetID)
+{
+    static const std::vector<const MeetEntry*> none;
+    if (!m_entriesByMeet) {
+        if (const auto it = m_scannedEntries.find(meetID); it != m_scannedEntries.end())
+            return it->second;
+        if (qsizetype(m_scannedEntries.size()) < sync_context::scansBeforeTable) {
+            std::vector<const MeetEntry*> group;
+            for (const MeetEntry& entry : db.entries)
+                if (entry.meetID == meetID)
+                    group.push_back(&entry);
+            return m_scannedEntries.emplace(meetID, std::move(group)).first->second;
+        }
+    }
+    const auto& table = entriesByMeet();
+    const auto it = table.constFind(meetID);
+    return it == table.cend() ? none : *it;
 }
 
 const QHash<QUuid, std::vector<const SwimResult*>>& SyncContext::resultsByMeet()

@@ -78,6 +78,13 @@ public:
     const QHash<QUuid, std::vector<const MeetEntry*>>& entriesByMeet();
     const QHash<QUuid, std::vector<const SwimResult*>>& resultsByMeet();
     const QHash<QUuid, std::pair<qsizetype, qsizetype>>& recordRows();
+
+    // The same answers as the tables above, for a pass that asks about a few
+    // records only (a diff after one edit): the first few questions are
+    // answered by reading the list, and the table is built once enough have
+    // been asked that it pays for itself.
+    std::optional<qsizetype> resultPosition(const QUuid& id);
+    const std::vector<const MeetEntry*>& entriesOfMeet(const QUuid& meetID);
     const QHash<QUuid, std::vector<const Athlete*>>& athletesByTeam();
 
     // A per-pass cache of the mappings, under keys of their own. A value of
@@ -102,6 +109,10 @@ private:
     std::optional<QHash<QUuid, qsizetype>> m_meetIndex;
     std::optional<QHash<QUuid, qsizetype>> m_resultIndex;
     std::optional<QHash<QUuid, std::vector<const MeetEntry*>>> m_entriesByMeet;
+    int m_resultScans = 0;
+    // Meets whose entries were gathered by reading the list (node-based, so
+    // the groups handed out stay put).
+    std::unordered_map<QUuid, std::vector<const MeetEntry*>, UuidHasher> m_scannedEntries;
     std::optional<QHash<QUuid, std::vector<const SwimResult*>>> m_resultsByMeet;
     std::optional<QHash<QUuid, std::pair<qsizetype, qsizetype>>> m_recordRows;
     std::optional<QHash<QUuid, std::vector<const Athlete*>>> m_athletesByTeam;

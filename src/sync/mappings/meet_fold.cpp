@@ -61,6 +61,17 @@ ResultEventPairing::ResultEventPairing(const std::map<QString, QString>& resultE
     rebuild(resultEvents);
 }
 
+ResultEventPairing::ResultEventPairing(const std::map<QString, QString>& resultEvents,
+                                       const std::set<QString>& localTexts)
+{
+    for (const auto& [remoteText, localText] : resultEvents) {
+        if (!localTexts.contains(localText) || m_paired.contains(localText))
+            continue;
+        if (const auto remote = meet_fold::uuidFromText(remoteText))
+            m_paired.emplace(localText, std::pair(remoteText, *remote));
+    }
+}
+
 void ResultEventPairing::rebuild(const std::map<QString, QString>& resultEvents)
 {
     m_paired.clear();

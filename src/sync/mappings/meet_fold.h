@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <map>
+#include <set>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -42,6 +43,10 @@ struct MeetFoldSlot {
 class ResultEventPairing {
 public:
     explicit ResultEventPairing(const std::map<QString, QString>& resultEvents);
+    // The pairs of the named local result events only, as the whole map's
+    // pairing answers them: for folding a meet or two without pairing every
+    // other meet's events.
+    ResultEventPairing(const std::map<QString, QString>& resultEvents, const std::set<QString>& localTexts);
 
     std::optional<QUuid> remoteFor(const QString& localText) const;
 

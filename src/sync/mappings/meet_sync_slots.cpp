@@ -44,15 +44,12 @@ const std::vector<EntrySlot>& entrySlots(const Meet& meet, SyncContext& context)
     std::vector<EntrySlot> slots;
     for (const MeetFoldSlot& fold : folds)
         slots.push_back(EntrySlot{fold.remoteID, {}});
-    const auto& entries = context.entriesByMeet();
-    if (const auto it = entries.constFind(meet.id); it != entries.cend()) {
-        for (const MeetEntry* stored : *it) {
-            const MeetEntry& entry = *stored;
-            if (!entry.eventID)
-                continue;
-            if (const auto at = MeetFold::slotIndex(*entry.eventID, folds))
-                slots[size_t(*at)].entries.push_back(MeetsSyncMapping::entryWithRemoteIDs(entry, context.ids));
-        }
+    for (const MeetEntry* stored : context.entriesOfMeet(meet.id)) {
+        const MeetEntry& entry = *stored;
+        if (!entry.eventID)
+            continue;
+        if (const auto at = MeetFold::slotIndex(*entry.eventID, folds))
+            slots[size_t(*at)].entries.push_back(MeetsSyncMapping::entryWithRemoteIDs(entry, context.ids));
     }
     return table->emplace(meet.id, std::move(slots)).first->second;
 }
@@ -83,15 +80,12 @@ const std::vector<MeetSyncSlot>& MeetsSyncMapping::slots(const Meet& meet, SyncC
         slots.push_back(std::move(slot));
     }
 
-    const auto& entries = context.entriesByMeet();
-    if (const auto it = entries.constFind(meet.id); it != entries.cend()) {
-        for (const MeetEntry* stored : *it) {
-            const MeetEntry& entry = *stored;
-            if (!entry.eventID)
-                continue;
-            if (const auto at = MeetFold::slotIndex(*entry.eventID, folds))
-                slots[size_t(*at)].entries.push_back(entryWithRemoteIDs(entry, context.ids));
-        }
+    for (const MeetEntry* stored : context.entriesOfMeet(meet.id)) {
+        const MeetEntry& entry = *stored;
+        if (!entry.eventID)
+            continue;
+        if (const auto at = MeetFold::slotIndex(*entry.eventID, folds))
+            slots[size_t(*at)].entries.push_back(entryWithRemoteIDs(entry, context.ids));
     }
     const auto& results = context.resultsByMeet();
     if (const auto it = results.constFind(meet.id); it != results.cend()) {

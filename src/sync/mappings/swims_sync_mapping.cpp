@@ -451,8 +451,8 @@ std::optional<SwimSyncItem> SwimsSyncMapping::item(const QString& key, SyncConte
         return std::nullopt;
     const SyncIDMap& ids = context.ids;
     const QUuid local = ids.swims.localID(*remote);
-    const auto found = context.resultIndex().constFind(local);
-    if (found == context.resultIndex().cend())
+    const auto found = context.resultPosition(local);
+    if (!found)
         return std::nullopt;
     const SwimResult& stored = context.db.results.at(*found);
     if (ids.swims.remoteID(stored.id) != *remote)

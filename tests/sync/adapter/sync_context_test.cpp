@@ -111,6 +111,57 @@ TEST(SyncContextTest, EntriesResultsAndRecordRowsAreGroupedInDatabaseOrder)
     EXPECT_EQ(context.recordRows().value(row.id), (std::pair<qsizetype, qsizetype>(1, 0)));
 }
 
+// A pass asking about a few records reads the lists rather than building
+// their tables; past a few questions it builds them. Either way the answers
+// are the tables': the first of a repeated ID, the groups in list order.
+TEST(SyncContextTest, FewQuestionsAnswerAsTheTablesDo)
+{
+    TeamDatabase db;
+    std::vector<QUuid> meets;
+    for (int m = 0; m < 12; ++m)
+        meets.push_back(QUuid::createUuid());
+    for (int i = 0; i < 40; ++i) {
+        MeetEntry e;
+        e.meetID = meets[size_t(i % 12)];
+        db.entries.append(e);
+        SwimResult r;
+        r.meetID = e.meetID;
+        db.results.append(r);
+    }
+    SwimResult twin = db.results.at(5);
+    twin.meetID = meets[3];
+    db.results.append(twin);
+
+    SyncContext fresh(db, {}, {}, std::nullopt);
+    SyncContext tables(db, {}, {}, std::nullopt);
+    std::vector<QUuid> asked;
+    for (qsizetype i = 0; i < db.results.size(); i += 2)
+        asked.push_back(db.results.at(i).id);
+    asked.push_back(db.results.at(5).id);
+    asked.push_back(QUuid::createUuid());
+    asked.push_back(QUuid());
+    for (const QUuid& id : asked) {
+        const auto position = fresh.resultPosition(id);
+        const auto row = tables.resultIndex().constFind(id);
+        ASSERT_EQ(position.has_value(), row != tables.resultIndex().cend()) << id.toString().toStdString();
+        if (position)
+            EXPECT_EQ(*position, *row);
+    }
+    EXPECT_EQ(fresh.resultPosition(db.results.at(5).id), 5);
+
+    std::vector<QUuid> meetsAsked = meets;
+    meetsAsked.push_back(QUuid::createUuid());
+    meetsAsked.push_back(meets[0]); // again, once from the list and once from the table
+    for (const QUuid& meet : meetsAsked) {
+        std::vector<const MeetEntry*> expected;
+        for (qsizetype k = 0; k < fresh.db.entries.size(); ++k)
+            if (fresh.db.entries.at(k).meetID == meet)
+                expected.push_back(&fresh.db.entries.at(k));
+        EXPECT_EQ(fresh.entriesOfMeet(meet), expected);
+        EXPECT_EQ(tables.entriesByMeet().value(meet).size(), expected.size());
+    }
+}
+
 TEST(SyncContextTest, AMeetIsFoldedOncePerContext)
 {
     TeamDatabase db;

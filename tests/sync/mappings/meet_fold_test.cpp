@@ -209,8 +209,16 @@ TEST(MeetFoldTest, APairingKeptUpWithTheMapAnswersAsAFreshOne)
         map[remote] = local;
         kept.noteSet(map, remote, previous, local);
         const ResultEventPairing fresh(map);
-        for (const QString& name : locals)
+        // Pairing only the events asked about answers as the whole map does,
+        // and nothing for the rest.
+        const ResultEventPairing onlyL1L2(map, {QStringLiteral("L1"), QStringLiteral("L2")});
+        for (const QString& name : locals) {
             EXPECT_EQ(kept.remoteFor(name), fresh.remoteFor(name)) << remote.toStdString() << " -> " << local.toStdString() << ", asked " << name.toStdString();
+            const ResultEventPairing only(map, {name});
+            EXPECT_EQ(only.remoteFor(name), fresh.remoteFor(name)) << "alone, asked " << name.toStdString();
+            const bool named = name == QStringLiteral("L1") || name == QStringLiteral("L2");
+            EXPECT_EQ(onlyL1L2.remoteFor(name), named ? fresh.remoteFor(name) : std::nullopt) << "asked " << name.toStdString();
+        }
     }
     EXPECT_EQ(kept.remoteFor(QStringLiteral("L1")), parseUuidText(key(20)));
     EXPECT_FALSE(kept.remoteFor(QStringLiteral("L2")));
