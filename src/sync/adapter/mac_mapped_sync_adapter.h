@@ -161,6 +161,15 @@ std::optional<std::set<QString>> keysChangedSince(const M& mapping, const MacDif
     return keys;
 }
 
+// A mapping may write, as `comparisonBytes(item, key, context)`, the bytes
+// canonicalBytes gives for its payload encoded without a base, without the
+// payload's tree; none sends the diff to the tree.
+template <typename M>
+concept MacMappingWithComparisonBytes = MacMappingComparesPayloadAsIs<M>
+    && requires(const M m, const typename M::Item& item, const QString& key, SyncContext& context) {
+           { m.comparisonBytes(item, key, context) } -> std::same_as<std::optional<QByteArray>>;
+       };
+
 // The comparison of a local diff: a pure function of its inputs, run on a
 // worker. Touches neither the store nor the shadow store. `cache` is the last
 // diff's, brought up to date in place; `memo` (may be null) likewise.
@@ -308,8 +317,24 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         if (!base && needs)
             base = decodedShadow(key);
 
-        const WireJSON payload = mapping.encode(*item, key, base ? &*base : nullptr, false, context);
-        const auto canon = canonicalBytes(mapping, payload);
+        // The tree is made only when the bytes could not be written without
+        // it, or when the payload turns out changed and is merged.
+        std::optional<WireJSON> tree;
+        const auto payload = [&]() -> const WireJSON& {
+            if (!tree)
+                tree = mapping.encode(*item, key, base ? &*base : nullptr, false, context);
+            return *tree;
+        };
+        std::optional<QByteArray> canon;
+        bool written = false;
+        if constexpr (MacMappingWithComparisonBytes<M>) {
+            if (!base) {
+                canon = mapping.comparisonBytes(*item, key, context);
+                written = canon.has_value();
+            }
+        }
+        if (!written)
+            canon = canonicalBytes(mapping, payload());
         if (!canon) {
             out.diff.unencodable.insert(key);
             cache.erase(key);
@@ -365,10 +390,10 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         std::optional<WireJSON> mergeBase = ledgerPayload;
         if (!mergeBase)
             mergeBase = decodedShadow(key);
-        WireJSON toSend = payload;
+        WireJSON toSend = payload();
         if (mergeBase) {
             const auto view = roundTrip(mapping, *mergeBase, key, item, context);
-            toSend = WireJSON::threeWayMerge(*mergeBase, view ? &*view : nullptr, payload, arrayKeys);
+            toSend = WireJSON::threeWayMerge(*mergeBase, view ? &*view : nullptr, toSend, arrayKeys);
         }
         if (holdsNonFiniteNumber(toSend))
             out.diff.unencodable.insert(key);

@@ -504,90 +504,172 @@ std::optional<SwimSyncItem> SwimsSyncMapping::decodeItem(const WireJSON& payload
     return item;
 }
 
+namespace swims_sync_mapping {
+
+// The payload's members as a tree.
+struct TreeSink {
+    WireJSON::Object o;
+
+    // Put in name order, each after the last, so that none is looked up.
+    template <typename T>
+    void put(QString member, T value)
+    {
+        if constexpr (std::same_as<T, WireJSON>)
+            o.insert_or_assign(o.end(), std::move(member), std::move(value));
+        else
+            o.insert_or_assign(o.end(), std::move(member), WireJSON(std::move(value)));
+    }
+    void numbers(QString member, const std::vector<double>& list) { put(std::move(member), WireJSON::numberArray(list)); }
+    void texts(QString member, const QStringList& list) { put(std::move(member), WireJSON::stringArray(list)); }
+    void legs(QString member, const RelayLegs& list)
+    {
+        WireJSON::Array legs;
+        for (const auto& leg : list)
+            legs.push_back(leg ? WireJSON(wireUuidText(*leg)) : WireJSON());
+        put(std::move(member), WireJSON(std::move(legs)));
+    }
+    void dives(QString member, const std::vector<DiveScore>& sheet)
+    {
+        if (auto dives = SwimsSyncMapping::encodeDiveScores(sheet))
+            put(std::move(member), std::move(*dives));
+    }
+};
+
+// The same members written straight as the tree's bytes.
+struct ByteSink {
+    WireJSONWriter w;
+
+    template <typename T>
+    void put(const QString& member, const T& value)
+    {
+        w.name(member);
+        if constexpr (std::same_as<T, bool>)
+            w.boolean(value);
+        else if constexpr (std::same_as<T, QString>)
+            w.string(value);
+        else
+            w.number(double(value));
+    }
+    void numbers(const QString& member, const std::vector<double>& list)
+    {
+        w.name(member);
+        w.beginArray();
+        for (double n : list)
+            w.number(n);
+        w.endArray();
+    }
+    void texts(const QString& member, const QStringList& list)
+    {
+        w.name(member);
+        w.beginArray();
+        for (const QString& t : list)
+            w.string(t);
+        w.endArray();
+    }
+    void legs(const QString& member, const RelayLegs& list)
+    {
+        w.name(member);
+        w.beginArray();
+        for (const auto& leg : list) {
+            if (leg)
+                w.string(wireUuidText(*leg));
+            else
+                w.null();
+        }
+        w.endArray();
+    }
+    // A dive sheet's list of records may need sorting by ID before its bytes
+    // compare: left to the tree.
+    void dives(const QString&, const std::vector<DiveScore>&) { w.fail(); }
+};
+
+// The members every swim's payload has from the swim itself, in name order.
+template <typename Sink>
+void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, const std::optional<QUuid>& meetEntry)
+{
+    const SwimResult& s = item.swim;
+    // Member names from literals: no allocation per name for every swim of
+    // a diff.
+    sink.put(QStringLiteral("ageAtMeet"), s.ageAtMeet);
+    if (s.athleteID)
+        sink.put(QStringLiteral("athleteID"), wireUuidText(*s.athleteID));
+    sink.put(QStringLiteral("course"), sharedRawValue(s.course));
+    sink.put(QStringLiteral("distance"), s.distance);
+    sink.put(QStringLiteral("divePointsTotal"), s.divePointsTotal);
+    if (s.diveSheet)
+        sink.dives(QStringLiteral("diveSheet"), *s.diveSheet);
+    sink.put(QStringLiteral("dqCode"), s.dqCode);
+    if (item.remoteEventID)
+        sink.put(QStringLiteral("eventID"), wireUuidText(*item.remoteEventID));
+    sink.put(QStringLiteral("eventNumber"), s.eventNumber);
+    sink.put(QStringLiteral("gender"), sharedRawValue(s.gender));
+    sink.put(QStringLiteral("heat"), s.heat);
+    sink.put(QStringLiteral("highAge"), s.highAge);
+    sink.put(QStringLiteral("id"), key);
+    if (s.isBonus)
+        sink.put(QStringLiteral("isBonus"), *s.isBonus);
+    sink.put(QStringLiteral("isConverted"), s.isConverted);
+    sink.put(QStringLiteral("isExhibition"), s.isExhibition);
+    sink.put(QStringLiteral("isRelay"), s.isRelay);
+    sink.put(QStringLiteral("judgesDecision"), s.judgesDecision);
+    sink.put(QStringLiteral("lane"), s.lane);
+    sink.put(QStringLiteral("legType"), sharedRawValue(s.legType));
+    sink.put(QStringLiteral("lowAge"), s.lowAge);
+    if (meetEntry)
+        sink.put(QStringLiteral("meetEntryID"), wireUuidText(*meetEntry));
+    if (item.remoteMeetID)
+        sink.put(QStringLiteral("meetID"), wireUuidText(*item.remoteMeetID));
+    sink.put(QStringLiteral("meetName"), item.meetName);
+    sink.put(QStringLiteral("place"), s.place);
+    if (s.placeInHeat)
+        sink.put(QStringLiteral("placeInHeat"), *s.placeInHeat);
+    sink.put(QStringLiteral("points"), s.points);
+    sink.put(QStringLiteral("reactionTime"), s.reactionTime);
+    sink.numbers(QStringLiteral("reactionTimes"), s.reactionTimes);
+    sink.texts(QStringLiteral("relayLegNames"), s.relayLegNames);
+    if (s.relayLegSplits)
+        sink.numbers(QStringLiteral("relayLegSplits"), *s.relayLegSplits);
+    sink.legs(QStringLiteral("relayLegs"), s.relayLegs);
+    sink.put(QStringLiteral("relayLetter"), s.relayLetter);
+    sink.put(QStringLiteral("round"), sharedRawValue(s.round));
+    if (s.seedTime)
+        sink.put(QStringLiteral("seedTime"), *s.seedTime);
+    sink.put(QStringLiteral("source"), QStringLiteral("Mac"));
+    sink.numbers(QStringLiteral("splits"), s.splits);
+    sink.put(QStringLiteral("status"), sharedRawValue(s.status));
+    sink.put(QStringLiteral("stroke"), sharedRawValue(s.stroke));
+    sink.numbers(QStringLiteral("strokeRates"), s.strokeRates);
+    if (s.swimDate && s.swimDate->isValid())
+        sink.put(QStringLiteral("swimDate"), isoDateText(*s.swimDate));
+    if (s.teamID)
+        sink.put(QStringLiteral("teamID"), wireUuidText(*s.teamID));
+    sink.put(QStringLiteral("time"), s.time);
+}
+
+} // namespace swims_sync_mapping
+
+std::optional<QUuid> SwimsSyncMapping::meetEntryOf(const SwimSyncItem& item, const QString& key,
+                                                   SyncContext& context) const
+{
+    // The phone's entry of a swim in a synced meet.
+    if (!item.remoteMeetID)
+        return std::nullopt;
+    const Meet* meet = context.meet(context.ids.meets.localID(*item.remoteMeetID));
+    if (!meet || !isSyncedMeet(*meet, context.ids))
+        return std::nullopt;
+    const auto remote = wireUuid(key);
+    const QUuid resultID = remote ? context.ids.swims.localID(*remote) : item.swim.id;
+    return MeetsSyncMapping::entryID(*meet, wireUuidText(*item.remoteMeetID), item.remoteEventID, item.swim, resultID,
+                                     context);
+}
+
 WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, const WireJSON* base, bool,
                                   SyncContext& context) const
 {
     using namespace swims_sync_mapping;
-    const SwimResult& s = item.swim;
-
-    // The phone's entry of a swim in a synced meet.
-    std::optional<QUuid> meetEntry;
-    if (item.remoteMeetID) {
-        const Meet* meet = context.meet(context.ids.meets.localID(*item.remoteMeetID));
-        if (meet && isSyncedMeet(*meet, context.ids)) {
-            const auto remote = wireUuid(key);
-            const QUuid resultID = remote ? context.ids.swims.localID(*remote) : s.id;
-            meetEntry = MeetsSyncMapping::entryID(*meet, wireUuidText(*item.remoteMeetID), item.remoteEventID, s,
-                                                  resultID, context);
-        }
-    }
-
-    WireJSON::Object o;
-    // Member names from literals: no allocation per name for every swim of a
-    // diff. Put in name order, each after the last, so that none is looked
-    // up.
-    const auto put = [&o](QString member, WireJSON value) {
-        o.insert_or_assign(o.end(), std::move(member), std::move(value));
-    };
-    put(QStringLiteral("ageAtMeet"), WireJSON(s.ageAtMeet));
-    if (s.athleteID)
-        put(QStringLiteral("athleteID"), WireJSON(wireUuidText(*s.athleteID)));
-    put(QStringLiteral("course"), WireJSON(sharedRawValue(s.course)));
-    put(QStringLiteral("distance"), WireJSON(s.distance));
-    put(QStringLiteral("divePointsTotal"), WireJSON(s.divePointsTotal));
-    if (s.diveSheet) {
-        if (auto dives = encodeDiveScores(*s.diveSheet))
-            put(QStringLiteral("diveSheet"), std::move(*dives));
-    }
-    put(QStringLiteral("dqCode"), WireJSON(s.dqCode));
-    if (item.remoteEventID)
-        put(QStringLiteral("eventID"), WireJSON(wireUuidText(*item.remoteEventID)));
-    put(QStringLiteral("eventNumber"), WireJSON(s.eventNumber));
-    put(QStringLiteral("gender"), WireJSON(sharedRawValue(s.gender)));
-    put(QStringLiteral("heat"), WireJSON(s.heat));
-    put(QStringLiteral("highAge"), WireJSON(s.highAge));
-    put(QStringLiteral("id"), WireJSON(key));
-    if (s.isBonus)
-        put(QStringLiteral("isBonus"), WireJSON(*s.isBonus));
-    put(QStringLiteral("isConverted"), WireJSON(s.isConverted));
-    put(QStringLiteral("isExhibition"), WireJSON(s.isExhibition));
-    put(QStringLiteral("isRelay"), WireJSON(s.isRelay));
-    put(QStringLiteral("judgesDecision"), WireJSON(s.judgesDecision));
-    put(QStringLiteral("lane"), WireJSON(s.lane));
-    put(QStringLiteral("legType"), WireJSON(sharedRawValue(s.legType)));
-    put(QStringLiteral("lowAge"), WireJSON(s.lowAge));
-    if (meetEntry)
-        put(QStringLiteral("meetEntryID"), WireJSON(wireUuidText(*meetEntry)));
-    if (item.remoteMeetID)
-        put(QStringLiteral("meetID"), WireJSON(wireUuidText(*item.remoteMeetID)));
-    put(QStringLiteral("meetName"), WireJSON(item.meetName));
-    put(QStringLiteral("place"), WireJSON(s.place));
-    if (s.placeInHeat)
-        put(QStringLiteral("placeInHeat"), WireJSON(*s.placeInHeat));
-    put(QStringLiteral("points"), WireJSON(s.points));
-    put(QStringLiteral("reactionTime"), WireJSON(s.reactionTime));
-    put(QStringLiteral("reactionTimes"), WireJSON::numberArray(s.reactionTimes));
-    put(QStringLiteral("relayLegNames"), WireJSON::stringArray(s.relayLegNames));
-    if (s.relayLegSplits)
-        put(QStringLiteral("relayLegSplits"), WireJSON::numberArray(*s.relayLegSplits));
-    WireJSON::Array legs;
-    for (const auto& leg : s.relayLegs)
-        legs.push_back(leg ? WireJSON(wireUuidText(*leg)) : WireJSON());
-    put(QStringLiteral("relayLegs"), WireJSON(std::move(legs)));
-    put(QStringLiteral("relayLetter"), WireJSON(s.relayLetter));
-    put(QStringLiteral("round"), WireJSON(sharedRawValue(s.round)));
-    if (s.seedTime)
-        put(QStringLiteral("seedTime"), WireJSON(*s.seedTime));
-    put(QStringLiteral("source"), WireJSON(QStringLiteral("Mac")));
-    put(QStringLiteral("splits"), WireJSON::numberArray(s.splits));
-    put(QStringLiteral("status"), WireJSON(sharedRawValue(s.status)));
-    put(QStringLiteral("stroke"), WireJSON(sharedRawValue(s.stroke)));
-    put(QStringLiteral("strokeRates"), WireJSON::numberArray(s.strokeRates));
-    if (s.swimDate && s.swimDate->isValid())
-        put(QStringLiteral("swimDate"), WireJSON(isoDateText(*s.swimDate)));
-    if (s.teamID)
-        put(QStringLiteral("teamID"), WireJSON(wireUuidText(*s.teamID)));
-    put(QStringLiteral("time"), WireJSON(s.time));
+    TreeSink sink;
+    putSwimMembers(sink, item, key, meetEntryOf(item, key, context));
+    WireJSON::Object& o = sink.o;
 
     if (!item.remoteMeetID && base) {
         // The phone's own meet of a swim kept here in a holder meet.
@@ -600,6 +682,17 @@ WireJSON SwimsSyncMapping::encode(const SwimSyncItem& item, const QString& key, 
             o.insert_or_assign(QStringLiteral("meetName"), *name);
     }
     return WireJSON(std::move(o));
+}
+
+std::optional<QByteArray> SwimsSyncMapping::comparisonBytes(const SwimSyncItem& item, const QString& key,
+                                                            SyncContext& context) const
+{
+    using namespace swims_sync_mapping;
+    ByteSink sink;
+    sink.w.beginObject();
+    putSwimMembers(sink, item, key, meetEntryOf(item, key, context));
+    sink.w.endObject();
+    return sink.w.take();
 }
 
 bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const

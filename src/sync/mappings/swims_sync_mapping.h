@@ -81,6 +81,10 @@ struct SwimsSyncMapping : MacSyncMappingBase {
                                    SyncContext& context) const;
     WireJSON encode(const Item& item, const QString& key, const WireJSON* base, bool fromRemote,
                     SyncContext& context) const;
+    // The bytes by which a diff compares the payload `encode` makes without a
+    // base, written without making its tree; none where only the tree can
+    // give them (a dive sheet, a number that is not finite).
+    std::optional<QByteArray> comparisonBytes(const Item& item, const QString& key, SyncContext& context) const;
     // Links fresh phone swims to local swims of the same derived ID or
     // signature that were never synced; true when it linked any.
     bool prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const;
@@ -88,6 +92,9 @@ struct SwimsSyncMapping : MacSyncMappingBase {
                       const std::set<QString>& known) const;
     // "Swimmer — event mark", else "event mark (meet)", else "event mark".
     QString title(const WireJSON& payload, SyncContext& context) const;
+
+private:
+    std::optional<QUuid> meetEntryOf(const Item& item, const QString& key, SyncContext& context) const;
 };
 
 } // namespace qvl

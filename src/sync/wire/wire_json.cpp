@@ -392,7 +392,7 @@ void appendEscapedAscii(std::string& out, char16_t c)
 // UTF-8 straight from the UTF-16 units, without a temporary buffer per text.
 // A lone surrogate (which the reader never produces) becomes U+FFFD, as
 // QString::toUtf8 would make it.
-void appendString(std::string& out, const QString& text)
+void appendString(std::string& out, QStringView text)
 {
     out.push_back('"');
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
@@ -536,6 +536,119 @@ QByteArray WireJSON::write() const
     std::string out;
     appendValue(out, *this);
     return QByteArray(out.data(), qsizetype(out.size()));
+}
+
+void WireJSONWriter::beforeValue()
+{
+    if (m_levels.empty()) {
+        // One value at the top.
+        if (!m_out.empty())
+            m_failed = true;
+        return;
+    }
+    Level& level = m_levels.back();
+    if (level.object) {
+        if (!m_afterName)
+            m_failed = true;
+        m_afterName = false;
+        return;
+    }
+    if (!level.empty)
+        m_out.push_back(',');
+    level.empty = false;
+}
+
+void WireJSONWriter::beginObject()
+{
+    beforeValue();
+    m_out.push_back('{');
+    m_levels.push_back(Level{true, true, QString()});
+}
+
+void WireJSONWriter::endObject()
+{
+    if (m_levels.empty() || !m_levels.back().object || m_afterName) {
+        m_failed = true;
+        return;
+    }
+    m_levels.pop_back();
+    m_out.push_back('}');
+}
+
+void WireJSONWriter::beginArray()
+{
+    beforeValue();
+    m_out.push_back('[');
+    m_levels.push_back(Level{false, true, QString()});
+}
+
+void WireJSONWriter::endArray()
+{
+    if (m_levels.empty() || m_levels.back().object) {
+        m_failed = true;
+        return;
+    }
+    m_levels.pop_back();
+    m_out.push_back(']');
+}
+
+void WireJSONWriter::name(const QString& member)
+{
+    if (m_levels.empty() || !m_levels.back().object || m_afterName) {
+        m_failed = true;
+        return;
+    }
+    Level& level = m_levels.back();
+    if (!level.empty) {
+        // A tree's members are unique and sorted: these bytes are its only
+        // when each name comes after the last.
+        if (!WireKeyLess()(level.lastName, member))
+            m_failed = true;
+        m_out.push_back(',');
+    }
+    level.empty = false;
+    level.lastName = member;
+    appendString(m_out, member);
+    m_out.push_back(':');
+    m_afterName = true;
+}
+
+void WireJSONWriter::null()
+{
+    beforeValue();
+    m_out.append("null", 4);
+}
+
+void WireJSONWriter::boolean(bool value)
+{
+    beforeValue();
+    if (value)
+        m_out.append("true", 4);
+    else
+        m_out.append("false", 5);
+}
+
+void WireJSONWriter::number(double value)
+{
+    beforeValue();
+    if (!std::isfinite(value))
+        m_failed = true;
+    wire_number::appendNumber(m_out, value);
+}
+
+void WireJSONWriter::string(QStringView text)
+{
+    beforeValue();
+    appendString(m_out, text);
+}
+
+std::optional<QByteArray> WireJSONWriter::take()
+{
+    if (m_failed || !m_levels.empty() || m_afterName || m_out.empty())
+        return std::nullopt;
+    QByteArray bytes(m_out.data(), qsizetype(m_out.size()));
+    m_out.clear();
+    return bytes;
 }
 
 WireJSON WireJSON::fromJsonValue(const QJsonValue& value)

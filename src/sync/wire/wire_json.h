@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -199,6 +200,47 @@ size_t qHash(const WireJSON& value, size_t seed = 0) noexcept;
 
 // Texts equal under canonical equivalence (NFC).
 bool wireTextsEqual(QStringView a, QStringView b);
+
+// Writes the bytes WireJSON::write() gives for a value, member by member,
+// without the value's tree: for the comparison bytes of every record of a
+// diff, where building and freeing each payload's tree costs as much as
+// writing it. Members must come in WireKeyLess order; one out of order, a
+// name given twice or a number that is not finite leaves the writer failed
+// (the tree then gives what these bytes cannot: sorted members, the last
+// value of a name, the refusal of the number).
+class WireJSONWriter {
+public:
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // The next member's name, inside an object (kept to check the order:
+    // a literal's text costs nothing to keep).
+    void name(const QString& member);
+
+    void null();
+    void boolean(bool value);
+    void number(double value);
+    void string(QStringView text);
+
+    void fail() { m_failed = true; }
+    bool failed() const { return m_failed; }
+    // The bytes; none when the writer failed or a container is still open.
+    std::optional<QByteArray> take();
+
+private:
+    void beforeValue();
+
+    struct Level {
+        bool object = false;
+        bool empty = true;
+        QString lastName;
+    };
+    std::string m_out;
+    std::vector<Level> m_levels;
+    bool m_afterName = false;
+    bool m_failed = false;
+};
 
 // parseUuidText and uuidText (the 8-4-4-4-12 form of ASCII hex digits, read
 // in any case, written upper-case) with the same answers, for the paths that
