@@ -1,5 +1,6 @@
 #include "sync/mappings/swims_sync_mapping.h"
 
+#include "sync/adapter/mac_sync_mapping.h"
 #include "sync/mappings/mapped_adapters.h"
 #include "sync/mappings/meets_sync_mapping.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 namespace qvl {
@@ -225,6 +227,108 @@ TEST(SwimsSyncMappingTest, PayloadsOfSwimsInSyncedAndHolderMeets)
     club.ids.cloudMeets.insert(uuidText(club.holderID));
     SyncContext cloud(club.db, club.ids, {}, std::nullopt);
     EXPECT_EQ(m.item(uuidText(id("01")), cloud)->meetName, QStringLiteral("Imported Best Times"));
+}
+
+// The bytes a diff writes without the payload's tree are the tree's
+// comparison bytes, or none where only the tree can give them.
+TEST(SwimsSyncMappingTest, ComparisonBytesAreThoseOfThePayloadsTree)
+{
+    Club club;
+    club.ids.athletes.link(id("A9"), id("A1"));
+    club.ids.teams.link(id("C9"), id("C1"));
+    MeetEntry entry;
+    entry.id = id("N1");
+    entry.meetID = club.meetID;
+    entry.eventID = club.entry100.id;
+    entry.athleteID = id("A1");
+    club.db.entries.append(entry);
+    const std::pair<const char*, std::function<void(SwimResult&)>> changes[] = {
+        {"as made", [](SwimResult&) {}},
+        {"in the holder meet", [&](SwimResult& s) { s.meetID = club.holderID; s.eventID.reset(); }},
+        {"a relay with an unknown leg and awkward names",
+         [](SwimResult& s) {
+             s.isRelay = true;
+             s.relayLetter = QStringLiteral("\u00c5");
+             s.relayLegs = {std::nullopt, id("A1"), std::nullopt};
+             s.relayLegNames = {QStringLiteral("Guest \"B\" / back\\slash"), QString(),
+                                QString::fromUtf16(u"\U0001F3CA\t\u0001")};
+             s.relayLegSplits = std::vector<double>{30.5, -0.0, 1e300};
+         }},
+        {"every optional member",
+         [](SwimResult& s) {
+             s.isBonus = false;
+             s.placeInHeat = 3;
+             s.seedTime = 61.07;
+             s.teamID = id("C1");
+             s.athleteID.reset();
+         }},
+        {"lists and texts",
+         [](SwimResult& s) {
+             s.splits = {15.1, 31.25, 47.0, 9e15, 8999999999999999.0};
+             s.reactionTimes = {0.61};
+             s.strokeRates = {};
+             s.dqCode = QStringLiteral("\u00e9\n");
+             s.judgesDecision = QString(QChar(0xD800));
+         }},
+        {"no date", [](SwimResult& s) { s.swimDate.reset(); }},
+        {"an invalid date", [](SwimResult& s) { s.swimDate = QDateTime(); }},
+        {"large and negative numbers",
+         [](SwimResult& s) {
+             s.time = 0.1;
+             s.points = -2.5;
+             s.place = 123456789;
+             s.lane = -1;
+         }},
+    };
+    const SwimsSyncMapping m = mapping();
+    const QString key = uuidText(id("01"));
+    for (const auto& [name, change] : changes) {
+        Club here = club;
+        SwimResult s = swim(id("01"), here.meetID, here.entry100.id, 58.12);
+        change(s);
+        here.db.results.append(s);
+        SyncContext context(here.db, here.ids, {}, std::nullopt);
+        const auto item = m.item(key, context);
+        ASSERT_TRUE(item) << name;
+        const auto tree = canonicalBytes(m, m.encode(*item, key, nullptr, false, context));
+        ASSERT_TRUE(tree) << name;
+        EXPECT_EQ(m.comparisonBytes(*item, key, context), tree) << name;
+    }
+
+    // Found with its entry: the bytes name it.
+    {
+        Club here = club;
+        here.db.results.append(swim(id("01"), here.meetID, here.entry100.id, 58.12));
+        SyncContext context(here.db, here.ids, {}, std::nullopt);
+        const auto item = m.item(key, context);
+        ASSERT_TRUE(item);
+        const auto bytes = m.comparisonBytes(*item, key, context);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(WireJSON::read(*bytes).stringForKey(u"meetEntryID"), uuidText(id("N1")));
+    }
+
+    // Left to the tree: a dive sheet, whose list of records may need
+    // sorting, and a number that is not finite, which the tree refuses.
+    const std::pair<const char*, std::function<void(SwimResult&)>> declined[] = {
+        {"a dive sheet",
+         [](SwimResult& s) {
+             DiveScore dive;
+             dive.code = QStringLiteral("101A");
+             s.diveSheet = std::vector<DiveScore>{dive};
+         }},
+        {"a time that is not a number", [](SwimResult& s) { s.time = std::numeric_limits<double>::quiet_NaN(); }},
+        {"an infinite split", [](SwimResult& s) { s.splits = {std::numeric_limits<double>::infinity()}; }},
+    };
+    for (const auto& [name, change] : declined) {
+        Club here = club;
+        SwimResult s = swim(id("01"), here.meetID, here.entry100.id, 58.12);
+        change(s);
+        here.db.results.append(s);
+        SyncContext context(here.db, here.ids, {}, std::nullopt);
+        const auto item = m.item(key, context);
+        ASSERT_TRUE(item) << name;
+        EXPECT_FALSE(m.comparisonBytes(*item, key, context)) << name;
+    }
 }
 
 TEST(SwimsSyncMappingTest, ASwimsDateIsWrittenInTheStoredFormInUTC)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace qvl::wire_json_test {
@@ -495,6 +496,150 @@ TEST(WireJSONUuids, QuickReaderAndWriterAgreeWithTheModelForms)
         EXPECT_EQ(wireUuid(wireUuidText(id)), id);
     }
     EXPECT_EQ(wireUuidText(QUuid()), uuidText(QUuid()));
+}
+
+} // namespace qvl
+
+namespace qvl::wire_json_test {
+
+// Drives the writer through a tree in the tree's own member order.
+void writeThrough(WireJSONWriter& writer, const WireJSON& value)
+{
+    switch (value.kind()) {
+    case WireJSON::Kind::null:
+        writer.null();
+        return;
+    case WireJSON::Kind::boolean:
+        writer.boolean(*value.ifBool());
+        return;
+    case WireJSON::Kind::number:
+        writer.number(*value.ifNumber());
+        return;
+    case WireJSON::Kind::string:
+        writer.string(*value.ifString());
+        return;
+    case WireJSON::Kind::array:
+        writer.beginArray();
+        for (const WireJSON& element : *value.ifArray())
+            writeThrough(writer, element);
+        writer.endArray();
+        return;
+    case WireJSON::Kind::object:
+        writer.beginObject();
+        for (const auto& [name, member] : *value.ifObject()) {
+            writer.name(name);
+            writeThrough(writer, member);
+        }
+        writer.endObject();
+        return;
+    }
+}
+
+} // namespace qvl::wire_json_test
+
+namespace qvl {
+
+TEST(WireJSONWriter, GivesTheTreesBytesForAwkwardValues)
+{
+    WireJSON::Array legs;
+    legs.push_back(obj({{u"split", WireJSON(30.25)}, {u"id", text(u"B")}, {u"athleteID", WireJSON()}}));
+    legs.push_back(obj({{u"id", text(u"A")}, {u"split", WireJSON(29.0)}}));
+    WireJSON::Object oddNames;
+    for (const char16_t* name : {u"zeta", u"\U0001F3CA", u"\uFF21", u"Alpha", u"alpha", u"\u00e9", u"", u"a\"b/c"})
+        oddNames.insert_or_assign(QString::fromUtf16(name), WireJSON(1));
+    const std::pair<const char*, WireJSON> cases[] = {
+        {"escapes and unicode",
+         text(u"Line 1\nTab\there \"quoted\" back\\slash /path \u0001\u001f\u007f caf\u00e9 \uFFFF \U0001F3CA")},
+        {"lone surrogates", WireJSON(QString(QChar(0xD800)) + QStringLiteral("a") + QChar(0xDC00))},
+        {"a NUL", WireJSON(QString(QChar(0)))},
+        {"empty text", text(u"")},
+        {"numbers",
+         WireJSON(WireJSON::Array{WireJSON(3.0), WireJSON(-0.0), WireJSON(0.1), WireJSON(9e15),
+                                  WireJSON(8999999999999999.0), WireJSON(-1e-300), WireJSON(123456.789)})},
+        {"scalars", WireJSON(WireJSON::Array{WireJSON(true), WireJSON(false), WireJSON()})},
+        {"empty object", WireJSON(WireJSON::Object{})},
+        {"empty list", WireJSON(WireJSON::Array{})},
+        {"names by code point", WireJSON(oddNames)},
+        {"nested lists",
+         WireJSON(WireJSON::Array{WireJSON(WireJSON::Array{}), WireJSON(WireJSON::Array{WireJSON(WireJSON::Array{
+                                                                   WireJSON(1), WireJSON(WireJSON::Object{})})}),
+                                  WireJSON(legs)})},
+        {"a payload",
+         obj({{u"time", WireJSON(65.4)},
+              {u"relayLegs", WireJSON(legs)},
+              {u"eventID", WireJSON()},
+              {u"empty", WireJSON(WireJSON::Object{})},
+              {u"list", WireJSON(WireJSON::Array{})},
+              {u"notes", text(u"caf\u00e9 \"x\"")},
+              {u"id", text(u"0F8E2C1A-1111-4222-8333-944455556666")}})},
+        {"a number alone", WireJSON(42)},
+    };
+    for (const auto& [name, value] : cases) {
+        WireJSONWriter writer;
+        writeThrough(writer, value);
+        EXPECT_EQ(writer.take(), std::optional<QByteArray>(value.write())) << name;
+    }
+}
+
+TEST(WireJSONWriter, FailsWhereItsBytesWouldNotBeTheTrees)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<const char*, std::function<void(WireJSONWriter&)>> cases[] = {
+        {"a number that is not finite", [&](WireJSONWriter& w) { w.beginArray(); w.number(nan); w.endArray(); }},
+        {"an infinite member",
+         [](WireJSONWriter& w) {
+             w.beginObject();
+             w.name(QStringLiteral("a"));
+             w.number(std::numeric_limits<double>::infinity());
+             w.endObject();
+         }},
+        {"names out of order",
+         [](WireJSONWriter& w) {
+             w.beginObject();
+             w.name(QStringLiteral("b"));
+             w.null();
+             w.name(QStringLiteral("a"));
+             w.null();
+             w.endObject();
+         }},
+        // U+FF21 sorts before U+1F3CA by code point, not by UTF-16 unit.
+        {"names in UTF-16 order",
+         [](WireJSONWriter& w) {
+             w.beginObject();
+             w.name(QString::fromUtf16(u"\U0001F3CA"));
+             w.null();
+             w.name(QString::fromUtf16(u"\uFF21"));
+             w.null();
+             w.endObject();
+         }},
+        {"a name twice",
+         [](WireJSONWriter& w) {
+             w.beginObject();
+             w.name(QStringLiteral("a"));
+             w.null();
+             w.name(QStringLiteral("a"));
+             w.null();
+             w.endObject();
+         }},
+        {"a member without its value",
+         [](WireJSONWriter& w) {
+             w.beginObject();
+             w.name(QStringLiteral("a"));
+             w.endObject();
+         }},
+        {"a value without a name", [](WireJSONWriter& w) { w.beginObject(); w.boolean(true); w.endObject(); }},
+        {"a name in a list", [](WireJSONWriter& w) { w.beginArray(); w.name(QStringLiteral("a")); w.endArray(); }},
+        {"a list left open", [](WireJSONWriter& w) { w.beginArray(); }},
+        {"a list closed as an object", [](WireJSONWriter& w) { w.beginArray(); w.endObject(); }},
+        {"two values at the top", [](WireJSONWriter& w) { w.null(); w.null(); }},
+        {"nothing", [](WireJSONWriter&) {}},
+        {"the caller's refusal", [](WireJSONWriter& w) { w.null(); w.fail(); }},
+    };
+    for (const auto& [name, write] : cases) {
+        WireJSONWriter writer;
+        write(writer);
+        EXPECT_FALSE(writer.take()) << name;
+    }
 }
 
 } // namespace qvl
