@@ -395,9 +395,23 @@ void appendEscapedAscii(std::string& out, char16_t c)
 void appendString(std::string& out, QStringView text)
 {
     out.push_back('"');
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* end = p + text.size();
     while (p != end) {
+        // Plain ASCII, nearly all of a payload, goes a run at a time rather
+        // than a byte per call.
+        const char16_t* run = p;
+        while (p != end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\' && *p != '/')
+            ++p;
+        if (p != run) {
+            const size_t at = out.size();
+            out.resize(at + size_t(p - run));
+            char* to = out.data() + at;
+            for (const char16_t* from = run; from != p; ++from)
+                *to++ = char(*from);
+            if (p == end)
+                break;
+        }
         const char16_t c = *p++;
         char32_t code = c;
         if (c < 0x80) {
