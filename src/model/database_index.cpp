@@ -94,25 +94,8 @@ ListChanges changesBetween(const SharedList<T>& before, const SharedList<T>& aft
     const qsizetype n1 = after.size();
     const qsizetype both = std::min(n0, n1);
 
-    qsizetype start = 0;
-    while (start < both) {
-        if (const qsizetype run = after.sharedChunkFrom(start, before, start); run > 0 && start + run <= both)
-            start += run;
-        else if (sameRecord(before, start, after, start))
-            ++start;
-        else
-            break;
-    }
-    qsizetype end = 0;
-    while (end < both - start) {
-        const qsizetype last = n0 - 1 - end;
-        if (const qsizetype run = after.sharedChunkBefore(n1 - end, before, n0 - end); run > 0 && end + run <= both - start)
-            end += run;
-        else if (sameRecord(before, last, after, n1 - 1 - end))
-            ++end;
-        else
-            break;
-    }
+    const qsizetype start = after.sameNodesFrom(0, before, 0, both);
+    const qsizetype end = after.sameNodesBefore(n1, before, n0, both - start);
 
     const qsizetype stop0 = n0 - end;
     const qsizetype stop1 = n1 - end;
