@@ -114,13 +114,10 @@ ListChanges changesBetween(const SharedList<T>& before, const SharedList<T>& aft
         } else if (j == stop1) {
             within = add(ListStep::removed, i++, -1);
         } else if (sameRecord(before, i, after, j)) {
-            if (const qsizetype run = after.sharedChunkFrom(j, before, i); run > 0 && i + run <= stop0 && j + run <= stop1) {
-                i += run;
-                j += run;
-            } else {
-                ++i;
-                ++j;
-            }
+            // The whole run of records both still hold, a chunk at a time.
+            const qsizetype run = after.sameNodesFrom(j, before, i, std::min(stop0 - i, stop1 - j));
+            i += run;
+            j += run;
             lastKept = std::max(lastKept, j - 1);
         } else {
             const bool nextSame = (i + 1 == stop0 && j + 1 == stop1)
