@@ -94,25 +94,8 @@ ListChanges changesBetween(const SharedList<T>& before, const SharedList<T>& aft
     const qsizetype n1 = after.size();
     const qsizetype both = std::min(n0, n1);
 
-    qsizetype start = 0;
-    while (start < both) {
-        if (const qsizetype run = after.sharedChunkFrom(start, before, start); run > 0 && start + run <= both)
-            start += run;
-        else if (sameRecord(before, start, after, start))
-            ++start;
-        else
-            break;
-    }
-    qsizetype end = 0;
-    while (end < both - start) {
-        const qsizetype last = n0 - 1 - end;
-        if (const qsizetype run = after.sharedChunkBefore(n1 - end, before, n0 - end); run > 0 && end + run <= both - start)
-            end += run;
-        else if (sameRecord(before, last, after, n1 - 1 - end))
-            ++end;
-        else
-            break;
-    }
+    const qsizetype start = after.sameNodesFrom(0, before, 0, both);
+    const qsizetype end = after.sameNodesBefore(n1, before, n0, both - start);
 
     const qsizetype stop0 = n0 - end;
     const qsizetype stop1 = n1 - end;
@@ -131,13 +114,10 @@ ListChanges changesBetween(const SharedList<T>& before, const SharedList<T>& aft
         } else if (j == stop1) {
             within = add(ListStep::removed, i++, -1);
         } else if (sameRecord(before, i, after, j)) {
-            if (const qsizetype run = after.sharedChunkFrom(j, before, i); run > 0 && i + run <= stop0 && j + run <= stop1) {
-                i += run;
-                j += run;
-            } else {
-                ++i;
-                ++j;
-            }
+            // The whole run of records both still hold, a chunk at a time.
+            const qsizetype run = after.sameNodesFrom(j, before, i, std::min(stop0 - i, stop1 - j));
+            i += run;
+            j += run;
             lastKept = std::max(lastKept, j - 1);
         } else {
             const bool nextSame = (i + 1 == stop0 && j + 1 == stop1)

@@ -486,19 +486,62 @@ public:
             return 0;
         return mine.chunk->size();
     }
-    // The same for chunks that end just before i here and j in `other`.
-    qsizetype sharedChunkBefore(qsizetype i, const SharedList& other, qsizetype j) const
+    // How many elements from i here and j in `other` on, at most `limit`,
+    // are the same nodes in the same order. A walk over two states of a list
+    // asks this for everything before the first change: chunks both share
+    // from the same place are passed over whole, and the others are compared
+    // a chunk at a time, with the chunk found once rather than per element.
+    qsizetype sameNodesFrom(qsizetype i, const SharedList& other, qsizetype j, qsizetype limit) const
     {
-        if (i <= 0 || j <= 0 || i > size() || j > other.size())
-            return 0;
-        if ((m_starts.isEmpty() && i < m_tableSize && (i & ChunkMask) != 0)
-            || (other.m_starts.isEmpty() && j < other.m_tableSize && (j & ChunkMask) != 0))
-            return 0;
-        const Located mine = locate(i - 1);
-        const Located theirs = other.locate(j - 1);
-        const qsizetype n = mine.chunk->size();
-        if (mine.start + n != i || theirs.start + theirs.chunk->size() != j || !mine.chunk->isSharedWith(*theirs.chunk))
-            return 0;
+        Q_ASSERT(i >= 0 && j >= 0 && limit >= 0 && i + limit <= size() && j + limit <= other.size());
+        qsizetype n = 0;
+        while (n < limit) {
+            const Located a = locate(i + n);
+            const Located b = other.locate(j + n);
+            const qsizetype atA = i + n - a.start;
+            const qsizetype atB = j + n - b.start;
+            const qsizetype run = std::min({a.chunk->size() - atA, b.chunk->size() - atB, limit - n});
+            if (atA == 0 && atB == 0 && a.chunk->isSharedWith(*b.chunk)) {
+                n += run;
+                continue;
+            }
+            const Element* x = a.chunk->constData() + atA;
+            const Element* y = b.chunk->constData() + atB;
+            qsizetype k = 0;
+            while (k < run && x[k].sameNode(y[k]))
+                ++k;
+            n += k;
+            if (k < run)
+                break;
+        }
+        return n;
+    }
+    // The same walking back: how many elements just before i here and j in
+    // `other`, at most `limit`, are the same nodes.
+    qsizetype sameNodesBefore(qsizetype i, const SharedList& other, qsizetype j, qsizetype limit) const
+    {
+        Q_ASSERT(limit >= 0 && i - limit >= 0 && j - limit >= 0 && i <= size() && j <= other.size());
+        qsizetype n = 0;
+        while (n < limit) {
+            const Located a = locate(i - 1 - n);
+            const Located b = other.locate(j - 1 - n);
+            // The elements of each chunk up to and including the one asked about.
+            const qsizetype upToA = i - n - a.start;
+            const qsizetype upToB = j - n - b.start;
+            const qsizetype run = std::min({upToA, upToB, limit - n});
+            if (upToA == a.chunk->size() && upToB == b.chunk->size() && a.chunk->isSharedWith(*b.chunk)) {
+                n += run;
+                continue;
+            }
+            const Element* x = a.chunk->constData() + (upToA - 1);
+            const Element* y = b.chunk->constData() + (upToB - 1);
+            qsizetype k = 0;
+            while (k < run && x[-k].sameNode(y[-k]))
+                ++k;
+            n += k;
+            if (k < run)
+                break;
+        }
         return n;
     }
 

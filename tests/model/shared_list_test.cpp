@@ -576,6 +576,80 @@ TEST(SharedList, ManyRemovalsOneByOneKeepEveryElementInPlace)
     }
 }
 
+// The runs of the same nodes at the front and the back of two states of a
+// list, as the index's update asks for them, agree with a count element by
+// element: with every chunk full, with chunks cut short by removals, with
+// lengths that differ, and when the run ends exactly at a chunk's edge.
+TEST(SharedList, RunsOfTheSameNodesMatchAnElementByElementCount)
+{
+    const qsizetype n = 9 * kChunk + 30;
+    const SharedList<int> original = counting(n);
+    struct Case {
+        const char* name;
+        void (*change)(SharedList<int>&);
+    };
+    const Case cases[] = {
+        {"nothing changed", [](SharedList<int>&) {}},
+        {"one write mid-chunk", [](SharedList<int>& l) { l[4 * kChunk + 77] = -1; }},
+        {"a write at a chunk's first element", [](SharedList<int>& l) { l[3 * kChunk] = -1; }},
+        {"a write at a chunk's last element", [](SharedList<int>& l) { l[6 * kChunk - 1] = -1; }},
+        {"a write in the tail", [](SharedList<int>& l) { l[9 * kChunk + 3] = -1; }},
+        {"the first and the last written", [](SharedList<int>& l) { l[0] = -1; l[l.size() - 1] = -1; }},
+        {"one removed", [](SharedList<int>& l) { l.removeAt(2 * kChunk + 5); }},
+        {"removed in several chunks",
+         [](SharedList<int>& l) {
+             l.removeIf([](int v) { return v == 5 || v == 3 * kChunk + 1 || v == 7 * kChunk + 200; });
+         }},
+        {"removed and then written after",
+         [](SharedList<int>& l) {
+             l.removeAt(kChunk + 1);
+             l[5 * kChunk + 9] = -1;
+         }},
+        {"one inserted", [](SharedList<int>& l) { l.insert(5 * kChunk + 2, -1); }},
+        {"appended", [](SharedList<int>& l) { l.append(-1); }},
+    };
+    const auto countFront = [](const SharedList<int>& a, const SharedList<int>& b, qsizetype limit) {
+        qsizetype k = 0;
+        while (k < limit && &a.at(k) == &b.at(k))
+            ++k;
+        return k;
+    };
+    const auto countBack = [](const SharedList<int>& a, const SharedList<int>& b, qsizetype limit) {
+        qsizetype k = 0;
+        while (k < limit && &a.at(a.size() - 1 - k) == &b.at(b.size() - 1 - k))
+            ++k;
+        return k;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Also over a state whose chunks a removal already cut short.
+        for (const bool cutFirst : {false, true}) {
+            SharedList<int> before = original;
+            if (cutFirst)
+                before.removeIf([](int v) { return v == 3 || v == 4 * kChunk + 100; });
+            SharedList<int> after = before;
+            c.change(after);
+            const qsizetype both = std::min(before.size(), after.size());
+            for (const qsizetype limit : {both, both / 2, qsizetype(0)}) {
+                const qsizetype front = after.sameNodesFrom(0, before, 0, limit);
+                EXPECT_EQ(front, countFront(after, before, limit)) << cutFirst << " limit " << limit;
+                const qsizetype rest = both - front;
+                EXPECT_EQ(after.sameNodesBefore(after.size(), before, before.size(), rest),
+                          countBack(after, before, rest))
+                    << cutFirst << " limit " << limit;
+            }
+            // From inside both lists, at indices that differ.
+            if (before.size() > 2 * kChunk && after.size() > 2 * kChunk) {
+                const qsizetype limit = std::min(before.size() - kChunk, after.size() - kChunk - 1);
+                qsizetype k = 0;
+                while (k < limit && &after.at(kChunk + 1 + k) == &before.at(kChunk + k))
+                    ++k;
+                EXPECT_EQ(after.sameNodesFrom(kChunk + 1, before, kChunk, limit), k) << cutFirst;
+            }
+        }
+    }
+}
+
 TEST(SharedList, IteratorsWalkAndJumpAcrossChunks)
 {
     const qsizetype n = 3 * kChunk + 5;

@@ -303,26 +303,32 @@ bool ledgerHasPristinePayload(const SyncLedgerEntries& entries, CloudSyncAdapter
 
 namespace qvl {
 
-std::set<QString> knownSyncKeys(const SyncShadowStore::ShadowMap& shadows,
-                                const std::map<QString, SyncLedgerEntry>& ledger)
+void forEachKnownSyncKey(const SyncShadowStore::ShadowMap& shadows, const std::map<QString, SyncLedgerEntry>& ledger,
+                         const std::function<void(const QString&)>& take)
 {
-    std::vector<QString> merged;
     auto a = shadows.begin();
     auto b = ledger.begin();
     const std::less<QString> less;
     while (a != shadows.end() || b != ledger.end()) {
         if (b == ledger.end() || (a != shadows.end() && less(a->first, b->first))) {
-            merged.push_back(a->first);
+            take(a->first);
             ++a;
         } else if (a == shadows.end() || less(b->first, a->first)) {
-            merged.push_back(b->first);
+            take(b->first);
             ++b;
         } else {
-            merged.push_back(a->first);
+            take(a->first);
             ++a;
             ++b;
         }
     }
+}
+
+std::set<QString> knownSyncKeys(const SyncShadowStore::ShadowMap& shadows,
+                                const std::map<QString, SyncLedgerEntry>& ledger)
+{
+    std::vector<QString> merged;
+    forEachKnownSyncKey(shadows, ledger, [&merged](const QString& key) { merged.push_back(key); });
     // In order, so every insertion goes at the end.
     std::set<QString> known;
     for (QString& key : merged)

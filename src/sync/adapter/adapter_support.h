@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -44,5 +45,8 @@ std::optional<SyncMergeResult> memberwiseMerge(const WireJSON* base, const WireJ
 // in order, merged in one pass.
 std::set<QString> knownSyncKeys(const SyncShadowStore::ShadowMap& shadows,
                                 const std::map<QString, SyncLedgerEntry>& ledger);
+// The same keys handed to `take` one by one, in order, with no set made.
+void forEachKnownSyncKey(const SyncShadowStore::ShadowMap& shadows, const std::map<QString, SyncLedgerEntry>& ledger,
+                         const std::function<void(const QString&)>& take);
 
 } // namespace qvl

@@ -847,7 +847,34 @@ public:
             copied = std::async(std::launch::deferred, [&incoming] { return incoming; });
         }
 
-        auto context = std::make_unique<SyncContext>(db, ids, knownSyncKeys(shadows, incoming.entries), peers);
+        // A set of every known key would be made anew for each batch (tens
+        // of thousands of texts). A mapping that asks about the changes' own
+        // keys only, and otherwise walks every known key, gets the batch's
+        // known keys and a walk over the shadows and the ledger, which
+        // outlive its use of the context (the context itself is freed later).
+        std::unique_ptr<SyncContext> context;
+        if (mapping.asksKnownOfChangesOnly()) {
+            std::set<QString> batchKnown;
+            const auto isKnown = [&](const QString& key) {
+                return shadows.contains(key) || incoming.entries.contains(key);
+            };
+            for (const IncomingRecord& record : records) {
+                if (isKnown(record.key))
+                    batchKnown.insert(record.key);
+            }
+            for (const QString& key : deletions) {
+                if (isKnown(key))
+                    batchKnown.insert(key);
+            }
+            context = std::make_unique<SyncContext>(db, ids, std::move(batchKnown), peers);
+            context->readKnownKeysFrom(
+                [&shadows, &incoming](const std::function<void(const QString&)>& take) {
+                    forEachKnownSyncKey(shadows, incoming.entries, take);
+                },
+                qsizetype(std::max(shadows.size(), incoming.entries.size())));
+        } else {
+            context = std::make_unique<SyncContext>(db, ids, knownSyncKeys(shadows, incoming.entries), peers);
+        }
         const std::set<QString>* known = &context->known;
 
         // Records new to this computer may pair with local records first.
@@ -866,6 +893,8 @@ public:
                 ids = prepared;
                 plan.preparedIDs = std::move(prepared);
                 auto remade = std::make_unique<SyncContext>(db, ids, context->known, peers);
+                if (context->knownKeyWalk())
+                    remade->readKnownKeysFrom(context->knownKeyWalk(), context->knownKeyCount());
                 context = std::move(remade);
                 known = &context->known;
             }

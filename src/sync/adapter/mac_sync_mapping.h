@@ -84,6 +84,11 @@ struct MacSyncMappingBase {
         return std::nullopt;
     }
     std::optional<SyncDataset> companionDataset() const { return std::nullopt; }
+    // True: applyChanges asks its known keys about the changes' own keys
+    // only, and prepareIDs reads every known key through
+    // SyncContext::forEachKnownKey, so that a batch need not gather them all
+    // in one set (tens of thousands).
+    bool asksKnownOfChangesOnly() const { return false; }
 };
 
 template <typename M>
@@ -109,6 +114,7 @@ concept MacSyncMapping = std::derived_from<M, MacSyncMappingBase> && std::copy_c
            { m.prepareIDs(changes, context, ids) } -> std::same_as<bool>;
            { m.notice(snapshot, snapshot) } -> std::same_as<std::optional<SyncNotice>>;
            { m.companionDataset() } -> std::same_as<std::optional<SyncDataset>>;
+           { m.asksKnownOfChangesOnly() } -> std::same_as<bool>;
        };
 
 // True when a number in the value is NaN or infinite: JSON cannot hold it,

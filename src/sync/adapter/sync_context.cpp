@@ -37,6 +37,16 @@ SyncContext::SyncContext(TeamDatabase database, SyncIDMap idMap, std::set<QStrin
 {
 }
 
+void SyncContext::forEachKnownKey(const std::function<void(const QString&)>& take) const
+{
+    if (m_knownKeyWalk) {
+        m_knownKeyWalk(take);
+        return;
+    }
+    for (const QString& key : known)
+        take(key);
+}
+
 const Team* SyncContext::team(const std::optional<QUuid>& id)
 {
     if (!id)

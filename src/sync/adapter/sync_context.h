@@ -20,6 +20,7 @@
 #include <QUuid>
 
 #include <any>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -53,8 +54,22 @@ public:
     const SyncIDMap ids;
     // Keys known to be in sync: shadow keys, with the ledger's when known.
     // Read only where fresh records are paired with local ones; a diff's
-    // context, which pairs none, leaves it empty.
+    // context, which pairs none, leaves it empty, and a batch with no fresh
+    // records may hold only its own keys' (see asksKnownOfChangesOnly).
     const std::set<QString> known;
+    // Where every known key can be read when `known` holds only some (a
+    // batch's own): the walk hands each key to `take` once.
+    using KnownKeyWalk = std::function<void(const std::function<void(const QString&)>& take)>;
+    void readKnownKeysFrom(KnownKeyWalk walk, qsizetype count)
+    {
+        m_knownKeyWalk = std::move(walk);
+        m_knownKeyCount = count;
+    }
+    // Every known key once, from `known` or from where readKnownKeysFrom
+    // said; and about how many there are.
+    void forEachKnownKey(const std::function<void(const QString&)>& take) const;
+    qsizetype knownKeyCount() const { return m_knownKeyWalk ? m_knownKeyCount : qsizetype(known.size()); }
+    const KnownKeyWalk& knownKeyWalk() const { return m_knownKeyWalk; }
     const std::optional<std::map<QString, QByteArray>> peerShadows;
 
     // Lookups; none for a missing ID or one that names no record. Through the
@@ -104,6 +119,8 @@ public:
     }
 
 private:
+    KnownKeyWalk m_knownKeyWalk;
+    qsizetype m_knownKeyCount = 0;
     std::optional<QHash<QUuid, qsizetype>> m_athleteIndex;
     std::optional<QHash<QUuid, qsizetype>> m_teamIndex;
     std::optional<QHash<QUuid, qsizetype>> m_meetIndex;

@@ -33,8 +33,10 @@ Task<ApplyOutcome> applyOrUnapplied(std::shared_ptr<CloudSyncAdapter> adapter, s
                                     std::vector<QString> deletions, SyncLedger ledger, SyncApplyOptions options)
 {
     const SyncDataset dataset = adapter->dataset();
+    // Only the keys are kept for a failure: a copy of the ledger (tens of
+    // thousands of entries) would be made on the interface thread for every
+    // batch, and the engine keeps its own ledger anyway.
     ApplyOutcome failed;
-    failed.ledger = ledger;
     for (const IncomingRecord& record : records)
         failed.unapplied.insert(record.key);
     failed.unapplied.insert(deletions.begin(), deletions.end());

@@ -15,8 +15,9 @@ namespace qvl {
 // The adapter's diff; none when it has none or throws.
 Task<std::optional<LocalDiff>> localDiffOrNone(std::shared_ptr<CloudSyncAdapter> adapter, SyncLedgerEntries entries);
 
-// The adapter's apply; when it throws, an outcome that keeps `ledger` and
-// names every record and deletion key unapplied.
+// The adapter's apply; when it throws, an outcome that names every record
+// and deletion key unapplied and holds an empty ledger (the caller's own
+// ledger is the one to keep).
 Task<ApplyOutcome> applyOrUnapplied(std::shared_ptr<CloudSyncAdapter> adapter, std::vector<IncomingRecord> records,
                                     std::vector<QString> deletions, SyncLedger ledger, SyncApplyOptions options);
 

@@ -73,10 +73,8 @@ const QString MeetsSyncMapping::holderMeetNotes = QStringLiteral(
     "Swims from Harnel (iCloud) that aren't in one of its meets. Each swim keeps its own date; this meet only holds "
     "them.");
 
-qsizetype MeetsSyncMapping::holderMeetIndex(const QDateTime& swimDate, TeamDatabase& db, SyncIDMap& ids)
+MeetsSyncMapping::HolderMeets::HolderMeets(const TeamDatabase& db, const SyncIDMap& ids)
 {
-    const GregorianCalendar& calendar = sharedGregorianCalendar();
-    const QDateTime day = calendar.startOfDay(swimDate);
     // The holders as IDs (only their exact ID texts count), so that the walk
     // over every meet makes no text per meet.
     QSet<QUuid> holders;
@@ -86,8 +84,18 @@ qsizetype MeetsSyncMapping::holderMeetIndex(const QDateTime& swimDate, TeamDatab
     }
     const auto& meets = std::as_const(db.meets);
     for (qsizetype i = 0; !holders.isEmpty() && i < meets.size(); ++i) {
-        const Meet& meet = meets.at(i);
-        if (holders.contains(meet.id) && calendar.isDateInSameDay(meet.startDate, day))
+        if (holders.contains(meets.at(i).id))
+            m_positions.push_back(i);
+    }
+}
+
+qsizetype MeetsSyncMapping::HolderMeets::holderIndex(const QDateTime& swimDate, TeamDatabase& db, SyncIDMap& ids)
+{
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    const QDateTime day = calendar.startOfDay(swimDate);
+    const auto& meets = std::as_const(db.meets);
+    for (const qsizetype i : m_positions) {
+        if (calendar.isDateInSameDay(meets.at(i).startDate, day))
             return i;
     }
     Meet holder;
@@ -98,7 +106,13 @@ qsizetype MeetsSyncMapping::holderMeetIndex(const QDateTime& swimDate, TeamDatab
     holder.notes = holderMeetNotes;
     ids.containerMeets.insert(uuidText(holder.id));
     db.meets.append(std::move(holder));
+    m_positions.push_back(db.meets.size() - 1);
     return db.meets.size() - 1;
+}
+
+qsizetype MeetsSyncMapping::holderMeetIndex(const QDateTime& swimDate, TeamDatabase& db, SyncIDMap& ids)
+{
+    return HolderMeets(db, ids).holderIndex(swimDate, db, ids);
 }
 
 QUuid MeetsSyncMapping::findOrAddEvent(const SwimResult& swim, qsizetype meetIndex, qint64 number, TeamDatabase& db)

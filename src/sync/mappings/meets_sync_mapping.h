@@ -164,6 +164,20 @@ struct MeetsSyncMapping : MacSyncMappingBase {
     // there is none.
     static qsizetype holderMeetIndex(const QDateTime& swimDate, TeamDatabase& db, SyncIDMap& ids);
 
+    // The same for many swims filed one after another: the holder meets are
+    // found once, by a walk over every meet, rather than once per swim.
+    // Good while `db.meets` is only appended to in between and the holders
+    // are marked only by holderIndex.
+    class HolderMeets {
+    public:
+        HolderMeets(const TeamDatabase& db, const SyncIDMap& ids);
+        qsizetype holderIndex(const QDateTime& swimDate, TeamDatabase& db, SyncIDMap& ids);
+
+    private:
+        // The holders' indices in `db.meets`, ascending.
+        std::vector<qsizetype> m_positions;
+    };
+
     // The ID of the first result event of the meet at `meetIndex` that fits
     // the swim (and has the number, when one above 0 is given); a new result
     // event is appended when none fits. `meetIndex` must be valid.

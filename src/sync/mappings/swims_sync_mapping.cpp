@@ -703,13 +703,12 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
     // thousands of ID texts looked up among as many keys took longer than
     // the rest of the batch.
     QSet<QUuid> skipped;
-    skipped.reserve(qsizetype(context.known.size() + fresh.size()));
+    skipped.reserve(context.knownKeyCount() + qsizetype(fresh.size()));
     const auto skipKey = [&skipped](const QString& key) {
         if (const auto id = swims_sync_mapping::uuidInWireForm(key))
             skipped.insert(*id);
     };
-    for (const QString& key : context.known)
-        skipKey(key);
+    context.forEachKnownKey(skipKey);
     for (const MacSyncChange& change : fresh)
         skipKey(change.key);
 
@@ -851,11 +850,28 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
                                     const std::set<QString>& known) const
 {
     using namespace swims_sync_mapping;
-    std::vector<QUuid> resultIDs;
-    resultIDs.reserve(size_t(db.results.size()));
-    for (const SwimResult& result : std::as_const(db.results))
-        resultIDs.push_back(result.id);
-    QHash<QUuid, qsizetype> positions = positionsByUUID(resultIDs);
+    // The first position of each result the batch can name: the local ID
+    // each change maps to, and its remote ID, which names the swim once a
+    // removal earlier in the batch dropped the link. One pass over the
+    // results, with no table of all of them.
+    QSet<QUuid> named;
+    named.reserve(qsizetype(2 * changes.size()));
+    for (const MacSyncChange& change : changes) {
+        if (const auto remote = wireUuid(change.key)) {
+            named.insert(*remote);
+            named.insert(ids.swims.localID(*remote));
+        }
+    }
+    QHash<QUuid, qsizetype> positions;
+    positions.reserve(named.size());
+    {
+        qsizetype i = 0;
+        for (const SwimResult& result : std::as_const(db.results)) {
+            if (named.contains(result.id) && !positions.contains(result.id))
+                positions.insert(result.id, i);
+            ++i;
+        }
+    }
     MeetPositions meets(db);
     // Folds of the meets this batch placed swims in; dropped when the meet's
     // events or the result-event links change.
@@ -870,6 +886,8 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
         if (pairing)
             pairing->noteSet(ids.resultEvents, remoteKey, previous, localText);
     };
+    // Found at the first swim filed in a holder: finding them walks every meet.
+    std::optional<MeetsSyncMapping::HolderMeets> holderMeets;
     QSet<QUuid> removals;
 
     for (const MacSyncChange& change : changes) {
@@ -923,7 +941,9 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
         }
         if (!chosen) {
             const qsizetype before = db.meets.size();
-            chosen = MeetsSyncMapping::holderMeetIndex(swim.swimDate.value_or(syncNow(clock)), db, ids);
+            if (!holderMeets)
+                holderMeets.emplace(db, ids);
+            chosen = holderMeets->holderIndex(swim.swimDate.value_or(syncNow(clock)), db, ids);
             if (db.meets.size() > before)
                 meets.byID.insert(std::as_const(db.meets).at(*chosen).id, *chosen);
         }

@@ -32,6 +32,10 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // "Now" for a swim without a date: the holder meet of today.
     SyncClock clock = systemSyncClock();
 
+    // (Only a fresh swim's own key tells whether it was adopted; pairing
+    // walks every known key.)
+    bool asksKnownOfChangesOnly() const { return true; }
+
     // A meet whose swims the phone knows under the meet: not a holder meet
     // (by the map's holders, or by a holder name unless the phone made it).
     static bool isSyncedMeet(const Meet& meet, const SyncIDMap& ids);

@@ -258,7 +258,6 @@ TEST(AdapterCalls, AnAdapterThatThrowsGivesAnAnswer)
     const ApplyOutcome outcome = runTask(
         scheduler, applyOrUnapplied(adapter, {incoming(QStringLiteral("a")), incoming(QStringLiteral("b"))},
                                     {QStringLiteral("c")}, ledger, SyncApplyOptions()));
-    EXPECT_EQ(outcome.ledger, ledger);
     EXPECT_EQ(outcome.unapplied, (std::set<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(outcome.added + outcome.replaced + outcome.removed, 0);
 

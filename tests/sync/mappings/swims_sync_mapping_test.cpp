@@ -624,36 +624,52 @@ TEST(SwimsSyncMappingTest, AHolderMeetGoesWithTheLastOfItsSwims)
 
 TEST(SwimsSyncMappingTest, FreshSwimsAdoptLocalTwinsOneToOne)
 {
-    Club club;
-    // Two local swims of one signature in the synced meet, one already
-    // known under its own ID and one named by the batch.
-    for (const char* tail : {"01", "02", "03", "04"})
-        club.db.results.append(swim(id(tail), club.meetID, club.result50.id, 55.231));
-    const std::set<QString> known = {uuidText(id("03"))};
-    const QByteArray twin = phoneSwim(R"(,"time":55.234)");
-    const std::vector<MacSyncChange> batch = {
-        MacSyncChange::upsert(uuidText(id("F1")), json(twin)), MacSyncChange::upsert(uuidText(id("F2")), json(twin)),
-        MacSyncChange::upsert(uuidText(id("F3")), json(twin)), MacSyncChange::remove(uuidText(id("04"))),
-        MacSyncChange::upsert(uuidText(id("F8")), json("[1]"))};
-    SyncContext context(club.db, club.ids, known, std::nullopt);
-    EXPECT_TRUE(mapping().prepareIDs(batch, context, club.ids));
-    EXPECT_EQ(club.ids.swims.localID(id("F1")), id("01"));
-    EXPECT_EQ(club.ids.swims.localID(id("F2")), id("02"));
-    EXPECT_EQ(club.ids.swims.localID(id("F3")), id("F3")) << "the third stays unlinked";
-    EXPECT_EQ(club.ids.swims.toLocal.size(), 2u);
+    // The known keys in the context's own set, or read where they are kept
+    // by a walk, with the set holding only the batch's known keys (none):
+    // the same twins either way.
+    for (const bool walked : {false, true}) {
+        SCOPED_TRACE(walked ? "known keys walked" : "known keys in the set");
+        Club club;
+        // Two local swims of one signature in the synced meet, one already
+        // known under its own ID and one named by the batch.
+        for (const char* tail : {"01", "02", "03", "04"})
+            club.db.results.append(swim(id(tail), club.meetID, club.result50.id, 55.231));
+        const std::set<QString> known = {uuidText(id("03"))};
+        const QByteArray twin = phoneSwim(R"(,"time":55.234)");
+        const std::vector<MacSyncChange> batch = {
+            MacSyncChange::upsert(uuidText(id("F1")), json(twin)),
+            MacSyncChange::upsert(uuidText(id("F2")), json(twin)),
+            MacSyncChange::upsert(uuidText(id("F3")), json(twin)), MacSyncChange::remove(uuidText(id("04"))),
+            MacSyncChange::upsert(uuidText(id("F8")), json("[1]"))};
+        const std::set<QString> inContext = walked ? std::set<QString>() : known;
+        SyncContext context(club.db, club.ids, inContext, std::nullopt);
+        if (walked) {
+            context.readKnownKeysFrom(
+                [&known](const std::function<void(const QString&)>& take) {
+                    for (const QString& key : known)
+                        take(key);
+                },
+                qsizetype(known.size()));
+        }
+        EXPECT_TRUE(mapping().prepareIDs(batch, context, club.ids));
+        EXPECT_EQ(club.ids.swims.localID(id("F1")), id("01"));
+        EXPECT_EQ(club.ids.swims.localID(id("F2")), id("02"));
+        EXPECT_EQ(club.ids.swims.localID(id("F3")), id("F3")) << "the third stays unlinked";
+        EXPECT_EQ(club.ids.swims.toLocal.size(), 2u);
 
-    // Applied: the adopted swims keep their meet and event although the
-    // phone files them nowhere; the third is new, and so is the swim of the
-    // payload that is no object (read with every default).
-    mapping().applyChanges(batch, club.db, club.ids, known);
-    ASSERT_EQ(club.db.results.size(), 5);
-    EXPECT_EQ(club.db.results.at(4).id, id("F8"));
-    EXPECT_EQ(club.db.results.at(0).id, id("01"));
-    EXPECT_EQ(club.db.results.at(0).meetID, club.meetID);
-    EXPECT_EQ(club.db.results.at(0).eventID, club.result50.id);
-    EXPECT_EQ(club.db.results.at(0).time, 55.234);
-    EXPECT_EQ(club.db.results.at(3).id, id("F3"));
-    EXPECT_NE(club.db.results.at(3).meetID, club.meetID);
+        // Applied: the adopted swims keep their meet and event although the
+        // phone files them nowhere; the third is new, and so is the swim of
+        // the payload that is no object (read with every default).
+        mapping().applyChanges(batch, club.db, club.ids, inContext);
+        ASSERT_EQ(club.db.results.size(), 5);
+        EXPECT_EQ(club.db.results.at(4).id, id("F8"));
+        EXPECT_EQ(club.db.results.at(0).id, id("01"));
+        EXPECT_EQ(club.db.results.at(0).meetID, club.meetID);
+        EXPECT_EQ(club.db.results.at(0).eventID, club.result50.id);
+        EXPECT_EQ(club.db.results.at(0).time, 55.234);
+        EXPECT_EQ(club.db.results.at(3).id, id("F3"));
+        EXPECT_NE(club.db.results.at(3).meetID, club.meetID);
+    }
 
     // A swim whose derived ID is the incoming key is taken first.
     Club other;
