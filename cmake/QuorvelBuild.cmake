@@ -47,8 +47,8 @@ endif()
 # generating every inline function and template it uses once more: a sanitizer
 # batch of eight files spends about five seconds on that before its own code.
 # Batches of sixteen pay it half as often (two batches of eight compiled as
-# one took a sixth less time) and take about twice the memory, some three
-# gigabytes for the largest test batch.
+# one took a sixth less time) and take about twice the memory, three and a
+# half gigabytes for the largest batch.
 option(QVL_UNITY_TESTS "Compile each test program's files in batches" ON)
 set(QVL_UNITY_TEST_BATCH 16 CACHE STRING "Files per batch of a test program")
 # Test programs reuse precompiled GoogleTest, Qt and model headers

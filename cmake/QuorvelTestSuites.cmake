@@ -18,6 +18,16 @@
 # case skips and another fails must fail.
 set(QVL_TEST_SKIP_CODE 77)
 
+# Suites that take from a quarter of a minute to over a minute under the
+# sanitizers on a two-core machine. CTest starts tests in order of their
+# cost, and without the timings of an earlier run (a fresh clone, as CI has)
+# every test costs the same: a long suite registered last then runs alone at
+# the end while the other cores have nothing left to do. These start first.
+set(QVL_LONG_TEST_SUITES
+  PageSizesTest CascadeDeleteReference RandomEditsTest FieldTable ImportPageModelTest
+  TwoComputersTest HostilePeerTest FolderPickupTest LenexMeetEventsFile SyntheticDatabase
+  RealFiles/ResultsFileLoopback ReportOutputSessionTest)
+
 function(qvl_register_test_suites target)
   set(script "${PROJECT_SOURCE_DIR}/cmake/QuorvelTestSuites.cmake")
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
@@ -97,6 +107,11 @@ function(_qvl_write_suite_tests executable workdir tests_file)
       "  ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;TZ=America/New_York;LC_ALL=C.UTF-8\")\n")
     if(NOT runnable_${suite})
       string(APPEND script "set_tests_properties(${quoted} PROPERTIES DISABLED TRUE)\n")
+    endif()
+    # (CTest reads this file without the project's policies: no IN_LIST.)
+    list(FIND QVL_LONG_TEST_SUITES "${suite}" long)
+    if(NOT long EQUAL -1)
+      string(APPEND script "set_tests_properties(${quoted} PROPERTIES COST 60)\n")
     endif()
   endforeach()
   file(WRITE "${tests_file}" "${script}")
