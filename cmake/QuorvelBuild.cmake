@@ -40,9 +40,17 @@ endif()
 # unit: the Qt and GoogleTest headers are then read and their templates
 # instantiated once per batch instead of once per file, which makes the test
 # programs three to four times faster to build. Files of one program must not
-# define the same name at file scope (anonymous namespaces included).
+# define the same name at file scope (anonymous namespaces included), and a
+# file's `using namespace` must not reach the files after it.
+#
+# Each batch still pays for its share of the headers and, at -O0, for
+# generating every inline function and template it uses once more: a sanitizer
+# batch of eight files spends about five seconds on that before its own code.
+# Batches of sixteen pay it half as often (two batches of eight compiled as
+# one took a sixth less time) and take about twice the memory, three and a
+# half gigabytes for the largest batch.
 option(QVL_UNITY_TESTS "Compile each test program's files in batches" ON)
-set(QVL_UNITY_TEST_BATCH 8 CACHE STRING "Files per batch of a test program")
+set(QVL_UNITY_TEST_BATCH 16 CACHE STRING "Files per batch of a test program")
 # Test programs reuse precompiled GoogleTest, Qt and model headers
 # (qvl_pch_test_core and qvl_pch_test_gui in tests/CMakeLists.txt).
 option(QVL_PCH_TESTS "Compile the test programs on precompiled headers" ON)
@@ -59,7 +67,7 @@ option(QVL_PCH_TESTS "Compile the test programs on precompiled headers" ON)
 # helpers of the same name would otherwise meet in one batch and either fail
 # to compile or, worse, become overloads of each other.
 option(QVL_UNITY_LIBS "Compile each library's files in batches" ON)
-set(QVL_UNITY_LIB_BATCH 8 CACHE STRING "Files per batch of a library")
+set(QVL_UNITY_LIB_BATCH 16 CACHE STRING "Files per batch of a library")
 # Libraries whose files are compiled one by one: none. A library goes here
 # only while its files still define the same file-local names.
 set(QVL_UNITY_LIBS_EXCLUDED)

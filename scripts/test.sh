@@ -28,4 +28,9 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
        XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-ctest --test-dir "$build" --output-on-failure --parallel "$QVL_JOBS" --no-tests=error
+# Many tests spend part of their time waiting on the clock (a page settling,
+# a peer's answer) with their core idle; half as many tests again as jobs
+# keep the cores busy. On two cores, with the long suites started first
+# (cmake/QuorvelTestSuites.cmake), the run took 9.1 min instead of 10.8.
+test_jobs="${QVL_TEST_JOBS:-$((QVL_JOBS + QVL_JOBS / 2))}"
+ctest --test-dir "$build" --output-on-failure --parallel "$test_jobs" --no-tests=error

@@ -60,9 +60,10 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    // CTest runs a suite per process: a suite whose every case skipped itself
-    // (a missing tool, a platform without the feature) is reported as not run
-    // rather than as passed. The code is SKIP_RETURN_CODE of the registration.
+    // CTest runs a few suites per process: a process whose every case skipped
+    // itself (a missing tool, a platform without the feature) is reported as
+    // not run rather than as passed. The code is SKIP_RETURN_CODE of the
+    // registration.
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
     if (result == 0 && unit.skipped_test_count() > 0 && unit.successful_test_count() == 0)
         return 77;

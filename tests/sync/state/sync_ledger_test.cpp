@@ -83,9 +83,6 @@ SyncLedger fullLedger()
     return ledger;
 }
 
-} // namespace sync_ledger_test
-
-using namespace sync_ledger_test;
 
 TEST(SyncLedger, RoundTripsThroughABinaryPropertyList)
 {
@@ -313,5 +310,7 @@ TEST(SyncLedger, TheVersionsOwnSavesWereMadeOnAreKeptOnlyWhenThereAreAny)
     EXPECT_EQ(SyncLedger::fromPropertyList(*with), ledger);
     EXPECT_NE(*with, *without);
 }
+
+} // namespace sync_ledger_test
 
 } // namespace qvl

@@ -368,8 +368,12 @@ TEST_F(StateFilesTest, DrainingWaitsForEveryEarlierOperation)
     files.saveMeta(SyncMeta{});
     std::promise<void> done;
     files.drainFileQueue([&] {
-        std::lock_guard lock(orderMutex);
-        order.push_back(2);
+        {
+            std::lock_guard lock(orderMutex);
+            order.push_back(2);
+        }
+        // Once woken, the test returns and its mutex is gone: the lock must
+        // be let go of before, not after.
         done.set_value();
     });
     done.get_future().wait();
