@@ -49,6 +49,7 @@ void forgetKey(SyncLedger& ledger, const QString& key)
     ledger.pendingSince.erase(key);
     ledger.pendingCopies.erase(key);
     ledger.savedOn.erase(key);
+    ledger.ownSaves.erase(key);
 }
 
 bool isLeftToEngine(int code)
@@ -239,9 +240,20 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         // Changed in place: a copy of the whole ledger per saved record would
         // make a large batch quadratic.
         SyncLedger& updated = m_ledgers[name->dataset];
-        if (const auto previous = updated.entries.find(name->key);
-            previous != updated.entries.end() && !updated.savedOn.contains(name->key))
-            updated.savedOn[name->key] = previous->second.compressedPayload;
+        if (const auto previous = updated.entries.find(name->key); previous != updated.entries.end()) {
+            if (!updated.savedOn.contains(name->key)) {
+                updated.savedOn[name->key] = previous->second.compressedPayload;
+            } else if (const std::optional<CloudRecord> earlier =
+                           previous->second.systemFields ? decodeCloudSystemFields(*previous->second.systemFields)
+                                                         : std::nullopt) {
+                // The own save this one replaces: a sibling made on it
+                // started from it.
+                std::vector<SyncOwnSave>& own = updated.ownSaves[name->key];
+                if (own.size() >= maxOwnSavesKept)
+                    own.erase(own.begin());
+                own.push_back({earlier->changeTag(), previous->second.compressedPayload});
+            }
+        }
         updated.entries[name->key] = std::move(entry);
         updated.deleting.erase(name->key);
         updated.uploadedAt[name->key] = now;

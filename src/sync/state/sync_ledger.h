@@ -13,6 +13,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace qvl {
 
@@ -52,6 +53,19 @@ struct ParkedRecord {
     bool operator==(const ParkedRecord&) const = default;
 };
 
+// One of this computer's confirmed saves of a key: its change tag and the
+// compressed payload it sent.
+struct SyncOwnSave {
+    QString tag;
+    QByteArray compressedPayload;
+
+    bool operator==(const SyncOwnSave&) const = default;
+};
+
+// How many of a key's own saves `SyncLedger::ownSaves` keeps: past them, a
+// sibling made on an older one meets the version the saves started from.
+inline constexpr std::size_t maxOwnSavesKept = 8;
+
 struct SyncLedger {
     std::map<QString, SyncLedgerEntry> entries;
     std::map<QString, QDateTime> pendingSince;
@@ -65,9 +79,14 @@ struct SyncLedger {
     // an old version may accept another computer's save of the same one
     // too; this is then the version both started from.
     std::map<QString, QByteArray> savedOn;
+    // The confirmed own saves of a key since then that later own saves
+    // replaced (the latest is the entry), oldest first, at most
+    // `maxOwnSavesKept`: a sibling made on one of them started from that
+    // one, not from `savedOn`.
+    std::map<QString, std::vector<SyncOwnSave>> ownSaves;
 
     // A binary property list of the six maps (empty ones too) and of
-    // `savedOn` when it holds anything. None when it
+    // `savedOn` and `ownSaves` when they hold anything. None when it
     // cannot be encoded (a key holding a NUL character).
     //
     // Property-list dates hold whole seconds from 2001 in 32 bits here, so

@@ -108,7 +108,26 @@ protected:
             while (QThreadPool::globalInstance()->activeThreadCount() > 0 && busy.elapsed() < 10'000)
                 settle(scheduler, 5);
             service->tick();
+            answerHeldDeletions();
         }
+    }
+
+    // The coach who deleted swims on A says yes when A holds several
+    // deletions made close together for an OK. A held deletion of anything
+    // else, or any on B, which deletes nothing, is one no user made.
+    void answerHeldDeletions()
+    {
+        if (b && b->sync && b->sync->heldDeletion() && !std::exchange(reportedStrayHold, true))
+            ADD_FAILURE() << "B holds a deletion though nothing was deleted there";
+        if (!a || !a->sync || !a->sync->heldDeletion())
+            return;
+        const HeldDeletion& held = *a->sync->heldDeletion();
+        for (const QString& key : held.keys) {
+            if ((held.dataset != SyncDataset::swimResults || !deletedOnA.count(QUuid::fromString(key)))
+                && !std::exchange(reportedStrayHold, true))
+                ADD_FAILURE() << "A holds a deletion of " << key.toStdString() << " that was not made there";
+        }
+        a->sync->allowHeldDeletion();
     }
 
     void turnOn(Computer& c)
@@ -226,6 +245,9 @@ protected:
     std::unique_ptr<Computer> a;
     std::unique_ptr<Computer> b;
     std::unique_ptr<FolderSyncService> service;
+    // Swims deleted on A, which A may hold for an OK.
+    std::set<QUuid> deletedOnA;
+    bool reportedStrayHold = false;
 };
 
 // The service offline while both computers save an edit of one athlete:
@@ -265,6 +287,41 @@ TEST_F(FolderServiceTest, TwoAcceptedSavesOfOneVersionKeepTheLosingOne)
     syncBoth();
     EXPECT_EQ(names(a->store).at(athlete), QStringLiteral("B again"));
     EXPECT_EQ(a->sync->conflictCopies().size() + b->sync->conflictCopies().size(), 1);
+}
+
+// A saves one athlete twice while the service is offline, and B, holding
+// A's first save, edits another athlete: B's save overlooks A's second one
+// but was made on A's first, so only the other athlete changed on B's side.
+// Both edits are kept and nothing is a conflict; taking the version A's
+// saves started from as the common one would make A's first edit look
+// undone by B, and keep A's second as a replaced edit.
+TEST_F(FolderServiceTest, ASaveMadeOnAnEarlierOwnSaveIsNoConflict)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const auto all = names(a->store);
+    ASSERT_GE(all.size(), 2);
+    const QUuid x = all.begin()->first;
+    const QUuid y = std::next(all.begin())->first;
+
+    editAndSave(*a, x, QStringLiteral("A once"));
+    syncBoth();
+    ASSERT_EQ(names(b->store).at(x), QStringLiteral("A once"));
+
+    service->pause(true);
+    editAndSave(*a, x, QStringLiteral("A twice"));
+    editAndSave(*b, y, QStringLiteral("from B"));
+    if (HasFatalFailure())
+        return;
+    service->pause(false);
+    syncBoth();
+
+    EXPECT_EQ(names(a->store), names(b->store));
+    EXPECT_EQ(names(a->store).at(x), QStringLiteral("A twice"));
+    EXPECT_EQ(names(a->store).at(y), QStringLiteral("from B"));
+    EXPECT_EQ(replacedEdits(*a->sync), 0);
+    EXPECT_EQ(replacedEdits(*b->sync), 0);
 }
 
 // Not run by default (run with --gtest_also_run_disabled_tests) until a
@@ -338,6 +395,7 @@ TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithN
                 db.results.removeIf([&gone](const SwimResult& swim) { return swim.id == gone; });
             }));
             expectedSwims.erase(gone);
+            deletedOnA.insert(gone);
             break;
         }
         case 8: {

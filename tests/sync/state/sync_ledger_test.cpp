@@ -305,9 +305,13 @@ TEST(SyncLedger, TheVersionsOwnSavesWereMadeOnAreKeptOnlyWhenThereAreAny)
     plist_from_bin(without->constData(), uint32_t(without->size()), &parsed);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(plist_dict_get_item(parsed, "savedOn"), nullptr);
+    EXPECT_EQ(plist_dict_get_item(parsed, "ownSaves"), nullptr);
     plist_free(parsed);
 
     ledger.savedOn[QStringLiteral("A")] = packSyncPayload("{\"a\":0}");
+    // Own saves in the order they were made, which is not their tags'.
+    ledger.ownSaves[QStringLiteral("A")] = {{QStringLiteral("9.b"), packSyncPayload("{\"a\":1}")},
+                                            {QStringLiteral("10.b"), packSyncPayload("{\"a\":2}")}};
     const auto with = ledger.toPropertyList();
     ASSERT_TRUE(with.has_value());
     EXPECT_EQ(SyncLedger::fromPropertyList(*with), ledger);
