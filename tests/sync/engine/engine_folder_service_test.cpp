@@ -149,19 +149,31 @@ protected:
         return true;
     }
 
+    // What both computers hold, to tell a round that changed nothing.
+    auto holdings() const
+    {
+        const auto copies = [](const Computer& c) { return c.sync ? c.sync->conflictCopies() : ConflictCopyList(); };
+        return std::make_tuple(names(a->store), names(b->store), swims(a->store), swims(b->store), copies(*a),
+                               copies(*b));
+    }
+
     // Until nothing is pending and the service has carried everything,
-    // then a fetch on both.
+    // then a fetch on both; again until a round changes nothing and leaves
+    // nothing to send or to carry.
     void syncBoth()
     {
         for (int round = 0; round < 4; ++round) {
             for (int i = 0; i < 60 && !idle(); ++i)
                 run(500ms);
             service->settle();
+            const auto before = holdings();
             for (Computer* c : {a.get(), b.get()}) {
                 if (c->sync && c->sync->engine())
                     (void)spawn(nullptr, c->sync->engine()->fetchChanges(), scheduler);
             }
             run(2000ms);
+            if (idle() && holdings() == before && filesUnder(a->folder) == filesUnder(b->folder))
+                return;
         }
     }
 
@@ -324,12 +336,14 @@ TEST_F(FolderServiceTest, ASaveMadeOnAnEarlierOwnSaveIsNoConflict)
     EXPECT_EQ(replacedEdits(*b->sync), 0);
 }
 
-// Not run by default (run with --gtest_also_run_disabled_tests) until a
-// conflict of one team merges athlete by athlete: a record holds a whole
-// team, so two saves of one version that edit different athletes meet as a
-// conflict (the test above), and without that merge the newer keeps only
-// its own athletes' edits, the other computer's being kept as a copy.
-TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithNothingLost)
+// Two hundred random steps: A and B edit athletes of their own (all in one
+// team record, so their saves meet and merge athlete by athlete), B adds
+// swims and A deletes some, and now and then A's edit of an athlete waits
+// unsent while B's later edit of the same one reaches A's copy of the
+// folder. Both end with the same athletes and swims, and each of those
+// conflicts keeps A's version under Replaced Edits. QVL_SEED=<n> replays a
+// run; a failure prints its seed.
+TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLost)
 {
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (QVL_SEED=" << seed << " repeats it)");
     std::mt19937 random(seed);
