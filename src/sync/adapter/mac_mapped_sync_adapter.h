@@ -770,6 +770,23 @@ public:
                     shadowUpdates[key] = record.payload;
                     continue;
                 }
+                // Deleted here and confirmed, then sent again by a computer
+                // that had not seen the deletion: a version older than it
+                // is no edit made after it, so the deletion goes again. One
+                // that carries no edit time holds nobody's edit, and no copy
+                // of it is kept.
+                const auto deleted = incoming.deleted.find(key);
+                if (deleted != incoming.deleted.end() && deleted->second > record.modifiedAt) {
+                    if (auto entry = SyncLedgerEntry::fromIncoming(record)) {
+                        outLedger.entries[key] = std::move(*entry);
+                        outLedger.deleting[key] = deleted->second;
+                        outLedger.deleted.erase(key);
+                        if (record.modifiedAt > syncEpoch())
+                            out.discardedRemote[key] = record.payload;
+                        shadowUpdates[key] = record.payload;
+                        continue;
+                    }
+                }
             }
 
             bool same = false;
@@ -793,6 +810,7 @@ public:
             if (auto entry = SyncLedgerEntry::fromIncoming(record))
                 outLedger.entries[key] = std::move(*entry);
             outLedger.deleting.erase(key);
+            outLedger.deleted.erase(key);
             shadowUpdates[key] = record.payload;
 
             if (local && !same && edited && !options.firstMerge) {

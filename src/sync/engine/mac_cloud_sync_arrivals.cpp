@@ -167,6 +167,14 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         it = overlookedOwn.erase(it);
     }
 
+    // Items deleted here whose deletion the cloud confirmed: one the apply
+    // marks as being deleted again goes to the cloud again.
+    std::set<QString> confirmedDeleted;
+    for (const IncomingRecord& record : toApply) {
+        if (working.deleted.contains(record.key))
+            confirmedDeleted.insert(record.key);
+    }
+
     const bool firstMergeWasDone = m_meta.firstMergeDone;
     SyncApplyOptions options;
     options.firstMerge = !firstMergeWasDone;
@@ -242,6 +250,13 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     for (const QString& key : outcome.resend) {
         removals.append({PendingRecordZoneChange::Kind::deleteRecord, recordID(dataset, key)});
         additions.append({PendingRecordZoneChange::Kind::save, recordID(dataset, key)});
+    }
+    if (!confirmedDeleted.empty()) {
+        const SyncLedger& after = m_ledgers[dataset];
+        for (const QString& key : confirmedDeleted) {
+            if (after.deleting.contains(key) && !outcome.unapplied.contains(key) && !outcome.resend.contains(key))
+                additions.append({PendingRecordZoneChange::Kind::deleteRecord, recordID(dataset, key)});
+        }
     }
     if (!removals.isEmpty())
         engine->removePendingRecordZoneChanges(removals);

@@ -52,6 +52,18 @@ void forgetKey(SyncLedger& ledger, const QString& key)
     ledger.ownSaves.erase(key);
 }
 
+// The same for a key whose deletion by this computer the cloud confirmed,
+// except that the deletion is remembered.
+void forgetDeletedKey(SyncLedger& ledger, const QString& key, const QDateTime& now)
+{
+    std::optional<QDateTime> madeAt;
+    if (const auto deleting = ledger.deleting.find(key); deleting != ledger.deleting.end())
+        madeAt = deleting->second;
+    forgetKey(ledger, key);
+    if (madeAt)
+        ledger.rememberDeletion(key, *madeAt, now);
+}
+
 bool isLeftToEngine(int code)
 {
     switch (code) {
@@ -256,6 +268,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         }
         updated.entries[name->key] = std::move(entry);
         updated.deleting.erase(name->key);
+        updated.deleted.erase(name->key);
         updated.uploadedAt[name->key] = now;
         bool newerWaits = false;
         if (const auto copy = updated.pendingCopies.find(name->key); copy != updated.pendingCopies.end()) {
@@ -324,7 +337,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;
-        forgetKey(m_ledgers[name->dataset], name->key);
+        forgetDeletedKey(m_ledgers[name->dataset], name->key, now);
         ledgerChanged(name->dataset);
         m_dirty.insert(name->dataset);
         noteDatasetChanged(name->dataset);
@@ -341,7 +354,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             // Left to the engine; a delete says nothing about the account.
         } else if (code == 11 || code == 26) {
             // The record is gone already.
-            forgetKey(m_ledgers[name->dataset], name->key);
+            forgetDeletedKey(m_ledgers[name->dataset], name->key, now);
             ledgerChanged(name->dataset);
         } else if (code == 22) {
             requeue.append(deleteOf(id));

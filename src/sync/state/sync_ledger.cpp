@@ -265,6 +265,23 @@ std::vector<SyncOwnSave> readOwnSaves(plist_t node)
     return saves;
 }
 
+// Past the most that are kept, the oldest deletions go (the earliest key
+// first among equal dates, so the result does not depend on the order of
+// a map's insertions).
+void keepNewestDeletions(std::map<QString, QDateTime>& deleted)
+{
+    if (deleted.size() <= maxDeletionsRemembered)
+        return;
+    std::vector<std::pair<QDateTime, QString>> byDate;
+    byDate.reserve(deleted.size());
+    for (const auto& [key, when] : deleted)
+        byDate.emplace_back(when, key);
+    const auto cut = byDate.begin() + std::ptrdiff_t(byDate.size() - maxDeletionsRemembered);
+    std::nth_element(byDate.begin(), cut, byDate.end());
+    for (auto it = byDate.begin(); it != cut; ++it)
+        deleted.erase(it->second);
+}
+
 quint64 bigEndian(const uchar* bytes, int count)
 {
     quint64 value = 0;
@@ -358,7 +375,8 @@ std::optional<QByteArray> SyncLedger::toPropertyList() const
                          sync_ledger::setMap(dict, "parked", parked, sync_ledger::parkedNode) &&
                          sync_ledger::setMap(dict, "uploadedAt", uploadedAt, sync_ledger::dateNode) &&
                          (savedOn.empty() || sync_ledger::setMap(dict, "savedOn", savedOn, sync_ledger::dataNode)) &&
-                         (ownSaves.empty() || sync_ledger::setMap(dict, "ownSaves", ownSaves, sync_ledger::ownSavesNode));
+                         (ownSaves.empty() || sync_ledger::setMap(dict, "ownSaves", ownSaves, sync_ledger::ownSavesNode)) &&
+                         (deleted.empty() || sync_ledger::setMap(dict, "deleted", deleted, sync_ledger::dateNode));
     if (!written)
         return std::nullopt;
     char* bytes = nullptr;
@@ -369,6 +387,16 @@ std::optional<QByteArray> SyncLedger::toPropertyList() const
     QByteArray result(bytes, qsizetype(length));
     plist_to_bin_free(bytes);
     return result;
+}
+
+void SyncLedger::rememberDeletion(const QString& key, const QDateTime& when, const QDateTime& now)
+{
+    if (!when.isValid() || when <= syncEpoch())
+        return;
+    deleted[key] = when;
+    const QDateTime oldest = now.addDays(-deletionsRememberedDays);
+    std::erase_if(deleted, [&oldest](const auto& item) { return item.second < oldest; });
+    sync_ledger::keepNewestDeletions(deleted);
 }
 
 std::optional<SyncLedger> SyncLedger::fromPropertyList(QByteArrayView bytes)
@@ -391,6 +419,8 @@ std::optional<SyncLedger> SyncLedger::fromPropertyList(QByteArrayView bytes)
         ledger.uploadedAt = sync_ledger::readMap<QDateTime>(parsed, "uploadedAt", sync_ledger::readDate);
         ledger.savedOn = sync_ledger::readMap<QByteArray>(parsed, "savedOn", sync_ledger::readData);
         ledger.ownSaves = sync_ledger::readMap<std::vector<SyncOwnSave>>(parsed, "ownSaves", sync_ledger::readOwnSaves);
+        ledger.deleted = sync_ledger::readMap<QDateTime>(parsed, "deleted", sync_ledger::readDate);
+        sync_ledger::keepNewestDeletions(ledger.deleted);
         return ledger;
     } catch (const sync_ledger::Unreadable&) {
         return std::nullopt;
