@@ -344,13 +344,14 @@ TEST_F(FolderServiceTest, ASaveMadeOnAnEarlierOwnSaveIsNoConflict)
 // conflicts keeps A's version under Replaced Edits. QVL_SEED=<n> replays a
 // run; a failure prints its seed.
 //
-// Not run by default (run with --gtest_also_run_disabled_tests): in about
-// one run in twenty a swim A deleted comes back. A swim's payload follows
-// its meet (its event slot and entry), so as swims come and go B sends an
-// old swim again (its merge of an arriving version, dated with the swim's
-// own old edit time) before A's deletion of it reaches B's copy of the
-// folder. B's save orders after the deletion, and A, which forgets a
-// deletion once it is confirmed, takes it as a new swim.
+// Not run by default (run with --gtest_also_run_disabled_tests): now and
+// then (seed 424242 about one run in three) a swim A deleted comes back. A
+// swim's payload follows its meet (its event slot and entry), so when B
+// adds swims, its diff sends other, unedited swims again too, all dated
+// with B's latest edit of the swims. One of them, deleted on A just before
+// and not yet seen by B, then reads on A as an edit made after the
+// deletion, and comes back. (A version sent again with no edit time, or
+// one older than the deletion, no longer brings it back.)
 TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithNothingLost)
 {
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (QVL_SEED=" << seed << " repeats it)");
