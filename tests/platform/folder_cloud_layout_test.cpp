@@ -486,12 +486,19 @@ public:
             return {};
         return result.saves[0].saved->changeTag();
     }
-    // What a full fetch gives for "x": its payload and its mark.
-    static std::pair<QByteArray, std::optional<QString>> fetched(const FolderCloudStore& store)
+    // What a full fetch gives for "x": its payload, the own save it names
+    // as overlooked and the own save it names as made on.
+    struct Fetched {
+        QByteArray payload;
+        QString overlooked;
+        QString madeOn;
+    };
+    static Fetched fetched(const FolderCloudStore& store)
     {
         for (const CloudRecord& r : store.zoneChanges(zone, {}, 100).records) {
             if (r.recordID().recordName == QLatin1String("x"))
-                return {std::get<QByteArray>(*r.field(QStringLiteral("payload"))), r.overlookedOwnTag()};
+                return {std::get<QByteArray>(*r.field(QStringLiteral("payload"))),
+                        r.overlookedOwnTag().value_or(QString()), r.ownTagMadeOn().value_or(QString())};
         }
         return {};
     }
@@ -516,74 +523,135 @@ public:
 
 // Both copies accept a save of the same version (nothing shared can refuse
 // one): the fetch that brings the winner to the computer whose save lost
-// names that save, and only then.
+// names that save, and only then, and the latest own save the winner was
+// made on, which both sides then changed.
 TEST_F(FolderLayoutTest, AWinnerMadeWithoutThisComputersSaveNamesIt)
 {
+    // What A and B should fetch for "x": the winning payload, and on each
+    // side the own save named as overlooked and as made on (empty: none).
+    struct Expect {
+        QByteArray winner;
+        QString overlookedA, madeOnA;
+        QString overlookedB, madeOnB;
+    };
     struct Case {
         const char* name;
-        // Saves on both copies; what A and B should then fetch for "x"
-        // (payload, and the own tag it names or empty for none).
-        std::function<void(TwoCopies&, QString& expectA, QString& expectB, QByteArray& winner)> run;
+        std::function<Expect(TwoCopies&)> run;
     };
     const Case cases[] = {
         {"both saved one version, the other computer's wins",
-         [](TwoCopies& c, QString& expectA, QString&, QByteArray& winner) {
+         [](TwoCopies& c) {
              const QString x = TwoCopies::save(c.a, "x", {});
              c.carry();
-             expectA = TwoCopies::save(c.a, "from A", x);
+             const QString mine = TwoCopies::save(c.a, "from A", x);
              TwoCopies::save(c.b, "from B", x);
-             winner = "from B";
+             return Expect{"from B", mine, x, {}, {}};
          }},
         {"this computer's save wins",
-         [](TwoCopies& c, QString&, QString& expectB, QByteArray& winner) {
+         [](TwoCopies& c) {
              const QString x = TwoCopies::save(c.a, "x", {});
              c.carry();
-             expectB = TwoCopies::save(c.b, "from B", x);
+             const QString theirs = TwoCopies::save(c.b, "from B", x);
              const QString a1 = TwoCopies::save(c.a, "A once", x);
              const QString a2 = TwoCopies::save(c.a, "A twice", a1);
              TwoCopies::save(c.a, "from A", a2);
-             winner = "from A";
+             return Expect{"from A", {}, {}, theirs, {}};
          }},
         {"the other computer saved on this one's save",
-         [](TwoCopies& c, QString&, QString&, QByteArray& winner) {
+         [](TwoCopies& c) {
              const QString x = TwoCopies::save(c.a, "x", {});
              const QString mine = TwoCopies::save(c.a, "from A", x);
              c.carry();
              TwoCopies::save(c.b, "from B", mine);
-             winner = "from B";
+             return Expect{"from B", {}, {}, {}, {}};
+         }},
+        {"the other computer saved on an earlier save of this one",
+         [](TwoCopies& c) {
+             const QString x = TwoCopies::save(c.a, "x", {});
+             const QString a1 = TwoCopies::save(c.a, "A once", x);
+             c.carry();
+             const QString a2 = TwoCopies::save(c.a, "from A", a1);
+             TwoCopies::save(c.b, "from B", a1);
+             return Expect{"from B", a2, a1, {}, {}};
+         }},
+        {"the other computer saved twice on an earlier save of this one",
+         [](TwoCopies& c) {
+             const QString x = TwoCopies::save(c.a, "x", {});
+             const QString a1 = TwoCopies::save(c.a, "A once", x);
+             c.carry();
+             const QString a2 = TwoCopies::save(c.a, "from A", a1);
+             const QString first = TwoCopies::save(c.b, "B first", a1);
+             TwoCopies::save(c.b, "from B", first);
+             return Expect{"from B", a2, a1, {}, {}};
+         }},
+        {"the other computer's save older than this one's latest leads back to an earlier save of this one",
+         [](TwoCopies& c) {
+             const QString x = TwoCopies::save(c.a, "x", {});
+             const QString a1 = TwoCopies::save(c.a, "A once", x);
+             c.carry();
+             const QString first = TwoCopies::save(c.b, "B first", a1);
+             const QString a2 = TwoCopies::save(c.a, "A twice", a1);
+             const QString a3 = TwoCopies::save(c.a, "from A", a2);
+             TwoCopies::save(c.b, "from B", first);
+             return Expect{"from B", a3, a1, {}, {}};
          }},
         {"the other computer saved twice after saving the same version",
-         [](TwoCopies& c, QString& expectA, QString&, QByteArray& winner) {
+         [](TwoCopies& c) {
              const QString x = TwoCopies::save(c.a, "x", {});
              c.carry();
-             expectA = TwoCopies::save(c.a, "from A", x);
+             const QString mine = TwoCopies::save(c.a, "from A", x);
              const QString first = TwoCopies::save(c.b, "B first", x);
              TwoCopies::save(c.b, "from B", first);
-             winner = "from B";
+             return Expect{"from B", mine, x, {}, {}};
          }},
         {"both made the record new",
-         [](TwoCopies& c, QString& expectA, QString&, QByteArray& winner) {
-             expectA = TwoCopies::save(c.a, "from A", {});
+         [](TwoCopies& c) {
+             const QString mine = TwoCopies::save(c.a, "from A", {});
              TwoCopies::save(c.b, "from B", {});
-             winner = "from B";
+             return Expect{"from B", mine, {}, {}, {}};
          }},
     };
     int n = 0;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         TwoCopies copies(folder(QString::number(n++)));
-        QString expectA;
-        QString expectB;
-        QByteArray winner;
-        test.run(copies, expectA, expectB, winner);
+        const Expect expect = test.run(copies);
         copies.carry();
         const auto atA = TwoCopies::fetched(copies.a);
         const auto atB = TwoCopies::fetched(copies.b);
-        EXPECT_EQ(atA.first, winner);
-        EXPECT_EQ(atB.first, winner);
-        EXPECT_EQ(atA.second.value_or(QString()), expectA);
-        EXPECT_EQ(atB.second.value_or(QString()), expectB);
+        EXPECT_EQ(atA.payload, expect.winner);
+        EXPECT_EQ(atB.payload, expect.winner);
+        EXPECT_EQ(atA.overlooked, expect.overlookedA);
+        EXPECT_EQ(atA.madeOn, expect.madeOnA);
+        EXPECT_EQ(atB.overlooked, expect.overlookedB);
+        EXPECT_EQ(atB.madeOn, expect.madeOnB);
     }
+}
+
+// A save refused for a newer version that overlooked this computer's own
+// accepted one names both as a fetch would: the refused save was made on
+// the overlooked one, and the newer version on the earlier own save.
+TEST_F(FolderLayoutTest, ARefusedSaveNamesTheOwnSavesTheNewerVersionOverlooked)
+{
+    TwoCopies c(folder(QStringLiteral("refused")));
+    const QString x = TwoCopies::save(c.a, "x", {});
+    const QString a1 = TwoCopies::save(c.a, "A once", x);
+    c.carry();
+    const QString a2 = TwoCopies::save(c.a, "A twice", a1);
+    TwoCopies::save(c.b, "from B", a1);
+    c.carry();
+
+    CloudRecord again = item(QStringLiteral("x"), "A again");
+    again.setSystemFields(a2, {}, {});
+    const auto result = c.a.modifyRecords({again}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(result.saves.size(), 1);
+    ASSERT_TRUE(result.saves[0].error);
+    EXPECT_EQ(result.saves[0].error->code(), qvl::CloudErrorCode::serverRecordChanged);
+    const auto& server = result.saves[0].error->serverRecord();
+    ASSERT_TRUE(server);
+    EXPECT_EQ(std::get<QByteArray>(*server->field(QStringLiteral("payload"))), "from B");
+    EXPECT_EQ(server->overlookedOwnTag().value_or(QString()), a2);
+    EXPECT_EQ(server->ownTagMadeOn().value_or(QString()), a1);
 }
 
 // A save line tells the version it was made on; lines written before they

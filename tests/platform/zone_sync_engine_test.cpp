@@ -135,6 +135,34 @@ TEST_F(ZoneSyncEngineTest, SaveAddedOnOneComputerReachesTheOthersFetchASecondLat
     EXPECT_EQ(second[1].deletions, QList<CloudRecordID>{rid(QStringLiteral("athletes_1"))});
 }
 
+// Changes added while the engine does not sync by itself go out once it
+// does again, as if added then; nothing else may ever come to start a send.
+TEST_F(ZoneSyncEngineTest, ChangesAddedWhileNotSyncingByItselfGoOutWhenItDoesAgain)
+{
+    ZoneSyncEngine a(*folderA, std::nullopt, delegateA, scheduler);
+    a.setAutomaticallySync(false);
+    delegateA.payloads[QStringLiteral("athletes_1")] = "swimmer";
+    a.addPendingRecordZoneChanges({saveOf(QStringLiteral("athletes_1"))});
+    scheduler.advance(5000ms);
+    qvl::test::settle(scheduler);
+    ASSERT_EQ(a.pendingRecordZoneChanges().size(), 1) << "nothing goes while it does not sync by itself";
+
+    a.setAutomaticallySync(true);
+    scheduler.advance(999ms);
+    qvl::test::settle(scheduler);
+    EXPECT_EQ(a.pendingRecordZoneChanges().size(), 1) << "a second later, as for an addition";
+    scheduler.advance(1ms);
+    EXPECT_TRUE(pumpUntil(scheduler, [&] { return a.pendingRecordZoneChanges().isEmpty(); }));
+    EXPECT_EQ(delegateA.eventsOf(Kind::sentRecordZoneChanges).size(), 1);
+
+    // Turned on again with nothing pending: no round at all.
+    a.setAutomaticallySync(false);
+    a.setAutomaticallySync(true);
+    scheduler.advance(2000ms);
+    qvl::test::settle(scheduler);
+    EXPECT_EQ(delegateA.eventsOf(Kind::willSendChanges).size(), 1);
+}
+
 TEST_F(ZoneSyncEngineTest, ChangesAnnouncedByTheFolderAreFetchedBySelf)
 {
     ZoneSyncEngine b(*folderB, std::nullopt, delegateB, scheduler);

@@ -100,6 +100,12 @@ public:
     // save was refused for.
     const std::optional<QString>& overlookedOwnTag() const { return m_overlookedOwnTag; }
     void setOverlookedOwnTag(std::optional<QString> tag) { m_overlookedOwnTag = std::move(tag); }
+    // With `overlookedOwnTag`: the tag of the latest own save that this
+    // version was made on (through others' saves or directly), when it was
+    // made on one at all. That save, not the one the own saves started
+    // from, is then what both sides changed.
+    const std::optional<QString>& ownTagMadeOn() const { return m_ownTagMadeOn; }
+    void setOwnTagMadeOn(std::optional<QString> tag) { m_ownTagMadeOn = std::move(tag); }
 
     // The identity, type and system fields, without the fields, in our own
     // versioned format; `recordFromSystemFields` reads it back.
@@ -115,6 +121,7 @@ private:
     QDateTime m_created;
     QDateTime m_modified;
     std::optional<QString> m_overlookedOwnTag;
+    std::optional<QString> m_ownTagMadeOn;
 };
 
 // Any record the bytes of `encodeSystemFields` describe, whatever its identity;

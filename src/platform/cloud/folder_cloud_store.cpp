@@ -838,14 +838,22 @@ std::optional<ChangeOrder> orderOfTag(const QString& tag)
     return ChangeOrder{counter, writer, 0};
 }
 
-// The tag of `writer`'s own latest save of a record, when the record's
-// latest change is another writer's that was made without it: two saves
-// made on one version, both accepted because no shared check is possible
-// through a service that copies files late. Followed back through the
-// versions each save was made on; a version not known any more counts as
-// not made on the own save, so that the own one is kept rather than lost.
-std::optional<QString> overlookedOwnSave(const ZoneIndex& zone, const QString& name, const RecordState& latest,
-                                         const QString& writer)
+// `writer`'s own latest save of a record that the record's latest change,
+// another writer's, was made without: two saves made on one version, both
+// accepted because no shared check is possible through a service that
+// copies files late.
+struct OverlookedSave {
+    QString tag;
+    // The latest own save the latest change was made on, when its versions
+    // lead back to one: what both saves then started from.
+    std::optional<QString> madeOn;
+};
+
+// Followed back through the versions each save was made on; a version not
+// known any more counts as not made on the own save, so that the own one
+// is kept rather than lost.
+std::optional<OverlookedSave> overlookedOwnSave(const ZoneIndex& zone, const QString& name,
+                                                const RecordState& latest, const QString& writer)
 {
     if (latest.deleted || latest.order.writer.isEmpty() || latest.order.writer == writer)
         return std::nullopt;
@@ -863,27 +871,35 @@ std::optional<QString> overlookedOwnSave(const ZoneIndex& zone, const QString& n
     }
     if (!own || !newest || !isBefore(own->order, latest.order))
         return std::nullopt;
+    const OverlookedSave overlooked{own->tag, std::nullopt};
+    // Back from the latest change until a version older than the own save:
+    // the latest change was then made without it. On from there through
+    // others' saves to the own save it was made on, if any.
+    bool past = false;
     std::optional<QString> base = newest->base;
     for (int step = 0; step < maxAncestorSteps; ++step) {
         // A line of before saves told their base: nothing to tell by.
         if (!base)
-            return std::nullopt;
-        if (*base == own->tag)
+            return past ? std::optional(overlooked) : std::nullopt;
+        if (!past && *base == own->tag)
             return std::nullopt;
         if (base->isEmpty())
-            return own->tag;
+            return overlooked;
         const auto order = orderOfTag(*base);
         if (!order)
-            return std::nullopt;
-        if (isBefore(*order, own->order))
-            return own->tag;
+            return past ? std::optional(overlooked) : std::nullopt;
+        if (isBefore(*order, own->order)) {
+            if (order->writer == writer)
+                return OverlookedSave{own->tag, base};
+            past = true;
+        }
         const auto parent = std::find_if(saves.begin(), saves.end(),
                                          [&base](const SaveLine& line) { return line.tag == *base; });
         if (parent == saves.end())
-            return own->tag;
+            return overlooked;
         base = parent->base;
     }
-    return own->tag;
+    return overlooked;
 }
 
 void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry, const QString& log,
@@ -2033,7 +2049,10 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
         const QString path = folder_cloud_store::recordPath(folder, name, *state);
         if (auto record = folder_cloud_store::readRecord(folder, id, *state)) {
             index->held.erase(path);
-            record->setOverlookedOwnTag(folder_cloud_store::overlookedOwnSave(records, name, *state, computerID()));
+            if (const auto overlooked = folder_cloud_store::overlookedOwnSave(records, name, *state, computerID())) {
+                record->setOverlookedOwnTag(overlooked->tag);
+                record->setOwnTagMadeOn(overlooked->madeOn);
+            }
             changes.records.push_back(std::move(*record));
             continue;
         }
@@ -2153,6 +2172,16 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             out.error = notThereYet();
         } else if (current && current->changeTag() != save.changeTag()) {
             out.error = recordError(CloudErrorCode::serverRecordChanged, QStringLiteral("The record changed on the server."));
+            // A newer version that overlooked this computer's accepted
+            // save says so here as in a fetch: the refused save was made on
+            // the overlooked one, not on what both started from.
+            if (inBatch == savedInBatch.end()) {
+                if (const auto overlooked = folder_cloud_store::overlookedOwnSave(
+                        index->zoneIndexes[id.zone.zoneName], id.recordName, *state, writer)) {
+                    current->setOverlookedOwnTag(overlooked->tag);
+                    current->setOwnTagMadeOn(overlooked->madeOn);
+                }
+            }
             out.error->setServerRecord(*current);
         } else if (!current && !save.changeTag().isEmpty()) {
             out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record was deleted on the server."));

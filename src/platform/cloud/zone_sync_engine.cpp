@@ -248,6 +248,16 @@ void ZoneSyncEngine::removePendingZoneSaves(const QList<CloudZoneID>& zones)
         m_state.pendingZoneSaves.removeAll(zone);
 }
 
+void ZoneSyncEngine::setAutomaticallySync(bool on)
+{
+    const bool turnedOn = on && !m_automatic;
+    m_automatic = on;
+    // Additions made while it was off armed nothing, and no later event
+    // need ever come to start a send for them.
+    if (turnedOn && (!m_state.pendingRecordZoneChanges.isEmpty() || !m_state.pendingZoneSaves.isEmpty()))
+        scheduleSend(1000ms);
+}
+
 void ZoneSyncEngine::scheduleSend(std::chrono::milliseconds delay)
 {
     if (!m_automatic)

@@ -125,8 +125,9 @@ public:
     QByteArray serialization() const { return m_state.encode(); }
 
     // Sends on its own after additions and retries, and fetches when the
-    // database says changes are available. On by default.
-    void setAutomaticallySync(bool on) { m_automatic = on; }
+    // database says changes are available. On by default. Turned on, it
+    // sends what was added meanwhile a second later, as for an addition.
+    void setAutomaticallySync(bool on);
 
     // One round each; they run one at a time. Failures of the whole round
     // throw `CloudError`; a cancelled round throws code 20.

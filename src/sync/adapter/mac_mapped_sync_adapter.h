@@ -789,7 +789,7 @@ public:
     struct LedgerEdits {
         explicit LedgerEdits(const SyncLedger& base)
             : entries(base.entries), pendingSince(base.pendingSince), pendingCopies(base.pendingCopies),
-              deleting(base.deleting), uploadedAt(base.uploadedAt)
+              deleting(base.deleting), uploadedAt(base.uploadedAt), deleted(base.deleted)
         {
         }
         void applyTo(SyncLedger& ledger)
@@ -799,12 +799,14 @@ public:
             pendingCopies.applyTo(ledger.pendingCopies);
             deleting.applyTo(ledger.deleting);
             uploadedAt.applyTo(ledger.uploadedAt);
+            deleted.applyTo(ledger.deleted);
         }
         MapEdits<SyncLedgerEntry> entries;
         MapEdits<QDateTime> pendingSince;
         MapEdits<QByteArray> pendingCopies;
         MapEdits<QDateTime> deleting;
         MapEdits<QDateTime> uploadedAt;
+        MapEdits<QDateTime> deleted;
     };
 
     static ApplyOutcome allUnapplied(const ApplyInputs& inputs)
@@ -938,6 +940,23 @@ public:
                     shadowUpdates[key] = record.payload;
                     continue;
                 }
+                // Deleted here and confirmed, then sent again by a computer
+                // that had not seen the deletion: a version older than it
+                // is no edit made after it, so the deletion goes again. One
+                // that carries no edit time holds nobody's edit, and no copy
+                // of it is kept.
+                const auto deleted = incoming.deleted.find(key);
+                if (deleted != incoming.deleted.end() && deleted->second > record.modifiedAt) {
+                    if (auto entry = SyncLedgerEntry::fromIncoming(record)) {
+                        outLedger.entries[key] = std::move(*entry);
+                        outLedger.deleting[key] = deleted->second;
+                        outLedger.deleted.erase(key);
+                        if (record.modifiedAt > syncEpoch())
+                            out.discardedRemote[key] = record.payload;
+                        shadowUpdates[key] = record.payload;
+                        continue;
+                    }
+                }
             }
 
             bool same = false;
@@ -961,6 +980,7 @@ public:
             if (auto entry = SyncLedgerEntry::fromIncoming(record))
                 outLedger.entries[key] = std::move(*entry);
             outLedger.deleting.erase(key);
+            outLedger.deleted.erase(key);
             shadowUpdates[key] = record.payload;
 
             if (local && !same && edited && !options.firstMerge) {

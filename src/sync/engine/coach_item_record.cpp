@@ -125,6 +125,7 @@ std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QS
     incoming.modifiedAt = coach_item_record::modifiedAt(record);
     incoming.serverModifiedAt = coach_item_record::serverDate(record);
     incoming.overlookedOwnTag = record.overlookedOwnTag();
+    incoming.ownTagMadeOn = record.ownTagMadeOn();
     return incoming;
 }
 

@@ -12,6 +12,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace qvl {
 
 namespace mac_cloud_sync_arrivals {
@@ -51,6 +53,30 @@ std::map<QString, QByteArray> overlookedOwnSaves(const std::vector<IncomingRecor
             out[record.key] = std::move(*payload);
     }
     return out;
+}
+
+// The version an arriving sibling and this computer's overlooked save of
+// `key` were both made on: the own save the sibling was made on when the
+// ledger still holds it, else the version the own saves started from. An
+// older version than the true one would read this computer's earlier saves
+// as edits the sibling undid.
+std::optional<QByteArray> commonVersion(const std::vector<IncomingRecord>& records, const SyncLedger& ledger,
+                                        const QString& key)
+{
+    const auto record = std::find_if(records.begin(), records.end(),
+                                     [&key](const IncomingRecord& r) { return r.key == key; });
+    if (record != records.end() && record->ownTagMadeOn) {
+        if (const auto saves = ledger.ownSaves.find(key); saves != ledger.ownSaves.end()) {
+            for (const SyncOwnSave& save : saves->second) {
+                if (save.tag == *record->ownTagMadeOn)
+                    return save.compressedPayload;
+            }
+        }
+    }
+    const auto base = ledger.savedOn.find(key);
+    if (base == ledger.savedOn.end())
+        return std::nullopt;
+    return base->second;
 }
 
 } // namespace
@@ -123,22 +149,30 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     // known, what this computer sent is kept after the apply.
     std::map<QString, QByteArray> overlookedOwn = mac_cloud_sync_arrivals::overlookedOwnSaves(toApply, working);
     for (auto it = overlookedOwn.begin(); it != overlookedOwn.end();) {
-        const auto base = working.savedOn.find(it->first);
+        const std::optional<QByteArray> base = mac_cloud_sync_arrivals::commonVersion(toApply, working, it->first);
         std::optional<QByteArray> basePayload;
-        if (base != working.savedOn.end())
-            basePayload = unpackSyncPayload(base->second);
+        if (base)
+            basePayload = unpackSyncPayload(*base);
         if (!basePayload) {
             ++it;
             continue;
         }
         SyncLedgerEntry& entry = working.entries[it->first];
-        entry.compressedPayload = base->second;
+        entry.compressedPayload = *base;
         entry.payloadHash = sha256Of(*basePayload);
         // A refused save would still be pending from when it was edited;
         // the dataset's latest edit here may be much later.
         if (!working.pendingSince.contains(it->first))
             working.pendingSince[it->first] = entry.modifiedAt;
         it = overlookedOwn.erase(it);
+    }
+
+    // Items deleted here whose deletion the cloud confirmed: one the apply
+    // marks as being deleted again goes to the cloud again.
+    std::set<QString> confirmedDeleted;
+    for (const IncomingRecord& record : toApply) {
+        if (working.deleted.contains(record.key))
+            confirmedDeleted.insert(record.key);
     }
 
     const bool firstMergeWasDone = m_meta.firstMergeDone;
@@ -166,13 +200,17 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     }
 
     // A version taken from elsewhere: later own saves start from it.
-    if (SyncLedger& taken = m_ledgers[dataset]; !taken.savedOn.empty()) {
+    if (SyncLedger& taken = m_ledgers[dataset]; !taken.savedOn.empty() || !taken.ownSaves.empty()) {
         for (const IncomingRecord& record : toApply) {
-            if (!outcome.unapplied.contains(record.key))
+            if (!outcome.unapplied.contains(record.key)) {
                 taken.savedOn.erase(record.key);
+                taken.ownSaves.erase(record.key);
+            }
         }
-        for (const QString& key : deletions)
+        for (const QString& key : deletions) {
             taken.savedOn.erase(key);
+            taken.ownSaves.erase(key);
+        }
     }
 
     if (!outcome.unapplied.empty()) {
@@ -212,6 +250,13 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     for (const QString& key : outcome.resend) {
         removals.append({PendingRecordZoneChange::Kind::deleteRecord, recordID(dataset, key)});
         additions.append({PendingRecordZoneChange::Kind::save, recordID(dataset, key)});
+    }
+    if (!confirmedDeleted.empty()) {
+        const SyncLedger& after = m_ledgers[dataset];
+        for (const QString& key : confirmedDeleted) {
+            if (after.deleting.contains(key) && !outcome.unapplied.contains(key) && !outcome.resend.contains(key))
+                additions.append({PendingRecordZoneChange::Kind::deleteRecord, recordID(dataset, key)});
+        }
     }
     if (!removals.isEmpty())
         engine->removePendingRecordZoneChanges(removals);

@@ -247,6 +247,8 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
         }
         if (working.deleting.erase(key) > 0)
             cancellations << change(Kind::deleteRecord, recordID(dataset, key));
+        // Back here (an undo): no longer deleted.
+        working.deleted.erase(key);
         // A record of a newer format stays as the cloud holds it.
         if (!working.parked.contains(key))
             saves.push_back(recordID(dataset, key));

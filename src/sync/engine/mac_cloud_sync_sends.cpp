@@ -49,6 +49,19 @@ void forgetKey(SyncLedger& ledger, const QString& key)
     ledger.pendingSince.erase(key);
     ledger.pendingCopies.erase(key);
     ledger.savedOn.erase(key);
+    ledger.ownSaves.erase(key);
+}
+
+// The same for a key whose deletion by this computer the cloud confirmed,
+// except that the deletion is remembered.
+void forgetDeletedKey(SyncLedger& ledger, const QString& key, const QDateTime& now)
+{
+    std::optional<QDateTime> madeAt;
+    if (const auto deleting = ledger.deleting.find(key); deleting != ledger.deleting.end())
+        madeAt = deleting->second;
+    forgetKey(ledger, key);
+    if (madeAt)
+        ledger.rememberDeletion(key, *madeAt, now);
 }
 
 bool isLeftToEngine(int code)
@@ -239,11 +252,23 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         // Changed in place: a copy of the whole ledger per saved record would
         // make a large batch quadratic.
         SyncLedger& updated = m_ledgers[name->dataset];
-        if (const auto previous = updated.entries.find(name->key);
-            previous != updated.entries.end() && !updated.savedOn.contains(name->key))
-            updated.savedOn[name->key] = previous->second.compressedPayload;
+        if (const auto previous = updated.entries.find(name->key); previous != updated.entries.end()) {
+            if (!updated.savedOn.contains(name->key)) {
+                updated.savedOn[name->key] = previous->second.compressedPayload;
+            } else if (const std::optional<CloudRecord> earlier =
+                           previous->second.systemFields ? decodeCloudSystemFields(*previous->second.systemFields)
+                                                         : std::nullopt) {
+                // The own save this one replaces: a sibling made on it
+                // started from it.
+                std::vector<SyncOwnSave>& own = updated.ownSaves[name->key];
+                if (own.size() >= maxOwnSavesKept)
+                    own.erase(own.begin());
+                own.push_back({earlier->changeTag(), previous->second.compressedPayload});
+            }
+        }
         updated.entries[name->key] = std::move(entry);
         updated.deleting.erase(name->key);
+        updated.deleted.erase(name->key);
         updated.uploadedAt[name->key] = now;
         bool newerWaits = false;
         if (const auto copy = updated.pendingCopies.find(name->key); copy != updated.pendingCopies.end()) {
@@ -312,7 +337,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;
-        forgetKey(m_ledgers[name->dataset], name->key);
+        forgetDeletedKey(m_ledgers[name->dataset], name->key, now);
         ledgerChanged(name->dataset);
         m_dirty.insert(name->dataset);
         noteDatasetChanged(name->dataset);
@@ -329,7 +354,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             // Left to the engine; a delete says nothing about the account.
         } else if (code == 11 || code == 26) {
             // The record is gone already.
-            forgetKey(m_ledgers[name->dataset], name->key);
+            forgetDeletedKey(m_ledgers[name->dataset], name->key, now);
             ledgerChanged(name->dataset);
         } else if (code == 22) {
             requeue.append(deleteOf(id));

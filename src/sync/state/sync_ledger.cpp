@@ -110,6 +110,18 @@ plist_t parkedNode(const ParkedRecord& record)
     return dict;
 }
 
+plist_t ownSavesNode(const std::vector<SyncOwnSave>& saves)
+{
+    plist_t array = plist_new_array();
+    for (const SyncOwnSave& save : saves) {
+        plist_t dict = plist_new_dict();
+        plist_dict_set_item(dict, "tag", plist_new_string(save.tag.toUtf8().constData()));
+        plist_dict_set_item(dict, "compressedPayload", dataNode(save.compressedPayload));
+        plist_array_append_item(array, dict);
+    }
+    return array;
+}
+
 // ---- Reading --------------------------------------------------------------
 
 QDateTime readDate(plist_t node)
@@ -226,6 +238,50 @@ ParkedRecord readParked(plist_t node)
     return record;
 }
 
+std::vector<SyncOwnSave> readOwnSaves(plist_t node)
+{
+    if (!node || plist_get_node_type(node) != PLIST_ARRAY)
+        throw Unreadable{};
+    std::vector<SyncOwnSave> saves;
+    const uint32_t count = plist_array_get_size(node);
+    for (uint32_t i = 0; i < count; ++i) {
+        plist_t item = plist_array_get_item(node, i);
+        if (!item || plist_get_node_type(item) != PLIST_DICT)
+            throw Unreadable{};
+        plist_t tag = plist_dict_get_item(item, "tag");
+        if (!tag || plist_get_node_type(tag) != PLIST_STRING)
+            throw Unreadable{};
+        char* text = nullptr;
+        plist_get_string_val(tag, &text);
+        SyncOwnSave save;
+        save.tag = QString::fromUtf8(text ? text : "");
+        std::free(text);
+        save.compressedPayload = readData(plist_dict_get_item(item, "compressedPayload"));
+        // A file written by hand may hold more than are ever kept.
+        if (saves.size() == maxOwnSavesKept)
+            saves.erase(saves.begin());
+        saves.push_back(std::move(save));
+    }
+    return saves;
+}
+
+// Past the most that are kept, the oldest deletions go (the earliest key
+// first among equal dates, so the result does not depend on the order of
+// a map's insertions).
+void keepNewestDeletions(std::map<QString, QDateTime>& deleted)
+{
+    if (deleted.size() <= maxDeletionsRemembered)
+        return;
+    std::vector<std::pair<QDateTime, QString>> byDate;
+    byDate.reserve(deleted.size());
+    for (const auto& [key, when] : deleted)
+        byDate.emplace_back(when, key);
+    const auto cut = byDate.begin() + std::ptrdiff_t(byDate.size() - maxDeletionsRemembered);
+    std::nth_element(byDate.begin(), cut, byDate.end());
+    for (auto it = byDate.begin(); it != cut; ++it)
+        deleted.erase(it->second);
+}
+
 quint64 bigEndian(const uchar* bytes, int count)
 {
     quint64 value = 0;
@@ -318,7 +374,9 @@ std::optional<QByteArray> SyncLedger::toPropertyList() const
                          sync_ledger::setMap(dict, "deleting", deleting, sync_ledger::dateNode) &&
                          sync_ledger::setMap(dict, "parked", parked, sync_ledger::parkedNode) &&
                          sync_ledger::setMap(dict, "uploadedAt", uploadedAt, sync_ledger::dateNode) &&
-                         (savedOn.empty() || sync_ledger::setMap(dict, "savedOn", savedOn, sync_ledger::dataNode));
+                         (savedOn.empty() || sync_ledger::setMap(dict, "savedOn", savedOn, sync_ledger::dataNode)) &&
+                         (ownSaves.empty() || sync_ledger::setMap(dict, "ownSaves", ownSaves, sync_ledger::ownSavesNode)) &&
+                         (deleted.empty() || sync_ledger::setMap(dict, "deleted", deleted, sync_ledger::dateNode));
     if (!written)
         return std::nullopt;
     char* bytes = nullptr;
@@ -329,6 +387,16 @@ std::optional<QByteArray> SyncLedger::toPropertyList() const
     QByteArray result(bytes, qsizetype(length));
     plist_to_bin_free(bytes);
     return result;
+}
+
+void SyncLedger::rememberDeletion(const QString& key, const QDateTime& when, const QDateTime& now)
+{
+    if (!when.isValid() || when <= syncEpoch())
+        return;
+    deleted[key] = when;
+    const QDateTime oldest = now.addDays(-deletionsRememberedDays);
+    std::erase_if(deleted, [&oldest](const auto& item) { return item.second < oldest; });
+    sync_ledger::keepNewestDeletions(deleted);
 }
 
 std::optional<SyncLedger> SyncLedger::fromPropertyList(QByteArrayView bytes)
@@ -350,6 +418,9 @@ std::optional<SyncLedger> SyncLedger::fromPropertyList(QByteArrayView bytes)
         ledger.parked = sync_ledger::readMap<ParkedRecord>(parsed, "parked", sync_ledger::readParked);
         ledger.uploadedAt = sync_ledger::readMap<QDateTime>(parsed, "uploadedAt", sync_ledger::readDate);
         ledger.savedOn = sync_ledger::readMap<QByteArray>(parsed, "savedOn", sync_ledger::readData);
+        ledger.ownSaves = sync_ledger::readMap<std::vector<SyncOwnSave>>(parsed, "ownSaves", sync_ledger::readOwnSaves);
+        ledger.deleted = sync_ledger::readMap<QDateTime>(parsed, "deleted", sync_ledger::readDate);
+        sync_ledger::keepNewestDeletions(ledger.deleted);
         return ledger;
     } catch (const sync_ledger::Unreadable&) {
         return std::nullopt;

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace qvl {
 
@@ -52,6 +53,25 @@ struct ParkedRecord {
     bool operator==(const ParkedRecord&) const = default;
 };
 
+// One of this computer's confirmed saves of a key: its change tag and the
+// compressed payload it sent.
+struct SyncOwnSave {
+    QString tag;
+    QByteArray compressedPayload;
+
+    bool operator==(const SyncOwnSave&) const = default;
+};
+
+// How many of a key's own saves `SyncLedger::ownSaves` keeps: past them, a
+// sibling made on an older one meets the version the saves started from.
+inline constexpr std::size_t maxOwnSavesKept = 8;
+
+// How long and how many of this computer's confirmed deletions a dataset's
+// ledger remembers (`SyncLedger::deleted`): past them, a version sent again
+// by a computer that had not seen the deletion brings the item back.
+inline constexpr qint64 deletionsRememberedDays = 30;
+inline constexpr std::size_t maxDeletionsRemembered = 2000;
+
 struct SyncLedger {
     std::map<QString, SyncLedgerEntry> entries;
     std::map<QString, QDateTime> pendingSince;
@@ -65,9 +85,26 @@ struct SyncLedger {
     // an old version may accept another computer's save of the same one
     // too; this is then the version both started from.
     std::map<QString, QByteArray> savedOn;
+    // The confirmed own saves of a key since then that later own saves
+    // replaced (the latest is the entry), oldest first, at most
+    // `maxOwnSavesKept`: a sibling made on one of them started from that
+    // one, not from `savedOn`.
+    std::map<QString, std::vector<SyncOwnSave>> ownSaves;
+    // Keys whose deletion by this computer the cloud confirmed, with the
+    // date the deletion was made (as `deleting` held it). Another computer
+    // that had not seen it yet may send the item again; a version older
+    // than the deletion is no edit made after it, and the deletion goes
+    // again rather than the item coming back.
+    std::map<QString, QDateTime> deleted;
+
+    // Remembers a confirmed deletion made at `when` (none made at or before
+    // the epoch: every version is as new), forgetting those older than
+    // `deletionsRememberedDays` before `now` and then the oldest past
+    // `maxDeletionsRemembered`.
+    void rememberDeletion(const QString& key, const QDateTime& when, const QDateTime& now);
 
     // A binary property list of the six maps (empty ones too) and of
-    // `savedOn` when it holds anything. None when it
+    // `savedOn`, `ownSaves` and `deleted` when they hold anything. None when it
     // cannot be encoded (a key holding a NUL character).
     //
     // Property-list dates hold whole seconds from 2001 in 32 bits here, so
@@ -77,6 +114,7 @@ struct SyncLedger {
     std::optional<QByteArray> toPropertyList() const;
     // A missing map reads as empty and unknown keys are ignored; a key that
     // is present but cannot be read makes the whole ledger unreadable (none).
+    // Of more remembered deletions than are ever kept, the newest are read.
     static std::optional<SyncLedger> fromPropertyList(QByteArrayView bytes);
 
     bool operator==(const SyncLedger&) const = default;

@@ -37,12 +37,15 @@ struct IncomingRecord {
     // The change tag of this computer's own save that this version was made
     // without, when the backend could accept both (see CloudRecord).
     std::optional<QString> overlookedOwnTag;
+    // The latest own save this version was made on, then (see CloudRecord).
+    std::optional<QString> ownTagMadeOn;
 
     bool operator==(const IncomingRecord& other) const
     {
         return key == other.key && payload == other.payload && compressedPayload == other.compressedPayload
             && systemFields == other.systemFields && modifiedAt == other.modifiedAt
-            && serverModifiedAt == other.serverModifiedAt && overlookedOwnTag == other.overlookedOwnTag;
+            && serverModifiedAt == other.serverModifiedAt && overlookedOwnTag == other.overlookedOwnTag
+            && ownTagMadeOn == other.ownTagMadeOn;
     }
 };
 

@@ -176,6 +176,57 @@ TEST_F(ApplyTest, EachRecordGetsItsVerdict)
     }
 }
 
+// An item deleted here whose deletion the cloud confirmed (the ledger has
+// forgotten it but for the deletion's date), sent again by a computer that
+// had not seen the deletion: only a version edited after the deletion brings
+// it back; an older one is taken as the cloud's and the deletion goes again,
+// keeping a copy only of a version that carries an edit.
+TEST_F(ApplyTest, AVersionOlderThanAConfirmedDeletionDoesNotBringTheItemBack)
+{
+    struct Case {
+        const char* title;
+        QDateTime modifiedAt;
+        bool comesBack;
+        bool copyKept;
+    };
+    const std::vector<Case> cases = {
+        {"a version sent again with no edit time", syncEpoch(), false, false},
+        {"an edit made before the deletion", T1.addSecs(-1), false, true},
+        {"an edit made as the deletion was", T1, true, false},
+        {"an edit made after the deletion", T1.addSecs(1), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        SyncSide side(databaseWithFacilities({facility(F2, QStringLiteral("Other"))}));
+        side.verifyAll();
+        auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+        const QString key = uuidText(F1);
+        SyncLedger ledger;
+        ledger.entries[uuidText(F2)] = ledgerEntry(facilityPayload(F2, QStringLiteral("Other")), T0);
+        ledger.deleted[key] = T1;
+        SyncApplyOptions options;
+        options.localEditTime = [] { return T0; };
+        const QByteArray incoming = facilityPayload(F1, QStringLiteral("Phone"));
+        const Batch batch =
+            runApply(scheduler, side, *adapter, {incomingRecord(key, incoming, c.modifiedAt)}, {}, ledger, options);
+        const ApplyOutcome& out = batch.outcome;
+
+        EXPECT_EQ(facilityName(side.store.db(), F1), c.comesBack ? QStringLiteral("Phone") : QStringLiteral("<none>"));
+        EXPECT_EQ(out.added, c.comesBack ? 1 : 0);
+        EXPECT_EQ(out.ledger.entries.at(key), ledgerEntry(incoming, c.modifiedAt)) << "the cloud's version is recorded";
+        // Once more being deleted, or no longer deleted at all.
+        EXPECT_EQ(out.ledger.deleting.contains(key), !c.comesBack);
+        if (!c.comesBack) {
+            EXPECT_EQ(out.ledger.deleting.at(key), T1) << "the deletion keeps its date";
+        }
+        EXPECT_FALSE(out.ledger.deleted.contains(key));
+        EXPECT_EQ(out.discardedRemote.contains(key), c.copyKept);
+        EXPECT_FALSE(out.resend.contains(key));
+        EXPECT_TRUE(out.unapplied.empty());
+        EXPECT_EQ(batch.committed, out.ledger);
+    }
+}
+
 TEST_F(ApplyTest, DeletionsRemoveUneditedItemsAndLeaveEditedOnesToBeSentAgain)
 {
     const QString pool = QStringLiteral("Pool");

@@ -108,7 +108,26 @@ protected:
             while (QThreadPool::globalInstance()->activeThreadCount() > 0 && busy.elapsed() < 10'000)
                 settle(scheduler, 5);
             service->tick();
+            answerHeldDeletions();
         }
+    }
+
+    // The coach who deleted swims on A says yes when A holds several
+    // deletions made close together for an OK. A held deletion of anything
+    // else, or any on B, which deletes nothing, is one no user made.
+    void answerHeldDeletions()
+    {
+        if (b && b->sync && b->sync->heldDeletion() && !std::exchange(reportedStrayHold, true))
+            ADD_FAILURE() << "B holds a deletion though nothing was deleted there";
+        if (!a || !a->sync || !a->sync->heldDeletion())
+            return;
+        const HeldDeletion& held = *a->sync->heldDeletion();
+        for (const QString& key : held.keys) {
+            if ((held.dataset != SyncDataset::swimResults || !deletedOnA.count(QUuid::fromString(key)))
+                && !std::exchange(reportedStrayHold, true))
+                ADD_FAILURE() << "A holds a deletion of " << key.toStdString() << " that was not made there";
+        }
+        a->sync->allowHeldDeletion();
     }
 
     void turnOn(Computer& c)
@@ -130,19 +149,31 @@ protected:
         return true;
     }
 
+    // What both computers hold, to tell a round that changed nothing.
+    auto holdings() const
+    {
+        const auto copies = [](const Computer& c) { return c.sync ? c.sync->conflictCopies() : ConflictCopyList(); };
+        return std::make_tuple(names(a->store), names(b->store), swims(a->store), swims(b->store), copies(*a),
+                               copies(*b));
+    }
+
     // Until nothing is pending and the service has carried everything,
-    // then a fetch on both.
+    // then a fetch on both; again until a round changes nothing and leaves
+    // nothing to send or to carry.
     void syncBoth()
     {
         for (int round = 0; round < 4; ++round) {
             for (int i = 0; i < 60 && !idle(); ++i)
                 run(500ms);
             service->settle();
+            const auto before = holdings();
             for (Computer* c : {a.get(), b.get()}) {
                 if (c->sync && c->sync->engine())
                     (void)spawn(nullptr, c->sync->engine()->fetchChanges(), scheduler);
             }
             run(2000ms);
+            if (idle() && holdings() == before && filesUnder(a->folder) == filesUnder(b->folder))
+                return;
         }
     }
 
@@ -226,6 +257,9 @@ protected:
     std::unique_ptr<Computer> a;
     std::unique_ptr<Computer> b;
     std::unique_ptr<FolderSyncService> service;
+    // Swims deleted on A, which A may hold for an OK.
+    std::set<QUuid> deletedOnA;
+    bool reportedStrayHold = false;
 };
 
 // The service offline while both computers save an edit of one athlete:
@@ -267,11 +301,57 @@ TEST_F(FolderServiceTest, TwoAcceptedSavesOfOneVersionKeepTheLosingOne)
     EXPECT_EQ(a->sync->conflictCopies().size() + b->sync->conflictCopies().size(), 1);
 }
 
-// Not run by default (run with --gtest_also_run_disabled_tests) until a
-// conflict of one team merges athlete by athlete: a record holds a whole
-// team, so two saves of one version that edit different athletes meet as a
-// conflict (the test above), and without that merge the newer keeps only
-// its own athletes' edits, the other computer's being kept as a copy.
+// A saves one athlete twice while the service is offline, and B, holding
+// A's first save, edits another athlete: B's save overlooks A's second one
+// but was made on A's first, so only the other athlete changed on B's side.
+// Both edits are kept and nothing is a conflict; taking the version A's
+// saves started from as the common one would make A's first edit look
+// undone by B, and keep A's second as a replaced edit.
+TEST_F(FolderServiceTest, ASaveMadeOnAnEarlierOwnSaveIsNoConflict)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const auto all = names(a->store);
+    ASSERT_GE(all.size(), 2);
+    const QUuid x = all.begin()->first;
+    const QUuid y = std::next(all.begin())->first;
+
+    editAndSave(*a, x, QStringLiteral("A once"));
+    syncBoth();
+    ASSERT_EQ(names(b->store).at(x), QStringLiteral("A once"));
+
+    service->pause(true);
+    editAndSave(*a, x, QStringLiteral("A twice"));
+    editAndSave(*b, y, QStringLiteral("from B"));
+    if (HasFatalFailure())
+        return;
+    service->pause(false);
+    syncBoth();
+
+    EXPECT_EQ(names(a->store), names(b->store));
+    EXPECT_EQ(names(a->store).at(x), QStringLiteral("A twice"));
+    EXPECT_EQ(names(a->store).at(y), QStringLiteral("from B"));
+    EXPECT_EQ(replacedEdits(*a->sync), 0);
+    EXPECT_EQ(replacedEdits(*b->sync), 0);
+}
+
+// Two hundred random steps: A and B edit athletes of their own (all in one
+// team record, so their saves meet and merge athlete by athlete), B adds
+// swims and A deletes some, and now and then A's edit of an athlete waits
+// unsent while B's later edit of the same one reaches A's copy of the
+// folder. Both end with the same athletes and swims, and each of those
+// conflicts keeps A's version under Replaced Edits. QVL_SEED=<n> replays a
+// run; a failure prints its seed.
+//
+// Not run by default (run with --gtest_also_run_disabled_tests): now and
+// then (seed 424242 about one run in three) a swim A deleted comes back. A
+// swim's payload follows its meet (its event slot and entry), so when B
+// adds swims, its diff sends other, unedited swims again too, all dated
+// with B's latest edit of the swims. One of them, deleted on A just before
+// and not yet seen by B, then reads on A as an edit made after the
+// deletion, and comes back. (A version sent again with no edit time, or
+// one older than the deletion, no longer brings it back.)
 TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithNothingLost)
 {
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (QVL_SEED=" << seed << " repeats it)");
@@ -338,6 +418,7 @@ TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithN
                 db.results.removeIf([&gone](const SwimResult& swim) { return swim.id == gone; });
             }));
             expectedSwims.erase(gone);
+            deletedOnA.insert(gone);
             break;
         }
         case 8: {

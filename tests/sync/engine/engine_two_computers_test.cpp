@@ -31,6 +31,13 @@ protected:
     // A edits an athlete, B edits it later before A's edit went up: B's
     // wins on both, and A keeps its own as a Replaced Edits copy.
     void checkTheLaterOfTwoEditsWins();
+    // A deletes a swim and the cloud confirms it; B, which has not fetched
+    // since, sends the swim again with no edit time, as its diff does when
+    // a swim's payload follows its meet. The cloud refuses a save made on
+    // the deleted version and B saves the swim anew; A, remembering its
+    // deletion, deletes it again. It stays deleted on both, and no copy of
+    // it counts as anyone's replaced edit.
+    void checkASwimSentAgainStaysDeleted();
 };
 
 TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
@@ -435,6 +442,43 @@ TEST_F(TwoComputersTest, ManyDeletionsWaitForTheUsersAnswer)
     }
 }
 
+TEST_F(TwoComputersTest, ASwimSentAgainByTheOtherComputerStaysDeleted)
+{
+    checkASwimSentAgainStaysDeleted();
+}
+
+void TwoComputersTest::checkASwimSentAgainStaysDeleted()
+{
+    joinBoth(2);
+    const QUuid gone = a->store.db().results.last().id;
+    const QString key = gone.toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(b->sync->ledger(SyncDataset::swimResults).entries.contains(key));
+    b->sync->engine()->setAutomaticallySync(false);
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Delete"), [&gone](TeamDatabase& db) {
+        db.results.removeIf([&gone](const SwimResult& swim) { return swim.id == gone; });
+    }));
+    for (int i = 0; i < 40 && a->sync->ledger(SyncDataset::swimResults).entries.contains(key); ++i)
+        run(500ms);
+    ASSERT_FALSE(a->sync->ledger(SyncDataset::swimResults).entries.contains(key)) << "the deletion went up";
+
+    const CloudRecordID id{CloudZoneID{QString::fromLatin1(MacCloudSync::zoneName)},
+                           syncRecordName(SyncDataset::swimResults, key)};
+    b->sync->engine()->addPendingRecordZoneChanges({{PendingRecordZoneChange::Kind::save, id}});
+    (void)spawn(nullptr, b->sync->engine()->sendChanges(), scheduler);
+    run(2000ms);
+    b->sync->engine()->setAutomaticallySync(true);
+    syncBoth();
+    syncBoth();
+
+    EXPECT_FALSE(swimIDs(a->store).contains(gone));
+    EXPECT_FALSE(swimIDs(b->store).contains(gone));
+    EXPECT_EQ(swimIDs(a->store), swimIDs(b->store));
+    for (Computer* c : {a.get(), b.get()}) {
+        for (const ConflictCopy& copy : c->sync->conflictCopies())
+            EXPECT_TRUE(copy.justInCase) << c->name.toStdString() << " kept a replaced edit of " << copy.key.toStdString();
+    }
+}
+
 TEST_F(TwoComputersTest, AnOlderCopyOfTheFileGivesWayToICloud)
 {
     joinBoth();
@@ -524,6 +568,11 @@ TEST_F(TwoComputersOverICloudTest, ASecondComputerJoinsAndAnEditArrives)
 TEST_F(TwoComputersOverICloudTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)
 {
     checkTheLaterOfTwoEditsWins();
+}
+
+TEST_F(TwoComputersOverICloudTest, ASwimSentAgainByTheOtherComputerStaysDeleted)
+{
+    checkASwimSentAgainStaysDeleted();
 }
 
 TEST_F(TwoComputersOverICloudTest, AnExpiredSignInWaitsForANewOneAndKeepsTheEditsMadeMeanwhile)

@@ -302,13 +302,55 @@ TEST(SyncLedger, TheVersionsOwnSavesWereMadeOnAreKeptOnlyWhenThereAreAny)
     plist_from_bin(without->constData(), uint32_t(without->size()), &parsed);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(plist_dict_get_item(parsed, "savedOn"), nullptr);
+    EXPECT_EQ(plist_dict_get_item(parsed, "ownSaves"), nullptr);
+    EXPECT_EQ(plist_dict_get_item(parsed, "deleted"), nullptr);
     plist_free(parsed);
 
     ledger.savedOn[QStringLiteral("A")] = packSyncPayload("{\"a\":0}");
+    // Own saves in the order they were made, which is not their tags'.
+    ledger.ownSaves[QStringLiteral("A")] = {{QStringLiteral("9.b"), packSyncPayload("{\"a\":1}")},
+                                            {QStringLiteral("10.b"), packSyncPayload("{\"a\":2}")}};
+    ledger.deleted[QStringLiteral("B")] = QDateTime(QDate(2026, 3, 1), QTime(8, 30), Qt::UTC);
     const auto with = ledger.toPropertyList();
     ASSERT_TRUE(with.has_value());
     EXPECT_EQ(SyncLedger::fromPropertyList(*with), ledger);
     EXPECT_NE(*with, *without);
+}
+
+// Confirmed deletions are remembered for a while and up to a count, the
+// newest kept; one made at no known time is not remembered at all, and a
+// file holding more than are kept reads as the newest of them.
+TEST(SyncLedger, ConfirmedDeletionsAreRememberedForAWhileAndUpToACount)
+{
+    const QDateTime now(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+    SyncLedger ledger;
+    ledger.rememberDeletion(QStringLiteral("epoch"), syncEpoch(), now);
+    ledger.rememberDeletion(QStringLiteral("invalid"), QDateTime(), now);
+    EXPECT_TRUE(ledger.deleted.empty());
+
+    const QDateTime limit = now.addDays(-deletionsRememberedDays);
+    ledger.deleted[QStringLiteral("too old")] = limit.addSecs(-1);
+    ledger.deleted[QStringLiteral("just kept")] = limit;
+    ledger.rememberDeletion(QStringLiteral("new"), now.addSecs(-5), now);
+    EXPECT_EQ(ledger.deleted, (std::map<QString, QDateTime>{{QStringLiteral("just kept"), limit},
+                                                             {QStringLiteral("new"), now.addSecs(-5)}}));
+
+    // Filled past the count: the oldest go.
+    SyncLedger full;
+    for (std::size_t i = 0; i < maxDeletionsRemembered + 3; ++i)
+        full.deleted[QStringLiteral("k%1").arg(i, 5, 10, QLatin1Char('0'))] = now.addSecs(-qint64(i));
+    const auto bytes = full.toPropertyList();
+    ASSERT_TRUE(bytes.has_value());
+    const auto read = SyncLedger::fromPropertyList(*bytes);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->deleted.size(), maxDeletionsRemembered);
+    EXPECT_TRUE(read->deleted.contains(QStringLiteral("k00000")));
+    EXPECT_FALSE(read->deleted.contains(QStringLiteral("k%1").arg(maxDeletionsRemembered, 5, 10, QLatin1Char('0'))));
+
+    full.rememberDeletion(QStringLiteral("newest"), now, now);
+    EXPECT_EQ(full.deleted.size(), maxDeletionsRemembered);
+    EXPECT_TRUE(full.deleted.contains(QStringLiteral("newest")));
+    EXPECT_FALSE(full.deleted.contains(QStringLiteral("k%1").arg(maxDeletionsRemembered - 1, 5, 10, QLatin1Char('0'))));
 }
 
 } // namespace sync_ledger_test
