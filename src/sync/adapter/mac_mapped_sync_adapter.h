@@ -395,10 +395,13 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             const auto view = roundTrip(mapping, *mergeBase, key, item, context);
             toSend = WireJSON::threeWayMerge(*mergeBase, view ? &*view : nullptr, toSend, arrayKeys);
         }
-        if (holdsNonFiniteNumber(toSend))
+        if (holdsNonFiniteNumber(toSend)) {
             out.diff.unencodable.insert(key);
-        else
-            out.diff.changed[key] = toSend.write();
+            return;
+        }
+        out.diff.changed[key] = toSend.write();
+        if (ledgerPayload && sameButForBorrowedMembers(mapping, toSend, *ledgerPayload))
+            out.diff.borrowedOnly.insert(key);
     };
 
     if (basis && basis->redo) {
@@ -410,6 +413,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             out.diff.changed.erase(key);
             out.diff.deleted.erase(key);
             out.diff.unencodable.erase(key);
+            out.diff.borrowedOnly.erase(key);
             auto item = mapping.item(key, context);
             if (item) {
                 seen.insert(key);
@@ -936,7 +940,10 @@ public:
                 if (deleting != incoming.deleting.end() && deleting->second > record.modifiedAt) {
                     if (auto entry = SyncLedgerEntry::fromIncoming(record))
                         outLedger.entries[key] = std::move(*entry);
-                    out.discardedRemote[key] = record.payload;
+                    // A version that carries no edit time holds nobody's
+                    // edit: no copy of it is kept.
+                    if (record.modifiedAt > syncEpoch())
+                        out.discardedRemote[key] = record.payload;
                     shadowUpdates[key] = record.payload;
                     continue;
                 }
@@ -1550,7 +1557,9 @@ private:
         const auto view = roundTrip(mapping, *stored, key, std::optional<Item>(item), context);
         if (!view)
             return true;
-        return !qvl::sameCanonicalPayload(mapping, localPayload, *view);
+        // What the item shows of others (its meet's event, say) follows
+        // them; only a change of its own is an edit made here.
+        return !sameButForBorrowedMembers(mapping, localPayload, *view);
     }
 
     // The local version for a conflict copy, keeping the members of the last

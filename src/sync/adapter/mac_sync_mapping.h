@@ -65,6 +65,11 @@ struct MacSyncMappingBase {
         return std::nullopt;
     }
     WireJSON comparable(const WireJSON& payload) const { return payload; }
+    // Top-level members by which a payload shows other items (a swim's event
+    // slot and entry in its meet): they change when those items do, so a
+    // payload that differs from another in these alone holds no edit of its
+    // own item.
+    QSet<QString> borrowedMembers() const { return {}; }
     bool isPristine(const WireJSON&) const { return false; }
     std::optional<SyncMergeResult> customMerge(const WireJSON* /*base*/, const WireJSON& /*local*/,
                                                const WireJSON& /*remote*/, bool /*localNewer*/) const
@@ -107,6 +112,7 @@ concept MacSyncMapping = std::derived_from<M, MacSyncMappingBase> && std::copy_c
            { m.applyChanges(changes, db, ids, known) };
            { m.key(payload) } -> std::same_as<std::optional<QString>>;
            { m.comparable(payload) } -> std::same_as<WireJSON>;
+           { m.borrowedMembers() } -> std::same_as<QSet<QString>>;
            { m.title(payload, context) } -> std::same_as<QString>;
            { m.isPristine(payload) } -> std::same_as<bool>;
            { m.customMerge(base, payload, payload, true) } -> std::same_as<std::optional<SyncMergeResult>>;
@@ -185,6 +191,33 @@ bool sameCanonicalPayload(const M& mapping, const WireJSON& a, const WireJSON& b
         return false;
     const auto y = canonicalBytes(mapping, b);
     return y && *x == *y;
+}
+
+// The same payload once the members that show other items are set aside:
+// what differs between the two, if anything, is no edit of the item.
+template <MacSyncMapping M>
+bool sameButForBorrowedMembers(const M& mapping, const WireJSON& a, const WireJSON& b)
+{
+    if (sameCanonicalPayload(mapping, a, b))
+        return true;
+    const QSet<QString> borrowed = mapping.borrowedMembers();
+    if (borrowed.isEmpty())
+        return false;
+    WireJSON x = mapping.comparable(a);
+    WireJSON y = mapping.comparable(b);
+    auto* ox = x.ifObject();
+    auto* oy = y.ifObject();
+    if (!ox || !oy)
+        return false;
+    for (const QString& member : borrowed) {
+        ox->erase(member);
+        oy->erase(member);
+    }
+    const auto bx = canonicalBytes(mapping, x);
+    if (!bx)
+        return false;
+    const auto by = canonicalBytes(mapping, y);
+    return by && *bx == *by;
 }
 
 } // namespace qvl

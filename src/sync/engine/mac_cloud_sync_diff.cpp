@@ -228,6 +228,10 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
             takeBack.insert(key);
             continue;
         }
+        // An item that changed only in what it shows of other items was not
+        // edited here: it goes with no edit time, so that elsewhere it never
+        // reads as an edit made after a deletion or a later edit there.
+        const QDateTime editedAt = diff->borrowedOnly.contains(key) ? syncEpoch() : touch;
         const std::optional<QByteArray> packed = compressed(payload);
         if (const auto pending = working.pendingSince.find(key); pending != working.pendingSince.end()) {
             std::optional<QByteArray> earlier;
@@ -236,13 +240,13 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
             if (earlier && (*earlier == payload || sameContent(*adapter, *earlier, payload))) {
                 // The same version is already on its way.
             } else if (earlier) {
-                pending->second = std::max(pending->second, touch);
+                pending->second = std::max(pending->second, editedAt);
                 storeCopy(working, key, packed);
             } else {
                 storeCopy(working, key, packed);
             }
         } else {
-            working.pendingSince[key] = touch;
+            working.pendingSince[key] = editedAt;
             storeCopy(working, key, packed);
         }
         if (working.deleting.erase(key) > 0)

@@ -76,6 +76,8 @@ struct SwimsSyncMapping : MacSyncMappingBase {
                                                  const SyncIDMap& ids) const;
 
     WireKeySchema keySchema() const;
+    // The phone event and the entry a swim falls in: they follow its meet.
+    QSet<QString> borrowedMembers() const { return {QStringLiteral("eventID"), QStringLiteral("meetEntryID")}; }
     // The payload keeps the phone's meet of a swim this computer holds in a
     // holder meet: that comes from the payload last synced.
     bool needsBasePayload(const Item& item) const { return !item.remoteMeetID; }

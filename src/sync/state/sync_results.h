@@ -27,6 +27,10 @@ struct LocalDiff {
     std::set<QString> unencodable;
     // Items of the dataset in the database, by distinct key.
     qint64 localCount = 0;
+    // Changed items whose payload differs from their ledger entry's only in
+    // what it shows of other items (a swim's event and entry in its meet):
+    // nothing of the item itself was edited.
+    std::set<QString> borrowedOnly;
 
     bool operator==(const LocalDiff&) const = default;
 };

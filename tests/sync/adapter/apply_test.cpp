@@ -176,24 +176,27 @@ TEST_F(ApplyTest, EachRecordGetsItsVerdict)
     }
 }
 
-// An item deleted here whose deletion the cloud confirmed (the ledger has
-// forgotten it but for the deletion's date), sent again by a computer that
-// had not seen the deletion: only a version edited after the deletion brings
-// it back; an older one is taken as the cloud's and the deletion goes again,
-// keeping a copy only of a version that carries an edit.
+// An item deleted here, whose deletion the cloud confirmed (the ledger has
+// forgotten it but for the deletion's date) or has yet to, sent again by a
+// computer that had not seen the deletion: only a version edited after the
+// deletion brings it back; an older one is taken as the cloud's and the
+// deletion goes (on), keeping a copy only of a version that carries an edit.
 TEST_F(ApplyTest, AVersionOlderThanAConfirmedDeletionDoesNotBringTheItemBack)
 {
     struct Case {
         const char* title;
         QDateTime modifiedAt;
+        bool confirmed;
         bool comesBack;
         bool copyKept;
     };
     const std::vector<Case> cases = {
-        {"a version sent again with no edit time", syncEpoch(), false, false},
-        {"an edit made before the deletion", T1.addSecs(-1), false, true},
-        {"an edit made as the deletion was", T1, true, false},
-        {"an edit made after the deletion", T1.addSecs(1), true, false},
+        {"a version sent again with no edit time", syncEpoch(), true, false, false},
+        {"an edit made before the deletion", T1.addSecs(-1), true, false, true},
+        {"an edit made as the deletion was", T1, true, true, false},
+        {"an edit made after the deletion", T1.addSecs(1), true, true, false},
+        {"unconfirmed: a version sent again with no edit time", syncEpoch(), false, false, false},
+        {"unconfirmed: an edit made before the deletion", T1.addSecs(-1), false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -203,7 +206,10 @@ TEST_F(ApplyTest, AVersionOlderThanAConfirmedDeletionDoesNotBringTheItemBack)
         const QString key = uuidText(F1);
         SyncLedger ledger;
         ledger.entries[uuidText(F2)] = ledgerEntry(facilityPayload(F2, QStringLiteral("Other")), T0);
-        ledger.deleted[key] = T1;
+        if (c.confirmed)
+            ledger.deleted[key] = T1;
+        else
+            ledger.deleting[key] = T1;
         SyncApplyOptions options;
         options.localEditTime = [] { return T0; };
         const QByteArray incoming = facilityPayload(F1, QStringLiteral("Phone"));
@@ -224,6 +230,76 @@ TEST_F(ApplyTest, AVersionOlderThanAConfirmedDeletionDoesNotBringTheItemBack)
         EXPECT_FALSE(out.resend.contains(key));
         EXPECT_TRUE(out.unapplied.empty());
         EXPECT_EQ(batch.committed, out.ledger);
+    }
+}
+
+// A swim that differs from the cloud's version only in what it shows of its
+// meet (its event slot, read another way here) holds no
+// edit made here, however late this computer's last edit: a newer version
+// from elsewhere replaces it and a deletion from elsewhere removes it, with
+// no copy kept and nothing sent again.
+TEST_F(ApplyTest, ASwimChangedOnlyInWhatItShowsOfItsMeetIsNoLocalEdit)
+{
+    TeamDatabase db;
+    Meet meet;
+    meet.name = QStringLiteral("Spring Open");
+    db.meets.append(meet);
+    SwimResult swim;
+    swim.meetID = meet.id;
+    swim.distance = 100;
+    swim.time = 61.5;
+    db.results.append(swim);
+    const QString key = uuidText(swim.id);
+    const QString otherSlot = uuidText(QUuid::createUuid());
+
+    struct Case {
+        const char* title;
+        std::function<void(WireJSON::Object&)> cloudHolds; // where the cloud's version differs
+        bool deletedElsewhere; // else edited there
+        bool editedHere;
+    };
+    const std::vector<Case> cases = {
+        {"another event slot here, a newer version from elsewhere",
+         [&](WireJSON::Object& o) { o[QStringLiteral("eventID")] = WireJSON(otherSlot); }, false, false},
+        {"another event slot here, deleted elsewhere",
+         [&](WireJSON::Object& o) { o[QStringLiteral("eventID")] = WireJSON(otherSlot); }, true, false},
+        {"the time edited here, deleted elsewhere", [](WireJSON::Object& o) { o[QStringLiteral("time")] = WireJSON(70.0); },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        SyncSide side(db);
+        side.verifyAll();
+        auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        const std::optional<QByteArray> mine = runTask(scheduler, adapter->currentPayload(key));
+        ASSERT_TRUE(mine);
+        WireJSON cloud = WireJSON::read(*mine);
+        ASSERT_TRUE(cloud.ifObject());
+        c.cloudHolds(*cloud.ifObject());
+        SyncLedger ledger;
+        ledger.entries[key] = ledgerEntry(cloud.write(), T0);
+        SyncApplyOptions options;
+        options.localEditTime = [] { return T1.addDays(1); };
+        std::vector<IncomingRecord> records;
+        std::vector<QString> deletions;
+        if (c.deletedElsewhere) {
+            deletions.push_back(key);
+        } else {
+            (*cloud.ifObject())[QStringLiteral("place")] = WireJSON(qint64(2));
+            records.push_back(incomingRecord(key, cloud.write(), T1));
+        }
+        const ApplyOutcome out = runApply(scheduler, side, *adapter, records, deletions, ledger, options).outcome;
+
+        EXPECT_TRUE(out.overwritten.empty());
+        EXPECT_TRUE(out.discardedRemote.empty());
+        EXPECT_EQ(out.resend.contains(key), c.editedHere);
+        const auto& results = side.store.db().results;
+        if (c.deletedElsewhere) {
+            EXPECT_EQ(results.size(), c.editedHere ? 1 : 0);
+        } else {
+            ASSERT_EQ(results.size(), 1);
+            EXPECT_EQ(results.first().place, 2) << "the newer version is taken";
+        }
     }
 }
 

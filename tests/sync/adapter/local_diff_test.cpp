@@ -423,6 +423,69 @@ TEST_F(LocalDiffTest, APayloadThatCannotBeWrittenIsUnencodable)
     EXPECT_TRUE(result->deleted.empty());
 }
 
+// A swim's payload shows its meet's event slot and its entry. A diff tells
+// a swim that changed only there, which nobody edited, from one whose own
+// members changed.
+TEST_F(LocalDiffTest, ASwimChangedOnlyInWhatItShowsOfItsMeetIsToldApart)
+{
+    TeamDatabase db;
+    db.databaseID = side.store.db().databaseID;
+    Athlete ada;
+    ada.firstName = QStringLiteral("Ada");
+    Meet meet;
+    meet.name = QStringLiteral("Winter Open");
+    db.athletes.append(ada);
+    db.meets.append(meet);
+    const QString otherSlot = uuidText(QUuid::createUuid());
+    struct Case {
+        const char* title;
+        std::function<void(WireJSON::Object&)> cloud; // how the cloud's version differs
+        bool borrowedOnly;
+    };
+    const std::vector<Case> cases = {
+        {"another event slot", [&](WireJSON::Object& o) { o[QStringLiteral("eventID")] = WireJSON(otherSlot); },
+         true},
+        {"another time", [](WireJSON::Object& o) { o[QStringLiteral("time")] = WireJSON(1.5); }, false},
+        {"another time and another event slot",
+         [&](WireJSON::Object& o) {
+             o[QStringLiteral("time")] = WireJSON(1.5);
+             o[QStringLiteral("eventID")] = WireJSON(otherSlot);
+         },
+         false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SwimResult swim;
+        swim.meetID = meet.id;
+        swim.athleteID = ada.id;
+        swim.distance = 100;
+        swim.time = 60.0 + double(i);
+        db.results.append(swim);
+    }
+    side.store.put(db);
+    SyncLedgerEntries ledger;
+    std::vector<QString> keys;
+    {
+        SyncContext context(side.store.db(), side.shadows->ids(), {}, std::nullopt);
+        const SwimsSyncMapping mapping;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const QString key = uuidText(side.store.db().results.at(qsizetype(i)).id);
+            WireJSON cloud = mapping.encode(*mapping.item(key, context), key, nullptr, false, context);
+            ASSERT_TRUE(cloud.ifObject());
+            cases[i].cloud(*cloud.ifObject());
+            ledger[key] = ledgerEntry(cloud.write(), T0);
+            keys.push_back(key);
+        }
+    }
+    auto swims = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+    const auto found = diff(*swims, ledger);
+    ASSERT_TRUE(found);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].title);
+        EXPECT_TRUE(found->changed.contains(keys[i]));
+        EXPECT_EQ(found->borrowedOnly.contains(keys[i]), cases[i].borrowedOnly);
+    }
+}
+
 // The swims mapping counting the items it makes (on any thread).
 struct CountingSwimsMapping : SwimsSyncMapping {
     static inline std::atomic<int> items{0};

@@ -215,6 +215,40 @@ TEST_F(EngineDiffTest, AnEditOfAPendingItemKeepsTheLaterTimeAndTheSameVersionKee
     EXPECT_EQ(lzfseDecompress(after.pendingCopies.at(QStringLiteral("b"))), "Same");
 }
 
+// An item whose payload changed only in what it shows of other items (a
+// swim's event slot after its meet changed) was not edited here: it goes
+// with no edit time rather than the dataset's latest, and an edit of it
+// still waiting keeps its own time.
+TEST_F(EngineDiffTest, AnItemChangedOnlyInWhatItShowsOfOthersGoesWithNoEditTime)
+{
+    LocalSync& s = joinedLocal();
+    const QDateTime early = syncEpoch().addDays(1);
+    const QDateTime touched = syncEpoch().addDays(20);
+    SyncLedger ledger;
+    ledger.entries[QStringLiteral("shown")] = entryFor("cloud");
+    ledger.entries[QStringLiteral("edited")] = entryFor("cloud");
+    ledger.entries[QStringLiteral("waiting")] = entryFor("cloud");
+    ledger.pendingSince[QStringLiteral("waiting")] = early;
+    ledger.pendingCopies[QStringLiteral("waiting")] = lzfseCompress("first");
+    s.setLedger(SyncDataset::swimResults, ledger);
+    s.setTouchedAt(SyncDataset::swimResults, touched);
+    LocalDiff d;
+    d.changed[QStringLiteral("shown")] = "shown elsewhere";
+    d.changed[QStringLiteral("edited")] = "edited";
+    d.changed[QStringLiteral("waiting")] = "second";
+    d.borrowedOnly = {QStringLiteral("shown"), QStringLiteral("waiting")};
+    d.localCount = 3;
+    adapter(SyncDataset::swimResults).diff = d;
+
+    EXPECT_EQ(diff(SyncDataset::swimResults), 3);
+    const SyncLedger after = s.ledger(SyncDataset::swimResults);
+    EXPECT_EQ(after.pendingSince.at(QStringLiteral("shown")), syncEpoch());
+    EXPECT_EQ(after.pendingSince.at(QStringLiteral("edited")), touched);
+    EXPECT_EQ(after.pendingSince.at(QStringLiteral("waiting")), early);
+    EXPECT_EQ(lzfseDecompress(after.pendingCopies.at(QStringLiteral("shown"))), "shown elsewhere");
+    EXPECT_TRUE(pending().contains(pendingSave(SyncDataset::swimResults, QStringLiteral("shown"))));
+}
+
 TEST_F(EngineDiffTest, DefaultAttendanceCodesStayHereUnlessTheyWereResetOnPurpose)
 {
     LocalSync& s = joinedLocal();
