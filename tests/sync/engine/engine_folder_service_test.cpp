@@ -243,6 +243,18 @@ protected:
             }
         });
     }
+    // "teams:KEY (title)" for each Replaced Edits copy, to tell which ones
+    // a failure kept.
+    static std::string replacedEditsText(const MacCloudSync& sync)
+    {
+        QStringList out;
+        for (const ConflictCopy& copy : sync.conflictCopies()) {
+            if (!copy.justInCase)
+                out << rawValue(copy.dataset) + QLatin1Char(':') + copy.key + QStringLiteral(" (") + copy.title
+                        + QLatin1Char(')');
+        }
+        return out.join(QStringLiteral(", ")).toStdString();
+    }
     static int replacedEdits(const MacCloudSync& sync)
     {
         int count = 0;
@@ -341,18 +353,11 @@ TEST_F(FolderServiceTest, ASaveMadeOnAnEarlierOwnSaveIsNoConflict)
 // swims and A deletes some, and now and then A's edit of an athlete waits
 // unsent while B's later edit of the same one reaches A's copy of the
 // folder. Both end with the same athletes and swims, and each of those
-// conflicts keeps A's version under Replaced Edits. QVL_SEED=<n> replays a
-// run; a failure prints its seed.
-//
-// Not run by default (run with --gtest_also_run_disabled_tests): now and
-// then (seed 424242 about one run in three) a swim A deleted comes back. A
-// swim's payload follows its meet (its event slot and entry), so when B
-// adds swims, its diff sends other, unedited swims again too, all dated
-// with B's latest edit of the swims. One of them, deleted on A just before
-// and not yet seen by B, then reads on A as an edit made after the
-// deletion, and comes back. (A version sent again with no edit time, or
-// one older than the deletion, no longer brings it back.)
-TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithNothingLost)
+// conflicts keeps A's version under Replaced Edits. Swims whose event slot
+// or entry the two computers read apart go back and forth on the way: they
+// must neither bring back a swim deleted meanwhile nor count as anyone's
+// replaced edit. QVL_SEED=<n> replays a run; a failure prints its seed.
+TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLost)
 {
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (QVL_SEED=" << seed << " repeats it)");
     std::mt19937 random(seed);
@@ -452,7 +457,8 @@ TEST_F(FolderServiceTest, DISABLED_RandomEditsDeletionsAndConflictsConvergeWithN
     EXPECT_EQ(names(b->store), expectedNames);
     EXPECT_EQ(swims(a->store), expectedSwims);
     EXPECT_EQ(swims(b->store), expectedSwims);
-    EXPECT_EQ(replacedEdits(*a->sync), conflicts) << "each conflict keeps A's version under Replaced Edits";
+    EXPECT_EQ(replacedEdits(*a->sync), conflicts)
+        << "each conflict keeps A's version under Replaced Edits; A keeps " << replacedEditsText(*a->sync);
     service->settle();
     EXPECT_TRUE(filesUnder(a->folder) == filesUnder(b->folder)) << "the service carried everything";
     std::printf("seed %u: %d conflicts, %d conflicted copies and %d partial deliveries by the service\n", seed,
