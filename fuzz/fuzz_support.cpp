@@ -4,12 +4,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
-#include <sanitizer/common_interface_defs.h>
-#define QVL_HAVE_SANITIZER_INTERFACE 1
-#endif
-#endif
+// Present only when a sanitizer's runtime is linked in: a build without one
+// (a release build of the tests) must still link, so the symbol is weak.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 namespace qvl::fuzz {
 
@@ -45,14 +42,14 @@ QDateTime fixedMoment()
 void setInputLabel(const QByteArray& label)
 {
     inputLabel() = label;
-#ifdef QVL_HAVE_SANITIZER_INTERFACE
     // A sanitizer report ends the process; say which input caused it.
     static const bool installed = [] {
+        if (&__sanitizer_set_death_callback == nullptr)
+            return false;
         __sanitizer_set_death_callback(&printInputLabel);
         return true;
     }();
     (void)installed;
-#endif
 }
 
 } // namespace qvl::fuzz
