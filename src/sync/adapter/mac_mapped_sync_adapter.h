@@ -873,7 +873,11 @@ public:
                 [&shadows, &incoming](const std::function<void(const QString&)>& take) {
                     forEachKnownSyncKey(shadows, incoming.entries, take);
                 },
-                qsizetype(std::max(shadows.size(), incoming.entries.size())));
+                qsizetype(std::max(shadows.size(), incoming.entries.size())),
+                [&shadows, &incoming](const QString& from, const QString& to,
+                                      const std::function<void(const QString&)>& take) {
+                    forEachKnownSyncKeyIn(shadows, incoming.entries, from, to, take);
+                });
         } else {
             context = std::make_unique<SyncContext>(db, ids, knownSyncKeys(shadows, incoming.entries), peers);
         }
@@ -896,7 +900,8 @@ public:
                 plan.preparedIDs = std::move(prepared);
                 auto remade = std::make_unique<SyncContext>(db, ids, context->known, peers);
                 if (context->knownKeyWalk())
-                    remade->readKnownKeysFrom(context->knownKeyWalk(), context->knownKeyCount());
+                    remade->readKnownKeysFrom(context->knownKeyWalk(), context->knownKeyCount(),
+                                              context->knownKeyRangeWalk());
                 context = std::move(remade);
                 known = &context->known;
             }
@@ -926,8 +931,18 @@ public:
                 continue;
             }
             const std::optional<Item> local = mapping.item(key, *context);
-            const auto normalized = roundTrip(mapping, *remote, key, local, *context);
-            if (!normalized) {
+            // The record as this computer would write it back, compared with
+            // the local version; with no local version only whether it reads
+            // matters, and encoding it (which folds its meet and gathers the
+            // meet's entries) is left out.
+            std::optional<WireJSON> normalized;
+            if (local) {
+                normalized = roundTrip(mapping, *remote, key, local, *context);
+                if (!normalized) {
+                    out.unapplied.insert(key);
+                    continue;
+                }
+            } else if (!mapping.decodeItem(*remote, key, std::nullopt, *context)) {
                 out.unapplied.insert(key);
                 continue;
             }

@@ -47,6 +47,25 @@ void SyncContext::forEachKnownKey(const std::function<void(const QString&)>& tak
         take(key);
 }
 
+void SyncContext::forEachKnownKeyIn(const QString& from, const QString& to,
+                                    const std::function<void(const QString&)>& take) const
+{
+    if (m_knownKeyRangeWalk) {
+        m_knownKeyRangeWalk(from, to, take);
+        return;
+    }
+    const auto inRange = [&from, &to](const QString& key) { return !(key < from) && (to.isEmpty() || key < to); };
+    if (m_knownKeyWalk) {
+        m_knownKeyWalk([&](const QString& key) {
+            if (inRange(key))
+                take(key);
+        });
+        return;
+    }
+    for (auto it = known.lower_bound(from); it != known.end() && inRange(*it); ++it)
+        take(*it);
+}
+
 const Team* SyncContext::team(const std::optional<QUuid>& id)
 {
     if (!id)

@@ -60,16 +60,27 @@ public:
     // Where every known key can be read when `known` holds only some (a
     // batch's own): the walk hands each key to `take` once.
     using KnownKeyWalk = std::function<void(const std::function<void(const QString&)>& take)>;
-    void readKnownKeysFrom(KnownKeyWalk walk, qsizetype count)
+    // The same for the keys from `from` (inclusive) up to `to` (exclusive;
+    // an empty `to` has no end), so that parts of the keys can be walked on
+    // several threads at once.
+    using KnownKeyRangeWalk = std::function<void(const QString& from, const QString& to,
+                                                 const std::function<void(const QString&)>& take)>;
+    void readKnownKeysFrom(KnownKeyWalk walk, qsizetype count, KnownKeyRangeWalk rangeWalk = {})
     {
         m_knownKeyWalk = std::move(walk);
         m_knownKeyCount = count;
+        m_knownKeyRangeWalk = std::move(rangeWalk);
     }
     // Every known key once, from `known` or from where readKnownKeysFrom
     // said; and about how many there are.
     void forEachKnownKey(const std::function<void(const QString&)>& take) const;
+    // Every known key from `from` up to `to` once, in order. Only reads: may
+    // run on several threads at once.
+    void forEachKnownKeyIn(const QString& from, const QString& to,
+                           const std::function<void(const QString&)>& take) const;
     qsizetype knownKeyCount() const { return m_knownKeyWalk ? m_knownKeyCount : qsizetype(known.size()); }
     const KnownKeyWalk& knownKeyWalk() const { return m_knownKeyWalk; }
+    const KnownKeyRangeWalk& knownKeyRangeWalk() const { return m_knownKeyRangeWalk; }
     const std::optional<std::map<QString, QByteArray>> peerShadows;
 
     // Lookups; none for a missing ID or one that names no record. Through the
@@ -120,6 +131,7 @@ public:
 
 private:
     KnownKeyWalk m_knownKeyWalk;
+    KnownKeyRangeWalk m_knownKeyRangeWalk;
     qsizetype m_knownKeyCount = 0;
     std::optional<QHash<QUuid, qsizetype>> m_athleteIndex;
     std::optional<QHash<QUuid, qsizetype>> m_teamIndex;
