@@ -772,7 +772,8 @@ public:
             const auto it = m_changes.find(key);
             return it != m_changes.end() ? it->second.has_value() : m_base.contains(key);
         }
-        void applyTo(std::map<QString, V>& map)
+        template <typename Map>
+        void applyTo(Map& map)
         {
             for (auto& [key, value] : m_changes) {
                 if (value)
@@ -840,13 +841,28 @@ public:
         ApplyPlan plan;
         ApplyOutcome& out = plan.out;
         // The ledger the batch hands back is the one it came with, changed
-        // at the batch's keys: the copy (tens of thousands of entries) is
-        // made beside the weighing, which notes its changes apart.
+        // at the batch's keys. Its large maps are shared with the engine's
+        // ledger: the batch's own copies of those it changes (tens of
+        // thousands of entries) are made beside the weighing, which notes its
+        // changes apart.
+        const bool editsUploads = std::any_of(records.begin(), records.end(), [&incoming](const IncomingRecord& r) {
+            return incoming.uploadedAt.contains(r.key);
+        }) || std::any_of(deletions.begin(), deletions.end(), [&incoming](const QString& key) {
+            return incoming.uploadedAt.contains(key);
+        });
+        const auto copy = [&incoming, &records, &deletions, editsUploads] {
+            SyncLedger ledger = incoming;
+            if (!records.empty() || !deletions.empty())
+                (void)ledger.entries.edit();
+            if (editsUploads)
+                (void)ledger.uploadedAt.edit();
+            return ledger;
+        };
         std::future<SyncLedger> copied;
         try {
-            copied = std::async(std::launch::async, [&incoming] { return incoming; });
+            copied = std::async(std::launch::async, copy);
         } catch (const std::system_error&) {
-            copied = std::async(std::launch::deferred, [&incoming] { return incoming; });
+            copied = std::async(std::launch::deferred, copy);
         }
 
         // A set of every known key would be made anew for each batch (tens
