@@ -898,6 +898,14 @@ public:
             context = std::make_unique<SyncContext>(db, ids, knownSyncKeys(shadows, incoming.entries), peers);
         }
         const std::set<QString>* known = &context->known;
+        // Every record and deletion asks for its local item, most of them
+        // more than once.
+        std::vector<QString> batchKeys;
+        batchKeys.reserve(records.size() + deletions.size());
+        for (const IncomingRecord& record : records)
+            batchKeys.push_back(record.key);
+        batchKeys.insert(batchKeys.end(), deletions.begin(), deletions.end());
+        mapping.lookUpKeys(batchKeys, *context);
 
         // Records new to this computer may pair with local records first.
         std::vector<MacSyncChange> fresh;
@@ -920,6 +928,7 @@ public:
                                               context->knownKeyRangeWalk());
                 context = std::move(remade);
                 known = &context->known;
+                mapping.lookUpKeys(batchKeys, *context);
             }
         }
 

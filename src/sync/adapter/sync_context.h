@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -110,6 +111,10 @@ public:
     // answered by reading the list, and the table is built once enough have
     // been asked that it pays for itself.
     std::optional<qsizetype> resultPosition(const QUuid& id);
+    // The positions of these results, found in one pass over the list: a
+    // pass that will ask for a few hundred (a batch) then reads the list
+    // neither for each nor to build the table of every result.
+    void findResults(const QSet<QUuid>& ids);
     const std::vector<const MeetEntry*>& entriesOfMeet(const QUuid& meetID);
     const QHash<QUuid, std::vector<const Athlete*>>& athletesByTeam();
 
@@ -139,6 +144,9 @@ private:
     std::optional<QHash<QUuid, qsizetype>> m_resultIndex;
     std::optional<QHash<QUuid, std::vector<const MeetEntry*>>> m_entriesByMeet;
     int m_resultScans = 0;
+    // What findResults found: the first position of each ID asked, none for
+    // one the list does not hold.
+    std::unordered_map<QUuid, std::optional<qsizetype>, UuidHasher> m_foundResults;
     // Meets whose entries were gathered by reading the list (node-based, so
     // the groups handed out stay put).
     std::unordered_map<QUuid, std::vector<const MeetEntry*>, UuidHasher> m_scannedEntries;

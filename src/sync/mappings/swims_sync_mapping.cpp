@@ -485,6 +485,17 @@ std::optional<std::set<QString>> SwimsSyncMapping::changedKeys(const TeamDatabas
     return keys;
 }
 
+void SwimsSyncMapping::lookUpKeys(const std::vector<QString>& keys, SyncContext& context) const
+{
+    QSet<QUuid> local;
+    local.reserve(qsizetype(keys.size()));
+    for (const QString& key : keys) {
+        if (const auto remote = wireUuid(key))
+            local.insert(context.ids.swims.localID(*remote));
+    }
+    context.findResults(local);
+}
+
 std::optional<SwimSyncItem> SwimsSyncMapping::item(const QString& key, SyncContext& context) const
 {
     const auto remote = wireUuid(key);
