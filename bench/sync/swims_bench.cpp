@@ -24,6 +24,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -231,8 +232,17 @@ void BM_Apply500IncomingSwims(benchmark::State& state)
     if (state.range(0) != 0)
         ledger.entries = *f.ledger;
     qint64 longest = 0;
+    // The batch's ledger is taken as the engine takes it, and freed between
+    // the timed runs as the engine frees the one it replaces (on a worker).
+    std::optional<SyncLedger> taken;
+    SyncApplyOptions options;
+    options.commitLedger = [&taken](SyncLedger&& updated) {
+        taken = std::move(updated);
+        return true;
+    };
     for (auto _ : state) {
         state.PauseTiming();
+        taken.reset();
         auto side = std::make_unique<SyncSide>(f.db);
         side->verifyAll();
         // The setup's own writes of the sync state end before the batch:
@@ -242,13 +252,14 @@ void BM_Apply500IncomingSwims(benchmark::State& state)
         auto adapter = side->adapter(SyncDataset::swimResults, SwimsSyncMapping());
         state.ResumeTiming();
         const ApplyOutcome outcome =
-            timedTask(scheduler, adapter->apply(f.incoming, {}, ledger, SyncApplyOptions()), longest);
-        if (outcome.added + outcome.replaced != 500)
+            timedTask(scheduler, adapter->apply(f.incoming, {}, ledger, options), longest);
+        if (outcome.added + outcome.replaced != 500 || !taken || taken->entries.size() != ledger.entries.size() + 500)
             state.SkipWithError("every swim should be applied");
         state.PauseTiming();
         side.reset();
         state.ResumeTiming();
     }
+    taken.reset();
     state.counters["mainBlockedMs"] = double(longest);
 }
 BENCHMARK(BM_Apply500IncomingSwims)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

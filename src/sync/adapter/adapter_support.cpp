@@ -303,17 +303,17 @@ bool ledgerHasPristinePayload(const SyncLedgerEntries& entries, CloudSyncAdapter
 
 namespace qvl {
 
-void forEachKnownSyncKey(const SyncShadowStore::ShadowMap& shadows, const std::map<QString, SyncLedgerEntry>& ledger,
-                         const std::function<void(const QString&)>& take)
+namespace adapter_support {
+
+template <typename A, typename B>
+void mergeKnownKeys(A a, A aEnd, B b, B bEnd, const std::function<void(const QString&)>& take)
 {
-    auto a = shadows.begin();
-    auto b = ledger.begin();
     const std::less<QString> less;
-    while (a != shadows.end() || b != ledger.end()) {
-        if (b == ledger.end() || (a != shadows.end() && less(a->first, b->first))) {
+    while (a != aEnd || b != bEnd) {
+        if (b == bEnd || (a != aEnd && less(a->first, b->first))) {
             take(a->first);
             ++a;
-        } else if (a == shadows.end() || less(b->first, a->first)) {
+        } else if (a == aEnd || less(b->first, a->first)) {
             take(b->first);
             ++b;
         } else {
@@ -322,6 +322,22 @@ void forEachKnownSyncKey(const SyncShadowStore::ShadowMap& shadows, const std::m
             ++b;
         }
     }
+}
+
+} // namespace adapter_support
+
+void forEachKnownSyncKey(const SyncShadowStore::ShadowMap& shadows, const std::map<QString, SyncLedgerEntry>& ledger,
+                         const std::function<void(const QString&)>& take)
+{
+    adapter_support::mergeKnownKeys(shadows.begin(), shadows.end(), ledger.begin(), ledger.end(), take);
+}
+
+void forEachKnownSyncKeyIn(const SyncShadowStore::ShadowMap& shadows, const std::map<QString, SyncLedgerEntry>& ledger,
+                           const QString& from, const QString& to, const std::function<void(const QString&)>& take)
+{
+    const auto end = [&to](const auto& map) { return to.isEmpty() ? map.end() : map.lower_bound(to); };
+    adapter_support::mergeKnownKeys(shadows.lower_bound(from), end(shadows), ledger.lower_bound(from), end(ledger),
+                                    take);
 }
 
 std::set<QString> knownSyncKeys(const SyncShadowStore::ShadowMap& shadows,

@@ -48,5 +48,9 @@ std::set<QString> knownSyncKeys(const SyncShadowStore::ShadowMap& shadows,
 // The same keys handed to `take` one by one, in order, with no set made.
 void forEachKnownSyncKey(const SyncShadowStore::ShadowMap& shadows, const std::map<QString, SyncLedgerEntry>& ledger,
                          const std::function<void(const QString&)>& take);
+// The same for the keys from `from` (inclusive) up to `to` (exclusive; an
+// empty `to` has no end).
+void forEachKnownSyncKeyIn(const SyncShadowStore::ShadowMap& shadows, const std::map<QString, SyncLedgerEntry>& ledger,
+                           const QString& from, const QString& to, const std::function<void(const QString&)>& take);
 
 } // namespace qvl

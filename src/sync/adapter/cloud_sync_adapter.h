@@ -46,6 +46,9 @@ public:
         : m_entries(entries ? std::move(entries) : std::make_shared<const SyncLedgerEntries>())
     {
     }
+    // A ledger's own entries, shared as they are: the ledger copies them
+    // before it next changes them.
+    SharedLedgerEntries(const SharedMap<QString, SyncLedgerEntry>& entries) : SharedLedgerEntries(entries.shared()) {}
 
     const SyncLedgerEntries& operator*() const { return *m_entries; }
     const SyncLedgerEntries* operator->() const { return m_entries.get(); }

@@ -776,7 +776,8 @@ public:
             const auto it = m_changes.find(key);
             return it != m_changes.end() ? it->second.has_value() : m_base.contains(key);
         }
-        void applyTo(std::map<QString, V>& map)
+        template <typename Map>
+        void applyTo(Map& map)
         {
             for (auto& [key, value] : m_changes) {
                 if (value)
@@ -844,13 +845,28 @@ public:
         ApplyPlan plan;
         ApplyOutcome& out = plan.out;
         // The ledger the batch hands back is the one it came with, changed
-        // at the batch's keys: the copy (tens of thousands of entries) is
-        // made beside the weighing, which notes its changes apart.
+        // at the batch's keys. Its large maps are shared with the engine's
+        // ledger: the batch's own copies of those it changes (tens of
+        // thousands of entries) are made beside the weighing, which notes its
+        // changes apart.
+        const bool editsUploads = std::any_of(records.begin(), records.end(), [&incoming](const IncomingRecord& r) {
+            return incoming.uploadedAt.contains(r.key);
+        }) || std::any_of(deletions.begin(), deletions.end(), [&incoming](const QString& key) {
+            return incoming.uploadedAt.contains(key);
+        });
+        const auto copy = [&incoming, &records, &deletions, editsUploads] {
+            SyncLedger ledger = incoming;
+            if (!records.empty() || !deletions.empty())
+                (void)ledger.entries.edit();
+            if (editsUploads)
+                (void)ledger.uploadedAt.edit();
+            return ledger;
+        };
         std::future<SyncLedger> copied;
         try {
-            copied = std::async(std::launch::async, [&incoming] { return incoming; });
+            copied = std::async(std::launch::async, copy);
         } catch (const std::system_error&) {
-            copied = std::async(std::launch::deferred, [&incoming] { return incoming; });
+            copied = std::async(std::launch::deferred, copy);
         }
 
         // A set of every known key would be made anew for each batch (tens
@@ -877,11 +893,23 @@ public:
                 [&shadows, &incoming](const std::function<void(const QString&)>& take) {
                     forEachKnownSyncKey(shadows, incoming.entries, take);
                 },
-                qsizetype(std::max(shadows.size(), incoming.entries.size())));
+                qsizetype(std::max(shadows.size(), incoming.entries.size())),
+                [&shadows, &incoming](const QString& from, const QString& to,
+                                      const std::function<void(const QString&)>& take) {
+                    forEachKnownSyncKeyIn(shadows, incoming.entries, from, to, take);
+                });
         } else {
             context = std::make_unique<SyncContext>(db, ids, knownSyncKeys(shadows, incoming.entries), peers);
         }
         const std::set<QString>* known = &context->known;
+        // Every record and deletion asks for its local item, most of them
+        // more than once.
+        std::vector<QString> batchKeys;
+        batchKeys.reserve(records.size() + deletions.size());
+        for (const IncomingRecord& record : records)
+            batchKeys.push_back(record.key);
+        batchKeys.insert(batchKeys.end(), deletions.begin(), deletions.end());
+        mapping.lookUpKeys(batchKeys, *context);
 
         // Records new to this computer may pair with local records first.
         std::vector<MacSyncChange> fresh;
@@ -900,9 +928,11 @@ public:
                 plan.preparedIDs = std::move(prepared);
                 auto remade = std::make_unique<SyncContext>(db, ids, context->known, peers);
                 if (context->knownKeyWalk())
-                    remade->readKnownKeysFrom(context->knownKeyWalk(), context->knownKeyCount());
+                    remade->readKnownKeysFrom(context->knownKeyWalk(), context->knownKeyCount(),
+                                              context->knownKeyRangeWalk());
                 context = std::move(remade);
                 known = &context->known;
+                mapping.lookUpKeys(batchKeys, *context);
             }
         }
 
@@ -930,8 +960,18 @@ public:
                 continue;
             }
             const std::optional<Item> local = mapping.item(key, *context);
-            const auto normalized = roundTrip(mapping, *remote, key, local, *context);
-            if (!normalized) {
+            // The record as this computer would write it back, compared with
+            // the local version; with no local version only whether it reads
+            // matters, and encoding it (which folds its meet and gathers the
+            // meet's entries) is left out.
+            std::optional<WireJSON> normalized;
+            if (local) {
+                normalized = roundTrip(mapping, *remote, key, local, *context);
+                if (!normalized) {
+                    out.unapplied.insert(key);
+                    continue;
+                }
+            } else if (!mapping.decodeItem(*remote, key, std::nullopt, *context)) {
                 out.unapplied.insert(key);
                 continue;
             }

@@ -47,6 +47,25 @@ void SyncContext::forEachKnownKey(const std::function<void(const QString&)>& tak
         take(key);
 }
 
+void SyncContext::forEachKnownKeyIn(const QString& from, const QString& to,
+                                    const std::function<void(const QString&)>& take) const
+{
+    if (m_knownKeyRangeWalk) {
+        m_knownKeyRangeWalk(from, to, take);
+        return;
+    }
+    const auto inRange = [&from, &to](const QString& key) { return !(key < from) && (to.isEmpty() || key < to); };
+    if (m_knownKeyWalk) {
+        m_knownKeyWalk([&](const QString& key) {
+            if (inRange(key))
+                take(key);
+        });
+        return;
+    }
+    for (auto it = known.lower_bound(from); it != known.end() && inRange(*it); ++it)
+        take(*it);
+}
+
 const Team* SyncContext::team(const std::optional<QUuid>& id)
 {
     if (!id)
@@ -136,8 +155,29 @@ const QHash<QUuid, std::vector<const MeetEntry*>>& SyncContext::entriesByMeet()
     return *m_entriesByMeet;
 }
 
+void SyncContext::findResults(const QSet<QUuid>& ids)
+{
+    if (m_resultIndex || ids.isEmpty())
+        return;
+    for (const QUuid& id : ids)
+        m_foundResults.try_emplace(id, std::nullopt);
+    qsizetype at = 0;
+    for (const SwimResult& result : db.results) {
+        if (ids.contains(result.id)) {
+            std::optional<qsizetype>& found = m_foundResults[result.id];
+            if (!found)
+                found = at;
+        }
+        ++at;
+    }
+}
+
 std::optional<qsizetype> SyncContext::resultPosition(const QUuid& id)
 {
+    if (!m_resultIndex) {
+        if (const auto it = m_foundResults.find(id); it != m_foundResults.end())
+            return it->second;
+    }
     if (!m_resultIndex && m_resultScans < sync_context::scansBeforeTable) {
         ++m_resultScans;
         qsizetype at = 0;

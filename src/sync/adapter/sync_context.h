@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -60,16 +61,27 @@ public:
     // Where every known key can be read when `known` holds only some (a
     // batch's own): the walk hands each key to `take` once.
     using KnownKeyWalk = std::function<void(const std::function<void(const QString&)>& take)>;
-    void readKnownKeysFrom(KnownKeyWalk walk, qsizetype count)
+    // The same for the keys from `from` (inclusive) up to `to` (exclusive;
+    // an empty `to` has no end), so that parts of the keys can be walked on
+    // several threads at once.
+    using KnownKeyRangeWalk = std::function<void(const QString& from, const QString& to,
+                                                 const std::function<void(const QString&)>& take)>;
+    void readKnownKeysFrom(KnownKeyWalk walk, qsizetype count, KnownKeyRangeWalk rangeWalk = {})
     {
         m_knownKeyWalk = std::move(walk);
         m_knownKeyCount = count;
+        m_knownKeyRangeWalk = std::move(rangeWalk);
     }
     // Every known key once, from `known` or from where readKnownKeysFrom
     // said; and about how many there are.
     void forEachKnownKey(const std::function<void(const QString&)>& take) const;
+    // Every known key from `from` up to `to` once, in order. Only reads: may
+    // run on several threads at once.
+    void forEachKnownKeyIn(const QString& from, const QString& to,
+                           const std::function<void(const QString&)>& take) const;
     qsizetype knownKeyCount() const { return m_knownKeyWalk ? m_knownKeyCount : qsizetype(known.size()); }
     const KnownKeyWalk& knownKeyWalk() const { return m_knownKeyWalk; }
+    const KnownKeyRangeWalk& knownKeyRangeWalk() const { return m_knownKeyRangeWalk; }
     const std::optional<std::map<QString, QByteArray>> peerShadows;
 
     // Lookups; none for a missing ID or one that names no record. Through the
@@ -99,6 +111,10 @@ public:
     // answered by reading the list, and the table is built once enough have
     // been asked that it pays for itself.
     std::optional<qsizetype> resultPosition(const QUuid& id);
+    // The positions of these results, found in one pass over the list: a
+    // pass that will ask for a few hundred (a batch) then reads the list
+    // neither for each nor to build the table of every result.
+    void findResults(const QSet<QUuid>& ids);
     const std::vector<const MeetEntry*>& entriesOfMeet(const QUuid& meetID);
     const QHash<QUuid, std::vector<const Athlete*>>& athletesByTeam();
 
@@ -120,6 +136,7 @@ public:
 
 private:
     KnownKeyWalk m_knownKeyWalk;
+    KnownKeyRangeWalk m_knownKeyRangeWalk;
     qsizetype m_knownKeyCount = 0;
     std::optional<QHash<QUuid, qsizetype>> m_athleteIndex;
     std::optional<QHash<QUuid, qsizetype>> m_teamIndex;
@@ -127,6 +144,9 @@ private:
     std::optional<QHash<QUuid, qsizetype>> m_resultIndex;
     std::optional<QHash<QUuid, std::vector<const MeetEntry*>>> m_entriesByMeet;
     int m_resultScans = 0;
+    // What findResults found: the first position of each ID asked, none for
+    // one the list does not hold.
+    std::unordered_map<QUuid, std::optional<qsizetype>, UuidHasher> m_foundResults;
     // Meets whose entries were gathered by reading the list (node-based, so
     // the groups handed out stay put).
     std::unordered_map<QUuid, std::vector<const MeetEntry*>, UuidHasher> m_scannedEntries;

@@ -18,7 +18,7 @@ void report(const char* what, SyncDataset dataset)
 } // namespace
 } // namespace adapter_calls
 
-Task<std::optional<LocalDiff>> localDiffOrNone(std::shared_ptr<CloudSyncAdapter> adapter, SyncLedgerEntries entries)
+Task<std::optional<LocalDiff>> localDiffOrNone(std::shared_ptr<CloudSyncAdapter> adapter, SharedLedgerEntries entries)
 {
     const SyncDataset dataset = adapter->dataset();
     try {

@@ -13,7 +13,7 @@
 namespace qvl {
 
 // The adapter's diff; none when it has none or throws.
-Task<std::optional<LocalDiff>> localDiffOrNone(std::shared_ptr<CloudSyncAdapter> adapter, SyncLedgerEntries entries);
+Task<std::optional<LocalDiff>> localDiffOrNone(std::shared_ptr<CloudSyncAdapter> adapter, SharedLedgerEntries entries);
 
 // The adapter's apply; when it throws, an outcome that names every record
 // and deletion key unapplied and holds an empty ledger (the caller's own

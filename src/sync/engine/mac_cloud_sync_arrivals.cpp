@@ -127,9 +127,9 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         }
         // The same payload again: only the server's word about it may be
         // newer.
-        SyncLedgerEntry& known = entry->second;
-        if (!known.serverModifiedAt
-            || (record.serverModifiedAt && *record.serverModifiedAt >= *known.serverModifiedAt)) {
+        if (!entry->second.serverModifiedAt
+            || (record.serverModifiedAt && *record.serverModifiedAt >= *entry->second.serverModifiedAt)) {
+            SyncLedgerEntry& known = working.entries[record.key];
             known.systemFields = record.systemFields;
             known.serverModifiedAt = record.serverModifiedAt;
             known.modifiedAt = record.modifiedAt;

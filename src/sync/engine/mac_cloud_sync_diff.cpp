@@ -177,9 +177,10 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     const QDateTime touch = taken.value_or(syncEpoch());
     const quint64 serial = engineSerial();
 
-    // One copy of the entries, handed over whole: a large dataset's ledger
-    // costs the interface thread for every copy made of it.
-    SyncLedgerEntries entries;
+    // The entries as they are, shared rather than copied: a large dataset's
+    // ledger costs the interface thread for every copy made of it, and the
+    // ledger takes a copy of its own only when it next changes them.
+    SharedLedgerEntries entries;
     if (const auto it = m_ledgers.find(dataset); it != m_ledgers.end())
         entries = it->second.entries;
     const std::optional<LocalDiff> diff = co_await localDiffOrNone(adapter, std::move(entries));

@@ -91,11 +91,11 @@ void MacCloudSync::forgetServerCopy(SyncDataset dataset, const QString& key)
     const auto known = m_ledgers.find(dataset);
     if (known == m_ledgers.end())
         return;
-    const auto it = known->second.entries.find(key);
-    if (it == known->second.entries.end())
+    if (!known->second.entries.contains(key))
         return;
-    it->second.systemFields.reset();
-    it->second.serverModifiedAt.reset();
+    SyncLedgerEntry& entry = known->second.entries[key];
+    entry.systemFields.reset();
+    entry.serverModifiedAt.reset();
     m_unsavedLedgers.insert(dataset);
     scheduleStateSave();
 }

@@ -14,7 +14,9 @@
 #include <charconv>
 #include <cmath>
 #include <future>
+#include <iterator>
 #include <limits>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,45 @@ std::optional<QUuid> uuidInWireForm(QStringView text)
 QUuid derivedSwimID(const QString& signature, const QString& meet);
 QString swimSignature(const SwimResult& swim, const std::optional<QUuid>& athleteID,
                       const std::optional<QUuid>& teamID);
+
+// An ID as two numbers that order as its bytes do, and so as its text in
+// wire form.
+struct WireOrderID {
+    quint64 high = 0;
+    quint64 low = 0;
+
+    static WireOrderID of(const QUuid& id)
+    {
+        quint64 low = 0;
+        for (const uchar byte : id.data4)
+            low = (low << 8) | byte;
+        return WireOrderID{(quint64(id.data1) << 32) | (quint64(id.data2) << 16) | id.data3, low};
+    }
+    auto operator<=>(const WireOrderID&) const = default;
+};
+
+// fn(0) ... fn(parts - 1), each on a thread of its own but the last, which
+// runs here (as does any part for which no thread can be had); the answers
+// in order of the parts.
+template <typename Fn>
+auto inParts(qsizetype parts, const Fn& fn) -> std::vector<decltype(fn(qsizetype()))>
+{
+    using Answer = decltype(fn(qsizetype()));
+    std::vector<std::future<Answer>> running;
+    for (qsizetype p = 0; p < parts; ++p) {
+        try {
+            running.push_back(p + 1 == parts ? std::async(std::launch::deferred, fn, p)
+                                             : std::async(std::launch::async, fn, p));
+        } catch (const std::system_error&) {
+            running.push_back(std::async(std::launch::deferred, fn, p));
+        }
+    }
+    std::vector<Answer> answers;
+    answers.reserve(running.size());
+    for (auto& part : running)
+        answers.push_back(part.get());
+    return answers;
+}
 
 template <typename E>
 E enumMember(const WireJSON& payload, QStringView key, E fallback)
@@ -444,6 +485,17 @@ std::optional<std::set<QString>> SwimsSyncMapping::changedKeys(const TeamDatabas
     return keys;
 }
 
+void SwimsSyncMapping::lookUpKeys(const std::vector<QString>& keys, SyncContext& context) const
+{
+    QSet<QUuid> local;
+    local.reserve(qsizetype(keys.size()));
+    for (const QString& key : keys) {
+        if (const auto remote = wireUuid(key))
+            local.insert(context.ids.swims.localID(*remote));
+    }
+    context.findResults(local);
+}
+
 std::optional<SwimSyncItem> SwimsSyncMapping::item(const QString& key, SyncContext& context) const
 {
     const auto remote = wireUuid(key);
@@ -697,20 +749,51 @@ std::optional<QByteArray> SwimsSyncMapping::comparisonBytes(const SwimSyncItem& 
 
 bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const
 {
+    using swims_sync_mapping::inParts;
+    using swims_sync_mapping::WireOrderID;
     // A local swim is skipped when the text of its ID is a known or fresh
     // key. Only keys in the form wireUuidText writes can be such a text, so
     // those are kept as IDs, and a swim is asked about by its ID: tens of
     // thousands of ID texts looked up among as many keys took longer than
-    // the rest of the batch.
-    QSet<QUuid> skipped;
-    skipped.reserve(context.knownKeyCount() + qsizetype(fresh.size()));
-    const auto skipKey = [&skipped](const QString& key) {
-        if (const auto id = swims_sync_mapping::uuidInWireForm(key))
-            skipped.insert(*id);
+    // the rest of the batch. The known keys are walked in parts on several
+    // threads, each part by the first digit of the text; as those texts
+    // sort as their IDs' bytes do, the parts put together are in order, and
+    // a swim is looked for in them by halving.
+    std::vector<WireOrderID> knownIDs;
+    {
+        static const QString firstDigits[] = {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("4"),
+                                              QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("A"),
+                                              QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("G")};
+        constexpr qsizetype parts = std::size(firstDigits) - 1;
+        const bool split = context.knownKeyCount() >= 4096;
+        std::vector<std::vector<WireOrderID>> found = inParts(split ? parts : 1, [&](qsizetype part) {
+            std::vector<WireOrderID> ids;
+            context.forEachKnownKeyIn(split ? firstDigits[part] : firstDigits[0],
+                                      split ? firstDigits[part + 1] : firstDigits[parts], [&ids](const QString& key) {
+                                          if (const auto id = swims_sync_mapping::uuidInWireForm(key))
+                                              ids.push_back(WireOrderID::of(*id));
+                                      });
+            return ids;
+        });
+        size_t total = 0;
+        for (const auto& part : found)
+            total += part.size();
+        knownIDs.reserve(total);
+        for (const auto& part : found)
+            knownIDs.insert(knownIDs.end(), part.begin(), part.end());
+        // A walk that does not hand the keys over in order costs a sort.
+        if (!std::is_sorted(knownIDs.begin(), knownIDs.end()))
+            std::sort(knownIDs.begin(), knownIDs.end());
+    }
+    QSet<QUuid> freshKeys;
+    freshKeys.reserve(qsizetype(fresh.size()));
+    for (const MacSyncChange& change : fresh) {
+        if (const auto id = swims_sync_mapping::uuidInWireForm(change.key))
+            freshKeys.insert(*id);
+    }
+    const auto skipped = [&knownIDs, &freshKeys](const QUuid& id) {
+        return std::binary_search(knownIDs.begin(), knownIDs.end(), WireOrderID::of(id)) || freshKeys.contains(id);
     };
-    context.forEachKnownKey(skipKey);
-    for (const MacSyncChange& change : fresh)
-        skipKey(change.key);
 
     // What the fresh records can be paired by: their IDs, and the
     // signatures of the swims they hold.
@@ -738,6 +821,29 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
     // are made on several threads; everything they read is made first and
     // only read by them.
     const SyncIDMap& links = context.ids;
+    const auto& results = context.db.results;
+    constexpr qsizetype perThread = 4096;
+    const qsizetype scanParts = std::clamp<qsizetype>(results.size() / perThread, 1, 8);
+    const auto partOf = [&results, scanParts](qsizetype part) {
+        const qsizetype n = results.size();
+        return std::pair(part * (n / scanParts), part + 1 == scanParts ? n : (part + 1) * (n / scanParts));
+    };
+    // First the swims neither known nor linked, which after a first sync
+    // are none or a few: the rest of the work, and the table of every
+    // swim's position, only when there are any.
+    std::vector<std::vector<qsizetype>> open = inParts(scanParts, [&](qsizetype part) {
+        std::vector<qsizetype> positions;
+        const auto [from, to] = partOf(part);
+        for (qsizetype i = from; i < to; ++i) {
+            const SwimResult& result = results.at(i);
+            if (!skipped(result.id) && !idTableHasEntry(result.id, links.swims.toRemote))
+                positions.push_back(i);
+        }
+        return positions;
+    });
+    if (std::all_of(open.begin(), open.end(), [](const auto& part) { return part.empty(); }))
+        return false;
+
     const auto& index = context.resultIndex();
     // The meet part of a derived ID, per meet (the first of an ID, as
     // context.meet() answers).
@@ -746,7 +852,6 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
         if (!meetTexts.contains(meet.id))
             meetTexts.insert(meet.id, isSyncedMeet(meet, links) ? wireUuidText(links.meets.remoteID(meet.id)) : QString());
     }
-    const auto& results = context.db.results;
     struct Candidate {
         qsizetype position;
         QString signature;
@@ -756,12 +861,10 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
         std::vector<Candidate> kept;
         bool any = false;
     };
-    const auto scan = [&](qsizetype from, qsizetype to) {
+    std::vector<Scan> scans = inParts(scanParts, [&](qsizetype part) {
         Scan out;
-        for (qsizetype i = from; i < to; ++i) {
+        for (const qsizetype i : open[size_t(part)]) {
             const SwimResult& result = results.at(i);
-            if (skipped.contains(result.id) || idTableHasEntry(result.id, links.swims.toRemote))
-                continue;
             const auto found = index.constFind(links.swims.localID(result.id));
             if (found == index.cend())
                 continue;
@@ -781,28 +884,7 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
                 out.kept.push_back(Candidate{i, std::move(signature), derived});
         }
         return out;
-    };
-    std::vector<Scan> scans;
-    {
-        constexpr qsizetype perThread = 4096;
-        const qsizetype n = results.size();
-        const qsizetype parts = std::clamp<qsizetype>(n / perThread, 1, 8);
-        std::vector<std::future<Scan>> running;
-        qsizetype from = 0;
-        for (qsizetype p = 0; p < parts; ++p) {
-            const qsizetype to = p + 1 == parts ? n : from + n / parts;
-            try {
-                running.push_back(p + 1 == parts ? std::async(std::launch::deferred, scan, from, to)
-                                                 : std::async(std::launch::async, scan, from, to));
-            } catch (const std::system_error&) {
-                // No thread to be had: this part is scanned here.
-                running.push_back(std::async(std::launch::deferred, scan, from, to));
-            }
-            from = to;
-        }
-        for (auto& part : running)
-            scans.push_back(part.get());
-    }
+    });
     QHash<QUuid, qsizetype> byID;
     QHash<QString, std::vector<qsizetype>> bySignature;
     bool anyCandidate = false;

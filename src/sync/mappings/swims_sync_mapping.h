@@ -35,6 +35,8 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // (Only a fresh swim's own key tells whether it was adopted; pairing
     // walks every known key.)
     bool asksKnownOfChangesOnly() const { return true; }
+    // Finds the swims the keys name in one pass over the results.
+    void lookUpKeys(const std::vector<QString>& keys, SyncContext& context) const;
 
     // A meet whose swims the phone knows under the meet: not a holder meet
     // (by the map's holders, or by a holder name unless the phone made it).

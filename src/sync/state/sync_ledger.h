@@ -4,6 +4,7 @@
 // what it still owes the cloud. All maps are keyed by item key (the part of
 // the record name after the dataset's name and "_").
 
+#include "sync/state/shared_map.h"
 #include "sync/wire/incoming_record.h"
 
 #include <QByteArray>
@@ -72,24 +73,29 @@ inline constexpr std::size_t maxOwnSavesKept = 8;
 inline constexpr qint64 deletionsRememberedDays = 30;
 inline constexpr std::size_t maxDeletionsRemembered = 2000;
 
+// The maps that grow with the dataset (an entry, an upload date and the
+// saves of every item synced) are shared between copies of a ledger until
+// one of them changes: the sync engine hands its ledger to a diff or a batch
+// on a worker without copying tens of thousands of entries. The others hold
+// only what is on its way, a few keys, and stay plain maps.
 struct SyncLedger {
-    std::map<QString, SyncLedgerEntry> entries;
+    SharedMap<QString, SyncLedgerEntry> entries;
     std::map<QString, QDateTime> pendingSince;
     std::map<QString, QByteArray> pendingCopies;
     std::map<QString, QDateTime> deleting;
     std::map<QString, ParkedRecord> parked;
-    std::map<QString, QDateTime> uploadedAt;
+    SharedMap<QString, QDateTime> uploadedAt;
     // The version (compressed payload, as `entries` held it) that this
     // computer's confirmed saves of a key were made on since it last took a
     // version from elsewhere. A backend that cannot refuse a save made on
     // an old version may accept another computer's save of the same one
     // too; this is then the version both started from.
-    std::map<QString, QByteArray> savedOn;
+    SharedMap<QString, QByteArray> savedOn;
     // The confirmed own saves of a key since then that later own saves
     // replaced (the latest is the entry), oldest first, at most
     // `maxOwnSavesKept`: a sibling made on one of them started from that
     // one, not from `savedOn`.
-    std::map<QString, std::vector<SyncOwnSave>> ownSaves;
+    SharedMap<QString, std::vector<SyncOwnSave>> ownSaves;
     // Keys whose deletion by this computer the cloud confirmed, with the
     // date the deletion was made (as `deleting` held it). Another computer
     // that had not seen it yet may send the item again; a version older

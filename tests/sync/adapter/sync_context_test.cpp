@@ -140,14 +140,28 @@ TEST(SyncContextTest, FewQuestionsAnswerAsTheTablesDo)
     asked.push_back(db.results.at(5).id);
     asked.push_back(QUuid::createUuid());
     asked.push_back(QUuid());
+    // Results found beforehand in one pass, half of those asked (the twin,
+    // a missing ID and the null one among them): the others are still
+    // answered the usual way.
+    SyncContext found(db, {}, {}, std::nullopt);
+    QSet<QUuid> foundFirst;
+    for (size_t k = 0; k < asked.size(); k += 2)
+        foundFirst.insert(asked[k]);
+    foundFirst.insert(db.results.at(5).id);
+    foundFirst.insert(QUuid::createUuid());
+    foundFirst.insert(QUuid());
+    found.findResults(foundFirst);
     for (const QUuid& id : asked) {
-        const auto position = fresh.resultPosition(id);
         const auto row = tables.resultIndex().constFind(id);
-        ASSERT_EQ(position.has_value(), row != tables.resultIndex().cend()) << id.toString().toStdString();
-        if (position)
-            EXPECT_EQ(*position, *row);
+        for (SyncContext* context : {&fresh, &found}) {
+            const auto position = context->resultPosition(id);
+            ASSERT_EQ(position.has_value(), row != tables.resultIndex().cend()) << id.toString().toStdString();
+            if (position)
+                EXPECT_EQ(*position, *row);
+        }
     }
     EXPECT_EQ(fresh.resultPosition(db.results.at(5).id), 5);
+    EXPECT_EQ(found.resultPosition(db.results.at(5).id), 5);
 
     std::vector<QUuid> meetsAsked = meets;
     meetsAsked.push_back(QUuid::createUuid());

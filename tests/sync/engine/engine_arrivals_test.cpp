@@ -60,6 +60,24 @@ TEST_F(EngineArrivalsTest, ABatchThatChangesNothingNeverReachesTheAdapter)
     EXPECT_EQ(s.ledger(SyncDataset::teams).entries.at(K).serverModifiedAt, day.addSecs(5));
 }
 
+// The batch is handed the engine's ledger as it is, its entries shared
+// rather than copied, and the engine's ledger stays as it was until the
+// batch's comes back.
+TEST_F(EngineArrivalsTest, ABatchIsHandedTheLedgersOwnEntries)
+{
+    ArrivalSync& s = joined();
+    const QDateTime day = syncEpoch().addDays(1000);
+    SyncLedger ledger;
+    ledger.entries[K] = ledgerEntry("same", day);
+    s.setLedger(SyncDataset::teams, ledger);
+    const SyncLedger before = s.ledger(SyncDataset::teams);
+    apply(s, {arriving(QStringLiteral("other"), "new", day)});
+    ASSERT_EQ(adapter(SyncDataset::teams).calls.size(), 1u);
+    EXPECT_TRUE(adapter(SyncDataset::teams).calls[0].ledger.entries.isSameAs(before.entries));
+    EXPECT_EQ(before.entries.size(), 1u);
+    EXPECT_TRUE(s.ledger(SyncDataset::teams).entries.contains(QStringLiteral("other")));
+}
+
 TEST_F(EngineArrivalsTest, TheSamePayloadAgainRefreshesTheEntryOnlyWhenTheServerSaysNewer)
 {
     ArrivalSync& s = joined();

@@ -38,6 +38,36 @@ protected:
     }
 };
 
+// A diff reads the ledger's entries where the engine keeps them: diffs of a
+// ledger that did not change are handed the very same entries, and a change
+// the engine makes afterwards leaves what a diff was handed as it was.
+TEST_F(EngineDiffTest, ADiffIsHandedTheLedgersOwnEntries)
+{
+    LocalSync& s = joinedLocal();
+    SyncLedger ledger = ledgerOf(3);
+    ledger.entries[QStringLiteral("k0")].serverModifiedAt = syncEpoch().addDays(1);
+    s.setLedger(SyncDataset::teams, ledger);
+    DiffAdapter& teams = adapter(SyncDataset::teams);
+    LocalDiff nothing;
+    nothing.localCount = 3;
+    teams.diff = nothing;
+    teams.diffEntries.clear();
+
+    (void)diff(SyncDataset::teams);
+    (void)diff(SyncDataset::teams);
+    ASSERT_EQ(teams.diffEntries.size(), 2u);
+    EXPECT_TRUE(teams.diffEntries[0].isSameAs(teams.diffEntries[1]));
+    EXPECT_EQ(teams.diffEntries[0]->size(), 3u);
+
+    s.forgetServerCopy(SyncDataset::teams, QStringLiteral("k0"));
+    EXPECT_FALSE(s.ledger(SyncDataset::teams).entries.at(QStringLiteral("k0")).serverModifiedAt);
+    EXPECT_EQ(teams.diffEntries[0]->at(QStringLiteral("k0")).serverModifiedAt, syncEpoch().addDays(1));
+    (void)diff(SyncDataset::teams);
+    ASSERT_EQ(teams.diffEntries.size(), 3u);
+    EXPECT_FALSE(teams.diffEntries[2].isSameAs(teams.diffEntries[0]));
+    EXPECT_FALSE(teams.diffEntries[2]->at(QStringLiteral("k0")).serverModifiedAt);
+}
+
 TEST_F(EngineDiffTest, TheCountRuleHoldsLargeOrWholeDeletionsAndQueuesTheRest)
 {
     struct Case {

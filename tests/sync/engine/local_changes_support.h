@@ -25,6 +25,8 @@ public:
     std::function<void()> whileDiffing;
     bool throwInDiff = false;
     std::vector<SyncLedgerEntries> diffsAsked;
+    // The entries each diff was handed, as handed.
+    std::vector<SharedLedgerEntries> diffEntries;
     std::set<QByteArray> pristinePayloads;
     struct Reapply {
         std::set<QString> keys;
@@ -38,6 +40,7 @@ public:
     Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries entries) override
     {
         diffsAsked.push_back(*entries);
+        diffEntries.push_back(entries);
         if (whileDiffing)
             whileDiffing();
         co_await yieldTurn();
@@ -99,6 +102,7 @@ class LocalSync : public MacCloudSync {
 public:
     using MacCloudSync::MacCloudSync;
     using MacCloudSync::diffDataset;
+    using MacCloudSync::forgetServerCopy;
     using MacCloudSync::firstSyncSummary;
     using MacCloudSync::noteLocalChange;
     using MacCloudSync::recordSyncTime;

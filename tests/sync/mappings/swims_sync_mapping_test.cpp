@@ -705,11 +705,89 @@ TEST(SwimsSyncMappingTest, TwinsAreTakenInListOrderInALargeDatabase)
     const std::vector<MacSyncChange> batch = {MacSyncChange::upsert(uuidText(id("F1")), json(twin)),
                                               MacSyncChange::upsert(uuidText(id("F2")), json(twin)),
                                               MacSyncChange::upsert(uuidText(id("F3")), json(twin))};
-    SyncContext context(club.db, club.ids, known, std::nullopt);
-    EXPECT_TRUE(mapping().prepareIDs(batch, context, club.ids));
-    EXPECT_EQ(club.ids.swims.localID(id("F1")), ids[0]);
-    EXPECT_EQ(club.ids.swims.localID(id("F2")), ids[count - 10]);
-    EXPECT_EQ(club.ids.swims.localID(id("F3")), ids[count - 9]);
+    // The known keys in the context's set; only through a walk of all of
+    // them; and where a batch keeps them, shadows and ledger entries (some
+    // keys in both), walked in parts. The known keys are many enough to be
+    // read in parts.
+    SyncShadowStore::ShadowMap shadows;
+    std::map<QString, SyncLedgerEntry> entries;
+    qsizetype n = 0;
+    for (const QString& key : known) {
+        if (n % 3 != 0)
+            shadows[key] = SyncShadowStore::Shadow{};
+        if (n % 3 != 1)
+            entries[key] = SyncLedgerEntry{};
+        ++n;
+    }
+    for (const char* way : {"set", "walk", "parts"}) {
+        SCOPED_TRACE(way);
+        SyncIDMap links = club.ids;
+        const bool inSet = QByteArrayView(way) == "set";
+        SyncContext context(club.db, club.ids, inSet ? known : std::set<QString>(), std::nullopt);
+        if (!inSet) {
+            SyncContext::KnownKeyRangeWalk parts;
+            if (QByteArrayView(way) == "parts")
+                parts = [&](const QString& from, const QString& to, const std::function<void(const QString&)>& take) {
+                    forEachKnownSyncKeyIn(shadows, entries, from, to, take);
+                };
+            context.readKnownKeysFrom(
+                [&](const std::function<void(const QString&)>& take) { forEachKnownSyncKey(shadows, entries, take); },
+                qsizetype(known.size()), parts);
+        }
+        EXPECT_TRUE(mapping().prepareIDs(batch, context, links));
+        EXPECT_EQ(links.swims.localID(id("F1")), ids[0]);
+        EXPECT_EQ(links.swims.localID(id("F2")), ids[count - 10]);
+        EXPECT_EQ(links.swims.localID(id("F3")), ids[count - 9]);
+    }
+}
+
+// Part of the known keys, as a batch walks them: every key from the first
+// bound up to the second (none: to the end) once, in order, from the shadows
+// and the ledger entries together.
+TEST(SwimsSyncMappingTest, KnownKeysAreWalkedInRanges)
+{
+    SyncShadowStore::ShadowMap shadows;
+    std::map<QString, SyncLedgerEntry> entries;
+    for (const char* key : {"0A", "1B", "2C", "9Z", "FF"})
+        shadows[QString::fromLatin1(key)] = SyncShadowStore::Shadow{};
+    for (const char* key : {"1B", "2A", "A0", "G1"})
+        entries[QString::fromLatin1(key)] = SyncLedgerEntry{};
+    struct Case {
+        const char* from;
+        const char* to;
+        QStringList keys;
+    };
+    const std::vector<Case> cases = {
+        {"", "", {"0A", "1B", "2A", "2C", "9Z", "A0", "FF", "G1"}},
+        {"1B", "2C", {"1B", "2A"}},
+        {"2", "A", {"2A", "2C", "9Z"}},
+        {"A", "", {"A0", "FF", "G1"}},
+        {"B", "F", {}},
+        {"G2", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + ".." + c.to);
+        QStringList walked;
+        forEachKnownSyncKeyIn(shadows, entries, QString::fromLatin1(c.from), QString::fromLatin1(c.to),
+                              [&walked](const QString& key) { walked.append(key); });
+        EXPECT_EQ(walked, c.keys);
+
+        // The context answers the same from its own set, and through a
+        // walk of every key when it has no walk of a part.
+        std::set<QString> known;
+        forEachKnownSyncKey(shadows, entries, [&known](const QString& key) { known.insert(key); });
+        SyncContext inSet(TeamDatabase(), SyncIDMap(), known, std::nullopt);
+        SyncContext walkedWhole(TeamDatabase(), SyncIDMap(), {}, std::nullopt);
+        walkedWhole.readKnownKeysFrom(
+            [&](const std::function<void(const QString&)>& take) { forEachKnownSyncKey(shadows, entries, take); },
+            qsizetype(known.size()));
+        for (const SyncContext* context : {&inSet, &walkedWhole}) {
+            QStringList read;
+            context->forEachKnownKeyIn(QString::fromLatin1(c.from), QString::fromLatin1(c.to),
+                                       [&read](const QString& key) { read.append(key); });
+            EXPECT_EQ(read, c.keys);
+        }
+    }
 }
 
 } // namespace swims_sync_mapping_test
