@@ -30,6 +30,7 @@
 #include <future>
 #include <memory>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -669,6 +670,18 @@ public:
         : m_dataset(dataset), m_mapping(std::move(mapping)), m_store(store), m_shadows(std::move(shadows)),
           m_boundDatabaseID(boundDatabaseID), m_sink(sink)
     {
+    }
+
+    ~MacMappedSyncAdapter() override
+    {
+        // What the last diff of a large dataset kept (an item and a hash of
+        // every key, and the database it compared) takes a while to free:
+        // freed on a worker rather than on the interface thread.
+        if (m_diffCache.size() + m_encodeMemo.views.size() < 4096)
+            return;
+        auto spent = std::make_shared<std::tuple<MacDiffCache, MacEncodeMemo<M>, MacDiffBasis>>(
+            std::move(m_diffCache), std::move(m_encodeMemo), std::move(m_diffBasis));
+        async_detail::startInPool([spent = std::move(spent)]() mutable { spent.reset(); });
     }
 
     const M& mapping() const { return m_mapping; }
