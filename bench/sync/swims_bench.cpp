@@ -1,8 +1,9 @@
 // The swims mapping over the 76,566 results of the 100 MB synthetic
 // database: the first local diff (every swim encoded and compared with its
-// ledger entry), the second one (nothing changed since the first) and one
-// after a single swim was edited, all on the adapter's worker with the main
-// thread kept turning; and a batch of 500 incoming phone swims applied to
+// ledger entry), the first diff of the database never synced (an empty
+// ledger: every swim encoded to be sent), the second one (nothing changed
+// since the first) and one after a single swim was edited, all on the
+// adapter's worker with the main thread kept turning; and a batch of 500 incoming phone swims applied to
 // the open database, once with every local swim synced before and once on a
 // first sync. The counter "mainBlockedMs" is the longest the main thread
 // went without a turn while each ran. BM_WriteSwimPayloadsAsJson writes the
@@ -144,6 +145,30 @@ void BM_FirstDiffOfSwims(benchmark::State& state)
     state.counters["mainBlockedMs"] = double(longest);
 }
 BENCHMARK(BM_FirstDiffOfSwims)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The first diff of a database never synced (an empty ledger and no shadows,
+// as after joining): every swim is listed with the payload to send.
+void BM_FirstDiffOfSwimsNeverSynced(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    ManualScheduler scheduler;
+    SyncSide side(f.db);
+    side.verifyAll();
+    side.queue.waitUntilIdle();
+    const SharedLedgerEntries none;
+    qint64 longest = 0;
+    if (f.db.results.size() != measuredSwims)
+        state.SkipWithError("the generator made fewer swims than are measured");
+    for (auto _ : state) {
+        auto adapter = side.adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        const auto diff = timedDiff(scheduler, *adapter, none, longest);
+        if (!diff || qsizetype(diff->changed.size() + diff->unencodable.size()) != f.db.results.size())
+            state.SkipWithError("every swim should be listed");
+    }
+    state.counters["swims"] = double(f.db.results.size());
+    state.counters["mainBlockedMs"] = double(longest);
+}
+BENCHMARK(BM_FirstDiffOfSwimsNeverSynced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_CachedDiffOfSwims(benchmark::State& state)
 {

@@ -24,14 +24,17 @@
 #include "sync/wire/wire_key_schema.h"
 
 #include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 #include <future>
 #include <memory>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace qvl {
 
@@ -163,12 +166,137 @@ std::optional<std::set<QString>> keysChangedSince(const M& mapping, const MacDif
 
 // A mapping may write, as `comparisonBytes(item, key, context)`, the bytes
 // canonicalBytes gives for its payload encoded without a base, without the
-// payload's tree; none sends the diff to the tree.
+// payload's tree; none sends the diff to the tree. They are also the bytes
+// that payload is written as (such a payload is in normal form), so a key
+// with nothing to merge into sends them as they are. Such a mapping's `item`
+// and `comparisonBytes` read nothing but the mapping and the context, so a
+// diff of many keys makes them on several threads, one context each.
 template <typename M>
 concept MacMappingWithComparisonBytes = MacMappingComparesPayloadAsIs<M>
     && requires(const M m, const typename M::Item& item, const QString& key, SyncContext& context) {
            { m.comparisonBytes(item, key, context) } -> std::same_as<std::optional<QByteArray>>;
        };
+
+// What a diff of every key makes of one key before comparing it: its item
+// and, where the payload needs no base, the bytes written without the tree
+// and whether the cloud holds those very bytes.
+template <typename Item>
+struct MacPreparedKey {
+    std::optional<Item> item;
+    bool written = false; // `canon` was asked for (none: left to the tree)
+    std::optional<QByteArray> canon;
+    bool heldAsIs = false;
+};
+
+// A mapping may name, as `localKeyGroups(context)`, a number for each key of
+// `localKeys` (in its order): keys of one number read the same tables of the
+// context (the records of one meet, say).
+template <typename M>
+concept MacMappingWithKeyGroups = requires(const M m, SyncContext& context) {
+    { m.localKeyGroups(context) } -> std::same_as<std::vector<size_t>>;
+};
+
+// The items and comparison bytes of a diff's keys, made in parts on several
+// threads before the keys are compared, one at a time in their order.
+template <typename Item>
+struct MacPreparedKeys {
+    bool empty() const { return parts.empty(); }
+    // What was made of key `i`; asked of every key, in increasing order.
+    MacPreparedKey<Item>& take(qsizetype i)
+    {
+        const size_t k = partOf(i);
+        return parts[k][next[k]++];
+    }
+
+    // Part `k` of `parts` holds whole groups (`groups`, may be empty: runs of
+    // keys), each with its own context, so that each context builds the
+    // tables of its part alone.
+    size_t partOf(qsizetype i) const
+    {
+        if (!groups.empty())
+            return groups[size_t(i)] % parts.size();
+        return std::min(size_t(i) / run, parts.size() - 1);
+    }
+
+    std::vector<std::vector<MacPreparedKey<Item>>> parts;
+    std::vector<size_t> next;
+    std::vector<size_t> groups;
+    size_t run = 1;
+};
+
+// Makes `keys`' items and comparison bytes in parts on several threads, each
+// part with its own context over the same database and identifier map;
+// nothing when the keys are too few for that to pay. `groups` names a group
+// for each key, or is empty. `entryOf` and `shadowOf` are only read.
+template <MacSyncMapping M, typename EntryOf, typename ShadowOf>
+    requires MacMappingWithComparisonBytes<M>
+MacPreparedKeys<typename M::Item> prepareKeysInParts(const M& mapping, const SyncContext& context,
+                                                    const QStringList& keys, std::vector<size_t> groups,
+                                                    const EntryOf& entryOf, const ShadowOf& shadowOf)
+{
+    using Prepared = MacPreparedKey<typename M::Item>;
+    MacPreparedKeys<typename M::Item> out;
+    constexpr qsizetype perPart = 4096;
+    const qsizetype n = keys.size();
+    const qsizetype parts = std::clamp<qsizetype>(n / perPart, 1, std::clamp(QThread::idealThreadCount(), 1, 8));
+    if (parts < 2)
+        return out;
+    if (qsizetype(groups.size()) == n)
+        out.groups = std::move(groups);
+    out.run = size_t(n / parts);
+    out.parts.resize(size_t(parts));
+    out.next.assign(size_t(parts), 0);
+    const auto prepare = [&](size_t k) {
+        SyncContext part(context.db, context.ids, {}, context.peerShadows);
+        std::vector<Prepared>& made = out.parts[k];
+        made.reserve(size_t(n / parts + n / parts / 4));
+        for (qsizetype i = 0; i < n; ++i) {
+            if (out.partOf(i) != k)
+                continue;
+            const QString& key = keys[i];
+            Prepared& p = made.emplace_back();
+            p.item = mapping.item(key, part);
+            if (!p.item)
+                continue;
+            const SyncLedgerEntry* entry = entryOf(key);
+            // A payload that needs a base is encoded on the cloud's or the
+            // shadow's; without either it is written like any other.
+            if (mapping.needsBasePayload(*p.item) && (entry || shadowOf(key)))
+                continue;
+            p.written = true;
+            p.canon = mapping.comparisonBytes(*p.item, key, part);
+            if (p.canon && entry) {
+                const std::optional<QByteArray> cloud = ledgerPayloadBytes(*entry);
+                p.heldAsIs = cloud && *cloud == *p.canon;
+            }
+        }
+    };
+    std::vector<std::future<void>> running;
+    for (size_t k = 0; k < size_t(parts); ++k) {
+        try {
+            running.push_back(k == 0 ? std::async(std::launch::deferred, prepare, k)
+                                     : std::async(std::launch::async, prepare, k));
+        } catch (const std::system_error&) {
+            // No thread to be had: this part is made here.
+            running.push_back(std::async(std::launch::deferred, prepare, k));
+        }
+    }
+    // The first part is made here while the others run.
+    for (auto& part : running)
+        part.get();
+    return out;
+}
+
+// Pairs gathered in any order, put into a map of them at the end: one sort
+// and appends at the map's end cost less than inserting each in its place.
+template <typename V>
+void moveSortedInto(std::vector<std::pair<QString, V>>& pairs, std::map<QString, V>& map)
+{
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [key, value] : pairs)
+        map.insert_or_assign(map.end(), std::move(key), std::move(value));
+    pairs.clear();
+}
 
 // The comparison of a local diff: a pure function of its inputs, run on a
 // worker. Touches neither the store nor the shadow store. `cache` is the last
@@ -178,6 +306,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
                                   const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache,
                                   MacEncodeMemo<M>* memo, MacDiffBasis* basis = nullptr)
 {
+    using Item = typename M::Item;
     const QSet<QString> arrayKeys = mapping.preservedArrayKeys();
     MacDiffOutcome out;
     QSet<QString> seen;
@@ -188,6 +317,8 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
     QHash<QString, const SyncLedgerEntry*> ledgerIndex;
     QHash<QString, const SyncShadowStore::Shadow*> shadowIndex;
     if (!fewKeys) {
+        ledgerIndex.reserve(qsizetype(ledger.size()));
+        shadowIndex.reserve(qsizetype(shadows.size()));
         for (const auto& [key, entry] : ledger)
             ledgerIndex.insert(key, &entry);
         for (const auto& [key, shadow] : shadows)
@@ -227,8 +358,20 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         return WireJSON::tryRead(shadow->bytes);
     };
 
-    // One listed key's part of the diff.
-    const auto diffKey = [&](const QString& key, std::optional<typename M::Item> item) {
+    // The shadows to store, and (in a diff of every key) the payloads to
+    // send, gathered in key order of the database and sorted once at the end.
+    std::vector<std::pair<QString, SyncShadowStore::PreparedShadow>> shadowUpdates;
+    std::vector<std::pair<QString, QByteArray>> changed;
+    const auto noteChanged = [&](const QString& key, QByteArray bytes) {
+        if (fewKeys)
+            out.diff.changed.insert_or_assign(key, std::move(bytes));
+        else
+            changed.emplace_back(key, std::move(bytes));
+    };
+
+    // One listed key's part of the diff; `prepared` (may be null) holds what
+    // was made of it beforehand.
+    const auto diffKey = [&](const QString& key, std::optional<Item> item, MacPreparedKey<Item>* prepared) {
         if (!item) {
             cache.erase(key);
             if (memo)
@@ -243,6 +386,11 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         // The cloud's bytes, unpacked once for the key when needed.
         std::optional<QByteArray> ledgerBytes;
         bool ledgerUnpacked = false;
+        if (prepared && prepared->heldAsIs) {
+            // The cloud's bytes are the local ones, already compared.
+            ledgerBytes = prepared->canon;
+            ledgerUnpacked = true;
+        }
         const auto cloudBytes = [&]() -> const std::optional<QByteArray>& {
             if (!ledgerUnpacked && entry) {
                 ledgerUnpacked = true;
@@ -263,10 +411,10 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             if (!bytes)
                 return;
             if (takeEntrysForms)
-                out.shadowUpdates[key] =
-                    SyncShadowStore::PreparedShadow{*bytes, entry->payloadHash, entry->compressedPayload};
+                shadowUpdates.emplace_back(
+                    key, SyncShadowStore::PreparedShadow{*bytes, entry->payloadHash, entry->compressedPayload});
             else
-                out.shadowUpdates[key] = SyncShadowStore::prepareShadow(*bytes);
+                shadowUpdates.emplace_back(key, SyncShadowStore::prepareShadow(*bytes));
         };
 
         // The cloud's payload, read only when it is needed.
@@ -329,7 +477,10 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         bool written = false;
         if constexpr (MacMappingWithComparisonBytes<M>) {
             if (!base) {
-                canon = mapping.comparisonBytes(*item, key, context);
+                if (prepared && prepared->written)
+                    canon = std::move(prepared->canon);
+                else
+                    canon = mapping.comparisonBytes(*item, key, context);
                 written = canon.has_value();
             }
         }
@@ -385,6 +536,12 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
                 memo->views.erase(key);
         }
 
+        // Never synced (no entry, no shadow): nothing to merge into, and the
+        // bytes written without the tree are the payload to send.
+        if (written && !entry && !shadow) {
+            noteChanged(key, std::move(*canon));
+            return;
+        }
         // Changed: members the Mac left as its view of the cloud's version
         // keep the cloud's value, the others take the Mac's.
         std::optional<WireJSON> mergeBase = ledgerPayload;
@@ -399,9 +556,9 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             out.diff.unencodable.insert(key);
             return;
         }
-        out.diff.changed[key] = toSend.write();
         if (ledgerPayload && sameButForBorrowedMembers(mapping, toSend, *ledgerPayload))
             out.diff.borrowedOnly.insert(key);
+        noteChanged(key, toSend.write());
     };
 
     if (basis && basis->redo) {
@@ -417,7 +574,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             auto item = mapping.item(key, context);
             if (item) {
                 seen.insert(key);
-                diffKey(key, std::move(item));
+                diffKey(key, std::move(item), nullptr);
                 continue;
             }
             seen.remove(key);
@@ -430,19 +587,44 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
                 out.shadowDrops.insert(key);
         }
         out.diff.localCount = qint64(seen.size());
+        moveSortedInto(shadowUpdates, out.shadowUpdates);
         basis->diff = out.diff;
         basis->listed = std::move(seen);
         out.cache = std::move(cache);
         return out;
     }
 
-    for (const QString& key : mapping.localKeys(context)) {
+    const QStringList keys = mapping.localKeys(context);
+    // Every key's item and bytes made first on several threads, unless the
+    // memo can settle keys without them.
+    MacPreparedKeys<Item> prepared;
+    if constexpr (MacMappingWithComparisonBytes<M>) {
+        if (!memoUsable) {
+            std::vector<size_t> groups;
+            if constexpr (MacMappingWithKeyGroups<M>)
+                groups = mapping.localKeyGroups(context);
+            prepared = prepareKeysInParts(mapping, context, keys, std::move(groups), entryOf, shadowOf);
+        }
+    }
+    seen.reserve(keys.size());
+    cache.reserve(size_t(keys.size()));
+    if (memo)
+        memo->views.reserve(size_t(keys.size()));
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString& key = keys[i];
+        MacPreparedKey<Item>* p = prepared.empty() ? nullptr : &prepared.take(i);
         const qsizetype before = seen.size();
         seen.insert(key);
         if (seen.size() == before)
             continue;
-        diffKey(key, mapping.item(key, context));
+        if (p)
+            diffKey(key, std::move(p->item), p);
+        else
+            diffKey(key, mapping.item(key, context), nullptr);
     }
+    prepared = {};
+    moveSortedInto(shadowUpdates, out.shadowUpdates);
+    moveSortedInto(changed, out.diff.changed);
 
     out.diff.localCount = qint64(seen.size());
     for (const auto& entry : ledger) {
@@ -492,6 +674,18 @@ public:
         : m_dataset(dataset), m_mapping(std::move(mapping)), m_store(store), m_shadows(std::move(shadows)),
           m_boundDatabaseID(boundDatabaseID), m_sink(sink)
     {
+    }
+
+    ~MacMappedSyncAdapter() override
+    {
+        // What the last diff of a large dataset kept (an item and a hash of
+        // every key, and the database it compared) takes a while to free:
+        // freed on a worker rather than on the interface thread.
+        if (m_diffCache.size() + m_encodeMemo.views.size() < 4096)
+            return;
+        auto spent = std::make_shared<std::tuple<MacDiffCache, MacEncodeMemo<M>, MacDiffBasis>>(
+            std::move(m_diffCache), std::move(m_encodeMemo), std::move(m_diffBasis));
+        async_detail::startInPool([spent = std::move(spent)]() mutable { spent.reset(); });
     }
 
     const M& mapping() const { return m_mapping; }

@@ -445,6 +445,16 @@ QStringList SwimsSyncMapping::localKeys(SyncContext& context) const
     return keys;
 }
 
+std::vector<size_t> SwimsSyncMapping::localKeyGroups(SyncContext& context) const
+{
+    std::vector<size_t> groups;
+    const auto& results = context.db.results;
+    groups.reserve(size_t(results.size()));
+    for (const SwimResult& result : results)
+        groups.push_back(qHash(result.meetID));
+    return groups;
+}
+
 std::optional<std::set<QString>> SwimsSyncMapping::changedKeys(const TeamDatabase& before, const TeamDatabase& after,
                                                                 const SyncIDMap& ids) const
 {

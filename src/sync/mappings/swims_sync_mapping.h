@@ -84,6 +84,8 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // holder meet: that comes from the payload last synced.
     bool needsBasePayload(const Item& item) const { return !item.remoteMeetID; }
     QStringList localKeys(SyncContext& context) const;
+    // The swims of one meet read that meet's tables: a number per meet.
+    std::vector<size_t> localKeyGroups(SyncContext& context) const;
     std::optional<Item> item(const QString& key, SyncContext& context) const;
     std::optional<Item> decodeItem(const WireJSON& payload, const QString& key, const std::optional<Item>& existing,
                                    SyncContext& context) const;

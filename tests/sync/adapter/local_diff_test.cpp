@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
 
 namespace qvl {
 namespace local_diff_test {
@@ -605,6 +607,179 @@ TEST_F(LocalDiffTest, AfterAnEditOnlyTheChangedSwimsAreLookedAtAgain)
     EXPECT_TRUE(last->changed.contains(keyAt(10)));
     EXPECT_TRUE(last->changed.contains(keyAt(21)));
     EXPECT_TRUE(last->changed.contains(keyAt(20)));
+}
+
+// The swims mapping without its member-by-member writer: every payload of a
+// diff is made as a tree, one key at a time.
+struct TreeOnlySwimsMapping : SwimsSyncMapping {
+    void comparisonBytes() const = delete;
+};
+
+// A database of swims large enough that a diff makes their items and bytes
+// on several threads: synced meets with an entry event and a result event
+// (some swims held by an entry, some not), holder meets, swims of no meet,
+// dive sheets, and a time that cannot be written.
+TeamDatabase manySwims(const std::optional<QUuid>& databaseID)
+{
+    constexpr int swimCount = 9000;
+    constexpr int meetCount = 24;
+    TeamDatabase db;
+    db.databaseID = databaseID;
+    Team team;
+    team.name = QStringLiteral("Sharks");
+    db.teams = {team};
+    std::vector<QUuid> athletes;
+    for (int a = 0; a < 40; ++a) {
+        Athlete athlete;
+        athlete.firstName = QStringLiteral("Swimmer %1").arg(a);
+        athlete.teamID = team.id;
+        athletes.push_back(athlete.id);
+        db.athletes.append(athlete);
+    }
+    for (int m = 0; m < meetCount; ++m) {
+        Meet meet;
+        meet.name = m < 2 ? QStringLiteral("Imported Best Times") : QStringLiteral("Meet %1").arg(m);
+        MeetEvent entryEvent;
+        entryEvent.kind = EventKind::entry;
+        entryEvent.number = 1;
+        entryEvent.stroke = Stroke::free;
+        entryEvent.distance = 100;
+        entryEvent.gender = Gender::female;
+        MeetEvent resultEvent = entryEvent;
+        resultEvent.id = QUuid::createUuid();
+        resultEvent.kind = EventKind::result;
+        resultEvent.number = 2;
+        resultEvent.stroke = Stroke::back;
+        meet.events = {entryEvent, resultEvent};
+        db.meets.append(meet);
+        for (int a = 0; a < 10; ++a) {
+            MeetEntry entry;
+            entry.meetID = meet.id;
+            entry.eventID = entryEvent.id;
+            entry.athleteID = athletes[size_t(a)];
+            db.entries.append(entry);
+        }
+    }
+    for (int i = 0; i < swimCount; ++i) {
+        const Meet& meet = std::as_const(db.meets).at(i % meetCount);
+        SwimResult swim;
+        if (i % 50 != 7)
+            swim.meetID = meet.id;
+        if (i % 3 != 2)
+            swim.eventID = meet.events[size_t(i % 2)].id;
+        swim.athleteID = athletes[size_t(i % 40)];
+        swim.teamID = team.id;
+        swim.stroke = i % 2 ? Stroke::back : Stroke::free;
+        swim.distance = 100;
+        swim.gender = Gender::female;
+        swim.time = 50.0 + i * 0.01;
+        swim.splits = {25.5, 51.25 + i % 7};
+        swim.swimDate = T0.addDays(-(i % 400));
+        swim.relayLegNames = {QStringLiteral("\u00c5sa \"%1\"").arg(i % 5)};
+        if (i % 997 == 5) {
+            DiveScore dive;
+            dive.code = QStringLiteral("101A");
+            dive.awards = {6.5, 7};
+            swim.diveSheet = std::vector<DiveScore>{dive};
+        }
+        if (i == 4321)
+            swim.time = std::numeric_limits<double>::quiet_NaN();
+        db.results.append(swim);
+    }
+    return db;
+}
+
+// A diff of many swims, their items and bytes made on several threads,
+// answers and stores the very shadows a diff of trees made one key at a time
+// does: with nothing synced, with every swim in the ledger (some of another
+// payload, a holder meet's swims encoded on the phone meet the cloud names,
+// keys the database no longer has), and with shadows but no ledger.
+TEST_F(LocalDiffTest, ADiffOfManySwimsMadeOnSeveralThreadsIsTheOneOfTreesMadeInTurn)
+{
+    const TeamDatabase db = manySwims(side.store.db().databaseID);
+    std::vector<QString> keys;
+    std::map<QString, QByteArray> payloads;
+    {
+        SyncContext context(db, {}, {}, std::nullopt);
+        const SwimsSyncMapping mapping;
+        for (const QString& key : mapping.localKeys(context)) {
+            keys.push_back(key);
+            const WireJSON tree = mapping.encode(*mapping.item(key, context), key, nullptr, false, context);
+            if (!holdsNonFiniteNumber(tree))
+                payloads[key] = tree.write();
+        }
+    }
+    ASSERT_GT(keys.size(), 8192u);
+    const QUuid phoneMeet = QUuid::createUuid();
+    SyncLedgerEntries everySwim;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const auto payload = payloads.find(keys[i]);
+        if (payload == payloads.end())
+            continue;
+        QByteArray bytes = payload->second;
+        if (i % 101 == 3) {
+            WireJSON changed = WireJSON::read(bytes);
+            changed.ifObject()->insert_or_assign(QStringLiteral("time"), WireJSON(1.5));
+            bytes = changed.write();
+        } else if (i % 24 < 2 && i % 3 == 0) {
+            // Kept here in a holder meet, filed by the phone under its own.
+            WireJSON filed = WireJSON::read(bytes);
+            filed.ifObject()->insert_or_assign(QStringLiteral("meetID"), WireJSON(uuidText(phoneMeet)));
+            bytes = filed.write();
+        }
+        everySwim[keys[i]] = ledgerEntry(bytes, T0);
+    }
+    everySwim[uuidText(QUuid::createUuid())] = ledgerEntry(QByteArrayLiteral("{\"id\":\"gone\"}"), T0);
+
+    struct Case {
+        const char* title;
+        SyncLedgerEntries ledger;
+        bool shadows;
+    };
+    const Case cases[] = {
+        {"never synced", {}, false},
+        {"every swim in the ledger", everySwim, false},
+        {"shadows without a ledger", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto sideWith = [&] {
+            auto made = std::make_unique<SyncSide>(db);
+            made->verifyAll();
+            if (c.shadows) {
+                // Shadows holding a member the mapping does not write, which
+                // the payloads sent keep.
+                for (size_t i = 0; i < keys.size(); i += 5) {
+                    const auto payload = payloads.find(keys[i]);
+                    if (payload == payloads.end())
+                        continue;
+                    WireJSON kept = WireJSON::read(payload->second);
+                    kept.ifObject()->insert_or_assign(QStringLiteral("phoneNote"), WireJSON(QStringLiteral("kept")));
+                    made->shadows->setShadow(kept.write(), keys[i], SyncDataset::swimResults);
+                }
+            }
+            return made;
+        };
+        auto threads = sideWith();
+        auto inTurn = sideWith();
+        auto parts = threads->adapter(SyncDataset::swimResults, SwimsSyncMapping());
+        auto trees = inTurn->adapter(SyncDataset::swimResults, TreeOnlySwimsMapping());
+        const auto byParts = runTask(scheduler, parts->localDiff(c.ledger));
+        const auto byTrees = runTask(scheduler, trees->localDiff(c.ledger));
+        ASSERT_TRUE(byParts);
+        ASSERT_TRUE(byTrees);
+        EXPECT_EQ(*byParts, *byTrees);
+        EXPECT_EQ(byParts->localCount, qint64(keys.size()));
+        EXPECT_FALSE(byParts->changed.empty());
+        const auto stored = threads->shadows->snapshot(SyncDataset::swimResults);
+        const auto expected = inTurn->shadows->snapshot(SyncDataset::swimResults);
+        ASSERT_EQ(stored->size(), expected->size());
+        for (const auto& [key, shadow] : *expected) {
+            ASSERT_TRUE(stored->contains(key)) << key.toStdString();
+            EXPECT_EQ(stored->at(key).bytes, shadow.bytes) << key.toStdString();
+            EXPECT_EQ(stored->at(key).hash, shadow.hash) << key.toStdString();
+        }
+    }
 }
 
 } // namespace local_diff_test

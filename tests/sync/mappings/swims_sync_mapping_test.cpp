@@ -230,7 +230,8 @@ TEST(SwimsSyncMappingTest, PayloadsOfSwimsInSyncedAndHolderMeets)
 }
 
 // The bytes a diff writes without the payload's tree are the tree's
-// comparison bytes, or none where only the tree can give them.
+// comparison bytes and its written form, or none where only the tree can
+// give them.
 TEST(SwimsSyncMappingTest, ComparisonBytesAreThoseOfThePayloadsTree)
 {
     Club club;
@@ -290,9 +291,12 @@ TEST(SwimsSyncMappingTest, ComparisonBytesAreThoseOfThePayloadsTree)
         SyncContext context(here.db, here.ids, {}, std::nullopt);
         const auto item = m.item(key, context);
         ASSERT_TRUE(item) << name;
-        const auto tree = canonicalBytes(m, m.encode(*item, key, nullptr, false, context));
+        const WireJSON payload = m.encode(*item, key, nullptr, false, context);
+        const auto tree = canonicalBytes(m, payload);
         ASSERT_TRUE(tree) << name;
         EXPECT_EQ(m.comparisonBytes(*item, key, context), tree) << name;
+        // Also the bytes sent for a swim never synced.
+        EXPECT_EQ(tree, payload.write()) << name;
     }
 
     // Found with its entry: the bytes name it.
