@@ -16,6 +16,7 @@
 #include <future>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -92,10 +93,17 @@ auto inParts(qsizetype parts, const Fn& fn) -> std::vector<decltype(fn(qsizetype
             running.push_back(std::async(std::launch::deferred, fn, p));
         }
     }
+    // The last part is made first, here, while the others run: waiting on
+    // the parts in order would leave it until they had all ended.
+    std::vector<std::optional<Answer>> got(running.size());
+    if (!running.empty())
+        got.back() = running.back().get();
+    for (size_t p = 0; p + 1 < running.size(); ++p)
+        got[p] = running[p].get();
     std::vector<Answer> answers;
-    answers.reserve(running.size());
-    for (auto& part : running)
-        answers.push_back(part.get());
+    answers.reserve(got.size());
+    for (auto& answer : got)
+        answers.push_back(std::move(*answer));
     return answers;
 }
 
