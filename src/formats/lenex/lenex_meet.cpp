@@ -155,6 +155,11 @@ private:
     QHash<QString, QDateTime> m_eventDates;
     QHash<QString, qint64> m_rankingPlace;
     QHash<QString, qint64> m_heatNumbers;
+    // The swims of the athlete or relay team being read, by event, time and
+    // status: a file that ranks each age group and class apart lists one
+    // swim once per ranking, and that is still one swim.
+    QSet<QString> m_swimsListed;
+    bool m_repeatListing = false;
 };
 
 void ResultsParser::start(const QString& name, const Attr& a)
@@ -198,12 +203,15 @@ void ResultsParser::start(const QString& name, const Attr& a)
             m_clubCode = a.text(key("shortname"));
         m_clubName = a.text(key("name"));
     } else if (name == QLatin1String("ATHLETE")) {
+        if (!m_inRelayPosition)
+            m_swimsListed.clear();
         athlete(a);
     } else if (name == QLatin1String("RELAYS")) {
         m_inRelays = true;
     } else if (name == QLatin1String("RELAY")) {
         m_relayTeam = a.text(key("name"));
         m_relayNumber = intOr(a, "number", 0);
+        m_swimsListed.clear();
     } else if (name == QLatin1String("RELAYPOSITION")) {
         if (m_result)
             relayPosition(a);
@@ -335,6 +343,12 @@ void ResultsParser::result(const Attr& a)
         r.highAge = group->second;
     }
     const QString status = a.text(key("status")).toUpper();
+    // The same event, time and status again: another ranking's line for a
+    // swim already read (each line carries that ranking's place and age
+    // group; the first listing's stay).
+    const QString listing = eventID + u'|' + a.text(key("swimtime")).trimmed() + u'|' + status;
+    m_repeatListing = m_swimsListed.contains(listing);
+    m_swimsListed.insert(listing);
     if (status == QLatin1String("DSQ"))
         r.status = ResultStatus::dq;
     else if (status == QLatin1String("DNS") || status == QLatin1String("SICK"))
@@ -388,7 +402,7 @@ void ResultsParser::finishRelayLegs(LenexResult& r)
 void ResultsParser::end(const QString& name)
 {
     if (name == QLatin1String("RESULT")) {
-        if (m_result) {
+        if (m_result && !m_repeatListing) {
             if (m_result->isRelay) {
                 finishRelayLegs(*m_result);
                 m_relayResults.push_back(std::move(*m_result));
@@ -398,6 +412,7 @@ void ResultsParser::end(const QString& name)
         }
         m_pendingLegs.clear();
         m_result.reset();
+        m_repeatListing = false;
     } else if (name == QLatin1String("RELAYPOSITION")) {
         m_inRelayPosition = false;
     } else if (name == QLatin1String("ATHLETE")) {

@@ -1,5 +1,7 @@
 #include "formats/lenex/lenex_xml.h"
 
+#include "platform/error.h"
+
 #include <QXmlStreamReader>
 
 #include <cstring>
@@ -515,9 +517,18 @@ bool walkWithXmlStream(const QByteArray& bytes, const LenexXmlHandlers& handlers
     // external entities and cap how far internal ones expand.
     reader.setNamespaceProcessing(false);
     qint64 seen = 0;
+    qsizetype depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            // The reader keeps every open element; a file nesting millions
+            // deep would hold them all and walk them again at the end.
+            if (++depth > maxLenexDepth)
+                throw Error(QStringLiteral("The LENEX file is nested too deeply."),
+                            QStringLiteral("Its elements nest more than %1 deep at line %2; no LENEX file of a meet "
+                                           "nests more than a few levels. Nothing was read.")
+                                .arg(maxLenexDepth)
+                                .arg(reader.lineNumber()));
             if (seen++ < skip)
                 break;
             const QXmlStreamAttributes attributes = reader.attributes();
@@ -525,6 +536,7 @@ bool walkWithXmlStream(const QByteArray& bytes, const LenexXmlHandlers& handlers
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             if (seen++ < skip)
                 break;
             handlers.end(reader.qualifiedName().toString().toUpper());

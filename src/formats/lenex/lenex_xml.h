@@ -30,6 +30,11 @@ namespace qvl {
 // The deepest nesting the walker of our own follows before leaving the rest
 // to QXmlStreamReader, so that its stack stays small whatever the file.
 inline constexpr qsizetype maxLenexFastDepth = 256;
+// The deepest nesting any walk follows: far past any meet file's (a results
+// file nests about ten deep). A deeper document is refused with an `Error`
+// as soon as the walk meets the first element past it, so its memory and
+// time stay those of its first few thousand bytes.
+inline constexpr qsizetype maxLenexDepth = 1024;
 
 // The attributes of one element, looked up by their exact name.
 class LenexAttributes {
@@ -74,7 +79,8 @@ enum class LenexXmlWalk {
 
 // Walks the bytes (decoded as their XML declaration says, UTF-8 without
 // one) and calls the handlers up to the end or the first XML error. True
-// when the whole document was well-formed.
+// when the whole document was well-formed. Throws `Error` for a document
+// nesting deeper than maxLenexDepth.
 bool walkLenexXml(const QByteArray& bytes, const LenexXmlHandlers& handlers,
                   LenexXmlWalk walk = LenexXmlWalk::fastest);
 

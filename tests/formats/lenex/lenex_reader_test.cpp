@@ -5,6 +5,8 @@
 #include "lenex_test_support.h"
 
 #include "common/peak_memory.h"
+#include "formats/lenex/lenex_xml.h"
+#include "platform/error.h"
 #include "store/zip_writer.h"
 
 namespace qvl {
@@ -85,7 +87,8 @@ TEST(LenexReader, AgeGroupsSetResultAgesAndTheLastSetsTheEvent)
            </EVENT><EVENT eventid="2" number="2"><SWIMSTYLE distance="50" stroke="BACK"/></EVENT>
            <EVENT eventid="3" number="3"/></EVENTS></SESSION></SESSIONS>
            <CLUBS><CLUB code="C"><ATHLETES><ATHLETE lastname="A" firstname="B"><RESULTS>
-           <RESULT eventid="1" agegroupid="10"/><RESULT eventid="1" agegroupid="11"/><RESULT eventid="1"/>
+           <RESULT eventid="1" agegroupid="10" swimtime="00:01:01.00"/>
+           <RESULT eventid="1" agegroupid="11" swimtime="00:01:02.00"/><RESULT eventid="1" swimtime="00:01:03.00"/>
            <RESULT eventid="2"/><RESULT eventid="3"/><RESULT eventid="99"/>
            </RESULTS></ATHLETE></ATHLETES></CLUB></CLUBS>)");
     const LenexMeet meet = readOrFail(doc);
@@ -102,6 +105,53 @@ TEST(LenexReader, AgeGroupsSetResultAgesAndTheLastSetsTheEvent)
     EXPECT_EQ(meet.events[0].lowAge, 0);
     EXPECT_EQ(meet.events[0].highAge, 109);
     EXPECT_EQ(meet.events[1].stroke, Stroke::back);
+}
+
+TEST(LenexReader, OneSwimRankedInSeveralAgeGroupsIsOneResult)
+{
+    // The athlete's 100 free is listed under the masters, open and class
+    // rankings with each ranking's place, the no-show once per ranking;
+    // the relay team's swim twice. Each is one swim, with the first
+    // listing's place, age group and splits.
+    const QByteArray doc = lenexDocument(
+        R"(<SESSIONS><SESSION date="2024-03-01"><EVENTS>
+           <EVENT eventid="1" number="1" gender="M"><SWIMSTYLE distance="100" stroke="FREE"/>
+           <AGEGROUPS><AGEGROUP agegroupid="5" agemin="40" agemax="49"/><AGEGROUP agegroupid="9" agemin="-1" agemax="-1"/>
+           <AGEGROUP agegroupid="14" agemin="-1" agemax="-1"/></AGEGROUPS></EVENT>
+           <EVENT eventid="2" number="2" gender="M"><SWIMSTYLE distance="50" stroke="BACK"/></EVENT>
+           <EVENT eventid="3" number="3" gender="X"><SWIMSTYLE distance="50" relaycount="4" stroke="MEDLEY"/></EVENT>
+           </EVENTS></SESSION></SESSIONS>
+           <CLUBS><CLUB code="C"><ATHLETES>
+           <ATHLETE athleteid="1" lastname="Muster" firstname="Max" gender="M"><RESULTS>
+           <RESULT agegroupid="5" eventid="1" place="2" swimtime="00:01:01.20"><SPLITS><SPLIT distance="50" swimtime="00:00:29.10"/></SPLITS></RESULT>
+           <RESULT agegroupid="9" eventid="1" place="42" swimtime="00:01:01.20"><SPLITS><SPLIT distance="50" swimtime="00:00:29.10"/></SPLITS></RESULT>
+           <RESULT agegroupid="14" eventid="1" place="7" swimtime="00:01:01.20"><SPLITS><SPLIT distance="50" swimtime="00:00:29.10"/></SPLITS></RESULT>
+           <RESULT agegroupid="9" eventid="2" place="-1" status="DNS" swimtime="NT"/>
+           <RESULT agegroupid="14" eventid="2" place="-1" status="DNS" swimtime="NT"/>
+           </RESULTS></ATHLETE>
+           <ATHLETE athleteid="2" lastname="Probe" firstname="Lena" gender="F"><RESULTS>
+           <RESULT agegroupid="9" eventid="1" place="50" swimtime="00:01:01.20"/>
+           </RESULTS></ATHLETE></ATHLETES>
+           <RELAYS><RELAY name="Team" number="1"><RESULTS>
+           <RESULT eventid="3" place="3" swimtime="00:02:10.77"><RELAYPOSITIONS><RELAYPOSITION athleteid="1" number="1"/></RELAYPOSITIONS></RESULT>
+           <RESULT eventid="3" place="1" swimtime="00:02:10.77"><RELAYPOSITIONS><RELAYPOSITION athleteid="1" number="1"/></RELAYPOSITIONS></RESULT>
+           </RESULTS></RELAY></RELAYS></CLUB></CLUBS>)");
+    const LenexMeet meet = readOrFail(doc);
+    ASSERT_EQ(meet.results.size(), 4u);
+    const LenexResult& free = meet.results[0];
+    EXPECT_EQ(free.lastName, QStringLiteral("Muster"));
+    EXPECT_EQ(free.eventNumber, 1);
+    EXPECT_EQ(free.place, 2);
+    EXPECT_EQ(std::make_pair(free.lowAge, free.highAge), std::make_pair(qint64(40), qint64(49)));
+    EXPECT_EQ(free.splits, std::vector<double>{29.1});
+    EXPECT_EQ(meet.results[1].eventNumber, 2);
+    EXPECT_EQ(meet.results[1].status, ResultStatus::ns);
+    // Another athlete's swim of the same event and time is a swim of its own.
+    EXPECT_EQ(meet.results[2].lastName, QStringLiteral("Probe"));
+    EXPECT_EQ(meet.results[2].place, 50);
+    EXPECT_TRUE(meet.results[3].isRelay);
+    EXPECT_EQ(meet.results[3].place, 3);
+    ASSERT_EQ(meet.results[3].relayLegs.size(), 1u);
 }
 
 TEST(LenexReader, StatusesAndTheExhibitionFlag)
@@ -130,9 +180,9 @@ TEST(LenexReader, RankingsFillMissingPlacesAndHeatIdsBeatHeatNumbers)
            <AGEGROUPS><AGEGROUP agegroupid="1"><RANKINGS><RANKING resultid="r1" place="3"/><RANKING resultid="r2" place="3"/>
            <RANKING resultid="r3" place="0"/></RANKINGS></AGEGROUP></AGEGROUPS></EVENT></EVENTS></SESSION></SESSIONS>
            <CLUBS><CLUB code="C"><ATHLETES><ATHLETE lastname="A"><RESULTS>
-           <RESULT resultid="r1" eventid="1" place="0" heatid="h2" heat="5"/>
-           <RESULT resultid="r2" eventid="1" place="2" heatid="nope" heat="5"/>
-           <RESULT resultid="r3" eventid="1" heatid="hx" heat="99999999999"/>
+           <RESULT resultid="r1" eventid="1" place="0" heatid="h2" heat="5" swimtime="00:01:01.00"/>
+           <RESULT resultid="r2" eventid="1" place="2" heatid="nope" heat="5" swimtime="00:01:02.00"/>
+           <RESULT resultid="r3" eventid="1" heatid="hx" heat="99999999999" swimtime="00:01:03.00"/>
            </RESULTS></ATHLETE></ATHLETES></CLUB></CLUBS>)");
     const LenexMeet meet = readOrFail(doc);
     ASSERT_EQ(meet.results.size(), 3u);
@@ -285,6 +335,60 @@ TEST(LenexReader, EntityExpansionIsRefusedInBoundedMemory)
     const long rise = test::peakRiseMegabytes([&] { (void)LenexMeet::read(bomb); });
     EXPECT_GE(rise, 0);
     EXPECT_LT(rise, 100);
+}
+
+TEST(LenexReader, NestingPastTheDepthLimitIsRefusedInBoundedMemory)
+{
+    // Three million elements inside each other, a few megabytes of text:
+    // refused at the first element past the limit, without keeping the
+    // others open.
+    const QByteArray open = "<A>";
+    const QByteArray deep = "<?xml version=\"1.0\"?>\n<LENEX version=\"3.0\"><MEETS>" + open.repeated(3'000'000);
+    const auto refusal = [](const QByteArray& bytes, LenexXmlWalk walk) {
+        try {
+            (void)walkLenexXml(bytes, LenexXmlHandlers{[](const QString&, const LenexAttributes&) {},
+                                                       [](const QString&) {}},
+                               walk);
+        } catch (const Error& e) {
+            return e.title();
+        }
+        return QString();
+    };
+    for (const LenexXmlWalk walk : {LenexXmlWalk::fastest, LenexXmlWalk::xmlStreamOnly}) {
+        EXPECT_EQ(refusal(deep, walk), QStringLiteral("The LENEX file is nested too deeply."));
+        // A document the fast walker leaves at once is bounded the same way.
+        const QByteArray prefixed = "<?xml version=\"1.0\"?>\n<LENEX><x:A>" + open.repeated(2 * maxLenexDepth);
+        EXPECT_EQ(refusal(prefixed, walk), QStringLiteral("The LENEX file is nested too deeply."));
+    }
+    QString title;
+    try {
+        (void)LenexMeet::read(deep);
+    } catch (const Error& e) {
+        title = e.title();
+    }
+    EXPECT_EQ(title, QStringLiteral("The LENEX file is nested too deeply."));
+    const long rise = test::peakRiseMegabytes([&] {
+        try {
+            (void)LenexMeet::read(deep);
+        } catch (const Error&) {
+        }
+    });
+    EXPECT_GE(rise, 0);
+    EXPECT_LT(rise, 100);
+
+    // Exactly at the limit a document is walked to its end.
+    QByteArray atLimit = "<LENEX>" + open.repeated(maxLenexDepth - 1);
+    for (qsizetype i = 1; i < maxLenexDepth; ++i)
+        atLimit += "</A>";
+    atLimit += "</LENEX>";
+    for (const LenexXmlWalk walk : {LenexXmlWalk::fastest, LenexXmlWalk::xmlStreamOnly}) {
+        qint64 starts = 0;
+        EXPECT_TRUE(walkLenexXml(atLimit,
+                                 LenexXmlHandlers{[&](const QString&, const LenexAttributes&) { ++starts; },
+                                                  [](const QString&) {}},
+                                 walk));
+        EXPECT_EQ(starts, maxLenexDepth);
+    }
 }
 
 TEST(LenexRelayLetter, NumbersThenTheNamesLastLetter)

@@ -24,7 +24,9 @@ TEST(LenexRealFiles, Sem2004Latin1Results)
     EXPECT_EQ(meet.name, QStringLiteral("Internationale Testmeisterschaften"));
     EXPECT_EQ(meet.city, QStringLiteral("Berlin"));
     EXPECT_EQ(meet.course, Course::lcm);
-    ASSERT_EQ(meet.results.size(), 22u);
+    // 22 result lines: 9 swims, each listed once per ranking it is in, and
+    // one relay.
+    ASSERT_EQ(meet.results.size(), 10u);
     for (size_t i = 0; i + 1 < meet.results.size(); ++i)
         EXPECT_FALSE(meet.results[i].isRelay) << i;
     const LenexResult& relay = meet.results.back();
@@ -39,9 +41,11 @@ TEST(LenexRealFiles, Sem2004Latin1Results)
     });
     ASSERT_NE(max, meet.results.cend());
     EXPECT_DOUBLE_EQ(max->time, 181.20);
-    EXPECT_EQ(countStatus(meet, ResultStatus::dq), 3);
-    EXPECT_EQ(countStatus(meet, ResultStatus::ns), 2);
-    EXPECT_EQ(countStatus(meet, ResultStatus::scratch), 2);
+    EXPECT_EQ(countStatus(meet, ResultStatus::dq), 1);
+    EXPECT_EQ(countStatus(meet, ResultStatus::ns), 1);
+    EXPECT_EQ(countStatus(meet, ResultStatus::scratch), 1);
+    // The first listing's place: Max Muster's 200 free is 2nd of Masters I.
+    EXPECT_EQ(max->place, 2);
     // ISO-8859-1 umlauts come through as the letters they are.
     const bool umlauts = std::any_of(meet.results.cbegin(), meet.results.cend(), [](const LenexResult& r) {
         const QString all = r.lastName + r.firstName + r.teamName;
