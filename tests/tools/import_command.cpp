@@ -1,14 +1,10 @@
 #include "import_command.h"
 
-#include "io/best_time_import.h"
-#include "io/best_time_rows.h"
-#include "io/hy3_import.h"
-#include "io/sdif_import.h"
+#include "io/import/import_runs.h"
 #include "formats/sibling/hrn_backup.h"
 #include "platform/error.h"
 #include "sync/backup/hrn_import.h"
 #include "store/database_store.h"
-#include "store/text_decoding.h"
 #include "views/database/import_page_model.h"
 #include "views/database/tm_import_sheet_model.h"
 
@@ -22,6 +18,8 @@
 
 #include <exception>
 #include <functional>
+#include <new>
+#include <optional>
 
 namespace qvl::tools {
 
@@ -81,6 +79,19 @@ bool saveDatabase(const TeamDatabase& db, const QString& path, QByteArray& err)
     return true;
 }
 
+// The refusal of a results file given as the other of the two formats: it
+// would read as a file of nothing, or invent what its records resemble.
+void refuseOtherMeetFormat(const QString& kind, const QString& path)
+{
+    const QString asked = kind == QLatin1String("hy3") ? QStringLiteral("HY3") : QStringLiteral("SDIF");
+    const std::optional<QString> format = meetFileFormat(path);
+    if (!format || *format == asked)
+        return;
+    throw Error(QStringLiteral("This is an %1 file").arg(*format),
+                QStringLiteral("%1 is an %2 file, not %3; import it as %2. Nothing was imported.")
+                    .arg(QFileInfo(path).fileName(), *format, asked));
+}
+
 // The Import page's own run for the card of that kind, read as its worker
 // reads it; a refusal throws the program's error.
 std::function<ImportReport(TeamDatabase&)> pageRun(const QString& kind, const QString& path, const TeamDatabase& db,
@@ -101,14 +112,25 @@ std::function<ImportReport(TeamDatabase&)> pageRun(const QString& kind, const QS
             return teamManagerReport(importTeamManagerFile(preview.path, *preview.guess, tmOptions, d), fileName);
         };
     }
+    if (kind == QLatin1String("hy3") || kind == QLatin1String("sdif"))
+        refuseOtherMeetFormat(kind, path);
     ImportJob job;
     job.path = path;
     job.settings.options = options;
     job.database = db;
-    job.run = kind == QLatin1String("zkx")   ? ImportCardRun::zephane
-            : kind == QLatin1String("csv") ? ImportCardRun::roster
-                                           : ImportCardRun::lenexOrDSV;
+    job.run = kind == QLatin1String("zkx")     ? ImportCardRun::zephane
+            : kind == QLatin1String("csv")   ? ImportCardRun::roster
+            : kind == QLatin1String("hy3") || kind == QLatin1String("sdif") ? ImportCardRun::meetFile
+            : kind == QLatin1String("best")  ? ImportCardRun::bestTimes
+            : kind == QLatin1String("hrn")   ? ImportCardRun::harnel
+                                             : ImportCardRun::lenexOrDSV;
     ImportReading reading = readImportJob(job);
+    if (reading.backup) {
+        // The import reads no sync state here: the database is the file's.
+        return [backup = std::move(reading.backup), fileName, options](TeamDatabase& d) {
+            return importHRNBackup(*backup, fileName, d, options, SyncIDMap(), [] { return QDateTime::currentDateTime(); });
+        };
+    }
     if (reading.zkxPending) {
         // The page asks which part to import; the results part takes the
         // roster, entries and results the document holds.
@@ -134,6 +156,24 @@ std::function<ImportReport(TeamDatabase&)> pageRun(const QString& kind, const QS
     if (!reading.prepared)
         throw Error(QStringLiteral("Couldn't import the file"), fileName);
     return reading.prepared->apply;
+}
+
+// Runs one step of an import as the page does: a fault other than a
+// refusal becomes the page's refusal, never an abort.
+template<typename Step>
+auto asThePageDoes(const QString& fileName, Step&& step)
+{
+    try {
+        return step();
+    } catch (const Error&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw Error(QStringLiteral("Couldn't import the file"),
+                    QStringLiteral("There is not enough memory to import %1. Nothing was changed.").arg(fileName));
+    } catch (const std::exception&) {
+        throw Error(QStringLiteral("Couldn't import the file"),
+                    QStringLiteral("%1 couldn't be read. Nothing was changed.").arg(fileName));
+    }
 }
 
 } // namespace
@@ -164,16 +204,19 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
         else
             return 2;
     }
-    static const QStringList pageRuns{QStringLiteral("lenex"), QStringLiteral("dsv"), QStringLiteral("zkx"),
-                                      QStringLiteral("tm"), QStringLiteral("csv")};
-    if (path.isEmpty()
-        || !(kind == QLatin1String("hy3") || kind == QLatin1String("sdif") || kind == QLatin1String("best")
-             || kind == QLatin1String("hrn") || pageRuns.contains(kind)))
+    static const QStringList kinds{QStringLiteral("hy3"), QStringLiteral("sdif"),  QStringLiteral("best"),
+                                   QStringLiteral("hrn"), QStringLiteral("lenex"), QStringLiteral("dsv"),
+                                   QStringLiteral("zkx"), QStringLiteral("tm"),    QStringLiteral("csv")};
+    if (path.isEmpty() || !kinds.contains(kind))
         return 2;
 
-    QByteArray bytes;
-    if (!readBounded(path, bytes, err))
+    // A file that is not there is the caller's mistake; what it holds is
+    // the page's to refuse.
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        err += "cannot read " + path.toUtf8() + '\n';
         return 2;
+    }
     TeamDatabase db = DatabaseStore::newDatabase();
     if (!into.isEmpty()) {
         QByteArray dbBytes;
@@ -186,58 +229,20 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
             return 2;
         }
     }
-    const QString text = kind == QLatin1String("hrn") || pageRuns.contains(kind) ? QString() : decodeTextFile(bytes);
-    const QString fileName = QFileInfo(path).fileName();
+    const QString fileName = info.fileName();
     ImportOptions options;
     options.onlyTeamCode = only;
 
-    std::function<ImportReport(TeamDatabase&)> run;
     // Kept for the TEAM MANAGER run, which reads the database from it.
     QTemporaryDir extractDir;
-    if (pageRuns.contains(kind)) {
-        run = pageRun(kind, path, db, options, extractDir);
-    } else if (kind == QLatin1String("hrn")) {
-        std::optional<HRNBackup> backup;
-        try {
-            backup = HRNBackup::read(bytes, fileName);
-        } catch (const Error& e) {
-            err += e.title().toUtf8() + ' ' + e.detail().toUtf8() + '\n';
-            return 2;
-        }
-        if (!backup) {
-            err += fileName.toUtf8() + " didn't decode as a phone-app backup\n";
-            return 2;
-        }
-        // The import reads no sync state here: the database is the file's.
-        run = [backup = *backup, fileName, options](TeamDatabase& d) {
-            return importHRNBackup(backup, fileName, d, options, SyncIDMap(), [] { return QDateTime::currentDateTime(); });
-        };
-    } else if (kind == QLatin1String("hy3")) {
-        const HY3File file = HY3File::parse(text);
-        run = [file, fileName, options](TeamDatabase& d) { return importHY3File(file, fileName, d, options); };
-    } else if (kind == QLatin1String("sdif")) {
-        const SDIFFile file = SDIFFile::parse(text);
-        run = [file, fileName, options](TeamDatabase& d) { return importSDIFFile(file, fileName, d, options); };
-    } else if (fileName.toLower().endsWith(QLatin1String("hy3"))) {
-        const HY3File file = HY3File::parse(text);
-        const auto rows = bestTimeRowsFromHY3(file, true);
-        run = [rows, file, fileName, options](TeamDatabase& d) {
-            return fileImportedBestTimes(rows, QStringLiteral("Best Times (HY3)"), fileName, file.startDate, d,
-                                         options, true, true, true);
-        };
-    } else {
-        const SDIFFile file = SDIFFile::parse(text);
-        const auto rows = bestTimeRowsFromSDIF(file, true);
-        run = [rows, file, fileName, options](TeamDatabase& d) {
-            return fileImportedBestTimes(rows, QStringLiteral("Best Times (SDIF)"), fileName, file.startDate, d,
-                                         options, true, true, true);
-        };
-    }
+    const std::function<ImportReport(TeamDatabase&)> run
+        = asThePageDoes(fileName, [&] { return pageRun(kind, path, db, options, extractDir); });
+    const auto apply = [&] { return asThePageDoes(fileName, [&] { return run(db); }); };
 
     QJsonArray reports;
-    reports.append(reportJson(run(db)));
+    reports.append(reportJson(apply()));
     if (twice)
-        reports.append(reportJson(run(db)));
+        reports.append(reportJson(apply()));
     if (!save.isEmpty() && !saveDatabase(db, save, err))
         return 2;
     out += QJsonDocument(reports).toJson(QJsonDocument::Indented);

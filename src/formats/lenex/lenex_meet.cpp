@@ -156,10 +156,12 @@ private:
     QHash<QString, qint64> m_rankingPlace;
     QHash<QString, qint64> m_heatNumbers;
     // The swims of the athlete or relay team being read, by event, time and
-    // status: a file that ranks each age group and class apart lists one
-    // swim once per ranking, and that is still one swim.
-    QSet<QString> m_swimsListed;
-    bool m_repeatListing = false;
+    // status, with where each was kept: a file that ranks each age group and
+    // class apart lists one swim once per ranking, and that is still one
+    // swim.
+    QHash<QString, size_t> m_swimsListed;
+    QString m_listing;
+    std::optional<size_t> m_repeatOf;
 };
 
 void ResultsParser::start(const QString& name, const Attr& a)
@@ -346,9 +348,9 @@ void ResultsParser::result(const Attr& a)
     // The same event, time and status again: another ranking's line for a
     // swim already read (each line carries that ranking's place and age
     // group; the first listing's stay).
-    const QString listing = eventID + u'|' + a.text(key("swimtime")).trimmed() + u'|' + status;
-    m_repeatListing = m_swimsListed.contains(listing);
-    m_swimsListed.insert(listing);
+    m_listing = eventID + u'|' + a.text(key("swimtime")).trimmed() + u'|' + status;
+    const auto listed = m_swimsListed.constFind(m_listing);
+    m_repeatOf = listed != m_swimsListed.cend() ? std::optional<size_t>(*listed) : std::nullopt;
     if (status == QLatin1String("DSQ"))
         r.status = ResultStatus::dq;
     else if (status == QLatin1String("DNS") || status == QLatin1String("SICK"))
@@ -402,17 +404,29 @@ void ResultsParser::finishRelayLegs(LenexResult& r)
 void ResultsParser::end(const QString& name)
 {
     if (name == QLatin1String("RESULT")) {
-        if (m_result && !m_repeatListing) {
-            if (m_result->isRelay) {
-                finishRelayLegs(*m_result);
-                m_relayResults.push_back(std::move(*m_result));
-            } else {
-                m_meet.results.push_back(std::move(*m_result));
+        if (m_result && m_repeatOf) {
+            // The swim's ages and place are those of its widest ranking (the
+            // open one rather than an age group or a class within it), so
+            // that every swimmer of the race is in one event.
+            std::vector<LenexResult>& kept = m_result->isRelay ? m_relayResults : m_meet.results;
+            if (*m_repeatOf < kept.size()) {
+                LenexResult& first = kept[*m_repeatOf];
+                if (m_result->highAge - m_result->lowAge > first.highAge - first.lowAge) {
+                    first.lowAge = m_result->lowAge;
+                    first.highAge = m_result->highAge;
+                    first.place = m_result->place;
+                }
             }
+        } else if (m_result) {
+            std::vector<LenexResult>& kept = m_result->isRelay ? m_relayResults : m_meet.results;
+            m_swimsListed.insert(m_listing, kept.size());
+            if (m_result->isRelay)
+                finishRelayLegs(*m_result);
+            kept.push_back(std::move(*m_result));
         }
         m_pendingLegs.clear();
         m_result.reset();
-        m_repeatListing = false;
+        m_repeatOf.reset();
     } else if (name == QLatin1String("RELAYPOSITION")) {
         m_inRelayPosition = false;
     } else if (name == QLatin1String("ATHLETE")) {

@@ -186,6 +186,41 @@ void refuseUnparsedHytek(bool nothingParsed, const QString& fileName, const QStr
 
 } // namespace
 
+namespace import_runs {
+namespace {
+
+// What a text is by its first record: an HY3 file begins with its A1 file
+// record, an SDIF file with its A0 record. Only a text that begins with
+// neither goes by its name, so a CL2 renamed ".hy3" is still read as SDIF.
+bool isHY3Text(const ImportTextFile& text)
+{
+    const std::optional<QString> format = meetFileTextFormat(text.text);
+    return format ? *format == QLatin1String("HY3") : nameEndsWith(text, "hy3");
+}
+
+bool isSDIFText(const ImportTextFile& text)
+{
+    const std::optional<QString> format = meetFileTextFormat(text.text);
+    return format ? *format == QLatin1String("SDIF") : nameEndsWith(text, "cl2") || nameEndsWith(text, "sd3");
+}
+
+// The text a meet-file run reads: the first HY3, else the first SDIF text,
+// else the first text (read as SDIF).
+std::vector<ImportTextFile>::const_iterator chosenMeetText(const std::vector<ImportTextFile>& texts, bool& isHY3)
+{
+    auto chosen = std::find_if(texts.cbegin(), texts.cend(), isHY3Text);
+    isHY3 = chosen != texts.cend();
+    if (!isHY3) {
+        chosen = std::find_if(texts.cbegin(), texts.cend(), isSDIFText);
+        if (chosen == texts.cend())
+            chosen = texts.cbegin();
+    }
+    return chosen;
+}
+
+} // namespace
+} // namespace import_runs
+
 PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSettings& settings)
 {
     const QString fileName = fileNameOf(path);
@@ -194,16 +229,8 @@ PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSetting
         throw Error(QStringLiteral("Nothing readable"),
                     QStringLiteral("No .hy3/.cl2/.sd3 content found in %1.").arg(fileName));
     }
-    auto hy3 = std::find_if(texts.cbegin(), texts.cend(), [](const ImportTextFile& t) { return nameEndsWith(t, "hy3"); });
-    const bool isHY3 = hy3 != texts.cend();
-    auto chosen = hy3;
-    if (!isHY3) {
-        chosen = std::find_if(texts.cbegin(), texts.cend(), [](const ImportTextFile& t) {
-            return nameEndsWith(t, "cl2") || nameEndsWith(t, "sd3");
-        });
-        if (chosen == texts.cend())
-            chosen = texts.cbegin();
-    }
+    bool isHY3 = false;
+    const auto chosen = import_runs::chosenMeetText(texts, isHY3);
     const QString actionName = QStringLiteral("Import ") + fileName;
     // Parsed here, before the edit: only the filing runs inside it.
     if (!isHY3) {
@@ -229,6 +256,33 @@ PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSetting
                           }};
 }
 
+std::optional<QString> meetFileTextFormat(const QString& text)
+{
+    // Blank lines, a byte-order mark and an end-of-file mark before the
+    // first record are no record.
+    qsizetype at = 0;
+    while (at < text.size()
+           && (text[at] == u'\n' || text[at] == u'\r' || text[at] == u' ' || text[at] == u'\t'
+               || text[at] == QChar(0xFEFF) || text[at] == QChar(0x1A)))
+        ++at;
+    const QStringView code = QStringView(text).mid(at, 2);
+    if (code == u"A1")
+        return QStringLiteral("HY3");
+    if (code == u"A0")
+        return QStringLiteral("SDIF");
+    return std::nullopt;
+}
+
+std::optional<QString> meetFileFormat(const QString& path)
+{
+    const std::vector<ImportTextFile> texts = readImportFile(path, meetFileMemberExtensions());
+    if (texts.empty())
+        return std::nullopt;
+    bool isHY3 = false;
+    const auto chosen = import_runs::chosenMeetText(texts, isHY3);
+    return meetFileTextFormat(chosen->text);
+}
+
 PreparedImport prepareBestTimesImport(const QString& path, const ImportRunSettings& settings)
 {
     const QString fileName = fileNameOf(path);
@@ -237,12 +291,11 @@ PreparedImport prepareBestTimesImport(const QString& path, const ImportRunSettin
         throw Error(QStringLiteral("Nothing readable"),
                     QStringLiteral("No .hy3/.cl2/.sd3 content found in %1.").arg(fileName));
     }
-    const bool anyHY3 =
-        std::any_of(texts.cbegin(), texts.cend(), [](const ImportTextFile& t) { return nameEndsWith(t, "hy3"); });
+    const bool anyHY3 = std::any_of(texts.cbegin(), texts.cend(), import_runs::isHY3Text);
     std::vector<import_runs::BestTimeText> read;
     for (const ImportTextFile& text : texts) {
         HytekTally tally;
-        if (anyHY3 && nameEndsWith(text, "hy3")) {
+        if (anyHY3 && import_runs::isHY3Text(text)) {
             const HY3File file = HY3File::parse(text.text, &tally);
             refuseWithoutRecords(tally, text.name, QStringLiteral("HY3"));
             refuseCutShortHY3(text.text, text.name);

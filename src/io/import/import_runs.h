@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qvl {
@@ -42,9 +43,18 @@ struct PreparedImport {
 };
 
 // HY3 or SDIF results and entries, plain or zipped. Of the texts the first
-// HY3 is taken, else the first CL2 or SD3, else the first text; an HY3 whose
-// title mentions best times is filed as best times.
+// HY3 is taken, else the first SDIF text, else the first text; an HY3 whose
+// title mentions best times is filed as best times. A text is HY3 or SDIF by
+// its first record; only one that begins with neither goes by its name
+// (".hy3"; ".cl2", ".sd3").
 PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSettings& settings);
+// "HY3" for a text that begins with an HY3 file record (A1), "SDIF" for one
+// that begins with an SDIF file record (A0), none otherwise.
+std::optional<QString> meetFileTextFormat(const QString& text);
+// The format, by its first record, of the text `prepareMeetFileImport` reads
+// from the file at `path`; none when there is no such text or it begins with
+// neither record.
+std::optional<QString> meetFileFormat(const QString& path);
 // Every HY3 text of the file filed as best times, else every text as SDIF;
 // the reports of several texts are combined into one.
 PreparedImport prepareBestTimesImport(const QString& path, const ImportRunSettings& settings);

@@ -111,8 +111,9 @@ TEST(LenexReader, OneSwimRankedInSeveralAgeGroupsIsOneResult)
 {
     // The athlete's 100 free is listed under the masters, open and class
     // rankings with each ranking's place, the no-show once per ranking;
-    // the relay team's swim twice. Each is one swim, with the first
-    // listing's place, age group and splits.
+    // the relay team's swim twice. Each is one swim, with the splits of its
+    // first listing and the ages and place of its widest ranking (the first
+    // of the widest).
     const QByteArray doc = lenexDocument(
         R"(<SESSIONS><SESSION date="2024-03-01"><EVENTS>
            <EVENT eventid="1" number="1" gender="M"><SWIMSTYLE distance="100" stroke="FREE"/>
@@ -141,8 +142,8 @@ TEST(LenexReader, OneSwimRankedInSeveralAgeGroupsIsOneResult)
     const LenexResult& free = meet.results[0];
     EXPECT_EQ(free.lastName, QStringLiteral("Muster"));
     EXPECT_EQ(free.eventNumber, 1);
-    EXPECT_EQ(free.place, 2);
-    EXPECT_EQ(std::make_pair(free.lowAge, free.highAge), std::make_pair(qint64(40), qint64(49)));
+    EXPECT_EQ(free.place, 42);
+    EXPECT_EQ(std::make_pair(free.lowAge, free.highAge), std::make_pair(qint64(0), qint64(109)));
     EXPECT_EQ(free.splits, std::vector<double>{29.1});
     EXPECT_EQ(meet.results[1].eventNumber, 2);
     EXPECT_EQ(meet.results[1].status, ResultStatus::ns);

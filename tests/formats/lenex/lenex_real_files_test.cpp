@@ -44,8 +44,9 @@ TEST(LenexRealFiles, Sem2004Latin1Results)
     EXPECT_EQ(countStatus(meet, ResultStatus::dq), 1);
     EXPECT_EQ(countStatus(meet, ResultStatus::ns), 1);
     EXPECT_EQ(countStatus(meet, ResultStatus::scratch), 1);
-    // The first listing's place: Max Muster's 200 free is 2nd of Masters I.
-    EXPECT_EQ(max->place, 2);
+    // The open ranking's place: Max Muster's 200 free is 2nd of Masters I
+    // and 42nd of all.
+    EXPECT_EQ(max->place, 42);
     // ISO-8859-1 umlauts come through as the letters they are.
     const bool umlauts = std::any_of(meet.results.cbegin(), meet.results.cend(), [](const LenexResult& r) {
         const QString all = r.lastName + r.firstName + r.teamName;
