@@ -9,6 +9,7 @@
 #include <QCborValue>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QJsonObject>
 #include <QTimeZone>
 
@@ -1033,6 +1034,108 @@ std::optional<QByteArray> strictBase64(const QString& blob)
     return *decoded;
 }
 
+// The bytes of the document a file holds: the first readable member of an
+// archive named ".zkx", ".json" or ".bak", else the whole input.
+struct DocumentBytes {
+    QByteArray bytes;
+    QString memberName; // empty for the whole input
+};
+
+DocumentBytes documentOf(const QByteArray& bytes)
+{
+    for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(bytes)) {
+        const QString name = member.name.toLower();
+        if (!name.endsWith(QLatin1String(".zkx")) && !name.endsWith(QLatin1String(".json"))
+            && !name.endsWith(QLatin1String(".bak")))
+            continue;
+        // A size that large is believed only when the member really holds
+        // that much; a damaged size is passed over like other damage.
+        if (member.size > ZKMeet::maxDocumentBytes
+            && ZipArchiveReader::holdsMoreThan(bytes, member, ZKMeet::maxDocumentBytes)) {
+            throw Error(QStringLiteral("The meet file is too large to read."),
+                        QStringLiteral("Its meet document is %L1 MB long, more than any meet needs; it was not "
+                                       "imported.")
+                            .arg(member.size / (1024 * 1024)));
+        }
+        // A damaged member is passed over, as if the archive did not hold it.
+        if (std::optional<QByteArray> document = ZipArchiveReader::read(bytes, member, ZKMeet::maxDocumentBytes))
+            return DocumentBytes{std::move(*document), member.name};
+    }
+    return DocumentBytes{bytes, QString()};
+}
+
+// The names of the members of a JSON text's top-level object, in a single
+// pass that keeps nothing else; none when the text is no object or breaks
+// off. A name written with escapes is taken as written.
+std::optional<QSet<QString>> topLevelNames(const QByteArray& json)
+{
+    const char* p = json.constData();
+    const char* const end = p + json.size();
+    const auto blanks = [&] {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+    };
+    // Past a string whose opening quote is at `p`; false when it does not end.
+    const auto string = [&] {
+        for (++p; p < end; ++p) {
+            if (*p == '\\')
+                ++p;
+            else if (*p == '"') {
+                ++p;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (json.startsWith("\xEF\xBB\xBF"))
+        p += 3;
+    blanks();
+    if (p == end || *p != '{')
+        return std::nullopt;
+    ++p;
+    QSet<QString> names;
+    for (;;) {
+        blanks();
+        if (p < end && *p == '}')
+            return names;
+        if (p == end || *p != '"')
+            return std::nullopt;
+        const char* from = p + 1;
+        if (!string())
+            return std::nullopt;
+        names.insert(QString::fromUtf8(from, p - 1 - from));
+        blanks();
+        if (p == end || *p != ':')
+            return std::nullopt;
+        ++p;
+        // The value, whatever it holds, up to the comma or brace that ends it
+        // at this level.
+        qint64 depth = 0;
+        for (;;) {
+            if (p == end)
+                return std::nullopt;
+            const char c = *p;
+            if (c == '"') {
+                if (!string())
+                    return std::nullopt;
+                continue;
+            }
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+            ++p;
+        }
+        if (*p == ',')
+            ++p;
+    }
+}
+
 } // namespace
 } // namespace zk_meet
 
@@ -1106,24 +1209,46 @@ std::optional<ZKMeet> ZKMeet::decodeWithTree(const QByteArray& json)
 
 std::optional<ZKMeet> ZKMeet::read(const QByteArray& bytes)
 {
-    for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(bytes)) {
-        const QString name = member.name.toLower();
-        if (!name.endsWith(QLatin1String(".zkx")) && !name.endsWith(QLatin1String(".json"))
-            && !name.endsWith(QLatin1String(".bak")))
-            continue;
-        // A size that large is believed only when the member really holds
-        // that much; a damaged size is passed over like other damage.
-        if (member.size > maxDocumentBytes && ZipArchiveReader::holdsMoreThan(bytes, member, maxDocumentBytes)) {
-            throw Error(QStringLiteral("The meet file is too large to read."),
-                        QStringLiteral("Its meet document is %L1 MB long, more than any meet needs; it was not "
-                                       "imported.")
-                            .arg(member.size / (1024 * 1024)));
-        }
-        // A damaged member is passed over, as if the archive did not hold it.
-        if (const std::optional<QByteArray> document = ZipArchiveReader::read(bytes, member, maxDocumentBytes))
-            return decode(*document);
+    return decode(zk_meet::documentOf(bytes).bytes);
+}
+
+ZKMeet ZKMeet::readMeetDocument(const QByteArray& bytes, const QString& fileName)
+{
+    const zk_meet::DocumentBytes document = zk_meet::documentOf(bytes);
+    const QString notAMeet = QStringLiteral("Not a Zephane meet");
+    // Other JSON files of the same family decode as a meet with nothing in
+    // it; they are told by their members before anything is decoded.
+    if (const std::optional<QSet<QString>> names = zk_meet::topLevelNames(document.bytes)) {
+        const bool hasEvents = names->contains(QStringLiteral("events"));
+        if (names->contains(QStringLiteral("databaseID"))
+            && (names->contains(QStringLiteral("schemaVersion")) || names->contains(QStringLiteral("athletes"))))
+            throw Error(notAMeet, QStringLiteral("%1 looks like a team database of this program, not a Zephane meet "
+                                                 "document; open it from the File menu instead. Nothing was imported.")
+                                      .arg(fileName));
+        const bool manifest = document.memberName.section(QLatin1Char('/'), -1).toLower()
+                == QLatin1String("manifest.json")
+            || (!hasEvents && names->contains(QStringLiteral("entries"))
+                && (names->contains(QStringLiteral("app")) || names->contains(QStringLiteral("createdBy"))));
+        if (manifest)
+            throw Error(notAMeet, QStringLiteral("%1 looks like a Harnel backup (its manifest), not a Zephane meet "
+                                                 "document; import it with the Harnel backup card. Nothing was "
+                                                 "imported.")
+                                      .arg(fileName));
     }
-    return decode(bytes);
+    std::optional<ZKMeet> meet = decode(document.bytes);
+    if (!meet)
+        throw Error(QStringLiteral("Couldn't read the meet file"),
+                    fileName + QStringLiteral(" didn't decode as a Zephane meet."));
+    QStringList missing;
+    if (!meet->name)
+        missing.append(QStringLiteral("\"name\""));
+    if (!meet->events)
+        missing.append(QStringLiteral("\"events\""));
+    if (!missing.isEmpty())
+        throw Error(notAMeet, QStringLiteral("%1 is JSON but not a Zephane meet document: it has no %2. Nothing was "
+                                             "imported.")
+                                  .arg(fileName, missing.join(QStringLiteral(" and "))));
+    return std::move(*meet);
 }
 
 std::optional<ZKDiveSheetData> ZKDiveSheetData::decode(const QByteArray& json)

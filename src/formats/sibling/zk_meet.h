@@ -223,6 +223,11 @@ struct ZKMeet {
     // that member is inflated, and one that holds more than
     // `maxDocumentBytes` is refused with an Error without being kept.
     static std::optional<ZKMeet> read(const QByteArray& bytes);
+    // What `read` gives, taken only when the document has the members of a
+    // meet document ("name" and "events"); otherwise an Error naming what the
+    // file looks like (a team database, a phone backup's manifest) or the
+    // members it lacks. `fileName` is the name the messages give.
+    static ZKMeet readMeetDocument(const QByteArray& bytes, const QString& fileName);
     // The JSON text of a document, no archive; none when it does not decode.
     // Both throw an Error for a text of more than `maxValues` values.
     static std::optional<ZKMeet> decode(const QByteArray& json);

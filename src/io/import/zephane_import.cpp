@@ -577,10 +577,7 @@ ZKMeet readZephaneMeetFile(const QString& path)
     // An archive is opened one level deep and only its meet document is
     // inflated, within the meet reader's limit; a plain file is decoded as it
     // is.
-    const std::optional<ZKMeet> meet = ZKMeet::read(*bytes);
-    if (!meet)
-        throw Error(QStringLiteral("Couldn't read the meet file"), name + QStringLiteral(" didn't decode as a Zephane meet."));
-    return *meet;
+    return ZKMeet::readMeetDocument(*bytes, name);
 }
 
 ImportReport importZephaneMeet(const ZKMeet& meet, const QString& fileName, ZephaneImportPart part, TeamDatabase& db,

@@ -24,7 +24,8 @@ namespace qvl {
 // (bounded), from a zip archive the first member whose name ends with "zkx",
 // "json" or ".bak" (any case), decoded without opening a further archive.
 // Throws Error "Couldn't read the file" (the name) when the file cannot be
-// read, "Couldn't read the meet file" when it does not decode.
+// read, "Couldn't read the meet file" when it does not decode, "Not a
+// Zephane meet" when it is JSON of another kind (ZKMeet::readMeetDocument).
 ZKMeet readZephaneMeetFile(const QString& path);
 
 // Relay legs above this are not taken: the leg lists are padded up to the
