@@ -1,6 +1,7 @@
 #include "io/import/lenex_import_run.h"
 
 #include "formats/lenex/lenex_meet.h"
+#include "io/import/import_runs.h"
 #include "io/import/lenex_import.h"
 #include "io/import/meet_events_file.h"
 #include "model/swim_time.h"
@@ -43,6 +44,15 @@ PreparedImport prepareLenexImport(const QString& fileName, const std::optional<Q
             throw Error(QStringLiteral("Couldn't read the DSV file"), *message);
     }
     std::optional<LenexMeet> meet = LenexMeet::read(list ? list->lenex : *bytes);
+    if (!meet && !list) {
+        // A Hy-Tek results file chosen on this card is told by its first
+        // record, so the refusal can say where it goes.
+        if (const std::optional<QString> format = meetFileTextFormat(QString::fromLatin1(bytes->left(64))))
+            throw Error(QStringLiteral("This is an %1 file").arg(*format),
+                        QStringLiteral("%1 is an %2 file, not LENEX; import it with the Hy-Tek meet results card. "
+                                       "Nothing was imported.")
+                            .arg(fileName, *format));
+    }
     if (!meet)
         throw unreadable;
     ImportOptions options = settings.options;
