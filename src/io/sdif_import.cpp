@@ -1,5 +1,6 @@
 #include "io/sdif_import.h"
 
+#include "analysis/athlete_ages.h"
 #include "formats/hytek/hy3_builders.h"
 #include "formats/sdif/sdif_fields.h"
 #include "model/dates.h"
@@ -32,6 +33,7 @@ struct SDIFRun {
     Meet meet;
     SwimImportIndex swims;
     AthleteMatchIndex athletes;
+    AthletePositions athletePositions;
 };
 
 // One round of a swim as it is filed.
@@ -123,6 +125,14 @@ SwimEvent swimEvent(SDIFRun& run, const SDIFSwim& swim, bool parentSearch, const
     return {adoptImportedEvent(run.meetID, e, run.db, run.report), swim.eventNumber};
 }
 
+// A round with a place but no time was swum and placed without its time
+// being kept; it is read as the HY3 import reads such a line: a no-show
+// that keeps its place, heat and lane, never dropped.
+ResultStatus rowStatus(const SDIFRow& row)
+{
+    return row.time > 0 || row.status != ResultStatus::ok ? row.status : ResultStatus::ns;
+}
+
 SwimResult baseResult(const SDIFRun& run, const SDIFSwim& swim, const SwimEvent& event,
                       const std::optional<QUuid>& teamID, const SDIFRow& row)
 {
@@ -139,7 +149,7 @@ SwimResult baseResult(const SDIFRun& run, const SDIFSwim& swim, const SwimEvent&
     r.round = row.round;
     r.course = row.course;
     r.time = row.time;
-    r.status = row.status;
+    r.status = rowStatus(row);
     r.heat = row.heat;
     r.lane = row.lane;
     r.place = row.place;
@@ -151,7 +161,7 @@ SwimResult baseResult(const SDIFRun& run, const SDIFSwim& swim, const SwimEvent&
 
 bool rowUsed(const SDIFRow& row)
 {
-    return row.time > 0 || row.status != ResultStatus::ok;
+    return row.time > 0 || row.status != ResultStatus::ok || row.place >= 1;
 }
 
 // An SDIF swim line has no time-trial round: a final read where the meet
@@ -262,6 +272,44 @@ void importIndividual(SDIFRun& run, const SDIFSwim& swim, const std::optional<QU
     }
 }
 
+// The lead-off swim a relay's splits reveal, made as the HY3 import makes
+// it: the first leg's swimmer, a quarter of the relay's distance (the
+// backstroke leg of a medley), the cumulative split at that distance. Only
+// for a relay that swam (no status) with its splits kept; one already
+// stored is never added twice.
+void importLeadOff(SDIFRun& run, const SwimResult& relay)
+{
+    if (!run.options.createLeadOffResults || relay.status != ResultStatus::ok || relay.relayLegs.empty()
+        || !relay.relayLegs.front())
+        return;
+    const std::optional<double> time = relay.leadOffTimeFromSplits();
+    if (!time)
+        return;
+    const Athlete* leader = run.athletePositions.find(run.db, relay.relayLegs.front());
+    SwimResult leadOff;
+    leadOff.meetID = run.meetID;
+    leadOff.eventNumber = relay.eventNumber;
+    leadOff.athleteID = relay.relayLegs.front();
+    leadOff.teamID = relay.teamID;
+    leadOff.gender = leader ? leader->gender : relay.gender;
+    leadOff.stroke = relay.stroke == Stroke::im ? Stroke::back : relay.stroke;
+    leadOff.distance = relay.distance / 4;
+    leadOff.lowAge = relay.lowAge;
+    leadOff.highAge = relay.highAge;
+    leadOff.round = relay.round;
+    leadOff.course = relay.course;
+    leadOff.time = *time;
+    leadOff.status = ResultStatus::ok;
+    leadOff.isExhibition = relay.isExhibition;
+    leadOff.legType = LegType::leadOff;
+    leadOff.ageAtMeet = leader ? ageAtMeet(*leader, run.meet) : 0;
+    leadOff.swimDate = relay.swimDate;
+    ImportOptions options = run.options;
+    options.skipDuplicates = true;
+    if (addImportedSwim(leadOff, run.db, options, run.report, run.swims) == SwimImportOutcome::added)
+        run.report.resultsAdded += 1;
+}
+
 void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>& teamID, bool parentSearch)
 {
     const SwimEvent event = swimEvent(run, swim, parentSearch, std::nullopt, teamID);
@@ -341,6 +389,7 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         keepTimeTrialRound(r, run.swims);
         if (addImportedSwim(r, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;
+        importLeadOff(run, r);
     }
 }
 
