@@ -3,7 +3,7 @@
 // storable (finite numbers, bounded legs, splits paired with distances,
 // events numbered and ages ordered as the program expects). The XML walk
 // of our own and QXmlStreamReader's hand on the same events, attribute
-// values and verdict.
+// values and verdict, a document nested too deeply refused by both alike.
 
 #include "formats/lenex/lenex_meet.h"
 #include "formats/lenex/lenex_xml.h"
@@ -31,7 +31,12 @@ QStringList walked(const QByteArray& bytes, qvl::LenexXmlWalk how)
         },
         [&events](const QString& name) { events.append(QStringLiteral("</") + name); },
     };
-    events.append(qvl::walkLenexXml(bytes, handlers, how) ? QStringLiteral("ok") : QStringLiteral("error"));
+    try {
+        events.append(qvl::walkLenexXml(bytes, handlers, how) ? QStringLiteral("ok") : QStringLiteral("error"));
+    } catch (const qvl::Error&) {
+        // Nested past the limit: both walks refuse at the same element.
+        events.append(QStringLiteral("refused"));
+    }
     return events;
 }
 
@@ -61,7 +66,13 @@ QVL_FUZZ_TARGET(lenex)
     }
     (void)qvl::MeetEventsFile::isEventsOnlyLenex(bytes);
     (void)qvl::MeetEventsFile::containsDivingEvents(bytes);
-    if (const std::optional<qvl::MeetEventsFile> file = qvl::LenexMeetEventsReader::read(bytes)) {
+    std::optional<qvl::MeetEventsFile> program;
+    try {
+        program = qvl::LenexMeetEventsReader::read(bytes);
+    } catch (const qvl::Error&) {
+        return 0; // nested too deeply: refused with a message
+    }
+    if (const std::optional<qvl::MeetEventsFile>& file = program) {
         for (const qvl::MeetEvent& e : file->events) {
             QVL_FUZZ_CHECK(e.number >= 1);
             QVL_FUZZ_CHECK(e.lowAge >= 0 && e.highAge >= 0);

@@ -2,7 +2,8 @@
 // lists, every import part into an empty database, the imported meet written
 // again and that document read back. Nothing may crash; relay leg lists stay
 // bounded; what the writer gives must read again; the direct walk over a
-// plain text reads it exactly as the JSON tree does.
+// plain text reads it exactly as the JSON tree does; the Import page's
+// reading by a meet document's members takes what the plain reading gives.
 
 #include "formats/sibling/zk_meet.h"
 #include "fuzz/fuzz_target.h"
@@ -37,6 +38,14 @@ QVL_FUZZ_TARGET(zkx)
     } catch (const qvl::Error&) {
         return 0; // too large to read: refused with a message
     }
+    // The Import page's reading takes only a document with a meet's members,
+    // and then exactly what the plain reading gives; anything else it
+    // refuses with a message.
+    try {
+        const qvl::ZKMeet taken = qvl::ZKMeet::readMeetDocument(json, QStringLiteral("fuzz.zkx"));
+        QVL_FUZZ_CHECK(meet && taken == *meet && taken.name && taken.events);
+    } catch (const qvl::Error&) {
+    }
     if (!meet)
         return 0;
     (void)meet->diveCodesBySheet();
@@ -54,8 +63,11 @@ QVL_FUZZ_TARGET(zkx)
     for (const qvl::Team& t : db.teams)
         teams.push_back(t.id);
     for (const qvl::Meet& m : db.meets) {
-        if (const std::optional<QByteArray> written = qvl::ZKMeet::write(m, teams, true, db, index))
+        if (const std::optional<QByteArray> written = qvl::ZKMeet::write(m, teams, true, db, index)) {
             QVL_FUZZ_CHECK(qvl::ZKMeet::read(*written).has_value());
+            // What the program writes is a meet document by its members too.
+            (void)qvl::ZKMeet::readMeetDocument(*written, QStringLiteral("written.zkx"));
+        }
     }
     return 0;
 }

@@ -132,6 +132,9 @@ private:
         size_t legsAtStart = 0;
         size_t started = 0;
         std::array<bool, 4> filled{};
+        // The round's series begun by its first record is the whole relay's,
+        // so its further records go on with it.
+        bool whole = false;
     };
     qint64 seriesLeg(const Columns& c, const SDIFSwim& swim, bool prelim, RelaySeries& state) const;
 
@@ -377,10 +380,24 @@ bool SdifReader::readG0(const Columns& c, SDIFSwim& swim)
             if (values[size_t(k)] > 0)
                 last = k;
         }
-        if (perLeg >= 1 && perLeg < total && base + last < perLeg) {
-            RelaySeries& state = relaySeries_[key];
+        RelaySeries& state = relaySeries_[key];
+        if (seq == 1)
+            state.whole = false;
+        // Programs number the records of a relay's leg series either leg by
+        // leg (1 on each leg's first record) or on through the relay (1 to 4
+        // with one record a leg), so a record's place within its leg's
+        // series comes from its number and the records a leg needs.
+        const qint64 legRecords = perLeg >= 1 ? (perLeg + 9) / 10 : 1;
+        const qint64 withinLeg = (seq - 1) % legRecords;
+        const qint64 legBase = withinLeg * 10;
+        const bool legSeries = !state.whole && perLeg >= 1 && perLeg < total && legBase + last < perLeg;
+        if (!legSeries && seq == 1)
+            state.whole = true;
+        if (legSeries) {
             // A further record of a series goes on in the same leg.
-            if (seq == 1 || state.leg == 0) {
+            if (withinLeg == 0 || state.leg == 0) {
+                if (seq != 1)
+                    ++swim.g0Series[key];
                 state.leg = seriesLeg(c, swim, prelim, state);
                 state.legsAtStart = swim.relayLegs.size();
                 state.started += 1;
@@ -393,7 +410,7 @@ bool SdifReader::readG0(const Columns& c, SDIFSwim& swim)
             // not overwrite a leg that has its own.
             if (state.leg < 0)
                 return false;
-            base += (state.leg - 1) * perLeg;
+            base = legBase + (state.leg - 1) * perLeg;
         }
     }
 

@@ -402,6 +402,14 @@ TEST(SdifReader, RelaySplitSeriesGoToTheirLegsWhateverTheInterleaving)
          {a2, b1, c4, d3, seriesOf(1, "", "P"), seriesOf(2, "", "P"), seriesOf(3, "", "P"), seriesOf(4, "", "P"),
           seriesOf(5), seriesOf(6), seriesOf(7), seriesOf(8)},
          {6, 5, 8, 7}, {2, 1, 4, 3}},
+        {"series numbered on through the relay, 1 to 4",
+         {a, b, c, d, g0("1", "16", "C", legSeries(1)), g0("2", "16", "C", legSeries(2)),
+          g0("3", "16", "C", legSeries(3)), g0("4", "16", "C", legSeries(4))},
+         {1, 2, 3, 4}},
+        {"alternating, numbered on through the relay",
+         {a2, g0("1", "16", "C", legSeries(1)), b1, g0("2", "16", "C", legSeries(2)), c4,
+          g0("3", "16", "C", legSeries(3)), d3, g0("4", "16", "C", legSeries(4))},
+         {2, 1, 4, 3}},
         {"each record with its prelim and final series",
          {a, seriesOf(1, "", "P"), seriesOf(5), b, seriesOf(2, "", "P"), seriesOf(6), c, seriesOf(3, "", "P"),
           seriesOf(7), d, seriesOf(4, "", "P"), seriesOf(8)},
@@ -425,6 +433,51 @@ TEST(SdifReader, RelaySplitSeriesGoToTheirLegsWhateverTheInterleaving)
             }
         }
     }
+}
+
+TEST(SdifReader, LegSeriesContinuingOverSeveralRecordsStayInTheirLeg)
+{
+    // A 4 x 400 split every 25: sixteen splits a leg, each leg's series in
+    // two records (ten values, then six), numbered leg by leg or on through
+    // the relay. Leg n's split k is 1000n + k.
+    const auto part = [](int leg, int from, int to) {
+        QStringList v;
+        for (int k = from; k <= to; ++k)
+            v << QStringLiteral("%1.00").arg(1000 * leg + k);
+        return v;
+    };
+    for (const bool throughTheRelay : {false, true}) {
+        SCOPED_TRACE(throughTheRelay ? "numbered through the relay" : "numbered leg by leg");
+        QStringList lines{c1("MASWIM").text(), e0().text()};
+        for (int leg = 1; leg <= 4; ++leg) {
+            const QByteArray first = QByteArray::number(throughTheRelay ? 2 * leg - 1 : 1);
+            const QByteArray second = QByteArray::number(throughTheRelay ? 2 * leg : 2);
+            const QByteArray order = QByteArray::number(leg);
+            lines << f0(order.constData(), order.constData()).text()
+                  << g0(first.constData(), "64", "C", part(leg, 1, 10)).text()
+                  << g0(second.constData(), "64", "C", part(leg, 11, 16)).text();
+        }
+        const SDIFSwim r = onlySwim(SDIFFile::parse(lines.join(QLatin1Char('\n'))));
+        ASSERT_EQ(r.finalsSplits.size(), 64u);
+        for (int leg = 1; leg <= 4; ++leg) {
+            for (int k = 1; k <= 16; ++k)
+                EXPECT_DOUBLE_EQ(r.finalsSplits[size_t(16 * (leg - 1) + k - 1)], 1000 * leg + k) << leg << " " << k;
+        }
+        EXPECT_EQ(r.g0Series.at(QStringLiteral("F")), 4);
+    }
+    // The whole relay's series in one run of records keeps its numbering.
+    QStringList whole{c1("MASWIM").text(), e0().text()};
+    for (int record = 1; record <= 2; ++record) {
+        QStringList values;
+        for (int k = 1; k <= (record == 1 ? 10 : 6); ++k)
+            values << QStringLiteral("%1.00").arg(10 * (record - 1) + k);
+        const QByteArray seq = QByteArray::number(record);
+        whole << g0(seq.constData(), "16", "C", values).text();
+    }
+    const SDIFSwim r = onlySwim(SDIFFile::parse(whole.join(QLatin1Char('\n'))));
+    ASSERT_EQ(r.finalsSplits.size(), 16u);
+    for (int k = 1; k <= 16; ++k)
+        EXPECT_DOUBLE_EQ(r.finalsSplits[size_t(k - 1)], k);
 }
 
 TEST(SdifReader, RelaySplitSeriesFollowTheLegOrders)

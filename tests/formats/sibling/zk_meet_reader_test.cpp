@@ -273,6 +273,51 @@ TEST(ZKMeetRead, TakesTheFirstDocumentMemberOfAnArchive)
     EXPECT_FALSE(ZKMeet::read(QByteArray()));
 }
 
+TEST(ZKMeetDocument, TakenOnlyWithTheMembersOfAMeetDocument)
+{
+    // The refusal's title, empty when the document is taken.
+    const auto refusal = [](const QByteArray& bytes) -> std::pair<QString, QString> {
+        try {
+            (void)ZKMeet::readMeetDocument(bytes, QStringLiteral("file.zkx"));
+        } catch (const Error& e) {
+            return {e.title(), e.detail()};
+        }
+        return {};
+    };
+    ZipWriter backup;
+    backup.add(QStringLiteral("manifest.json"), QByteArray(R"({"app":"Quorvel","createdBy":"Quorvel","entries":["T/teams.json"]})"));
+    backup.add(QStringLiteral("T/teams.json"), QByteArray(R"({"items":[]})"));
+    const struct {
+        QByteArray bytes;
+        const char* title; // "" when taken
+        const char* detailHolds;
+    } cases[] = {
+        {R"({"name":"Dual","events":[]})", "", ""},
+        // Blanks first, and braces and quotes inside strings.
+        {" \n{\"note\":\"a } \\\" {\",\"name\":\"Dual\",\"events\":[{\"x\":[1,{}]}]}", "", ""},
+        {"{}", "Not a Zephane meet", "it has no \"name\" and \"events\""},
+        {R"({"name":"Dual","course":"SCY"})", "Not a Zephane meet", "it has no \"events\""},
+        {R"({"events":[]})", "Not a Zephane meet", "it has no \"name\""},
+        {R"({"athletes":[],"databaseID":"X","name":"Club","schemaVersion":3,"teams":[]})", "Not a Zephane meet",
+         "team database"},
+        {R"({"app":"Quorvel","createdBy":"Quorvel","entries":[]})", "Not a Zephane meet", "Harnel backup"},
+        {backup.archiveData(), "Not a Zephane meet", "Harnel backup"},
+        // Not JSON of a meet at all: the reader's own refusal.
+        {R"({"name":"Dual","events":"none"})", "Couldn't read the meet file", "didn't decode as a Zephane meet"},
+        {"[1,2]", "Couldn't read the meet file", "didn't decode"},
+        {"", "Couldn't read the meet file", "didn't decode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.left(80).toStdString());
+        const auto [title, detail] = refusal(c.bytes);
+        EXPECT_EQ(title, QString::fromLatin1(c.title));
+        EXPECT_TRUE(detail.contains(QString::fromLatin1(c.detailHolds))) << detail.toStdString();
+        if (title.isEmpty()) {
+            EXPECT_EQ(ZKMeet::readMeetDocument(c.bytes, QStringLiteral("file.zkx")), ZKMeet::read(c.bytes));
+        }
+    }
+}
+
 QString blob(const QJsonArray& dives)
 {
     QJsonObject data;
