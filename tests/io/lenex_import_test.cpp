@@ -4,6 +4,8 @@
 
 #include "io/import/lenex_import.h"
 
+#include "formats/lenex/lenex_meet.h"
+
 #include "common/test_support.h"
 #include "io_fixture.h"
 
@@ -278,6 +280,60 @@ TEST(LenexImport, SecondImportAddsNoSwim)
     EXPECT_EQ(second.resultsAdded + second.relaysAdded + second.meetsAdded + second.teamsAdded + second.eventsAdded, 0);
     EXPECT_EQ(second.athletesAdded, 0);
     EXPECT_EQ(db.results.size(), 3);
+}
+
+TEST(LenexImport, SwimsRankedInSeveralAgeGroupsImportOnceAndAgainChangeNothing)
+{
+    // Each swim is listed once per ranking it is in (the masters group, the
+    // open ranking, a class), with that ranking's place; a relay of the two.
+    const QByteArray document = R"(<?xml version="1.0" encoding="UTF-8"?>
+<LENEX version="2.0"><MEETS><MEET name="Test Open" city="Bern" course="LCM">
+<SESSIONS><SESSION date="2018-06-07" number="1"><EVENTS>
+<EVENT eventid="1" gender="M" number="1" round="PRE"><SWIMSTYLE distance="200" relaycount="1" stroke="FREE"/>
+<AGEGROUPS><AGEGROUP agegroupid="4" agemin="16" agemax="17"/><AGEGROUP agegroupid="5" agemin="40" agemax="49"/>
+<AGEGROUP agegroupid="9" agemin="-1" agemax="-1"/><AGEGROUP agegroupid="14" agemin="-1" agemax="-1"/></AGEGROUPS></EVENT>
+<EVENT eventid="11" gender="X" number="11" round="TIM"><SWIMSTYLE distance="50" relaycount="2" stroke="FREE"/>
+<AGEGROUPS><AGEGROUP agegroupid="148" agemin="-1" agemax="-1"/></AGEGROUPS></EVENT>
+</EVENTS></SESSION></SESSIONS>
+<CLUBS><CLUB name="Club A" shortname="CLA" nation="AUT"><ATHLETES>
+<ATHLETE athleteid="1" birthdate="1975-01-01" firstname="Max" gender="M" lastname="Muster"><RESULTS>
+<RESULT agegroupid="5" eventid="1" place="2" swimtime="00:03:01.20"><SPLITS><SPLIT distance="100" swimtime="00:01:28.40"/></SPLITS></RESULT>
+<RESULT agegroupid="9" eventid="1" place="42" swimtime="00:03:01.20"><SPLITS><SPLIT distance="100" swimtime="00:01:28.40"/></SPLITS></RESULT>
+<RESULT agegroupid="14" eventid="1" place="7" swimtime="00:03:01.20"><SPLITS><SPLIT distance="100" swimtime="00:01:28.40"/></SPLITS></RESULT>
+</RESULTS></ATHLETE>
+<ATHLETE athleteid="2" birthdate="2002-01-01" firstname="Jon" gender="M" lastname="Beispiel"><RESULTS>
+<RESULT agegroupid="4" eventid="1" place="1" swimtime="00:02:21.50"/>
+<RESULT agegroupid="9" eventid="1" place="11" swimtime="00:02:21.50"/>
+</RESULTS></ATHLETE></ATHLETES>
+<RELAYS><RELAY name="1. Team" number="1"><RESULTS>
+<RESULT agegroupid="148" eventid="11" place="3" swimtime="00:01:10.77"><RELAYPOSITIONS>
+<RELAYPOSITION athleteid="1" number="1"/><RELAYPOSITION athleteid="2" number="2"/></RELAYPOSITIONS></RESULT>
+</RESULTS></RELAY></RELAYS></CLUB></CLUBS></MEET></MEETS></LENEX>
+)";
+    const std::optional<LenexMeet> meet = LenexMeet::read(document);
+    ASSERT_TRUE(meet);
+    TeamDatabase db;
+    const ImportReport first = importLenexResults(*meet, QStringLiteral("ranked.lef"), db, ImportOptions{});
+    EXPECT_EQ(first.resultsAdded, 2);
+    EXPECT_EQ(first.relaysAdded, 1);
+    EXPECT_EQ(first.athletesAdded, 2);
+    EXPECT_EQ(first.eventsAdded, 2);
+    EXPECT_EQ(first.duplicatesSkipped, 0);
+    ASSERT_EQ(db.results.size(), 3);
+    // The open ranking's place; the split of the file.
+    const auto max = std::find_if(db.results.cbegin(), db.results.cend(),
+                                  [](const SwimResult& r) { return !r.isRelay && r.time > 180; });
+    ASSERT_NE(max, db.results.cend());
+    EXPECT_EQ(max->place, 42);
+    EXPECT_DOUBLE_EQ(max->splits.front(), 88.4);
+
+    const ImportReport second = importLenexResults(*meet, QStringLiteral("ranked.lef"), db, ImportOptions{});
+    EXPECT_EQ(second.resultsAdded + second.relaysAdded + second.athletesAdded + second.eventsAdded, 0);
+    EXPECT_EQ(second.resultsUpdated, 0);
+    EXPECT_TRUE(second.exceptions.isEmpty()) << second.exceptions.join(u'\n').toStdString();
+    EXPECT_EQ(second.duplicatesSkipped, 3);
+    EXPECT_EQ(db.results.size(), 3);
+    EXPECT_EQ(db.athletes.size(), 2);
 }
 
 TEST(LenexImport, RealResultsFileImportsOnce)
