@@ -4,6 +4,7 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,15 @@ namespace qvl {
 
 namespace lenex_xml {
 namespace {
+
+Error tooDeep(qint64 line)
+{
+    return Error(QStringLiteral("The LENEX file is nested too deeply."),
+                 QStringLiteral("Its elements nest more than %1 deep at line %2; no LENEX file of a meet nests more "
+                                "than a few levels. Nothing was read.")
+                     .arg(maxLenexDepth)
+                     .arg(line));
+}
 
 bool sameName(QByteArrayView raw, QLatin1String name)
 {
@@ -186,7 +196,7 @@ bool isNameChar(char c)
 class PlainWalker {
 public:
     PlainWalker(QByteArrayView bytes, const LenexXmlHandlers& handlers)
-        : p_(bytes.data()), end_(bytes.data() + bytes.size()), handlers_(handlers)
+        : start_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size()), handlers_(handlers)
     {
     }
 
@@ -216,6 +226,7 @@ private:
     }
     QString upper(QByteArrayView name);
 
+    const char* start_;
     const char* p_;
     const char* end_;
     const LenexXmlHandlers& handlers_;
@@ -459,8 +470,11 @@ bool PlainWalker::element()
     } else {
         ++p_;
     }
-    if (!empty && qsizetype(open_.size()) >= maxLenexFastDepth)
-        return false;
+    // Past the limit the document is refused here, as QXmlStreamReader's walk
+    // refuses it at this same element; handing it over instead would have
+    // that reader decode all of it first.
+    if (qsizetype(open_.size()) >= maxLenexDepth)
+        throw tooDeep(std::count(start_, p_, '\n') + 1);
     const QString upperName = upper(elementName);
     handlers_.start(upperName, LenexAttributes(attributes_.data(), qsizetype(attributes_.size())));
     ++handedOn_;
@@ -524,11 +538,7 @@ bool walkWithXmlStream(const QByteArray& bytes, const LenexXmlHandlers& handlers
             // The reader keeps every open element; a file nesting millions
             // deep would hold them all and walk them again at the end.
             if (++depth > maxLenexDepth)
-                throw Error(QStringLiteral("The LENEX file is nested too deeply."),
-                            QStringLiteral("Its elements nest more than %1 deep at line %2; no LENEX file of a meet "
-                                           "nests more than a few levels. Nothing was read.")
-                                .arg(maxLenexDepth)
-                                .arg(reader.lineNumber()));
+                throw tooDeep(reader.lineNumber());
             if (seen++ < skip)
                 break;
             const QXmlStreamAttributes attributes = reader.attributes();

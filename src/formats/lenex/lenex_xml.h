@@ -11,11 +11,11 @@
 // small walker of our own reads those straight from the bytes, several times
 // faster than QXmlStreamReader. On anything outside that plain form (another
 // encoding, a DOCTYPE, a processing instruction, prefixed names, blanks or
-// control characters in attribute values, any XML error, nesting deeper than
-// maxLenexFastDepth) it stops, and QXmlStreamReader walks the document from
-// the start, passing over the events already handed on. Whether a document
-// is well-formed, and every event before an error, are therefore always
-// QXmlStreamReader's.
+// control characters in attribute values, any XML error) it stops, and
+// QXmlStreamReader walks the document from the start, passing over the
+// events already handed on. Whether a document is well-formed, and every
+// event before an error, are therefore always QXmlStreamReader's. Both
+// refuse a document nesting deeper than maxLenexDepth at the same element.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,13 +27,11 @@
 
 namespace qvl {
 
-// The deepest nesting the walker of our own follows before leaving the rest
-// to QXmlStreamReader, so that its stack stays small whatever the file.
-inline constexpr qsizetype maxLenexFastDepth = 256;
 // The deepest nesting any walk follows: far past any meet file's (a results
 // file nests about ten deep). A deeper document is refused with an `Error`
 // as soon as the walk meets the first element past it, so its memory and
-// time stay those of its first few thousand bytes.
+// time stay those of its first few thousand bytes and the walkers' stacks
+// stay small whatever the file.
 inline constexpr qsizetype maxLenexDepth = 1024;
 
 // The attributes of one element, looked up by their exact name.

@@ -79,6 +79,10 @@ bool containsTag(const QByteArray& text, const char* tag, bool needsBlank)
     const QByteArrayView wanted(tag);
     const qsizetype n = wanted.size();
     for (qsizetype at = text.indexOf('<'); at >= 0 && at + n <= text.size(); at = text.indexOf('<', at + 1)) {
+        // Most tags differ in their first letter (ASCII: case by one bit),
+        // which keeps a file of millions of other tags quick to pass.
+        if (n >= 2 && (text[at + 1] | 0x20) != (wanted[1] | 0x20))
+            continue;
         if (QByteArrayView(text).sliced(at, n).compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
         if (!needsBlank || (at + n < text.size() && isTagEnd(text[at + n])))

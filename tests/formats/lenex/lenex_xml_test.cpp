@@ -121,12 +121,12 @@ TEST(LenexXml, DocumentsHandedOverGiveWhatTheXmlStreamReaderGives)
         expectSameWalks(QByteArray(d));
 }
 
-TEST(LenexXml, NestingBeyondTheWalkersDepthIsHandedOver)
+TEST(LenexXml, NestingToTheDepthLimitWalksAlike)
 {
     QByteArray deep = "<LENEX>";
-    for (qsizetype i = 0; i < maxLenexFastDepth + 10; ++i)
+    for (qsizetype i = 1; i < maxLenexDepth; ++i)
         deep += "<A n=\"" + QByteArray::number(i) + "\">";
-    for (qsizetype i = 0; i < maxLenexFastDepth + 10; ++i)
+    for (qsizetype i = 1; i < maxLenexDepth; ++i)
         deep += "</A>";
     deep += "</LENEX>";
     expectSameWalks(deep);
