@@ -1,0 +1,94 @@
+#pragma once
+
+// What the shared folder holds and how its files are named: the layout
+// version, the account, each writer's logs, the positions a token keeps in
+// them, and the check that the folder is there with a layout this program
+// knows before an operation takes its lock.
+
+#include "platform/cloud/folder/confined_files.h"
+#include "platform/cloud/folder/folder_lock.h"
+#include "platform/cloud/folder_cloud_store.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace qvl::folder_cloud_store {
+
+
+// The layout this program writes, and the names in it. Each computer writes
+// only files of its own: its logs carry its ID, its record files its ID and
+// the change's counter. What a file-sync service adds beside them (conflicted
+// copies, partial downloads under other names) matches none of these names.
+inline constexpr int folderLayoutVersion = 2;
+inline constexpr const char* layoutFileName = "layout";
+inline constexpr const char* accountFileName = "account-v2.json";
+// The earlier layout's: one account file and one log per kind, shared by
+// every writer. Still read; never written.
+inline constexpr const char* legacyAccountFileName = "account.json";
+inline constexpr const char* legacyDatabaseLog = "database.log";
+inline constexpr const char* legacyChangesLog = "changes.log";
+inline constexpr const char* databaseLogPrefix = "database-";
+inline constexpr const char* changesLogPrefix = "changes-";
+
+// Logs read per folder.
+inline constexpr std::size_t maxLogsPerFolder = 256;
+
+QString sha256Hex(const QString& text);
+bool isWriterID(QStringView text);
+
+// The writer of a log by its file name: empty for the earlier layout's
+// shared log, none for a name that is no log of ours.
+std::optional<QString> writerOfLog(const QString& fileName, const char* legacyName, const char* prefix);
+
+// The logs in `folder`: the shared log of the earlier layout when it is
+// there, and each writer's own, at most `maxLogsPerFolder` of them. Other
+// files are passed over.
+QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix);
+
+// The name of `writer`'s own log of a kind.
+QString ownLog(const char* prefix, const QString& writer);
+
+// Per-log positions: "2|<epoch>|<log>=<end>;…". Anything else, or a token
+// naming more logs than are read, starts from the beginning.
+struct LogPositions {
+    QString epoch;
+    std::map<QString, qint64> ends;
+};
+
+QByteArray encodePositions(const LogPositions& positions);
+std::optional<LogPositions> parsePositions(const QByteArray& token, const char* legacyName, const char* prefix);
+
+// This computer's ID in shared folders: made once and kept with the
+// program's own data on this computer.
+QString thisComputerID();
+
+CloudError waitingForFolder(const FolderCloudStore& store);
+void requireZoneFolders(const FolderCloudStore& store, const QString& zoneFolder);
+QString inRoot(const FolderCloudStore& store, const char* name);
+
+// The layout version the folder says it has: none while it says nothing
+// (a folder of the earlier layout, or one not there), 0 while the file does
+// not read as a number yet (a service still bringing it).
+std::optional<int> layoutOf(const FolderCloudStore& store);
+CloudError newerLayout(const FolderCloudStore& store, int version);
+
+// The folder's lock, held for one operation, and the access its files get.
+struct Session {
+    SharedAccess access;
+    std::unique_ptr<FolderLock> lock;
+};
+
+// Checks the chosen folder is there and holds this backend's data (or, for
+// `makeAccount`, makes the environment folder), and takes its lock. A
+// folder without an account is one not there yet (a share not mounted, a
+// sync service still downloading): nothing is made in it. A folder of a
+// newer layout is left alone.
+Session lockStore(const FolderCloudStore& store, bool makeAccount = false);
+
+} // namespace qvl::folder_cloud_store
