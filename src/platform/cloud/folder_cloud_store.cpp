@@ -44,13 +44,15 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store)
     const auto index = indexOf(root);
     const std::lock_guard lock(index->mutex);
     refreshZones(*index, root);
-    for (const QString& name : logsIn(root, legacyDatabaseLog, databaseLogPrefix))
+    for (const QString& name : followedLogs(root, legacyDatabaseLog, databaseLogPrefix, &index->logs))
         sizes[root + QLatin1Char('/') + name] = sizeOf(root + QLatin1Char('/') + name);
     for (const auto& [name, state] : index->zones) {
         if (state.deleted)
             continue;
         const QString folder = store.zoneFolder(name);
-        for (const QString& log : logsIn(folder, legacyChangesLog, changesLogPrefix))
+        const auto read = index->zoneIndexes.find(name);
+        for (const QString& log : followedLogs(folder, legacyChangesLog, changesLogPrefix,
+                                               read == index->zoneIndexes.end() ? nullptr : &read->second.logs))
             sizes[folder + QLatin1Char('/') + log] = sizeOf(folder + QLatin1Char('/') + log);
     }
     for (const QString& file : index->held)
@@ -604,8 +606,8 @@ QStringList FolderCloudStore::watchedFiles() const
         const auto index = folder_cloud_store::indexOf(m_root);
         const std::lock_guard lock(index->mutex);
         folder_cloud_store::refreshZones(*index, m_root);
-        for (const QString& log : folder_cloud_store::logsIn(m_root, folder_cloud_store::legacyDatabaseLog,
-                                                             folder_cloud_store::databaseLogPrefix))
+        for (const QString& log : folder_cloud_store::followedLogs(m_root, folder_cloud_store::legacyDatabaseLog,
+                                                                   folder_cloud_store::databaseLogPrefix, &index->logs))
             files << m_root + QLatin1Char('/') + log;
         for (const auto& [name, state] : index->zones) {
             if (state.deleted)
@@ -615,8 +617,10 @@ QStringList FolderCloudStore::watchedFiles() const
             if (!QFileInfo(folder).isDir())
                 continue;
             files << folder;
-            for (const QString& log : folder_cloud_store::logsIn(folder, folder_cloud_store::legacyChangesLog,
-                                                                 folder_cloud_store::changesLogPrefix))
+            const auto read = index->zoneIndexes.find(name);
+            for (const QString& log : folder_cloud_store::followedLogs(
+                     folder, folder_cloud_store::legacyChangesLog, folder_cloud_store::changesLogPrefix,
+                     read == index->zoneIndexes.end() ? nullptr : &read->second.logs))
                 files << folder + QLatin1Char('/') + log;
         }
         for (const QString& held : index->held) {

@@ -22,6 +22,7 @@ using folder_cloud_store::isWriterID;
 
 constexpr std::size_t maxRecordsPerZone = 2'000'000;
 constexpr qint64 sampleBytes = 4096;
+constexpr qint64 junkSampleBytes = 64;
 
 // The latest saves of each record, newest last. A few are enough: a version
 // is followed back only through the changes made since this computer's own
@@ -41,18 +42,41 @@ bool readOn(const QString& path, LogRead& read, Apply&& apply)
         return read.end == 0;
     const bool same = log.size() >= read.end && log.bytesAt(0, read.head.size()) == read.head
                       && log.bytesAt(read.end - read.tail.size(), read.tail.size()) == read.tail;
-    const ScanCounts counts = log.scan(same ? read.end : 0, [&apply](const ScannedLine& line) {
-        if (line.entry)
+    if (!same)
+        read.proven = false;
+    const ScanCounts counts = log.scan(same ? read.end : 0, [&apply, &read](const ScannedLine& line) {
+        if (line.entry) {
+            read.proven = true;
             apply(*line.entry, line.start);
+        }
         return true;
     });
     read.end = counts.end;
-    const qint64 sample = std::min(sampleBytes, read.end);
+    // A file of junk is told by a short sample: read again from its start
+    // at worst, it costs no memory per name a peer makes up.
+    const qint64 sample = std::min(read.proven ? sampleBytes : junkSampleBytes, read.end);
     read.head = log.bytesAt(0, sample);
     read.tail = log.bytesAt(read.end - sample, sample);
     return same;
 }
 
+
+std::size_t provenLogs(const std::map<QString, LogRead>& logs)
+{
+    return std::size_t(std::count_if(logs.begin(), logs.end(), [](const auto& log) { return log.second.proven; }));
+}
+
+// How far one line's counter may run ahead of every counter read before
+// it. A writer takes one past the highest it has read, so an honest line
+// is ahead only by the changes this computer has not read yet: never
+// millions. A line further ahead is refused, not adopted: taken as
+// everyone's highest, it would use up the counters of every writer.
+constexpr qint64 maxCounterStep = qint64(1) << 24;
+
+bool plausibleCounter(const folder_cloud_store::FolderIndex& index, const ChangeOrder& order)
+{
+    return order.writer.isEmpty() || order.counter <= index.maxCounter + maxCounterStep;
+}
 
 // Notes a save of this layout among the record's latest saves (its line
 // may be read after newer ones of other writers).
@@ -146,7 +170,7 @@ void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QStri
     if (entry.op != FolderLogEntry::Op::saveZone && entry.op != FolderLogEntry::Op::deleteZone)
         return;
     const auto order = orderOf(entry, writer, start);
-    if (!order) {
+    if (!order || !folder_index::plausibleCounter(index, *order)) {
         ++index.skipped;
         return;
     }
@@ -229,7 +253,7 @@ void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry&
     if (entry.op != FolderLogEntry::Op::saveRecord && entry.op != FolderLogEntry::Op::deleteRecord)
         return;
     const auto order = orderOf(entry, writer, start);
-    if (!order) {
+    if (!order || !folder_index::plausibleCounter(index, *order)) {
         ++zone.skipped;
         return;
     }
@@ -254,12 +278,19 @@ void refreshZones(FolderIndex& index, const QString& root)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool again = false;
-        for (const QString& name : logsIn(root, legacyDatabaseLog, databaseLogPrefix)) {
+        std::size_t writers = folder_index::provenLogs(index.logs);
+        for (const QString& name : logsIn(root, legacyDatabaseLog, databaseLogPrefix, maxLogCandidates)) {
             const QString writer = *writerOfLog(name, legacyDatabaseLog, databaseLogPrefix);
-            const bool same = folder_index::readOn(root + QLatin1Char('/') + name, index.logs[name],
+            const auto known = index.logs.find(name);
+            const bool wasProven = known != index.logs.end() && known->second.proven;
+            if (!wasProven && writers >= maxLogsPerFolder)
+                continue;
+            LogRead& read = index.logs[name];
+            const bool same = folder_index::readOn(root + QLatin1Char('/') + name, read,
                                                    [&](const FolderLogEntry& entry, qint64 start) {
                                                        applyZoneEntry(index, entry, writer, start);
                                                    });
+            writers += std::size_t(read.proven) - std::size_t(wasProven);
             if (!same && writer.isEmpty() && attempt == 0) {
                 again = true;
                 break;
@@ -278,12 +309,19 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
     ZoneIndex& zone = index.zoneIndexes[zoneName];
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool again = false;
-        for (const QString& name : logsIn(folder, legacyChangesLog, changesLogPrefix)) {
+        std::size_t writers = folder_index::provenLogs(zone.logs);
+        for (const QString& name : logsIn(folder, legacyChangesLog, changesLogPrefix, maxLogCandidates)) {
             const QString writer = *writerOfLog(name, legacyChangesLog, changesLogPrefix);
-            const bool same = folder_index::readOn(folder + QLatin1Char('/') + name, zone.logs[name],
+            const auto known = zone.logs.find(name);
+            const bool wasProven = known != zone.logs.end() && known->second.proven;
+            if (!wasProven && writers >= maxLogsPerFolder)
+                continue;
+            LogRead& read = zone.logs[name];
+            const bool same = folder_index::readOn(folder + QLatin1Char('/') + name, read,
                                                    [&](const FolderLogEntry& entry, qint64 start) {
                                                        applyRecordEntry(index, zone, entry, name, writer, start);
                                                    });
+            writers += std::size_t(read.proven) - std::size_t(wasProven);
             if (!same && writer.isEmpty() && attempt == 0) {
                 again = true;
                 break;
@@ -324,6 +362,23 @@ qint64 nextCounter(FolderIndex& index)
     if (index.maxCounter >= maxChangeCounter)
         throw failure(CloudErrorCode::limitExceeded, QStringLiteral("The sync folder's change counter is used up."));
     return ++index.maxCounter;
+}
+
+QStringList followedLogs(const QString& folder, const char* legacyName, const char* prefix,
+                         const std::map<QString, LogRead>* logs)
+{
+    QStringList names;
+    for (const QString& name : logsIn(folder, legacyName, prefix, maxLogCandidates)) {
+        if (std::size_t(names.size()) > maxLogsPerFolder)
+            break;
+        if (logs) {
+            const auto it = logs->find(name);
+            if (it != logs->end() && !it->second.proven)
+                continue;
+        }
+        names << name;
+    }
+    return names;
 }
 
 QString recordPath(const QString& zoneFolder, const QString& name, const RecordState& state)

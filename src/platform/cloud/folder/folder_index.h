@@ -49,6 +49,8 @@ struct LogRead {
     qint64 end = 0;
     QByteArray head;
     QByteArray tail;
+    // A line of it read: it is a writer's log, not a file named like one.
+    bool proven = false;
 };
 
 struct RecordState {
@@ -136,6 +138,12 @@ const RecordState* visibleRecord(const FolderIndex& index, const QString& zoneNa
 // The next counter of this writer's changes: past every change read.
 qint64 nextCounter(FolderIndex& index);
 
+// The logs of `folder` a watcher follows: those read that proved to be
+// writers' logs and those not read yet, up to the bound on writers'
+// logs; `logs` is what the index read there (none: nothing yet).
+QStringList followedLogs(const QString& folder, const char* legacyName, const char* prefix,
+                         const std::map<QString, LogRead>* logs);
+
 // The record file a record's change names.
 QString recordPath(const QString& zoneFolder, const QString& name, const RecordState& state);
 
@@ -156,6 +164,8 @@ std::map<QString, qint64> readSince(const QString& folder, const std::map<QStrin
     std::map<QString, qint64> ends;
     bool stopped = false;
     for (const auto& [name, read] : logs) {
+        if (!read.proven)
+            continue;
         const LogFile log(folder + QLatin1Char('/') + name);
         qint64 start = 0;
         if (const auto it = from.find(name); it != from.end() && it->second <= read.end && log.isLineStart(it->second))

@@ -70,14 +70,14 @@ std::optional<QString> writerOfLog(const QString& fileName, const char* legacyNa
     return id;
 }
 
-QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix)
+QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix, std::size_t limit)
 {
     QStringList names;
     const QStringList entries = QDir(folder).entryList(
         {QLatin1String(prefix) + QStringLiteral("*.log"), QLatin1String(legacyName)},
         QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     for (const QString& name : entries) {
-        if (writerOfLog(name, legacyName, prefix) && std::size_t(names.size()) < maxLogsPerFolder)
+        if (writerOfLog(name, legacyName, prefix) && std::size_t(names.size()) < limit)
             names << name;
     }
     return names;

@@ -36,8 +36,12 @@ inline constexpr const char* legacyChangesLog = "changes.log";
 inline constexpr const char* databaseLogPrefix = "database-";
 inline constexpr const char* changesLogPrefix = "changes-";
 
-// Logs read per folder.
+// Writers' logs read per folder: those that hold a line that reads. Files
+// named like logs that hold none (empty, or junk a peer wrote) are passed
+// over without counting against the writers, up to the number of names
+// looked at in one folder.
 inline constexpr std::size_t maxLogsPerFolder = 256;
+inline constexpr std::size_t maxLogCandidates = 4096;
 
 QString sha256Hex(const QString& text);
 bool isWriterID(QStringView text);
@@ -47,9 +51,10 @@ bool isWriterID(QStringView text);
 std::optional<QString> writerOfLog(const QString& fileName, const char* legacyName, const char* prefix);
 
 // The logs in `folder`: the shared log of the earlier layout when it is
-// there, and each writer's own, at most `maxLogsPerFolder` of them. Other
-// files are passed over.
-QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix);
+// there, and each writer's own, at most `limit` of them in name order.
+// Other files are passed over.
+QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix,
+                   std::size_t limit = maxLogsPerFolder);
 
 // The name of `writer`'s own log of a kind.
 QString ownLog(const char* prefix, const QString& writer);
