@@ -282,7 +282,7 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
 }
 
 CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit,
-                                               FolderLogSizes* sizes) const
+                                               FolderLogSizes* sizes, qsizetype* waiting) const
 {
     auto session = folder_cloud_store::lockStore(*this);
     const folder_cloud_store::SizesTaken taken(*this, sizes);
@@ -306,7 +306,14 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
         parsed.reset();
     limit = std::clamp(limit, 1, 10'000);
 
+    // The records an earlier fetch read whose files had not arrived are
+    // looked at again first, however far the logs were read since.
     std::set<QString> seen;
+    if (parsed) {
+        for (const QString& name : parsed->waiting)
+            seen.insert(name);
+    }
+    const qsizetype waitedFor = qsizetype(seen.size());
     bool full = false;
     folder_cloud_store::LogPositions positions;
     positions.epoch = epoch;
@@ -316,7 +323,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
             if ((entry.op != FolderLogEntry::Op::saveRecord && entry.op != FolderLogEntry::Op::deleteRecord)
                 || seen.count(entry.name))
                 return true;
-            if (qsizetype(seen.size()) >= limit) {
+            if (qsizetype(seen.size()) >= limit + waitedFor) {
                 full = true;
                 return false;
             }
@@ -332,6 +339,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     std::sort(ordered.begin(), ordered.end(),
               [](const auto& a, const auto& b) { return folder_cloud_store::isBefore(a.first, b.first); });
     CloudZoneChanges changes;
+    qsizetype waitingBytes = 0;
     for (const auto& [order, name] : ordered) {
         const CloudRecordID id{zone, name};
         const folder_cloud_store::RecordState* state = folder_cloud_store::visibleRecord(*index, zone.zoneName, name);
@@ -350,16 +358,26 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
             continue;
         }
         // Not there whole yet (a service brings a log before the files it
-        // names): its line is read again next time, and its file is
-        // watched for.
+        // names, or withholds one): the fetch moves on, the token names
+        // the record so that the next fetch looks for it again, and its
+        // file is watched for. Past what a token can name, its line is
+        // read again instead.
         if (index->held.size() < folder_cloud_store::maxHeldFiles)
             index->held.insert(path);
+        const qsizetype nameBytes = name.toUtf8().size() * 4 / 3 + 4;
+        if (waitingBytes + nameBytes <= folder_cloud_store::maxWaitingTokenBytes) {
+            waitingBytes += nameBytes;
+            positions.waiting.push_back(name);
+            continue;
+        }
         const auto end = positions.ends.find(state->log);
         if (end != positions.ends.end() && state->start >= 0)
             end->second = std::min(end->second, state->start);
     }
     changes.token = folder_cloud_store::encodePositions(positions);
     changes.moreComing = full;
+    if (waiting)
+        *waiting = qsizetype(positions.waiting.size());
     return changes;
 }
 

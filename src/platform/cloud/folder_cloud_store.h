@@ -65,8 +65,11 @@ public:
     void modifyZones(const QList<CloudZoneID>& saves, const QList<CloudZoneID>& deletes,
                      FolderLogSizes* sizes = nullptr) const;
     CloudDatabaseChanges databaseChanges(const QByteArray& token, FolderLogSizes* sizes = nullptr) const;
+    // `waiting`, when given, is told how many records the logs name whose
+    // files have not arrived yet: the returned token names them, and a
+    // fetch with it looks for them again.
     CloudZoneChanges zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit,
-                                 FolderLogSizes* sizes = nullptr) const;
+                                 FolderLogSizes* sizes = nullptr, qsizetype* waiting = nullptr) const;
     CloudModifyResult modifyRecords(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                                     const QDateTime& now, FolderLogSizes* sizes = nullptr) const;
 

@@ -97,16 +97,37 @@ QByteArray encodePositions(const LogPositions& positions)
             token += ';';
         token += name.toLatin1() + '=' + QByteArray::number(end);
     }
+    if (!positions.waiting.empty()) {
+        token += '|';
+        first = true;
+        for (const QString& name : positions.waiting) {
+            if (!std::exchange(first, false))
+                token += ',';
+            token += name.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        }
+    }
     return token;
 }
 
 std::optional<LogPositions> parsePositions(const QByteArray& token, const char* legacyName, const char* prefix)
 {
     const QList<QByteArray> parts = token.split('|');
-    if (parts.size() != 3 || parts[0] != QByteArray::number(folderLayoutVersion))
+    if ((parts.size() != 3 && parts.size() != 4) || parts[0] != QByteArray::number(folderLayoutVersion))
         return std::nullopt;
     LogPositions positions;
     positions.epoch = QString::fromLatin1(parts[1]);
+    if (parts.size() == 4) {
+        if (parts[3].isEmpty() || parts[3].size() > maxWaitingTokenBytes + 512)
+            return std::nullopt;
+        for (const QByteArray& item : parts[3].split(',')) {
+            auto decoded = QByteArray::fromBase64Encoding(item, QByteArray::Base64UrlEncoding
+                                                                    | QByteArray::AbortOnBase64DecodingErrors);
+            const QString name = decoded ? QString::fromUtf8(*decoded) : QString();
+            if (!decoded || !isValidCloudRecordName(name) || name.toUtf8() != *decoded)
+                return std::nullopt;
+            positions.waiting.push_back(name);
+        }
+    }
     if (parts[2].isEmpty())
         return positions;
     const QList<QByteArray> items = parts[2].split(';');

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qvl::folder_cloud_store {
 
@@ -59,12 +60,20 @@ QStringList logsIn(const QString& folder, const char* legacyName, const char* pr
 // The name of `writer`'s own log of a kind.
 QString ownLog(const char* prefix, const QString& writer);
 
-// Per-log positions: "2|<epoch>|<log>=<end>;…". Anything else, or a token
-// naming more logs than are read, starts from the beginning.
+// Per-log positions: "2|<epoch>|<log>=<end>;…", then, in a zone's token,
+// "|<name>,…" for the records read whose files had not arrived (each name
+// in base64url), so that the next fetch looks for them again however far
+// the positions moved on. Anything else, or a token naming more logs than
+// are read, starts from the beginning.
 struct LogPositions {
     QString epoch;
     std::map<QString, qint64> ends;
+    std::vector<QString> waiting;
 };
+
+// How many bytes of a token the waiting records' names may take: tokens
+// are kept whole in the sync state, which takes 64 KB at most.
+inline constexpr qsizetype maxWaitingTokenBytes = 32 * 1024;
 
 QByteArray encodePositions(const LogPositions& positions);
 std::optional<LogPositions> parsePositions(const QByteArray& token, const char* legacyName, const char* prefix);
