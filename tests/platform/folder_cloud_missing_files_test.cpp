@@ -137,4 +137,39 @@ TEST_F(MissingFilesTest, ChangesWaitedForAMinuteAreShownAsWaiting)
     EXPECT_FALSE(db.waitingText());
 }
 
+// A save over a version whose file never arrives waits for it a while,
+// then is made over what is here: the missing version's writer is told its
+// save was overlooked (and keeps it), instead of this edit being retried
+// for ever.
+TEST_F(MissingFilesTest, ASaveOverAMissingVersionWaitsAWhileThenOverlooksIt)
+{
+    const FolderCloudStore other(dir.path(), QStringLiteral("Production"), QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"));
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    const auto first = store.modifyRecords({item(QStringLiteral("r"), "one")}, {}, start);
+    ASSERT_TRUE(first.saves[0].saved);
+    const CloudRecord seenByOther = *first.saves[0].saved;
+    const auto second = store.modifyRecords({seenByOther}, {}, start);
+    ASSERT_TRUE(second.saves[0].saved);
+    const QString secondTag = second.saves[0].saved->changeTag();
+    const QString missing = recordFile(QStringLiteral("r"));
+    const QByteArray missingBytes = takeAway(missing);
+
+    CloudRecord edit = seenByOther;
+    edit.setField(QStringLiteral("payload"), QByteArray("other"));
+    const auto refused = other.modifyRecords({edit}, {}, start.addSecs(1));
+    ASSERT_TRUE(refused.saves[0].error);
+    EXPECT_EQ(refused.saves[0].error->code(), CloudErrorCode::networkFailure);
+    EXPECT_TRUE(other.modifyRecords({edit}, {}, start.addSecs(60)).saves[0].error) << "still waited for";
+    const auto made = other.modifyRecords({edit}, {}, start.addSecs(200));
+    ASSERT_FALSE(made.saves[0].error) << made.saves[0].error->description().toStdString();
+    EXPECT_EQ(made.saves[0].saved->creationDate(), seenByOther.creationDate());
+
+    putBack(missing, missingBytes);
+    const CloudZoneChanges fetched = store.zoneChanges(zone, {}, 400);
+    ASSERT_EQ(fetched.records.size(), 1);
+    ASSERT_TRUE(fetched.records[0].field(QStringLiteral("payload")));
+    EXPECT_EQ(*fetched.records[0].field(QStringLiteral("payload")), CloudValue(QByteArray("other")));
+    EXPECT_EQ(fetched.records[0].overlookedOwnTag(), std::optional<QString>(secondTag));
+}
+
 } // namespace folder_cloud_missing_files_test

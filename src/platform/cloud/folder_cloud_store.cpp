@@ -473,13 +473,26 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             folder_cloud_store::visibleRecord(*index, id.zone.zoneName, id.recordName);
         std::optional<CloudRecord> current;
         bool unreadable = false;
+        bool overMissing = false;
         if (inBatch != savedInBatch.end()) {
             current = inBatch->second;
         } else if (state && !state->deleted) {
             current = folder_cloud_store::readRecord(folder, id, *state);
             unreadable = !current;
+            const QString path = folder_cloud_store::recordPath(folder, id.recordName, *state);
+            if (current) {
+                index->savesWaitingSince.erase(path);
+            } else if (index->savesWaitingSince.count(path)
+                       || index->savesWaitingSince.size() < folder_cloud_store::maxHeldFiles) {
+                // Waited for a while, never for ever: a file a service
+                // withholds must not hold this computer's edit back.
+                const QDateTime since = index->savesWaitingSince.emplace(path, now).first->second;
+                overMissing = now >= since.addSecs(folder_cloud_store::missingVersionWaitSeconds);
+                if (overMissing)
+                    index->savesWaitingSince.erase(path);
+            }
         }
-        if (unreadable) {
+        if (unreadable && !overMissing) {
             out.error = notThereYet();
         } else if (current && current->changeTag() != save.changeTag()) {
             out.error = recordError(CloudErrorCode::serverRecordChanged, QStringLiteral("The record changed on the server."));
@@ -494,7 +507,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 }
             }
             out.error->setServerRecord(*current);
-        } else if (!current && !save.changeTag().isEmpty()) {
+        } else if (!current && !save.changeTag().isEmpty() && !overMissing) {
             out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record was deleted on the server."));
         } else {
             // Copy the assets in first; a record file never names an asset
@@ -531,7 +544,10 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             const qint64 counter = folder_cloud_store::nextCounter(*index);
             const QString tag = QString::number(counter) + QLatin1Char('.') + writer;
             CloudRecord stored = save;
-            stored.setSystemFields(tag, current ? current->creationDate() : now, now);
+            const QDateTime created = current                                         ? current->creationDate()
+                                      : overMissing && save.creationDate().isValid() ? save.creationDate()
+                                                                                     : now;
+            stored.setSystemFields(tag, created, now);
             const QByteArray bytes = encodeFolderRecord(stored, copied);
             if (!assetError && bytes.size() > folderRecordMaxBytes)
                 assetError = folder_cloud_store::failure(CloudErrorCode::limitExceeded,

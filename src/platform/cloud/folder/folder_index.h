@@ -7,6 +7,7 @@
 #include "platform/cloud/cloud_record.h"
 #include "platform/cloud/folder/folder_log.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <map>
@@ -24,6 +25,10 @@ namespace qvl::folder_cloud_store {
 inline constexpr std::size_t maxZones = 10'000;
 // Record files waited for at once.
 inline constexpr std::size_t maxHeldFiles = 1000;
+// How long a save over a version whose file has not arrived waits for it
+// before it is made over what is here, the missing one then overlooked
+// (and kept by its writer as an edit this save replaced).
+inline constexpr qint64 missingVersionWaitSeconds = 120;
 
 
 // The order of two changes: the change counter, then the writer; lines of
@@ -96,6 +101,9 @@ struct FolderIndex {
     std::map<QString, ZoneIndex> zoneIndexes;
     // Record files a log names that are not there (whole) yet.
     std::set<QString> held;
+    // Since when (by the callers' clock) a save waits for the file of the
+    // version it was made over, by that file's path.
+    std::map<QString, QDateTime> savesWaitingSince;
     qint64 maxCounter = 0;
     qint64 skipped = 0;
 };
