@@ -3,6 +3,7 @@
 #include "platform/async/background.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
 
 namespace qvl {
@@ -117,15 +118,20 @@ void FolderCloudDatabase::observe(const Observed& observed)
 
 void FolderCloudDatabase::follow(const QStringList& files)
 {
-    const QStringList followed = m_watcher.files() + m_watcher.directories();
+    // Sets, not lists: a folder of thousands of zones follows tens of
+    // thousands of paths, and this runs on the interface thread after
+    // every operation.
+    const QStringList followedList = m_watcher.files() + m_watcher.directories();
+    const QSet<QString> followed(followedList.begin(), followedList.end());
+    const QSet<QString> wanted(files.begin(), files.end());
     QStringList missing;
-    for (const QString& file : files) {
+    for (const QString& file : wanted) {
         if (!followed.contains(file))
             missing << file;
     }
     QStringList gone;
-    for (const QString& file : followed) {
-        if (!files.contains(file))
+    for (const QString& file : followedList) {
+        if (!wanted.contains(file))
             gone << file;
     }
     if (!gone.isEmpty())
