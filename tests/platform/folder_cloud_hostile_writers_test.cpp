@@ -163,4 +163,36 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const ::testing::TestParamInfo<Planting>& info) { return std::string(info.param.what); });
 
+// A program killed mid-batch leaves temporaries of its record files; the
+// next batch of that computer removes those old enough to be left behind,
+// and never a temporary of another writer's, nor one that may still be in
+// use.
+TEST(LeftBehindTemporaries, OwnOldOnesAreSweptAndOthersKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FolderCloudStore ours(dir.path(), QStringLiteral("Production"), ourID);
+    ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+    ours.modifyZones({zone}, {});
+    const QString records = ours.zoneFolder(zone.zoneName) + QStringLiteral("/records/");
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash("r", QCryptographicHash::Sha256).toHex());
+    const QString ownOld = records + hash + QLatin1Char('-') + ourID + QStringLiteral("-7.rec.tmp-0123");
+    const QString ownNew = records + hash + QLatin1Char('-') + ourID + QStringLiteral("-8.rec.tmp-4567");
+    const QString othersOld = records + hash + QLatin1Char('-') + peerID + QStringLiteral("-7.rec.tmp-89ab");
+    for (const QString& path : {ownOld, ownNew, othersOld})
+        append(path, "{\"v\":1");
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QString& path : {ownOld, othersOld}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+
+    const auto saved = ours.modifyRecords({item(QStringLiteral("s"), "s")}, {}, QDateTime::currentDateTimeUtc());
+    EXPECT_FALSE(saved.saves[0].error);
+    EXPECT_FALSE(QFileInfo::exists(ownOld));
+    EXPECT_TRUE(QFileInfo::exists(ownNew));
+    EXPECT_TRUE(QFileInfo::exists(othersOld));
+}
+
 } // namespace folder_cloud_hostile_writers_test

@@ -6,7 +6,9 @@
 #include "platform/cloud/folder/folder_log.h"
 #include "platform/cloud/folder/folder_record_file.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -58,6 +60,33 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store)
     for (const QString& file : index->held)
         sizes[file] = sizeOf(file);
     return sizes;
+}
+
+// How old a temporary of this computer's must be to count as left behind
+// (by a program killed mid-batch) rather than one a batch is writing, and
+// how often a zone's records are looked through for them.
+constexpr qint64 temporaryAgeSeconds = 5 * 60;
+constexpr qint64 sweepEveryMs = 5 * 60 * 1000;
+
+// Removes the temporaries of this computer's own record files that a batch
+// left behind, which a service would otherwise copy to every computer. The
+// first batch of the zone in this program looks, then one each few
+// minutes; others' temporaries are theirs to remove.
+void sweepOwnTemporaries(FolderIndex& index, const QString& zoneFolder, const QString& writer)
+{
+    QElapsedTimer& last = index.lastSweep[zoneFolder];
+    if (last.isValid() && last.elapsed() < sweepEveryMs)
+        return;
+    last.start();
+    const QString records = zoneFolder + QStringLiteral("/records");
+    const QString pattern = QStringLiteral("*-") + writer + QStringLiteral("-*.rec.tmp-*");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const QString& name : QDir(records).entryList({pattern}, QDir::Files | QDir::System | QDir::Hidden)) {
+        const QString path = records + QLatin1Char('/') + name;
+        const auto st = lstatOf(path);
+        if (st && isOwnPlainFile(*st) && now - qint64(st->st_mtime) > temporaryAgeSeconds)
+            ::unlink(QFile::encodeName(path).constData());
+    }
 }
 
 // Takes the sizes before and after one operation, both under its lock.
@@ -617,6 +646,8 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
     applyWritten();
     for (const QString& file : replacedFiles + copiedAssets)
         ::unlink(QFile::encodeName(file).constData());
+    for (const QString& zoneName : refreshed)
+        folder_cloud_store::sweepOwnTemporaries(*index, zoneFolder(zoneName), writer);
     return result;
 }
 QStringList FolderCloudStore::watchedFiles() const
@@ -657,9 +688,10 @@ QStringList FolderCloudStore::watchedFiles() const
                      read == index->zoneIndexes.end() ? nullptr : &read->second.logs))
                 files << folder + QLatin1Char('/') + log;
         }
+        std::set<QString> recordFolders;
         for (const QString& held : index->held) {
             const QString records = QFileInfo(held).path();
-            if (!files.contains(records) && QFileInfo(records).isDir())
+            if (recordFolders.insert(records).second && QFileInfo(records).isDir())
                 files << records;
         }
     } catch (const CloudError&) {

@@ -8,6 +8,7 @@
 #include "platform/cloud/folder/folder_log.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <map>
@@ -104,6 +105,9 @@ struct FolderIndex {
     // Since when (by the callers' clock) a save waits for the file of the
     // version it was made over, by that file's path.
     std::map<QString, QDateTime> savesWaitingSince;
+    // When this program last looked for its own temporaries left behind in
+    // a zone's folder.
+    std::map<QString, QElapsedTimer> lastSweep;
     qint64 maxCounter = 0;
     qint64 skipped = 0;
 };
