@@ -5,12 +5,16 @@
 // out of order), sometimes a part of a file first, and when both sides
 // changed a file it keeps one version or keeps both, the other under
 // "name (conflicted copy).ext". Lock files travel like any other file.
+// As real services do now and then, it can also hold record files back for
+// a long while, or hold back the files a test names until it lets them go.
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+
+#include <functional>
 
 #include <map>
 #include <optional>
@@ -88,7 +92,20 @@ public:
     // copy of the folder, as when the service is offline.
     void pause(bool paused) { m_paused = paused; }
 
+    // Record files held back now and then, `percent` of them, for up to
+    // `turns` more turns than the others take.
+    void holdBackRecordFiles(int percent, int turns)
+    {
+        m_holdBackPercent = percent;
+        m_holdBackTurns = turns;
+    }
+    // The files `which` picks are not carried, not even by `settle`, until
+    // `release`.
+    void withhold(std::function<bool(const QString& relative)> which) { m_withheld = std::move(which); }
+    void release() { m_withheld = nullptr; }
+
     int conflictedCopies() const { return m_conflictedCopies; }
+    int heldBack() const { return m_heldBack; }
     int partialDeliveries() const { return m_partials; }
 
 private:
@@ -114,7 +131,11 @@ private:
 
     void plan(int to, const QString& relative, const std::optional<QByteArray>& bytes)
     {
-        const int due = m_now + delay();
+        int due = m_now + delay();
+        if (m_holdBackPercent > 0 && relative.endsWith(QLatin1String(".rec")) && chance(m_holdBackPercent)) {
+            ++m_heldBack;
+            due += 1 + std::uniform_int_distribution<int>(0, m_holdBackTurns)(m_random);
+        }
         // Sometimes a part of a file shows up first, as a download does.
         if (bytes && bytes->size() > 8 && chance(15)) {
             ++m_partials;
@@ -189,7 +210,7 @@ private:
         std::stable_sort(m_pending.begin(), m_pending.end(),
                          [](const Delivery& x, const Delivery& y) { return x.partial && !y.partial; });
         for (Delivery& d : m_pending) {
-            if (!everything && d.due > m_now) {
+            if ((!everything && d.due > m_now) || (m_withheld && m_withheld(d.relative))) {
                 later.push_back(std::move(d));
                 continue;
             }
@@ -214,6 +235,10 @@ private:
     int m_conflictedCopies = 0;
     bool m_paused = false;
     int m_partials = 0;
+    int m_holdBackPercent = 0;
+    int m_holdBackTurns = 0;
+    int m_heldBack = 0;
+    std::function<bool(const QString&)> m_withheld;
 };
 
 } // namespace qvl::test

@@ -3,6 +3,7 @@
 #include "platform/async/background.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
 
 namespace qvl {
@@ -31,9 +32,14 @@ FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, Ta
               Q_EMIT changesAvailable();
           else
               look();
+      }),
+      m_waitingNotice([this] {
+          m_waitingShown = true;
+          Q_EMIT waitingChanged();
       })
 {
     m_settle.setScheduler(&scheduler);
+    m_waitingNotice.setScheduler(&scheduler);
     // Pool threads tell of waits for the lock; the count lives here.
     QPointer<FolderCloudDatabase> waiter(this);
     m_store.setLockWaitObserver([waiter](bool waiting) {
@@ -112,15 +118,20 @@ void FolderCloudDatabase::observe(const Observed& observed)
 
 void FolderCloudDatabase::follow(const QStringList& files)
 {
-    const QStringList followed = m_watcher.files() + m_watcher.directories();
+    // Sets, not lists: a folder of thousands of zones follows tens of
+    // thousands of paths, and this runs on the interface thread after
+    // every operation.
+    const QStringList followedList = m_watcher.files() + m_watcher.directories();
+    const QSet<QString> followed(followedList.begin(), followedList.end());
+    const QSet<QString> wanted(files.begin(), files.end());
     QStringList missing;
-    for (const QString& file : files) {
+    for (const QString& file : wanted) {
         if (!followed.contains(file))
             missing << file;
     }
     QStringList gone;
-    for (const QString& file : followed) {
-        if (!files.contains(file))
+    for (const QString& file : followedList) {
+        if (!wanted.contains(file))
             gone << file;
     }
     if (!gone.isEmpty())
@@ -160,6 +171,13 @@ std::optional<QString> FolderCloudDatabase::waitingText() const
         return m_layoutProblem;
     if (m_lockWaits > 0)
         return QStringLiteral("Waiting for the other computer\u2026");
+    if (m_waitingShown) {
+        qsizetype count = 0;
+        for (const auto& [zone, waiting] : m_waitingChanges)
+            count += waiting;
+        return count == 1 ? QStringLiteral("Waiting for 1 change from the other computer")
+                          : QStringLiteral("Waiting for %1 changes from the other computer").arg(count);
+    }
     return std::nullopt;
 }
 
@@ -214,16 +232,41 @@ Task<CloudDatabaseChanges> FolderCloudDatabase::fetchDatabaseChanges(QByteArray 
 Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit)
 {
     const FolderCloudStore store = m_store;
-    using Result = std::pair<CloudZoneChanges, Observed>;
+    struct Result {
+        CloudZoneChanges changes;
+        Observed observed;
+        qsizetype waiting = 0;
+    };
     std::function<Result()> job = [store, zone, token, limit] {
         Result result;
-        result.first = store.zoneChanges(zone, token, limit, &result.second.sizes);
-        result.second.watched = store.watchedFiles();
+        result.changes = store.zoneChanges(zone, token, limit, &result.observed.sizes, &result.waiting);
+        result.observed.watched = store.watchedFiles();
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
-    observe(result.second);
-    co_return std::move(result.first);
+    observe(result.observed);
+    noteWaiting(zone.zoneName, result.waiting);
+    co_return std::move(result.changes);
+}
+
+void FolderCloudDatabase::noteWaiting(const QString& zoneName, qsizetype count)
+{
+    if (count > 0)
+        m_waitingChanges[zoneName] = count;
+    else
+        m_waitingChanges.erase(zoneName);
+    if (m_waitingChanges.empty()) {
+        m_waitingNotice.stop();
+        if (std::exchange(m_waitingShown, false))
+            Q_EMIT waitingChanged();
+        return;
+    }
+    // A file a moment late is the service at work; one missing for a
+    // minute is worth saying.
+    if (m_waitingShown)
+        Q_EMIT waitingChanged();
+    else if (!m_waitingNotice.isActive())
+        m_waitingNotice.start(std::chrono::minutes(1));
 }
 
 Task<CloudModifyResult> FolderCloudDatabase::modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes)

@@ -37,7 +37,9 @@ public:
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
     // "Waiting for the other computer…" while a call waits for the lock;
-    // why nothing syncs while the folder is of a newer layout.
+    // why nothing syncs while the folder is of a newer layout; "Waiting for
+    // N changes from the other computer" once the files of changes that
+    // the logs name have been missing for a while.
     std::optional<QString> waitingText() const override;
 
     // What one operation saw, for the watcher: the logs' sizes under its
@@ -57,6 +59,8 @@ private:
     // moved, else only take them as the ones known.
     void look(bool announce = true);
     void follow(const QStringList& files);
+    // Notes how many changes of a zone wait for their files.
+    void noteWaiting(const QString& zoneName, qsizetype count);
 
     FolderCloudStore m_store;
     TaskScheduler& m_scheduler;
@@ -67,6 +71,11 @@ private:
     bool m_changeSeen = false;
     bool m_looking = false;
     int m_lockWaits = 0;
+    // Changes whose files have not arrived, by zone, and whether that has
+    // gone on long enough to be shown.
+    std::map<QString, qsizetype> m_waitingChanges;
+    OneShotTimer m_waitingNotice;
+    bool m_waitingShown = false;
     std::optional<QString> m_layoutProblem;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/cloud/cloud_database.h"
+#include "platform/cloud/folder/folder_log.h"
+#include "platform/cloud/folder/folder_record_file.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,61 +15,6 @@
 #include <optional>
 
 namespace qvl {
-
-// Bounds on what a peer may have written into the shared folder.
-inline constexpr qint64 folderRecordMaxBytes = 2 * 1024 * 1024;
-inline constexpr qint64 folderAssetMaxBytes = 64 * 1024 * 1024;
-inline constexpr int folderLogLineMaxBytes = 4096;
-inline constexpr qint64 folderLogMaxBytes = 256 * 1024 * 1024;
-
-// One line of a change log: a zone's "changes-<computer>.log" or the
-// folder's "database-<computer>.log" (or the earlier layout's shared
-// "changes.log" and "database.log").
-struct FolderLogEntry {
-    enum class Op { saveRecord, deleteRecord, saveZone, deleteZone };
-    Op op = Op::saveRecord;
-    QString name;  // record name, or zone name
-    QString tag;   // change tag of a saved record
-    QString epoch; // zone epoch of a zone line
-    CloudZoneDeletionReason reason = CloudZoneDeletionReason::deleted;
-    // The change's place in the order of every writer's changes (in the
-    // logs each computer writes alone); -1 in the earlier layout's shared
-    // logs, whose order is their lines'.
-    qint64 counter = -1;
-    // The change tag of the version a save was made on (empty for a record
-    // made new); none in lines written before saves told it.
-    std::optional<QString> base;
-    friend bool operator==(const FolderLogEntry&, const FolderLogEntry&) = default;
-};
-
-QByteArray encodeFolderLogLine(const FolderLogEntry& entry); // without the newline
-std::optional<FolderLogEntry> parseFolderLogLine(QByteArrayView line);
-
-// The complete lines of a log (each a parsed entry or none when unreadable),
-// and where the torn last line, if any, begins.
-struct FolderLog {
-    QList<std::optional<FolderLogEntry>> lines;
-    qsizetype completeBytes = 0;
-};
-FolderLog parseFolderLog(const QByteArray& bytes);
-
-// A log as the store reads it from disk, in one pass with bounded memory:
-// the entries of the lines that read, how many complete lines there are and
-// how many of them were blank, unreadable or too long, and where the last
-// complete line ends.
-struct FolderLogScan {
-    QList<FolderLogEntry> entries;
-    qint64 lines = 0;
-    qint64 skipped = 0;
-    qint64 completeBytes = 0;
-};
-FolderLogScan scanFolderLog(QByteArrayView bytes);
-
-// A record file. Asset fields name files by UUID in `assetsFolder`; a reference
-// that is no plain UUID, or a file that is missing, a link or too large, reads
-// as an absent field.
-QByteArray encodeFolderRecord(const CloudRecord& record, const QList<QString>& assetNames);
-std::optional<CloudRecord> parseFolderRecord(const QByteArray& bytes, const QString& assetsFolder);
 
 // The sizes of the logs (database log and zone change logs, by path; -1 for
 // one not there) just before and just after one operation, both taken
@@ -118,8 +65,11 @@ public:
     void modifyZones(const QList<CloudZoneID>& saves, const QList<CloudZoneID>& deletes,
                      FolderLogSizes* sizes = nullptr) const;
     CloudDatabaseChanges databaseChanges(const QByteArray& token, FolderLogSizes* sizes = nullptr) const;
+    // `waiting`, when given, is told how many records the logs name whose
+    // files have not arrived yet: the returned token names them, and a
+    // fetch with it looks for them again.
     CloudZoneChanges zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit,
-                                 FolderLogSizes* sizes = nullptr) const;
+                                 FolderLogSizes* sizes = nullptr, qsizetype* waiting = nullptr) const;
     CloudModifyResult modifyRecords(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                                     const QDateTime& now, FolderLogSizes* sizes = nullptr) const;
 

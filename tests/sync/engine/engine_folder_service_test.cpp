@@ -348,6 +348,51 @@ TEST_F(FolderServiceTest, ASaveMadeOnAnEarlierOwnSaveIsNoConflict)
     EXPECT_EQ(replacedEdits(*b->sync), 0);
 }
 
+// The service never carries A's record file of an edit, only A's log: B
+// meets a change whose file is missing. B's own edit of the same team is
+// not held back for ever by it: after a while it is saved over what B
+// has, and reaches A; A's edit, which B's overlooked, is kept on A. Once
+// the service lets the file go, both hold the same.
+TEST_F(FolderServiceTest, AnEditIsNotHeldBackForEverByAFileTheServiceWithholds)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const auto all = names(a->store);
+    ASSERT_GE(all.size(), 2);
+    const QUuid x = all.begin()->first;
+    const QUuid y = std::next(all.begin())->first;
+    const QString ownFilesOfA = QLatin1Char('-') + a->computerID + QLatin1Char('-');
+    service->withhold([ownFilesOfA](const QString& relative) {
+        return relative.endsWith(QLatin1String(".rec")) && relative.contains(ownFilesOfA);
+    });
+
+    editAndSave(*a, x, QStringLiteral("from A"));
+    if (HasFatalFailure())
+        return;
+    service->settle();
+    (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
+    run(2000ms);
+    ASSERT_TRUE(rename(b->store, y, QStringLiteral("from B")));
+    run(2000ms);
+    // Three minutes of the clock: longer than a save waits for a version.
+    for (int i = 0; i < 360 && (!b->sync->engine()->pendingRecordZoneChanges().isEmpty() || b->sync->diffScheduled());
+         ++i)
+        run(500ms);
+    EXPECT_TRUE(b->sync->engine()->pendingRecordZoneChanges().isEmpty()) << "B's edit is still not sent";
+    syncBoth();
+    EXPECT_EQ(names(a->store).at(y), QStringLiteral("from B"));
+    EXPECT_EQ(names(b->store).at(y), QStringLiteral("from B"));
+    EXPECT_TRUE(names(a->store).at(x) == QStringLiteral("from A") || replacedEdits(*a->sync) == 1)
+        << "A's edit is kept on A";
+
+    service->release();
+    syncBoth();
+    EXPECT_EQ(names(a->store), names(b->store));
+    EXPECT_EQ(swims(a->store), swims(b->store));
+    EXPECT_FALSE(reportedStrayHold);
+}
+
 // Two hundred random steps: A and B edit athletes of their own (all in one
 // team record, so their saves meet and merge athlete by athlete), B adds
 // swims and A deletes some, and now and then A's edit of an athlete waits
@@ -366,6 +411,8 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
     joinBoth();
     if (HasFatalFailure())
         return;
+    // Now and then a record file comes long after the log that names it.
+    service->holdBackRecordFiles(10, 20);
 
     // Each computer edits athletes of its own, so that two edits of one
     // athlete meet only in the conflicts made on purpose below.
@@ -461,8 +508,9 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
         << "each conflict keeps A's version under Replaced Edits; A keeps " << replacedEditsText(*a->sync);
     service->settle();
     EXPECT_TRUE(filesUnder(a->folder) == filesUnder(b->folder)) << "the service carried everything";
-    std::printf("seed %u: %d conflicts, %d conflicted copies and %d partial deliveries by the service\n", seed,
-                conflicts, service->conflictedCopies(), service->partialDeliveries());
+    std::printf("seed %u: %d conflicts, %d conflicted copies, %d partial deliveries and %d files held back by the "
+                "service\n",
+                seed, conflicts, service->conflictedCopies(), service->partialDeliveries(), service->heldBack());
 }
 
 } // namespace engine_folder_service_test

@@ -1,0 +1,112 @@
+#pragma once
+
+// Files of the shared folder read and written without ever going through a
+// link or outside the chosen folder: every path is checked part by part,
+// every file opened without following a link and checked on what was opened.
+
+#include "platform/cloud/cloud_error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace qvl::folder_cloud_store {
+
+// How much a reader takes from a file at a time.
+inline constexpr qint64 readStep = 64 * 1024;
+
+inline CloudError failure(CloudErrorCode code, const QString& text)
+{
+    return CloudError(code, text);
+}
+
+CloudError linkFailure(const QString& path);
+
+std::optional<struct stat> lstatOf(const QString& path);
+
+// A file of ours is a plain file with one name: a link, or a second name
+// of a file elsewhere (a hard link), could make us read or write that file.
+bool isOwnPlainFile(const struct stat& st);
+
+// Closes a descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+int openNoFollow(const QString& path, int flags, mode_t mode = 0);
+bool readFully(int fd, char* data, qint64 size, qint64 offset);
+bool writeFully(int fd, const char* data, qint64 size);
+
+// What files and folders in the shared folder are made with: the access of
+// the folder the user chose, so that everyone it is shared with can read
+// and write them, and never less than the owner's own.
+struct SharedAccess {
+    mode_t folderMode = 0700;
+    mode_t fileMode = 0600;
+    std::optional<gid_t> group;
+};
+
+SharedAccess sharedAccess(const QString& chosenFolder);
+void applyAccess(int fd, mode_t mode, const SharedAccess& access);
+
+// Refuses `path` when any part of it below `base` is a link. Parts that do
+// not exist yet end the check.
+void requireNoLinksBelow(const QString& base, const QString& path);
+
+// Makes `path` and the folders above it up to `base`, each checked to be a
+// real folder; never through a link.
+void makeConfinedFolder(const QString& base, const QString& path, const SharedAccess& access);
+
+// Removes a file or a folder with all it holds. A link is removed itself;
+// what it points at is never looked into.
+bool removeTree(const QString& path);
+
+// Reads at most `limit` bytes; none when the file is missing, not a plain
+// file of ours, unreadable or larger.
+std::optional<QByteArray> readBounded(const QString& path, qint64 limit);
+
+// Files are written to a temporary beside their place and renamed over it,
+// so that a reader never sees half of one. The temporaries of one batch are
+// flushed to disk together, once, before any of them is renamed into place:
+// after a power cut a file is then either the old one or the whole new one.
+class StagedFiles {
+public:
+    explicit StagedFiles(SharedAccess access) : m_access(std::move(access)) {}
+    ~StagedFiles();
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+
+    void stage(const QString& path, const QByteArray& bytes);
+    // The one flush of the batch (unless asked not to), then the renames.
+    void publish(bool flush = true);
+
+private:
+    SharedAccess m_access;
+    std::unique_ptr<Descriptor> m_flushFolder;
+    std::vector<std::pair<QString, QString>> m_staged;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes, const SharedAccess& access, bool flush = true);
+
+} // namespace qvl::folder_cloud_store

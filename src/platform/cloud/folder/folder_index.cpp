@@ -1,0 +1,413 @@
+#include "platform/cloud/folder/folder_index.h"
+
+#include "platform/cloud/folder/folder_layout.h"
+#include "platform/cloud/folder/folder_record_file.h"
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace folder_index {
+namespace {
+
+using folder_cloud_store::ChangeOrder;
+using folder_cloud_store::LogFile;
+using folder_cloud_store::LogRead;
+using folder_cloud_store::SaveLine;
+using folder_cloud_store::ScanCounts;
+using folder_cloud_store::ScannedLine;
+using folder_cloud_store::ZoneIndex;
+using folder_cloud_store::isBefore;
+using folder_cloud_store::isWriterID;
+
+constexpr std::size_t maxRecordsPerZone = 2'000'000;
+constexpr qint64 sampleBytes = 4096;
+constexpr qint64 junkSampleBytes = 64;
+
+// The latest saves of each record, newest last. A few are enough: a version
+// is followed back only through the changes made since this computer's own
+// latest save, and each writer's latest save is kept whatever its age.
+constexpr std::size_t maxSavesKept = 16;
+constexpr int maxAncestorSteps = 32;
+
+
+// Reads `path` on from where `read` ended, handing each entry to `apply`;
+// false when the log no longer begins with what was read (it was then
+// read from its start) or is gone after being read.
+template <typename Apply>
+bool readOn(const QString& path, LogRead& read, Apply&& apply)
+{
+    const LogFile log(path);
+    if (!log.exists())
+        return read.end == 0;
+    const bool same = log.size() >= read.end && log.bytesAt(0, read.head.size()) == read.head
+                      && log.bytesAt(read.end - read.tail.size(), read.tail.size()) == read.tail;
+    if (!same)
+        read.proven = false;
+    const ScanCounts counts = log.scan(same ? read.end : 0, [&apply, &read](const ScannedLine& line) {
+        if (line.entry) {
+            read.proven = true;
+            apply(*line.entry, line.start);
+        }
+        return true;
+    });
+    read.end = counts.end;
+    // A file of junk is told by a short sample: read again from its start
+    // at worst, it costs no memory per name a peer makes up.
+    const qint64 sample = std::min(read.proven ? sampleBytes : junkSampleBytes, read.end);
+    read.head = log.bytesAt(0, sample);
+    read.tail = log.bytesAt(read.end - sample, sample);
+    return same;
+}
+
+
+std::size_t provenLogs(const std::map<QString, LogRead>& logs)
+{
+    return std::size_t(std::count_if(logs.begin(), logs.end(), [](const auto& log) { return log.second.proven; }));
+}
+
+// How far one line's counter may run ahead of every counter read before
+// it. A writer takes one past the highest it has read, so an honest line
+// is ahead only by the changes this computer has not read yet: never
+// millions. A line further ahead is refused, not adopted: taken as
+// everyone's highest, it would use up the counters of every writer.
+constexpr qint64 maxCounterStep = qint64(1) << 24;
+
+bool plausibleCounter(const folder_cloud_store::FolderIndex& index, const ChangeOrder& order)
+{
+    return order.writer.isEmpty() || order.counter <= index.maxCounter + maxCounterStep;
+}
+
+// Notes a save of this layout among the record's latest saves (its line
+// may be read after newer ones of other writers).
+void noteSave(ZoneIndex& zone, const FolderLogEntry& entry, const QString& writer)
+{
+    if (entry.op != FolderLogEntry::Op::saveRecord || writer.isEmpty() || entry.counter < 1
+        || !zone.records.count(entry.name))
+        return;
+    std::vector<SaveLine>& saves = zone.saves[entry.name];
+    const SaveLine line{ChangeOrder{entry.counter, writer, 0}, entry.tag, entry.base};
+    for (const SaveLine& known : saves) {
+        if (known.tag == line.tag)
+            return;
+    }
+    const auto at = std::upper_bound(saves.begin(), saves.end(), line,
+                                     [](const SaveLine& a, const SaveLine& b) { return isBefore(a.order, b.order); });
+    saves.insert(at, line);
+    if (saves.size() <= maxSavesKept)
+        return;
+    // The oldest save that is not its writer's latest goes; with none such,
+    // the oldest of all.
+    auto drop = saves.begin();
+    for (auto it = saves.begin(); it != saves.end(); ++it) {
+        const bool newerOfWriter = std::any_of(std::next(it), saves.end(), [&it](const SaveLine& later) {
+            return later.order.writer == it->order.writer;
+        });
+        if (newerOfWriter) {
+            drop = it;
+            break;
+        }
+    }
+    saves.erase(drop);
+}
+
+// The order a change tag of this layout ("<counter>.<writer>") stands for.
+std::optional<ChangeOrder> orderOfTag(const QString& tag)
+{
+    const qsizetype dot = tag.indexOf(QLatin1Char('.'));
+    if (dot < 1)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 counter = tag.left(dot).toLongLong(&ok);
+    const QString writer = tag.mid(dot + 1);
+    if (!ok || counter < 1 || !isWriterID(writer))
+        return std::nullopt;
+    return ChangeOrder{counter, writer, 0};
+}
+
+} // namespace
+} // namespace folder_index
+
+namespace folder_cloud_store {
+
+bool isBefore(const ChangeOrder& a, const ChangeOrder& b)
+{
+    return std::tie(a.counter, a.writer, a.position) < std::tie(b.counter, b.writer, b.position);
+}
+
+std::optional<ChangeOrder> orderOf(const FolderLogEntry& entry, const QString& writer, qint64 start)
+{
+    if (writer.isEmpty())
+        return ChangeOrder{0, {}, start};
+    if (entry.counter < 1)
+        return std::nullopt;
+    return ChangeOrder{entry.counter, writer, 0};
+}
+
+std::shared_ptr<FolderIndex> indexOf(const QString& root)
+{
+    static std::mutex mutex;
+    static std::map<QString, std::shared_ptr<FolderIndex>> indexes;
+    const std::lock_guard lock(mutex);
+    auto& index = indexes[root];
+    if (!index) {
+        // A few are kept: those of the folders in use.
+        if (indexes.size() > 16) {
+            for (auto it = indexes.begin(); it != indexes.end();) {
+                if (it->first != root && it->second.use_count() == 1)
+                    it = indexes.erase(it);
+                else
+                    ++it;
+            }
+        }
+        index = std::make_shared<FolderIndex>();
+    }
+    return index;
+}
+
+void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QString& writer, qint64 start)
+{
+    if (entry.op != FolderLogEntry::Op::saveZone && entry.op != FolderLogEntry::Op::deleteZone)
+        return;
+    const auto order = orderOf(entry, writer, start);
+    if (!order || !folder_index::plausibleCounter(index, *order)) {
+        ++index.skipped;
+        return;
+    }
+    index.maxCounter = std::max(index.maxCounter, order->counter);
+    const bool deleted = entry.op == FolderLogEntry::Op::deleteZone;
+    if (deleted && !writer.isEmpty()) {
+        const auto it = index.zoneDeletions.find(entry.name);
+        if (it == index.zoneDeletions.end())
+            index.zoneDeletions.emplace(entry.name, *order);
+        else if (isBefore(it->second, *order))
+            it->second = *order;
+    }
+    auto it = index.zones.find(entry.name);
+    if (it == index.zones.end()) {
+        if (index.zones.size() >= maxZones) {
+            ++index.skipped;
+            return;
+        }
+        it = index.zones.emplace(entry.name, ZoneEntryState{}).first;
+    } else if (!isBefore(it->second.order, *order)) {
+        return;
+    }
+    it->second = ZoneEntryState{*order, deleted, entry.epoch, entry.reason};
+}
+
+
+std::optional<OverlookedSave> overlookedOwnSave(const ZoneIndex& zone, const QString& name,
+                                                const RecordState& latest, const QString& writer)
+{
+    if (latest.deleted || latest.order.writer.isEmpty() || latest.order.writer == writer)
+        return std::nullopt;
+    const auto it = zone.saves.find(name);
+    if (it == zone.saves.end())
+        return std::nullopt;
+    const std::vector<SaveLine>& saves = it->second;
+    const SaveLine* own = nullptr;
+    const SaveLine* newest = nullptr;
+    for (const SaveLine& line : saves) {
+        if (line.order.writer == writer)
+            own = &line;
+        if (line.tag == latest.tag)
+            newest = &line;
+    }
+    if (!own || !newest || !isBefore(own->order, latest.order))
+        return std::nullopt;
+    const OverlookedSave overlooked{own->tag, std::nullopt};
+    // Back from the latest change until a version older than the own save:
+    // the latest change was then made without it. On from there through
+    // others' saves to the own save it was made on, if any.
+    bool past = false;
+    std::optional<QString> base = newest->base;
+    for (int step = 0; step < folder_index::maxAncestorSteps; ++step) {
+        // A line of before saves told their base: nothing to tell by.
+        if (!base)
+            return past ? std::optional(overlooked) : std::nullopt;
+        if (!past && *base == own->tag)
+            return std::nullopt;
+        if (base->isEmpty())
+            return overlooked;
+        const auto order = folder_index::orderOfTag(*base);
+        if (!order)
+            return past ? std::optional(overlooked) : std::nullopt;
+        if (isBefore(*order, own->order)) {
+            if (order->writer == writer)
+                return OverlookedSave{own->tag, base};
+            past = true;
+        }
+        const auto parent = std::find_if(saves.begin(), saves.end(),
+                                         [&base](const SaveLine& line) { return line.tag == *base; });
+        if (parent == saves.end())
+            return overlooked;
+        base = parent->base;
+    }
+    return overlooked;
+}
+
+void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry, const QString& log,
+                      const QString& writer, qint64 start)
+{
+    if (entry.op != FolderLogEntry::Op::saveRecord && entry.op != FolderLogEntry::Op::deleteRecord)
+        return;
+    const auto order = orderOf(entry, writer, start);
+    if (!order || !folder_index::plausibleCounter(index, *order)) {
+        ++zone.skipped;
+        return;
+    }
+    index.maxCounter = std::max(index.maxCounter, order->counter);
+    auto it = zone.records.find(entry.name);
+    bool fresh = false;
+    if (it == zone.records.end()) {
+        if (zone.records.size() >= folder_index::maxRecordsPerZone) {
+            ++zone.skipped;
+            return;
+        }
+        it = zone.records.emplace(entry.name, RecordState{}).first;
+        fresh = true;
+    }
+    folder_index::noteSave(zone, entry, writer);
+    if (!fresh && !isBefore(it->second.order, *order))
+        return;
+    it->second = RecordState{*order, entry.op == FolderLogEntry::Op::deleteRecord, entry.tag, log, start};
+}
+
+void refreshZones(FolderIndex& index, const QString& root)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool again = false;
+        std::size_t writers = folder_index::provenLogs(index.logs);
+        for (const QString& name : logsIn(root, legacyDatabaseLog, databaseLogPrefix, maxLogCandidates)) {
+            const QString writer = *writerOfLog(name, legacyDatabaseLog, databaseLogPrefix);
+            const auto known = index.logs.find(name);
+            const bool wasProven = known != index.logs.end() && known->second.proven;
+            if (!wasProven && writers >= maxLogsPerFolder)
+                continue;
+            LogRead& read = index.logs[name];
+            const bool same = folder_index::readOn(root + QLatin1Char('/') + name, read,
+                                                   [&](const FolderLogEntry& entry, qint64 start) {
+                                                       applyZoneEntry(index, entry, writer, start);
+                                                   });
+            writers += std::size_t(read.proven) - std::size_t(wasProven);
+            if (!same && writer.isEmpty() && attempt == 0) {
+                again = true;
+                break;
+            }
+        }
+        if (!again)
+            return;
+        index.logs.clear();
+        index.zones.clear();
+        index.zoneDeletions.clear();
+    }
+}
+
+void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder)
+{
+    ZoneIndex& zone = index.zoneIndexes[zoneName];
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool again = false;
+        std::size_t writers = folder_index::provenLogs(zone.logs);
+        for (const QString& name : logsIn(folder, legacyChangesLog, changesLogPrefix, maxLogCandidates)) {
+            const QString writer = *writerOfLog(name, legacyChangesLog, changesLogPrefix);
+            const auto known = zone.logs.find(name);
+            const bool wasProven = known != zone.logs.end() && known->second.proven;
+            if (!wasProven && writers >= maxLogsPerFolder)
+                continue;
+            LogRead& read = zone.logs[name];
+            const bool same = folder_index::readOn(folder + QLatin1Char('/') + name, read,
+                                                   [&](const FolderLogEntry& entry, qint64 start) {
+                                                       applyRecordEntry(index, zone, entry, name, writer, start);
+                                                   });
+            writers += std::size_t(read.proven) - std::size_t(wasProven);
+            if (!same && writer.isEmpty() && attempt == 0) {
+                again = true;
+                break;
+            }
+        }
+        // The shared log gone after it was read: its zone was made anew.
+        if (!again && zone.logs.count(QLatin1String(legacyChangesLog))
+            && !lstatOf(folder + QLatin1Char('/') + QLatin1String(legacyChangesLog)))
+            again = attempt == 0;
+        if (!again)
+            return;
+        zone = ZoneIndex{};
+    }
+}
+
+bool zoneExists(const FolderIndex& index, const QString& name)
+{
+    const auto it = index.zones.find(name);
+    return it != index.zones.end() && !it->second.deleted;
+}
+
+const RecordState* visibleRecord(const FolderIndex& index, const QString& zoneName, const QString& name)
+{
+    const auto zone = index.zoneIndexes.find(zoneName);
+    if (zone == index.zoneIndexes.end())
+        return nullptr;
+    const auto it = zone->second.records.find(name);
+    if (it == zone->second.records.end())
+        return nullptr;
+    const auto deletion = index.zoneDeletions.find(zoneName);
+    if (deletion != index.zoneDeletions.end() && !isBefore(deletion->second, it->second.order))
+        return nullptr;
+    return &it->second;
+}
+
+qint64 nextCounter(FolderIndex& index)
+{
+    if (index.maxCounter >= maxChangeCounter)
+        throw failure(CloudErrorCode::limitExceeded, QStringLiteral("The sync folder's change counter is used up."));
+    return ++index.maxCounter;
+}
+
+QStringList followedLogs(const QString& folder, const char* legacyName, const char* prefix,
+                         const std::map<QString, LogRead>* logs)
+{
+    QStringList names;
+    for (const QString& name : logsIn(folder, legacyName, prefix, maxLogCandidates)) {
+        if (std::size_t(names.size()) > maxLogsPerFolder)
+            break;
+        if (logs) {
+            const auto it = logs->find(name);
+            if (it != logs->end() && !it->second.proven)
+                continue;
+        }
+        names << name;
+    }
+    return names;
+}
+
+QString recordPath(const QString& zoneFolder, const QString& name, const RecordState& state)
+{
+    QString file = sha256Hex(name);
+    if (!state.order.writer.isEmpty())
+        file += QLatin1Char('-') + state.order.writer + QLatin1Char('-') + QString::number(state.order.counter);
+    return zoneFolder + QStringLiteral("/records/") + file + QStringLiteral(".rec");
+}
+
+std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudRecordID& id, const RecordState& state)
+{
+    const QString path = recordPath(zoneFolder, id.recordName, state);
+    const auto st = lstatOf(path);
+    if (!st)
+        return std::nullopt;
+    if (!isOwnPlainFile(*st))
+        throw linkFailure(path);
+    auto bytes = readBounded(path, folderRecordMaxBytes);
+    if (!bytes)
+        return std::nullopt;
+    auto record = parseFolderRecord(*bytes, zoneFolder + QStringLiteral("/assets"));
+    if (!record || record->recordID() != id)
+        return std::nullopt;
+    if (!state.order.writer.isEmpty() && record->changeTag() != state.tag)
+        return std::nullopt;
+    return record;
+}
+
+} // namespace folder_cloud_store
+
+} // namespace qvl

@@ -1,0 +1,204 @@
+#pragma once
+
+// What the logs of one environment folder say, merged: each zone's and each
+// record's latest change by the changes' own order, read on from where each
+// log was read and kept between calls.
+
+#include "platform/cloud/cloud_record.h"
+#include "platform/cloud/folder/folder_log.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace qvl::folder_cloud_store {
+
+// A peer may name any number of zones; past this many, new names are
+// skipped like unreadable lines rather than held in memory.
+inline constexpr std::size_t maxZones = 10'000;
+// Record files waited for at once.
+inline constexpr std::size_t maxHeldFiles = 1000;
+// How long a save over a version whose file has not arrived waits for it
+// before it is made over what is here, the missing one then overlooked
+// (and kept by its writer as an edit this save replaced).
+inline constexpr qint64 missingVersionWaitSeconds = 120;
+
+
+// The order of two changes: the change counter, then the writer; lines of
+// the earlier layout's shared log all come before the others, in the order
+// of the log.
+struct ChangeOrder {
+    qint64 counter = -1;
+    QString writer;
+    qint64 position = 0;
+};
+
+bool isBefore(const ChangeOrder& a, const ChangeOrder& b);
+
+// The order of a log line, or none for a line that does not belong in that
+// log (a line of this layout without its counter).
+std::optional<ChangeOrder> orderOf(const FolderLogEntry& entry, const QString& writer, qint64 start);
+
+// How much of a log was read, and how to tell it is still the log read:
+// logs only grow at their end, so one that still begins and ends (at the
+// point read) with the same bytes is read on from there. A service may put
+// a new file in its place; only its bytes count.
+struct LogRead {
+    qint64 end = 0;
+    QByteArray head;
+    QByteArray tail;
+    // A line of it read: it is a writer's log, not a file named like one.
+    bool proven = false;
+};
+
+struct RecordState {
+    ChangeOrder order;
+    bool deleted = false;
+    QString tag;
+    QString log;      // the log file it came from
+    qint64 start = 0; // where its line begins there
+};
+
+struct ZoneEntryState {
+    ChangeOrder order;
+    bool deleted = false;
+    QString epoch;
+    CloudZoneDeletionReason reason = CloudZoneDeletionReason::deleted;
+};
+
+// A save of a record as its log line tells it, for telling whether one
+// version was made on another.
+struct SaveLine {
+    ChangeOrder order;
+    QString tag;
+    std::optional<QString> base;
+};
+
+struct ZoneIndex {
+    std::map<QString, LogRead> logs;
+    std::map<QString, RecordState> records;
+    std::map<QString, std::vector<SaveLine>> saves;
+    qint64 skipped = 0;
+};
+
+// What the logs of one environment folder say, merged: each zone's and
+// each record's latest change by the changes' own order. Kept between calls
+// and read on from where each log was read.
+struct FolderIndex {
+    std::mutex mutex;
+    std::map<QString, LogRead> logs;
+    std::map<QString, ZoneEntryState> zones;
+    // The latest deletion of each zone by a writer of this layout: records
+    // older than it are gone with it.
+    std::map<QString, ChangeOrder> zoneDeletions;
+    std::map<QString, ZoneIndex> zoneIndexes;
+    // Record files a log names that are not there (whole) yet.
+    std::set<QString> held;
+    // Since when (by the callers' clock) a save waits for the file of the
+    // version it was made over, by that file's path.
+    std::map<QString, QDateTime> savesWaitingSince;
+    // When this program last looked for its own temporaries left behind in
+    // a zone's folder.
+    std::map<QString, QElapsedTimer> lastSweep;
+    qint64 maxCounter = 0;
+    qint64 skipped = 0;
+};
+
+std::shared_ptr<FolderIndex> indexOf(const QString& root);
+
+void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QString& writer, qint64 start);
+void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry, const QString& log,
+                      const QString& writer, qint64 start);
+
+
+// `writer`'s own latest save of a record that the record's latest change,
+// another writer's, was made without: two saves made on one version, both
+// accepted because no shared check is possible through a service that
+// copies files late.
+struct OverlookedSave {
+    QString tag;
+    // The latest own save the latest change was made on, when its versions
+    // lead back to one: what both saves then started from.
+    std::optional<QString> madeOn;
+};
+
+// Followed back through the versions each save was made on; a version not
+// known any more counts as not made on the own save, so that the own one
+// is kept rather than lost.
+std::optional<OverlookedSave> overlookedOwnSave(const ZoneIndex& zone, const QString& name,
+                                                const RecordState& latest, const QString& writer);
+
+// Reads the database logs on. The shared log of the earlier layout, when
+// it no longer begins as read, is read again from scratch with the others.
+void refreshZones(FolderIndex& index, const QString& root);
+void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder);
+
+bool zoneExists(const FolderIndex& index, const QString& name);
+
+// A record's latest change, when it is newer than the latest deletion of
+// its zone.
+const RecordState* visibleRecord(const FolderIndex& index, const QString& zoneName, const QString& name);
+
+// The next counter of this writer's changes: past every change read.
+qint64 nextCounter(FolderIndex& index);
+
+// The logs of `folder` a watcher follows: those read that proved to be
+// writers' logs and those not read yet, up to the bound on writers'
+// logs; `logs` is what the index read there (none: nothing yet).
+QStringList followedLogs(const QString& folder, const char* legacyName, const char* prefix,
+                         const std::map<QString, LogRead>* logs);
+
+// The record file a record's change names.
+QString recordPath(const QString& zoneFolder, const QString& name, const RecordState& state);
+
+
+// The stored record of `id` as `state` names it, when its file is there
+// whole and truly is that record (for a writer of this layout, with the
+// tag its log gave). A record file that is a link, or a second name of
+// another file, is refused with the folder's error.;
+
+
+// Reads each log from the token's position for it up to where the index
+// read it, handing the lines to `visit` until it returns false; the new
+// positions are those reached (a log not reached keeps its position).
+template <typename Visit>
+std::map<QString, qint64> readSince(const QString& folder, const std::map<QString, LogRead>& logs,
+                                    const std::map<QString, qint64>& from, Visit&& visit)
+{
+    std::map<QString, qint64> ends;
+    bool stopped = false;
+    for (const auto& [name, read] : logs) {
+        if (!read.proven)
+            continue;
+        const LogFile log(folder + QLatin1Char('/') + name);
+        qint64 start = 0;
+        if (const auto it = from.find(name); it != from.end() && it->second <= read.end && log.isLineStart(it->second))
+            start = it->second;
+        if (stopped || !log.exists()) {
+            ends[name] = start;
+            continue;
+        }
+        bool more = true;
+        const ScanCounts counts = log.scan(
+            start,
+            [&](const ScannedLine& line) {
+                if (line.entry && !visit(name, *line.entry))
+                    return more = false;
+                return true;
+            },
+            read.end);
+        ends[name] = counts.end;
+        stopped = !more;
+    }
+    return ends;
+}
+
+} // namespace qvl::folder_cloud_store

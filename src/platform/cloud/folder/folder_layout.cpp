@@ -1,0 +1,245 @@
+#include "platform/cloud/folder/folder_layout.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace qvl {
+
+namespace folder_layout {
+namespace {
+
+using folder_cloud_store::SharedAccess;
+
+// Moves a folder of the earlier layout to this one: the account goes to
+// its new file (the same bytes, so that two computers moving their copies
+// at once write the same) and the layout is written; the earlier account
+// file goes last, so that a copy of the program that knows only that
+// layout finds no account and waits instead of writing into this one. The
+// earlier layout's logs and records stay, and are read along.
+void moveFromLegacyLayout(const FolderCloudStore& store, const SharedAccess& access)
+{
+    namespace f = folder_cloud_store;
+    const QString legacy = f::inRoot(store, f::legacyAccountFileName);
+    const auto account = f::readBounded(legacy, 4096);
+    if (!account)
+        throw f::waitingForFolder(store);
+    if (!f::lstatOf(f::inRoot(store, f::accountFileName)))
+        f::writeFile(f::inRoot(store, f::accountFileName), *account, access);
+    f::writeFile(f::inRoot(store, f::layoutFileName), QByteArray::number(f::folderLayoutVersion) + '\n', access);
+    ::unlink(QFile::encodeName(legacy).constData());
+}
+
+} // namespace
+} // namespace folder_layout
+
+namespace folder_cloud_store {
+
+QString sha256Hex(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool isWriterID(QStringView text)
+{
+    if (text.size() != 32)
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+std::optional<QString> writerOfLog(const QString& fileName, const char* legacyName, const char* prefix)
+{
+    if (fileName == QLatin1String(legacyName))
+        return QString();
+    const QLatin1String start(prefix);
+    if (!fileName.startsWith(start) || !fileName.endsWith(QLatin1String(".log")))
+        return std::nullopt;
+    const QString id = fileName.mid(start.size(), fileName.size() - start.size() - 4);
+    if (!isWriterID(id))
+        return std::nullopt;
+    return id;
+}
+
+QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix, std::size_t limit)
+{
+    QStringList names;
+    const QStringList entries = QDir(folder).entryList(
+        {QLatin1String(prefix) + QStringLiteral("*.log"), QLatin1String(legacyName)},
+        QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& name : entries) {
+        if (writerOfLog(name, legacyName, prefix) && std::size_t(names.size()) < limit)
+            names << name;
+    }
+    return names;
+}
+
+QString ownLog(const char* prefix, const QString& writer)
+{
+    return QLatin1String(prefix) + writer + QStringLiteral(".log");
+}
+
+QByteArray encodePositions(const LogPositions& positions)
+{
+    QByteArray token = QByteArray::number(folderLayoutVersion) + '|' + positions.epoch.toLatin1() + '|';
+    bool first = true;
+    for (const auto& [name, end] : positions.ends) {
+        if (!std::exchange(first, false))
+            token += ';';
+        token += name.toLatin1() + '=' + QByteArray::number(end);
+    }
+    if (!positions.waiting.empty()) {
+        token += '|';
+        first = true;
+        for (const QString& name : positions.waiting) {
+            if (!std::exchange(first, false))
+                token += ',';
+            token += name.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        }
+    }
+    return token;
+}
+
+std::optional<LogPositions> parsePositions(const QByteArray& token, const char* legacyName, const char* prefix)
+{
+    const QList<QByteArray> parts = token.split('|');
+    if ((parts.size() != 3 && parts.size() != 4) || parts[0] != QByteArray::number(folderLayoutVersion))
+        return std::nullopt;
+    LogPositions positions;
+    positions.epoch = QString::fromLatin1(parts[1]);
+    if (parts.size() == 4) {
+        if (parts[3].isEmpty() || parts[3].size() > maxWaitingTokenBytes + 512)
+            return std::nullopt;
+        for (const QByteArray& item : parts[3].split(',')) {
+            auto decoded = QByteArray::fromBase64Encoding(item, QByteArray::Base64UrlEncoding
+                                                                    | QByteArray::AbortOnBase64DecodingErrors);
+            const QString name = decoded ? QString::fromUtf8(*decoded) : QString();
+            if (!decoded || !isValidCloudRecordName(name) || name.toUtf8() != *decoded)
+                return std::nullopt;
+            positions.waiting.push_back(name);
+        }
+    }
+    if (parts[2].isEmpty())
+        return positions;
+    const QList<QByteArray> items = parts[2].split(';');
+    if (std::size_t(items.size()) > maxLogsPerFolder + 1)
+        return std::nullopt;
+    for (const QByteArray& item : items) {
+        const qsizetype eq = item.indexOf('=');
+        if (eq <= 0)
+            return std::nullopt;
+        const QString name = QString::fromLatin1(item.left(eq));
+        bool ok = false;
+        const qlonglong end = item.mid(eq + 1).toLongLong(&ok);
+        if (!ok || end < 0 || !writerOfLog(name, legacyName, prefix))
+            return std::nullopt;
+        positions.ends[name] = end;
+    }
+    return positions;
+}
+
+QString thisComputerID()
+{
+    static const QString id = [] {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        const QString path = folder + QStringLiteral("/sync-folder-computer-id");
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString kept = QString::fromLatin1(file.read(64)).trimmed();
+            if (isWriterID(kept))
+                return kept;
+        }
+        const QString made = QUuid::createUuid().toString(QUuid::Id128);
+        QDir().mkpath(folder);
+        QSaveFile out(path);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(made.toLatin1() + '\n');
+            out.commit();
+        }
+        return made;
+    }();
+    return id;
+}
+
+CloudError waitingForFolder(const FolderCloudStore& store)
+{
+    return failure(CloudErrorCode::networkFailure,
+                   QStringLiteral("Waiting for the folder %1: it is empty, missing or cannot be reached.")
+                       .arg(store.folder()));
+}
+
+void requireZoneFolders(const FolderCloudStore& store, const QString& zoneFolder)
+{
+    requireNoLinksBelow(store.folder(), zoneFolder + QStringLiteral("/records"));
+    requireNoLinksBelow(store.folder(), zoneFolder + QStringLiteral("/assets"));
+}
+
+QString inRoot(const FolderCloudStore& store, const char* name)
+{
+    return store.root() + QLatin1Char('/') + QLatin1String(name);
+}
+
+std::optional<int> layoutOf(const FolderCloudStore& store)
+{
+    const QString path = inRoot(store, layoutFileName);
+    if (!lstatOf(path))
+        return std::nullopt;
+    const auto bytes = readBounded(path, 256);
+    if (!bytes)
+        return 0;
+    bool ok = false;
+    const int version = bytes->trimmed().split('\n').value(0).trimmed().toInt(&ok);
+    return ok && version > 0 ? version : 0;
+}
+
+CloudError newerLayout(const FolderCloudStore& store, int version)
+{
+    return failure(CloudErrorCode::incompatibleVersion,
+                   QStringLiteral("The sync folder %1 was set up by a newer version of Quorvel (folder layout %2). "
+                                  "Nothing is synced through it until Quorvel is updated on this computer.")
+                       .arg(store.folder())
+                       .arg(version));
+}
+
+
+Session lockStore(const FolderCloudStore& store, bool makeAccount)
+{
+    if (store.folder().isEmpty())
+        throw failure(CloudErrorCode::badContainer, QStringLiteral("No folder is chosen for syncing."));
+    const QFileInfo chosen(store.folder());
+    if (!chosen.isDir() || !chosen.isReadable() || !chosen.isWritable())
+        throw waitingForFolder(store);
+    requireNoLinksBelow(store.folder(), store.root() + QStringLiteral("/zones"));
+    const auto layout = layoutOf(store);
+    if (layout && *layout > folderLayoutVersion)
+        throw newerLayout(store, *layout);
+    if (layout && *layout == 0 && !makeAccount)
+        throw waitingForFolder(store);
+    const bool hasAccount = QFileInfo::exists(inRoot(store, accountFileName))
+                            || (!layout && QFileInfo::exists(inRoot(store, legacyAccountFileName)));
+    Session session;
+    session.access = sharedAccess(store.folder());
+    if (makeAccount)
+        makeConfinedFolder(store.folder(), store.root(), session.access);
+    else if (!QFileInfo(store.root()).isDir() || !hasAccount)
+        throw waitingForFolder(store);
+    makeConfinedFolder(store.folder(), store.root() + QStringLiteral("/locks"), session.access);
+    session.lock =
+        std::make_unique<FolderLock>(store.root(), store.computerID(), session.access, store.lockWaitObserver());
+    if (!layoutOf(store) && lstatOf(inRoot(store, legacyAccountFileName)))
+        folder_layout::moveFromLegacyLayout(store, session.access);
+    return session;
+}
+
+} // namespace folder_cloud_store
+
+} // namespace qvl

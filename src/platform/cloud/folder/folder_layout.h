@@ -1,0 +1,108 @@
+#pragma once
+
+// What the shared folder holds and how its files are named: the layout
+// version, the account, each writer's logs, the positions a token keeps in
+// them, and the check that the folder is there with a layout this program
+// knows before an operation takes its lock.
+
+#include "platform/cloud/folder/confined_files.h"
+#include "platform/cloud/folder/folder_lock.h"
+#include "platform/cloud/folder_cloud_store.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qvl::folder_cloud_store {
+
+
+// The layout this program writes, and the names in it. Each computer writes
+// only files of its own: its logs carry its ID, its record files its ID and
+// the change's counter. What a file-sync service adds beside them (conflicted
+// copies, partial downloads under other names) matches none of these names.
+inline constexpr int folderLayoutVersion = 2;
+inline constexpr const char* layoutFileName = "layout";
+inline constexpr const char* accountFileName = "account-v2.json";
+// The earlier layout's: one account file and one log per kind, shared by
+// every writer. Still read; never written.
+inline constexpr const char* legacyAccountFileName = "account.json";
+inline constexpr const char* legacyDatabaseLog = "database.log";
+inline constexpr const char* legacyChangesLog = "changes.log";
+inline constexpr const char* databaseLogPrefix = "database-";
+inline constexpr const char* changesLogPrefix = "changes-";
+
+// Writers' logs read per folder: those that hold a line that reads. Files
+// named like logs that hold none (empty, or junk a peer wrote) are passed
+// over without counting against the writers, up to the number of names
+// looked at in one folder.
+inline constexpr std::size_t maxLogsPerFolder = 256;
+inline constexpr std::size_t maxLogCandidates = 4096;
+
+QString sha256Hex(const QString& text);
+bool isWriterID(QStringView text);
+
+// The writer of a log by its file name: empty for the earlier layout's
+// shared log, none for a name that is no log of ours.
+std::optional<QString> writerOfLog(const QString& fileName, const char* legacyName, const char* prefix);
+
+// The logs in `folder`: the shared log of the earlier layout when it is
+// there, and each writer's own, at most `limit` of them in name order.
+// Other files are passed over.
+QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix,
+                   std::size_t limit = maxLogsPerFolder);
+
+// The name of `writer`'s own log of a kind.
+QString ownLog(const char* prefix, const QString& writer);
+
+// Per-log positions: "2|<epoch>|<log>=<end>;…", then, in a zone's token,
+// "|<name>,…" for the records read whose files had not arrived (each name
+// in base64url), so that the next fetch looks for them again however far
+// the positions moved on. Anything else, or a token naming more logs than
+// are read, starts from the beginning.
+struct LogPositions {
+    QString epoch;
+    std::map<QString, qint64> ends;
+    std::vector<QString> waiting;
+};
+
+// How many bytes of a token the waiting records' names may take: tokens
+// are kept whole in the sync state, which takes 64 KB at most.
+inline constexpr qsizetype maxWaitingTokenBytes = 32 * 1024;
+
+QByteArray encodePositions(const LogPositions& positions);
+std::optional<LogPositions> parsePositions(const QByteArray& token, const char* legacyName, const char* prefix);
+
+// This computer's ID in shared folders: made once and kept with the
+// program's own data on this computer.
+QString thisComputerID();
+
+CloudError waitingForFolder(const FolderCloudStore& store);
+void requireZoneFolders(const FolderCloudStore& store, const QString& zoneFolder);
+QString inRoot(const FolderCloudStore& store, const char* name);
+
+// The layout version the folder says it has: none while it says nothing
+// (a folder of the earlier layout, or one not there), 0 while the file does
+// not read as a number yet (a service still bringing it).
+std::optional<int> layoutOf(const FolderCloudStore& store);
+CloudError newerLayout(const FolderCloudStore& store, int version);
+
+// The folder's lock, held for one operation, and the access its files get.
+struct Session {
+    SharedAccess access;
+    std::unique_ptr<FolderLock> lock;
+};
+
+// Checks the chosen folder is there and holds this backend's data (or, for
+// `makeAccount`, makes the environment folder), and takes its lock. A
+// folder without an account is one not there yet (a share not mounted, a
+// sync service still downloading): nothing is made in it. A folder of a
+// newer layout is left alone.
+Session lockStore(const FolderCloudStore& store, bool makeAccount = false);
+
+} // namespace qvl::folder_cloud_store

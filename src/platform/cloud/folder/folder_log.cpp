@@ -1,0 +1,165 @@
+#include "platform/cloud/folder/folder_log.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QUuid>
+
+namespace qvl {
+
+namespace folder_log {
+namespace {
+
+constexpr int maxTextBytes = 255;
+
+} // namespace
+} // namespace folder_log
+
+namespace folder_cloud_store {
+
+bool isPlainUuid(const QString& text)
+{
+    if (text.size() != 36)
+        return false;
+    const QUuid uuid = QUuid::fromString(text);
+    return !uuid.isNull() && uuid.toString(QUuid::WithoutBraces) == text;
+}
+
+bool shortText(const QString& s)
+{
+    return !s.isEmpty() && s.isValidUtf16() && s.toUtf8().size() <= folder_log::maxTextBytes;
+}
+
+} // namespace folder_cloud_store
+
+QByteArray encodeFolderLogLine(const FolderLogEntry& entry)
+{
+    QJsonObject o;
+    switch (entry.op) {
+    case FolderLogEntry::Op::saveRecord:
+        o.insert(QStringLiteral("op"), QStringLiteral("save"));
+        o.insert(QStringLiteral("tag"), entry.tag);
+        if (entry.base)
+            o.insert(QStringLiteral("base"), *entry.base);
+        break;
+    case FolderLogEntry::Op::deleteRecord:
+        o.insert(QStringLiteral("op"), QStringLiteral("delete"));
+        break;
+    case FolderLogEntry::Op::saveZone:
+        o.insert(QStringLiteral("op"), QStringLiteral("saveZone"));
+        o.insert(QStringLiteral("epoch"), entry.epoch);
+        break;
+    case FolderLogEntry::Op::deleteZone: {
+        o.insert(QStringLiteral("op"), QStringLiteral("deleteZone"));
+        o.insert(QStringLiteral("epoch"), entry.epoch);
+        static const char* const reasons[] = {"deleted", "purged", "encryptedDataReset"};
+        o.insert(QStringLiteral("reason"), QString::fromLatin1(reasons[int(entry.reason)]));
+        break;
+    }
+    }
+    o.insert(QStringLiteral("name"), entry.name);
+    if (entry.counter >= 0)
+        o.insert(QStringLiteral("n"), QString::number(entry.counter));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<FolderLogEntry> parseFolderLogLine(QByteArrayView line)
+{
+    if (line.size() > folderLogLineMaxBytes || line.contains('\n'))
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    FolderLogEntry entry;
+    const QString op = o.value(QStringLiteral("op")).toString();
+    entry.name = o.value(QStringLiteral("name")).toString();
+    // The change's counter, in the logs of the current layout: a line with
+    // one that does not read is no line.
+    if (o.contains(QStringLiteral("n"))) {
+        const QJsonValue n = o.value(QStringLiteral("n"));
+        bool ok = false;
+        const qlonglong counter = n.isString() ? n.toString().toLongLong(&ok) : 0;
+        if (!ok || counter < 0 || counter > folder_cloud_store::maxChangeCounter
+            || QString::number(counter) != n.toString())
+            return std::nullopt;
+        entry.counter = counter;
+    }
+    if (op == QLatin1String("save") || op == QLatin1String("delete")) {
+        if (!isValidCloudRecordName(entry.name))
+            return std::nullopt;
+        if (op == QLatin1String("save")) {
+            entry.op = FolderLogEntry::Op::saveRecord;
+            entry.tag = o.value(QStringLiteral("tag")).toString();
+            if (!folder_cloud_store::shortText(entry.tag))
+                return std::nullopt;
+            if (o.contains(QStringLiteral("base"))) {
+                const QJsonValue base = o.value(QStringLiteral("base"));
+                if (!base.isString()
+                    || (!base.toString().isEmpty() && !folder_cloud_store::shortText(base.toString())))
+                    return std::nullopt;
+                entry.base = base.toString();
+            }
+        } else {
+            entry.op = FolderLogEntry::Op::deleteRecord;
+        }
+        return entry;
+    }
+    if (op == QLatin1String("saveZone") || op == QLatin1String("deleteZone")) {
+        entry.epoch = o.value(QStringLiteral("epoch")).toString();
+        if (!folder_cloud_store::shortText(entry.name) || !folder_cloud_store::isPlainUuid(entry.epoch))
+            return std::nullopt;
+        if (op == QLatin1String("saveZone")) {
+            entry.op = FolderLogEntry::Op::saveZone;
+        } else {
+            entry.op = FolderLogEntry::Op::deleteZone;
+            const QString reason = o.value(QStringLiteral("reason")).toString();
+            if (reason == QLatin1String("purged"))
+                entry.reason = CloudZoneDeletionReason::purged;
+            else if (reason == QLatin1String("encryptedDataReset"))
+                entry.reason = CloudZoneDeletionReason::encryptedDataReset;
+            else
+                entry.reason = CloudZoneDeletionReason::deleted;
+        }
+        return entry;
+    }
+    return std::nullopt;
+}
+
+FolderLog parseFolderLog(const QByteArray& bytes)
+{
+    FolderLog log;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            break; // a torn last line (or none) is not part of the log
+        log.lines.push_back(parseFolderLogLine(QByteArrayView(bytes).sliced(start, end - start)));
+        start = end + 1;
+    }
+    log.completeBytes = start;
+    return log;
+}
+
+FolderLogScan scanFolderLog(QByteArrayView bytes)
+{
+    FolderLogScan scan;
+    const folder_cloud_store::ScanCounts counts = folder_cloud_store::scanLines(
+        0, bytes.size(),
+        [bytes](char* data, qint64 want, qint64 offset) -> qint64 {
+            std::memcpy(data, bytes.data() + offset, std::size_t(want));
+            return want;
+        },
+        [&scan](const folder_cloud_store::ScannedLine& line) {
+            if (line.entry)
+                scan.entries.push_back(*line.entry);
+            return true;
+        });
+    scan.lines = counts.lines;
+    scan.skipped = counts.skipped;
+    scan.completeBytes = counts.end;
+    return scan;
+}
+
+} // namespace qvl

@@ -1,0 +1,315 @@
+#pragma once
+
+// The change logs of the shared folder: the codec of their lines, a scan of
+// complete lines in bounded memory, reading a log up to the size it had when
+// opened, and appending to one.
+
+#include "platform/cloud/cloud_database.h"
+#include "platform/cloud/folder/confined_files.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qvl {
+
+inline constexpr int folderLogLineMaxBytes = 4096;
+inline constexpr qint64 folderLogMaxBytes = 256 * 1024 * 1024;
+
+// One line of a change log: a zone's "changes-<computer>.log" or the
+// folder's "database-<computer>.log" (or the earlier layout's shared
+// "changes.log" and "database.log").
+struct FolderLogEntry {
+    enum class Op { saveRecord, deleteRecord, saveZone, deleteZone };
+    Op op = Op::saveRecord;
+    QString name;  // record name, or zone name
+    QString tag;   // change tag of a saved record
+    QString epoch; // zone epoch of a zone line
+    CloudZoneDeletionReason reason = CloudZoneDeletionReason::deleted;
+    // The change's place in the order of every writer's changes (in the
+    // logs each computer writes alone); -1 in the earlier layout's shared
+    // logs, whose order is their lines'.
+    qint64 counter = -1;
+    // The change tag of the version a save was made on (empty for a record
+    // made new); none in lines written before saves told it.
+    std::optional<QString> base;
+    friend bool operator==(const FolderLogEntry&, const FolderLogEntry&) = default;
+};
+
+QByteArray encodeFolderLogLine(const FolderLogEntry& entry); // without the newline
+std::optional<FolderLogEntry> parseFolderLogLine(QByteArrayView line);
+
+// The complete lines of a log (each a parsed entry or none when unreadable),
+// and where the torn last line, if any, begins.
+struct FolderLog {
+    QList<std::optional<FolderLogEntry>> lines;
+    qsizetype completeBytes = 0;
+};
+FolderLog parseFolderLog(const QByteArray& bytes);
+
+// A log as the store reads it from disk, in one pass with bounded memory:
+// the entries of the lines that read, how many complete lines there are and
+// how many of them were blank, unreadable or too long, and where the last
+// complete line ends.
+struct FolderLogScan {
+    QList<FolderLogEntry> entries;
+    qint64 lines = 0;
+    qint64 skipped = 0;
+    qint64 completeBytes = 0;
+};
+FolderLogScan scanFolderLog(QByteArrayView bytes);
+
+} // namespace qvl
+
+namespace qvl::folder_cloud_store {
+
+// How far a change counter may go.
+inline constexpr qint64 maxChangeCounter = qint64(1) << 50;
+
+bool isPlainUuid(const QString& text);
+// Text a peer wrote that is short enough to keep: not empty, valid, at most
+// 255 bytes of UTF-8.
+bool shortText(const QString& s);
+
+// Appends lines to a log under the folder's lock. A torn last line that a
+// crash left is cut off; a longer unterminated tail (a peer's, which no
+// reader takes as a line) is ended with a newline instead, so that the
+// lines after it still read.
+class LogAppender {
+public:
+    LogAppender(const QString& path, const SharedAccess& access) : m_path(path)
+    {
+        m_fd = openNoFollow(path, O_RDWR | O_CREAT, access.fileMode);
+        struct stat st {};
+        if (m_fd < 0) {
+            if (errno == ELOOP)
+                throw linkFailure(path);
+            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not open %1.").arg(path));
+        }
+        if (::fstat(m_fd, &st) != 0 || !isOwnPlainFile(st)) {
+            ::close(m_fd);
+            throw linkFailure(path);
+        }
+        if (st.st_size == 0)
+            applyAccess(m_fd, access.fileMode, access);
+        m_size = st.st_size;
+        if (m_size > 0) {
+            char last = 0;
+            if (!readFully(m_fd, &last, 1, m_size - 1))
+                fail(QStringLiteral("Could not read %1."));
+            if (last != '\n') {
+                const qint64 from = std::max<qint64>(0, m_size - folderLogLineMaxBytes - 1);
+                QByteArray tail(m_size - from, '\0');
+                if (!readFully(m_fd, tail.data(), tail.size(), from))
+                    fail(QStringLiteral("Could not read %1."));
+                const qsizetype lastBreak = tail.lastIndexOf('\n');
+                if (lastBreak >= 0 || from == 0) {
+                    const qint64 keep = lastBreak >= 0 ? from + lastBreak + 1 : 0;
+                    if (::ftruncate(m_fd, keep) != 0)
+                        fail(QStringLiteral("Could not repair %1."));
+                    m_size = keep;
+                } else {
+                    m_pending = "\n";
+                }
+            }
+        }
+    }
+    ~LogAppender()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LogAppender(const LogAppender&) = delete;
+    LogAppender& operator=(const LogAppender&) = delete;
+
+    void add(const QByteArray& line) { m_pending += line + '\n'; }
+
+    // Writes what was added in one piece.
+    void write()
+    {
+        if (m_pending.isEmpty())
+            return;
+        if (::lseek(m_fd, m_size, SEEK_SET) < 0 || !writeFully(m_fd, m_pending.constData(), m_pending.size()))
+            fail(QStringLiteral("Could not write %1."));
+        m_size += m_pending.size();
+        m_pending.clear();
+    }
+
+private:
+    [[noreturn]] void fail(const QString& text) const
+    {
+        throw failure(CloudErrorCode::networkFailure, text.arg(m_path));
+    }
+
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    QByteArray m_pending;
+};
+
+// One complete line of a log as a scan hands it over: its entry (none for a
+// blank or unreadable line) and where it ends.
+struct ScannedLine {
+    const FolderLogEntry* entry = nullptr;
+    qint64 start = 0;
+    qint64 end = 0;
+};
+
+struct ScanCounts {
+    qint64 lines = 0;
+    qint64 skipped = 0; // blank, unreadable or too long
+    qint64 end = 0;     // just after the last complete line read
+};
+
+// Splits the bytes `read` gives, from `from` up to `size`, into complete
+// lines and hands each to `visit` until it returns false (that line is then
+// left for the next reader). Memory stays one read step and one line
+// whatever the log holds: a line past the bound is skipped, not gathered.
+template <typename Read, typename Visit>
+ScanCounts scanLines(qint64 from, qint64 size, Read&& read, Visit&& visit)
+{
+    ScanCounts counts;
+    counts.end = from;
+    if (from >= size)
+        return counts;
+    QByteArray buffer(std::min<qint64>(readStep, size - from), '\0');
+    QByteArray line;
+    bool overlong = false;
+    qint64 lineStart = from;
+    qint64 offset = from;
+    while (offset < size) {
+        const qint64 n = read(buffer.data(), std::min<qint64>(buffer.size(), size - offset), offset);
+        const char* data = buffer.constData();
+        qint64 at = 0;
+        while (at < n) {
+            const char* found = static_cast<const char*>(std::memchr(data + at, '\n', std::size_t(n - at)));
+            const qint64 stop = found ? found - data : n;
+            if (!overlong) {
+                if (line.size() + (stop - at) > folderLogLineMaxBytes) {
+                    overlong = true;
+                    line.clear();
+                } else {
+                    line.append(data + at, stop - at);
+                }
+            }
+            if (!found)
+                break;
+            const qint64 lineEnd = offset + stop + 1;
+            std::optional<FolderLogEntry> entry;
+            // A blank line (a peer's run of newlines) costs no parse.
+            if (!overlong
+                && std::any_of(line.cbegin(), line.cend(), [](char ch) { return ch != ' ' && ch != '\t' && ch != '\r'; }))
+                entry = parseFolderLogLine(line);
+            if (!visit(ScannedLine{entry ? &*entry : nullptr, lineStart, lineEnd}))
+                return counts;
+            counts.end = lineEnd;
+            ++counts.lines;
+            if (!entry)
+                ++counts.skipped;
+            line.clear();
+            overlong = false;
+            lineStart = lineEnd;
+            at = stop + 1;
+        }
+        offset += n;
+    }
+    return counts;
+}
+
+// A log opened for reading: never through a link, and only up to the size
+// it had when it was opened, so that a log that grows meanwhile cannot keep
+// a reader going.
+class LogFile {
+public:
+    explicit LogFile(const QString& path) : m_path(path)
+    {
+        m_fd = openNoFollow(path, O_RDONLY | O_NONBLOCK);
+        if (m_fd < 0) {
+            if (errno == ENOENT)
+                return;
+            if (errno == ELOOP)
+                throw linkFailure(path);
+            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(path));
+        }
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || !isOwnPlainFile(st)) {
+            ::close(m_fd);
+            m_fd = -1;
+            throw linkFailure(path);
+        }
+        if (st.st_size > folderLogMaxBytes) {
+            ::close(m_fd);
+            m_fd = -1;
+            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(path));
+        }
+        m_size = st.st_size;
+    }
+    ~LogFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    bool exists() const { return m_fd >= 0; }
+    qint64 size() const { return m_size; }
+
+    QByteArray bytesAt(qint64 offset, qint64 length) const
+    {
+        if (m_fd < 0 || offset < 0 || length <= 0 || offset + length > m_size)
+            return {};
+        QByteArray bytes(length, '\0');
+        if (!readFully(m_fd, bytes.data(), length, offset))
+            return {};
+        return bytes;
+    }
+
+    // True when `offset` is where a line begins.
+    bool isLineStart(qint64 offset) const
+    {
+        if (offset == 0)
+            return true;
+        if (offset < 0 || offset > m_size)
+            return false;
+        return bytesAt(offset - 1, 1) == "\n";
+    }
+
+    // Hands each complete line from `from` on (up to `until`, when given)
+    // to `visit` until it returns false; memory stays one read step and one
+    // line whatever the log holds.
+    template <typename Visit>
+    ScanCounts scan(qint64 from, Visit&& visit, qint64 until = -1) const
+    {
+        if (m_fd < 0)
+            return ScanCounts{0, 0, from};
+        const qint64 size = until >= 0 ? std::min(until, m_size) : m_size;
+        return scanLines(from, size, [this](char* data, qint64 want, qint64 offset) -> qint64 {
+            for (;;) {
+                const ssize_t n = ::pread(m_fd, data, std::size_t(want), offset);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(m_path));
+                return n;
+            }
+        }, visit);
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_size = 0;
+};
+
+} // namespace qvl::folder_cloud_store

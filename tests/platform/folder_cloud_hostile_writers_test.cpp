@@ -1,0 +1,198 @@
+// Peers that write files named like other writers' logs into the shared
+// folder: a real writer's saves still arrive, this computer's saves still
+// go out, and a computer joining later still finds both.
+
+#include "platform/cloud/folder_cloud_store.h"
+
+#include "common/qstring_printer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace folder_cloud_hostile_writers_test {
+
+using qvl::CloudRecord;
+using qvl::CloudRecordID;
+using qvl::CloudZoneID;
+using qvl::FolderCloudStore;
+using qvl::FolderLogEntry;
+
+const CloudZoneID zone{QStringLiteral("CoachData")};
+const QString ourID = QStringLiteral("ffffffffffffffffffffffffffffffff");
+const QString peerID = QStringLiteral("eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee");
+
+CloudRecord item(const QString& name, const QByteArray& payload)
+{
+    CloudRecord r(CloudRecordID{zone, name}, QStringLiteral("CoachItem"));
+    r.setField(QStringLiteral("payload"), payload);
+    return r;
+}
+
+// A writer ID that sorts before every real one.
+QString fakeWriter(int n)
+{
+    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
+}
+
+void append(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray line(FolderLogEntry::Op op, const QString& name, qint64 counter)
+{
+    FolderLogEntry entry;
+    entry.op = op;
+    entry.name = name;
+    entry.counter = counter;
+    if (op == FolderLogEntry::Op::saveRecord)
+        entry.tag = QString::number(counter) + QStringLiteral(".") + fakeWriter(1);
+    else
+        entry.epoch = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return qvl::encodeFolderLogLine(entry) + '\n';
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(path, target);
+    }
+}
+
+QStringList namesIn(const qvl::CloudZoneChanges& changes)
+{
+    QStringList names;
+    for (const CloudRecord& r : changes.records)
+        names << r.recordID().recordName;
+    names.sort();
+    return names;
+}
+
+// What a peer plants: in the environment folder ("root") and in the zone's
+// folder.
+struct Planting {
+    const char* what;
+    std::function<void(const QString& root, const QString& zoneFolder)> plant;
+};
+
+void PrintTo(const Planting& planting, std::ostream* out)
+{
+    *out << planting.what;
+}
+
+class HostileWritersTest : public ::testing::TestWithParam<Planting> {};
+
+TEST_P(HostileWritersTest, RealWritersStillArriveAndOwnSavesStillGoOut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const FolderCloudStore ours(shared, QStringLiteral("Production"), ourID);
+    ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+    ours.modifyZones({zone}, {});
+    const FolderCloudStore peer(shared, QStringLiteral("Production"), peerID);
+
+    GetParam().plant(ours.root(), ours.zoneFolder(zone.zoneName));
+
+    const auto peerSave = peer.modifyRecords({item(QStringLiteral("from peer"), "p")}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(peerSave.saves.size(), 1);
+    EXPECT_FALSE(peerSave.saves[0].error) << peerSave.saves[0].error->description().toStdString();
+    const auto ownSave = ours.modifyRecords({item(QStringLiteral("from us"), "u")}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(ownSave.saves.size(), 1);
+    EXPECT_FALSE(ownSave.saves[0].error) << ownSave.saves[0].error->description().toStdString();
+    // And again on top of it: the counters are not used up.
+    if (ownSave.saves[0].saved) {
+        const auto again = ours.modifyRecords({*ownSave.saves[0].saved}, {}, QDateTime::currentDateTimeUtc());
+        ASSERT_EQ(again.saves.size(), 1);
+        EXPECT_FALSE(again.saves[0].error) << again.saves[0].error->description().toStdString();
+    }
+    const QStringList expected{QStringLiteral("from peer"), QStringLiteral("from us")};
+    EXPECT_EQ(namesIn(ours.zoneChanges(zone, {}, 400)), expected);
+
+    // A computer that joins later, with a copy of the folder.
+    const QString joined = dir.filePath(QStringLiteral("joined"));
+    copyTree(shared, joined);
+    const FolderCloudStore newcomer(joined, QStringLiteral("Production"), QStringLiteral("dddddddddddddddddddddddddddddddd"));
+    EXPECT_TRUE(newcomer.databaseChanges({}).changedZones.contains(zone));
+    EXPECT_EQ(namesIn(newcomer.zoneChanges(zone, {}, 400)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, HostileWritersTest,
+    ::testing::Values(
+        Planting{"CounterAtTheTopOfItsRange",
+                 [](const QString& root, const QString& zoneFolder) {
+                     const qint64 top = qint64(1) << 50;
+                     append(root + QStringLiteral("/database-") + fakeWriter(1) + QStringLiteral(".log"),
+                            line(FolderLogEntry::Op::saveZone, QStringLiteral("Elsewhere"), top));
+                     append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(1) + QStringLiteral(".log"),
+                            line(FolderLogEntry::Op::saveRecord, QStringLiteral("planted"), top));
+                 }},
+        Planting{"ManyEmptyLogsNamedFirst",
+                 [](const QString& root, const QString& zoneFolder) {
+                     for (int i = 1; i <= 300; ++i) {
+                         append(root + QStringLiteral("/database-") + fakeWriter(i) + QStringLiteral(".log"), {});
+                         append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log"), {});
+                     }
+                 }},
+        Planting{"ManyLogsOfJunkNamedFirst",
+                 [](const QString& root, const QString& zoneFolder) {
+                     for (int i = 1; i <= 300; ++i) {
+                         append(root + QStringLiteral("/database-") + fakeWriter(i) + QStringLiteral(".log"),
+                                "not a line\n{\"op\":\"saveZone\"}\n");
+                         append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log"),
+                                "\n\n{\"op\":\"save\",\"name\":\"x\"}\n");
+                     }
+                 }}),
+    [](const ::testing::TestParamInfo<Planting>& info) { return std::string(info.param.what); });
+
+// A program killed mid-batch leaves temporaries of its record files; the
+// next batch of that computer removes those old enough to be left behind,
+// and never a temporary of another writer's, nor one that may still be in
+// use.
+TEST(LeftBehindTemporaries, OwnOldOnesAreSweptAndOthersKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FolderCloudStore ours(dir.path(), QStringLiteral("Production"), ourID);
+    ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+    ours.modifyZones({zone}, {});
+    const QString records = ours.zoneFolder(zone.zoneName) + QStringLiteral("/records/");
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash("r", QCryptographicHash::Sha256).toHex());
+    const QString ownOld = records + hash + QLatin1Char('-') + ourID + QStringLiteral("-7.rec.tmp-0123");
+    const QString ownNew = records + hash + QLatin1Char('-') + ourID + QStringLiteral("-8.rec.tmp-4567");
+    const QString othersOld = records + hash + QLatin1Char('-') + peerID + QStringLiteral("-7.rec.tmp-89ab");
+    for (const QString& path : {ownOld, ownNew, othersOld})
+        append(path, "{\"v\":1");
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QString& path : {ownOld, othersOld}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+
+    const auto saved = ours.modifyRecords({item(QStringLiteral("s"), "s")}, {}, QDateTime::currentDateTimeUtc());
+    EXPECT_FALSE(saved.saves[0].error);
+    EXPECT_FALSE(QFileInfo::exists(ownOld));
+    EXPECT_TRUE(QFileInfo::exists(ownNew));
+    EXPECT_TRUE(QFileInfo::exists(othersOld));
+}
+
+} // namespace folder_cloud_hostile_writers_test
