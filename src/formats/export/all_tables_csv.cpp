@@ -3,6 +3,7 @@
 #include "formats/csv/athletes_csv.h"
 #include "model/dates.h"
 #include "model/json_coding.h"
+#include "model/round_titles.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
 #include "store/zip_writer.h"
@@ -30,18 +31,6 @@ QString flag(bool value)
 QString timeText(double seconds)
 {
     return formatSwimTime(seconds, true);
-}
-
-QString roundName(Round round)
-{
-    switch (round) {
-    case Round::final: return QStringLiteral("Finals");
-    case Round::prelim: return QStringLiteral("Prelims");
-    case Round::semi: return QStringLiteral("Semis");
-    case Round::swimOff: return QStringLiteral("Swim-Off");
-    case Round::timeTrial: return QStringLiteral("Time Trial");
-    }
-    return {};
 }
 
 // The result's club: its own team, or its athlete's primary team when it
@@ -271,7 +260,7 @@ QStringList resultCSVRow(const SwimResult& result, const DatabaseIndex& index)
             rawValue(result.gender),
             QString::number(result.ageAtMeet),
             eventDisplayName(result.stroke, result.distance, result.isRelay),
-            roundName(result.round),
+            roundPluralTitle(result.round),
             rawValue(result.course),
             result.isDiving() ? csvDecimal(result.divePointsTotal) : timeText(result.time),
             rawValue(result.status),

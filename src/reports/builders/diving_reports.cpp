@@ -10,6 +10,7 @@
 #include "model/dd_column.h"
 #include "model/dive_code.h"
 #include "model/report_cell.h"
+#include "model/round_titles.h"
 #include "model/text_fields.h"
 #include "reports/catalog/report_catalog.h"
 
@@ -149,23 +150,6 @@ void addDiveSheet(HTMLReport& report, const ReportContext& context, const MeetEv
                         QString());
 }
 
-QString roundWord(Round round)
-{
-    switch (round) {
-    case Round::final:
-        return QStringLiteral("Finals");
-    case Round::prelim:
-        return QStringLiteral("Prelims");
-    case Round::semi:
-        return QStringLiteral("Semis");
-    case Round::swimOff:
-        return QStringLiteral("Swim-Off");
-    case Round::timeTrial:
-        return QStringLiteral("Time Trial");
-    }
-    return {};
-}
-
 QString statusWord(ResultStatus status)
 {
     switch (status) {
@@ -295,7 +279,7 @@ void addDivingResultsGroup(HTMLReport& report, const QList<SwimResult>& results,
             continue;
         sortDivingResults(ofRound);
         if (rounds.size() > 1)
-            report.addParagraph(diving_reports::roundWord(round), QStringLiteral("muted"));
+            report.addParagraph(roundPluralTitle(round), QStringLiteral("muted"));
 
         QStringList headers{QStringLiteral("Pl"), QStringLiteral("Diver"), QStringLiteral("Age"),
                             QStringLiteral("Team")};

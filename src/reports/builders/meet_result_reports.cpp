@@ -5,6 +5,7 @@
 
 #include "analysis/personal_bests.h"
 #include "model/dates.h"
+#include "model/round_titles.h"
 #include "model/split_texts.h"
 #include "model/swim_event.h"
 #include "model/swim_time.h"
@@ -147,18 +148,6 @@ qint64 resultEventOrderNumber(const SwimResult& result)
            (result.isRelay ? 110000 : 10000);
 }
 
-QString resultRoundWord(Round round)
-{
-    switch (round) {
-    case Round::final: return QStringLiteral("Finals");
-    case Round::prelim: return QStringLiteral("Prelims");
-    case Round::semi: return QStringLiteral("Semis");
-    case Round::swimOff: return QStringLiteral("Swim-Off");
-    case Round::timeTrial: return QStringLiteral("Time Trial");
-    }
-    return {};
-}
-
 QString resultTimeWithCourse(double time, Course course)
 {
     return displaySwimTime(time) + rawValue(course);
@@ -276,7 +265,7 @@ HTMLReport ReportCatalog::resultsEventReport(const ReportContext& context)
                 continue;
             stableInsertionSort(swims, resultsEventSwimPrecedes);
             if (severalRounds)
-                report.addParagraph(resultRoundWord(round), QStringLiteral("muted"));
+                report.addParagraph(roundPluralTitle(round), QStringLiteral("muted"));
             std::vector<std::vector<ReportCell>> rows;
             for (const SwimResult& swim : swims)
                 rows.push_back(resultsEventRow(context, swim, showDelta));
@@ -318,7 +307,7 @@ std::vector<ReportCell> resultsNameIndividualRow(const ReportContext& context, c
     if (context.includeSplits)
         splits = splitsCell(result.splits, result.time, context.splitStyle);
     return {event,
-            resultRoundWord(result.round),
+            roundPluralTitle(result.round),
             seedText(result),
             time,
             placeText(result.place),
@@ -349,7 +338,7 @@ std::vector<ReportCell> resultsNameRelayRow(const SwimResult& relay, const QUuid
     if (split > 0)
         splitCell = ReportCell::html(QStringLiteral("<span class=\"muted\">split ") + escapedHtml(displaySwimTime(split))
                                      + QStringLiteral("</span>"));
-    return {event, resultRoundWord(relay.round), QString(), swimTimeText(relay), placeText(relay.place),
+    return {event, roundPluralTitle(relay.round), QString(), swimTimeText(relay), placeText(relay.place),
             pointsText(relay.points), heatLaneText(relay), QString(), QString(), splitCell, QString()};
 }
 
@@ -442,7 +431,7 @@ HTMLReport ReportCatalog::noShowsReport(const ReportContext& context)
             continue;
         rows.push_back({result.isRelay ? meet_result_reports::relayOwnTeamLabel(context, result)
                                        : context.index.athleteName(result.athleteID),
-                        meet_result_reports::eventName(result), resultRoundWord(result.round),
+                        meet_result_reports::eventName(result), roundPluralTitle(result.round),
                         resultStatusWord(result.status), result.dqCode, result.judgesDecision});
     }
     const bool none = rows.empty();

@@ -27,9 +27,6 @@ bool resultMatchesTeam(const ReportContext& context, const SwimResult& result);
 // for relays: a 100 back is 20100, a 200 free relay 110200.
 qint64 resultEventOrderNumber(const SwimResult& result);
 
-// "Finals", "Prelims", "Semis", "Swim-Off", "Time Trial".
-QString resultRoundWord(Round round);
-
 // The time text with "." as "," when shown times use a decimal comma and the
 // course letter: "25.30Y".
 QString resultTimeWithCourse(double time, Course course);

@@ -12,6 +12,7 @@
 #include "model/course_conversion.h"
 #include "model/dates.h"
 #include "model/meet_event.h"
+#include "model/round_titles.h"
 #include "model/standard_events.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
@@ -151,18 +152,6 @@ QList<SwimResult> topRelaySwims(const ReportContext& context, Gender gender, con
 
 // ---------------------------------------------------------------------------
 // Improvement
-
-QString roundWord(Round round)
-{
-    switch (round) {
-    case Round::final: return QStringLiteral("Finals");
-    case Round::prelim: return QStringLiteral("Prelims");
-    case Round::semi: return QStringLiteral("Semis");
-    case Round::swimOff: return QStringLiteral("Swim-Off");
-    case Round::timeTrial: return QStringLiteral("Time Trial");
-    }
-    return {};
-}
 
 // ---------------------------------------------------------------------------
 // Power points
@@ -586,7 +575,7 @@ HTMLReport improvementReport(const ReportContext& context)
                              QString::number(r.ageAtMeet >= 1 ? r.ageAtMeet : athlete->age),
                              performance_reports::teamCodeOf(context, teamID),
                              EventKey{r.stroke, r.distance, false}.shortName(),
-                             performance_reports::roundWord(r.round),
+                             roundPluralTitle(r.round),
                              displaySwimTime(r.time) + rawValue(r.course),
                              previous ? displaySwimTime(*previous) : performance_reports::kEmDash,
                              delta,

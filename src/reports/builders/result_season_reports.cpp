@@ -7,6 +7,7 @@
 #include "model/dates.h"
 #include "model/json_coding.h"
 #include "model/meet_event.h"
+#include "model/round_titles.h"
 #include "model/split_texts.h"
 #include "model/swim_event.h"
 #include "model/swim_time.h"
@@ -892,23 +893,6 @@ HTMLReport seasonPointsReport(const ReportContext& context)
 namespace result_season_reports {
 namespace {
 
-QString roundWord(Round round)
-{
-    switch (round) {
-    case Round::final:
-        return QStringLiteral("Finals");
-    case Round::prelim:
-        return QStringLiteral("Prelims");
-    case Round::semi:
-        return QStringLiteral("Semis");
-    case Round::swimOff:
-        return QStringLiteral("Swim-Off");
-    case Round::timeTrial:
-        break;
-    }
-    return QStringLiteral("Time Trial");
-}
-
 QString seasonMarkText(const SwimResult& r)
 {
     if (r.status != ResultStatus::ok)
@@ -1001,7 +985,7 @@ HTMLReport seasonResultsReport(const ReportContext& context)
                     ++swimCount;
                 row.cells.push_back(result_season_reports::eventPrefix(r)
                                     + (r.legType == LegType::leadOff ? QStringLiteral(" (lead-off)") : QString()));
-                row.cells.push_back(result_season_reports::roundWord(r.round));
+                row.cells.push_back(roundPluralTitle(r.round));
                 row.cells.push_back(result_season_reports::seasonMarkText(r));
                 row.cells.push_back(r.place >= 1 ? QString::number(r.place) : QString());
                 row.cells.push_back(p > 0 ? result_season_reports::wholeOrOneDecimal(p) : QString());
@@ -1027,7 +1011,7 @@ HTMLReport seasonResultsReport(const ReportContext& context)
                                          : 0.0;
                 row.cells.push_back(result_season_reports::eventPrefix(r) + QStringLiteral(" ('") + r.relayLetter +
                                     QStringLiteral("' leg ") + QString::number(leg + 1) + tag + QLatin1Char(')'));
-                row.cells.push_back(result_season_reports::roundWord(r.round));
+                row.cells.push_back(roundPluralTitle(r.round));
                 QString mark;
                 if (r.status != ResultStatus::ok)
                     mark = resultStatusWord(r.status);

@@ -11,6 +11,7 @@
 #include "model/dates.h"
 #include "model/json_coding.h"
 #include "model/meet_event.h"
+#include "model/round_titles.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
 #include "model/time_standard_set.h"
@@ -73,23 +74,6 @@ QString courseLetter(Course course)
 QString plural(qint64 n, const QString& word)
 {
     return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
-}
-
-QString roundWord(Round round)
-{
-    switch (round) {
-    case Round::final:
-        return QStringLiteral("Finals");
-    case Round::prelim:
-        return QStringLiteral("Prelims");
-    case Round::semi:
-        return QStringLiteral("Semis");
-    case Round::swimOff:
-        return QStringLiteral("Swim-Off");
-    case Round::timeTrial:
-        break;
-    }
-    return QStringLiteral("Time Trial");
 }
 
 ReportCell spanCell(const QString& cssClass, const QString& text)
@@ -436,7 +420,7 @@ HTMLReport standardsAtMeetReport(const ReportContext& context)
                         QString::number(age),
                         team ? team->code : QString(),
                         eventShortName(swim.stroke, swim.distance, false),
-                        standards_reports::roundWord(swim.round),
+                        roundPluralTitle(swim.round),
                         standards_reports::timeText(swim.time) + standards_reports::courseLetter(swim.course),
                         standards_reports::spanCell(QStringLiteral("tag"), code),
                         cut > 0 ? standards_reports::timeText(cut) : QString(),
@@ -599,7 +583,7 @@ HTMLReport seedVsSwumReport(const ReportContext& context)
             row.name = context.index.athleteName(swim.athleteID);
         row.event = eventShortName(swim.stroke, swim.distance, swim.isRelay);
         row.num = swim.eventNumber;
-        row.round = standards_reports::roundWord(swim.round);
+        row.round = roundPluralTitle(swim.round);
         row.seed = standards_reports::seedOfSwim(swim, *meet, context);
         row.swum = swim.time;
         row.course = swim.course;

@@ -11,6 +11,8 @@
 #include "sync/adapter/adapter_support.h"
 #include "sync/engine/adapter_calls.h"
 
+#include <functional>
+
 namespace qvl {
 
 // Named (not file-local): a coroutine frame may hold only types with
@@ -114,6 +116,11 @@ void storeCopy(SyncLedger& ledger, const QString& key, const std::optional<QByte
 
 } // namespace
 } // namespace mac_cloud_sync_diff
+
+Task<qint64> MacCloudSync::diffExclusively(SyncDataset dataset, bool firstMerge)
+{
+    co_return co_await exclusively(std::bind_front(&MacCloudSync::diffDataset, this, dataset, firstMerge));
+}
 
 Task<void> MacCloudSync::runLocalDiff()
 {

@@ -6,18 +6,6 @@
 
 namespace qvl {
 
-QString roundPluralTitle(Round round)
-{
-    switch (round) {
-    case Round::final: return QStringLiteral("Finals");
-    case Round::prelim: return QStringLiteral("Prelims");
-    case Round::semi: return QStringLiteral("Semis");
-    case Round::swimOff: return QStringLiteral("Swim-Off");
-    case Round::timeTrial: return QStringLiteral("Time Trial");
-    }
-    return QString();
-}
-
 void addRoundPickerRow(QComboBox* picker, Round round)
 {
     picker->addItem(localized(roundPluralTitle(round)), int(round));

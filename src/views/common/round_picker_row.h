@@ -3,7 +3,7 @@
 // pages offer them: final, prelim, semi, swim-off, time trial, each under
 // its plural title ("Finals", "Prelims", "Semis", "Swim-Off", "Time Trial").
 
-#include "model/enums.h"
+#include "model/round_titles.h"
 
 #include <QString>
 
@@ -15,8 +15,6 @@ namespace qvl {
 
 inline constexpr std::array<Round, 5> kPickerRounds{Round::final, Round::prelim, Round::semi, Round::swimOff,
                                                     Round::timeTrial};
-
-QString roundPluralTitle(Round round);
 
 // Appends one row for the round: its plural title (translated), the round
 // as item data.

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <limits>
 
 namespace qvl {
@@ -111,6 +112,43 @@ bool sameIDs(const std::vector<Row>& rows, const std::vector<QUuid>& ids)
             return false;
     }
     return true;
+}
+
+// What a blackout row's fields do when the coach edits them.
+struct BlackoutEdits {
+    std::function<void(const QString&)> reason;
+    std::function<void(const QDate&)> start;
+    std::function<void(const QDate&)> end;
+    std::function<void()> remove;
+};
+
+// Lays out a blackout's reason, first day – last day and remove button on
+// `row`, inside `line`, each edit handed on through `edits`.
+BlackoutRow blackoutRow(QObject* context, const QUuid& id, double zoom, QWidget* line, QHBoxLayout* row,
+                        BlackoutEdits edits)
+{
+    BlackoutRow r{id, new QLineEdit(line), datePicker(zoom, line), datePicker(zoom, line), minusButton(line)};
+    r.reason->setPlaceholderText(localized(QStringLiteral("Reason")));
+    r.reason->setFixedWidth(kit::zoomedPixels(200, zoom));
+    row->addWidget(r.reason);
+    row->addWidget(r.start);
+    row->addWidget(new QLabel(QStringLiteral("\u2013"), line));
+    row->addWidget(r.end);
+    row->addStretch(1);
+    row->addWidget(r.remove);
+    QObject::connect(r.reason, &QLineEdit::textEdited, context, std::move(edits.reason));
+    QObject::connect(r.start, &QDateEdit::dateChanged, context, std::move(edits.start));
+    QObject::connect(r.end, &QDateEdit::dateChanged, context, std::move(edits.end));
+    QObject::connect(r.remove, &QToolButton::clicked, context, std::move(edits.remove));
+    return r;
+}
+
+template <typename Blackout>
+void showBlackout(const BlackoutRow& row, const Blackout& blackout)
+{
+    showText(row.reason, blackout.reason);
+    showDay(row.start, blackout.startDate);
+    showDay(row.end, blackout.endDate);
 }
 
 void showStepper(QSpinBox* box, qint64 value, int low, int high)
@@ -443,32 +481,19 @@ void DaysOffSection::refresh()
             auto* line = new QWidget(this);
             auto* row = new QHBoxLayout(line);
             row->setContentsMargins(0, 0, 0, 0);
-            Row r{id, new QLineEdit(line), datePicker(m_zoom, line), datePicker(m_zoom, line), minusButton(line)};
-            r.reason->setPlaceholderText(localized(QStringLiteral("Reason")));
-            r.reason->setFixedWidth(kit::zoomedPixels(200, m_zoom));
-            row->addWidget(r.reason);
-            row->addWidget(r.start);
-            row->addWidget(new QLabel(QStringLiteral("\u2013"), line));
-            row->addWidget(r.end);
-            row->addStretch(1);
-            row->addWidget(r.remove);
-            connect(r.reason, &QLineEdit::textEdited, this,
-                    [this, id](const QString& t) { m_model.setDateBlackoutReason(id, t); });
-            connect(r.start, &QDateEdit::dateChanged, this,
-                    [this, id](const QDate& d) { m_model.setDateBlackoutStartDay(id, d); });
-            connect(r.end, &QDateEdit::dateChanged, this,
-                    [this, id](const QDate& d) { m_model.setDateBlackoutEndDay(id, d); });
-            connect(r.remove, &QToolButton::clicked, this, [this, id] { m_model.removeDateBlackout(id); });
+            const Row r = season_setup_sections::blackoutRow(
+                this, id, m_zoom, line, row,
+                {[this, id](const QString& t) { m_model.setDateBlackoutReason(id, t); },
+                 [this, id](const QDate& d) { m_model.setDateBlackoutStartDay(id, d); },
+                 [this, id](const QDate& d) { m_model.setDateBlackoutEndDay(id, d); },
+                 [this, id] { m_model.removeDateBlackout(id); }});
             m_rowsLayout->addWidget(line);
             m_rowWidgets.push_back(line);
             m_rows.push_back(r);
         }
     }
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        showText(m_rows[i].reason, blackouts[i].reason);
-        showDay(m_rows[i].start, blackouts[i].startDate);
-        showDay(m_rows[i].end, blackouts[i].endDate);
-    }
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        season_setup_sections::showBlackout(m_rows[i], blackouts[i]);
 }
 
 // ----- equipment blackouts -----------------------------------------------------------------
@@ -505,44 +530,28 @@ void EquipmentBlackoutsSection::refresh()
             auto* stack = new QVBoxLayout(entry);
             stack->setContentsMargins(0, 0, 0, 0);
             auto* row = new QHBoxLayout;
-            Row r{id,
-                  new QLineEdit(entry),
-                  datePicker(m_zoom, entry),
-                  datePicker(m_zoom, entry),
-                  minusButton(entry),
+            Row r{season_setup_sections::blackoutRow(
+                      this, id, m_zoom, entry, row,
+                      {[this, id](const QString& t) { m_model.setEquipmentReason(id, t); },
+                       [this, id](const QDate& d) { m_model.setEquipmentStartDay(id, d); },
+                       [this, id](const QDate& d) { m_model.setEquipmentEndDay(id, d); },
+                       [this, id] { m_model.removeEquipmentBlackout(id); }}),
                   new PracticeEquipmentToggles(
                       ValueBinding<std::set<EquipmentItem>>{
                           [this, id] { return m_model.equipmentBlackout(id).items; },
                           [this, id](const std::set<EquipmentItem>& items) { m_model.setEquipmentItems(id, items); }},
                       entry)};
-            r.reason->setPlaceholderText(localized(QStringLiteral("Reason")));
-            r.reason->setFixedWidth(kit::zoomedPixels(200, m_zoom));
             r.items->setZoom(m_zoom);
-            row->addWidget(r.reason);
-            row->addWidget(r.start);
-            row->addWidget(new QLabel(QStringLiteral("\u2013"), entry));
-            row->addWidget(r.end);
-            row->addStretch(1);
-            row->addWidget(r.remove);
             stack->addLayout(row);
             stack->addWidget(r.items);
             stack->addWidget(kit::divider(Qt::Horizontal, entry));
-            connect(r.reason, &QLineEdit::textEdited, this,
-                    [this, id](const QString& t) { m_model.setEquipmentReason(id, t); });
-            connect(r.start, &QDateEdit::dateChanged, this,
-                    [this, id](const QDate& d) { m_model.setEquipmentStartDay(id, d); });
-            connect(r.end, &QDateEdit::dateChanged, this,
-                    [this, id](const QDate& d) { m_model.setEquipmentEndDay(id, d); });
-            connect(r.remove, &QToolButton::clicked, this, [this, id] { m_model.removeEquipmentBlackout(id); });
             m_rowsLayout->addWidget(entry);
             m_rowWidgets.push_back(entry);
             m_rows.push_back(r);
         }
     }
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        showText(m_rows[i].reason, blackouts[i].reason);
-        showDay(m_rows[i].start, blackouts[i].startDate);
-        showDay(m_rows[i].end, blackouts[i].endDate);
+        season_setup_sections::showBlackout(m_rows[i], blackouts[i]);
         m_rows[i].items->refresh();
     }
 }

@@ -104,6 +104,16 @@ private:
     PracticeWeekdayToggles* m_rangeDays;
 };
 
+// One span of days off or of equipment out of use: its reason, first and
+// last day, and the button that removes it.
+struct BlackoutRow {
+    QUuid id;
+    QLineEdit* reason;
+    QDateEdit* start;
+    QDateEdit* end;
+    QToolButton* remove;
+};
+
 // The rest spacing picker, one row per day-off span and "Add days off".
 class DaysOffSection : public QWidget {
     Q_OBJECT
@@ -111,13 +121,7 @@ public:
     DaysOffSection(SeasonSetupFormModel& model, double zoom, QWidget* parent = nullptr);
     void refresh();
 
-    struct Row {
-        QUuid id;
-        QLineEdit* reason;
-        QDateEdit* start;
-        QDateEdit* end;
-        QToolButton* remove;
-    };
+    using Row = BlackoutRow;
     const std::vector<Row>& rows() const { return m_rows; }
     QComboBox* restSpacingPicker() const { return m_spacing; }
     QPushButton* addButton() const { return m_add; }
@@ -139,12 +143,7 @@ public:
     EquipmentBlackoutsSection(SeasonSetupFormModel& model, double zoom, QWidget* parent = nullptr);
     void refresh();
 
-    struct Row {
-        QUuid id;
-        QLineEdit* reason;
-        QDateEdit* start;
-        QDateEdit* end;
-        QToolButton* remove;
+    struct Row : BlackoutRow {
         PracticeEquipmentToggles* items;
     };
     const std::vector<Row>& rows() const { return m_rows; }

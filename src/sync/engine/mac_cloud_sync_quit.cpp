@@ -1,0 +1,59 @@
+// Quitting: whether edits of this computer are still unsent, and the drain
+// that diffs and sends them within the time the application allows.
+
+#include "sync/engine/mac_cloud_sync.h"
+
+#include "platform/async/background.h"
+#include "platform/async/files_queue.h"
+
+namespace qvl {
+
+bool MacCloudSync::hasUnsentLocalChanges() const
+{
+    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone)
+        return false;
+    return m_diffScheduled || m_diffRunning || !m_dirty.empty() || m_sending >= 1
+        || !m_engine->pendingRecordZoneChanges().isEmpty();
+}
+
+Task<void> MacCloudSync::drainBeforeQuit(double timeoutSeconds)
+{
+    using namespace std::chrono_literals;
+    if (!m_isEnabled || !m_engine) {
+        saveState();
+        co_await idle(m_files.filesQueue());
+        co_return;
+    }
+    const quint64 serial = engineSerial();
+    const auto deadline = m_scheduler.elapsed() + delayFromSeconds(timeoutSeconds);
+    m_diffTask.cancel();
+    m_diffTask = TaskHandle();
+    m_diffScheduled = false;
+    while (m_diffRunning && m_scheduler.elapsed() < deadline)
+        (void)co_await sleep(50ms);
+    if (m_meta.firstMergeDone && engineSerial() == serial)
+        co_await runLocalDiff();
+    if (m_isOffline || m_sendsPausedForServerSetup) {
+        saveState();
+        co_await idle(m_files.filesQueue());
+        co_return;
+    }
+    if (engineSerial() == serial && !m_engine->pendingRecordZoneChanges().isEmpty()) {
+        launch(drainSend(serial));
+        while (m_scheduler.elapsed() < deadline && engineSerial() == serial) {
+            if (m_engine->pendingRecordZoneChanges().isEmpty() && m_sending < 1)
+                break;
+            (void)co_await sleep(100ms);
+        }
+    }
+    // Saving comes after the deadline and is not bounded by it.
+    saveState();
+    co_await idle(m_files.filesQueue());
+}
+
+Task<void> MacCloudSync::drainSend(quint64 serial)
+{
+    (void)co_await engineCall(serial, true);
+}
+
+} // namespace qvl
