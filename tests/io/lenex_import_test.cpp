@@ -319,6 +319,11 @@ TEST(LenexImport, SwimsRankedInSeveralAgeGroupsImportOnceAndAgainChangeNothing)
     EXPECT_EQ(first.athletesAdded, 2);
     EXPECT_EQ(first.eventsAdded, 2);
     EXPECT_EQ(first.duplicatesSkipped, 0);
+    // The other rankings' places are said, not dropped unseen.
+    const QStringList rankingsNote{
+        QStringLiteral("3 further listings of swims under other age groups or classes were read as those swims; each "
+                       "swim keeps the place of its widest ranking, the other places are not kept")};
+    EXPECT_EQ(first.exceptions, rankingsNote);
     ASSERT_EQ(db.results.size(), 3);
     // The open ranking's place; the split of the file.
     const auto max = std::find_if(db.results.cbegin(), db.results.cend(),
@@ -330,7 +335,7 @@ TEST(LenexImport, SwimsRankedInSeveralAgeGroupsImportOnceAndAgainChangeNothing)
     const ImportReport second = importLenexResults(*meet, QStringLiteral("ranked.lef"), db, ImportOptions{});
     EXPECT_EQ(second.resultsAdded + second.relaysAdded + second.athletesAdded + second.eventsAdded, 0);
     EXPECT_EQ(second.resultsUpdated, 0);
-    EXPECT_TRUE(second.exceptions.isEmpty()) << second.exceptions.join(u'\n').toStdString();
+    EXPECT_EQ(second.exceptions, rankingsNote);
     EXPECT_EQ(second.duplicatesSkipped, 3);
     EXPECT_EQ(db.results.size(), 3);
     EXPECT_EQ(db.athletes.size(), 2);

@@ -405,6 +405,7 @@ void ResultsParser::end(const QString& name)
 {
     if (name == QLatin1String("RESULT")) {
         if (m_result && m_repeatOf) {
+            ++m_meet.otherRankingListings;
             // The swim's ages and place are those of its widest ranking (the
             // open one rather than an age group or a class within it), so
             // that every swimmer of the race is in one event.

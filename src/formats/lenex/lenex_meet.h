@@ -103,6 +103,9 @@ struct LenexMeet {
     std::vector<MeetEvent> events;
     // The athletes without a swim, in file order.
     std::vector<LenexAthlete> athletesWithoutSwims;
+    // Listings of a swim already read, under another ranking (an age group
+    // or a class): read as that swim, their places are not kept.
+    qint64 otherRankingListings = 0;
 
     bool operator==(const LenexMeet&) const = default;
 

@@ -113,6 +113,13 @@ ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, 
     ImportReport report;
     report.kind = QStringLiteral("Meet Results (Lenex)");
     report.fileName = fileName;
+    // A swim is kept once; what its other rankings said is said here rather
+    // than dropped unseen.
+    if (meet.otherRankingListings > 0)
+        report.exceptions.append(
+            QStringLiteral("%1 further listings of swims under other age groups or classes were read as those "
+                           "swims; each swim keeps the place of its widest ranking, the other places are not kept")
+                .arg(meet.otherRankingListings));
 
     AthleteMatchIndex athletes = buildAthleteMatchIndex(db);
     const QUuid meetID = adoptImportedMeet(meet.name, meet.startDate, meet.endDate, std::nullopt,
