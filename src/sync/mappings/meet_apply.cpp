@@ -279,6 +279,25 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
         for (const QUuid& id : std::as_const(unclaimed))
             ids.events.unlinkLocal(id);
     }
+    // The result events another computer folds into each phone event, made
+    // here under its IDs so that the swims arriving after the meet find
+    // them and name the same events on both sides. An ID this database
+    // already uses elsewhere is left alone: the swims then get an event of
+    // their own as before.
+    for (const MeetSyncSlot& slot : item->slots) {
+        if (!slot.fromRemote)
+            continue;
+        for (const MeetEvent& folded : slot.foldedResults) {
+            const bool here = std::any_of(events.begin(), events.end(),
+                                          [&folded](const MeetEvent& e) { return e.id == folded.id; });
+            if (here || allEventIDs.contains(folded.id))
+                continue;
+            MeetEvent made = folded;
+            made.kind = EventKind::result;
+            allEventIDs.insert(made.id);
+            events.push_back(std::move(made));
+        }
+    }
     db.meets[meetIndex].events = std::move(events);
     if (!unclaimed.isEmpty()) {
         removeEntries(db, ids, [&](const MeetEntry& entry) {

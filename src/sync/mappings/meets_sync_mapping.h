@@ -37,6 +37,11 @@ struct MeetSyncSlot {
     // The meet's whole swims of this phone event, as stored (local IDs).
     std::vector<SwimResult> results;
     std::optional<MeetEvent> resultEvent;
+    // Every result event folded into this phone event, in fold order. Read
+    // from a payload: the ones the sending computer names, each a copy of
+    // `event` with the sender's ID, number and letter (none when the payload
+    // names none, as the phone's do not).
+    std::vector<MeetEvent> foldedResults;
     // Read from a phone payload rather than built here.
     bool fromRemote = false;
 
