@@ -197,10 +197,6 @@ bool MeetFold::slotOrder(const std::pair<qsizetype, const MeetFoldSlot*>& a,
         if (c != 0)
             return c < 0;
     }
-    // Two computers may keep the events of one number in different orders;
-    // the phone event's ID orders them the same way on both.
-    if (a.second->remoteID != b.second->remoteID)
-        return uuidText(a.second->remoteID) < uuidText(b.second->remoteID);
     return a.first < b.first;
 }
 

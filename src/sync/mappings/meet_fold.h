@@ -73,8 +73,7 @@ struct MeetFold {
                                                 const ResultEventPairing& pairing);
 
     // The final order: lead event number, then lead event letter (by code
-    // point after canonical composition), then the phone event's ID, then
-    // the position in the build.
+    // point after canonical composition), then the position in the build.
     static bool slotOrder(const std::pair<qsizetype, const MeetFoldSlot*>& a,
                           const std::pair<qsizetype, const MeetFoldSlot*>& b);
 

@@ -358,11 +358,6 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
         filed.push_back(FiledEntry{std::move(entry), std::move(results)});
     }
 
-    // Entries in ID order: two computers that hold the same entries write
-    // the same list, whatever order their databases keep them in.
-    std::stable_sort(filed.begin(), filed.end(), [](const FiledEntry& a, const FiledEntry& b) {
-        return uuidText(a.entry.id) < uuidText(b.entry.id);
-    });
     const QString eventText = uuidText(slot.remoteID);
     WireJSON::Array entries;
     for (const FiledEntry& f : filed) {

@@ -212,7 +212,11 @@ void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now
     a.gender = parseWireGender(in.gender, a.gender);
     a.birthDate = in.usableBirthDate(now);
     if (blankMark) {
-        a.schoolYear = *blankMark ? QString() : in.classYear.value_or(QString());
+        // None stays as this computer holds it (blanks and all).
+        if (!*blankMark)
+            a.schoolYear = in.classYear.value_or(QString());
+        else if (!trimmedSpacesAndTabs(a.schoolYear).isEmpty())
+            a.schoolYear.clear();
     } else {
         const QString classYear = trimmedSpacesAndTabs(in.classYear.value_or(QString()));
         // From the phone, "FR" over no school year is its stand-in for none,
@@ -222,8 +226,11 @@ void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now
         if (!(classYear == QStringLiteral("FR") && blankOnly) && classYear != trimmedSpacesAndTabs(a.schoolYear))
             a.schoolYear = classYear;
     }
+    // The phone may hold no registration ID where this computer has one; a
+    // computer (which marks its stand-in school years) sends what it holds,
+    // so a cleared one clears.
     const QString registration = trimmedSpacesAndTabs(in.ussid.value_or(QString()));
-    if (!registration.isEmpty())
+    if (!registration.isEmpty() || blankMark)
         a.registrationID = registration;
     // Both graduation years go out as the one the phone knows; a record
     // without it has none, or an edit of the older field alone would read

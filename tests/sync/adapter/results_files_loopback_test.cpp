@@ -468,7 +468,37 @@ struct FieldRow {
     Fare fare;
     std::function<void(Record&)> set;
     const char* cardWords = nullptr;
+    // Why a travelling field cleared on one computer leaves the other's
+    // value (none: the cleared value arrives as well).
+    const char* keptWhenCleared = nullptr;
 };
+
+// Whether a record of the kind is made with the field empty (no value, "",
+// 0, false, an empty list or object), so that setting it as a new record
+// has it clears it; a field made with a live value (a date of today) has
+// no cleared form.
+template <typename Record>
+bool clears(const char* field)
+{
+    const QJsonValue blank = Record().toJson().toObject().value(QLatin1String(field));
+    return blank.isUndefined() || blank.isNull() || blank == QJsonValue(QString()) || blank == QJsonValue(0)
+        || blank == QJsonValue(false) || blank == QJsonValue(QJsonArray()) || blank == QJsonValue(QJsonObject());
+}
+
+// The record with one member as a record of its kind has it when new: the
+// field cleared.
+template <typename Record>
+void clearField(Record& record, const char* field)
+{
+    QJsonObject o = record.toJson().toObject();
+    const QJsonObject blank = Record().toJson().toObject();
+    const QString name = QLatin1String(field);
+    if (blank.contains(name))
+        o.insert(name, blank.value(name));
+    else
+        o.remove(name);
+    record = Record::fromJson(o);
+}
 
 TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
 {
@@ -486,12 +516,17 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
         {"birthDate", T, [&day](A& a) { a.birthDate = day; }},
         {"registrationID", T, [](A& a) { a.registrationID = QStringLiteral("050611RANQACKE"); }},
         {"schoolYear", T, [](A& a) { a.schoolYear = QStringLiteral("SO"); }},
+        // The phone's stand-in for none, here a real one; and one with a
+        // blank kept from a fixed-width file.
+        {"schoolYear", T, [](A& a) { a.schoolYear = QStringLiteral("FR"); }},
+        {"schoolYear", T, [](A& a) { a.schoolYear = QStringLiteral("JR "); }},
         {"hsGradYear", T, [](A& a) { a.hsGradYear = 2029; }},
         {"yearOfGraduation", T, [](A& a) { a.yearOfGraduation = 2030; }},
         {"isInactive", T, [](A& a) { a.isInactive = !a.isInactive; }},
         {"federationID", T, [](A& a) { a.federationID = QStringLiteral("F-77"); }},
         {"nameKana", T, [](A& a) { a.nameKana = QStringLiteral("\u30A2\u30C3\u30AB\u30FC"); }},
-        {"manualAge", T, [](A& a) { a.manualAge = 14; }},
+        {"manualAge", T, [](A& a) { a.manualAge = 14; }, nullptr,
+         "without a birth date the phone's record holds the age as the manual age"},
         {"preferredName", S, [](A& a) { a.preferredName = QStringLiteral("Leo"); }, "preferred name"},
         {"primary", S, [](A& a) { a.primary.city = QStringLiteral("Knoxville"); }, "contact details"},
         {"secondary", S, [](A& a) { a.secondary.city = QStringLiteral("Nashville"); }, "contact details"},
@@ -523,9 +558,11 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
     const std::vector<FieldRow<Team>> teamRows = {
         {"id", N, nullptr},
         {"name", T, [](Team& t) { t.name = QStringLiteral("Foothill Aquatics"); }},
-        {"code", T, [](Team& t) { t.code = QStringLiteral("FHIL"); }},
+        {"code", T, [](Team& t) { t.code = QStringLiteral("FHIL"); }, nullptr,
+         "a team always has a code: a blank one arriving keeps the one here"},
         {"shortName", T, [](Team& t) { t.shortName = QStringLiteral("Foothill"); }},
-        {"lsc", T, [](Team& t) { t.lsc = QStringLiteral("PC"); }},
+        {"lsc", T, [](Team& t) { t.lsc = QStringLiteral("PC"); }, nullptr,
+         "a blank LSC is sent as the phone's own rather than wiping it"},
         {"practiceNotes", T, [](Team& t) { t.practiceNotes = QStringLiteral("Pool closed Fridays"); }},
         {"seasonStart", T, [&day](Team& t) { t.seasonStart = day.addYears(15); }},
         {"seasonEnd", T, [&day](Team& t) { t.seasonEnd = day.addYears(16); }},
@@ -633,9 +670,15 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
                 continue;
             SCOPED_TRACE(row.field);
             if (row.fare == Fare::travels) {
+                // Set (a change from what the file gave), then cleared.
                 onRecord(a, row.set);
                 sync();
                 EXPECT_EQ(member(b, athlete, id, row.field), member(a, athlete, id, row.field));
+                if (row.keptWhenCleared || !clears<Record>(row.field))
+                    continue;
+                onRecord(a, [&row](Record& x) { clearField(x, row.field); });
+                sync();
+                EXPECT_EQ(member(b, athlete, id, row.field), member(a, athlete, id, row.field)) << "cleared";
                 continue;
             }
             // Set here on B; A sends the record again with another change.
@@ -728,9 +771,16 @@ void checkFares(ManualScheduler& scheduler, SyncSide& a, SyncSide& b, QDateTime&
         SCOPED_TRACE(row.field);
         now = now.addSecs(60);
         if (row.fare == Fare::travels) {
+            // Set (a change from what the file gave), then cleared.
             edit(a, row.set);
             syncAll(scheduler, a, b, now);
             EXPECT_EQ(value(b, row.field), value(a, row.field)) << row.field << " did not arrive";
+            if (row.keptWhenCleared || !clears<Record>(row.field))
+                continue;
+            now = now.addSecs(60);
+            edit(a, [&row](Record& r) { clearField(r, row.field); });
+            syncAll(scheduler, a, b, now);
+            EXPECT_EQ(value(b, row.field), value(a, row.field)) << row.field << " cleared did not arrive";
             continue;
         }
         edit(b, row.set);
