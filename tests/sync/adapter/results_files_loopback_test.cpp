@@ -15,6 +15,7 @@
 #include "common/test_support.h"
 
 #include <QJsonArray>
+#include <QLocale>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -500,6 +501,26 @@ void clearField(Record& record, const char* field)
     record = Record::fromJson(o);
 }
 
+// The table's fields that stay here are the one list the loopback test
+// leaves out of its comparison, with the same words of the card.
+template <typename Rows>
+std::string stayingFieldsNotListed(const char* record, const Rows& rows)
+{
+    QStringList wrong;
+    for (const auto& row : rows) {
+        const StaysHere* listed = stayingField(record, QLatin1String(row.field));
+        const bool stays = row.fare == Fare::staysHere;
+        if (stays != (listed != nullptr) || (stays && QLatin1String(row.cardWords) != QLatin1String(listed->cardWords)))
+            wrong << QLatin1String(row.field);
+    }
+    for (const StaysHere& listed : staysOnThisComputer()) {
+        if (std::string(listed.record) == record
+            && std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return std::string(row.field) == listed.field; }))
+            wrong << QLatin1String(listed.field);
+    }
+    return wrong.join(u' ').toStdString();
+}
+
 TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
 {
     const Fare T = Fare::travels, S = Fare::staysHere, N = Fare::notSent;
@@ -608,6 +629,8 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
         };
         EXPECT_EQ(covered(all.toJson().toObject(), athleteRows), QStringList());
         EXPECT_EQ(covered(team.toJson().toObject(), teamRows), QStringList());
+        EXPECT_EQ(stayingFieldsNotListed("athlete", athleteRows), "");
+        EXPECT_EQ(stayingFieldsNotListed("team", teamRows), "");
     }
 
     ManualScheduler scheduler;
@@ -845,6 +868,7 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
     meet.ageUpDate = day;
     meet.entryDeadline = day;
     EXPECT_EQ(fieldsWithoutRow(meetRows, meet), "");
+    EXPECT_EQ(stayingFieldsNotListed("meet", meetRows), "");
 
     ManualScheduler scheduler;
     SyncSide a(imported(QStringLiteral("hytek/mm2_2_0fg_relay_multi_team.hy3")));
@@ -904,6 +928,7 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
     E event;
     event.diveBoard = 1;
     EXPECT_EQ(fieldsWithoutRow(eventRows, event), "");
+    EXPECT_EQ(stayingFieldsNotListed("event", eventRows), "");
     checkFares<MeetEvent>(scheduler, a, b, now, eventRows, findEvent,
                           [](E& e) { e.maxEntriesPerTeam += 1; });
 
@@ -947,6 +972,7 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
     R swim;
     swim.splits = {30};
     EXPECT_EQ(fieldsWithoutRow(swimRows, swim), "");
+    EXPECT_EQ(stayingFieldsNotListed("swim", swimRows), "");
     checkFares<SwimResult>(scheduler, a, b, now, swimRows, findSwim, [](R& r) { r.heat += 1; });
 }
 
@@ -979,6 +1005,7 @@ TEST(FieldTable, EachFieldOfAnEntryTravelsOrStaysHere)
     };
     En entry;
     EXPECT_EQ(fieldsWithoutRow(entryRows, entry), "");
+    EXPECT_EQ(stayingFieldsNotListed("entry", entryRows), "");
 
     ManualScheduler scheduler;
     SyncSide a(imported(QStringLiteral("hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3")));
@@ -998,6 +1025,48 @@ TEST(FieldTable, EachFieldOfAnEntryTravelsOrStaysHere)
         return nullptr;
     };
     checkFares<MeetEntry>(scheduler, a, b, now, entryRows, findEntry, [](En& e) { e.lane = e.lane % 8 + 1; });
+}
+
+// ---- A meet removed on the other computer ---------------------------------
+
+TEST(MeetRemoval, AMeetRemovedOnOneComputerGoesFromTheOtherWithANoticeNamingIt)
+{
+    ManualScheduler scheduler;
+    SyncSide a(imported(QStringLiteral("hytek/mm2_2_0fg_relay_multi_team.hy3")));
+    SyncSide b(DatabaseStore::newDatabase());
+    QDateTime now(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    syncAll(scheduler, a, b, now, true);
+    ASSERT_EQ(b.store.db().meets.size(), a.store.db().meets.size());
+    ASSERT_FALSE(a.store.db().meets.isEmpty());
+    const Meet gone = a.store.db().meets.first();
+    b.sink.notices.clear();
+
+    TeamDatabase db = a.store.db();
+    db.meets.removeFirst();
+    a.store.put(std::move(db));
+    now = now.addSecs(60);
+    MeetsSyncMapping meets;
+    meets.clock = fixedSyncClock(now);
+    const LoopbackStep step = sendOnce(scheduler, *a.adapter(SyncDataset::meets, meets), a.ledgers[SyncDataset::meets],
+                                       *b.adapter(SyncDataset::meets, meets), b.ledgers[SyncDataset::meets], now);
+    ASSERT_TRUE(step.diff);
+    EXPECT_EQ(step.diff->deleted.size(), 1u);
+    const auto& left = b.store.db().meets;
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(), [&gone](const Meet& m) { return m.id == gone.id; }));
+    ASSERT_EQ(b.sink.notices.size(), 1u);
+    const SyncNotice& notice = b.sink.notices.front();
+    EXPECT_EQ(notice.title, QStringLiteral("Meet Removed"));
+    EXPECT_TRUE(notice.message.contains(QStringLiteral("\u201c") + gone.name.trimmed() + QStringLiteral("\u201d")))
+        << notice.message.toStdString();
+    EXPECT_TRUE(notice.message.contains(QLocale().toString(gone.startDate.toLocalTime().date(), QLocale::ShortFormat)));
+    EXPECT_TRUE(notice.message.contains(QStringLiteral("removed on the other computer")));
+    EXPECT_EQ(notice.date, now);
+
+    // Nothing removed, no notice.
+    b.sink.notices.clear();
+    (void)sendOnce(scheduler, *a.adapter(SyncDataset::meets, meets), a.ledgers[SyncDataset::meets],
+                   *b.adapter(SyncDataset::meets, meets), b.ledgers[SyncDataset::meets], now);
+    EXPECT_TRUE(b.sink.notices.empty());
 }
 
 } // namespace results_files_loopback_test
