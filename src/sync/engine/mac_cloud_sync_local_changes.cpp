@@ -8,6 +8,7 @@
 #include "model/json_coding.h"
 #include "platform/async/files_queue.h"
 #include "store/database_store.h"
+#include "sync/wire/wire_json.h"
 
 #include <QFileInfo>
 
@@ -44,6 +45,38 @@ QString saveFailureText()
     return QStringLiteral("Changes made on this computer couldn't be saved to its file, so they weren't sent to iCloud "
                           "yet: the file must always hold what iCloud got from this computer. Check that the disk "
                           "isn't full and the file can be written, then choose Sync Now.");
+}
+
+// The names of a team record's athletes whose objects differ between a kept
+// copy and the version it is measured against: the athletes whose edit the
+// copy holds, rather than the team they belong to. Empty when either cannot
+// be read or no athlete differs.
+QStringList changedAthleteNames(const QByteArray& copy, const QByteArray& base)
+{
+    const auto x = WireJSON::tryRead(copy);
+    const auto y = WireJSON::tryRead(base);
+    if (!x || !y)
+        return {};
+    std::map<QString, const WireJSON*> before;
+    for (const WireJSON& athlete : y->arrayForKey(u"athletes")) {
+        if (const auto id = athlete.stringForKey(u"id"))
+            before.try_emplace(*id, &athlete);
+    }
+    QStringList names;
+    for (const WireJSON& athlete : x->arrayForKey(u"athletes")) {
+        const auto id = athlete.stringForKey(u"id");
+        if (!id)
+            continue;
+        const auto was = before.find(*id);
+        if (was != before.end() && *was->second == athlete)
+            continue;
+        const QString name = (athlete.stringForKey(u"firstName").value_or(QString()) + QLatin1Char(' ')
+                              + athlete.stringForKey(u"lastName").value_or(QString()))
+                                 .simplified();
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
 }
 
 } // namespace
@@ -100,7 +133,14 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
 
     if (m_notice || !m_meta.firstMergeDone || justInCase)
         return;
-    const QString itemTitle = title.value_or(singularTitle(dataset));
+    QString itemTitle = title.value_or(singularTitle(dataset));
+    // Of a team, the athletes whose edit was replaced are what changed on
+    // two devices; the team is only where they are.
+    if (dataset == SyncDataset::teams && base) {
+        const QStringList athletes = changedAthleteNames(payload, *base);
+        if (!athletes.isEmpty() && athletes.size() <= 3)
+            itemTitle = athletes.join(QStringLiteral("”, “"));
+    }
     const QString sentence = fromOtherDevice
         ? QStringLiteral("The newer change, made on this computer, is kept everywhere; the other device's version is "
                          "saved in iCloud Sync \u203a Replaced Edits, where you can put it back.")

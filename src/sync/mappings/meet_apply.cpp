@@ -8,6 +8,7 @@
 #include "sync/wire/wire_constants.h"
 #include "sync/wire/wire_text.h"
 
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -279,6 +280,25 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
         for (const QUuid& id : std::as_const(unclaimed))
             ids.events.unlinkLocal(id);
     }
+    // The result events another computer folds into each phone event, made
+    // here under its IDs so that the swims arriving after the meet find
+    // them and name the same events on both sides. An ID this database
+    // already uses elsewhere is left alone: the swims then get an event of
+    // their own as before.
+    for (const MeetSyncSlot& slot : item->slots) {
+        if (!slot.fromRemote)
+            continue;
+        for (const MeetEvent& folded : slot.foldedResults) {
+            const bool here = std::any_of(events.begin(), events.end(),
+                                          [&folded](const MeetEvent& e) { return e.id == folded.id; });
+            if (here || allEventIDs.contains(folded.id))
+                continue;
+            MeetEvent made = folded;
+            made.kind = EventKind::result;
+            allEventIDs.insert(made.id);
+            events.push_back(std::move(made));
+        }
+    }
     db.meets[meetIndex].events = std::move(events);
     if (!unclaimed.isEmpty()) {
         removeEntries(db, ids, [&](const MeetEntry& entry) {
@@ -530,6 +550,38 @@ std::optional<SyncMergeResult> MeetsSyncMapping::customMerge(const WireJSON* bas
                                                              const WireJSON& remote, bool localNewer) const
 {
     return memberwiseMerge(base, local, remote, localNewer);
+}
+
+std::optional<SyncNotice> MeetsSyncMapping::notice(const TeamDatabase& before, const TeamDatabase& after) const
+{
+    QSet<QUuid> kept;
+    for (const Meet& meet : after.meets)
+        kept.insert(meet.id);
+    QStringList names;
+    qsizetype removed = 0;
+    for (const Meet& meet : before.meets) {
+        if (kept.contains(meet.id))
+            continue;
+        ++removed;
+        if (names.size() < 3) {
+            const QString name = meet.name.trimmed().isEmpty() ? QStringLiteral("A meet") : meet.name.trimmed();
+            names.append(QStringLiteral("\u201c") + name + QStringLiteral("\u201d (")
+                         + QLocale().toString(meet.startDate.toLocalTime().date(), QLocale::ShortFormat)
+                         + QLatin1Char(')'));
+        }
+    }
+    if (removed == 0)
+        return std::nullopt;
+    QString list = names.join(QStringLiteral(", "));
+    if (removed > names.size())
+        list += QStringLiteral(" and ") + QString::number(removed - names.size()) + QStringLiteral(" more");
+    SyncNotice notice;
+    notice.date = syncNow(clock);
+    notice.title = removed == 1 ? QStringLiteral("Meet Removed") : QStringLiteral("Meets Removed");
+    notice.message = list + (removed == 1 ? QStringLiteral(" was") : QStringLiteral(" were"))
+        + QStringLiteral(" removed on the other computer, with ") + (removed == 1 ? QStringLiteral("its") : QStringLiteral("their"))
+        + QStringLiteral(" events and entries.");
+    return notice;
 }
 
 } // namespace qvl

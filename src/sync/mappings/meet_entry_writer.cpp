@@ -391,8 +391,10 @@ WireJSON encodeMeetEntry(const MeetEntry& entry, const MeetEvent& event, const M
     if (entry.isScratched.value_or(false)) {
         if (!chosen.finals && !chosen.prelims)
             chosen.finals = scratchMarker();
-    } else if (fromBase && !chosen.prelims && chosen.finals && isScratchPattern(*chosen.finals)) {
-        // A scratch lifted here clears the phone's marker.
+    } else if (fromBase && !chosen.prelims && chosen.finals && isScratchPattern(*chosen.finals)
+               && !entryResults(results, isDiving).finals) {
+        // A scratch lifted here clears the phone's marker; a scratched swim
+        // of this computer without a time is the same pattern and stays.
         chosen.finals.reset();
     }
     writeEntryResults(chosen, o);

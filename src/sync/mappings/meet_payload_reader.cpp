@@ -107,6 +107,49 @@ MeetEntry newEntry(const QUuid& meetID)
     return entry;
 }
 
+// A whole number member from 0 to `most`; none for anything else.
+std::optional<qint64> boundedWhole(const WireJSON& object, QStringView key, qint64 most)
+{
+    const auto value = object.finiteDoubleForKey(key);
+    if (!value || *value < 0 || *value > double(most) || std::floor(*value) != *value)
+        return std::nullopt;
+    return qint64(*value);
+}
+
+// The members of an event object only computers write (see
+// encodeMeetEvent): the dive count, and the result events the sender folds
+// into the phone event. A payload without them (the phone's) leaves what
+// the slot holds.
+void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
+{
+    if (const auto dives = boundedWhole(element, u"numDives", 99))
+        slot.event.numDives = *dives;
+    const WireJSON* list = element.valueForKey(u"resultEvents");
+    if (!list || !list->ifArray())
+        return;
+    // A peer's list is bounded: more result events than this under one
+    // phone event is no real meet.
+    constexpr size_t most = 64;
+    std::vector<MeetEvent> folded;
+    QSet<QUuid> seen;
+    for (const WireJSON& r : *list->ifArray()) {
+        if (folded.size() >= most)
+            break;
+        const auto id = r.uuidForKey(u"id");
+        if (!id || id->isNull() || seen.contains(*id))
+            continue;
+        seen.insert(*id);
+        MeetEvent result = slot.event;
+        result.id = *id;
+        result.kind = EventKind::result;
+        result.number = boundedWhole(r, u"number", 99999).value_or(slot.event.number);
+        result.letter = r.stringForKey(u"letter").value_or(QString()).left(4);
+        result.numDives = boundedWhole(r, u"numDives", 99).value_or(result.numDives);
+        folded.push_back(std::move(result));
+    }
+    slot.foldedResults = std::move(folded);
+}
+
 } // namespace
 } // namespace meet_payload_reader
 
@@ -179,6 +222,7 @@ std::optional<MeetSyncItem> MeetPayloadReader::decodeItem(const WireJSON& payloa
             slot.resultEvent.reset();
         }
         applyEventFields(*event, slot.event, !slot.hasEntryEvent);
+        readComputerEventMembers(element, slot);
 
         QHash<QUuid, qsizetype> slotEntries;
         for (qsizetype i = 0; i < qsizetype(slot.entries.size()); ++i) {
@@ -251,6 +295,11 @@ void MeetPayloadReader::applyMeetFields(const HRNMeet& decoded, const WireJSON& 
         // agrees with the phone's.
         if (courseFromCode(code.left(1)) != courseFromCode(meet.courseMode.raw.left(1)))
             meet.courseMode.raw = code;
+        // Another computer's whole mode, when it is one and agrees with the
+        // course.
+        const QString mode = payload.stringForKey(u"courseMode").value_or(QString()).trimmed().toUpper();
+        if (MeetCourseMode::allCodes().contains(mode) && courseFromCode(mode.left(1)) == courseFromCode(code.left(1)))
+            meet.courseMode.raw = mode;
     }
 
     const auto limit = [](const std::optional<qint64>& value) { return value && *value >= 0 ? *value : 0; };

@@ -288,6 +288,29 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
     if (event.maxEntriesPerTeam >= 1)
         o.emplace(event.isRelay ? QStringLiteral("relayEntryLimit") : QStringLiteral("individualEntryLimit"),
                   WireJSON(event.maxEntriesPerTeam));
+    // What only computers read: the dive count (the phone works one out for
+    // a diving event from the dive lists), and the result events this phone
+    // event stands for, so that another computer makes them under the same
+    // IDs and its swims name the same events. In ID order, which both
+    // sides compute the same way.
+    o.emplace(QStringLiteral("numDives"), WireJSON(event.numDives));
+    if (!slot.foldedResults.empty()) {
+        std::vector<const MeetEvent*> folded;
+        for (const MeetEvent& result : slot.foldedResults)
+            folded.push_back(&result);
+        std::stable_sort(folded.begin(), folded.end(),
+                         [](const MeetEvent* a, const MeetEvent* b) { return uuidText(a->id) < uuidText(b->id); });
+        WireJSON::Array results;
+        for (const MeetEvent* result : folded) {
+            WireJSON::Object r;
+            r.emplace(QStringLiteral("id"), WireJSON(uuidText(result->id)));
+            r.emplace(QStringLiteral("number"), WireJSON(result->number));
+            r.emplace(QStringLiteral("letter"), WireJSON(result->letter));
+            r.emplace(QStringLiteral("numDives"), WireJSON(result->numDives));
+            results.push_back(WireJSON(std::move(r)));
+        }
+        o.emplace(QStringLiteral("resultEvents"), WireJSON(std::move(results)));
+    }
 
     // Each swim goes to the first entry of the slot that holds it.
     const SyncIDMap& ids = context.ids;
@@ -372,6 +395,9 @@ WireJSON encodeMeetPayload(const MeetSyncItem& item, const QString& key, const W
     o.emplace(QStringLiteral("endDate"), WireJSON(dateSlashMMDDYYYY(meet.endDate)));
     o.emplace(QStringLiteral("ageUpDate"), WireJSON(isoDayString(meet.ageUpDate)));
     o.emplace(QStringLiteral("course"), WireJSON(courseCode(meet.course())));
+    // The whole course mode ("LO", "SYL"), which only computers read: the
+    // phone knows the first course alone.
+    o.emplace(QStringLiteral("courseMode"), WireJSON(meet.courseMode.raw));
     o.emplace(QStringLiteral("entryDeadline"), WireJSON(dateSlashMMDDYYYY(meet.entryDeadline)));
 
     // 0 or less means no limit.

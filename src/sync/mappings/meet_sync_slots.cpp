@@ -77,6 +77,7 @@ const std::vector<MeetSyncSlot>& MeetsSyncMapping::slots(const Meet& meet, SyncC
         slot.hasEntryEvent = fold.entryEvent.has_value();
         if (!fold.resultEvents.empty())
             slot.resultEvent = fold.resultEvents.front();
+        slot.foldedResults = fold.resultEvents;
         slots.push_back(std::move(slot));
     }
 

@@ -12,6 +12,8 @@
 #include "model/swim_result.h"
 #include "model/team_database.h"
 #include "sync/adapter/mac_sync_mapping.h"
+#include "sync/adapter/sync_clock.h"
+#include "sync/adapter/sync_engine_sink.h"
 #include "sync/state/sync_ids.h"
 #include "sync/wire/wire_json.h"
 
@@ -37,6 +39,11 @@ struct MeetSyncSlot {
     // The meet's whole swims of this phone event, as stored (local IDs).
     std::vector<SwimResult> results;
     std::optional<MeetEvent> resultEvent;
+    // Every result event folded into this phone event, in fold order. Read
+    // from a payload: the ones the sending computer names, each a copy of
+    // `event` with the sender's ID, number and letter (none when the payload
+    // names none, as the phone's do not).
+    std::vector<MeetEvent> foldedResults;
     // Read from a phone payload rather than built here.
     bool fromRemote = false;
 
@@ -79,6 +86,9 @@ bool isBlankText(const std::optional<QString>& text);
 struct MeetsSyncMapping : MacSyncMappingBase {
     using Item = MeetSyncItem;
 
+    // The date of a notice.
+    SyncClock clock = systemSyncClock();
+
     // ---- The mapping contract -----------------------------------------------
 
     // A relay's legs are in swimming order.
@@ -97,6 +107,10 @@ struct MeetsSyncMapping : MacSyncMappingBase {
     void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
                       const std::set<QString>& known) const;
     QString title(const WireJSON& payload, SyncContext&) const { return title(payload); }
+    // The meets an arriving batch removed, named with their first day: what
+    // another computer removed goes from this one too, and the coach here
+    // is told which.
+    std::optional<SyncNotice> notice(const TeamDatabase& before, const TeamDatabase& after) const;
     // A meet made on both sides before they ever synced is paired with the
     // local one by name and day, so that the adapter sees it as a local item
     // and settles it as a conflict rather than overwriting it unseen.

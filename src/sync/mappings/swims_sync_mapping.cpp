@@ -1163,7 +1163,9 @@ QString SwimsSyncMapping::title(const WireJSON& payload, SyncContext& context) c
         mark = swim.status == ResultStatus::ok ? formatSwimTime(swim.time, false) : resultStatusCode(swim.status);
     std::optional<QString> swimmer;
     if (const Athlete* athlete = context.athlete(swim.athleteID)) {
-        swimmer = trimmedSpacesAndTabs(athlete->firstName + QLatin1Char(' ') + athlete->lastName);
+        // The name the lists show: the preferred name in place of the first.
+        const QString& given = athlete->preferredName.isEmpty() ? athlete->firstName : athlete->preferredName;
+        swimmer = trimmedSpacesAndTabs(given + QLatin1Char(' ') + athlete->lastName);
     } else if (swim.isRelay && swim.teamID) {
         if (const Team* team = context.team(context.ids.teams.localID(*swim.teamID))) {
             QString name = team->name.isEmpty() ? team->code : team->name;

@@ -84,10 +84,13 @@ WireJSON encodeAthlete(const Athlete& a)
     put("dateOfBirth", WireJSON(formatIsoDate(known ? *a.birthDate : placeholderBirthDate())));
     put("birthDateKnown", WireJSON(known));
     put("gender", WireJSON(genderWord(a.gender)));
-    // Trimmed as the receiving side reads it, so that what is applied is
-    // what was sent.
-    const QString schoolYear = trimmedSpacesAndTabs(a.schoolYear);
-    put("classYear", WireJSON(schoolYear.isEmpty() ? QStringLiteral("FR") : schoolYear));
+    // The phone needs a class for every athlete and shows "FR" for none;
+    // "classYearBlank", which only computers read, tells that stand-in from
+    // a real "FR", so another computer holds what this one does. A school
+    // year goes as it is, blanks and all.
+    const bool noSchoolYear = trimmedSpacesAndTabs(a.schoolYear).isEmpty();
+    put("classYear", WireJSON(noSchoolYear ? QStringLiteral("FR") : a.schoolYear));
+    put("classYearBlank", WireJSON(noSchoolYear));
     put("ussid", WireJSON(a.registrationID));
     put("bestTimes", WireJSON(WireJSON::Object()));
     put("federationID", WireJSON(a.federationID.value_or(QString())));
@@ -199,20 +202,35 @@ std::vector<RelayBestTime> decodeRelays(const HRNRelayTimeMap& incoming, const s
     return relays;
 }
 
-void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now)
+// `blankMark` is the sender's "classYearBlank", when it wrote one (another
+// computer does, the phone does not).
+void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now, std::optional<bool> blankMark)
 {
     a.firstName = in.firstName.value_or(QString());
     a.middleName = in.middleName.value_or(QString());
     a.lastName = in.lastName.value_or(QString());
     a.gender = parseWireGender(in.gender, a.gender);
     a.birthDate = in.usableBirthDate(now);
-    const QString classYear = trimmedSpacesAndTabs(in.classYear.value_or(QString()));
-    // A school year that differs only by blanks around it is the one sent.
-    const bool blankOnly = trimmedSpacesAndTabs(a.schoolYear).isEmpty();
-    if (!(classYear == QStringLiteral("FR") && blankOnly) && classYear != trimmedSpacesAndTabs(a.schoolYear))
-        a.schoolYear = classYear;
+    if (blankMark) {
+        // None stays as this computer holds it (blanks and all).
+        if (!*blankMark)
+            a.schoolYear = in.classYear.value_or(QString());
+        else if (!trimmedSpacesAndTabs(a.schoolYear).isEmpty())
+            a.schoolYear.clear();
+    } else {
+        const QString classYear = trimmedSpacesAndTabs(in.classYear.value_or(QString()));
+        // From the phone, "FR" over no school year is its stand-in for none,
+        // and a school year that differs only by blanks around it is the one
+        // sent.
+        const bool blankOnly = trimmedSpacesAndTabs(a.schoolYear).isEmpty();
+        if (!(classYear == QStringLiteral("FR") && blankOnly) && classYear != trimmedSpacesAndTabs(a.schoolYear))
+            a.schoolYear = classYear;
+    }
+    // The phone may hold no registration ID where this computer has one; a
+    // computer (which marks its stand-in school years) sends what it holds,
+    // so a cleared one clears.
     const QString registration = trimmedSpacesAndTabs(in.ussid.value_or(QString()));
-    if (!registration.isEmpty())
+    if (!registration.isEmpty() || blankMark)
         a.registrationID = registration;
     // Both graduation years go out as the one the phone knows; a record
     // without it has none, or an edit of the older field alone would read
@@ -430,6 +448,15 @@ std::optional<TeamSyncItem> TeamsSyncMapping::decodeOver(const WireJSON& payload
         for (const Athlete& a : existing->athletes)
             current.try_emplace(a.id, &a);
     }
+    // The marks of the athletes' stand-in school years, where the sender
+    // wrote them.
+    QHash<QUuid, bool> blankMarks;
+    for (const WireJSON& athlete : payload.arrayForKey(u"athletes")) {
+        const auto id = athlete.uuidForKey(u"id");
+        const auto mark = athlete.boolForKey(u"classYearBlank");
+        if (id && mark && !blankMarks.contains(*id))
+            blankMarks.insert(*id, *mark);
+    }
     QSet<QUuid> seen;
     for (const HRNAthlete& in : record->athletes.value_or(std::vector<HRNAthlete>())) {
         if (!in.id || seen.contains(*in.id))
@@ -438,7 +465,8 @@ std::optional<TeamSyncItem> TeamsSyncMapping::decodeOver(const WireJSON& payload
         const auto base = current.find(*in.id);
         Athlete athlete = base != current.end() ? *base->second : Athlete();
         athlete.id = *in.id;
-        applyIncomingAthlete(in, athlete, now);
+        const auto mark = blankMarks.constFind(*in.id);
+        applyIncomingAthlete(in, athlete, now, mark != blankMarks.cend() ? std::optional<bool>(*mark) : std::nullopt);
         item.athletes.push_back(std::move(athlete));
     }
     item.relays = decodeRelays(record->relayBestTimes.value_or(HRNRelayTimeMap()),

@@ -38,7 +38,7 @@ const QSet<QString>& athleteWireKeys()
     static const QSet<QString> keys = keySet({u"id", u"firstName", u"middleName", u"lastName", u"dateOfBirth",
                                               u"gender", u"classYear", u"ussid", u"yearOfGraduation", u"bestTimes",
                                               u"birthDateKnown", u"manualAge", u"federationID", u"nameKana",
-                                              u"isInactive"});
+                                              u"isInactive", u"classYearBlank"});
     return keys;
 }
 
@@ -49,7 +49,7 @@ const QSet<QString>& meetWireKeys()
                                               u"course", u"entryDeadline", u"maxEventsPerAthlete",
                                               u"maxIndividualPerAthlete", u"maxRelayPerAthlete", u"scoringFormat",
                                               u"laneConfig", u"ambrelSetup", u"bonusRule", u"events",
-                                              u"ageSettings"});
+                                              u"ageSettings", u"courseMode"});
     return keys;
 }
 
@@ -60,7 +60,7 @@ const QSet<QString>& eventWireKeys()
                                               u"eventOrderInSession", u"meetDay", u"scheduledStartTime",
                                               u"relayLegCount", u"facility", u"startDateText", u"endDateText",
                                               u"course", u"individualEntryLimit", u"relayEntryLimit",
-                                              u"rawImportFields", u"entries"});
+                                              u"rawImportFields", u"entries", u"numDives", u"resultEvents"});
     return keys;
 }
 

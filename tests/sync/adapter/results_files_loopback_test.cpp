@@ -6,6 +6,8 @@
 #include "adapter_test_support.h"
 
 #include "io/hy3_import.h"
+#include "io/import/lenex_import_run.h"
+#include "sync/adapter/adapter_support.h"
 #include "sync/adapter/sync_counts.h"
 #include "io/sdif_import.h"
 #include "store/text_decoding.h"
@@ -13,6 +15,7 @@
 #include "common/test_support.h"
 
 #include <QJsonArray>
+#include <QLocale>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -33,7 +36,10 @@ TeamDatabase imported(const QString& fixture)
     TeamDatabase db = DatabaseStore::newDatabase();
     const QString text = decodeTextFile(readFixture(fixture));
     const QString name = fixture.section(QLatin1Char('/'), -1);
-    if (fixture.endsWith(QLatin1String(".cl2"), Qt::CaseInsensitive))
+    const QString suffix = name.section(QLatin1Char('.'), -1).toLower();
+    if (suffix == QLatin1String("lef") || suffix == QLatin1String("lxf") || suffix.startsWith(QLatin1String("dsv")))
+        prepareLenexImport(name, readFixture(fixture), ImportRunSettings{}, db).apply(db);
+    else if (suffix == QLatin1String("cl2"))
         importSDIFFile(SDIFFile::parse(text), name, db, ImportOptions());
     else
         importHY3File(HY3File::parse(text), name, db, ImportOptions());
@@ -83,68 +89,216 @@ std::map<QString, QJsonObject> byID(const List& list)
     return out;
 }
 
-// What a record is on the receiving side at best: the members the phone's
-// records have no place for stay on the computer that has them (the sync
-// pane lists them), local stamps are the receiving side's own, and texts
-// and times are compared as the wire carries them.
-using Normalize = void (*)(QJsonObject&);
-
-void athleteAsSynced(QJsonObject& o)
+// Where two payloads first differ, as a path and the two values.
+std::string firstDifference(const QJsonValue& was, const QJsonValue& now, const std::string& path = "")
 {
-    o.remove(QStringLiteral("preferredName"));
-    o.remove(QStringLiteral("lastUpdated"));
-    // With a birth date the age is worked out on each side from its own
-    // age-up day.
-    if (o.contains(QStringLiteral("birthDate")))
-        o.remove(QStringLiteral("age"));
-    // The phone writes "FR" for a school year of none.
-    QString year = o.value(QStringLiteral("schoolYear")).toString().trimmed();
-    if (year == QLatin1String("FR"))
-        year.clear();
-    o.insert(QStringLiteral("schoolYear"), year);
+    const auto text = [](const QJsonValue& v) {
+        return QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).left(300).toStdString();
+    };
+    if (was.isObject() && now.isObject()) {
+        const QJsonObject x = was.toObject(), y = now.toObject();
+        QStringList keys = x.keys() + y.keys();
+        keys.removeDuplicates();
+        keys.sort();
+        for (const QString& key : keys) {
+            if (x.value(key) != y.value(key))
+                return firstDifference(x.value(key), y.value(key), path + "." + key.toStdString());
+        }
+        return {};
+    }
+    if (was.isArray() && now.isArray()) {
+        const QJsonArray x = was.toArray(), y = now.toArray();
+        // Lists of records are told apart by their IDs, in any order.
+        const auto byID = [](const QJsonArray& list) {
+            std::map<QString, QJsonValue> out;
+            for (const QJsonValue& v : list) {
+                if (!v.isObject() || !v.toObject().value(QStringLiteral("id")).isString())
+                    return std::map<QString, QJsonValue>();
+                out.emplace(v.toObject().value(QStringLiteral("id")).toString(), v);
+            }
+            return out;
+        };
+        const auto xs = byID(x), ys = byID(y);
+        if (!xs.empty() && xs.size() == size_t(x.size()) && ys.size() == size_t(y.size())) {
+            for (const auto& [id, v] : xs) {
+                const auto other = ys.find(id);
+                if (other == ys.end())
+                    return path + "[" + id.toStdString() + "]: gone";
+                if (v != other->second)
+                    return firstDifference(v, other->second, path + "[" + id.toStdString() + "]");
+            }
+            if (xs.size() != ys.size())
+                return path + ": " + std::to_string(xs.size()) + " vs " + std::to_string(ys.size()) + " records";
+            if (x != y)
+                return path + ": the same records in another order";
+            return {};
+        }
+        for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i) {
+            if (x.at(i) != y.at(i))
+                return firstDifference(x.at(i), y.at(i), path + "[" + std::to_string(i) + "]");
+        }
+        if (x.size() != y.size())
+            return path + ": " + std::to_string(x.size()) + " vs " + std::to_string(y.size()) + " elements";
+        return {};
+    }
+    return path + ": " + text(was) + " vs " + text(now);
 }
 
-void teamAsSynced(QJsonObject& o)
+// The members the phone's records have no place for. They stay on the
+// computer that has them, so a computer that never had them holds the
+// record's default, and the sync pane's "Stays on This Computer" card names
+// each of them (by these words) on the computer that holds one.
+struct StaysHere {
+    const char* record;
+    const char* field;
+    const char* cardWords;
+};
+
+const std::vector<StaysHere>& staysOnThisComputer()
 {
-    o.remove(QStringLiteral("teamType"));
+    static const char* const school = "school, registration and para details";
+    static const std::vector<StaysHere> fields = {
+        {"athlete", "preferredName", "preferred name"},
+        {"athlete", "primary", "contact details"},
+        {"athlete", "secondary", "contact details"},
+        {"athlete", "athleteCell", "contact details"},
+        {"athlete", "athleteEmail", "contact details"},
+        {"athlete", "includeAthleteEmail", "contact details"},
+        {"athlete", "medical", "medical details"},
+        {"athlete", "goals", "goal times"},
+        {"athlete", "team2ID", "third team"},
+        {"athlete", "team3ID", "third team"},
+        {"athlete", "groupCode", "notes and groups"},
+        {"athlete", "subgroupCode", "notes and groups"},
+        {"athlete", "wmGroupCode", "notes and groups"},
+        {"athlete", "wmSubgroupCode", "notes and groups"},
+        {"athlete", "notes", "notes and groups"},
+        {"athlete", "trainingGroup", "notes and groups"},
+        {"athlete", "customValues", "custom values"},
+        {"athlete", "isForeign", school},
+        {"athlete", "isDiveCertified", school},
+        {"athlete", "isHidden", school},
+        {"athlete", "joinedDate", school},
+        {"athlete", "registration", school},
+        {"athlete", "recruiting", school},
+        {"athlete", "disabilityCode", school},
+        {"athlete", "paraClasses", school},
+        {"athlete", "dsvGenderD", school},
+        {"team", "teamType", "and notes"},
+        {"team", "registration", "and notes"},
+        {"team", "divisionCode", "and notes"},
+        {"team", "minAge", "and notes"},
+        {"team", "notes", "and notes"},
+        {"team", "facilityID", "and notes"},
+        {"team", "defaultScoringFormat", "and notes"},
+        {"team", "defaultLaneConfig", "and notes"},
+        {"team", "mailTo", "and phones"},
+        {"team", "address", "and phones"},
+        {"team", "city", "and phones"},
+        {"team", "state", "and phones"},
+        {"team", "zip", "and phones"},
+        {"team", "country", "and phones"},
+        {"team", "dayPhone", "and phones"},
+        {"team", "evePhone", "and phones"},
+        {"team", "fax", "and phones"},
+        {"team", "email", "and phones"},
+        {"meet", "fees", "qualifying times"},
+        {"meet", "sessions", "qualifying times"},
+        {"meet", "address", "entry rules"},
+        {"meet", "city", "entry rules"},
+        {"meet", "state", "entry rules"},
+        {"meet", "zip", "entry rules"},
+        {"meet", "country", "entry rules"},
+        {"meet", "meetTypeCode", "entry rules"},
+        {"meet", "sanction", "entry rules"},
+        {"meet", "isMasters", "entry rules"},
+        {"meet", "altitude", "entry rules"},
+        {"meet", "nonConformingFactor", "entry rules"},
+        {"meet", "seedFastToSlow", "entry rules"},
+        {"meet", "eligibility", "entry rules"},
+        {"meet", "preEnteredAthleteIDs", "entry rules"},
+        {"meet", "preEnteredSessions", "entry rules"},
+        {"meet", "hostTeamCode", "entry rules"},
+        {"meet", "hostLSC", "entry rules"},
+        {"meet", "notes", "entry rules"},
+        {"meet", "facilityID", "entry rules"},
+        {"meet", "templateName", "entry rules"},
+        {"meet", "lanes", "entry rules"},
+        {"meet", "evenOrOdd", "entry rules"},
+        {"event", "division", "and rounds"},
+        {"event", "fee", "and rounds"},
+        {"event", "rounds", "and rounds"},
+        {"event", "qualifying", "qualifying times"},
+        {"event", "diveBoard", "diving board"},
+        {"entry", "isAlternate", "alternate mark"},
+        {"entry", "notes", "alternate mark"},
+        {"swim", "diveBoard", "diving board"},
+    };
+    return fields;
 }
 
-void meetAsSynced(QJsonObject& o)
+// Stamps of each side's own edits: when the record was last changed or made
+// on that computer.
+const std::vector<std::pair<const char*, const char*>> kOwnStamps = {
+    {"athlete", "lastUpdated"},
+    {"entry", "createdAt"},
+};
+
+// Whether a member of a record is one of the listed; with the words of its
+// line in the card.
+const StaysHere* stayingField(const std::string& record, const QString& field)
 {
-    // The phone knows the course, not the course mode ("LO").
-    QJsonObject mode = o.value(QStringLiteral("courseMode")).toObject();
-    mode.insert(QStringLiteral("raw"), mode.value(QStringLiteral("raw")).toString().left(1));
-    o.insert(QStringLiteral("courseMode"), mode);
+    for (const StaysHere& row : staysOnThisComputer()) {
+        if (record == row.record && field == QLatin1String(row.field))
+            return &row;
+    }
+    return nullptr;
 }
 
-void eventAsSynced(QJsonObject& o)
+bool isOwnStamp(const std::string& record, const QString& field)
 {
-    o.remove(QStringLiteral("diveBoard"));
-    o.remove(QStringLiteral("numDives"));
+    return std::any_of(kOwnStamps.begin(), kOwnStamps.end(), [&](const auto& stamp) {
+        return record == stamp.first && field == QLatin1String(stamp.second);
+    });
 }
 
-void entryAsSynced(QJsonObject& o)
+// Equal values, numbers equal but for the last bits of a double: a time
+// read from a file as 115.00999999999999 is the 115.01 the other side reads
+// back from its text.
+bool sameValue(const QJsonValue& x, const QJsonValue& y)
 {
-    o.remove(QStringLiteral("createdAt"));
-    if (o.contains(QStringLiteral("customTime")))
-        o.insert(QStringLiteral("customTime"), std::round(o.value(QStringLiteral("customTime")).toDouble() * 100) / 100);
+    if (x.isDouble() && y.isDouble())
+        return std::abs(x.toDouble() - y.toDouble()) <= 1e-9 * std::max(1.0, std::abs(x.toDouble()));
+    if (x.isArray() && y.isArray()) {
+        const QJsonArray a = x.toArray(), b = y.toArray();
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (!sameValue(a.at(i), b.at(i)))
+                return false;
+        }
+        return true;
+    }
+    if (x.isObject() && y.isObject()) {
+        const QJsonObject a = x.toObject(), b = y.toObject();
+        if (a.keys() != b.keys())
+            return false;
+        for (const QString& key : a.keys()) {
+            if (!sameValue(a.value(key), b.value(key)))
+                return false;
+        }
+        return true;
+    }
+    return x == y;
 }
 
-void swimAsSynced(QJsonObject& o)
-{
-    o.remove(QStringLiteral("diveBoard"));
-}
-
-std::map<QString, QJsonObject> normalized(std::map<QString, QJsonObject> records, Normalize normalize)
-{
-    for (auto& [id, record] : records)
-        normalize(record);
-    return records;
-}
-
-// Every difference of two collections, one line per record and member.
+// Every difference of two collections, one line per record and member; the
+// listed members are compared only against the record's default on the
+// receiving side (`blank`), and the card words of those that differ are
+// gathered in `staying`.
 std::vector<std::string> differences(const char* collection, const std::map<QString, QJsonObject>& sent,
-                                     const std::map<QString, QJsonObject>& got)
+                                     const std::map<QString, QJsonObject>& got, const QJsonObject& blank,
+                                     std::set<std::string>& staying)
 {
     std::vector<std::string> out;
     for (const auto& [id, record] : sent) {
@@ -156,13 +310,23 @@ std::vector<std::string> differences(const char* collection, const std::map<QStr
         QStringList keys = record.keys() + it->second.keys();
         keys.removeDuplicates();
         for (const QString& key : keys) {
-            if (record.value(key) == it->second.value(key))
+            if (isOwnStamp(collection, key))
+                continue;
+            // With a birth date the age is worked out on each side from its
+            // own age-up day; the phone's record has the birth date alone.
+            if (std::string(collection) == "athlete" && key == QLatin1String("age")
+                && record.contains(QStringLiteral("birthDate")))
+                continue;
+            const QJsonValue expected = stayingField(collection, key) ? blank.value(key) : record.value(key);
+            if (stayingField(collection, key) && record.value(key) != expected)
+                staying.insert(stayingField(collection, key)->cardWords);
+            if (sameValue(expected, it->second.value(key)))
                 continue;
             const auto text = [](const QJsonValue& v) {
                 return QJsonDocument(QJsonObject{{QStringLiteral("v"), v}}).toJson(QJsonDocument::Compact).toStdString();
             };
             out.push_back(std::string(collection) + " " + id.toStdString() + " ." + key.toStdString() + ": "
-                          + text(record.value(key)) + " vs " + text(it->second.value(key)));
+                          + text(expected) + " vs " + text(it->second.value(key)));
         }
     }
     for (const auto& [id, record] : got) {
@@ -172,46 +336,15 @@ std::vector<std::string> differences(const char* collection, const std::map<QStr
     return out;
 }
 
-// An event by what it is rather than by its ID: result events that the
-// phone sees as one event cross as one, and are made again on arrival with
-// IDs of their own.
-QString eventKey(const Meet& meet, const MeetEvent& event)
-{
-    return uuidText(meet.id) + QLatin1Char('|') + rawValue(event.kind) + QLatin1Char('|')
-        + QString::number(event.number) + event.letter + QLatin1Char('|') + rawValue(event.gender)
-        + rawValue(event.stroke) + QString::number(event.distance) + QLatin1Char('|')
-        + QString::number(event.lowAge) + QLatin1Char('-') + QString::number(event.highAge)
-        + (event.isRelay ? QStringLiteral("R") : QString());
-}
-
 std::map<QString, QJsonObject> eventsOf(const TeamDatabase& db)
 {
     std::map<QString, QJsonObject> out;
     for (const Meet& meet : db.meets) {
         for (const MeetEvent& event : meet.events) {
             QJsonObject o = event.toJson().toObject();
-            if (event.kind == EventKind::result)
-                o.remove(QStringLiteral("id"));
-            out.emplace(eventKey(meet, event), o);
+            o.insert(QStringLiteral("meetID"), uuidText(meet.id));
+            out.emplace(uuidText(event.id), o);
         }
-    }
-    return out;
-}
-
-// The swims, each naming its event by what the event is.
-std::map<QString, QJsonObject> swimsOf(const TeamDatabase& db)
-{
-    QHash<QUuid, QString> keys;
-    for (const Meet& meet : db.meets) {
-        for (const MeetEvent& event : meet.events)
-            keys.insert(event.id, eventKey(meet, event));
-    }
-    std::map<QString, QJsonObject> out;
-    for (const SwimResult& swim : db.results) {
-        QJsonObject o = swim.toJson().toObject();
-        if (swim.eventID)
-            o.insert(QStringLiteral("eventID"), keys.value(*swim.eventID, QStringLiteral("no such event")));
-        out.emplace(uuidText(swim.id), o);
     }
     return out;
 }
@@ -231,7 +364,8 @@ std::string fileCaseName(const ::testing::TestParamInfo<const char*>& info)
 {
     static const char* const names[] = {"Mm4Ymca",        "Mm2MultiTeam",   "Mm5RelayAlternates", "Sec2019",
                                         "PgSoudertonHy3", "TennEntriesHy3", "PgSoudertonCl2",     "TennEntriesCl2",
-                                        "SampleRoster"};
+                                        "SampleRoster",   "LenexMasters",   "LenexResults",       "DsvMarienberg",
+                                        "DsvDresden"};
     return names[info.index];
 }
 
@@ -265,8 +399,16 @@ TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSett
                 ASSERT_TRUE(again);
                 int shown = 0;
                 for (const auto& [key, payload] : again->changed) {
-                    if (++shown <= 3)
-                        ADD_FAILURE() << "still sends " << key.toStdString() << ": " << payload.left(600).toStdString();
+                    if (++shown > 3)
+                        break;
+                    const auto held = side->ledgers[c.value].entries.find(key);
+                    const auto last = held == side->ledgers[c.value].entries.end()
+                        ? std::nullopt
+                        : ledgerPayloadBytes(held->second);
+                    ADD_FAILURE() << "still sends " << key.toStdString() << ": "
+                                  << (last ? firstDifference(QJsonDocument::fromJson(*last).object(),
+                                                             QJsonDocument::fromJson(payload).object())
+                                           : "nothing held: " + payload.left(600).toStdString());
                 }
                 EXPECT_EQ(again->changed.size(), 0u);
                 EXPECT_TRUE(again->deleted.empty());
@@ -278,15 +420,20 @@ TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSett
     const TeamDatabase& got = b.store.db();
     std::vector<std::string> all;
     const auto add = [&all](std::vector<std::string> lines) { all.insert(all.end(), lines.begin(), lines.end()); };
-    const auto compare = [&](const char* collection, const auto& of, Normalize normalize) {
-        add(differences(collection, normalized(of(sent), normalize), normalized(of(got), normalize)));
+    std::set<std::string> staying;
+    const auto compare = [&](const char* collection, const auto& of, const QJsonObject& blank) {
+        add(differences(collection, of(sent), of(got), blank, staying));
     };
-    compare("team", [](const TeamDatabase& db) { return byID(db.teams); }, teamAsSynced);
-    compare("athlete", [](const TeamDatabase& db) { return byID(db.athletes); }, athleteAsSynced);
-    compare("meet", meetsOf, meetAsSynced);
-    compare("event", eventsOf, eventAsSynced);
-    compare("entry", [](const TeamDatabase& db) { return byID(db.entries); }, entryAsSynced);
-    compare("swim", swimsOf, swimAsSynced);
+    compare("team", [](const TeamDatabase& db) { return byID(db.teams); }, Team().toJson().toObject());
+    compare("athlete", [](const TeamDatabase& db) { return byID(db.athletes); }, Athlete().toJson().toObject());
+    compare("meet", meetsOf, Meet().toJson().toObject());
+    compare("event", eventsOf, MeetEvent().toJson().toObject());
+    compare("entry", [](const TeamDatabase& db) { return byID(db.entries); }, MeetEntry().toJson().toObject());
+    compare("swim", [](const TeamDatabase& db) { return byID(db.results); }, SwimResult().toJson().toObject());
+    // What stays on A is what A's card shows.
+    const QString card = computerOnlyDataSummary(sent, a.shadows->ids()).join(QLatin1Char('\n'));
+    for (const std::string& words : staying)
+        EXPECT_TRUE(card.contains(QString::fromStdString(words))) << words << " is not in the card: " << card.toStdString();
     for (size_t i = 0; i < all.size() && i < 40; ++i)
         ADD_FAILURE() << all[i];
     EXPECT_EQ(all.size(), 0u);
@@ -302,7 +449,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3",
                       "sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2",
                       "sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2",
-                      "hytek/Sample Roster.HY3"),
+                      "hytek/Sample Roster.HY3", "formats/lenex/sem2004-results.lef",
+                      "formats/lenex/lenex-java_example-results.lxf",
+                      "formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6",
+                      "formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7"),
     fileCaseName);
 
 // ---- Each field of a team and of its athletes ------------------------------
@@ -319,7 +469,57 @@ struct FieldRow {
     Fare fare;
     std::function<void(Record&)> set;
     const char* cardWords = nullptr;
+    // Why a travelling field cleared on one computer leaves the other's
+    // value (none: the cleared value arrives as well).
+    const char* keptWhenCleared = nullptr;
 };
+
+// Whether a record of the kind is made with the field empty (no value, "",
+// 0, false, an empty list or object), so that setting it as a new record
+// has it clears it; a field made with a live value (a date of today) has
+// no cleared form.
+template <typename Record>
+bool clears(const char* field)
+{
+    const QJsonValue blank = Record().toJson().toObject().value(QLatin1String(field));
+    return blank.isUndefined() || blank.isNull() || blank == QJsonValue(QString()) || blank == QJsonValue(0)
+        || blank == QJsonValue(false) || blank == QJsonValue(QJsonArray()) || blank == QJsonValue(QJsonObject());
+}
+
+// The record with one member as a record of its kind has it when new: the
+// field cleared.
+template <typename Record>
+void clearField(Record& record, const char* field)
+{
+    QJsonObject o = record.toJson().toObject();
+    const QJsonObject blank = Record().toJson().toObject();
+    const QString name = QLatin1String(field);
+    if (blank.contains(name))
+        o.insert(name, blank.value(name));
+    else
+        o.remove(name);
+    record = Record::fromJson(o);
+}
+
+// The table's fields that stay here are the one list the loopback test
+// leaves out of its comparison, with the same words of the card.
+template <typename Rows>
+std::string stayingFieldsNotListed(const char* record, const Rows& rows)
+{
+    QStringList wrong;
+    for (const auto& row : rows) {
+        const StaysHere* listed = stayingField(record, QLatin1String(row.field));
+        const bool stays = row.fare == Fare::staysHere;
+        if (stays != (listed != nullptr) || (stays && QLatin1String(row.cardWords) != QLatin1String(listed->cardWords)))
+            wrong << QLatin1String(row.field);
+    }
+    for (const StaysHere& listed : staysOnThisComputer()) {
+        if (std::string(listed.record) == record
+            && std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return std::string(row.field) == listed.field; }))
+            wrong << QLatin1String(listed.field);
+    }
+    return wrong.join(u' ').toStdString();
+}
 
 TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
 {
@@ -337,12 +537,17 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
         {"birthDate", T, [&day](A& a) { a.birthDate = day; }},
         {"registrationID", T, [](A& a) { a.registrationID = QStringLiteral("050611RANQACKE"); }},
         {"schoolYear", T, [](A& a) { a.schoolYear = QStringLiteral("SO"); }},
+        // The phone's stand-in for none, here a real one; and one with a
+        // blank kept from a fixed-width file.
+        {"schoolYear", T, [](A& a) { a.schoolYear = QStringLiteral("FR"); }},
+        {"schoolYear", T, [](A& a) { a.schoolYear = QStringLiteral("JR "); }},
         {"hsGradYear", T, [](A& a) { a.hsGradYear = 2029; }},
         {"yearOfGraduation", T, [](A& a) { a.yearOfGraduation = 2030; }},
         {"isInactive", T, [](A& a) { a.isInactive = !a.isInactive; }},
         {"federationID", T, [](A& a) { a.federationID = QStringLiteral("F-77"); }},
         {"nameKana", T, [](A& a) { a.nameKana = QStringLiteral("\u30A2\u30C3\u30AB\u30FC"); }},
-        {"manualAge", T, [](A& a) { a.manualAge = 14; }},
+        {"manualAge", T, [](A& a) { a.manualAge = 14; }, nullptr,
+         "without a birth date the phone's record holds the age as the manual age"},
         {"preferredName", S, [](A& a) { a.preferredName = QStringLiteral("Leo"); }, "preferred name"},
         {"primary", S, [](A& a) { a.primary.city = QStringLiteral("Knoxville"); }, "contact details"},
         {"secondary", S, [](A& a) { a.secondary.city = QStringLiteral("Nashville"); }, "contact details"},
@@ -374,9 +579,11 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
     const std::vector<FieldRow<Team>> teamRows = {
         {"id", N, nullptr},
         {"name", T, [](Team& t) { t.name = QStringLiteral("Foothill Aquatics"); }},
-        {"code", T, [](Team& t) { t.code = QStringLiteral("FHIL"); }},
+        {"code", T, [](Team& t) { t.code = QStringLiteral("FHIL"); }, nullptr,
+         "a team always has a code: a blank one arriving keeps the one here"},
         {"shortName", T, [](Team& t) { t.shortName = QStringLiteral("Foothill"); }},
-        {"lsc", T, [](Team& t) { t.lsc = QStringLiteral("PC"); }},
+        {"lsc", T, [](Team& t) { t.lsc = QStringLiteral("PC"); }, nullptr,
+         "a blank LSC is sent as the phone's own rather than wiping it"},
         {"practiceNotes", T, [](Team& t) { t.practiceNotes = QStringLiteral("Pool closed Fridays"); }},
         {"seasonStart", T, [&day](Team& t) { t.seasonStart = day.addYears(15); }},
         {"seasonEnd", T, [&day](Team& t) { t.seasonEnd = day.addYears(16); }},
@@ -422,6 +629,8 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
         };
         EXPECT_EQ(covered(all.toJson().toObject(), athleteRows), QStringList());
         EXPECT_EQ(covered(team.toJson().toObject(), teamRows), QStringList());
+        EXPECT_EQ(stayingFieldsNotListed("athlete", athleteRows), "");
+        EXPECT_EQ(stayingFieldsNotListed("team", teamRows), "");
     }
 
     ManualScheduler scheduler;
@@ -484,9 +693,15 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
                 continue;
             SCOPED_TRACE(row.field);
             if (row.fare == Fare::travels) {
+                // Set (a change from what the file gave), then cleared.
                 onRecord(a, row.set);
                 sync();
                 EXPECT_EQ(member(b, athlete, id, row.field), member(a, athlete, id, row.field));
+                if (row.keptWhenCleared || !clears<Record>(row.field))
+                    continue;
+                onRecord(a, [&row](Record& x) { clearField(x, row.field); });
+                sync();
+                EXPECT_EQ(member(b, athlete, id, row.field), member(a, athlete, id, row.field)) << "cleared";
                 continue;
             }
             // Set here on B; A sends the record again with another change.
@@ -579,9 +794,16 @@ void checkFares(ManualScheduler& scheduler, SyncSide& a, SyncSide& b, QDateTime&
         SCOPED_TRACE(row.field);
         now = now.addSecs(60);
         if (row.fare == Fare::travels) {
+            // Set (a change from what the file gave), then cleared.
             edit(a, row.set);
             syncAll(scheduler, a, b, now);
             EXPECT_EQ(value(b, row.field), value(a, row.field)) << row.field << " did not arrive";
+            if (row.keptWhenCleared || !clears<Record>(row.field))
+                continue;
+            now = now.addSecs(60);
+            edit(a, [&row](Record& r) { clearField(r, row.field); });
+            syncAll(scheduler, a, b, now);
+            EXPECT_EQ(value(b, row.field), value(a, row.field)) << row.field << " cleared did not arrive";
             continue;
         }
         edit(b, row.set);
@@ -646,6 +868,7 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
     meet.ageUpDate = day;
     meet.entryDeadline = day;
     EXPECT_EQ(fieldsWithoutRow(meetRows, meet), "");
+    EXPECT_EQ(stayingFieldsNotListed("meet", meetRows), "");
 
     ManualScheduler scheduler;
     SyncSide a(imported(QStringLiteral("hytek/mm2_2_0fg_relay_multi_team.hy3")));
@@ -697,7 +920,7 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
         {"maxEntriesPerTeam", T, [](E& e) { e.maxEntriesPerTeam = 3; }},
         {"division", S, [](E& e) { e.division = QStringLiteral("Open"); }, "and rounds"},
         {"fee", S, [](E& e) { e.fee = 6.5; }, "and rounds"},
-        {"numDives", S, [](E& e) { e.numDives = 6; }, "and rounds"},
+        {"numDives", T, [](E& e) { e.numDives = 5; }},
         {"rounds", S, [](E& e) { e.rounds = QStringLiteral("PF"); }, "and rounds"},
         {"qualifying", S, [](E& e) { e.qualifying.slowerY = 99; }, "qualifying times"},
         {"diveBoard", S, [](E& e) { e.diveBoard = 3; }, "diving board"},
@@ -705,6 +928,7 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
     E event;
     event.diveBoard = 1;
     EXPECT_EQ(fieldsWithoutRow(eventRows, event), "");
+    EXPECT_EQ(stayingFieldsNotListed("event", eventRows), "");
     checkFares<MeetEvent>(scheduler, a, b, now, eventRows, findEvent,
                           [](E& e) { e.maxEntriesPerTeam += 1; });
 
@@ -748,6 +972,7 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
     R swim;
     swim.splits = {30};
     EXPECT_EQ(fieldsWithoutRow(swimRows, swim), "");
+    EXPECT_EQ(stayingFieldsNotListed("swim", swimRows), "");
     checkFares<SwimResult>(scheduler, a, b, now, swimRows, findSwim, [](R& r) { r.heat += 1; });
 }
 
@@ -780,6 +1005,7 @@ TEST(FieldTable, EachFieldOfAnEntryTravelsOrStaysHere)
     };
     En entry;
     EXPECT_EQ(fieldsWithoutRow(entryRows, entry), "");
+    EXPECT_EQ(stayingFieldsNotListed("entry", entryRows), "");
 
     ManualScheduler scheduler;
     SyncSide a(imported(QStringLiteral("hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3")));
@@ -799,6 +1025,48 @@ TEST(FieldTable, EachFieldOfAnEntryTravelsOrStaysHere)
         return nullptr;
     };
     checkFares<MeetEntry>(scheduler, a, b, now, entryRows, findEntry, [](En& e) { e.lane = e.lane % 8 + 1; });
+}
+
+// ---- A meet removed on the other computer ---------------------------------
+
+TEST(MeetRemoval, AMeetRemovedOnOneComputerGoesFromTheOtherWithANoticeNamingIt)
+{
+    ManualScheduler scheduler;
+    SyncSide a(imported(QStringLiteral("hytek/mm2_2_0fg_relay_multi_team.hy3")));
+    SyncSide b(DatabaseStore::newDatabase());
+    QDateTime now(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    syncAll(scheduler, a, b, now, true);
+    ASSERT_EQ(b.store.db().meets.size(), a.store.db().meets.size());
+    ASSERT_FALSE(a.store.db().meets.isEmpty());
+    const Meet gone = a.store.db().meets.first();
+    b.sink.notices.clear();
+
+    TeamDatabase db = a.store.db();
+    db.meets.removeFirst();
+    a.store.put(std::move(db));
+    now = now.addSecs(60);
+    MeetsSyncMapping meets;
+    meets.clock = fixedSyncClock(now);
+    const LoopbackStep step = sendOnce(scheduler, *a.adapter(SyncDataset::meets, meets), a.ledgers[SyncDataset::meets],
+                                       *b.adapter(SyncDataset::meets, meets), b.ledgers[SyncDataset::meets], now);
+    ASSERT_TRUE(step.diff);
+    EXPECT_EQ(step.diff->deleted.size(), 1u);
+    const auto& left = b.store.db().meets;
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(), [&gone](const Meet& m) { return m.id == gone.id; }));
+    ASSERT_EQ(b.sink.notices.size(), 1u);
+    const SyncNotice& notice = b.sink.notices.front();
+    EXPECT_EQ(notice.title, QStringLiteral("Meet Removed"));
+    EXPECT_TRUE(notice.message.contains(QStringLiteral("\u201c") + gone.name.trimmed() + QStringLiteral("\u201d")))
+        << notice.message.toStdString();
+    EXPECT_TRUE(notice.message.contains(QLocale().toString(gone.startDate.toLocalTime().date(), QLocale::ShortFormat)));
+    EXPECT_TRUE(notice.message.contains(QStringLiteral("removed on the other computer")));
+    EXPECT_EQ(notice.date, now);
+
+    // Nothing removed, no notice.
+    b.sink.notices.clear();
+    (void)sendOnce(scheduler, *a.adapter(SyncDataset::meets, meets), a.ledgers[SyncDataset::meets],
+                   *b.adapter(SyncDataset::meets, meets), b.ledgers[SyncDataset::meets], now);
+    EXPECT_TRUE(b.sink.notices.empty());
 }
 
 } // namespace results_files_loopback_test

@@ -442,6 +442,15 @@ TEST_F(HeldMeetDeletionTest, RemoveEverywhereTakesTheMeetAndItsSwimsOffBothCompu
         EXPECT_FALSE(c->sync->ledger(SyncDataset::meets).entries.contains(meetKey));
         EXPECT_TRUE(c->sync->ledger(SyncDataset::swimResults).entries.empty());
     }
+    // The computer the removal reached says which meet went.
+    bool named = false;
+    for (const SyncNotice& notice : a->sync->recentNotices()) {
+        named = named
+            || (notice.title == QStringLiteral("Meet Removed")
+                && notice.message.contains(QStringLiteral("\u201c") + meetName + QStringLiteral("\u201d"))
+                && notice.message.contains(QStringLiteral("removed on the other computer")));
+    }
+    EXPECT_TRUE(named);
     checkInStep();
 }
 

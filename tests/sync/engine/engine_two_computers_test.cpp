@@ -318,6 +318,15 @@ TEST_F(TwoComputersTest, EditsOfOneTeamOnTwoComputersAreBothKept)
     EXPECT_EQ(replacedEditCopies(*a->sync), 1);
     EXPECT_EQ(replacedEditCopies(*b->sync), 0);
     EXPECT_TRUE(hasNotice(*a->sync, QStringLiteral("Changed on Two Devices")));
+    // The notice names the athlete whose edit was replaced, not the team.
+    {
+        QString message;
+        for (const SyncNotice& notice : a->sync->recentNotices()) {
+            if (notice.title == QStringLiteral("Changed on Two Devices"))
+                message = notice.message;
+        }
+        EXPECT_TRUE(message.contains(QStringLiteral("\u201cXavier On B Alder\u201d"))) << message.toStdString();
+    }
 
     // A edits on, then puts its copy back: only X's last name returns; A's
     // later edit, B's edits and the renames stay, on both computers.

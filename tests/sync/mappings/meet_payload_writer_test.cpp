@@ -64,8 +64,9 @@ TEST(MeetPayloadWriterTest, MeetMembers)
 
     const WireJSON bare = encodeMeet(meet);
     EXPECT_EQ(memberNames(bare),
-              (QStringList{"ageUpDate", "course", "endDate", "entryDeadline", "events", "facility", "id", "importedDate",
-                           "name", "notes", "sourceFiles", "sourceFolderPath", "startDate"}));
+              (QStringList{"ageUpDate", "course", "courseMode", "endDate", "entryDeadline", "events", "facility", "id",
+                           "importedDate", "name", "notes", "sourceFiles", "sourceFolderPath", "startDate"}));
+    EXPECT_EQ(text(bare, u"courseMode"), meet.courseMode.raw) << "the whole mode, for other computers";
     EXPECT_EQ(text(bare, u"id"), uuidText(id("B1")));
     EXPECT_EQ(text(bare, u"name"), u"Spring Dual");
     EXPECT_EQ(text(bare, u"notes"), u"bring caps") << "the remarks, not the meet's own notes";

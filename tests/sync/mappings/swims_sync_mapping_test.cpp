@@ -527,6 +527,14 @@ TEST(SwimsSyncMappingTest, ReadingGivesEachMemberItsDefault)
     EXPECT_EQ(m.title(json(R"({"stroke":"F","divePointsTotal":312.45})"), context), QStringLiteral("Diving 312.45"));
     EXPECT_EQ(m.title(json(R"({"athleteID":"00000000-0000-0000-0000-0000000000A1","distance":100,"time":65.4})"), context),
               QStringLiteral("Ann Lee \u2014 100 Freestyle 1:05.40"));
+    {
+        // The name the athlete lists show.
+        Club preferred;
+        preferred.db.athletes[0].preferredName = QStringLiteral("Annie");
+        SyncContext shown(preferred.db, preferred.ids, {}, std::nullopt);
+        EXPECT_EQ(m.title(json(R"({"athleteID":"00000000-0000-0000-0000-0000000000A1","distance":100,"time":65.4})"), shown),
+                  QStringLiteral("Annie Lee \u2014 100 Freestyle 1:05.40"));
+    }
     EXPECT_EQ(m.title(json(R"({"isRelay":true,"teamID":"00000000-0000-0000-0000-0000000000C1","relayLetter":" B ","distance":200,"time":100})"),
                       context),
               QStringLiteral("Sharks B \u2014 200 Freestyle Relay 1:40.00"));

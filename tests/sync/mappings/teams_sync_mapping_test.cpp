@@ -224,8 +224,10 @@ TEST(TeamsSyncMappingTest, ASchoolYearWithBlanksIsSentAsItIsReadAndComesBackUnch
     const WireJSON payload = m.encode(*item, uuidText(id("C1")), nullptr, false, context);
     const auto athletes = payload.arrayForKey(u"athletes");
     ASSERT_EQ(athletes.size(), 2u);
-    EXPECT_EQ(athletes[0].stringForKey(u"classYear"), QStringLiteral("0"));
+    EXPECT_EQ(athletes[0].stringForKey(u"classYear"), QStringLiteral("0 ")) << "as it is";
+    EXPECT_EQ(athletes[0].boolForKey(u"classYearBlank"), false);
     EXPECT_EQ(athletes[1].stringForKey(u"classYear"), QStringLiteral("FR")) << "blanks are no school year";
+    EXPECT_EQ(athletes[1].boolForKey(u"classYearBlank"), true) << "and the stand-in is marked";
 
     // Read back over the athletes it came from, nothing changes.
     const auto back = m.decodeItem(payload, uuidText(id("C1")), item, context);

@@ -49,15 +49,21 @@ TEST(WireKeySets, MatchTheAgreedNames)
                                 "relayBestTimes", "lsc"})},
         {athleteWireKeys(), names({"id", "firstName", "middleName", "lastName", "dateOfBirth", "gender", "classYear",
                                    "ussid", "yearOfGraduation", "bestTimes", "birthDateKnown", "manualAge",
-                                   "federationID", "nameKana", "isInactive"})},
+                                   "federationID", "nameKana", "isInactive",
+                                   // written and read by computers only
+                                   "classYearBlank"})},
         {meetWireKeys(), names({"id", "name", "importedDate", "sourceFolderPath", "sourceFiles", "notes", "facility",
                                 "startDate", "endDate", "ageUpDate", "course", "entryDeadline", "maxEventsPerAthlete",
                                 "maxIndividualPerAthlete", "maxRelayPerAthlete", "scoringFormat", "laneConfig",
-                                "ambrelSetup", "bonusRule", "events", "ageSettings"})},
+                                "ambrelSetup", "bonusRule", "events", "ageSettings",
+                                // written and read by computers only
+                                "courseMode"})},
         {eventWireKeys(), names({"id", "number", "name", "gender", "distance", "stroke", "eventType", "round",
                                  "ageGroup", "sessionNumber", "eventOrderInSession", "meetDay", "scheduledStartTime",
                                  "relayLegCount", "facility", "startDateText", "endDateText", "course",
-                                 "individualEntryLimit", "relayEntryLimit", "rawImportFields", "entries"})},
+                                 "individualEntryLimit", "relayEntryLimit", "rawImportFields", "entries",
+                                 // written and read by computers only
+                                 "numDives", "resultEvents"})},
         {entryWireKeys(), names({"id", "teamID", "athleteID", "manualAthleteName", "gender", "seedTime", "notes",
                                  "heat", "lane", "relayDesignation", "relayLegs", "prelimRelayLegs", "isExhibition",
                                  "isBonus", "diveList", "diveScores", "prelimDiveScores", "reactionTime",
@@ -93,7 +99,7 @@ TEST(WireKeySets, MatchTheAgreedNames)
         {attendanceCodeWireKeys(), names({"id", "code", "label", "points", "countsAsAbsence", "countsAsTardy",
                                           "isBuiltIn", "isHidden"})},
     };
-    const qsizetype sizes[] = {14, 15, 21, 22, 34, 5, 18, 8, 3, 8, 4, 43, 14, 6, 11, 5, 1, 8};
+    const qsizetype sizes[] = {14, 16, 22, 24, 34, 5, 18, 8, 3, 8, 4, 43, 14, 6, 11, 5, 1, 8};
     ASSERT_EQ(std::size(cases), std::size(sizes));
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(cases[i].keys, cases[i].expected) << "key set " << i;
