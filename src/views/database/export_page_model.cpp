@@ -178,7 +178,7 @@ void ExportPageModel::save(const std::function<std::optional<ExportPackage>(cons
         return;
     }
     if (package)
-        saveExport(m_store, *package);
+        saveExport(m_store, *package, package->notes);
 }
 
 

@@ -76,9 +76,13 @@ TEST_F(ResultsWriter, TeamsOfEqualCodesKeepTheirOrder)
     const QStringList c1 = linesWithCode(write({first, second}), QStringLiteral("C1"));
     ASSERT_EQ(c1.size(), 2);
     EXPECT_EQ(cols(c1[0], 8, 21), QLatin1String("Swim Club Twin"));
-    // Each team numbers its athletes from 1.
+    // The second team of the code gets a code of its own.
+    EXPECT_NE(cols(c1[0], 3, 7), cols(c1[1], 3, 7));
+    // The athlete numbers run on through the file: a reader keeps one list.
+    QStringList numbers;
     for (const QString& d1 : linesWithCode(write({first, second}), QStringLiteral("D1")))
-        EXPECT_EQ(cols(d1, 4, 8), QLatin1String("    1"));
+        numbers << cols(d1, 4, 8);
+    EXPECT_EQ(numbers, QStringList({"    1", "    2"}));
 }
 
 TEST_F(ResultsWriter, GroupsAndRounds)
