@@ -105,6 +105,8 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
     QStringList parts;
     Round round = swim.round;
     bool exhibition = swim.isExhibition;
+    double time = swim.time;
+    ResultStatus status = swim.status;
     if (writer == Writer::sd3) {
         // An SDIF swim line has no time-trial round, nor a relay line an
         // exhibition mark.
@@ -112,6 +114,12 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
             round = Round::final;
         if (swim.isRelay)
             exhibition = false;
+        // It writes a disqualification "DQ" where the time goes, as real
+        // files do, and has no code of its own for a declared false start.
+        if (status == ResultStatus::dq || status == ResultStatus::dfs) {
+            status = ResultStatus::dq;
+            time = 0;
+        }
     }
     if (swim.isRelay) {
         QStringList legs;
@@ -121,8 +129,8 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
     } else {
         parts << athleteText(index, swim.athleteID);
     }
-    parts << eventText(db, swim) << rawValue(round) << formatSwimTime(swim.time, true)
-          << formatSwimTime(swim.divePointsTotal, true) << rawValue(swim.status)
+    parts << eventText(db, swim) << rawValue(round) << formatSwimTime(time, true)
+          << formatSwimTime(swim.divePointsTotal, true) << rawValue(status)
           << (exhibition ? QStringLiteral("X") : QString());
     QStringList splits;
     for (const double split : normalizedSplits(swim.splits, std::nullopt, swim.time))
