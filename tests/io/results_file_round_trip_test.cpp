@@ -5,6 +5,7 @@
 
 #include "common/test_support.h"
 #include "formats/export/export_packages.h"
+#include "formats/hytek/hy3_builders.h"
 #include "io/import/import_runs.h"
 #include "io/import/lenex_import_run.h"
 #include "io_fixture.h"
@@ -68,14 +69,15 @@ QString dayText(const std::optional<QDateTime>& day)
     return day ? day->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
-// HY3 and SDIF are ASCII files: "Jörg" is written, and comes back, as
-// "Jorg".
+// HY3 and SDIF files keep a name's letters of the Windows code page: "Jörg"
+// comes back as "Jörg"; a letter beyond it is folded ("Łukasz" is written
+// " ukasz").
 QString athleteText(const DatabaseIndex& index, const std::optional<QUuid>& id)
 {
     const Athlete* a = index.athlete(id);
     if (!a)
         return id ? QStringLiteral("?") : QStringLiteral("-");
-    return asciiFieldText(a->lastName) + QLatin1Char(',') + asciiFieldText(a->firstName) + QLatin1Char('/') +
+    return hy3LatinText(a->lastName) + QLatin1Char(',') + hy3LatinText(a->firstName) + QLatin1Char('/') +
            rawValue(a->gender) + QLatin1Char('/') + dayText(a->birthDate);
 }
 
@@ -131,7 +133,9 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
     }
     parts << eventText(db, swim) << rawValue(round) << formatSwimTime(time, true)
           << formatSwimTime(swim.divePointsTotal, true) << rawValue(status)
-          << (exhibition ? QStringLiteral("X") : QString());
+          << (exhibition ? QStringLiteral("X") : QString())
+          // Heat, lane and place; any place below 1 is no place.
+          << QStringLiteral("h%1l%2p%3").arg(swim.heat).arg(swim.lane).arg(std::max<qint64>(swim.place, 0));
     QStringList splits;
     for (const double split : normalizedSplits(swim.splits, std::nullopt, swim.time))
         splits << formatSwimTime(split, true);

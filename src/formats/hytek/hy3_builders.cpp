@@ -269,18 +269,17 @@ QString hy3SeedLine(qint64 heat, qint64 lane, const QString& code)
 
 QString hy3F3Line(const std::vector<HY3Leg>& legs, std::optional<Round> round)
 {
-    // Up to eight slots: real files list a relay's alternates after its four
-    // swimmers ("P5" of the mm5 results).
+    // The known legs one after another, each with its leg number, as real
+    // files list them: "P3", "P4" from the first slot when legs 1 and 2 are
+    // unknown, and a relay's alternates after its four swimmers ("P5"; the
+    // mm5 results).
     QString body = QStringLiteral("F3");
-    const size_t slots = std::clamp<size_t>(legs.size(), 4, 8);
-    for (size_t slot = 0; slot < slots; ++slot) {
-        if (slot < legs.size() && legs[slot]) {
-            const Athlete& athlete = legs[slot]->first;
-            body += hy3SexLetter(athlete.gender) + number(legs[slot]->second, 5) + hy3NameField(athlete.lastName, 5)
-                    + hy3RoundLetter(round) + QString::number(slot + 1);
-        } else {
-            body += blanks(13);
-        }
+    for (size_t slot = 0; slot < std::min<size_t>(legs.size(), 8); ++slot) {
+        if (!legs[slot])
+            continue;
+        const Athlete& athlete = legs[slot]->first;
+        body += hy3SexLetter(athlete.gender) + number(legs[slot]->second, 5) + hy3NameField(athlete.lastName, 5)
+                + hy3RoundLetter(round) + QString::number(slot + 1);
     }
     return hy3FinishedLine(body);
 }

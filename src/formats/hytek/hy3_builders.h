@@ -78,9 +78,9 @@ QString hy3SeedLine(qint64 heat, qint64 lane, const QString& code);
 
 // One leg of an F3 line: the athlete and its number in the file.
 using HY3Leg = std::optional<std::pair<Athlete, qint64>>;
-// 13-column slots, four or as many as there are legs up to eight (a relay's
-// alternates follow its swimmers); a missing leg keeps its slot blank so later
-// legs keep their slot numbers; legs after the eighth are ignored.
+// One 13-column slot per known leg, in leg order, each carrying its leg
+// number (a missing leg takes no slot; a relay's alternates follow its
+// swimmers); legs after the eighth are ignored.
 QString hy3F3Line(const std::vector<HY3Leg>& legs, std::optional<Round> round);
 
 // The text behind the record code of an E2 or F2 result line (no checksum):

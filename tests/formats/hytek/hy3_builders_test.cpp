@@ -285,12 +285,14 @@ TEST(Hy3Builders, RelayLegLine)
     const QString f3 = hy3F3Line({std::make_pair(first, qint64(2)), std::nullopt, std::make_pair(third, qint64(15)),
                                   std::nullopt, std::make_pair(first, qint64(2))},
                                  Round::prelim);
+    // The known legs one after another with their leg numbers, as real files
+    // list them; an alternate follows the four.
     EXPECT_EQ(cols(f3, 3, 15), QLatin1String("M    2Lo   P1"));
-    EXPECT_EQ(cols(f3, 16, 28), QString(13, u' '));
-    EXPECT_EQ(cols(f3, 29, 41), QLatin1String("F   15AbernP3"));
-    EXPECT_EQ(cols(f3, 42, 54), QString(13, u' '));
-    EXPECT_EQ(cols(f3, 55, 67), QLatin1String("M    2Lo   P5")); // an alternate follows the four
-    EXPECT_EQ(cols(f3, 68, 128), QString(61, u' '));
+    EXPECT_EQ(cols(f3, 16, 28), QLatin1String("F   15AbernP3"));
+    EXPECT_EQ(cols(f3, 29, 41), QLatin1String("M    2Lo   P5"));
+    EXPECT_EQ(cols(f3, 42, 128), QString(87, u' '));
+    EXPECT_EQ(cols(hy3F3Line({std::nullopt, std::nullopt, std::make_pair(third, qint64(15))}, Round::final), 3, 15),
+              QLatin1String("F   15AbernF3"));
     EXPECT_EQ(cols(hy3F3Line({std::make_pair(first, qint64(2))}, std::nullopt), 3, 15), QLatin1String("M    2Lo   F1"));
     test::expectWellFormedHy3({f3});
 }
