@@ -102,7 +102,8 @@ QString teamName(const DatabaseIndex& index, const std::optional<QUuid>& id)
 }
 
 // What a swim is, told without the ids that each import makes anew.
-QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimResult& swim, Writer writer)
+QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimResult& swim, Writer writer,
+                 bool relaySplits = true)
 {
     QStringList parts;
     Round round = swim.round;
@@ -137,13 +138,15 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
           // Heat, lane and place; any place below 1 is no place.
           << QStringLiteral("h%1l%2p%3").arg(swim.heat).arg(swim.lane).arg(std::max<qint64>(swim.place, 0));
     QStringList splits;
-    for (const double split : normalizedSplits(swim.splits, std::nullopt, swim.time))
-        splits << formatSwimTime(split, true);
+    if (relaySplits || !swim.isRelay) {
+        for (const double split : normalizedSplits(swim.splits, std::nullopt, swim.time))
+            splits << formatSwimTime(split, true);
+    }
     parts << splits.join(QLatin1Char(','));
     return parts.join(QLatin1Char(' '));
 }
 
-QStringList swimTexts(const TeamDatabase& db, Writer writer)
+QStringList swimTexts(const TeamDatabase& db, Writer writer, bool relaySplits = true)
 {
     const DatabaseIndex index(db);
     QStringList texts;
@@ -152,7 +155,7 @@ QStringList swimTexts(const TeamDatabase& db, Writer writer)
         // from a relay's splits, the other imports make none.
         if (swim.legType == LegType::leadOff)
             continue;
-        texts << swimText(db, index, swim, writer);
+        texts << swimText(db, index, swim, writer, relaySplits);
     }
     std::sort(texts.begin(), texts.end());
     return texts;
@@ -214,6 +217,29 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"formats/lenex/lenex-java_example-results.lxf", Source::lenex},
         Case{"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", Source::lenex},
         Case{"formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7", Source::lenex}));
+
+// The Souderton dual meet exists as HY3 and as SDIF results, written by the
+// same program. Read by our two readers they hold the same swims with the
+// same outcome and exhibition marks: the exhibition mark is the "X" of E1
+// column 84 and E2/F2 column 16 in the HY3 file (148 swims) and of column 156
+// in the SDIF file (148 swims), and column 13 of E2/F2 holds the time code
+// ("Q": the SDIF file's "DQ", "R": its "NS"), never an exhibition mark.
+TEST(OneMeetInBothFormats, SwimsOutcomesAndExhibitionMarksAgree)
+{
+    const TeamDatabase hy3 = importedFrom(
+        Source::meetFile, QStringLiteral("hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3"));
+    const TeamDatabase sdif = importedFrom(
+        Source::meetFile, QStringLiteral("sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2"));
+    qsizetype exhibition = 0;
+    for (const SwimResult& swim : hy3.results)
+        exhibition += swim.isExhibition && !swim.isRelay;
+    EXPECT_EQ(exhibition, 148);
+    // The HY3 file has no split lines; the SDIF file's relay legs carry
+    // blank ones.
+    const QStringList fromHY3 = swimTexts(hy3, Writer::sd3, false);
+    const QStringList fromSDIF = swimTexts(sdif, Writer::sd3, false);
+    EXPECT_EQ(fromHY3, fromSDIF) << differences(fromHY3, fromSDIF);
+}
 
 // One swimmer in events 1A, 1B and 1C: one race description, three events.
 TeamDatabase letteredMeet()
