@@ -202,6 +202,17 @@ std::optional<ExportPackage> ExportActions::records() const
     return std::nullopt;
 }
 
+std::optional<DSVEntriesPackage>
+ExportActions::dsvEntries(int version, const std::vector<DSVEntriesExport::OfficialInfo>& officials) const
+{
+    const Meet* m = meet();
+    const Team* t = m ? team() : nullptr;
+    if (!m || !t)
+        return std::nullopt;
+    return dsvEntriesPackage(*m, *t, m_db, m_index, m_choices.includeRelays, m_choices.includeEntryTimes, version,
+                             officials, m_now.date());
+}
+
 ExportPackage ExportActions::allTables() const
 {
     return allTablesCSVPackage(m_db, m_index, m_now);
