@@ -27,6 +27,8 @@ packages=(
   iso-codes
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip desktop-file-utils python3 poppler-utils
+  # the HY3 peer reader (/work/shared/tools/hy3-peer) the HY3 export tests read our files with
+  python3-attr
   # the update signing check makes its key with the openssl tool
   openssl
   # screenshots of the running application

@@ -3,6 +3,7 @@
 #include "formats/export/all_tables_csv.h"
 #include "formats/export/export_packages.h"
 #include "formats/export/export_save.h"
+#include "formats/hytek/hy3_builders.h"
 #include "formats/hytek/hy3_entries_writer.h"
 #include "formats/hytek/hy3_roster_writers.h"
 #include "formats/hytek/hytek_records.h"
@@ -69,11 +70,13 @@ std::optional<ExportPackage> ExportActions::entriesZip() const
         return std::nullopt;
     const QString base = entriesBaseName(*m, *t);
     ZipWriter zip;
-    zip.add(base + QStringLiteral(".hy3"), writeHY3MeetEntries(*m, *t, m_db, m_index, m_choices.includeRelays,
-                                                                m_choices.includeEntryTimes, m_now));
+    zip.add(base + QStringLiteral(".hy3"),
+            hytekFileBytes(writeHY3MeetEntries(*m, *t, m_db, m_index, m_choices.includeRelays,
+                                               m_choices.includeEntryTimes, m_now)));
     if (m_choices.includeCL2)
-        zip.add(base + QStringLiteral(".cl2"), writeSDIFEntries(*m, *t, m_db, m_index, m_choices.includeRelays,
-                                                                 m_choices.includeEntryTimes, m_now));
+        zip.add(base + QStringLiteral(".cl2"),
+                hytekFileBytes(writeSDIFEntries(*m, *t, m_db, m_index, m_choices.includeRelays,
+                                                m_choices.includeEntryTimes, m_now)));
     return ExportPackage{base + QStringLiteral(".zip"), zip.archiveData(m_now), QStringLiteral("Meet Entries")};
 }
 
@@ -142,7 +145,7 @@ std::optional<ExportPackage> ExportActions::bestTimes() const
         + (m_choices.btCourse ? courseLetter(*m_choices.btCourse) : QStringLiteral("ALL")) + QStringLiteral("-")
         + exportDateStamp(m_now);
     ZipWriter zip;
-    zip.add(base + QStringLiteral(".hy3"), text);
+    zip.add(base + QStringLiteral(".hy3"), hytekFileBytes(text));
     return ExportPackage{base + QStringLiteral(".zip"), zip.archiveData(m_now), QStringLiteral("Best Times")};
 }
 
@@ -197,6 +200,17 @@ std::optional<ExportPackage> ExportActions::records() const
                                  writeHytekRecords(set, m_now), QStringLiteral("Records (REC)")};
     }
     return std::nullopt;
+}
+
+std::optional<DSVEntriesPackage>
+ExportActions::dsvEntries(int version, const std::vector<DSVEntriesExport::OfficialInfo>& officials) const
+{
+    const Meet* m = meet();
+    const Team* t = m ? team() : nullptr;
+    if (!m || !t)
+        return std::nullopt;
+    return dsvEntriesPackage(*m, *t, m_db, m_index, m_choices.includeRelays, m_choices.includeEntryTimes, version,
+                             officials, m_now.date());
 }
 
 ExportPackage ExportActions::allTables() const

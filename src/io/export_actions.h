@@ -6,6 +6,7 @@
 // export ends in. Exports only read the database.
 
 #include "formats/export/export_package.h"
+#include "io/dsv_entries_package.h"
 #include "model/athlete.h"
 #include "model/database_index.h"
 #include "model/enums.h"
@@ -78,6 +79,10 @@ public:
     // "<first 8 of the name, upper-cased>-<course letter>.REC".
     std::optional<ExportPackage> records() const;
     ExportPackage allTables() const;
+    // The DSV entries list of the chosen meet and team in format `version`
+    // (6, 7 or 8) with the officials given; none without both.
+    std::optional<DSVEntriesPackage> dsvEntries(int version,
+                                                const std::vector<DSVEntriesExport::OfficialInfo>& officials) const;
 
 private:
     const Meet* meet() const;

@@ -88,19 +88,27 @@ SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, co
                       const ImportedSwimFields& carried)
 {
     SwimResult merged = existing;
+    // SDIF has no code for a declared false start: written there as "DQ"
+    // without a time, it is the stored false start read back, not a change.
+    SwimResult readBack;
+    if (incoming.status == ResultStatus::dq && existing.status == ResultStatus::dfs && incoming.time <= 0) {
+        readBack = incoming;
+        readBack.status = ResultStatus::dfs;
+    }
+    const SwimResult& file = readBack.status == ResultStatus::dfs ? readBack : incoming;
     // A time read back at the hundredths it was written with is the stored
     // time, whatever binary fraction the reader's arithmetic gave it. A
     // status word in the file's time field (a disqualification written as
     // "DQ") carries no time: the stored one stays when the status agrees.
-    const bool timeWithheld = incoming.status != ResultStatus::ok && incoming.time <= 0 && incoming.status == existing.status;
-    if (!timeWithheld && !sameHundredths(incoming.time, existing.time))
-        merged.time = incoming.time;
-    merged.status = incoming.status;
-    merged.course = incoming.course;
-    const bool codeWithheld = !carried.dqCode && incoming.status != ResultStatus::ok && incoming.status == existing.status;
+    const bool timeWithheld = file.status != ResultStatus::ok && file.time <= 0 && file.status == existing.status;
+    if (!timeWithheld && !sameHundredths(file.time, existing.time))
+        merged.time = file.time;
+    merged.status = file.status;
+    merged.course = file.course;
+    const bool codeWithheld = !carried.dqCode && file.status != ResultStatus::ok && file.status == existing.status;
     if (!codeWithheld)
-        merged.dqCode = incoming.dqCode;
-    merged.place = incoming.place;
+        merged.dqCode = file.dqCode;
+    merged.place = file.place;
     if (carried.points)
         merged.points = incoming.points;
     if (incoming.heat > 0 || incoming.lane > 0) {

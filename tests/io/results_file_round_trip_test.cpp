@@ -5,6 +5,7 @@
 
 #include "common/test_support.h"
 #include "formats/export/export_packages.h"
+#include "formats/hytek/hy3_builders.h"
 #include "io/import/import_runs.h"
 #include "io/import/lenex_import_run.h"
 #include "io_fixture.h"
@@ -68,14 +69,15 @@ QString dayText(const std::optional<QDateTime>& day)
     return day ? day->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
-// HY3 and SDIF are ASCII files: "Jörg" is written, and comes back, as
-// "Jorg".
+// HY3 and SDIF files keep a name's letters of the Windows code page: "Jörg"
+// comes back as "Jörg"; a letter beyond it is folded ("Łukasz" is written
+// " ukasz").
 QString athleteText(const DatabaseIndex& index, const std::optional<QUuid>& id)
 {
     const Athlete* a = index.athlete(id);
     if (!a)
         return id ? QStringLiteral("?") : QStringLiteral("-");
-    return asciiFieldText(a->lastName) + QLatin1Char(',') + asciiFieldText(a->firstName) + QLatin1Char('/') +
+    return hy3LatinText(a->lastName) + QLatin1Char(',') + hy3LatinText(a->firstName) + QLatin1Char('/') +
            rawValue(a->gender) + QLatin1Char('/') + dayText(a->birthDate);
 }
 
@@ -100,11 +102,14 @@ QString teamName(const DatabaseIndex& index, const std::optional<QUuid>& id)
 }
 
 // What a swim is, told without the ids that each import makes anew.
-QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimResult& swim, Writer writer)
+QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimResult& swim, Writer writer,
+                 bool relaySplits = true)
 {
     QStringList parts;
     Round round = swim.round;
     bool exhibition = swim.isExhibition;
+    double time = swim.time;
+    ResultStatus status = swim.status;
     if (writer == Writer::sd3) {
         // An SDIF swim line has no time-trial round, nor a relay line an
         // exhibition mark.
@@ -112,6 +117,12 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
             round = Round::final;
         if (swim.isRelay)
             exhibition = false;
+        // It writes a disqualification "DQ" where the time goes, as real
+        // files do, and has no code of its own for a declared false start.
+        if (status == ResultStatus::dq || status == ResultStatus::dfs) {
+            status = ResultStatus::dq;
+            time = 0;
+        }
     }
     if (swim.isRelay) {
         QStringList legs;
@@ -121,17 +132,21 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
     } else {
         parts << athleteText(index, swim.athleteID);
     }
-    parts << eventText(db, swim) << rawValue(round) << formatSwimTime(swim.time, true)
-          << formatSwimTime(swim.divePointsTotal, true) << rawValue(swim.status)
-          << (exhibition ? QStringLiteral("X") : QString());
+    parts << eventText(db, swim) << rawValue(round) << formatSwimTime(time, true)
+          << formatSwimTime(swim.divePointsTotal, true) << rawValue(status)
+          << (exhibition ? QStringLiteral("X") : QString())
+          // Heat, lane and place; any place below 1 is no place.
+          << QStringLiteral("h%1l%2p%3").arg(swim.heat).arg(swim.lane).arg(std::max<qint64>(swim.place, 0));
     QStringList splits;
-    for (const double split : normalizedSplits(swim.splits, std::nullopt, swim.time))
-        splits << formatSwimTime(split, true);
+    if (relaySplits || !swim.isRelay) {
+        for (const double split : normalizedSplits(swim.splits, std::nullopt, swim.time))
+            splits << formatSwimTime(split, true);
+    }
     parts << splits.join(QLatin1Char(','));
     return parts.join(QLatin1Char(' '));
 }
 
-QStringList swimTexts(const TeamDatabase& db, Writer writer)
+QStringList swimTexts(const TeamDatabase& db, Writer writer, bool relaySplits = true)
 {
     const DatabaseIndex index(db);
     QStringList texts;
@@ -140,7 +155,7 @@ QStringList swimTexts(const TeamDatabase& db, Writer writer)
         // from a relay's splits, the other imports make none.
         if (swim.legType == LegType::leadOff)
             continue;
-        texts << swimText(db, index, swim, writer);
+        texts << swimText(db, index, swim, writer, relaySplits);
     }
     std::sort(texts.begin(), texts.end());
     return texts;
@@ -202,6 +217,29 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"formats/lenex/lenex-java_example-results.lxf", Source::lenex},
         Case{"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", Source::lenex},
         Case{"formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7", Source::lenex}));
+
+// The Souderton dual meet exists as HY3 and as SDIF results, written by the
+// same program. Read by our two readers they hold the same swims with the
+// same outcome and exhibition marks: the exhibition mark is the "X" of E1
+// column 84 and E2/F2 column 16 in the HY3 file (148 swims) and of column 156
+// in the SDIF file (148 swims), and column 13 of E2/F2 holds the time code
+// ("Q": the SDIF file's "DQ", "R": its "NS"), never an exhibition mark.
+TEST(OneMeetInBothFormats, SwimsOutcomesAndExhibitionMarksAgree)
+{
+    const TeamDatabase hy3 = importedFrom(
+        Source::meetFile, QStringLiteral("hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3"));
+    const TeamDatabase sdif = importedFrom(
+        Source::meetFile, QStringLiteral("sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2"));
+    qsizetype exhibition = 0;
+    for (const SwimResult& swim : hy3.results)
+        exhibition += swim.isExhibition && !swim.isRelay;
+    EXPECT_EQ(exhibition, 148);
+    // The HY3 file has no split lines; the SDIF file's relay legs carry
+    // blank ones.
+    const QStringList fromHY3 = swimTexts(hy3, Writer::sd3, false);
+    const QStringList fromSDIF = swimTexts(sdif, Writer::sd3, false);
+    EXPECT_EQ(fromHY3, fromSDIF) << differences(fromHY3, fromSDIF);
+}
 
 // One swimmer in events 1A, 1B and 1C: one race description, three events.
 TeamDatabase letteredMeet()

@@ -15,7 +15,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -45,8 +47,12 @@ const QStringList& kinds()
     return all;
 }
 
-std::optional<Request> parse(const QStringList& arguments)
+std::optional<Request> parse(const QStringList& arguments, QByteArray& err)
 {
+    if (!arguments.isEmpty() && arguments.front() == u"hyv") {
+        err += "hyv is not an export kind: the program writes no HYV files (ev3 writes a meet's events)\n";
+        return std::nullopt;
+    }
     if (arguments.isEmpty() || !kinds().contains(arguments.front()))
         return std::nullopt;
     Request request;
@@ -92,7 +98,24 @@ bool needsTeam(const QString& kind)
 struct Built {
     std::vector<ExportPackage> packages;
     QStringList warnings;
+    // Why this file is not written.
+    QByteArray refusal;
 };
+
+// The name, made unique among the names this run has written: a second file
+// of the same name (two meets' results, two sets of the same first eight
+// letters) gets "-2" before its extension, a third "-3", and so on.
+QString uniqueName(const QString& name, QSet<QString>& used)
+{
+    const QFileInfo info(name);
+    const QString stem = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString candidate = name;
+    for (int n = 2; used.contains(candidate.toLower()); ++n)
+        candidate = stem + QLatin1Char('-') + QString::number(n) + suffix;
+    used.insert(candidate.toLower());
+    return candidate;
+}
 
 // The choices the page would hold for each file, in the page's order.
 std::vector<ExportChoices> choiceList(const Request& request, const TeamDatabase& db, QByteArray& err)
@@ -158,6 +181,18 @@ Built build(const Request& request, const TeamDatabase& db, const DatabaseIndex&
     const ExportActions actions(db, index, choices, now);
     std::optional<ExportPackage> package;
     const QString& kind = request.kind;
+    if (kind == u"ev3") {
+        // The page writes a meet's events; a meet that holds none (results
+        // imported without them) would give a file with no events at all.
+        const Meet* meet = index.meet(choices.meetID);
+        const bool any = meet && std::any_of(meet->events.begin(), meet->events.end(), [&](const MeetEvent& e) {
+            return e.kind == choices.eventsKind;
+        });
+        if (meet && !any) {
+            built.refusal = "the meet " + meet->name.toUtf8() + " has no events to write to an EV3 file\n";
+            return built;
+        }
+    }
     if (kind == u"hy3") {
         package = actions.resultsZip();
     } else if (kind == u"sd3") {
@@ -178,33 +213,22 @@ Built build(const Request& request, const TeamDatabase& db, const DatabaseIndex&
         const Meet* meet = index.meet(choices.meetID);
         const Team* team = meet ? index.team(choices.teamID) : nullptr;
         if (meet && team) {
-            const std::vector<DSVEntriesExport::OfficialInfo> officials =
-                DSVEntriesExport::loadOfficials(meet->id, team->id, UserDefaults::standard());
-            const DSVEntriesPackage made =
-                dsvEntriesPackage(*meet, *team, db, index, choices.includeRelays, choices.includeEntryTimes,
-                                  request.dsvVersion, officials, now.date());
-            package = made.package;
-            built.warnings = dsvEntriesWarnings(made.output);
+            const std::optional<DSVEntriesPackage> made = actions.dsvEntries(
+                request.dsvVersion, DSVEntriesExport::loadOfficials(meet->id, team->id, UserDefaults::standard()));
+            if (made) {
+                package = made->package;
+                built.warnings = dsvEntriesWarnings(made->output);
+            }
         }
     } else if (kind == u"hrn") {
-        // The backup card's run: the chosen team, else every team in stored
-        // order.
-        std::vector<QUuid> teams;
-        if (choices.teamID) {
-            teams.push_back(*choices.teamID);
-        } else {
-            for (const Team& team : db.teams)
-                teams.push_back(team.id);
-        }
-        const HRNBackupExport written = HRNInterop::exportBackup(db, index, teams);
-        package = ExportPackage{QStringLiteral("ZivuRavero-")
-                                    + QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"))
-                                    + QStringLiteral(".zivuravero"),
-                                written.archive, QStringLiteral("Harnel backup")};
-        built.warnings = written.leftOut;
+        HRNInterop::HRNBackupPackage made = HRNInterop::backupPackage(db, index, choices.teamID, now);
+        package = std::move(made.package);
+        built.warnings = std::move(made.leftOut);
     }
-    if (package)
+    if (package) {
+        built.warnings += package->notes;
         built.packages.push_back(std::move(*package));
+    }
     return built;
 }
 
@@ -224,7 +248,7 @@ bool writeFile(const QString& path, const QByteArray& data, QByteArray& err)
 int exportCommand(const QStringList& arguments, QByteArray& out, QByteArray& err)
 {
     using namespace export_command;
-    const std::optional<Request> request = parse(arguments);
+    const std::optional<Request> request = parse(arguments, err);
     if (!request)
         return 2;
     const std::optional<QByteArray> bytes = readWholeImportFile(request->dbPath);
@@ -239,6 +263,7 @@ int exportCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
     std::vector<ExportPackage> packages;
     for (const ExportChoices& choices : choiceList(*request, db, err)) {
         Built built = build(*request, db, index, choices, now);
+        err += built.refusal;
         for (const QString& warning : std::as_const(built.warnings))
             err += warning.toUtf8() + '\n';
         for (ExportPackage& package : built.packages)
@@ -251,9 +276,11 @@ int exportCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
     const QFileInfo target(request->outPath);
     if (target.isDir()) {
         const QDir folder(request->outPath);
+        QSet<QString> used;
         for (const ExportPackage& package : packages) {
-            // The proposed name is the program's own, never a path.
-            const QString path = folder.filePath(QFileInfo(package.fileName).fileName());
+            // The proposed name is the program's own, never a path; a name
+            // this run has written already is not written over.
+            const QString path = folder.filePath(uniqueName(QFileInfo(package.fileName).fileName(), used));
             if (!writeFile(path, package.data, err))
                 return 2;
             out += path.toUtf8() + '\n';

@@ -16,7 +16,9 @@
 //                                       Import page does; the reports as JSON
 //   qvlfmt export hy3|hy3-entries|sd3|ev3|std|rec|dsv|zkx|hrn|csv --db DB
 //          [--meet NAME] [--team CODE] [--set NAME] [--version V] --out PATH
-//                                       a file of the Export page
+//                                       a file of the Export page (no
+//                                       hyv: HYV files are read, never
+//                                       written; ev3 writes the events)
 //   qvlfmt hrn-dump FILE               what a phone-app backup holds
 //   qvlfmt hrn-export --db DB [--team CODE] [--id-map FILE] --out FILE
 //                                       the phone-app backup of a database
@@ -102,6 +104,8 @@ int usage()
                   "                     [--only CODE]\n"
                   "       qvlfmt export hy3|hy3-entries|sd3|ev3|std|rec|dsv|zkx|hrn|csv --db DB [--meet NAME]\n"
                   "                     [--team CODE] [--set NAME] [--version 6|7|8] --out FILE|FOLDER\n"
+                  "                     (no hyv: the program reads HYV event files but writes none; ev3 writes\n"
+                  "                     a meet's events)\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
                   "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
                   "       qvlfmt hrn-export --db DB [--team CODE] [--id-map FILE] --out FILE\n"

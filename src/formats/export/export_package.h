@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace qvl {
 
@@ -15,6 +16,9 @@ struct ExportPackage {
     QByteArray data;
     // What the file holds, in a few words ("Meet Results").
     QString kind;
+    // What the writer changed to fit the format and the reader should know
+    // ("Team H-BSGO (...) is written as H-BS1: ..."); shown with the result.
+    QStringList notes;
 
     bool operator==(const ExportPackage&) const = default;
 };

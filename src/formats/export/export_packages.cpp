@@ -2,6 +2,7 @@
 
 #include "formats/csv/athletes_csv.h"
 #include "formats/hytek/ev3_writer.h"
+#include "formats/hytek/hy3_builders.h"
 #include "formats/hytek/hy3_entries_writer.h"
 #include "formats/hytek/hy3_results_writer.h"
 #include "formats/hytek/hy3_roster_writers.h"
@@ -18,7 +19,7 @@ namespace {
 ExportPackage zippedHY3(const QString& stem, const QString& text, const QString& kind, const QDateTime& now)
 {
     ZipWriter zip;
-    zip.add(stem + QStringLiteral(".hy3"), text);
+    zip.add(stem + QStringLiteral(".hy3"), hytekFileBytes(text));
     return ExportPackage{stem + QStringLiteral(".zip"), zip.archiveData(now), kind};
 }
 
@@ -57,7 +58,7 @@ ExportPackage hy3EntriesPackage(const Meet& meet, const Team& team, const TeamDa
     const QString text = writeHY3MeetEntries(meet, team, database, index, includeRelays, includeEntryTimes, now);
     const QString name = fileNamePart(team.code) + QStringLiteral("-Entries-") + fileNamePart(meet.name, 30)
         + QStringLiteral("-") + exportDateStamp(now) + QStringLiteral(".hy3");
-    return ExportPackage{name, text.toUtf8(), QStringLiteral("Meet Entries (HY3)")};
+    return ExportPackage{name, hytekFileBytes(text), QStringLiteral("Meet Entries (HY3)")};
 }
 
 ExportPackage hy3ResultsPackage(const Meet& meet, const std::optional<std::vector<QUuid>>& teamIDs,
@@ -68,9 +69,12 @@ ExportPackage hy3ResultsPackage(const Meet& meet, const std::optional<std::vecto
     const Team* team = teamIDs && !teamIDs->empty() ? index.team(teamIDs->front()) : nullptr;
     const QString stem = (team ? fileNamePart(team->code) : QStringLiteral("ALL")) + QStringLiteral("-Results")
         + QString::asprintf("%03d", sequence);
-    const QString text =
-        writeHY3MeetResults(&meet, results, QStringLiteral("Meet Results"), database, index, includeSplits, now);
-    return zippedHY3(stem, text, QStringLiteral("Meet Results"), now);
+    QStringList notes;
+    const QString text = writeHY3MeetResults(&meet, results, QStringLiteral("Meet Results"), database, index,
+                                             includeSplits, now, &notes);
+    ExportPackage package = zippedHY3(stem, text, QStringLiteral("Meet Results"), now);
+    package.notes = notes;
+    return package;
 }
 
 ExportPackage sd3ResultsPackage(const Meet& meet, const std::optional<std::vector<QUuid>>& teamIDs,
@@ -79,7 +83,7 @@ ExportPackage sd3ResultsPackage(const Meet& meet, const std::optional<std::vecto
 {
     const QList<SwimResult> results = meetResultsForTeams(meet, teamIDs, database, index);
     const QString text = writeSDIFResults(meet, results, database, index, includeSplits, now);
-    return ExportPackage{fileNamePart(meet.name, 30) + QStringLiteral("-Results.sd3"), text.toUtf8(),
+    return ExportPackage{fileNamePart(meet.name, 30) + QStringLiteral("-Results.sd3"), hytekFileBytes(text),
                          QStringLiteral("Meet Results (SD3)")};
 }
 
@@ -92,7 +96,7 @@ ExportPackage ev3EventsPackage(const Meet& meet, EventKind kind)
     }
     const QString name = QStringLiteral("Meet Events-") + fileNamePart(meet.name, 40) + QStringLiteral("-")
         + exportDateStamp(meet.startDate) + QStringLiteral(".ev3");
-    return ExportPackage{name, writeEV3MeetEvents(meet, events).toUtf8(), QStringLiteral("Meet Events (EV3)")};
+    return ExportPackage{name, hytekFileBytes(writeEV3MeetEvents(meet, events)), QStringLiteral("Meet Events (EV3)")};
 }
 
 ExportPackage hy3AthletesPackage(const QList<Team>& teams, const TeamDatabase& database, bool includeInactive,

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qvl {
@@ -87,6 +88,16 @@ QString hy3EventSexLetter(Gender gender)
     return QStringLiteral("M");
 }
 
+QString hy3EventSexLetter(Gender gender, bool boysAndGirls)
+{
+    // Age-group and school results name their events' swimmers boys and
+    // girls ("B", "G": the Souderton and mm2 results files); a mixed event
+    // keeps "X" either way.
+    if (!boysAndGirls || gender == Gender::mixed)
+        return hy3EventSexLetter(gender);
+    return gender == Gender::female ? QStringLiteral("G") : QStringLiteral("B");
+}
+
 QString hy3CourseLetter(Course course)
 {
     switch (course) {
@@ -99,6 +110,8 @@ QString hy3CourseLetter(Course course)
 
 QString hy3RoundLetter(std::optional<Round> round)
 {
+    // A time trial's result line is "F", as in the real files (SEC and mm4
+    // results: "T" in column 96 of the entry line, then "E2F").
     if (round == Round::prelim)
         return QStringLiteral("P");
     if (round == Round::semi)
@@ -120,6 +133,42 @@ QString hy3DivingStrokeLetter(std::optional<qint64> board)
     return QStringLiteral("H");
 }
 
+QString hy3LatinText(const QString& text)
+{
+    bool plain = true;
+    for (const QChar c : text)
+        plain = plain && c.unicode() >= 0x20 && c.unicode() <= 0x7E;
+    if (plain)
+        return text;
+    QString out;
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    out.reserve(composed.size());
+    for (const char32_t cp : composed.toUcs4()) {
+        if ((cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA1 && cp <= 0xFF))
+            out += QChar(char16_t(cp));
+        else if (cp == 0xA0)
+            out += QChar(u' ');
+        else
+            out += asciiFieldText(QString::fromUcs4(&cp, 1));
+    }
+    return out;
+}
+
+QString hy3NameField(const QString& text, int width)
+{
+    const QString latin = hy3LatinText(text);
+    if (latin.size() >= width)
+        return latin.left(width);
+    return latin + blanks(width - int(latin.size()));
+}
+
+QByteArray hytekFileBytes(const QString& text)
+{
+    // Every field was made of Latin-1 characters (the writers fold the rest),
+    // which are the same bytes in the Windows code page the files use.
+    return text.toLatin1();
+}
+
 QString hy3TextField(const QString& text, int width)
 {
     const QString ascii = asciiFieldText(text);
@@ -130,9 +179,11 @@ QString hy3TextField(const QString& text, int width)
 
 QString hy3FinishedLine(const QString& body)
 {
-    // Every piece is ASCII already; folding once more keeps a caller's stray
-    // character from breaking the column count.
-    QString line = asciiFieldText(body);
+    // Every piece is ASCII or a name's Latin-1 letter already; folding once
+    // more keeps a caller's stray character from breaking the column count.
+    // The checksum adds the characters' code points, which for these letters
+    // are the file's bytes.
+    QString line = hy3LatinText(body);
     if (line.size() > kBodyWidth)
         line.truncate(kBodyWidth);
     else
@@ -191,12 +242,13 @@ QString hy3C3Line(const Team& team, const Coach* coach)
 
 QString hy3D1Line(const Athlete& athlete, qint64 number, qint64 age)
 {
+    // Real files start the id at its column whatever its length
+    // ("M082497EMMMDALB" of the SEC results, 12 letters of 14).
     const QString id = trimmedSpacesAndTabs(athlete.registrationID);
-    const QString idPiece = id.isEmpty() ? blanks(14) : rightTextField(id.left(14), 14);
     return hy3FinishedLine(QStringLiteral("D1") + hy3SexLetter(athlete.gender) + qvl::padLeftInt(number, 5)
-                           + hy3TextField(athlete.lastName, 20) + hy3TextField(athlete.firstName, 20)
-                           + hy3TextField(athlete.preferredName, 20) + hy3TextField(athlete.middleName.left(1), 1)
-                           + idPiece + blanks(5) + dateField(athlete.birthDate) + qvl::padLeftInt(age, 3)
+                           + hy3NameField(athlete.lastName, 20) + hy3NameField(athlete.firstName, 20)
+                           + hy3NameField(athlete.preferredName, 20) + hy3NameField(athlete.middleName.left(1), 1)
+                           + hy3TextField(id.left(14), 14) + blanks(5) + dateField(athlete.birthDate) + qvl::padLeftInt(age, 3)
                            + hy3TextField(athlete.schoolYear, 2) + blanks(24));
 }
 
@@ -217,17 +269,19 @@ QString hy3SeedLine(qint64 heat, qint64 lane, const QString& code)
 
 QString hy3F3Line(const std::vector<HY3Leg>& legs, std::optional<Round> round)
 {
+    // The known legs one after another, each with its leg number, as real
+    // files list them: "P3", "P4" from the first slot when legs 1 and 2 are
+    // unknown, and a relay's alternates after its four swimmers ("P5"; the
+    // mm5 results).
     QString body = QStringLiteral("F3");
-    for (size_t slot = 0; slot < 4; ++slot) {
-        if (slot < legs.size() && legs[slot]) {
-            const Athlete& athlete = legs[slot]->first;
-            body += hy3SexLetter(athlete.gender) + number(legs[slot]->second, 5) + hy3TextField(athlete.lastName, 5)
-                    + hy3RoundLetter(round) + QString::number(slot + 1);
-        } else {
-            body += blanks(13);
-        }
+    for (size_t slot = 0; slot < std::min<size_t>(legs.size(), 8); ++slot) {
+        if (!legs[slot])
+            continue;
+        const Athlete& athlete = legs[slot]->first;
+        body += hy3SexLetter(athlete.gender) + number(legs[slot]->second, 5) + hy3NameField(athlete.lastName, 5)
+                + hy3RoundLetter(round) + QString::number(slot + 1);
     }
-    return hy3FinishedLine(body + blanks(74));
+    return hy3FinishedLine(body);
 }
 
 QString hy3ResultFields(const SwimResult& result, bool relay)
@@ -245,7 +299,7 @@ QString hy3ResultFields(const SwimResult& result, bool relay)
     return hy3RoundLetter(result.round) + decimal(raised, 8) + hy3CourseLetter(result.course)
            + timeCode(result.status) + code + (result.isExhibition ? QStringLiteral("X") : QStringLiteral(" "))
            + blanks(1) + number(0, 3) + number(result.heat, 3) + number(result.lane, 3)
-           + number(result.placeInHeat.value_or(result.place), 3) + number(result.place, 4) + blanks(32)
+           + number(result.placeInHeat.value_or(0), 3) + number(result.place, 4) + blanks(32)
            + decimal(value, 8) + blanks(relay ? 29 : 14) + dateField(result.swimDate);
 }
 
@@ -254,12 +308,19 @@ QString hy3ResultLine(const SwimResult& result, bool relay, const QString& code)
     return hy3FinishedLine(code + hy3ResultFields(result, relay));
 }
 
-QStringList hy3G1Lines(const std::vector<double>& splits, Round round, Course course)
+QStringList hy3G1Lines(const std::vector<double>& splits, Round round, Course course, qint64 distance)
 {
     QStringList lines;
     if (splits.size() < 2)
         return lines;
-    const qint64 lengthFactor = course == Course::lcm ? 1 : 2;
+    // The count is the distance swum at the split in 25s, in every course:
+    // 100 LCM split at 50 and 100 is "2 4", 100 SCY split every 25 "1 2 3 4"
+    // (the SEC and mm5 results). Without a distance the splits divide
+    // evenly, the pool length is taken for one split.
+    qint64 lengthFactor = course == Course::lcm ? 2 : 1;
+    const qint64 count = qint64(splits.size());
+    if (distance > 0 && distance % count == 0 && (distance / count) % 25 == 0)
+        lengthFactor = distance / count / 25;
     const QString letter = hy3RoundLetter(round);
     QString body;
     for (size_t i = 0; i < splits.size(); ++i) {

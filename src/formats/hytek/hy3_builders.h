@@ -2,7 +2,7 @@
 
 // The builders of HY3 lines: each takes model records or plain values, places
 // every field at its columns, completes the 128-column body and appends the
-// line checksum, giving a 130-character line of printable ASCII without a line
+// line checksum, giving a 130-character line of printable ASCII (names keep their Latin-1 letters) without a line
 // end (the writers join lines with CR LF). Texts are folded to ASCII and cut
 // to their fields; numbers are right-aligned and keep their last digits when
 // too wide. All are pure functions and none fails; the clock is read only
@@ -31,6 +31,8 @@ QString hy3TimestampText(const QDateTime& now = QDateTime::currentDateTime());
 // Letters of the HY3 code tables.
 QString hy3SexLetter(Gender gender);      // "M", "F", "X"
 QString hy3EventSexLetter(Gender gender); // "M", "W", "X"
+// "B", "G", "X" when the events are boys' and girls', else as above.
+QString hy3EventSexLetter(Gender gender, bool boysAndGirls);
 QString hy3CourseLetter(Course course);   // "Y", "S", "L"
 QString hy3RoundLetter(std::optional<Round> round); // "P", "S", else "F"
 // "A" free to "E" medley, "F" diving: the stroke's position.
@@ -42,6 +44,15 @@ QString hy3DivingStrokeLetter(std::optional<qint64> board);
 // A text field: folded to printable ASCII, then blank-filled or cut to
 // `width`.
 QString hy3TextField(const QString& text, int width);
+// The text with its Latin-1 letters kept ("José") and every other character
+// folded as hy3TextField folds it. Real HY3 and SDIF files keep a name's
+// accented letters in the Windows code page.
+QString hy3LatinText(const QString& text);
+// A name field: hy3LatinText, then blank-filled or cut to `width`.
+QString hy3NameField(const QString& text, int width);
+// The bytes of an HY3, SDIF or EV3 text: one byte per character, the
+// Windows code page (Latin-1 for every character the writers keep).
+QByteArray hytekFileBytes(const QString& text);
 // A finished line: the body blank-filled or cut to 128 columns, then its
 // checksum.
 QString hy3FinishedLine(const QString& body);
@@ -67,17 +78,20 @@ QString hy3SeedLine(qint64 heat, qint64 lane, const QString& code);
 
 // One leg of an F3 line: the athlete and its number in the file.
 using HY3Leg = std::optional<std::pair<Athlete, qint64>>;
-// Four 13-column slots; a missing leg keeps its slot blank so later legs keep
-// their slot numbers; legs after the fourth are ignored.
+// One 13-column slot per known leg, in leg order, each carrying its leg
+// number (a missing leg takes no slot; a relay's alternates follow its
+// swimmers); legs after the eighth are ignored.
 QString hy3F3Line(const std::vector<HY3Leg>& legs, std::optional<Round> round);
 
 // The text behind the record code of an E2 or F2 result line (no checksum):
 // 93 characters, or 108 for a relay.
 QString hy3ResultFields(const SwimResult& result, bool relay);
 QString hy3ResultLine(const SwimResult& result, bool relay, const QString& code);
-// G1 lines of eleven splits each; none for fewer than two splits. The length
-// count is the split's number in a long-course pool and twice it otherwise.
-QStringList hy3G1Lines(const std::vector<double>& splits, Round round, Course course);
+// G1 lines of eleven splits each; none for fewer than two splits. Each split's
+// count is the distance swum at it divided by 25, the splits taken as even
+// parts of `distance`; without a distance they divide, one split per length
+// (50 in a long-course pool, 25 otherwise).
+QStringList hy3G1Lines(const std::vector<double>& splits, Round round, Course course, qint64 distance = 0);
 QString hy3H1Line(const QString& code, const QString& description);
 // The disqualification line of a disqualified, did-not-finish or
 // declared-false-start swim; none for any other status, whatever its code (a

@@ -90,16 +90,18 @@ GroupFlags groupFlags(const QList<SwimResult>& swims)
 
 class ResultsWriter {
 public:
-    ResultsWriter(const Meet* meet, const QList<SwimResult>& results, const DatabaseIndex& index, bool includeSplits)
+    ResultsWriter(const Meet* meet, const QList<SwimResult>& results, const DatabaseIndex& index, bool includeSplits,
+                  bool boysAndGirls)
         : meet_(meet)
         , results_(results)
         , index_(index)
         , includeSplits_(includeSplits)
+        , boysAndGirls_(boysAndGirls)
         , swimOffNumbers_(swimOffEventNumbers(results, meet))
     {
     }
 
-    void writeTeams(QStringList& lines);
+    void writeTeams(QStringList& lines, QStringList* notes);
 
 private:
     std::optional<QUuid> teamOf(const SwimResult& swim) const;
@@ -117,7 +119,12 @@ private:
     const QList<SwimResult>& results_;
     const DatabaseIndex& index_;
     bool includeSplits_;
+    bool boysAndGirls_;
     std::map<QString, qint64> swimOffNumbers_;
+    // Athlete numbers run through the whole file, as in real files: a reader
+    // keeps one list of the file's athletes, so a number two teams shared
+    // would give the second team's swims to the first team's athlete.
+    qint64 nextNumber_ = 1;
 };
 
 std::optional<QUuid> ResultsWriter::teamOf(const SwimResult& swim) const
@@ -129,7 +136,7 @@ std::optional<QUuid> ResultsWriter::teamOf(const SwimResult& swim) const
     return std::nullopt;
 }
 
-void ResultsWriter::writeTeams(QStringList& lines)
+void ResultsWriter::writeTeams(QStringList& lines, QStringList* notes)
 {
     QList<Team> teams;
     QHash<QUuid, QList<SwimResult>> swimsByTeam;
@@ -149,8 +156,12 @@ void ResultsWriter::writeTeams(QStringList& lines)
     }
     // Stable: teams of equal codes keep the order of their first swim.
     std::stable_sort(teams.begin(), teams.end(), [](const Team& a, const Team& b) { return a.code < b.code; });
-    for (const Team& team : std::as_const(teams))
-        writeTeam(team, swimsByTeam.value(team.id), lines);
+    const QHash<QUuid, QString> codes = hy3TeamCodes(teams, notes);
+    for (Team team : std::as_const(teams)) {
+        const QUuid id = team.id;
+        team.code = codes.value(id, team.code);
+        writeTeam(team, swimsByTeam.value(id), lines);
+    }
 }
 
 void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims, QStringList& lines)
@@ -186,8 +197,8 @@ void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims, 
     }
     sortAthletesByLastFirst(athletes);
     QHash<QUuid, qint64> numbers;
-    for (qsizetype i = 0; i < athletes.size(); ++i)
-        numbers.insert(athletes[i].id, qint64(i) + 1);
+    for (const Athlete& athlete : std::as_const(athletes))
+        numbers.insert(athlete.id, nextNumber_++);
 
     for (const Athlete& athlete : std::as_const(athletes)) {
         const qint64 number = numbers.value(athlete.id);
@@ -235,7 +246,8 @@ HY3EventColumns ResultsWriter::eventColumns(const WrittenEvent& event, const Swi
 void ResultsWriter::writeSplits(const SwimResult& swim, QStringList& lines) const
 {
     if (includeSplits_)
-        lines << hy3G1Lines(normalizedSplits(swim.splits, std::nullopt, swim.time), swim.round, swim.course);
+        lines << hy3G1Lines(normalizedSplits(swim.splits, std::nullopt, swim.time), swim.round, swim.course,
+                            swim.distance);
 }
 
 void ResultsWriter::writeIndividualSwims(const Athlete& athlete, qint64 number, const QList<SwimResult>& swims,
@@ -271,7 +283,7 @@ void ResultsWriter::writeIndividualSwims(const Athlete& athlete, qint64 number, 
                 columns.distance = event.numDives;
                 columns.strokeLetter = hy3DivingStrokeLetter(event.diveBoard);
             }
-            lines << hy3FinishedLine(hytek::hy3E1Head(athlete.gender, number, athlete.lastName, event.gender)
+            lines << hy3FinishedLine(hytek::hy3E1Head(athlete.gender, number, athlete.lastName, event.gender, boysAndGirls_)
                                      + columns.text() + hy3E1EntryFlags(flags.anyExhibition, swim.round));
             const SwimResult written = writtenSwim(swim, flags);
             lines << hy3ResultLine(written, false, QStringLiteral("E2"));
@@ -291,7 +303,7 @@ void ResultsWriter::writeRelaySwims(const Team& team, const QList<SwimResult>& s
         const GroupFlags flags = groupFlags(group);
         for (const SwimResult& swim : std::as_const(group)) {
             const QString letter = swim.relayLetter.isEmpty() ? QStringLiteral("A") : swim.relayLetter;
-            lines << hy3FinishedLine(hytek::hy3F1Head(team.code, letter, event.gender)
+            lines << hy3FinishedLine(hytek::hy3F1Head(team.code, letter, event.gender, boysAndGirls_)
                                      + eventColumns(event, swim, flags).text()
                                      + hy3E1EntryFlags(flags.anyExhibition, swim.round));
             const SwimResult written = writtenSwim(swim, flags);
@@ -300,7 +312,7 @@ void ResultsWriter::writeRelaySwims(const Team& team, const QList<SwimResult>& s
 
             std::vector<HY3Leg> legs;
             bool anyLeg = false;
-            for (qsizetype slot = 0; slot < std::min<qsizetype>(swim.relayLegs.size(), 4); ++slot) {
+            for (qsizetype slot = 0; slot < std::min<qsizetype>(swim.relayLegs.size(), 8); ++slot) {
                 const Athlete* athlete = index_.athlete(swim.relayLegs[size_t(slot)]);
                 if (athlete && numbers.contains(athlete->id)) {
                     legs.emplace_back(std::make_pair(*athlete, numbers.value(athlete->id)));
@@ -320,6 +332,46 @@ void ResultsWriter::writeRelaySwims(const Team& team, const QList<SwimResult>& s
 
 } // namespace
 } // namespace hy3_results_writer
+
+QHash<QUuid, QString> hy3TeamCodes(const QList<Team>& teams, QStringList* notes)
+{
+    constexpr int kWidth = 5;
+    const auto base = [](const Team& team) { return hy3TextField(team.code, kWidth).trimmed().toUpper(); };
+    QHash<QUuid, QString> codes;
+    QSet<QString> taken;
+    QList<const Team*> clashing;
+    // The first team of each five-letter code keeps it; the others get codes
+    // no team of the file holds.
+    for (const Team& team : teams) {
+        const QString code = base(team);
+        if (codes.contains(team.id))
+            continue;
+        if (!code.isEmpty() && !taken.contains(code)) {
+            codes.insert(team.id, hy3TextField(team.code, kWidth).trimmed());
+            taken.insert(code);
+        } else {
+            clashing.append(&team);
+        }
+    }
+    for (const Team* team : std::as_const(clashing)) {
+        const QString stem = base(*team).isEmpty() ? QStringLiteral("TEAM") : base(*team);
+        for (qint64 n = 1; n < 100000; ++n) {
+            const QString suffix = QString::number(n);
+            const QString code = stem.left(kWidth - int(suffix.size())) + suffix;
+            if (taken.contains(code))
+                continue;
+            taken.insert(code);
+            codes.insert(team->id, code);
+            if (notes)
+                notes->append(QStringLiteral("Team %1 (%2) is written as %3: its code shares its first %4 letters "
+                                             "with another team's.")
+                                  .arg(team->code, team->name, code)
+                                  .arg(kWidth));
+            break;
+        }
+    }
+    return codes;
+}
 
 QString swimEventLetter(const SwimResult& swim, const Meet* meet)
 {
@@ -390,7 +442,7 @@ std::map<QString, qint64> swimOffEventNumbers(const QList<SwimResult>& swims, co
 
 QString writeHY3MeetResults(const Meet* meet, const QList<SwimResult>& results, const QString& description,
                             const TeamDatabase& database, const DatabaseIndex& index, bool includeSplits,
-                            const QDateTime& now)
+                            const QDateTime& now, QStringList* notes)
 {
     QStringList lines;
     lines << hy3A1Line(QStringLiteral("07"), description, database.name, now);
@@ -400,8 +452,9 @@ QString writeHY3MeetResults(const Meet* meet, const QList<SwimResult>& results, 
     } else {
         lines << hy3B1Line(description, QString(), now, now, now) << hy3B2Line(Course::scy, QStringLiteral("Y"), 0);
     }
-    hy3_results_writer::ResultsWriter writer(meet, results, index, includeSplits);
-    writer.writeTeams(lines);
+    hy3_results_writer::ResultsWriter writer(meet, results, index, includeSplits,
+                                             database.preferences.genderDesignation == GenderDesignation::boysGirls);
+    writer.writeTeams(lines, notes);
     return hy3FileText(lines);
 }
 

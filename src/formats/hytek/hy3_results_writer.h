@@ -11,7 +11,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
+#include <QUuid>
 
 #include <map>
 
@@ -38,14 +41,22 @@ QString swimOffKey(const SwimResult& swim);
 // (by ascending event number) decides for all of them.
 std::map<QString, qint64> swimOffEventNumbers(const QList<SwimResult>& swims, const Meet* meet);
 
+// The five-letter team code each team is written under: its own code's first
+// five letters, unless an earlier team of the list holds them; then a code
+// no other team of the file holds ("H-BS1"), with a line in `notes` naming
+// the change.
+QHash<QUuid, QString> hy3TeamCodes(const QList<Team>& teams, QStringList* notes = nullptr);
+
 // The file text (file type "07"): every team owning a result (its own team,
 // else its athlete's team), lowest code first, each with its athletes
-// numbered from 1 by last and first name, their swims grouped by event with
-// the final first, then the team's relays. Swims whose team is unknown are
-// left out. Without a meet, B1 carries `description` and the day of `now`.
-// `now` also stamps the A1 line. Never fails.
+// numbered by last and first name (the numbers running on through the file),
+// their swims grouped by event with the final first, then the team's relays.
+// Swims whose team is unknown are left out. Without a meet, B1 carries
+// `description` and the day of `now`. `now` also stamps the A1 line. Event
+// sexes are boys' and girls' ("B", "G") when the database names them so.
+// Never fails; a team written under another code is named in `notes`.
 QString writeHY3MeetResults(const Meet* meet, const QList<SwimResult>& results, const QString& description,
                             const TeamDatabase& database, const DatabaseIndex& index, bool includeSplits,
-                            const QDateTime& now = QDateTime::currentDateTime());
+                            const QDateTime& now = QDateTime::currentDateTime(), QStringList* notes = nullptr);
 
 } // namespace qvl

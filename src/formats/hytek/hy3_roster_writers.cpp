@@ -109,7 +109,8 @@ QString writeHY3BestTimes(const Team& team, const QList<Athlete>& athletes, std:
                         swim.swimDate = meet->startDate;
                 }
                 lines << hy3ResultLine(swim, false, QStringLiteral("E2"))
-                      << hy3G1Lines(normalizedSplits(swim.splits, std::nullopt, swim.time), swim.round, written);
+                      << hy3G1Lines(normalizedSplits(swim.splits, std::nullopt, swim.time), swim.round, written,
+                                    swim.distance);
             }
         }
     }

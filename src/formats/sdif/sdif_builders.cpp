@@ -42,10 +42,11 @@ QString teamCodeField(const Team& team)
     return field(lsc + team.code, 6);
 }
 
+// Blank when the database holds none, as the Souderton results file writes
+// its swimmers.
 QString citizenship(const Athlete& athlete)
 {
-    const QString c = athlete.registration.citizenship;
-    return field(c.isEmpty() ? QStringLiteral("USA") : c, 3);
+    return field(athlete.registration.citizenship, 3);
 }
 
 QString strokeCode(Stroke stroke)
@@ -61,14 +62,20 @@ QString strokeCode(Stroke stroke)
     return QStringLiteral("1");
 }
 
+// The number right-aligned in three columns and the event's letter in the
+// fourth (" 20 ", " 1A"), as real files write it; a four-digit number fills
+// the field.
 QString eventNumberField(const MeetEvent& event)
 {
-    return field(QString::number(event.number) + event.letter, 4);
+    const QString number = QString::number(event.number);
+    if (number.size() > 3)
+        return field(number + event.letter, 4);
+    return number.rightJustified(3, u' ') + field(event.letter, 1);
 }
 
 QString pointsField(const SwimResult* finals)
 {
-    if (!finals)
+    if (!finals || !(finals->points > 0))
         return blanks(4);
     return padLeftDecimal(finals->points, finals->points >= 99.95 ? 0 : 1, 4);
 }
@@ -77,39 +84,58 @@ QString pointsField(const SwimResult* finals)
 // stands in for the swim-off swim when there is one.
 QString heatsAndPlaces(const SwimResult* prelim, const SwimResult* finals, const SwimResult* swimOff)
 {
+    // A round that was not swum leaves its heat, lane and place blank
+    // (real files: "     1 8     0" for a final in heat 1, lane 8, no place).
     const SwimResult* later = finals ? finals : swimOff;
     QString out;
-    out += padLeftInt(prelim ? prelim->heat : 0, 2);
-    out += padLeftInt(prelim ? prelim->lane : 0, 2);
-    out += padLeftInt(later ? later->heat : 0, 2);
-    out += padLeftInt(later ? later->lane : 0, 2);
-    out += padLeftInt(prelim ? prelim->place : 0, 3);
-    out += padLeftInt(later ? later->place : 0, 3);
+    out += prelim ? padLeftInt(prelim->heat, 2) + padLeftInt(prelim->lane, 2) : blanks(4);
+    out += later ? padLeftInt(later->heat, 2) + padLeftInt(later->lane, 2) : blanks(4);
+    out += prelim ? padLeftInt(prelim->place, 3) : blanks(3);
+    out += later ? padLeftInt(later->place, 3) : blanks(3);
     out += pointsField(finals);
     return out;
 }
 
-QString plainSlot(const SwimResult* swim, Course course)
+// A session the swimmer never swam stays blank: none of the real results
+// files writes "NT" there, and a reader takes "NT" for a swim that was swum
+// without a time. A disqualified swim is "DQ" with its course ("DQY"), as
+// real files write it; the time it swam has no place in the record.
+QString plainSlot(const SwimResult* swim, Course)
 {
     if (!swim)
-        return sdifTimeText(ResultStatus::ok, 0) + sdifCourseCode(course);
-    // A disqualified swim keeps the time it swam: the time, with "X" (the
-    // disqualification code) where its course goes. "DQ" alone would lose it.
-    if (swim->status == ResultStatus::dq && sdifTimeText(ResultStatus::ok, swim->time).trimmed() != u"NT")
-        return sdifTimeText(ResultStatus::ok, swim->time) + QStringLiteral("X");
+        return blanks(9);
     return sdifTimeText(swim->status, swim->time) + sdifCourseCode(swim->course);
+}
+
+QString seedSlot(std::optional<double> seedTime, Course course)
+{
+    if (!seedTime)
+        return blanks(9);
+    return sdifTimeText(ResultStatus::ok, *seedTime) + sdifCourseCode(course);
+}
+
+// A relay leg's order in a round it did not swim is blank in real results
+// files ("F  1": no prelim, no swim-off, first in the final); entries files
+// write "0".
+QString orderDigit(qint64 order, bool blankWhenNone)
+{
+    if (order < 1 && blankWhenNone)
+        return blanks(1);
+    return QString::number(order);
 }
 
 } // namespace
 
 QString sdifCourseCode(Course course)
 {
+    // The letters, not the digits "1" to "3" the format also allows: every
+    // real file writes them ("36.93Y", "57.06L", B1's "L").
     switch (course) {
-    case Course::scm: return QStringLiteral("1");
-    case Course::lcm: return QStringLiteral("3");
+    case Course::scm: return QStringLiteral("S");
+    case Course::lcm: return QStringLiteral("L");
     case Course::scy: break;
     }
-    return QStringLiteral("2");
+    return QStringLiteral("Y");
 }
 
 QString sdifSexCode(Gender gender)
@@ -127,13 +153,14 @@ QString sdifPersonName(const Athlete& athlete)
     QString text = athlete.lastName + QStringLiteral(", ") + athlete.firstName;
     if (!athlete.middleName.isEmpty())
         text += u' ' + athlete.middleName.left(1);
-    return field(text, 28);
+    return hy3NameField(text, 28);
 }
 
 QString sdifAgeOrClass(const Athlete& athlete, qint64 age)
 {
+    // Right-aligned in its two columns (" 9"), as real files write an age.
     if (athlete.birthDate && age > 0)
-        return QString::number(age);
+        return QString::number(age).rightJustified(2, u' ');
     if (!athlete.schoolYear.isEmpty())
         return athlete.schoolYear;
     return QString::number(age);
@@ -154,7 +181,9 @@ QString sdifTimeText(ResultStatus status, double seconds)
     case ResultStatus::ns: text = QStringLiteral("NS"); break;
     case ResultStatus::scratch: text = QStringLiteral("SCR"); break;
     case ResultStatus::dnf: text = QStringLiteral("DNF"); break;
-    case ResultStatus::dfs: text = QStringLiteral("DFS"); break;
+    // SDIF has no code for a declared false start: a swim that did not
+    // count is a disqualification there.
+    case ResultStatus::dfs: text = QStringLiteral("DQ"); break;
     case ResultStatus::ok: {
         const double hundredths = std::isfinite(seconds) ? std::round(seconds * 100) : 0;
         if (!(seconds > 0) || !std::isfinite(seconds) || hundredths >= 600000) {
@@ -230,18 +259,20 @@ QString sdifC2Line(const Team& team, const Coach* coach, qint64 entryCount, qint
 
 QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, Course course, const SwimResult* prelim,
                    const SwimResult* finals, const SwimResult* swimOff, const std::optional<QDateTime>& swimDate,
-                   double seedTime)
+                   std::optional<double> seedTime)
 {
     const bool diving = event.stroke == Stroke::diving;
+    // "A": the swimmer is attached to the team the record stands under.
     QString line = QStringLiteral("D01") + blanks(8) + sdifPersonName(athlete) + field(athlete.registrationID, 12)
-        + blanks(1) + citizenship(athlete) + dateField(athlete.birthDate) + field(sdifAgeOrClass(athlete, age), 2)
+        + (athlete.teamID ? QStringLiteral("A") : blanks(1)) + citizenship(athlete) + dateField(athlete.birthDate)
+        + field(sdifAgeOrClass(athlete, age), 2)
         + sdifSexCode(athlete.gender) + sdifSexCode(event.gender);
     if (diving)
         line += padLeftInt(event.diveBoard.value_or(1), 4) + QStringLiteral("H");
     else
         line += padLeftInt(event.distance, 4) + strokeCode(event.stroke);
     line += eventNumberField(event) + sdifAgeCode(event.lowAge, event.highAge) + dateField(swimDate);
-    line += sdifTimeText(ResultStatus::ok, seedTime) + sdifCourseCode(course);
+    line += seedSlot(seedTime, course);
     line += sdifTimeAndCourse(prelim, diving, course);
     line += plainSlot(swimOff, course);
     line += sdifTimeAndCourse(finals, diving, course);
@@ -251,33 +282,34 @@ QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, C
 
 QString sdifD3Line(const Athlete& athlete)
 {
-    return finished(QStringLiteral("D3") + field(athlete.registrationID, 14) + field(athlete.preferredName, 15));
+    return finished(QStringLiteral("D3") + field(athlete.registrationID, 14) + hy3NameField(athlete.preferredName, 15));
 }
 
 QString sdifE0Line(const Team& team, const QString& relayLetter, const MeetEvent& event, qint64 legCount,
                    qint64 totalAge, Course course, const SwimResult* prelim, const SwimResult* finals,
-                   const SwimResult* swimOff, const std::optional<QDateTime>& swimDate, double seedTime)
+                   const SwimResult* swimOff, const std::optional<QDateTime>& swimDate, std::optional<double> seedTime)
 {
     QString line = QStringLiteral("E01") + blanks(8) + field(relayLetter, 1) + teamCodeField(team)
         + padLeftInt(legCount, 2) + sdifSexCode(event.gender) + padLeftInt(event.distance, 4)
         + (event.stroke == Stroke::im ? QStringLiteral("7") : QStringLiteral("6")) + eventNumberField(event)
         + sdifAgeCode(event.lowAge, event.highAge) + padLeftInt(totalAge, 3) + dateField(swimDate);
-    line += sdifTimeText(ResultStatus::ok, seedTime) + sdifCourseCode(course);
+    line += seedSlot(seedTime, course);
     line += plainSlot(prelim, course) + plainSlot(swimOff, course) + plainSlot(finals, course);
     line += heatsAndPlaces(prelim, finals, swimOff);
     return finished(line);
 }
 
 QString sdifF0Line(const Team& team, const QString& relayLetter, const Athlete& athlete, qint64 age,
-                   qint64 prelimOrder, qint64 finalsOrder, Course course, double legTime)
+                   qint64 prelimOrder, qint64 finalsOrder, Course course, double legTime, bool resultsOrders)
 {
     return finished(QStringLiteral("F01") + blanks(12) + teamCodeField(team) + field(relayLetter, 1)
                     + sdifPersonName(athlete) + field(athlete.registrationID, 12) + citizenship(athlete)
                     + dateField(athlete.birthDate) + field(sdifAgeOrClass(athlete, age), 2)
-                    + sdifSexCode(athlete.gender) + QString::number(prelimOrder) + QStringLiteral("0")
-                    + QString::number(finalsOrder) + sdifTimeText(ResultStatus::ok, legTime)
-                    + sdifCourseCode(course) + blanks(4) + field(athlete.registrationID, 14)
-                    + field(athlete.preferredName, 15));
+                    + sdifSexCode(athlete.gender) + orderDigit(prelimOrder, resultsOrders)
+                    + orderDigit(0, resultsOrders) + orderDigit(finalsOrder, resultsOrders)
+                    + (resultsOrders && !(legTime > 0) ? blanks(8) : sdifTimeText(ResultStatus::ok, legTime))
+                    + (resultsOrders && !(legTime > 0) ? blanks(1) : sdifCourseCode(course)) + blanks(4)
+                    + field(athlete.registrationID, 14) + hy3NameField(athlete.preferredName, 15));
 }
 
 QString sdifZ0Line(const QStringList& lines, const QString& fileCode)

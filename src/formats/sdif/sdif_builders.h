@@ -2,8 +2,8 @@
 
 // The builders of SDIF records: each takes model records or plain values and
 // gives one finished 160-column record of printable ASCII without a line end
-// (the writers join records with CR LF). Texts are folded to ASCII and cut to
-// their fields; numbers are right-aligned and keep their last digits when too
+// (the writers join records with CR LF). Texts are folded to ASCII (names keep
+// their Latin-1 letters) and cut to their fields; numbers are right-aligned and keep their last digits when too
 // wide. Pure functions; the clock is read only through the `today` a caller
 // passes. Beside them: the field texts they share and the swim-list helpers
 // of the results writer.
@@ -29,7 +29,7 @@
 
 namespace qvl {
 
-// Code tables: course "2" yards, "1" short-course metres, "3" long-course
+// Code tables: course "Y" yards, "S" short-course metres, "L" long-course
 // metres; sex "M", "F", "X".
 QString sdifCourseCode(Course course);
 QString sdifSexCode(Gender gender);
@@ -42,8 +42,9 @@ QString sdifPersonName(const Athlete& athlete);
 QString sdifAgeOrClass(const Athlete& athlete, qint64 age);
 // "UN" below 1, else "%02d"; then "OV" above 98, else "%02d".
 QString sdifAgeCode(qint64 low, qint64 high);
-// 8 columns: the status word, or the time; "NT" for no time and for a time
-// of 6,000 seconds or more, which the 8 columns cannot hold.
+// 8 columns: the status word ("DQ" for a declared false start too), or the
+// time; "NT" for no time and for a time of 6,000 seconds or more, which the
+// 8 columns cannot hold.
 QString sdifTimeText(ResultStatus status, double seconds);
 // 9 columns: a time slot and its course code; dive points and a blank course
 // for an ok diving swim with points.
@@ -55,15 +56,19 @@ QString sdifA0Line(const QString& fileCode, const QString& contactName, const QS
 QString sdifB1Line(const Meet& meet, const QString& meetCode);
 QString sdifC1Line(const Team& team);
 QString sdifC2Line(const Team& team, const Coach* coach, qint64 entryCount, qint64 athleteCount, qint64 relayCount);
+// A round without a swim is blank; so is the seed when `seedTime` is none
+// (0 is written "NT").
 QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, Course course, const SwimResult* prelim,
                    const SwimResult* finals, const SwimResult* swimOff, const std::optional<QDateTime>& swimDate,
-                   double seedTime);
+                   std::optional<double> seedTime);
 QString sdifD3Line(const Athlete& athlete);
 QString sdifE0Line(const Team& team, const QString& relayLetter, const MeetEvent& event, qint64 legCount,
                    qint64 totalAge, Course course, const SwimResult* prelim, const SwimResult* finals,
-                   const SwimResult* swimOff, const std::optional<QDateTime>& swimDate, double seedTime);
+                   const SwimResult* swimOff, const std::optional<QDateTime>& swimDate,
+                   std::optional<double> seedTime);
 QString sdifF0Line(const Team& team, const QString& relayLetter, const Athlete& athlete, qint64 age,
-                   qint64 prelimOrder, qint64 finalsOrder, Course course, double legTime);
+                   qint64 prelimOrder, qint64 finalsOrder, Course course, double legTime,
+                   bool resultsOrders = false);
 // The record counts of the lines written before it; the G count takes only
 // each swim's first G0 record.
 QString sdifZ0Line(const QStringList& lines, const QString& fileCode);

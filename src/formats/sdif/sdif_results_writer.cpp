@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <initializer_list>
 #include <span>
 
 namespace qvl {
@@ -67,6 +68,17 @@ std::optional<SwimResult> finalsOf(const QList<SwimResult>& swims)
 const SwimResult* ptr(const std::optional<SwimResult>& swim)
 {
     return swim ? &*swim : nullptr;
+}
+
+// The seed the swim was entered with, blank without one (real results files
+// leave it blank rather than write "NT").
+std::optional<double> seedOf(std::initializer_list<const SwimResult*> swims)
+{
+    for (const SwimResult* swim : swims) {
+        if (swim && swim->seedTime && *swim->seedTime > 0)
+            return swim->seedTime;
+    }
+    return std::nullopt;
 }
 
 std::optional<QDateTime> swimDay(const SwimResult& swim, const Meet& meet)
@@ -217,7 +229,8 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
         if (prelim || finals || !swimOff) {
             const SwimResult& shown = prelim ? *prelim : (finals ? *finals : first);
             lines << withExhibitionMark(sdifD0Line(athlete, swimAge(shown, athleteAge), event, first.course,
-                                                   ptr(prelim), ptr(finals), nullptr, swimDay(first, meet_), 0),
+                                                   ptr(prelim), ptr(finals), nullptr, swimDay(first, meet_),
+                                                   seedOf({ptr(prelim), ptr(finals), &first})),
                                         (prelim && prelim->isExhibition) || (finals && finals->isExhibition)
                                             || (!prelim && !finals && first.isExhibition));
             d3();
@@ -233,7 +246,8 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
                 event.letter.clear();
             event.number = number;
             lines << withExhibitionMark(sdifD0Line(athlete, swimAge(*swimOff, athleteAge), event, first.course,
-                                                   nullptr, nullptr, ptr(swimOff), swimDay(*swimOff, meet_), 0),
+                                                   nullptr, nullptr, ptr(swimOff), swimDay(*swimOff, meet_),
+                                                   std::nullopt),
                                         swimOff->isExhibition);
             d3();
             if (includeSplits_)
@@ -284,13 +298,13 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
             totalAge = saturatingAdd(totalAge, age(a));
 
         lines << sdifE0Line(team, letter, event, ageLineup.size(), totalAge, first.course, ptr(prelim), ptr(finals),
-                            nullptr, swimDay(first, meet_), 0);
+                            nullptr, swimDay(first, meet_), seedOf({ptr(prelim), ptr(finals), &first}));
         for (const Athlete& athlete : std::as_const(legAthletesInOrder)) {
             const qint64 finalsOrder = orderIn(finalsLegs, athlete.id);
             const qint64 prelimOrder = orderIn(prelimLegs, athlete.id);
             const SwimResult* source = finalsOrder > 0 ? lineup : ptr(prelim);
             const double time = legTime(source, finalsOrder > 0 ? finalsOrder : prelimOrder);
-            lines << sdifF0Line(team, letter, athlete, age(athlete), prelimOrder, finalsOrder, first.course, time);
+            lines << sdifF0Line(team, letter, athlete, age(athlete), prelimOrder, finalsOrder, first.course, time, true);
         }
         // Both rounds' splits: a relay's prelim splits are as much its own.
         if (prelim)
@@ -311,10 +325,11 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
         for (const Athlete& a : athletes)
             totalAge = saturatingAdd(totalAge, age(a));
         lines << sdifE0Line(team, letter, event, athletes.size(), totalAge, first.course, nullptr, nullptr,
-                            ptr(swimOff), swimDay(*swimOff, meet_), 0);
+                            ptr(swimOff), swimDay(*swimOff, meet_), std::nullopt);
         for (size_t slot = 0; slot < legs.size(); ++slot) {
             if (const Athlete* athlete = index_.athlete(legs[slot]))
-                lines << sdifF0Line(team, letter, *athlete, age(*athlete), 0, qint64(slot) + 1, swimOff->course, 0);
+                lines << sdifF0Line(team, letter, *athlete, age(*athlete), 0, qint64(slot) + 1, swimOff->course, 0,
+                                    true);
         }
         relayG0(team, letter, *swimOff, false);
     }
@@ -330,7 +345,7 @@ QStringList sdifG0Lines(const QString& name, const QString& registrationID, cons
         return out;
     const size_t records = std::min(kMostRecords, (splits.size() + kSplitsPerRecord - 1) / kSplitsPerRecord);
     for (size_t k = 0; k < records; ++k) {
-        QString line = QStringLiteral("G01") + QString(12, u' ') + hy3TextField(name, 28)
+        QString line = QStringLiteral("G01") + QString(12, u' ') + hy3NameField(name, 28)
             + hy3TextField(registrationID, 12) + QString::number(k + 1) + padLeftInt(qint64(splits.size()), 2)
             + padLeftInt(50, 4) + QStringLiteral("C");
         for (size_t i = 0; i < kSplitsPerRecord; ++i) {

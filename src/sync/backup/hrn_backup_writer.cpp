@@ -11,6 +11,7 @@
 #include "sync/wire/wire_constants.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -386,6 +387,26 @@ HRNBackupExport exportBackup(const TeamDatabase& db, const DatabaseIndex& index,
 {
     const SyncStateFiles files;
     return exportBackup(db, index, teamIDs, files, [] { return QDateTime::currentDateTimeUtc(); });
+}
+
+HRNBackupPackage backupPackage(const TeamDatabase& db, const DatabaseIndex& index,
+                               const std::optional<QUuid>& teamID, const QDateTime& now)
+{
+    std::vector<QUuid> teams;
+    if (teamID) {
+        teams.push_back(*teamID);
+    } else {
+        for (const Team& team : db.teams)
+            teams.push_back(team.id);
+    }
+    HRNBackupExport written = exportBackup(db, index, teams);
+    HRNBackupPackage out;
+    out.package = ExportPackage{QStringLiteral("ZivuRavero-")
+                                    + QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"))
+                                    + QStringLiteral(".zivuravero"),
+                                std::move(written.archive), QStringLiteral("Harnel backup")};
+    out.leftOut = std::move(written.leftOut);
+    return out;
 }
 
 } // namespace HRNInterop

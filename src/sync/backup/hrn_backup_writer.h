@@ -14,6 +14,7 @@
 //
 // Main thread (or any one thread), synchronous; no state between calls.
 
+#include "formats/export/export_package.h"
 #include "model/database_index.h"
 #include "model/team_database.h"
 #include "sync/state/sync_ids.h"
@@ -133,6 +134,17 @@ HRNBackupExport exportBackup(const TeamDatabase& db, const DatabaseIndex& index,
                              const SyncStateFiles& stateFiles, const std::function<QDateTime()>& now);
 // The same with the application's sync state folder and the system clock.
 HRNBackupExport exportBackup(const TeamDatabase& db, const DatabaseIndex& index, const std::vector<QUuid>& teamIDs);
+
+// The Export page's backup card: the chosen team's backup, or every team's
+// in stored order without one, as the file "ZivuRavero-<yyyyMMdd-HHmmss of
+// `now` in local time>.zivuravero", with the lines of what was left out.
+// Throws as exportBackup does.
+struct HRNBackupPackage {
+    ExportPackage package;
+    QStringList leftOut;
+};
+HRNBackupPackage backupPackage(const TeamDatabase& db, const DatabaseIndex& index,
+                               const std::optional<QUuid>& teamID, const QDateTime& now);
 
 } // namespace HRNInterop
 } // namespace qvl

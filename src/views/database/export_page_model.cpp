@@ -178,7 +178,7 @@ void ExportPageModel::save(const std::function<std::optional<ExportPackage>(cons
         return;
     }
     if (package)
-        saveExport(m_store, *package);
+        saveExport(m_store, *package, package->notes);
 }
 
 
@@ -200,10 +200,9 @@ void ExportPageModel::exportDSVEntries(int version)
         return;
     const std::vector<DSVEntriesExport::OfficialInfo> officials =
         DSVEntriesExport::loadOfficials(meet->id, team->id, UserDefaults::standard());
-    const DSVEntriesPackage built =
-        dsvEntriesPackage(*meet, *team, m_store.db(), m_store.index(), m_choices.includeRelays,
-                          m_choices.includeEntryTimes, version, officials, m_clock().date());
-    saveExport(m_store, built.package, dsvEntriesWarnings(built.output), true);
+    const std::optional<DSVEntriesPackage> built = actions().dsvEntries(version, officials);
+    if (built)
+        saveExport(m_store, built->package, dsvEntriesWarnings(built->output), true);
 }
 
 void ExportPageModel::showOfficials()
@@ -267,31 +266,22 @@ void ExportPageModel::exportHRNBackup()
     if (!canExportBackup())
         return;
     const TeamDatabase db = m_store.db();
-    std::vector<QUuid> teams;
-    if (m_choices.teamID) {
-        teams.push_back(*m_choices.teamID);
-    } else {
-        for (const Team& team : db.teams)
-            teams.push_back(team.id);
-    }
+    const std::optional<QUuid> teamID = m_choices.teamID;
     const QDateTime now = m_clock();
     m_writingBackup = true;
     Q_EMIT changed();
 
     QPointer<ExportPageModel> self(this);
     QThreadPool* pool = m_pool ? m_pool : QThreadPool::globalInstance();
-    pool->start([self, db, teams, now] {
+    pool->start([self, db, teamID, now] {
         std::optional<ExportPackage> package;
         QStringList leftOut;
         std::optional<Error> failure;
         try {
             const DatabaseIndex index(db);
-            const HRNBackupExport written = HRNInterop::exportBackup(db, index, teams);
-            package = ExportPackage{QStringLiteral("ZivuRavero-")
-                                        + QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"))
-                                        + QStringLiteral(".zivuravero"),
-                                    written.archive, QStringLiteral("Harnel backup")};
-            leftOut = written.leftOut;
+            HRNInterop::HRNBackupPackage written = HRNInterop::backupPackage(db, index, teamID, now);
+            package = std::move(written.package);
+            leftOut = std::move(written.leftOut);
         } catch (const Error& error) {
             failure = error;
         } catch (const std::bad_alloc&) {

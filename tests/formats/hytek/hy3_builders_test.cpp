@@ -123,10 +123,14 @@ TEST(Hy3Builders, AthleteLine)
 
     const QString d1 = hy3D1Line(athlete, 123456, 7);
     EXPECT_EQ(cols(d1, 3, 8), QLatin1String("F23456"));
-    EXPECT_EQ(cols(d1, 9, 28), QStringLiteral("Muller").leftJustified(20));
-    EXPECT_EQ(cols(d1, 29, 48), QStringLiteral("Zoe").leftJustified(20));
+    // Names keep their accented letters; the id starts at its column.
+    EXPECT_EQ(cols(d1, 9, 28), QStringLiteral("Müller").leftJustified(20));
+    EXPECT_EQ(cols(d1, 29, 48), QStringLiteral("Zoë").leftJustified(20));
     EXPECT_EQ(cols(d1, 69, 69), QLatin1String("q"));
-    EXPECT_EQ(cols(d1, 70, 83), QLatin1String("        ABC123"));
+    EXPECT_EQ(cols(d1, 70, 83), QLatin1String("ABC123        "));
+    // A letter the Windows code page lacks is folded.
+    athlete.lastName = QStringLiteral("Čapek");
+    EXPECT_EQ(cols(hy3D1Line(athlete, 1, 7), 9, 28), QStringLiteral("Capek").leftJustified(20));
     EXPECT_EQ(cols(d1, 89, 101), QLatin1String("03052024  7SO"));
 
     athlete.registrationID.clear();
@@ -202,7 +206,8 @@ TEST(Hy3Builders, ResultLine)
     r.swimDate = noon(2024, 3, 5);
 
     const QString e2 = hy3ResultLine(r, false, QStringLiteral("E2"));
-    EXPECT_EQ(cols(e2, 1, 33), QLatin1String("E2P    0.00S   X   0  4  5 12  12"));
+    // The place in the heat stays 0 when unknown: the overall place is not it.
+    EXPECT_EQ(cols(e2, 1, 33), QLatin1String("E2P    0.00S   X   0  4  5  0  12"));
     EXPECT_EQ(cols(e2, 66, 73), QLatin1String("   -3.25"));
     EXPECT_EQ(cols(e2, 88, 95), QLatin1String("03052024"));
 
@@ -223,14 +228,34 @@ TEST(Hy3Builders, ResultLine)
 
 TEST(Hy3Builders, SplitLines)
 {
-    const QStringList longCourse = hy3G1Lines({30.1, 62.5}, Round::final, Course::lcm);
+    // The count is the distance at the split divided by 25, in every course.
+    const QStringList longCourse = hy3G1Lines({30.1, 62.5}, Round::final, Course::lcm, 100);
     ASSERT_EQ(longCourse.size(), 1);
-    EXPECT_EQ(cols(longCourse[0], 1, 24), QLatin1String("G1F 1   30.10F 2   62.50"));
+    EXPECT_EQ(cols(longCourse[0], 1, 24), QLatin1String("G1F 2   30.10F 4   62.50"));
     EXPECT_EQ(cols(longCourse[0], 25, 128), QString(104, u' '));
-    EXPECT_EQ(longCourse[0].right(2), QLatin1String("12"));
 
-    const QStringList shortCourse = hy3G1Lines({30.1, 62.5}, Round::semi, Course::scy);
+    const QStringList shortCourse = hy3G1Lines({30.1, 62.5}, Round::semi, Course::scy, 100);
     EXPECT_EQ(cols(shortCourse[0], 1, 24), QLatin1String("G1S 2   30.10S 4   62.50"));
+    const struct {
+        std::vector<double> splits;
+        Course course;
+        qint64 distance;
+        const char* counts;
+    } cases[] = {
+        {{15.1, 31.0, 47.2, 62.5}, Course::scy, 100, "1234"},  // 100 yards split every 25
+        {{24.4, 51.1, 79.0, 107.9}, Course::scy, 200, "2468"}, // the SEC results' 200s
+        {{30.1, 62.5}, Course::lcm, 0, "24"},                  // no distance: a split per length
+        {{15.1, 31.0}, Course::scm, 0, "12"},
+        {{15.1, 31.0, 47.2}, Course::scy, 100, "123"},         // uneven parts: a split per length
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counts);
+        const QString line = hy3G1Lines(c.splits, Round::final, c.course, c.distance).front();
+        QString counts;
+        for (size_t i = 0; i < c.splits.size(); ++i)
+            counts += cols(line, 3 + 11 * int(i) + 1, 3 + 11 * int(i) + 2).trimmed();
+        EXPECT_EQ(counts, QLatin1String(c.counts));
+    }
 
     EXPECT_TRUE(hy3G1Lines({}, Round::final, Course::scy).isEmpty());
     EXPECT_TRUE(hy3G1Lines({30.1}, Round::final, Course::scy).isEmpty());
@@ -240,12 +265,13 @@ TEST(Hy3Builders, SplitLines)
         many.push_back(30.0 * i);
     const QStringList lines = hy3G1Lines({many.begin(), many.begin() + 23}, Round::prelim, Course::scy);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(cols(lines[0], 113, 123), QLatin1String("P22  330.00"));
-    EXPECT_EQ(cols(lines[1], 3, 13), QLatin1String("P24  360.00"));
-    EXPECT_EQ(cols(lines[2], 3, 13), QLatin1String("P46  690.00"));
+    EXPECT_EQ(cols(lines[0], 113, 123), QLatin1String("P11  330.00"));
+    EXPECT_EQ(cols(lines[1], 3, 13), QLatin1String("P12  360.00"));
+    EXPECT_EQ(cols(lines[2], 3, 13), QLatin1String("P23  690.00"));
     EXPECT_EQ(cols(lines[2], 14, 128), QString(115, u' '));
-    // The 50th split of a short-course swim has 100 lengths: "00".
-    EXPECT_EQ(cols(hy3G1Lines(many, Round::final, Course::scy).last(), 58, 68), QLatin1String("F00 1500.00"));
+    // The 1650's last split, at 66 lengths of 25: the count keeps its last
+    // two digits.
+    EXPECT_EQ(cols(hy3G1Lines(many, Round::final, Course::scy, 2500).last(), 58, 68), QLatin1String("F00 1500.00"));
     test::expectWellFormedHy3(lines);
 }
 
@@ -259,10 +285,14 @@ TEST(Hy3Builders, RelayLegLine)
     const QString f3 = hy3F3Line({std::make_pair(first, qint64(2)), std::nullopt, std::make_pair(third, qint64(15)),
                                   std::nullopt, std::make_pair(first, qint64(2))},
                                  Round::prelim);
+    // The known legs one after another with their leg numbers, as real files
+    // list them; an alternate follows the four.
     EXPECT_EQ(cols(f3, 3, 15), QLatin1String("M    2Lo   P1"));
-    EXPECT_EQ(cols(f3, 16, 28), QString(13, u' '));
-    EXPECT_EQ(cols(f3, 29, 41), QLatin1String("F   15AbernP3"));
-    EXPECT_EQ(cols(f3, 42, 128), QString(87, u' ')); // the fifth leg is dropped
+    EXPECT_EQ(cols(f3, 16, 28), QLatin1String("F   15AbernP3"));
+    EXPECT_EQ(cols(f3, 29, 41), QLatin1String("M    2Lo   P5"));
+    EXPECT_EQ(cols(f3, 42, 128), QString(87, u' '));
+    EXPECT_EQ(cols(hy3F3Line({std::nullopt, std::nullopt, std::make_pair(third, qint64(15))}, Round::final), 3, 15),
+              QLatin1String("F   15AbernF3"));
     EXPECT_EQ(cols(hy3F3Line({std::make_pair(first, qint64(2))}, std::nullopt), 3, 15), QLatin1String("M    2Lo   F1"));
     test::expectWellFormedHy3({f3});
 }

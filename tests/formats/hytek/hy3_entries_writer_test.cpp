@@ -113,10 +113,10 @@ TEST_F(EntriesWriter, RelayLegs)
     // listed athletes but not legs; a relay without a known leg has no F3.
     EXPECT_EQ(recordCodes(lines).mid(6), QStringList({"D1", "D1", "D1", "D1", "F1", "F2", "F3", "F1", "F2"}));
     const QString f3 = linesWithCode(lines, QStringLiteral("F3")).at(0);
-    EXPECT_EQ(cols(f3, 3, 15), QString(13, u' '));
-    EXPECT_EQ(cols(f3, 16, 28), QLatin1String("F    1AdamsF2"));
-    EXPECT_EQ(cols(f3, 29, 41), QLatin1String("F    4Cole F3"));
-    EXPECT_EQ(cols(f3, 42, 54), QString(13, u' '));
+    // The known legs one after another, each with its leg number.
+    EXPECT_EQ(cols(f3, 3, 15), QLatin1String("F    1AdamsF2"));
+    EXPECT_EQ(cols(f3, 16, 28), QLatin1String("F    4Cole F3"));
+    EXPECT_EQ(cols(f3, 29, 54), QString(26, u' '));
 }
 
 TEST_F(EntriesWriter, ContactCoach)

@@ -76,9 +76,62 @@ TEST_F(ResultsWriter, TeamsOfEqualCodesKeepTheirOrder)
     const QStringList c1 = linesWithCode(write({first, second}), QStringLiteral("C1"));
     ASSERT_EQ(c1.size(), 2);
     EXPECT_EQ(cols(c1[0], 8, 21), QLatin1String("Swim Club Twin"));
-    // Each team numbers its athletes from 1.
+    // The second team of the code gets a code of its own.
+    EXPECT_NE(cols(c1[0], 3, 7), cols(c1[1], 3, 7));
+    // The athlete numbers run on through the file: a reader keeps one list.
+    QStringList numbers;
     for (const QString& d1 : linesWithCode(write({first, second}), QStringLiteral("D1")))
-        EXPECT_EQ(cols(d1, 4, 8), QLatin1String("    1"));
+        numbers << cols(d1, 4, 8);
+    EXPECT_EQ(numbers, QStringList({"    1", "    2"}));
+}
+
+// Two clubs whose codes share their first five letters (the column's width)
+// are two teams in the file: the second gets a code no team holds, for its
+// team line and its relays alike, and the notes say so.
+TEST_F(ResultsWriter, CodesSharingFiveLettersStayTwoTeams)
+{
+    Team z = f.club;
+    z.id = QUuid::createUuid();
+    z.code = QStringLiteral("H-BSGZ");
+    z.name = QStringLiteral("Zeta Swim");
+    Team o = z;
+    o.id = QUuid::createUuid();
+    o.code = QStringLiteral("H-BSGO");
+    o.name = QStringLiteral("Omega Swim");
+    Team taken = z;
+    taken.id = QUuid::createUuid();
+    taken.code = QStringLiteral("H-BS1");
+    taken.name = QStringLiteral("Already H-BS1");
+    f.db.teams.append(z);
+    f.db.teams.append(o);
+    f.db.teams.append(taken);
+    SwimResult first = f.swim(f.gia, f.meet, f.free100, Course::scy, 60);
+    first.teamID = z.id;
+    SwimResult second = f.swim(f.anna, f.meet, f.free100, Course::scy, 61);
+    second.teamID = o.id;
+    SwimResult third = f.swim(f.cara, f.meet, f.free100, Course::scy, 62);
+    third.teamID = taken.id;
+    SwimResult relay = second;
+    relay.athleteID.reset();
+    relay.isRelay = true;
+    relay.relayLetter = QStringLiteral("A");
+    relay.relayLegs = {f.anna.id};
+
+    const DatabaseIndex index(f.db);
+    QStringList notes;
+    const QStringList lines = test::writtenLines(writeHY3MeetResults(
+        &f.meet, {first, second, third, relay}, QStringLiteral("Meet Results"), f.db, index, true,
+        test::writtenAt(), &notes));
+    QStringList codes;
+    for (const QString& c1 : linesWithCode(lines, QStringLiteral("C1")))
+        codes << cols(c1, 3, 7).trimmed();
+    // Sorted by code: H-BS1, H-BSGO, H-BSGZ; the last one's five letters are
+    // H-BSGO's, and H-BS1 is taken.
+    EXPECT_EQ(codes, QStringList({"H-BS1", "H-BSG", "H-BS2"}));
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("F1")).at(0), 3, 7), QLatin1String("H-BSG"));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].contains(QLatin1String("H-BSGZ"))) << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].contains(QLatin1String("H-BS2"))) << notes[0].toStdString();
 }
 
 TEST_F(ResultsWriter, GroupsAndRounds)

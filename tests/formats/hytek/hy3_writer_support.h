@@ -31,14 +31,15 @@ inline QStringList writtenLines(const QString& text)
     return lines;
 }
 
-// Every line 130 printable ASCII characters ending with its checksum.
+// Every line 130 printable ASCII or Latin-1 characters (a name's accented
+// letters) ending with its checksum.
 inline void expectWellFormedHy3(const QStringList& lines)
 {
     for (const QString& line : lines) {
         SCOPED_TRACE(line.toStdString());
         ASSERT_EQ(line.size(), 130);
         for (const QChar c : line)
-            ASSERT_TRUE(c.unicode() >= 0x20 && c.unicode() <= 0x7E);
+            ASSERT_TRUE((c.unicode() >= 0x20 && c.unicode() <= 0x7E) || (c.unicode() >= 0xA1 && c.unicode() <= 0xFF));
         EXPECT_EQ(line.right(2), hy3LineChecksum(line.left(128)));
     }
 }

@@ -185,7 +185,8 @@ TEST_F(WrittenFiles, ResultsReadBack)
     QStringList names;
     for (const HY3Athlete& a : club.athletes)
         names << a.lastName + u' ' + QString::number(a.number);
-    EXPECT_EQ(names, QStringList({"Adams 1", "Adams 2", "Baker 3", "Cole 4", "Diaz 5"}));
+    // The numbers run on from the first team's athlete.
+    EXPECT_EQ(names, QStringList({"Adams 2", "Adams 3", "Baker 4", "Cole 5", "Diaz 6"}));
 
     // Cara: the final, the swim-off under its own number, then the prelim.
     const HY3Athlete& cara = club.athletes[0];
@@ -243,7 +244,7 @@ TEST_F(WrittenFiles, ResultsReadBack)
     EXPECT_EQ(a.results[0].splits, (std::vector<double>{28.1, 57.0, 84.9, 110.4}));
     ASSERT_EQ(a.legs.size(), 3u);
     EXPECT_EQ(a.legs[2].order, 4);
-    EXPECT_EQ(a.legs[2].athleteNumber, 2);
+    EXPECT_EQ(a.legs[2].athleteNumber, 3);
     const HY3Relay& b = club.relays[1];
     ASSERT_EQ(b.results.size(), 1u);
     EXPECT_EQ(b.results[0].timeCode, QLatin1String("X"));

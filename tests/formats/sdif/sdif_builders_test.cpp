@@ -31,7 +31,8 @@ void expectRecord(const QString& line)
 {
     ASSERT_EQ(line.size(), 160) << line.toStdString();
     for (const QChar c : line)
-        ASSERT_TRUE(c.unicode() >= 0x20 && c.unicode() <= 0x7E) << line.toStdString();
+        ASSERT_TRUE((c.unicode() >= 0x20 && c.unicode() <= 0x7E) || (c.unicode() >= 0xA1 && c.unicode() <= 0xFF))
+            << line.toStdString();
 }
 
 Athlete anna()
@@ -77,7 +78,8 @@ TEST(SdifBuilders, FieldTexts)
     a.middleName.clear();
     EXPECT_EQ(sdifPersonName(a), QStringLiteral("Smith, Anna").leftJustified(28));
     a.lastName = QStringLiteral("Zoë-Ångström Vandermeulen-Smythe");
-    EXPECT_EQ(sdifPersonName(a), QStringLiteral("Zoe-Angstrom Vandermeulen-Sm"));
+    // Accented letters stay, as real files keep them in the Windows code page.
+    EXPECT_EQ(sdifPersonName(a), QStringLiteral("Zoë-Ångström Vandermeulen-Sm"));
 
     Athlete b;
     b.schoolYear = QStringLiteral("JR");
@@ -85,7 +87,8 @@ TEST(SdifBuilders, FieldTexts)
     EXPECT_EQ(sdifAgeOrClass(b, 15), QStringLiteral("JR")); // no birth date
     b.schoolYear.clear();
     EXPECT_EQ(sdifAgeOrClass(b, 0), QStringLiteral("0"));
-    EXPECT_EQ(sdifAgeOrClass(anna(), 9), QStringLiteral("9"));
+    EXPECT_EQ(sdifAgeOrClass(anna(), 9), QStringLiteral(" 9"));
+    EXPECT_EQ(sdifAgeOrClass(anna(), 14), QStringLiteral("14"));
 
     EXPECT_EQ(sdifAgeCode(11, 12), QStringLiteral("1112"));
     EXPECT_EQ(sdifAgeCode(0, 12), QStringLiteral("UN12"));
@@ -113,7 +116,7 @@ TEST(SdifBuilders, FieldTexts)
         {ResultStatus::ns, 0, "      NS"},
         {ResultStatus::scratch, 44, "     SCR"},
         {ResultStatus::dnf, 0, "     DNF"},
-        {ResultStatus::dfs, 0, "     DFS"},
+        {ResultStatus::dfs, 0, "      DQ"}, // SDIF has no false-start code
     };
     for (const auto& t : times)
         EXPECT_EQ(sdifTimeText(t.status, t.seconds), QString::fromLatin1(t.text)) << t.seconds;
@@ -187,7 +190,7 @@ TEST(SdifBuilders, HeaderRecords)
     EXPECT_EQ(cols(b1, 118, 121), QStringLiteral("USA9"));
     EXPECT_EQ(cols(b1, 122, 137), QStringLiteral("1012202410132024"));
     EXPECT_EQ(cols(b1, 138, 141), QStringLiteral("2345"));
-    EXPECT_EQ(cols(b1, 150, 150), QStringLiteral("3"));
+    EXPECT_EQ(cols(b1, 150, 150), QStringLiteral("L"));
     const SDIFFile read = SDIFFile::parse(a0 + QStringLiteral("\r\n") + b1);
     EXPECT_EQ(read.fileCode, QStringLiteral("02"));
     EXPECT_EQ(read.software, QStringLiteral("Quorvel"));
@@ -212,24 +215,48 @@ TEST(SdifBuilders, IndividualSwimRecord)
     expectRecord(d0);
     EXPECT_EQ(cols(d0, 1, 11), QStringLiteral("D01        "));
     EXPECT_EQ(cols(d0, 12, 39), QStringLiteral("Smith, Anna M").leftJustified(28));
-    EXPECT_EQ(cols(d0, 40, 55), QStringLiteral("051410ANNMSM USA")); // empty citizenship: USA
-    EXPECT_EQ(cols(d0, 56, 80), QStringLiteral("0514201014FF 100212A 1112"));
-    EXPECT_EQ(cols(d0, 81, 97), QStringLiteral("10122024 1:03.503"));
-    EXPECT_EQ(cols(d0, 98, 124), QStringLiteral(" 1:02.342      NT3 1:01.201"));
+    // Empty citizenship stays blank; without a team no attach code.
+    EXPECT_EQ(cols(d0, 40, 55), QStringLiteral("051410ANNMSM    "));
+    EXPECT_EQ(cols(d0, 56, 80), QStringLiteral("0514201014FF 1002 12A1112"));
+    EXPECT_EQ(cols(d0, 81, 97), QStringLiteral("10122024 1:03.50L"));
+    // The swim-off never swum is blank.
+    EXPECT_EQ(cols(d0, 98, 124), QStringLiteral(" 1:02.34Y          1:01.20S"));
     EXPECT_EQ(cols(d0, 125, 142), QStringLiteral(" 3 5 1 4  7  2 100"));
+    Athlete attached = a;
+    attached.teamID = QUuid::createUuid();
+    attached.registration.citizenship = QStringLiteral("IRL");
+    EXPECT_EQ(cols(sdifD0Line(attached, 9, event(Stroke::back, 100), Course::lcm, &prelim, &finals, nullptr,
+                              std::nullopt, std::nullopt),
+                   52, 65),
+              QStringLiteral("AIRL05142010 9"));
 
     // Points: one decimal below 99.95, blank without a finals swim.
     finals.points = 12.5;
     EXPECT_EQ(cols(sdifD0Line(a, 14, event(Stroke::back, 100), Course::lcm, nullptr, &finals, nullptr, std::nullopt, 0), 139, 142), QStringLiteral("12.5"));
     finals.points = 0;
-    EXPECT_EQ(cols(sdifD0Line(a, 14, event(Stroke::back, 100), Course::lcm, nullptr, &finals, nullptr, std::nullopt, 0), 139, 142), QStringLiteral(" 0.0"));
+    EXPECT_EQ(cols(sdifD0Line(a, 14, event(Stroke::back, 100), Course::lcm, nullptr, &finals, nullptr, std::nullopt, 0), 139, 142), QStringLiteral("    "));
 
-    // An entry: no swims at all.
+    // An entry: no swims at all, a seed of 0 is "NT", no seed is blank.
     const QString entry = sdifD0Line(a, 14, event(Stroke::free, 50), Course::scm, nullptr, nullptr, nullptr, std::nullopt, 0);
     expectRecord(entry);
     EXPECT_EQ(cols(entry, 81, 88), QString(8, u' '));
-    EXPECT_EQ(cols(entry, 89, 124), QStringLiteral("      NT1      NT1      NT1      NT1"));
-    EXPECT_EQ(cols(entry, 125, 142), QStringLiteral(" 0 0 0 0  0  0    "));
+    EXPECT_EQ(cols(entry, 89, 124), QStringLiteral("      NTS                           "));
+    EXPECT_EQ(cols(entry, 125, 142), QString(18, u' '));
+    EXPECT_EQ(cols(sdifD0Line(a, 14, event(Stroke::free, 50), Course::scm, nullptr, nullptr, nullptr, std::nullopt,
+                              std::nullopt),
+                   89, 97),
+              QString(9, u' '));
+
+    // A final-only swim with a seed, as a real results file writes it
+    // (seed, blank prelim, blank swim-off, the final) and a DQ with its course.
+    SwimResult only = swim(Round::final, 25.0);
+    EXPECT_EQ(cols(sdifD0Line(a, 14, event(Stroke::free, 25), Course::scy, nullptr, &only, nullptr, std::nullopt, 26.1),
+                   89, 124),
+              QStringLiteral("   26.10Y                     25.00Y"));
+    only.status = ResultStatus::dq;
+    EXPECT_EQ(cols(sdifD0Line(a, 14, event(Stroke::free, 25), Course::scy, nullptr, &only, nullptr, std::nullopt, 26.1),
+                   116, 124),
+              QStringLiteral("      DQY"));
 
     // A swim-off without a final: its heat, lane and place, no points.
     SwimResult swimOff = swim(Round::swimOff, 30.5);
@@ -238,8 +265,8 @@ TEST(SdifBuilders, IndividualSwimRecord)
     swimOff.place = 1;
     swimOff.points = 5;
     const QString off = sdifD0Line(a, 14, event(Stroke::free, 50), Course::scy, nullptr, nullptr, &swimOff, std::nullopt, 0);
-    EXPECT_EQ(cols(off, 107, 124), QStringLiteral("   30.502      NT2"));
-    EXPECT_EQ(cols(off, 125, 142), QStringLiteral(" 0 0 9 2  0  1    "));
+    EXPECT_EQ(cols(off, 107, 124), QStringLiteral("   30.50Y         "));
+    EXPECT_EQ(cols(off, 125, 142), QStringLiteral("     9 2     1    "));
 }
 
 TEST(SdifBuilders, DivingRecord)
@@ -253,7 +280,7 @@ TEST(SdifBuilders, DivingRecord)
     EXPECT_EQ(cols(d0, 98, 106), QStringLiteral("  245.30 "));
     prelim.status = ResultStatus::dq;
     EXPECT_EQ(cols(sdifD0Line(anna(), 14, dive, Course::scy, &prelim, nullptr, nullptr, std::nullopt, 0), 98, 106),
-              QStringLiteral("      DQ2"));
+              QStringLiteral("      DQY"));
     dive.diveBoard.reset();
     const QString noBoard = sdifD0Line(anna(), 14, dive, Course::scy, nullptr, nullptr, nullptr, std::nullopt, 0);
     EXPECT_EQ(cols(noBoard, 68, 72), QStringLiteral("   1H"));
@@ -273,16 +300,20 @@ TEST(SdifBuilders, RelayAndRegistrationRecords)
     const QString e0 = sdifE0Line(t, QStringLiteral("A"), event(Stroke::im, 200), 3, 41, Course::scy, nullptr, &finals,
                                   nullptr, noon(2024, 10, 13), 112);
     expectRecord(e0);
-    EXPECT_EQ(cols(e0, 1, 37), QStringLiteral("E01        AMASWIM 3F 200712A 1112 41"));
-    EXPECT_EQ(cols(e0, 38, 81), QStringLiteral("10132024 1:52.002      NT2      NT2 1:50.402"));
-    EXPECT_EQ(cols(e0, 82, 99), QStringLiteral(" 0 0 0 0  0  140.0"));
+    EXPECT_EQ(cols(e0, 1, 37), QStringLiteral("E01        AMASWIM 3F 2007 12A1112 41"));
+    EXPECT_EQ(cols(e0, 38, 81), QStringLiteral("10132024 1:52.00Y                   1:50.40Y"));
+    EXPECT_EQ(cols(e0, 82, 99), QStringLiteral("     0 0     140.0"));
     EXPECT_EQ(cols(sdifE0Line(t, QStringLiteral("A"), event(Stroke::back, 200), 0, 0, Course::scy, nullptr, nullptr, nullptr, std::nullopt, 0), 26, 26),
               QStringLiteral("6"));
 
     const QString f0 = sdifF0Line(t, QStringLiteral("A"), anna(), 14, 0, 3, Course::scy, 30.12);
     expectRecord(f0);
     EXPECT_EQ(cols(f0, 1, 22), QStringLiteral("F01            MASWIMA"));
-    EXPECT_EQ(cols(f0, 63, 92), QStringLiteral("USA0514201014F003   30.122    "));
+    EXPECT_EQ(cols(f0, 63, 92), QStringLiteral("   0514201014F003   30.12Y    "));
+    // A results file leaves the rounds a leg did not swim blank, and a leg
+    // without a time.
+    EXPECT_EQ(cols(sdifF0Line(t, QStringLiteral("A"), anna(), 14, 0, 3, Course::scy, 0, true), 63, 92),
+              QStringLiteral("   0514201014F  3             "));
     EXPECT_EQ(cols(f0, 93, 121), QStringLiteral("051410ANNMSMITAnnie          "));
 
     const QString d3 = sdifD3Line(anna());

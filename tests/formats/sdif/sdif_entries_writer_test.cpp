@@ -56,22 +56,22 @@ TEST_F(SdifEntries, TheTeamsLiveSwimEntriesInOrder)
     EXPECT_EQ(c2Counts(lines), QStringLiteral("     3     2    2     8     0"));
     const QStringList d0 = linesWithCode(lines, QStringLiteral("D0"));
     EXPECT_EQ(cols(d0[0], 12, 39).trimmed(), QStringLiteral("Adams, Cara"));
-    EXPECT_EQ(cols(d0[0], 73, 76), QStringLiteral("1   "));
-    EXPECT_EQ(cols(d0[0], 89, 97), QStringLiteral("   58.502")); // the custom time
-    EXPECT_EQ(cols(d0[1], 73, 80), QStringLiteral("5   1114"));
+    EXPECT_EQ(cols(d0[0], 73, 76), QStringLiteral("  1 "));
+    EXPECT_EQ(cols(d0[0], 89, 97), QStringLiteral("   58.50Y")); // the custom time
+    EXPECT_EQ(cols(d0[1], 73, 80), QStringLiteral("  5 1114"));
     EXPECT_EQ(cols(d0[2], 12, 39).trimmed(), QStringLiteral("Baker, Anna L"));
     // Anna's best time was swum long course: written as swum.
-    EXPECT_EQ(cols(d0[2], 89, 97), QStringLiteral(" 1:00.003"));
+    EXPECT_EQ(cols(d0[2], 89, 97), QStringLiteral(" 1:00.00L"));
     EXPECT_EQ(cols(lines.last(), 44, 86), QStringLiteral("  1  1   1   1     3     2    2     4     0"));
 
     const QStringList e0 = linesWithCode(lines, QStringLiteral("E0"));
-    EXPECT_EQ(cols(e0[0], 12, 37), QStringLiteral("AMASWIM 3F 20072   UNOV 38")); // ages 14, 12 and 12
-    EXPECT_EQ(cols(e0[0], 46, 54), QStringLiteral(" 1:50.402")); // the team's fastest relay, any meet
+    EXPECT_EQ(cols(e0[0], 12, 37), QStringLiteral("AMASWIM 3F 2007  2 UNOV 38")); // ages 14, 12 and 12
+    EXPECT_EQ(cols(e0[0], 46, 54), QStringLiteral(" 1:50.40Y")); // the team's fastest relay, any meet
     EXPECT_EQ(cols(e0[1], 12, 12), QStringLiteral("B"));
-    EXPECT_EQ(cols(e0[1], 46, 54), QStringLiteral(" 2:10.251")); // custom time and course
+    EXPECT_EQ(cols(e0[1], 46, 54), QStringLiteral(" 2:10.25S")); // custom time and course
     const QStringList f0 = linesWithCode(lines, QStringLiteral("F0"));
     EXPECT_EQ(cols(f0[0], 23, 50).trimmed(), QStringLiteral("Baker, Anna L"));
-    EXPECT_EQ(cols(f0[2], 77, 88), QStringLiteral("404      NT2"));
+    EXPECT_EQ(cols(f0[2], 77, 88), QStringLiteral("404      NTY"));
 }
 
 TEST_F(SdifEntries, EventOrderAndOneD3PerAthlete)
@@ -101,7 +101,7 @@ TEST_F(SdifEntries, RelayLegSlots)
     EXPECT_EQ(recordCodes(lines).mid(4), QStringList({"E0", "F0", "F0", "Z0"}));
     const QString e0 = linesWithCode(lines, QStringLiteral("E0"))[0];
     EXPECT_EQ(cols(e0, 19, 20), QStringLiteral(" 2"));
-    EXPECT_EQ(cols(e0, 46, 54), QStringLiteral(" 2:00.002"));
+    EXPECT_EQ(cols(e0, 46, 54), QStringLiteral(" 2:00.00Y"));
     const QStringList f0 = linesWithCode(lines, QStringLiteral("F0"));
     EXPECT_EQ(cols(f0[0], 77, 79), QStringLiteral("101"));
     EXPECT_EQ(cols(f0[1], 77, 79), QStringLiteral("303"));
@@ -123,7 +123,7 @@ TEST_F(SdifEntries, SwitchesForRelaysAndTimes)
         }
     }
     // The seed course still follows the entry time.
-    EXPECT_EQ(cols(linesWithCode(noTimes, QStringLiteral("D0"))[2], 97, 97), QStringLiteral("3"));
+    EXPECT_EQ(cols(linesWithCode(noTimes, QStringLiteral("D0"))[2], 97, 97), QStringLiteral("L"));
 }
 
 TEST_F(SdifEntries, ReadsBack)

@@ -84,12 +84,13 @@ TEST_F(SdifResults, TheFixtureMeet)
     // Seven individual swims of four athletes, two relays.
     EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("C2"))[1], 60, 82), QStringLiteral("     7     4    2     8"));
     const QStringList d0 = linesWithCode(lines, QStringLiteral("D0"));
-    EXPECT_EQ(cols(d0[1], 98, 142), QStringLiteral("   30.002      NT2   29.502 1 4 0 0  3  216.0"));
+    // The swim-off Cara did not swim in this record is blank, not "NT".
+    EXPECT_EQ(cols(d0[1], 98, 142), QStringLiteral("   30.00Y            29.50Y 1 4 0 0  3  216.0"));
     // The swim-off under its own event number, its place and lane in the finals columns.
     EXPECT_NE(cols(d0[2], 73, 76).trimmed(), QStringLiteral("5"));
-    EXPECT_EQ(cols(d0[2], 98, 124), QStringLiteral("      NT2   29.902      NT2"));
-    // Dee's disqualified swim-off keeps its time, marked "X".
-    EXPECT_EQ(cols(d0[5], 107, 115), QStringLiteral("   30.10X"));
+    EXPECT_EQ(cols(d0[2], 98, 124), QStringLiteral("            29.90Y         "));
+    // Dee's disqualified swim-off: "DQ" and its course, as real files write it.
+    EXPECT_EQ(cols(d0[5], 107, 115), QStringLiteral("      DQY"));
     EXPECT_EQ(cols(d0[6], 68, 72), QStringLiteral("   1H"));
     EXPECT_EQ(cols(d0[6], 116, 124), QStringLiteral("  210.55 "));
     const QString relayG0 = linesWithCode(lines, QStringLiteral("G0"))[2];
@@ -134,12 +135,12 @@ TEST_F(SdifResults, RoundsOfOneEvent)
 
     // A time trial takes the finals slot.
     lines = write({result(f.anna, 5, Round::timeTrial, 33)}, false);
-    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("D0"))[0], 98, 124), QStringLiteral("      NT2      NT2   33.002"));
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("D0"))[0], 98, 124), QStringLiteral("                     33.00Y"));
 
     // A swim-off alone: its record and then the D3.
     lines = write({result(f.anna, 5, Round::swimOff, 29)});
     EXPECT_EQ(recordCodes(lines).mid(4), QStringList({"D0", "D3", "Z0"}));
-    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("D0"))[0], 107, 115), QStringLiteral("   29.002"));
+    EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("D0"))[0], 107, 115), QStringLiteral("   29.00Y"));
 }
 
 TEST_F(SdifResults, SwimOffNumbers)
@@ -177,7 +178,8 @@ TEST_F(SdifResults, RelayLegsOfBothRounds)
         times << cols(f0, 80, 87).trimmed();
     }
     EXPECT_EQ(names, QStringList({"Baker, Anna L", "Adams, Cara", "Cole, Dee", "Diaz, Fay", "Adams, Eve"}));
-    EXPECT_EQ(orders, QStringList({"101", "202", "303", "004", "400"}));
+    // A round a leg did not swim is blank.
+    EXPECT_EQ(orders, QStringList({"1 1", "2 2", "3 3", "  4", "4  "}));
     // Leg 1 from the stored leg time, the others from the finals splits; Eve
     // swam only the prelim, leg 4 of its splits.
     EXPECT_EQ(times, QStringList({"30.12", "31.00", "30.00", "31.00", "31.50"}));
@@ -268,7 +270,8 @@ TEST_F(SdifResults, ReadsBack)
     EXPECT_EQ(anna.finalsSplits, (std::vector<double>{27.0, 57.1}));
     EXPECT_EQ(anna.finalsHeat, 2);
     EXPECT_EQ(anna.finalsLane, 4);
-    EXPECT_EQ(swims[4].swimOffTime, 30.1);
+    // SDIF writes a disqualification as "DQ": the time it swam is not kept.
+    EXPECT_EQ(swims[4].swimOffTime, 0);
     EXPECT_EQ(swims[4].swimOffStatus, ResultStatus::dq);
     const SDIFSwim& fay = swims[5];
     EXPECT_EQ(fay.stroke, Stroke::diving);
@@ -280,7 +283,8 @@ TEST_F(SdifResults, ReadsBack)
     ASSERT_EQ(relayA.relayLegs.size(), 3u);
     EXPECT_EQ(relayA.relayLegs[2].finalsLeg, 4);
     EXPECT_EQ(relayA.finalsSplits, (std::vector<double>{28.1, 57.0, 84.9, 110.4}));
-    EXPECT_EQ(swims[7].finalsStatus, ResultStatus::dfs);
+    // A declared false start is a disqualification in SDIF.
+    EXPECT_EQ(swims[7].finalsStatus, ResultStatus::dq);
 }
 
 } // namespace

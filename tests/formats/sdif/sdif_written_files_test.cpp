@@ -43,7 +43,8 @@ void expectWellFormed(const QString& text)
     for (const QString& line : lines) {
         ASSERT_EQ(line.size(), 160) << line.toStdString();
         for (const QChar c : line)
-            ASSERT_TRUE(c.unicode() >= 0x20 && c.unicode() <= 0x7E) << line.toStdString();
+            ASSERT_TRUE((c.unicode() >= 0x20 && c.unicode() <= 0x7E) || (c.unicode() >= 0xA1 && c.unicode() <= 0xFF))
+                << line.toStdString();
     }
 }
 

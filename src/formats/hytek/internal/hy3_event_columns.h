@@ -40,18 +40,20 @@ struct HY3EventColumns {
 
 // E1 columns 1-15: the athlete's sex, number and first five letters of the
 // last name, its sex again and the event's sex.
-inline QString hy3E1Head(Gender athleteGender, qint64 number, const QString& lastName, Gender eventGender)
+inline QString hy3E1Head(Gender athleteGender, qint64 number, const QString& lastName, Gender eventGender,
+                         bool boysAndGirls = false)
 {
-    return QStringLiteral("E1") + hy3SexLetter(athleteGender) + padLeftInt(number, 5) + hy3TextField(lastName, 5)
-           + hy3SexLetter(athleteGender) + hy3EventSexLetter(eventGender);
+    return QStringLiteral("E1") + hy3SexLetter(athleteGender) + padLeftInt(number, 5) + hy3NameField(lastName, 5)
+           + hy3SexLetter(athleteGender) + hy3EventSexLetter(eventGender, boysAndGirls);
 }
 
 // F1 columns 1-15: team code, relay letter, 0, the event's sex twice and its
 // event sex letter.
-inline QString hy3F1Head(const QString& teamCode, const QString& relayLetter, Gender eventGender)
+inline QString hy3F1Head(const QString& teamCode, const QString& relayLetter, Gender eventGender,
+                         bool boysAndGirls = false)
 {
     return QStringLiteral("F1") + hy3TextField(teamCode, 5) + hy3TextField(relayLetter, 1) + padLeftInt(0, 4)
-           + hy3SexLetter(eventGender) + hy3SexLetter(eventGender) + hy3EventSexLetter(eventGender);
+           + hy3SexLetter(eventGender) + hy3SexLetter(eventGender) + hy3EventSexLetter(eventGender, boysAndGirls);
 }
 
 } // namespace qvl::hytek
