@@ -11,6 +11,8 @@
 #include "support/fake_cloudkit_server.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -22,6 +24,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -171,6 +175,71 @@ qint64 bytesUnder(const QString& folder)
     return total;
 }
 
+// This process's resident memory in megabytes, from /proc.
+long residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    }
+    return -1;
+}
+
+// Samples resident memory on a thread of its own every few milliseconds,
+// whatever the test's thread is doing, and keeps the highest.
+class ResidentPeak {
+public:
+    ResidentPeak() : m_baseline(residentMegabytes()), m_peak(m_baseline)
+    {
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            while (!m_stop) {
+                m_peak = std::max(m_peak.load(), residentMegabytes());
+                m_wake.wait_for(lock, 5ms);
+            }
+        });
+    }
+    ~ResidentPeak() { stop(); }
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    long baseline() const { return m_baseline; }
+    long rise() const { return m_peak - m_baseline; }
+
+private:
+    long m_baseline;
+    std::atomic<long> m_peak;
+    bool m_stop = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+};
+
+// The path of a request head ("/database/1/…/changes/zone"), without its
+// query.
+QByteArray requestPath(const QByteArray& head)
+{
+    const QByteArray line = head.left(head.indexOf("\r\n"));
+    const QList<QByteArray> parts = line.split(' ');
+    return parts.value(1).split('?').value(0);
+}
+
+void answerJson(HostileServer& server, int fd, const QByteArray& json)
+{
+    server.write(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                         + QByteArray::number(json.size()) + "\r\n\r\n" + json);
+}
+
 class HostileServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -237,7 +306,8 @@ TEST_F(HostileServerTest, AnEndlessBodyIsCutAtTheCapWhileThisThreadIsBusy)
     // Qt's network thread reads on while this one sleeps: what it may take
     // meanwhile is bounded, not the whole stream.
     busyAfter(20, 1500ms);
-    const auto error = failure(db->fetchZoneChanges(zone, {}, 10));
+    // One record asked for: no smaller page is asked for again.
+    const auto error = failure(db->fetchZoneChanges(zone, {}, 1));
     hostile.stop();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->codeNumber(), 1);
@@ -411,6 +481,189 @@ TEST_F(HostileServerTest, AFetchThatIsAlwaysMoreComingEndsByItsOwnBound)
         runTask(scheduler, engine.sendChanges());
         EXPECT_TRUE(engine.pendingRecordZoneChanges().isEmpty());
     }
+}
+
+TEST_F(HostileServerTest, ANewLongTokenOnEveryPageEndsTheFirstPageWithLittleMemory)
+{
+    // Every page "more coming" with a new token of 6 MB; after 60 pages the
+    // server would call it done, so that a round that takes the tokens ends
+    // too, having held them all.
+    constexpr int pagesBeforeTheEnd = 60;
+    std::atomic<int> zonePages{0};
+    HostileServer hostile([&zonePages](HostileServer& server, int fd, const QByteArray& head) {
+        const QByteArray path = requestPath(head);
+        if (path.endsWith("/users/caller")) {
+            answerJson(server, fd, R"({"userRecordName":"_hostile"})");
+        } else if (path.endsWith("/changes/database")) {
+            answerJson(server, fd, R"({"syncToken":"d1","moreComing":false,"zones":[{"zoneID":{"zoneName":"CoachData"}}]})");
+        } else if (path.endsWith("/changes/zone")) {
+            const int page = ++zonePages;
+            QByteArray token(6 * megabyte, 'A' + char(page % 26));
+            token.append(QByteArray::number(page));
+            const bool more = page < pagesBeforeTheEnd;
+            answerJson(server, fd,
+                       R"({"zones":[{"zoneID":{"zoneName":"CoachData"},"records":[],"moreComing":)"
+                           + QByteArray(more ? "true" : "false") + R"(,"syncToken":")" + token + "\"}]}");
+        } else {
+            server.write(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        }
+    });
+    ASSERT_TRUE(db->client().setBaseAddress(QUrl(hostile.address(QStringLiteral("/database/1/")))));
+    Delegate delegate;
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(false);
+    ResidentPeak memory;
+    const auto error = failure(engine.fetchChanges());
+    memory.stop();
+    hostile.stop();
+    std::printf("[ memory   ] resident before %ld MB, highest rise %ld MB over %d pages of 6 MB tokens\n",
+                memory.baseline(), memory.rise(), zonePages.load());
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->description().contains(QStringLiteral("sync token"))) << error->description().toStdString();
+    ASSERT_TRUE(delegate.zoneFetchError()) << "the pane hears of it";
+    EXPECT_EQ(zonePages.load(), 1);
+    EXPECT_LT(memory.rise(), 300);
+    EXPECT_LE(engine.state().zoneTokens.count(zone) ? engine.state().zoneTokens.at(zone).size() : 0, 8 * 1024);
+}
+
+TEST_F(HostileServerTest, ASendStartedDuringAnEndlessFetchFinishesAtTheNextPage)
+{
+    // Pages without end, each a little slow and each with a new
+    // continuation: the round would take days at its own page bound.
+    for (int i = 0; i < 10'000; ++i) {
+        Fault page;
+        page.operation = QStringLiteral("changes/zone");
+        page.delayMs = 20;
+        page.rawBody = zoneAnswer({}, QStringLiteral("page-%1").arg(i), true);
+        fake.addFault(page);
+    }
+    Delegate delegate;
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(false);
+    fake.clearLog();
+    auto fetch = std::make_shared<qvl::test::TaskOutcome<void>>();
+    (void)spawn(nullptr, qvl::test::captureOutcome(engine.fetchChanges(), fetch), scheduler);
+    ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [this] {
+        return fake.requestLog().filter(QStringLiteral("changes/zone")).size() >= 3;
+    }));
+
+    const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::save, CloudRecordID{zone, QStringLiteral("mid-fetch")}};
+    engine.addPendingRecordZoneChanges({change});
+    QElapsedTimer clock;
+    clock.start();
+    runTask(scheduler, engine.sendChanges());
+    std::printf("[ timing   ] the send finished %lld ms after it started, during the fetch\n", clock.elapsed());
+    EXPECT_TRUE(engine.pendingRecordZoneChanges().isEmpty());
+    EXPECT_FALSE(fetch->done) << "the fetch goes on after the send";
+
+    engine.cancelOperations();
+    ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&fetch] { return fetch->done; }));
+    fake.clearFaults();
+}
+
+TEST_F(HostileServerTest, RefusedDownloadsSpendThePagesBudgetAndEndTheRound)
+{
+    // Assets that say 4 MB and never end: each is cut at its size and
+    // refused, and what it pulled counts against the page all the same.
+    HostileServer hostile(&endlessChunkedBody);
+    QJsonArray records;
+    for (int i = 0; i < 20; ++i)
+        records.append(assetRecord(QStringLiteral("r%1").arg(i), hostile.address(QStringLiteral("/a%1").arg(i)), 4 * megabyte));
+    Fault page;
+    page.operation = QStringLiteral("changes/zone");
+    page.rawBody = zoneAnswer(records, QStringLiteral("1:1"), false);
+    fake.addFault(page);
+    db->setPageDownloadBudget(10 * megabyte);
+    Delegate delegate;
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(false);
+    const auto error = failure(engine.fetchChanges());
+    hostile.stop();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->codeNumber(), 27);
+    ASSERT_TRUE(delegate.zoneFetchError());
+    EXPECT_EQ(delegate.zoneFetchError()->codeNumber(), 27);
+    EXPECT_LT(hostile.sent(), 16 * megabyte) << "pulled " << hostile.sent() / megabyte << " MB";
+    EXPECT_EQ(bytesUnder(cacheRoot()), 0);
+    EXPECT_FALSE(engine.state().zoneTokens.count(zone)) << "the page was not taken";
+}
+
+TEST_F(HostileServerTest, AnAnswerOverTheCapIsAskedAgainForFewerRecords)
+{
+    QList<CloudRecord> saves;
+    for (int i = 0; i < 3; ++i) {
+        CloudRecord record(CloudRecordID{zone, QStringLiteral("small-%1").arg(i)}, QStringLiteral("CoachItem"));
+        record.setField(QStringLiteral("payload"), QByteArray("p"));
+        saves << record;
+    }
+    (void)runTask(scheduler, db->modifyRecords(saves, {}));
+    Fault oversized;
+    oversized.operation = QStringLiteral("changes/zone");
+    oversized.rawBody = "{\"x\":\"" + QByteArray(17 * megabyte, 'a') + "\"}";
+    fake.addFault(oversized);
+    fake.clearLog();
+
+    Delegate delegate;
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(false);
+    const auto error = failure(engine.fetchChanges());
+    ASSERT_FALSE(error) << error->description().toStdString();
+    EXPECT_FALSE(delegate.zoneFetchError());
+    int fetched = 0;
+    for (const ZoneSyncEvent& e : delegate.events) {
+        if (e.kind == ZoneSyncEvent::Kind::fetchedRecordZoneChanges)
+            fetched += int(e.modifications.size());
+    }
+    EXPECT_EQ(fetched, 3);
+    EXPECT_EQ(fake.requestLog().filter(QStringLiteral("changes/zone")).size(), 2) << "once too large, once half as many";
+}
+
+TEST_F(HostileServerTest, AFetchRoundEndsPastItsByteBudgetOrItsDeadline)
+{
+    struct Row {
+        const char* name;
+        qint64 bytes;
+        std::chrono::milliseconds duration;
+        std::chrono::milliseconds clockStep; // how far the clock moves between looks
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"bytes", 2000, std::chrono::hours(1), 0ms, "more than one sync takes"},
+        {"time", qint64(1) << 40, std::chrono::seconds(30), 1000ms, "took longer"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fake.clearFaults();
+        for (int i = 0; i < 200; ++i) {
+            Fault page;
+            page.operation = QStringLiteral("changes/zone");
+            page.rawBody = zoneAnswer({}, QStringLiteral("%1-page-%2").arg(QLatin1String(row.name)).arg(i), true);
+            fake.addFault(page);
+        }
+        Delegate delegate;
+        ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+        engine.setAutomaticallySync(false);
+        engine.setFetchRoundLimits(row.duration, row.bytes);
+        auto fetch = std::make_shared<qvl::test::TaskOutcome<void>>();
+        (void)spawn(nullptr, qvl::test::captureOutcome(engine.fetchChanges(), fetch), scheduler);
+        QElapsedTimer bound;
+        bound.start();
+        while (!fetch->done && bound.elapsed() < 20'000) {
+            scheduler.advance(row.clockStep);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(fetch->done);
+        ASSERT_TRUE(fetch->error);
+        try {
+            std::rethrow_exception(fetch->error);
+        } catch (const CloudError& e) {
+            EXPECT_EQ(e.codeNumber(), 27);
+            EXPECT_TRUE(e.description().contains(QLatin1String(row.reason))) << e.description().toStdString();
+        }
+        ASSERT_TRUE(delegate.zoneFetchError());
+        EXPECT_EQ(delegate.zoneFetchError()->codeNumber(), 27);
+    }
+    fake.clearFaults();
 }
 
 } // namespace cloudkit_web_hostile_server_test
