@@ -7,6 +7,7 @@
 #include "platform/cloud/zone_sync_engine.h"
 
 #include "common/manual_scheduler.h"
+#include "common/peak_memory.h"
 #include "platform/task_runner.h"
 #include "support/fake_cloudkit_server.h"
 
@@ -24,7 +25,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -174,56 +174,6 @@ qint64 bytesUnder(const QString& folder)
         total += QFileInfo(files.next()).size();
     return total;
 }
-
-// This process's resident memory in megabytes, from /proc.
-long residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
-    }
-    return -1;
-}
-
-// Samples resident memory on a thread of its own every few milliseconds,
-// whatever the test's thread is doing, and keeps the highest.
-class ResidentPeak {
-public:
-    ResidentPeak() : m_baseline(residentMegabytes()), m_peak(m_baseline)
-    {
-        m_thread = std::thread([this] {
-            std::unique_lock lock(m_mutex);
-            while (!m_stop) {
-                m_peak = std::max(m_peak.load(), residentMegabytes());
-                m_wake.wait_for(lock, 5ms);
-            }
-        });
-    }
-    ~ResidentPeak() { stop(); }
-    void stop()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    long baseline() const { return m_baseline; }
-    long rise() const { return m_peak - m_baseline; }
-
-private:
-    long m_baseline;
-    std::atomic<long> m_peak;
-    bool m_stop = false;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::thread m_thread;
-};
 
 // The path of a request head ("/database/1/…/changes/zone"), without its
 // query.
@@ -512,7 +462,7 @@ TEST_F(HostileServerTest, ANewLongTokenOnEveryPageEndsTheFirstPageWithLittleMemo
     Delegate delegate;
     ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
     engine.setAutomaticallySync(false);
-    ResidentPeak memory;
+    qvl::test::ResidentPeak memory;
     const auto error = failure(engine.fetchChanges());
     memory.stop();
     hostile.stop();
