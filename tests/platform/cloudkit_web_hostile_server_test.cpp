@@ -568,6 +568,53 @@ TEST_F(HostileServerTest, AnAnswerOverTheCapIsAskedAgainForFewerRecords)
     EXPECT_EQ(fake.requestLog().filter(QStringLiteral("changes/zone")).size(), 2) << "once too large, once half as many";
 }
 
+// A page of 16 records, each with an inline payload of 700,000 bytes (the
+// most that goes inline): about 15 MB of JSON and base64, read and decoded
+// on a worker. The interface thread's longest gap is printed, not judged.
+TEST_F(HostileServerTest, ALargePageIsReadOffTheInterfaceThread)
+{
+    QJsonArray records;
+    QList<QByteArray> payloads;
+    for (int i = 0; i < 16; ++i) {
+        QByteArray payload(700'000, Qt::Uninitialized);
+        for (qsizetype k = 0; k < payload.size(); ++k)
+            payload[k] = char((k * 131 + i * 17 + (k >> 7)) & 0xff);
+        payloads << payload;
+        records.append(QJsonObject{
+            {QStringLiteral("recordName"), QStringLiteral("big%1").arg(i)},
+            {QStringLiteral("recordType"), QStringLiteral("CoachItem")},
+            {QStringLiteral("recordChangeTag"), QStringLiteral("t1")},
+            {QStringLiteral("fields"),
+             QJsonObject{{QStringLiteral("payload"),
+                          QJsonObject{{QStringLiteral("type"), QStringLiteral("BYTES")},
+                                      {QStringLiteral("value"), QString::fromLatin1(payload.toBase64())}}}}}});
+    }
+    Fault page;
+    page.operation = QStringLiteral("changes/zone");
+    page.rawBody = zoneAnswer(records, QStringLiteral("1:1"), false);
+    ASSERT_LT(page.rawBody.size(), cloudKitAnswerMaxBytes);
+    fake.addFault(page);
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start();
+    const CloudZoneChanges changes = runTask(scheduler, db->fetchZoneChanges(zone, {}, 200));
+    ticker.stop();
+    std::printf("[ measured ] a page of %lld MB: longest interface gap %lld ms\n",
+                qlonglong(page.rawBody.size() / megabyte), longestGap);
+    ASSERT_EQ(changes.records.size(), 16);
+    for (int i = 0; i < 16; ++i) {
+        const CloudValue* value = changes.records[i].field(QStringLiteral("payload"));
+        ASSERT_TRUE(value);
+        EXPECT_EQ(std::get<QByteArray>(*value), payloads[i]);
+    }
+    EXPECT_GE(changes.receivedBytes, page.rawBody.size()) << "the page's answer is counted";
+}
+
 TEST_F(HostileServerTest, AFetchRoundEndsPastItsByteBudgetOrItsDeadline)
 {
     struct Row {
