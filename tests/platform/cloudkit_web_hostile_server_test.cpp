@@ -517,7 +517,7 @@ TEST_F(HostileServerTest, RefusedDownloadsSpendThePagesBudgetAndEndTheRound)
     // refused, and what it pulled counts against the page all the same.
     HostileServer hostile(&endlessChunkedBody);
     QJsonArray records;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 30; ++i)
         records.append(assetRecord(QStringLiteral("r%1").arg(i), hostile.address(QStringLiteral("/a%1").arg(i)), 4 * megabyte));
     Fault page;
     page.operation = QStringLiteral("changes/zone");
@@ -533,7 +533,9 @@ TEST_F(HostileServerTest, RefusedDownloadsSpendThePagesBudgetAndEndTheRound)
     EXPECT_EQ(error->codeNumber(), 27);
     ASSERT_TRUE(delegate.zoneFetchError());
     EXPECT_EQ(delegate.zoneFetchError()->codeNumber(), 27);
-    EXPECT_LT(hostile.sent(), 16 * megabyte) << "pulled " << hostile.sent() / megabyte << " MB";
+    // The budget, and what each cut connection's socket buffers took in
+    // besides; every asset pulled would be 120 MB.
+    EXPECT_LT(hostile.sent(), 40 * megabyte) << "pulled " << hostile.sent() / megabyte << " MB";
     EXPECT_EQ(bytesUnder(cacheRoot()), 0);
     EXPECT_FALSE(engine.state().zoneTokens.count(zone)) << "the page was not taken";
 }
