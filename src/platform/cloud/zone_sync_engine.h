@@ -129,8 +129,10 @@ public:
     // sends what was added meanwhile a second later, as for an addition.
     void setAutomaticallySync(bool on);
 
-    // One round each; they run one at a time. Failures of the whole round
-    // throw `CloudError`; a cancelled round throws code 20.
+    // One round each; they run one at a time, but a send that waits goes
+    // between two pages of a running fetch rather than after all of it.
+    // Failures of the whole round throw `CloudError`; a cancelled round
+    // throws code 20.
     Task<void> fetchChanges();
     Task<void> sendChanges();
     // Ends the running rounds with code 20 at their next step.
