@@ -15,9 +15,13 @@ constexpr qsizetype fuzzCap = 4 * 1024 * 1024;
 QVL_FUZZ_TARGET(lzfse)
 {
     const QByteArray bytes = qvl::fuzz::bytesOf(data, size);
+    // What the headers declare is what a stream that decodes gives; a stream
+    // whose headers declare nothing never decodes.
+    const std::optional<qsizetype> declared = qvl::lzfseDecodedSize(bytes);
     try {
         const QByteArray decoded = qvl::lzfseDecompress(bytes, fuzzCap);
         QVL_FUZZ_CHECK(decoded.size() <= fuzzCap);
+        QVL_FUZZ_CHECK(declared == std::optional<qsizetype>(decoded.size()));
         // The same stream under a cap of exactly its output still decodes,
         // and one byte less refuses it.
         QVL_FUZZ_CHECK(qvl::lzfseDecompress(bytes, decoded.size()) == decoded);
@@ -29,7 +33,7 @@ QVL_FUZZ_TARGET(lzfse)
         }
         QVL_FUZZ_CHECK(refused || decoded.isEmpty());
     } catch (const qvl::LzfseError&) {
-        // refused with a message: fine
+        // refused with a message: fine (a declared size past the cap too)
     }
 
     // The decoder refuses every instruction the format leaves undefined, so

@@ -9,6 +9,8 @@
 
 #include <QUuid>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -51,8 +53,63 @@ void decodeLevels(benchmark::State& state)
     }
 }
 
+// `levels` levels and `entries` entries, each entry a row of its own (an
+// event, a gender and an age group) with times for four neighbouring levels.
+qvl::WireJSON entriesPayload(int levels, int entries)
+{
+    QByteArray text = R"({"name":"Wide","levels":[)";
+    for (int i = 0; i < levels; ++i)
+        text += QStringLiteral(R"(%1{"code":"L%2"})").arg(i ? QStringLiteral(",") : QString()).arg(i + 1).toUtf8();
+    text += R"(],"entries":[)";
+    const char* const events[] = {"50 Free", "100 Free", "100 Back", "200 IM"};
+    for (int e = 0; e < entries; ++e) {
+        const int age = 1 + (e / 8) % 4000;
+        text += QStringLiteral(R"(%1{"id":"%2","eventName":"%3","gender":"%4","course":"SCY","minAge":%5,"maxAge":%6,"levelTimes":{)")
+                    .arg(e ? QStringLiteral(",") : QString())
+                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
+                    .arg(QLatin1String(events[e % 4]))
+                    .arg(QLatin1String((e / 4) % 2 ? "male" : "female"))
+                    .arg(age)
+                    .arg(age)
+                    .toUtf8();
+        for (int k = 0; k < 4; ++k)
+            text += QStringLiteral(R"(%1"L%2":"%3.00")")
+                        .arg(k ? QStringLiteral(",") : QString())
+                        .arg((e * 4 + k) % levels + 1)
+                        .arg(20 + (e + k) % 70)
+                        .toUtf8();
+        text += "}}";
+    }
+    text += "]}";
+    return qvl::WireJSON::read(text);
+}
+
+long residentPeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+void decodeEntries(benchmark::State& state)
+{
+    const qvl::WireJSON remote = entriesPayload(int(state.range(0)), int(state.range(1)));
+    const qvl::StandardsSyncMapping mapping;
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const long before = residentPeakMegabytes();
+    for (auto _ : state) {
+        qvl::TeamDatabase db;
+        qvl::SyncIDMap ids;
+        mapping.applyChanges({qvl::MacSyncChange::upsert(key, remote)}, db, ids, {});
+        benchmark::DoNotOptimize(db.standards);
+    }
+    // The process's high mark, over what it was with the payload read.
+    state.counters["peak_rise_MB"] = double(residentPeakMegabytes() - before);
+}
+
 } // namespace
 
+BENCHMARK(decodeEntries)->Args({4000, 4000})->Args({4000, 16000})->Args({4000, 64000})->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeLevels)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace qvl {
@@ -1429,6 +1430,29 @@ QByteArray lzfseCompress(QByteArrayView input)
     }
     appendU32(out, magicEnd);
     return out;
+}
+
+std::optional<qsizetype> lzfseDecodedSize(QByteArrayView input) noexcept
+{
+    const auto* p = reinterpret_cast<const uchar*>(input.data());
+    const qsizetype size = input.size();
+    qsizetype total = 0;
+    qsizetype at = 0;
+    try {
+        for (;;) {
+            if (size - at < 4)
+                return std::nullopt;
+            if (readU32(p + at) == magicEnd)
+                return total;
+            const BlockInfo block = readBlock(p + at, size - at);
+            if (block.rawBytes > std::numeric_limits<qsizetype>::max() - total)
+                return std::nullopt;
+            total += block.rawBytes;
+            at += block.size;
+        }
+    } catch (const LzfseError&) {
+        return std::nullopt;
+    }
 }
 
 QByteArray lzfseDecompress(QByteArrayView input, qsizetype maxOutput)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <optional>
+
 namespace qvl {
 
 // Sync payloads travel packed as LZFSE streams. The decoder reads every block
@@ -30,6 +32,10 @@ QByteArray lzfseCompress(QByteArrayView input);
 // The most lzfseCompress writes for an input of this size, whatever its
 // bytes: a block that would not pack smaller is stored raw.
 qsizetype lzfseCompressBound(qsizetype inputSize);
+
+// What a stream declares it decodes to, read from its block headers alone
+// (nothing is decoded); none when the headers are malformed or truncated.
+std::optional<qsizetype> lzfseDecodedSize(QByteArrayView input) noexcept;
 
 // Throws LzfseError on any malformed stream or when the output would exceed
 // maxOutput. Bytes after the end marker are ignored.

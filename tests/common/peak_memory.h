@@ -8,7 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace qvl::test {
 
@@ -36,5 +43,63 @@ inline long peakRiseMegabytes(const std::function<void()>& work)
         return -1;
     return WEXITSTATUS(status);
 }
+
+// This process's resident memory now, in megabytes (-1 when unknown).
+inline long residentMegabytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    long kilobytes = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmRSS:", 6) == 0) {
+            kilobytes = std::atol(line + 6);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kilobytes < 0 ? -1 : kilobytes / 1024;
+}
+
+// How far this process's resident memory rises while it lives: sampled on a
+// thread of its own every few milliseconds, whatever the other threads do.
+// For work that needs its threads (a fork would not have them).
+class ResidentPeak {
+public:
+    ResidentPeak() : m_baseline(residentMegabytes()), m_peak(m_baseline)
+    {
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            while (!m_stop) {
+                m_peak = std::max(m_peak.load(), residentMegabytes());
+                m_wake.wait_for(lock, std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~ResidentPeak() { stop(); }
+    ResidentPeak(const ResidentPeak&) = delete;
+    ResidentPeak& operator=(const ResidentPeak&) = delete;
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    long baseline() const { return m_baseline; }
+    long rise() const { return m_peak - m_baseline; }
+
+private:
+    long m_baseline;
+    std::atomic<long> m_peak;
+    bool m_stop = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+};
 
 } // namespace qvl::test

@@ -455,7 +455,8 @@ TEST_F(CloudKitWebTest, UnreadableAnswersAre1WithTheReason)
     const Row rows[] = {
         {"torn", "{\"zones\":[", 200, "unreadable"},
         {"deep", QByteArray(70, '[') + QByteArray(70, ']'), 200, "nested"},
-        {"huge", "{\"x\":\"" + QByteArray(16 * 1024 * 1024, 'a') + "\"}", 200, "16 MB"},
+        // One record asked for: there is no smaller page to ask for instead.
+        {"huge", "{\"x\":\"" + QByteArray(16 * 1024 * 1024, 'a') + "\"}", 1, "16 MB"},
         {"more than asked", zoneAnswer(one + ',' + one + ',' + one + ',' + one), 3, "at most 3"},
         {"bad base64", zoneAnswer("{\"recordName\":\"r\",\"recordType\":\"T\",\"fields\":{\"payload\":{\"type\":\"BYTES\",\"value\":\"@@\"}}}"), 200, "payload"},
         {"string as double", zoneAnswer("{\"recordName\":\"r\",\"recordType\":\"T\",\"fields\":{\"ratio\":{\"type\":\"DOUBLE\",\"value\":\"1\"}}}"), 200, "ratio"},

@@ -7,10 +7,13 @@
 #include "platform/cloud/zone_sync_engine.h"
 
 #include "common/manual_scheduler.h"
+#include "common/peak_memory.h"
 #include "platform/task_runner.h"
 #include "support/fake_cloudkit_server.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -22,6 +25,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -171,6 +175,21 @@ qint64 bytesUnder(const QString& folder)
     return total;
 }
 
+// The path of a request head ("/database/1/…/changes/zone"), without its
+// query.
+QByteArray requestPath(const QByteArray& head)
+{
+    const QByteArray line = head.left(head.indexOf("\r\n"));
+    const QList<QByteArray> parts = line.split(' ');
+    return parts.value(1).split('?').value(0);
+}
+
+void answerJson(HostileServer& server, int fd, const QByteArray& json)
+{
+    server.write(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                         + QByteArray::number(json.size()) + "\r\n\r\n" + json);
+}
+
 class HostileServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -237,7 +256,8 @@ TEST_F(HostileServerTest, AnEndlessBodyIsCutAtTheCapWhileThisThreadIsBusy)
     // Qt's network thread reads on while this one sleeps: what it may take
     // meanwhile is bounded, not the whole stream.
     busyAfter(20, 1500ms);
-    const auto error = failure(db->fetchZoneChanges(zone, {}, 10));
+    // One record asked for: no smaller page is asked for again.
+    const auto error = failure(db->fetchZoneChanges(zone, {}, 1));
     hostile.stop();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->codeNumber(), 1);
@@ -411,6 +431,238 @@ TEST_F(HostileServerTest, AFetchThatIsAlwaysMoreComingEndsByItsOwnBound)
         runTask(scheduler, engine.sendChanges());
         EXPECT_TRUE(engine.pendingRecordZoneChanges().isEmpty());
     }
+}
+
+TEST_F(HostileServerTest, ANewLongTokenOnEveryPageEndsTheFirstPageWithLittleMemory)
+{
+    // Every page "more coming" with a new token of 6 MB; after 60 pages the
+    // server would call it done, so that a round that takes the tokens ends
+    // too, having held them all.
+    constexpr int pagesBeforeTheEnd = 60;
+    std::atomic<int> zonePages{0};
+    HostileServer hostile([&zonePages](HostileServer& server, int fd, const QByteArray& head) {
+        const QByteArray path = requestPath(head);
+        if (path.endsWith("/users/caller")) {
+            answerJson(server, fd, R"({"userRecordName":"_hostile"})");
+        } else if (path.endsWith("/changes/database")) {
+            answerJson(server, fd, R"({"syncToken":"d1","moreComing":false,"zones":[{"zoneID":{"zoneName":"CoachData"}}]})");
+        } else if (path.endsWith("/changes/zone")) {
+            const int page = ++zonePages;
+            QByteArray token(6 * megabyte, 'A' + char(page % 26));
+            token.append(QByteArray::number(page));
+            const bool more = page < pagesBeforeTheEnd;
+            answerJson(server, fd,
+                       R"({"zones":[{"zoneID":{"zoneName":"CoachData"},"records":[],"moreComing":)"
+                           + QByteArray(more ? "true" : "false") + R"(,"syncToken":")" + token + "\"}]}");
+        } else {
+            server.write(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        }
+    });
+    ASSERT_TRUE(db->client().setBaseAddress(QUrl(hostile.address(QStringLiteral("/database/1/")))));
+    Delegate delegate;
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(false);
+    qvl::test::ResidentPeak memory;
+    const auto error = failure(engine.fetchChanges());
+    memory.stop();
+    hostile.stop();
+    std::printf("[ memory   ] resident before %ld MB, highest rise %ld MB over %d pages of 6 MB tokens\n",
+                memory.baseline(), memory.rise(), zonePages.load());
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->description().contains(QStringLiteral("sync token"))) << error->description().toStdString();
+    ASSERT_TRUE(delegate.zoneFetchError()) << "the pane hears of it";
+    EXPECT_EQ(zonePages.load(), 1);
+    EXPECT_LT(memory.rise(), 300);
+    EXPECT_LE(engine.state().zoneTokens.count(zone) ? engine.state().zoneTokens.at(zone).size() : 0, 8 * 1024);
+}
+
+TEST_F(HostileServerTest, ASendStartedDuringAnEndlessFetchFinishesAtTheNextPage)
+{
+    // Pages without end, each a little slow and each with a new
+    // continuation: the round would take days at its own page bound.
+    for (int i = 0; i < 10'000; ++i) {
+        Fault page;
+        page.operation = QStringLiteral("changes/zone");
+        page.delayMs = 20;
+        page.rawBody = zoneAnswer({}, QStringLiteral("page-%1").arg(i), true);
+        fake.addFault(page);
+    }
+    Delegate delegate;
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(false);
+    fake.clearLog();
+    auto fetch = std::make_shared<qvl::test::TaskOutcome<void>>();
+    (void)spawn(nullptr, qvl::test::captureOutcome(engine.fetchChanges(), fetch), scheduler);
+    ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [this] {
+        return fake.requestLog().filter(QStringLiteral("changes/zone")).size() >= 3;
+    }));
+
+    const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::save, CloudRecordID{zone, QStringLiteral("mid-fetch")}};
+    engine.addPendingRecordZoneChanges({change});
+    QElapsedTimer clock;
+    clock.start();
+    runTask(scheduler, engine.sendChanges());
+    std::printf("[ timing   ] the send finished %lld ms after it started, during the fetch\n", clock.elapsed());
+    EXPECT_TRUE(engine.pendingRecordZoneChanges().isEmpty());
+    EXPECT_FALSE(fetch->done) << "the fetch goes on after the send";
+
+    engine.cancelOperations();
+    ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&fetch] { return fetch->done; }));
+    fake.clearFaults();
+}
+
+TEST_F(HostileServerTest, RefusedDownloadsSpendThePagesBudgetAndEndTheRound)
+{
+    // Assets that say 4 MB and never end: each is cut at its size and
+    // refused, and what it pulled counts against the page all the same.
+    HostileServer hostile(&endlessChunkedBody);
+    QJsonArray records;
+    for (int i = 0; i < 30; ++i)
+        records.append(assetRecord(QStringLiteral("r%1").arg(i), hostile.address(QStringLiteral("/a%1").arg(i)), 4 * megabyte));
+    Fault page;
+    page.operation = QStringLiteral("changes/zone");
+    page.rawBody = zoneAnswer(records, QStringLiteral("1:1"), false);
+    fake.addFault(page);
+    db->setPageDownloadBudget(10 * megabyte);
+    Delegate delegate;
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(false);
+    const auto error = failure(engine.fetchChanges());
+    hostile.stop();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->codeNumber(), 27);
+    ASSERT_TRUE(delegate.zoneFetchError());
+    EXPECT_EQ(delegate.zoneFetchError()->codeNumber(), 27);
+    // The budget, and what each cut connection's socket buffers took in
+    // besides; every asset pulled would be 120 MB.
+    EXPECT_LT(hostile.sent(), 40 * megabyte) << "pulled " << hostile.sent() / megabyte << " MB";
+    EXPECT_EQ(bytesUnder(cacheRoot()), 0);
+    EXPECT_FALSE(engine.state().zoneTokens.count(zone)) << "the page was not taken";
+}
+
+TEST_F(HostileServerTest, AnAnswerOverTheCapIsAskedAgainForFewerRecords)
+{
+    QList<CloudRecord> saves;
+    for (int i = 0; i < 3; ++i) {
+        CloudRecord record(CloudRecordID{zone, QStringLiteral("small-%1").arg(i)}, QStringLiteral("CoachItem"));
+        record.setField(QStringLiteral("payload"), QByteArray("p"));
+        saves << record;
+    }
+    (void)runTask(scheduler, db->modifyRecords(saves, {}));
+    Fault oversized;
+    oversized.operation = QStringLiteral("changes/zone");
+    oversized.rawBody = "{\"x\":\"" + QByteArray(17 * megabyte, 'a') + "\"}";
+    fake.addFault(oversized);
+    fake.clearLog();
+
+    Delegate delegate;
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(false);
+    const auto error = failure(engine.fetchChanges());
+    ASSERT_FALSE(error) << error->description().toStdString();
+    EXPECT_FALSE(delegate.zoneFetchError());
+    int fetched = 0;
+    for (const ZoneSyncEvent& e : delegate.events) {
+        if (e.kind == ZoneSyncEvent::Kind::fetchedRecordZoneChanges)
+            fetched += int(e.modifications.size());
+    }
+    EXPECT_EQ(fetched, 3);
+    EXPECT_EQ(fake.requestLog().filter(QStringLiteral("changes/zone")).size(), 2) << "once too large, once half as many";
+}
+
+// A page of 16 records, each with an inline payload of 700,000 bytes (the
+// most that goes inline): about 15 MB of JSON and base64, read and decoded
+// on a worker. The interface thread's longest gap is printed, not judged.
+TEST_F(HostileServerTest, ALargePageIsReadOffTheInterfaceThread)
+{
+    QJsonArray records;
+    QList<QByteArray> payloads;
+    for (int i = 0; i < 16; ++i) {
+        QByteArray payload(700'000, Qt::Uninitialized);
+        for (qsizetype k = 0; k < payload.size(); ++k)
+            payload[k] = char((k * 131 + i * 17 + (k >> 7)) & 0xff);
+        payloads << payload;
+        records.append(QJsonObject{
+            {QStringLiteral("recordName"), QStringLiteral("big%1").arg(i)},
+            {QStringLiteral("recordType"), QStringLiteral("CoachItem")},
+            {QStringLiteral("recordChangeTag"), QStringLiteral("t1")},
+            {QStringLiteral("fields"),
+             QJsonObject{{QStringLiteral("payload"),
+                          QJsonObject{{QStringLiteral("type"), QStringLiteral("BYTES")},
+                                      {QStringLiteral("value"), QString::fromLatin1(payload.toBase64())}}}}}});
+    }
+    Fault page;
+    page.operation = QStringLiteral("changes/zone");
+    page.rawBody = zoneAnswer(records, QStringLiteral("1:1"), false);
+    ASSERT_LT(page.rawBody.size(), cloudKitAnswerMaxBytes);
+    fake.addFault(page);
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start();
+    const CloudZoneChanges changes = runTask(scheduler, db->fetchZoneChanges(zone, {}, 200));
+    ticker.stop();
+    std::printf("[ measured ] a page of %lld MB: longest interface gap %lld ms\n",
+                qlonglong(page.rawBody.size() / megabyte), longestGap);
+    ASSERT_EQ(changes.records.size(), 16);
+    for (int i = 0; i < 16; ++i) {
+        const CloudValue* value = changes.records[i].field(QStringLiteral("payload"));
+        ASSERT_TRUE(value);
+        EXPECT_EQ(std::get<QByteArray>(*value), payloads[i]);
+    }
+    EXPECT_GE(changes.receivedBytes, page.rawBody.size()) << "the page's answer is counted";
+}
+
+TEST_F(HostileServerTest, AFetchRoundEndsPastItsByteBudgetOrItsDeadline)
+{
+    struct Row {
+        const char* name;
+        qint64 bytes;
+        std::chrono::milliseconds duration;
+        std::chrono::milliseconds clockStep; // how far the clock moves between looks
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"bytes", 2000, std::chrono::hours(1), 0ms, "more than one sync takes"},
+        {"time", qint64(1) << 40, std::chrono::seconds(30), 1000ms, "took longer"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fake.clearFaults();
+        for (int i = 0; i < 200; ++i) {
+            Fault page;
+            page.operation = QStringLiteral("changes/zone");
+            page.rawBody = zoneAnswer({}, QStringLiteral("%1-page-%2").arg(QLatin1String(row.name)).arg(i), true);
+            fake.addFault(page);
+        }
+        Delegate delegate;
+        ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+        engine.setAutomaticallySync(false);
+        engine.setFetchRoundLimits(row.duration, row.bytes);
+        auto fetch = std::make_shared<qvl::test::TaskOutcome<void>>();
+        (void)spawn(nullptr, qvl::test::captureOutcome(engine.fetchChanges(), fetch), scheduler);
+        QElapsedTimer bound;
+        bound.start();
+        while (!fetch->done && bound.elapsed() < 20'000) {
+            scheduler.advance(row.clockStep);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(fetch->done);
+        ASSERT_TRUE(fetch->error);
+        try {
+            std::rethrow_exception(fetch->error);
+        } catch (const CloudError& e) {
+            EXPECT_EQ(e.codeNumber(), 27);
+            EXPECT_TRUE(e.description().contains(QLatin1String(row.reason))) << e.description().toStdString();
+        }
+        ASSERT_TRUE(delegate.zoneFetchError());
+        EXPECT_EQ(delegate.zoneFetchError()->codeNumber(), 27);
+    }
+    fake.clearFaults();
 }
 
 } // namespace cloudkit_web_hostile_server_test

@@ -299,6 +299,20 @@ TEST(Lzfse, InvalidVectorsAreRefused)
     }
 }
 
+TEST(Lzfse, TheDecodedSizeIsReadFromTheHeadersAlone)
+{
+    for (const qsizetype size : {qsizetype(0), qsizetype(100), qsizetype(5000), qsizetype(3 * 1024 * 1024)}) {
+        SCOPED_TRACE(size);
+        const QByteArray stream = lzfseCompress(QByteArray(size, 'q'));
+        EXPECT_EQ(lzfseDecodedSize(stream), std::optional<qsizetype>(size));
+        // No end marker, or a header cut short: no size to trust.
+        EXPECT_EQ(lzfseDecodedSize(stream.left(stream.size() - 4)), std::nullopt);
+        if (size > 0)
+            EXPECT_EQ(lzfseDecodedSize(stream.left(6)), std::nullopt);
+    }
+    EXPECT_EQ(lzfseDecodedSize(QByteArray("not lzfse at all")), std::nullopt);
+}
+
 TEST(Lzfse, BytesAfterTheEndMarkerAreIgnored)
 {
     const QByteArray stream = vector(QStringLiteral("short-text.lzfse")) + "bvx-\xff\xff\xff\xff trailing";

@@ -48,6 +48,9 @@ struct CloudZoneChanges {
     QList<CloudRecordID> deletedIDs;
     QByteArray token;
     bool moreComing = false;
+    // What the page cost to fetch (its answer, and every file downloaded
+    // with it, used or not), when the backend counts it; -1: not counted.
+    qint64 receivedBytes = -1;
 };
 
 // The outcome for one record of `modifyRecords`: the saved record (with the

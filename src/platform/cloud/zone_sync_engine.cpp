@@ -1,5 +1,8 @@
 #include "platform/cloud/zone_sync_engine.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -44,11 +47,20 @@ ZoneSyncEvent makeEvent(ZoneSyncEvent::Kind kind)
 
 } // namespace
 
-// Lets one round run at a time; later ones wait their turn in order.
+// Lets one round run at a time; later ones wait their turn in order. A fetch
+// may hand the gate to a waiting send between two of its pages and take it
+// back right after that send, ahead of everything else that waits: a fetch
+// that goes on for hours must not hold the sends back.
 class ZoneSyncEngine::Gate {
 public:
+    struct Waiter {
+        bool isSend = false;
+        std::function<bool()> resume;
+    };
     struct Awaiter {
         Gate& gate;
+        bool isSend = false;
+        bool first = false;
         std::shared_ptr<bool> alive = std::make_shared<bool>(true);
         ~Awaiter() { *alive = false; }
         bool await_ready() const noexcept
@@ -62,17 +74,23 @@ public:
         void await_suspend(std::coroutine_handle<P> h)
         {
             auto state = async_detail::stateOf(h);
-            gate.m_waiters.push_back([state, h, alive = alive] {
-                if (!*alive)
-                    return false;
-                async_detail::resumeLater(state, h, alive);
-                return true;
-            });
+            Waiter waiter{isSend, [state, h, alive = alive] {
+                              if (!*alive)
+                                  return false;
+                              async_detail::resumeLater(state, h, alive);
+                              return true;
+                          }};
+            if (first)
+                gate.m_waiters.push_front(std::move(waiter));
+            else
+                gate.m_waiters.push_back(std::move(waiter));
         }
         void await_resume() const noexcept {}
     };
 
-    Awaiter enter() { return Awaiter{*this}; }
+    Awaiter enter(bool isSend) { return Awaiter{*this, isSend}; }
+    // Waits for the gate ahead of everyone queued.
+    Awaiter enterFirst() { return Awaiter{*this, false, true}; }
     bool isOpen() const { return !m_busy && m_waiters.empty(); }
     // Hands the gate to the next waiter that still waits, else opens it.
     void leave()
@@ -80,15 +98,31 @@ public:
         while (!m_waiters.empty()) {
             auto next = std::move(m_waiters.front());
             m_waiters.pop_front();
-            if (next())
+            if (next.resume())
                 return;
         }
         m_busy = false;
     }
+    // Hands the gate to the first send that still waits; false (the gate
+    // stays with its holder) when none does.
+    bool handToSend()
+    {
+        for (auto it = m_waiters.begin(); it != m_waiters.end();) {
+            if (!it->isSend) {
+                ++it;
+                continue;
+            }
+            auto resume = std::move(it->resume);
+            it = m_waiters.erase(it);
+            if (resume())
+                return true;
+        }
+        return false;
+    }
 
 private:
     bool m_busy = false;
-    std::deque<std::function<bool()>> m_waiters;
+    std::deque<Waiter> m_waiters;
 };
 
 namespace zone_sync_engine {
@@ -109,6 +143,42 @@ quint64 nextSerial()
     return ++last;
 }
 } // namespace
+
+// Continuations seen in a round are kept by digest: a server handing out
+// megabytes of token with every page must not fill memory with them.
+QByteArray tokenDigest(const QByteArray& token)
+{
+    return QCryptographicHash::hash(token, QCryptographicHash::Sha256);
+}
+
+// What a page cost, as the backend counted it, or else as the size of what
+// it holds.
+qint64 pageBytes(const CloudDatabaseChanges& changes)
+{
+    return changes.token.size() + 64 * (changes.changedZones.size() + changes.deletions.size());
+}
+
+qint64 pageBytes(const CloudZoneChanges& changes)
+{
+    if (changes.receivedBytes >= 0)
+        return changes.receivedBytes;
+    qint64 total = changes.token.size() + 64 * changes.deletedIDs.size();
+    for (const CloudRecord& record : changes.records) {
+        total += 256;
+        for (const CloudField& field : record.fields()) {
+            total += field.name.size();
+            if (const auto* bytes = std::get_if<QByteArray>(&field.value))
+                total += bytes->size();
+            else if (const auto* text = std::get_if<QString>(&field.value))
+                total += text->size() * 2;
+            else if (const auto* asset = std::get_if<CloudAsset>(&field.value))
+                total += std::max<qint64>(0, QFileInfo(asset->filePath).size());
+            else
+                total += 8;
+        }
+    }
+    return total;
+}
 
 // The cloud error that ended a round, for the round's last event; a
 // cancelled round is no failure to report.
@@ -380,11 +450,17 @@ Task<void> ZoneSyncEngine::recheckAccount()
 }
 
 void ZoneSyncEngine::checkFetchProgress(const QByteArray& token, bool moreComing, std::set<QByteArray>& seen,
-                                        int pages) const
+                                        int pages, FetchRoundUse& round, qint64 pageBytes) const
 {
+    if (token.size() > zoneSyncTokenMaxBytes)
+        throw CloudError(CloudErrorCode::serverRejectedRequest,
+                         QStringLiteral("The server sent a sync token of %1 KB, far longer than any real one, so "
+                                        "getting changes stopped. Try again later.")
+                             .arg(token.size() / 1024));
+    round.bytes += std::max<qint64>(0, pageBytes);
     if (!moreComing)
         return;
-    if (!seen.insert(token).second)
+    if (!seen.insert(zone_sync_engine::tokenDigest(token)).second)
         throw CloudError(CloudErrorCode::serverRejectedRequest,
                          QStringLiteral("The server sent the same changes again and again, so getting changes stopped. "
                                         "Try again later."));
@@ -393,11 +469,28 @@ void ZoneSyncEngine::checkFetchProgress(const QByteArray& token, bool moreComing
                          QStringLiteral("The server kept sending more changes than one sync can take (%1 pages), so "
                                         "getting changes stopped. Try again later.")
                              .arg(m_fetchPageLimit));
+    if (round.bytes > m_fetchRoundBytes)
+        throw CloudError(CloudErrorCode::limitExceeded,
+                         QStringLiteral("The server sent more than one sync takes (%1 MB), so getting changes stopped "
+                                        "for now; the next sync goes on from there.")
+                             .arg(m_fetchRoundBytes / (1024 * 1024)));
+    if (m_scheduler.elapsed() - round.startedAt > m_fetchRoundDuration)
+        throw CloudError(CloudErrorCode::limitExceeded,
+                         QStringLiteral("Getting changes took longer than one sync may (%1 minutes), so it stopped "
+                                        "for now; the next sync goes on from there.")
+                             .arg(m_fetchRoundDuration.count() / 60'000));
+}
+
+Task<void> ZoneSyncEngine::letSendsThrough()
+{
+    if (!m_gate->handToSend())
+        co_return;
+    co_await m_gate->enterFirst();
 }
 
 Task<void> ZoneSyncEngine::fetchChanges()
 {
-    co_await m_gate->enter();
+    co_await m_gate->enter(false);
     std::exception_ptr failure;
     try {
         co_await fetchRound(m_generation);
@@ -411,7 +504,7 @@ Task<void> ZoneSyncEngine::fetchChanges()
 
 Task<void> ZoneSyncEngine::sendChanges()
 {
-    co_await m_gate->enter();
+    co_await m_gate->enter(true);
     std::exception_ptr failure;
     try {
         co_await sendRound(m_generation);
@@ -442,11 +535,13 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
         std::set<CloudZoneID> zones;
         for (const auto& [zone, token] : m_state.zoneTokens)
             zones.insert(zone);
-        std::set<QByteArray> databaseTokens{m_state.databaseToken};
+        FetchRoundUse round{m_scheduler.elapsed(), 0};
+        std::set<QByteArray> databaseTokens{zone_sync_engine::tokenDigest(m_state.databaseToken)};
         for (int pages = 1;; ++pages) {
             const CloudDatabaseChanges changes = co_await m_database.fetchDatabaseChanges(m_state.databaseToken);
             throwIfCancelled(generation);
-            checkFetchProgress(changes.token, changes.moreComing, databaseTokens, pages);
+            checkFetchProgress(changes.token, changes.moreComing, databaseTokens, pages, round,
+                               zone_sync_engine::pageBytes(changes));
             for (const auto& zone : changes.changedZones)
                 zones.insert(zone);
             for (const auto& deletion : changes.deletions) {
@@ -463,6 +558,8 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
             co_await deliverState();
             if (!changes.moreComing)
                 break;
+            co_await letSendsThrough();
+            throwIfCancelled(generation);
         }
 
         for (const CloudZoneID& zone : zones) {
@@ -470,13 +567,15 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
             will.zone = zone;
             co_await deliver(std::move(will));
             std::optional<CloudError> zoneError;
-            std::set<QByteArray> zoneTokens{m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray()};
+            std::set<QByteArray> zoneTokens{
+                zone_sync_engine::tokenDigest(m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray())};
             for (int pages = 1;; ++pages) {
                 const auto token = m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray();
                 CloudZoneChanges changes;
                 try {
                     changes = co_await m_database.fetchZoneChanges(zone, token, 400);
-                    checkFetchProgress(changes.token, changes.moreComing, zoneTokens, pages);
+                    checkFetchProgress(changes.token, changes.moreComing, zoneTokens, pages, round,
+                                       zone_sync_engine::pageBytes(changes));
                 } catch (const CloudError& error) {
                     zoneError = error;
                     // What came with a page that is not taken goes at once.
@@ -505,6 +604,8 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
                 co_await deliverState();
                 if (!changes.moreComing)
                     break;
+                co_await letSendsThrough();
+                throwIfCancelled(generation);
             }
             if (zoneError && zoneError->code() == CloudErrorCode::zoneNotFound)
                 m_state.zoneTokens.erase(zone);

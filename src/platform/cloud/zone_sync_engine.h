@@ -129,8 +129,10 @@ public:
     // sends what was added meanwhile a second later, as for an addition.
     void setAutomaticallySync(bool on);
 
-    // One round each; they run one at a time. Failures of the whole round
-    // throw `CloudError`; a cancelled round throws code 20.
+    // One round each; they run one at a time, but a send that waits goes
+    // between two pages of a running fetch rather than after all of it.
+    // Failures of the whole round throw `CloudError`; a cancelled round
+    // throws code 20.
     Task<void> fetchChanges();
     Task<void> sendChanges();
     // Ends the running rounds with code 20 at their next step.
@@ -156,6 +158,14 @@ public:
     // "more coming" must not hold the round, and every send behind it,
     // forever.
     void setFetchPageLimit(int pages) { m_fetchPageLimit = std::max(1, pages); }
+    // How long one fetch round may take in all, and how many bytes it may
+    // bring down, before it ends with an error (one hour, 2 GiB). What it
+    // got so far is kept: the next round goes on from there.
+    void setFetchRoundLimits(std::chrono::milliseconds duration, qint64 bytes)
+    {
+        m_fetchRoundDuration = duration;
+        m_fetchRoundBytes = bytes;
+    }
 
 private:
     class Gate;
@@ -163,10 +173,20 @@ private:
     Task<void> deliverState();
     Task<void> fetchRound(quint64 generation);
     Task<void> recheckAccount();
-    // Throws when a page of a fetch cannot be the last one of a round that
-    // ends: its continuation repeats one seen in this round, or the round
-    // read too many pages.
-    void checkFetchProgress(const QByteArray& token, bool moreComing, std::set<QByteArray>& seen, int pages) const;
+    // What one fetch round has taken so far.
+    struct FetchRoundUse {
+        std::chrono::milliseconds startedAt{0};
+        qint64 bytes = 0;
+    };
+    // Throws when a page's token is longer than any real one, or when a page
+    // of a fetch cannot be the last one of a round that ends: its
+    // continuation repeats one seen in this round (`seen` holds their
+    // digests, not the tokens), or the round read too many pages, took too
+    // long or brought down too much.
+    void checkFetchProgress(const QByteArray& token, bool moreComing, std::set<QByteArray>& seen, int pages,
+                            FetchRoundUse& round, qint64 pageBytes) const;
+    // Between two pages of a fetch: a send that waits goes first.
+    Task<void> letSendsThrough();
     Task<void> sendRound(quint64 generation);
     void throwIfCancelled(quint64 generation) const;
     // A change and its kind, as the retries and the sets of changes below
@@ -198,6 +218,8 @@ private:
     int m_delivering = 0;
     int m_accountChecks = 0;
     int m_fetchPageLimit = 10'000;
+    std::chrono::milliseconds m_fetchRoundDuration{60 * 60 * 1000};
+    qint64 m_fetchRoundBytes = 2LL * 1024 * 1024 * 1024;
     quint64 m_generation = 0;
     std::unique_ptr<Gate> m_gate;
     OneShotTimer m_sendTimer;

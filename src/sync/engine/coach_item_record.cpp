@@ -1,6 +1,7 @@
 #include "sync/engine/coach_item_record.h"
 
 #include "platform/error.h"
+#include "platform/lzfse.h"
 #include "store/file_utils.h"
 #include "sync/engine/sync_error_texts.h"
 #include "sync/state/state_file_reading.h"
@@ -99,7 +100,17 @@ std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QS
     std::optional<QByteArray> compressed = coachItemCompressedPayload(record);
     if (!compressed)
         return std::nullopt;
-    std::optional<QByteArray> payload = unpackSyncPayload(*compressed);
+    // Judged from what the stream's headers declare, before a byte of it is
+    // unpacked: 40 KB that would unpack to 64 MB never takes the memory.
+    const qsizetype limit = coachItemUnpackedLimit(compressed->size());
+    if (const auto declared = lzfseDecodedSize(*compressed); declared && *declared > limit) {
+        if (setAsideReason)
+            *setAsideReason = QStringLiteral("it would unpack to %1 KB from %2 KB, more than any real item")
+                                  .arg(*declared / 1024)
+                                  .arg(compressed->size() / 1024);
+        return std::nullopt;
+    }
+    std::optional<QByteArray> payload = unpackSyncPayload(*compressed, limit);
     if (!payload)
         return std::nullopt;
     // Read here, on the worker that unpacked it, within a budget of values

@@ -11,6 +11,7 @@
 // fills a record from a payload.
 
 #include "platform/cloud/cloud_record.h"
+#include "platform/lzfse.h"
 #include "sync/state/sync_ledger.h"
 #include "sync/wire/incoming_record.h"
 
@@ -18,6 +19,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 namespace qvl {
@@ -30,6 +32,22 @@ inline constexpr qsizetype coachItemInlineMaxBytes = 700'000;
 // No more compressed bytes than this are read from a record, inline or as a
 // file: a larger payload counts as unreadable.
 inline constexpr qsizetype coachItemCompressedMaxBytes = 64 * 1024 * 1024;
+
+// How far a payload may unpack: at most this many times its packed size,
+// and never past 64 MB, but always to `coachItemUnpackedFloorBytes`. Our own
+// payloads of real results files pack at most 1:8.3 (a meet of 150 KB); the
+// bound leaves five times that. A payload packed far tighter than any real
+// one is made to blow up, and is refused from its block headers before
+// anything is unpacked.
+inline constexpr qsizetype coachItemUnpackRatio = 40;
+inline constexpr qsizetype coachItemUnpackedFloorBytes = 2 * 1024 * 1024;
+constexpr qsizetype coachItemUnpackedLimit(qsizetype packedBytes)
+{
+    const qsizetype byRatio = packedBytes > lzfseDefaultMaxOutput / coachItemUnpackRatio
+        ? lzfseDefaultMaxOutput
+        : packedBytes * coachItemUnpackRatio;
+    return std::min(lzfseDefaultMaxOutput, std::max(coachItemUnpackedFloorBytes, byRatio));
+}
 
 // The date of a record whose writer gave none and that the server never
 // dated: the earliest date a ledger file holds, so it reads back unchanged
@@ -45,9 +63,10 @@ std::optional<QDateTime> recordDateValue(const CloudRecord& record, const QStrin
 std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record);
 
 // The record as something to apply, for the item `key`; none for a format of
-// 2 or more, no readable payload, or one that does not decompress (within the
-// size the payload reader allows), or whose payload holds more values than
-// its compressed size allows (then `setAsideReason` says so). The payload is
+// 2 or more, no readable payload, or one that does not decompress, one that
+// would unpack past `coachItemUnpackedLimit` of its packed size, or whose
+// payload holds more values than its compressed size allows (for these two
+// `setAsideReason` says so). The payload is
 // read here too, so that this may run on a worker: it touches nothing else.
 std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key,
                                              QString* setAsideReason = nullptr);

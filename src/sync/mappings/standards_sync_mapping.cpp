@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 namespace qvl {
@@ -203,15 +204,21 @@ void StandardsSyncMapping::removeRowsWithoutTimes(TimeStandardSet& set)
 {
     using namespace standards_sync_mapping;
     const size_t columns = std::max<size_t>(1, set.designators.size());
-    std::erase_if(set.rows, [columns](const StandardRow& row) {
+    // Only the times a row holds are looked at (a column past a row's list
+    // reads as no time), not every column of every row.
+    const auto anyTime = [columns](const std::vector<std::vector<double>>& table) {
         for (const Course course : allCourses()) {
-            for (size_t k = 0; k < columns; ++k) {
-                if (fasterAt(row, course, k) != 0 || slowerAt(row, course, k) != 0)
-                    return false;
-            }
+            const size_t p = size_t(position(course));
+            if (p >= table.size())
+                continue;
+            const std::vector<double>& list = table[p];
+            const auto end = list.begin() + qsizetype(std::min(columns, list.size()));
+            if (std::any_of(list.begin(), end, [](double t) { return t != 0; }))
+                return true;
         }
-        return true;
-    });
+        return false;
+    };
+    std::erase_if(set.rows, [&anyTime](const StandardRow& row) { return !anyTime(row.faster) && !anyTime(row.slower); });
 }
 
 WireKeySchema StandardsSyncMapping::keySchema() const
@@ -448,6 +455,20 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     }
     std::set<QUuid> seenIDs;
 
+    // Rows by ID and by what they time (the first row of each), kept as rows
+    // are added: a payload of many entries is read in time proportional to
+    // its entries, not to their square.
+    using RowShape = std::tuple<int, int, qint64, bool, qint64, qint64>;
+    const auto shapeOf = [](const StandardRow& r) {
+        return RowShape{int(r.gender), int(r.stroke), qint64(r.distance), r.isRelay, qint64(r.lowAge), qint64(r.highAge)};
+    };
+    std::map<QUuid, size_t> rowOfID;
+    std::map<RowShape, size_t> rowOfShape;
+    for (size_t i = 0; i < set.rows.size(); ++i) {
+        rowOfID.try_emplace(set.rows[i].id, i);
+        rowOfShape.try_emplace(shapeOf(set.rows[i]), i);
+    }
+
     const size_t columns = set.designators.size();
     for (HRNStandardEntry entry : incoming) {
         if (entry.id && !seenIDs.insert(*entry.id).second)
@@ -475,27 +496,21 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
         const qint64 highAge = entry.maxAge && *entry.maxAge <= 98 ? *entry.maxAge : 109;
         const Course course = HRNInterop::course(entry.course);
 
-        StandardRow* row = nullptr;
+        std::optional<size_t> rowIndex;
         if (entry.id) {
             if (const auto mapped = rowOfRemote.find(*entry.id); mapped != rowOfRemote.end()) {
-                for (StandardRow& r : set.rows) {
-                    if (r.id == mapped->second) {
-                        row = &r;
-                        break;
-                    }
-                }
+                if (const auto found = rowOfID.find(mapped->second); found != rowOfID.end())
+                    rowIndex = found->second;
             }
         }
-        for (size_t i = 0; i < set.rows.size() && !row; ++i) {
-            StandardRow& r = set.rows[i];
-            if (r.gender == gender && r.stroke == shape->stroke && r.distance == shape->distance
-                && r.isRelay == shape->isRelay && r.lowAge == lowAge && r.highAge == highAge)
-                row = &r;
+        if (!rowIndex) {
+            const RowShape wanted{int(gender), int(shape->stroke), qint64(shape->distance), shape->isRelay, lowAge, highAge};
+            if (const auto found = rowOfShape.find(wanted); found != rowOfShape.end())
+                rowIndex = found->second;
         }
-        if (!row) {
+        if (!rowIndex) {
             StandardRow fresh;
-            const bool idTaken = entry.id
-                && std::any_of(set.rows.begin(), set.rows.end(), [&entry](const StandardRow& r) { return r.id == *entry.id; });
+            const bool idTaken = entry.id && rowOfID.contains(*entry.id);
             fresh.id = entry.id && !idTaken ? *entry.id : QUuid::createUuid();
             fresh.gender = gender;
             fresh.stroke = shape->stroke;
@@ -505,9 +520,12 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
             fresh.highAge = highAge;
             fresh.faster = {{}, {}, {}};
             fresh.slower = {{}, {}, {}};
+            rowIndex = set.rows.size();
+            rowOfID.try_emplace(fresh.id, *rowIndex);
+            rowOfShape.try_emplace(shapeOf(fresh), *rowIndex);
             set.rows.push_back(std::move(fresh));
-            row = &set.rows.back();
         }
+        StandardRow* row = &set.rows[*rowIndex];
         for (const auto& [column, t] : times) {
             if (size_t(column) < columns)
                 row->setFaster(t, course, column);

@@ -98,7 +98,7 @@ QByteArray encodeConflictIndex(const QList<ConflictCopy>& copies)
 QList<ConflictCopy> decodeConflictIndex(QByteArrayView json)
 {
     QList<ConflictCopy> copies;
-    const auto root = WireJSON::tryRead(json);
+    const auto root = WireJSON::tryRead(json, WireJSON::maxValuesPerStateFile);
     if (!root || !root->ifArray())
         return copies;
     for (const WireJSON& element : *root->ifArray()) {

@@ -28,9 +28,12 @@ std::optional<QUuid> lookup(const std::map<QString, QString>& table, const QUuid
 
 WireJSON textMap(const std::map<QString, QString>& map)
 {
+    // In order already (code-point order equals the map's own for every
+    // identifier text): each member goes at the end, not through a search
+    // of all before it, which a map of a million links would feel.
     WireJSON::Object object;
     for (const auto& [key, value] : map)
-        object.emplace(key, WireJSON(value));
+        object.emplace_hint(object.end(), key, WireJSON(value));
     return WireJSON(std::move(object));
 }
 
@@ -61,7 +64,7 @@ std::map<QString, QString> readTextMap(const WireJSON* value)
         const QString* text = member.ifString();
         if (!text)
             return {};
-        map.emplace(key, *text);
+        map.emplace_hint(map.end(), key, *text);
     }
     return map;
 }
@@ -256,7 +259,7 @@ QByteArray SyncIDMap::toJSON() const
 
 std::optional<SyncIDMap> SyncIDMap::fromJSON(QByteArrayView json)
 {
-    const auto root = WireJSON::tryRead(json);
+    const auto root = WireJSON::tryRead(json, WireJSON::maxValuesPerStateFile);
     if (!root || !root->ifObject())
         return std::nullopt;
     SyncIDMap map;

@@ -137,7 +137,7 @@ QByteArray SyncMeta::toJSON() const
 
 std::optional<SyncMeta> SyncMeta::fromJSON(QByteArrayView json)
 {
-    const auto root = WireJSON::tryRead(json);
+    const auto root = WireJSON::tryRead(json, WireJSON::maxValuesPerStateFile);
     if (!root || !root->ifObject())
         return std::nullopt;
     SyncMeta meta;

@@ -96,7 +96,7 @@ QString SyncShadowStore::shadowFileName(SyncDataset dataset)
 
 std::optional<std::map<QString, QByteArray>> SyncShadowStore::decodeShadowFile(QByteArrayView json)
 {
-    const auto root = WireJSON::tryRead(json);
+    const auto root = WireJSON::tryRead(json, WireJSON::maxValuesPerStateFile);
     if (!root || !root->ifObject())
         return std::nullopt;
     std::map<QString, QByteArray> packed;

@@ -63,6 +63,11 @@ public:
     // the budget.
     static constexpr qint64 maxValuesPerPayload = 1'000'000;
     static constexpr char tooManyValuesReason[] = "the payload holds more values than its size allows";
+    // The budget of this computer's own state files (the identifier map,
+    // shadows, the sync state, conflict copies): not a peer's bytes, and as
+    // large as the largest database the store opens needs. No state file is
+    // read past 1 GiB, and every value takes two bytes of it at least.
+    static constexpr qint64 maxValuesPerStateFile = 512LL * 1024 * 1024;
     // The budget of a payload that arrived `compressedBytes` long:
     // proportional to that size, at least enough for any ordinary item, and
     // never above `maxValuesPerPayload`.

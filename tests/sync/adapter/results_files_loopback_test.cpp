@@ -11,6 +11,8 @@
 #include "sync/adapter/sync_counts.h"
 #include "io/sdif_import.h"
 #include "store/text_decoding.h"
+#include "sync/engine/coach_item_record.h"
+#include "sync/wire/payload_packing.h"
 
 #include "common/test_support.h"
 
@@ -25,6 +27,7 @@
 #include <functional>
 #include <type_traits>
 #include <cmath>
+#include <cstdio>
 
 namespace qvl {
 namespace results_files_loopback_test {
@@ -379,6 +382,7 @@ TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSett
     ASSERT_FALSE(a.store.db().results.isEmpty() && a.store.db().athletes.isEmpty());
     const QDateTime now = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
 
+    std::pair<double, qsizetype> largestRatio{0, 0};
     for (const auto& c : EnumTraits<SyncDataset>::cases) {
         withMapping(c.value, now, [&](const auto& mapping) {
             SCOPED_TRACE(rawValue(c.value).toStdString());
@@ -387,8 +391,19 @@ TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSett
             const LoopbackStep step = sendOnce(scheduler, *from, a.ledgers[c.value], *to, b.ledgers[c.value], now);
             ASSERT_TRUE(step.diff);
             EXPECT_TRUE(step.outcome.unapplied.empty());
+            // Every payload of a real file unpacks within what a peer's
+            // payload of its packed size may: the bound refuses blow-ups,
+            // never our own items.
+            for (const auto& [key, payload] : step.diff->changed) {
+                const qsizetype packed = packSyncPayload(payload).size();
+                EXPECT_LE(payload.size(), coachItemUnpackedLimit(packed)) << key.toStdString();
+                if (double(payload.size()) / double(packed) > largestRatio.first)
+                    largestRatio = {double(payload.size()) / double(packed), payload.size()};
+            }
         });
     }
+    std::printf("[ packing  ] tightest payload of this file packs 1:%.1f (%lld bytes unpacked)\n", largestRatio.first,
+                qlonglong(largestRatio.second));
     // The next Sync Now on either side, once every dataset has arrived.
     for (const auto& c : EnumTraits<SyncDataset>::cases) {
         withMapping(c.value, now, [&](const auto& mapping) {

@@ -150,6 +150,45 @@ TEST(CoachItemReading, APayloadLargerThanAnyRecordMayCarryCountsAsUnreadable)
     EXPECT_EQ(parked.format, 1);
 }
 
+TEST(CoachItemReading, APayloadPackedFarTighterThanARealOneIsRefusedUnopened)
+{
+    const auto longString = [](qsizetype bytes) { return "\"" + QByteArray(bytes - 2, 'a') + "\""; };
+    // Text that packs about 1:8, as a real meet does.
+    QByteArray meetLike;
+    QRandomGenerator generator(11);
+    while (meetLike.size() < 3 * 1024 * 1024)
+        meetLike += R"({"time":)" + QByteArray::number(generator.bounded(20000, 90000)) + R"(,"place":)"
+            + QByteArray::number(generator.bounded(1, 9)) + "},";
+    meetLike = "[" + meetLike + "0]";
+    struct Case {
+        const char* name;
+        QByteArray json;
+        bool read;
+    };
+    const Case cases[] = {
+        {"as tight as it likes within the floor", longString(coachItemUnpackedFloorBytes), true},
+        {"past the floor at far more than the ratio", longString(coachItemUnpackedFloorBytes + 1), false},
+        {"a large payload packed as real ones are", meetLike, true},
+        {"64 MB from a few dozen KB", longString(lzfseDefaultMaxOutput), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudRecord r = record();
+        const QByteArray packed = packSyncPayload(c.json);
+        r.setField(QStringLiteral("payload"), packed);
+        QString reason;
+        const auto incoming = incomingRecord(r, QStringLiteral("T1"), &reason);
+        EXPECT_EQ(incoming.has_value(), c.read) << packed.size() << " packed of " << c.json.size();
+        if (c.read) {
+            EXPECT_TRUE(reason.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(reason.contains(QStringLiteral("would unpack to %1 KB").arg(c.json.size() / 1024)))
+            << reason.toStdString();
+        EXPECT_EQ(parkedRecord(r).compressedPayload, packed) << "kept as it came";
+    }
+}
+
 // Random bytes do not compress: a payload of that many bytes packs to a
 // fixed overhead more, so a payload of a chosen packed size can be made.
 QByteArray payloadPackingTo(qsizetype packedSize)

@@ -2,6 +2,13 @@
 
 #include "sync/engine/arrival_test_support.h"
 
+#include "common/peak_memory.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+
 namespace engine_events_test {
 
 using namespace qvl;
@@ -121,20 +128,19 @@ TEST_F(EngineEventsTest, AfterTheFirstMergeBatchesApplyInDatasetOrder)
     EXPECT_TRUE(s.joinBuffer().empty());
 }
 
-// A small record that unpacks to 64 MB of "[0,0,…]": read off the interface
-// thread, refused by the reader's value budget after a fraction of it, and
-// parked with the reason on the diagnostics line; the rest of the page
-// arrives.
+// A small record that unpacks to 2 MB of "[0,0,…]", as far as any payload
+// may unpack however tightly packed: read off the interface thread, refused
+// by the reader's value budget after a fraction of it, and parked with the
+// reason on the diagnostics line; the rest of the page arrives.
 TEST_F(EngineEventsTest, APayloadBombIsParkedWithItsReason)
 {
     ArrivalSync& s = joined();
     QStringList diagnostics;
     setDiagnosticsSink([&diagnostics](const QString& line) { diagnostics << line; });
-    // 64 MB less one byte: as much as a payload may unpack to.
-    const QByteArray zeros = "[" + QByteArray("0,").repeated(32 * 1024 * 1024 - 2) + "0]";
-    ASSERT_EQ(zeros.size(), 64 * 1024 * 1024 - 1);
+    const QByteArray zeros = "[" + QByteArray("0,").repeated(coachItemUnpackedFloorBytes / 2 - 2) + "0]";
+    ASSERT_EQ(zeros.size(), coachItemUnpackedFloorBytes - 1);
     CloudRecord bomb = coachRecord(SyncDataset::teams, QStringLiteral("B"), zeros);
-    ASSERT_LT(std::get<QByteArray>(*bomb.field(QStringLiteral("payload"))).size(), 2 * 1024 * 1024);
+    ASSERT_LT(std::get<QByteArray>(*bomb.field(QStringLiteral("payload"))).size(), 64 * 1024);
     ZoneSyncEvent fetched = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
     fetched.modifications = {bomb, coachRecord(SyncDataset::teams, QStringLiteral("T"), "t")};
     deliver(s, fetched);
@@ -144,6 +150,60 @@ TEST_F(EngineEventsTest, APayloadBombIsParkedWithItsReason)
     EXPECT_TRUE(s.ledgers().at(SyncDataset::teams).parked.contains(QStringLiteral("B")));
     ASSERT_EQ(diagnostics.filter(QStringLiteral("set aside")).size(), 1) << diagnostics.join(u'\n').toStdString();
     EXPECT_TRUE(diagnostics.filter(QStringLiteral("set aside"))[0].contains(QLatin1String(WireJSON::tooManyValuesReason)));
+}
+
+// Forty records in one page, each a few dozen KB that would unpack to one
+// string of 64 MB: each refused from its declared size before it is
+// unpacked, parked with the reason; the rest of the page arrives, with the
+// memory of no bomb taken and the interface thread never held for long.
+TEST_F(EngineEventsTest, BombsOfOneLongStringAreRefusedBeforeTheyAreUnpacked)
+{
+    constexpr int bombs = 40;
+    ArrivalSync& s = joined();
+    QStringList diagnostics;
+    setDiagnosticsSink([&diagnostics](const QString& line) { diagnostics << line; });
+    QByteArray packed;
+    {
+        const QByteArray text = "\"" + QByteArray(64 * 1024 * 1024 - 3, 'a') + "\"";
+        packed = packSyncPayload(text);
+    }
+    ASSERT_LT(packed.size(), 64 * 1024);
+    ZoneSyncEvent fetched = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+    for (int i = 0; i < bombs; ++i) {
+        CloudRecord bomb = coachRecord(SyncDataset::teams, QStringLiteral("B%1").arg(i), "x");
+        bomb.setField(QStringLiteral("payload"), packed);
+        fetched.modifications << bomb;
+    }
+    fetched.modifications << coachRecord(SyncDataset::teams, QStringLiteral("T"), "t");
+
+    // The interface thread's longest gap between ticks of a 1 ms timer.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    ResidentPeak memory;
+    sinceTick.start();
+    ticker.start();
+    deliver(s, fetched);
+    ticker.stop();
+    memory.stop();
+    setDiagnosticsSink({});
+    std::printf("[ measured ] %d bombs of %lld KB: resident rise %ld MB over %ld MB, longest interface gap %lld ms\n",
+                bombs, qlonglong(packed.size() / 1024), memory.rise(), memory.baseline(), longestGap);
+
+    EXPECT_EQ(adapter(SyncDataset::teams).items.at(QStringLiteral("T")), QByteArray("t"));
+    const QStringList setAside = diagnostics.filter(QStringLiteral("set aside"));
+    EXPECT_EQ(setAside.size(), bombs) << diagnostics.join(u'\n').toStdString();
+    for (int i = 0; i < bombs; ++i) {
+        EXPECT_FALSE(adapter(SyncDataset::teams).items.contains(QStringLiteral("B%1").arg(i)));
+        EXPECT_TRUE(s.ledgers().at(SyncDataset::teams).parked.contains(QStringLiteral("B%1").arg(i)));
+    }
+    if (!setAside.isEmpty())
+        EXPECT_TRUE(setAside[0].contains(QLatin1String("would unpack to 65535 KB"))) << setAside[0].toStdString();
+    EXPECT_LT(memory.rise(), 300);
 }
 
 TEST_F(EngineEventsTest, OnlyRecordsOfOurZoneWithADatasetAndAKeyArrive)

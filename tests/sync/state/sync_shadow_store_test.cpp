@@ -123,6 +123,34 @@ TEST_F(ShadowStoreTest, AnUnreadableMapIsMovedAsideAndReplaced)
     EXPECT_EQ(SyncIDMap::fromJSON(read(file(QStringLiteral("id-map.json")))), store.ids());
 }
 
+// The map of a database as large as the store opens: a million linked swims
+// read back whole, not taken for unreadable (and moved aside, with every
+// dataset to check again) by a bound that is meant for a peer's payloads.
+TEST_F(ShadowStoreTest, AMapOfAMillionLinksReadsBack)
+{
+    constexpr int links = 1'000'000;
+    SyncIDMap map;
+    for (int i = 0; i < links; ++i) {
+        // Made in order, so that making the map takes no searching.
+        const QString remote = QStringLiteral("%1-0000-4000-8000-000000000000").arg(i, 8, 16, QLatin1Char('0'));
+        const QString local = QStringLiteral("%1-1111-4000-8000-111111111111").arg(i, 8, 16, QLatin1Char('0'));
+        map.swims.toLocal.emplace_hint(map.swims.toLocal.end(), remote, local);
+        map.swims.toRemote.emplace_hint(map.swims.toRemote.end(), local, remote);
+    }
+    {
+        SyncShadowStore store(state(), queue);
+        store.updateIDs(map);
+        store.save();
+        queue.waitUntilIdle();
+    }
+    SyncShadowStore again(state(), queue);
+    EXPECT_EQ(again.ids().swims.toLocal.size(), size_t(links));
+    EXPECT_EQ(again.ids().swims.toRemote.size(), size_t(links));
+    EXPECT_TRUE(again.ids().unverified.empty()) << "no dataset to check again";
+    EXPECT_FALSE(again.idsDirty());
+    EXPECT_TRUE(QDir(adapters()).entryList({QStringLiteral("id-map-unreadable-*.json")}).isEmpty());
+}
+
 TEST_F(ShadowStoreTest, ShadowsRoundTripWithTheirDigests)
 {
     {

@@ -89,6 +89,24 @@ std::optional<double> retryAfterOf(const QJsonObject& item)
     return value.toDouble();
 }
 
+// The sync token of an answer or zone item; a missing one, or one longer
+// than any real token, makes the answer unreadable.
+QByteArray syncTokenOf(const QJsonObject& item)
+{
+    const QJsonValue token = item.value(QStringLiteral("syncToken"));
+    if (!token.isString())
+        unreadable(QStringLiteral("it holds no sync token"));
+    const QString text = token.toString();
+    // Checked by its length in characters first: a token of megabytes is
+    // never converted.
+    if (text.size() > cloudKitTokenMaxBytes)
+        unreadable(QStringLiteral("its sync token is %1 KB long, far longer than any real one").arg(text.size() / 1024));
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > cloudKitTokenMaxBytes)
+        unreadable(QStringLiteral("its sync token is far longer than any real one"));
+    return bytes;
+}
+
 QString reasonOf(const QJsonObject& item)
 {
     // A reason is the service's text; it is shown, so it is kept short.
@@ -393,10 +411,7 @@ CloudDatabaseChanges decodeCloudKitDatabaseChanges(const QJsonObject& answer)
 {
     using namespace cloudkit_web_answers;
     CloudDatabaseChanges changes;
-    const QJsonValue token = answer.value(QStringLiteral("syncToken"));
-    if (!token.isString())
-        unreadable(QStringLiteral("it holds no sync token"));
-    changes.token = token.toString().toUtf8();
+    changes.token = syncTokenOf(answer);
     changes.moreComing = answer.value(QStringLiteral("moreComing")).toBool(false);
     for (const QJsonObject& item : cloudKitAnswerItems(answer, QStringLiteral("zones"), cloudKitResultsLimit)) {
         const auto zone = decodeCloudKitZoneID(item.value(QStringLiteral("zoneID")));
@@ -424,10 +439,7 @@ CloudKitZoneChangesAnswer decodeCloudKitZoneChanges(const QJsonObject& answer, c
     if (decodeCloudKitZoneID(item.value(QStringLiteral("zoneID"))) != std::optional<CloudZoneID>(CloudZoneID{zone.zoneName}))
         unreadable(QStringLiteral("it is about another zone"));
     CloudKitZoneChangesAnswer out;
-    const QJsonValue token = item.value(QStringLiteral("syncToken"));
-    if (!token.isString())
-        unreadable(QStringLiteral("it holds no sync token"));
-    out.token = token.toString().toUtf8();
+    out.token = syncTokenOf(item);
     out.moreComing = item.value(QStringLiteral("moreComing")).toBool(false);
     for (const QJsonObject& record : cloudKitAnswerItems(item, QStringLiteral("records"), std::max(limit, 1)))
         out.records << decodeCloudKitRecord(record, zone);

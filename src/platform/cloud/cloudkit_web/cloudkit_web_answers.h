@@ -22,6 +22,9 @@ inline constexpr qint64 cloudKitAssetMaxBytes = 64 * 1024 * 1024;
 // the most changes asked for at once.
 inline constexpr int cloudKitOperationsPerRequest = 200;
 inline constexpr int cloudKitResultsLimit = 200;
+// The longest sync token an answer may carry: the service's are a few
+// hundred bytes, and each is kept and sent back with the next request.
+inline constexpr qsizetype cloudKitTokenMaxBytes = 8 * 1024;
 
 // An answer body as one JSON object: at most 16 MiB, nested at most 64 deep.
 // Anything else throws `CloudError` 1 with the reason.

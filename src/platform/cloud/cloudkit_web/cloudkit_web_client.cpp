@@ -1,5 +1,6 @@
 #include "platform/cloud/cloudkit_web/cloudkit_web_client.h"
 
+#include "platform/async/background.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_answers.h"
 
 #include <QFile>
@@ -139,6 +140,10 @@ bool isLoopback(const QUrl& url)
     return host == QHostAddress(QHostAddress::LocalHost) || host == QHostAddress(QHostAddress::LocalHostIPv6);
 }
 
+// How an answer cut at its bound begins its text; `isTooLargeAnswer` knows
+// it by that.
+constexpr char tooLargePrefix[] = "The iCloud service sent an unreadable answer: it is larger than ";
+
 // What Qt's network thread may hold of a body before this thread has taken
 // it: without a bound, a server sending faster than this thread reads piles
 // the whole body up in memory before the size check ever sees it.
@@ -176,8 +181,7 @@ Task<CloudKitWebAnswer> transfer(QNetworkAccessManager* manager, QNetworkRequest
         throw CloudError(CloudErrorCode::networkFailure, QStringLiteral("The iCloud server did not answer in time."));
     if (received->tooLarge)
         throw CloudError(CloudErrorCode::internalError,
-                         QStringLiteral("The iCloud service sent an unreadable answer: it is larger than %1 MB.")
-                             .arg(received->limit / (1024 * 1024)));
+                         QLatin1String(tooLargePrefix) + QStringLiteral("%1 MB.").arg(received->limit / (1024 * 1024)));
     if (received->writeFailed)
         throw CloudError(CloudErrorCode::internalError, QStringLiteral("A downloaded file could not be written."));
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -295,11 +299,23 @@ Task<CloudKitWebAnswer> CloudKitWebClient::send(QByteArray method, QString path,
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     auto received = std::make_shared<cloudkit_web_client::Received>();
     received->limit = cloudKitAnswerMaxBytes;
+    std::optional<CloudError> failure;
+    CloudKitWebAnswer answer;
     try {
-        co_return co_await cloudkit_web_client::transfer(&m_manager, request, method, body, received, m_deadlineMs);
+        answer = co_await cloudkit_web_client::transfer(&m_manager, request, method, body, received, m_deadlineMs);
     } catch (const CloudError& e) {
-        throw scrubbed(e);
+        failure = scrubbed(e);
     }
+    m_receivedBytes += received->total;
+    if (failure)
+        throw *failure;
+    co_return answer;
+}
+
+bool CloudKitWebClient::isTooLargeAnswer(const CloudError& error)
+{
+    return error.code() == CloudErrorCode::internalError
+        && error.description().startsWith(QLatin1String(cloudkit_web_client::tooLargePrefix));
 }
 
 Task<QJsonObject> CloudKitWebClient::call(QByteArray method, QString path, QJsonObject body)
@@ -313,10 +329,22 @@ Task<QJsonObject> CloudKitWebClient::call(QByteArray method, QString path, QJson
     try {
         if (answer.status != 200)
             throw cloudKitRequestError(answer.status, answer.body, answer.retryAfter);
-        co_return readCloudKitAnswer(answer.body);
     } catch (const CloudError& e) {
         throw scrubbed(e);
     }
+    // Up to 16 MB of JSON, much of it base64: read on a worker, so that the
+    // window goes on answering meanwhile.
+    std::optional<CloudError> failure;
+    QJsonObject read;
+    auto reading = [body = std::move(answer.body)] { return readCloudKitAnswer(body); };
+    try {
+        read = co_await runInBackground(std::move(reading));
+    } catch (const CloudError& e) {
+        failure = scrubbed(e);
+    }
+    if (failure)
+        throw *failure;
+    co_return read;
 }
 
 Task<QJsonObject> CloudKitWebClient::upload(QUrl address, QByteArray bytes)
@@ -332,8 +360,9 @@ Task<QJsonObject> CloudKitWebClient::upload(QUrl address, QByteArray bytes)
     auto received = std::make_shared<cloudkit_web_client::Received>();
     received->limit = cloudKitAnswerMaxBytes;
     try {
-        const CloudKitWebAnswer answer =
-            co_await cloudkit_web_client::transfer(&m_manager, request, QByteArrayLiteral("POST"), bytes, received, m_deadlineMs);
+        const CloudKitWebAnswer answer = co_await cloudkit_web_client::transfer(
+            &m_manager, request, QByteArrayLiteral("POST"), bytes, received, m_deadlineMs);
+        m_receivedBytes += received->total;
         if (answer.status != 200)
             throw cloudKitRequestError(answer.status == 404 ? 400 : answer.status, answer.body, answer.retryAfter);
         co_return readCloudKitAnswer(answer.body);
@@ -367,6 +396,9 @@ Task<void> CloudKitWebClient::download(QUrl address, QString filePath, qint64 ma
     } catch (const CloudError& e) {
         failure = e;
     }
+    // Counted whether or not the file is kept: a refused asset cost its
+    // bytes all the same.
+    m_receivedBytes += received->total;
     received->file->close();
     if (failure) {
         received->file->remove();

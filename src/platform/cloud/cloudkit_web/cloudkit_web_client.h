@@ -81,6 +81,12 @@ public:
     // `text` with every token this client holds blotted out.
     QString withoutTokens(QString text) const;
 
+    // Every byte of every body received since this client was made, kept
+    // or not (an answer cut at its bound, a refused download included).
+    qint64 receivedBytes() const { return m_receivedBytes; }
+    // Whether `error` is that of an answer cut off at its bound.
+    static bool isTooLargeAnswer(const CloudError& error);
+
 private:
     QUrl addressOf(const QString& path, bool withSignIn) const;
     QNetworkRequest request(const QUrl& address) const;
@@ -96,6 +102,7 @@ private:
     QList<QSslCertificate> m_extraAuthorities;
     int m_timeoutMs = 60'000;
     int m_deadlineMs = 10 * 60'000;
+    qint64 m_receivedBytes = 0;
 };
 
 } // namespace qvl

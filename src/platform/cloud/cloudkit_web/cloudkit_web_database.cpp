@@ -1,5 +1,6 @@
 #include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
 
+#include "platform/async/background.h"
 #include "platform/cloud/cloud_setup_text.h"
 
 #include <QDir>
@@ -225,7 +226,7 @@ Task<CloudDatabaseChanges> CloudKitWebDatabase::fetchDatabaseChanges(QByteArray 
     co_return decodeCloudKitDatabaseChanges(answer);
 }
 
-Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer, std::shared_ptr<qint64> budget)
+Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer, std::shared_ptr<DownloadBudget> budget)
 {
     CloudRecord record = std::move(answer.record);
     if (answer.assets.isEmpty())
@@ -239,11 +240,25 @@ Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer, s
         // further; one that would take the page past its budget is refused
         // like a too large one.
         const qint64 allowed = std::min(asset.size >= 0 ? asset.size : cloudKitAssetMaxBytes, cloudKitAssetMaxBytes);
-        if (asset.size > cloudKitAssetMaxBytes || allowed > *budget || !m_client.isAllowedServiceAddress(asset.downloadURL))
+        if (asset.size > cloudKitAssetMaxBytes || !m_client.isAllowedServiceAddress(asset.downloadURL))
             continue;
+        if (allowed > budget->left) {
+            // What the page brought down and could not use has spent the
+            // budget: a server that sends files it then breaks off would
+            // otherwise make every page pull its whole budget again.
+            if (budget->refused > 0) {
+                releaseDownloads({record});
+                throw CloudError(CloudErrorCode::limitExceeded,
+                                 QStringLiteral("The iCloud service sent %1 MB of files with one page of changes "
+                                                "that could not be used, so getting changes stopped. Try again later.")
+                                     .arg(budget->refused / (1024 * 1024)));
+            }
+            continue;
+        }
         const QString path =
             QDir(m_cacheFolder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".asset"));
         bool refused = false;
+        const qint64 before = m_client.receivedBytes();
         try {
             co_await m_client.download(asset.downloadURL, path, allowed);
         } catch (const CloudError& e) {
@@ -256,10 +271,12 @@ Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer, s
             }
             refused = true;
         }
-        if (!refused) {
-            *budget -= QFileInfo(path).size();
+        const qint64 cost = std::max<qint64>(0, m_client.receivedBytes() - before);
+        budget->left -= cost;
+        if (refused)
+            budget->refused += cost;
+        else
             record.setField(asset.fieldName, CloudAsset{path});
-        }
     }
     co_return record;
 }
@@ -282,24 +299,53 @@ void CloudKitWebDatabase::releaseDownloads(const QList<CloudRecord>& records)
 
 Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit)
 {
-    const int asked = std::clamp(limit, 1, cloudKitResultsLimit);
-    QJsonObject request{{QStringLiteral("zoneID"), encodeCloudKitZoneID(zone)},
-                        {QStringLiteral("resultsLimit"), asked}};
-    if (!token.isEmpty())
-        request.insert(QStringLiteral("syncToken"), QString::fromUtf8(token));
-    const QJsonObject body{{QStringLiteral("zones"), QJsonArray{request}}};
+    const qint64 receivedBefore = m_client.receivedBytes();
+    int asked = std::clamp(std::min(limit, m_zonePageSize), 1, cloudKitResultsLimit);
     const QString operation = QStringLiteral("changes/zone");
-    const QJsonObject answer = co_await call(operation, body);
-    CloudKitZoneChangesAnswer read;
-    try {
-        read = decodeCloudKitZoneChanges(answer, zone, asked);
-    } catch (const CloudError& e) {
-        throw CloudError(e.code(), m_client.withoutTokens(e.description()));
+    QJsonObject answer;
+    for (;;) {
+        QJsonObject request{{QStringLiteral("zoneID"), encodeCloudKitZoneID(zone)},
+                            {QStringLiteral("resultsLimit"), asked}};
+        if (!token.isEmpty())
+            request.insert(QStringLiteral("syncToken"), QString::fromUtf8(token));
+        const QJsonObject body{{QStringLiteral("zones"), QJsonArray{request}}};
+        const qint64 callBefore = m_client.receivedBytes();
+        bool tooLarge = false;
+        try {
+            answer = co_await call(operation, body);
+        } catch (const CloudError& e) {
+            // An answer too large to read is asked again for half as many
+            // records, down to one; only one record that is too large on
+            // its own fails the fetch.
+            if (!CloudKitWebClient::isTooLargeAnswer(e) || asked == 1)
+                throw;
+            tooLarge = true;
+        }
+        if (tooLarge) {
+            asked = std::max(1, asked / 2);
+            m_zonePageSize = asked;
+            continue;
+        }
+        // Pages that come out small ask for more again, up to the most.
+        if (m_client.receivedBytes() - callBefore < cloudKitAnswerMaxBytes / 4 && asked == m_zonePageSize)
+            m_zonePageSize = std::min(cloudKitResultsLimit, m_zonePageSize * 2);
+        break;
     }
+    // Decoding (base64 of up to 16 MB) on a worker, off the window's thread.
+    CloudKitZoneChangesAnswer read;
+    std::optional<CloudError> unreadableAnswer;
+    auto decoding = [answer = std::move(answer), zone, asked] { return decodeCloudKitZoneChanges(answer, zone, asked); };
+    try {
+        read = co_await runInBackground(std::move(decoding));
+    } catch (const CloudError& e) {
+        unreadableAnswer = CloudError(e.code(), m_client.withoutTokens(e.description()));
+    }
+    if (unreadableAnswer)
+        throw *unreadableAnswer;
     CloudZoneChanges changes;
     changes.token = read.token;
     changes.moreComing = read.moreComing;
-    auto budget = std::make_shared<qint64>(m_pageDownloadBudget);
+    auto budget = std::make_shared<DownloadBudget>(DownloadBudget{m_pageDownloadBudget, 0});
     std::optional<CloudError> failure;
     for (CloudKitAnswerRecord& record : read.records) {
         if (record.deleted) {
@@ -318,13 +364,14 @@ Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, Q
         releaseDownloads(changes.records);
         throw *failure;
     }
+    changes.receivedBytes = m_client.receivedBytes() - receivedBefore;
     co_return changes;
 }
 
 Task<std::map<QString, CloudRecord>> CloudKitWebDatabase::lookup(CloudZoneID zone, QList<QString> names)
 {
     std::map<QString, CloudRecord> found;
-    auto budget = std::make_shared<qint64>(m_pageDownloadBudget);
+    auto budget = std::make_shared<DownloadBudget>(DownloadBudget{m_pageDownloadBudget, 0});
     for (qsizetype start = 0; start < names.size(); start += cloudKitOperationsPerRequest) {
         QJsonArray records;
         for (qsizetype i = start; i < std::min(names.size(), start + cloudKitOperationsPerRequest); ++i)

@@ -75,13 +75,27 @@ public:
     // write (256 MiB).
     void setPageDownloadBudget(qint64 bytes) { m_pageDownloadBudget = bytes; }
 
+    // How many records the next page of changes asks for: halved after an
+    // answer too large to read, grown again after small ones.
+    int zonePageSize() const { return m_zonePageSize; }
+
+    // What one page of changes (or one lookup) may still download, and how
+    // much of what it did download could not be used.
+    struct DownloadBudget {
+        qint64 left = 0;
+        qint64 refused = 0;
+    };
+
 private:
     // A private-database call; a refused sign-in throws 36 and marks the
     // sign-in expired.
     Task<QJsonObject> call(QString operation, QJsonObject body);
     // Fetches the assets of an answer record into the cache; an asset that
     // is too large or not at a secure address is left out.
-    Task<CloudRecord> withAssets(CloudKitAnswerRecord record, std::shared_ptr<qint64> budget);
+    // Every byte downloaded is charged to `budget`, used or not; once
+    // refused downloads have spent what the next asset needs, the page fails
+    // with 27 rather than going on.
+    Task<CloudRecord> withAssets(CloudKitAnswerRecord record, std::shared_ptr<DownloadBudget> budget);
     // The server's records of `ids` in `zone`, by name (those found).
     Task<std::map<QString, CloudRecord>> lookup(CloudZoneID zone, QList<QString> names);
 
@@ -92,6 +106,7 @@ private:
     bool m_tokenLoaded = false;
     bool m_signInExpired = false;
     qint64 m_pageDownloadBudget = 256LL * 1024 * 1024;
+    int m_zonePageSize = cloudKitResultsLimit;
     std::optional<QUrl> m_signInAddress;
 };
 
