@@ -1,6 +1,7 @@
 #include "app/brand_views.h"
 #include "app/home_view.h"
 #include "app/navigation_state.h"
+#include "common/gui_test_support.h"
 #include "home_fixture.h"
 #include "platform/user_defaults.h"
 #include "scripted_presenter.h"
@@ -311,7 +312,9 @@ TEST_F(HomeViewTest, RecentDatabasesOpenFromTheirCard)
     EXPECT_EQ(qobject_cast<LinkButton*>(links.front())->linkText(), QStringLiteral("Lakeside Masters"));
 
     links.front()->click();
-    settle();
+    // The store opens the file on its own thread; the page shows it after.
+    test::waitUntil([&] { return view.titleLabel()->text() == QStringLiteral("Lakeside Masters"); }, 20000,
+                    "the home page showing the database opened from its card");
     EXPECT_EQ(store.currentPath(), path);
     EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("Lakeside Masters"));
     EXPECT_EQ(view.fileLabel()->text(), path);
