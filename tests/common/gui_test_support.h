@@ -3,6 +3,8 @@
 // Helpers for the widget tests: running the event loop, pictures of widgets
 // for people to look at, and the checks a person would make of a picture.
 
+#include "common/delivered_events.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -51,31 +53,6 @@ namespace qvl::test {
 //   `waitForLayouts()` lets their layouts finish before geometry is
 //   checked.
 
-namespace gui_test_support {
-
-// Counts the events the main thread delivers, timer ticks left out: a
-// recurring timer (a blinking caret) ticks forever, and what a tick changes
-// on screen is delivered as events of its own.
-class DeliveredEvents : public QObject {
-public:
-    DeliveredEvents() { QCoreApplication::instance()->installEventFilter(this); }
-    ~DeliveredEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
-    long long count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::Timer)
-            ++m_count;
-        return false;
-    }
-
-private:
-    long long m_count = 0;
-};
-
-} // namespace gui_test_support
-
 // Runs the event loop until `done` holds or `timeoutMs` have passed;
 // returns `done()`. Between turns of the loop it leaves the core to the
 // threads being waited for.
@@ -113,25 +90,19 @@ bool waitUntil(F done, int timeoutMs, const char* what)
 inline void settle(int ms = 400)
 {
     constexpr int kBoundMs = 30000;
-    gui_test_support::DeliveredEvents delivered;
+    DeliveredEvents delivered;
     QElapsedTimer timer;
     timer.start();
-    // A turn delivers what was posted before it and fires the timers due;
-    // what a timer posts is delivered by the next turn, so two quiet turns
-    // in a row mean nothing is left.
     int quietTurns = 0;
     for (;;) {
-        const long long before = delivered.count();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        const bool quiet = delivered.count() == before;
-        quietTurns = quiet ? quietTurns + 1 : 0;
+        quietTurns = delivered.quietTurn() ? quietTurns + 1 : 0;
         if (quietTurns >= 2 && timer.elapsed() >= ms)
             return;
         if (timer.elapsed() >= kBoundMs) {
             ADD_FAILURE() << "the event loop was still delivering events after " << kBoundMs << " ms";
             return;
         }
-        if (quiet && timer.elapsed() < ms)
+        if (quietTurns > 0 && timer.elapsed() < ms)
             QThread::msleep(1);
     }
 }
