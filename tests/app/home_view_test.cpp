@@ -35,12 +35,10 @@ using S = SidebarItem;
 
 const QDateTime kNow(QDate(2025, 6, 15), QTime(14, 30));
 
+// The page's layouts and queued refreshes, done.
 void settle()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 50)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    test::settle(50);
 }
 
 QStringList labelTexts(const QWidget* widget)
