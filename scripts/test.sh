@@ -2,6 +2,12 @@
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test under the offscreen platform.
 # Exits non-zero on any failure.
+#
+# QVL_STRESS=1 runs the tests with every core this script may use kept busy
+# by a CPU-burning process of its own (started after the build, stopped at
+# the end, however the script ends): a test that passes only on an idle
+# machine fails here instead of on a small or busy one. With `taskset -c 0,1`
+# and QVL_JOBS=2 that is a loaded two-core machine.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 cd "$QVL_ROOT"
@@ -23,7 +29,18 @@ export LSAN_OPTIONS="suppressions=$QVL_ROOT/scripts/lsan.supp:print_suppressions
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Tests get their own home, settings and data folders.
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+burners=()
+cleanup() {
+  if ((${#burners[@]})); then
+    kill "${burners[@]}" 2>/dev/null || true
+    wait "${burners[@]}" 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+# An interrupted or killed run ends through the EXIT trap too.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
        XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -33,4 +50,15 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # keep the cores busy. On two cores, with the long suites started first
 # (cmake/QuorvelTestSuites.cmake), the run took 9.1 min instead of 10.8.
 test_jobs="${QVL_TEST_JOBS:-$((QVL_JOBS + QVL_JOBS / 2))}"
+
+if [[ "${QVL_STRESS:-0}" == 1 ]]; then
+  # nproc counts the cores the script may run on (taskset's among them);
+  # the burners inherit that set.
+  cores="$(nproc)"
+  for ((i = 0; i < cores; ++i)); do
+    (trap - INT TERM EXIT; while :; do :; done) &
+    burners+=($!)
+  done
+  echo "QVL_STRESS: ${cores} CPU burners running beside the tests"
+fi
 ctest --test-dir "$build" --output-on-failure --parallel "$test_jobs" --no-tests=error

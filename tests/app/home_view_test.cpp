@@ -1,6 +1,7 @@
 #include "app/brand_views.h"
 #include "app/home_view.h"
 #include "app/navigation_state.h"
+#include "common/gui_test_support.h"
 #include "home_fixture.h"
 #include "platform/user_defaults.h"
 #include "scripted_presenter.h"
@@ -34,12 +35,10 @@ using S = SidebarItem;
 
 const QDateTime kNow(QDate(2025, 6, 15), QTime(14, 30));
 
+// The page's layouts and queued refreshes, done.
 void settle()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 50)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    test::settle(50);
 }
 
 QStringList labelTexts(const QWidget* widget)
@@ -311,7 +310,9 @@ TEST_F(HomeViewTest, RecentDatabasesOpenFromTheirCard)
     EXPECT_EQ(qobject_cast<LinkButton*>(links.front())->linkText(), QStringLiteral("Lakeside Masters"));
 
     links.front()->click();
-    settle();
+    // The store opens the file on its own thread; the page shows it after.
+    test::waitUntil([&] { return view.titleLabel()->text() == QStringLiteral("Lakeside Masters"); }, 20000,
+                    "the home page showing the database opened from its card");
     EXPECT_EQ(store.currentPath(), path);
     EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("Lakeside Masters"));
     EXPECT_EQ(view.fileLabel()->text(), path);

@@ -3,10 +3,13 @@
 // Helpers for the widget tests: running the event loop, pictures of widgets
 // for people to look at, and the checks a person would make of a picture.
 
+#include "common/delivered_events.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -15,31 +18,101 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace qvl::test {
 
-// Runs the event loop until `done` holds or the time is up; returns `done()`.
+// Waiting in a test: what to use for what.
+//
+// A test waits for the very thing it checks, never for a while.
+// - What another thread, another process, a peer or a timer makes (a
+//   database opened or saved by the store, a sync engine's turn, a file a
+//   child process writes, a page that loads, a timer due later than the
+//   test's own code) is waited for with
+//   `waitUntil(condition, timeoutMs, "what it waits for")`: the event loop
+//   runs until the condition holds, and a wait that runs out fails the test
+//   naming what it waited for. The bound is generous (10 s and more): it is
+//   only reached when the thing never comes, so a loaded or small machine
+//   does not fail a good run.
+// - `waitForLayouts()` is for what the main thread's event loop alone
+//   finishes: queued layouts and geometry, paints, queued calls and
+//   zero-delay timers that the test's own calls posted. It runs the loop
+//   until that work is done, however slowly the machine gets to it.
+//   `settle(ms)` does the same and gives timers due within `ms` (a short
+//   debounce, a caret's first blink) their time too; older tests call it
+//   where no timer is involved, which is harmless. Neither waits for other
+//   threads or processes: a test that checks their outcome after either is
+//   wrong even where it passes.
+// - After a `waitUntil` whose outcome rebuilds widgets, a
+//   `waitForLayouts()` lets their layouts finish before geometry is
+//   checked.
+
+// Runs the event loop until `done` holds or `timeoutMs` have passed;
+// returns `done()`. Between turns of the loop it leaves the core to the
+// threads being waited for.
 template <typename F>
-bool waitUntil(F done, int timeoutMs = 5000)
+bool waitUntil(F done, int timeoutMs = 10000)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    while (!done()) {
+        if (timer.elapsed() >= timeoutMs)
+            return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!done())
+            QThread::msleep(1);
+    }
+    return true;
 }
 
-// Runs the event loop for a while, so that queued layouts and paints happen.
+// As above; a wait that runs out fails the test with "`what` did not happen
+// within …".
+template <typename F>
+bool waitUntil(F done, int timeoutMs, const char* what)
+{
+    if (waitUntil(std::move(done), timeoutMs))
+        return true;
+    ADD_FAILURE() << what << " did not happen within " << timeoutMs << " ms";
+    return false;
+}
+
+// Runs the event loop until the main thread's queued work is done: whole
+// turns of the loop deliver no event (layouts, paints, queued calls), and at
+// least `ms` have passed, so that timers due within `ms` have fired too.
+// Turns that are slow on a loaded machine are waited for, not cut short;
+// a loop that never goes quiet within 30 s fails the test.
 inline void settle(int ms = 400)
 {
+    constexpr int kBoundMs = 30000;
+    DeliveredEvents delivered;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    int quietTurns = 0;
+    for (;;) {
+        quietTurns = delivered.quietTurn() ? quietTurns + 1 : 0;
+        if (quietTurns >= 2 && timer.elapsed() >= ms)
+            return;
+        if (timer.elapsed() >= kBoundMs) {
+            ADD_FAILURE() << "the event loop was still delivering events after " << kBoundMs << " ms";
+            return;
+        }
+        if (quietTurns > 0 && timer.elapsed() < ms)
+            QThread::msleep(1);
+    }
+}
+
+// Runs the event loop until the layouts, paints and queued calls already
+// posted, and those they post in turn, are done; no time is given to
+// timers. What a geometry check waits for.
+inline void waitForLayouts()
+{
+    settle(0);
 }
 
 // Grabs the widget; when QVL_SHOTS_DIR names a folder, saves the picture

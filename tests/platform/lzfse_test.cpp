@@ -1,5 +1,6 @@
 #include "platform/lzfse.h"
 
+#include "common/reference_tool.h"
 #include "common/test_support.h"
 
 #include <QDir>
@@ -197,11 +198,6 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         ADD_FAILURE() << "could not write " << path.toStdString();
-}
-
-bool haveReferenceDecoder()
-{
-    return QFileInfo(referenceDecoder()).isExecutable();
 }
 
 struct ReferenceCase {
@@ -583,11 +579,10 @@ TEST(Lzfse, UndefinedInstructionsAreRefused)
         cases.push_back({QByteArray::number(b, 16).toStdString(), stream, QByteArray("swimmers") + QByteArray(13, '\1')});
     }
     // The reference refuses them too, whatever output they were meant for.
-    if (haveReferenceDecoder()) {
-        const auto verdicts = referenceVerdicts(cases);
-        for (size_t i = 0; i < cases.size(); ++i)
-            EXPECT_TRUE(verdicts[i].has_value()) << cases[i].name << " accepted by the reference";
-    }
+    QVL_REQUIRE_REFERENCE_TOOL(referenceDecoder(), "QVL_LZFSE_CHECK");
+    const auto verdicts = referenceVerdicts(cases);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_TRUE(verdicts[i].has_value()) << cases[i].name << " accepted by the reference";
 }
 
 TEST(Lzfse, EncodingStaysWithinItsBoundWhateverTheInput)
@@ -647,9 +642,7 @@ TEST(Lzfse, EmptyBlocksDecodeInMemoryOfTheOutput)
 // inputs the round trips above use, every block kind and size boundary.
 TEST(LzfseReference, DecodesEveryStreamTheEncoderWrites)
 {
-    if (!haveReferenceDecoder())
-        GTEST_SKIP() << "The LZFSE reference decoder is not at " << referenceDecoder().toStdString()
-                     << " (set QVL_LZFSE_CHECK to its path)";
+    QVL_REQUIRE_REFERENCE_TOOL(referenceDecoder(), "QVL_LZFSE_CHECK");
     std::vector<std::pair<std::string, QByteArray>> inputs;
     const QDir fixtures(test::fixturePath(QStringLiteral("lzfse")));
     for (const QString& name : fixtures.entryList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name))
@@ -760,9 +753,7 @@ TEST(LzfseReference, LongestMatchEachLiteralCountAllows)
             cases.push_back({name, stream, out});
         }
     }
-    if (!haveReferenceDecoder())
-        GTEST_SKIP() << "The LZFSE reference decoder is not at " << referenceDecoder().toStdString()
-                     << " (set QVL_LZFSE_CHECK to its path)";
+    QVL_REQUIRE_REFERENCE_TOOL(referenceDecoder(), "QVL_LZFSE_CHECK");
     const auto verdicts = referenceVerdicts(cases);
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_FALSE(verdicts[i].has_value()) << cases[i].name << ": " << verdicts[i].value_or("");

@@ -2,11 +2,13 @@
 
 #include "platform/async/task.h"
 
+#include "common/delivered_events.h"
 #include "common/manual_scheduler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
 
 #include <exception>
 #include <memory>
@@ -36,15 +38,27 @@ bool pumpUntil(ManualScheduler& scheduler, Pred done)
     return done();
 }
 
-// Gives work started on pool threads `ms` of wall time to arrive, running
-// what falls due on the scheduler; the clock stays.
+// Runs what falls due on the scheduler and Qt's queue for at least `ms` of
+// wall time and until the work started on pool threads has come back: the
+// pool idle, nothing left due and the queue quiet. A loaded machine makes it
+// take longer, not return early. It is what a test needs before checking
+// that something did not happen; what should happen is waited for with
+// `pumpUntil`. A pool kept busy (a job held by the test) ends the wait after
+// `kBoundMs`. The clock stays.
 inline void settle(ManualScheduler& scheduler, int ms = 200)
 {
+    constexpr int kBoundMs = 20000;
+    DeliveredEvents delivered;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms) {
+    int quietTurns = 0;
+    for (;;) {
         scheduler.runUntilIdle();
-        QCoreApplication::processEvents();
+        const bool quiet = delivered.quietTurn() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+        quietTurns = quiet ? quietTurns + 1 : 0;
+        if ((quietTurns >= 2 && clock.elapsed() >= ms) || clock.elapsed() >= kBoundMs)
+            return;
+        // Leaves the cores to the pool threads being waited for.
         QThread::msleep(1);
     }
 }

@@ -3,20 +3,33 @@
 // Helpers of the widget tests: showing a window for real (offscreen),
 // waiting for events, and typing into whatever holds the focus.
 
+#include "common/delivered_events.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QThread>
 #include <QWidget>
 
 namespace qvl::test {
 
+// Runs the event loop for at least `ms` and until the main thread's queued
+// work (layouts, paints, queued calls) is done, so that a loaded machine
+// makes it take longer rather than return with work left; gives up after
+// 30 s of work that never ends.
 inline void processFor(int ms)
 {
+    DeliveredEvents delivered;
     QElapsedTimer timer;
     timer.start();
-    do {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while (timer.elapsed() < ms);
+    int quietTurns = 0;
+    while (quietTurns < 2 || timer.elapsed() < ms) {
+        quietTurns = delivered.quietTurn() ? quietTurns + 1 : 0;
+        if (timer.elapsed() >= 30000)
+            return;
+        if (quietTurns > 0 && timer.elapsed() < ms)
+            QThread::msleep(1);
+    }
 }
 
 inline bool showAndActivate(QWidget* window)

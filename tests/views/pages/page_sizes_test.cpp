@@ -516,7 +516,9 @@ TEST_F(PageSizesTest, AthleteInspectorNeverScrollsSideways)
         ASSERT_TRUE(page);
         page->model().setInspectorShown(true);
         page->model().setSelection({athleteID});
-        test::settle(300);
+        // The inspector's scroll areas size their content in layouts queued
+        // after the selection, a few rounds deep at a zoom.
+        test::waitForLayouts();
         auto* inspector = page->findChild<QWidget*>(QStringLiteral("athletesInspector"));
         ASSERT_TRUE(inspector);
         ASSERT_TRUE(inspector->isVisible());

@@ -129,7 +129,9 @@ protected:
         test::checkScreenshot(page, QStringLiteral("tools/stopwatch-running-") + suffix, &palette);
         watch.stop();
         page.model().pastSwims().setSelection({store.db().pastSwims[0].id});
-        test::settle(100);
+        // The detail lines are new labels, sized by the layout that runs
+        // after them.
+        test::waitForLayouts();
         test::checkScreenshot(page, QStringLiteral("tools/stopwatch-stopped-") + suffix, &palette);
 
         StopwatchAttachSheet sheet(store, store.db().pastSwims[0].id, zoom, &page);
