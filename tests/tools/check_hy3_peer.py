@@ -130,7 +130,8 @@ def main(argv):
             rest = rest[1:]
     problem = peer_usable(peer)
     if problem:
-        if os.environ.get("CI") == "true":
+        # A CI run must check what it says it checks (as tests/common/reference_tool.h).
+        if os.environ.get("CI", "").strip().lower() not in ("", "0", "false"):
             print(f"FAIL: {problem}", file=sys.stderr)
             return 1
         print(f"skipped: {problem}")
