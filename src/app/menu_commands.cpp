@@ -286,7 +286,7 @@ void MenuCommands::buildGo()
     } numbered[] = {
         {"Home", S::home},       {"Athletes", S::athletes}, {"Meets", S::meets},
         {"Entries", S::entries}, {"Entries Grid", S::entriesGrid}, {"Results", S::results},
-        {"Top Times", S::topTimes}, {"Attendance", S::attendance}, {"Davavavo Duzeved", S::practice},
+        {"Top Times", S::topTimes}, {"Attendance", S::attendance}, {"Practice Calendar", S::practice},
     };
     int digit = 1;
     for (const auto& item : numbered) {

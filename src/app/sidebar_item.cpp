@@ -39,7 +39,7 @@ PageInfo info(SidebarItem item)
     case SidebarItem::ncaaStandards: return {"NCAA Standards", "graduationcap"};
     case SidebarItem::predict: return {"Predict Results", "wand.and.stars"};
     case SidebarItem::relayBuilder: return {"Relay Builder", "person.2.gobackward"};
-    case SidebarItem::practice: return {"Davavavo Duzeved", "figure.pool.swim"};
+    case SidebarItem::practice: return {"Practice Calendar", "figure.pool.swim"};
     case SidebarItem::seasonPlanner: return {"Season Planner", "calendar.badge.clock"};
     case SidebarItem::practiceSetup: return {"Pool & Groups", "square.split.2x2"};
     case SidebarItem::journal: return {"Journal", "book"};
