@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 namespace qvl {
 
 namespace sidebar_item {
@@ -65,8 +67,34 @@ std::optional<SidebarItem> sidebarItemFromRaw(QStringView raw)
     return enumFromRaw<SidebarItem>(raw);
 }
 
+namespace sidebar_item {
+namespace {
+SyncBackendSource& backendSource()
+{
+    static SyncBackendSource source;
+    return source;
+}
+} // namespace
+} // namespace sidebar_item
+
+QString syncPageTitle(const QString& backend)
+{
+    if (backend.isEmpty() || backend == QLatin1String("folder"))
+        return localized(QStringLiteral("Folder Sync"));
+    return localized(QStringLiteral("iCloud Sync"));
+}
+
+SyncBackendSource setSyncBackendSource(SyncBackendSource source)
+{
+    return std::exchange(sidebar_item::backendSource(), std::move(source));
+}
+
 QString sidebarItemTitle(SidebarItem item)
 {
+    if (item == SidebarItem::icloudSync) {
+        const SyncBackendSource& source = sidebar_item::backendSource();
+        return syncPageTitle(source ? source() : QString());
+    }
     return localized(QString::fromUtf8(sidebar_item::info(item).title));
 }
 

@@ -211,7 +211,7 @@ TEST_F(SettingsWindowTest, HoldsTheSyncPreferencesAndAppearanceTabsAtLeast680By5
     setCloudSyncViews({});
     EXPECT_EQ(paneStore, &store);
     ASSERT_EQ(window.tabs()->count(), 3);
-    EXPECT_EQ(window.tabs()->tabText(0), QStringLiteral("iCloud Sync"));
+    EXPECT_EQ(window.tabs()->tabText(0), QStringLiteral("Folder Sync"));
     EXPECT_EQ(window.tabs()->tabText(1), QStringLiteral("Preferences"));
     EXPECT_EQ(window.tabs()->tabText(2), QStringLiteral("Appearance"));
     for (int i = 0; i < 3; ++i)

@@ -21,6 +21,12 @@ bool throughFolder(const CloudBackendSettings& settings)
 } // namespace
 } // namespace sync_status_texts
 
+QString MacCloudSync::serviceName() const
+{
+    return sync_status_texts::throughFolder(backendSettings()) ? QStringLiteral("Folder Sync")
+                                                               : QStringLiteral("iCloud Sync");
+}
+
 QString MacCloudSync::statusText() const
 {
     using Kind = Status::Kind;
