@@ -120,7 +120,7 @@ TEST(PracticePhotoImport, PhotosJoinWithABlankLineAndTheNoteCountsEveryLine)
     EXPECT_EQ(P::summaryNote(2, 0, 0.875),
               QStringLiteral("2 lines read; the recognizer was 88% sure on average. Edit anything it got wrong, "
                              "then use the text."));
-    EXPECT_EQ(P::summaryNote(1, 0, 0.125).mid(0, 40), QStringLiteral("1 line read; the recognizer was 13% s"));
+    EXPECT_EQ(P::summaryNote(1, 0, 0.125).mid(0, 40), QStringLiteral("1 line read; the recognizer was 13% sure"));
 }
 
 TEST(PracticePhotoImport, Errors)
