@@ -271,6 +271,12 @@ void MenuCommands::actualSize()
 
 // ----- Go and Tools ---------------------------------------------------------------------------
 
+void MenuCommands::refreshSyncPageTitle()
+{
+    if (m_syncPage)
+        m_syncPage->setText(menu_commands::menuText(sidebarItemTitle(SidebarItem::icloudSync)));
+}
+
 QAction* MenuCommands::addPage(QMenu* menu, const QString& text, SidebarItem page)
 {
     return menu->addAction(menu_commands::menuText(localized(text)), &m_app, [this, page] { m_app.go(page); });
@@ -286,7 +292,7 @@ void MenuCommands::buildGo()
     } numbered[] = {
         {"Home", S::home},       {"Athletes", S::athletes}, {"Meets", S::meets},
         {"Entries", S::entries}, {"Entries Grid", S::entriesGrid}, {"Results", S::results},
-        {"Top Times", S::topTimes}, {"Attendance", S::attendance}, {"Davavavo Duzeved", S::practice},
+        {"Top Times", S::topTimes}, {"Attendance", S::attendance}, {"Practice Calendar", S::practice},
     };
     int digit = 1;
     for (const auto& item : numbered) {
@@ -317,7 +323,7 @@ void MenuCommands::buildGo()
     addPage(m_go, QStringLiteral("Export"), S::exportData)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     addPage(m_go, QStringLiteral("Database"), S::database);
-    addPage(m_go, QStringLiteral("iCloud Sync"), S::icloudSync);
+    m_syncPage = addPage(m_go, sidebarItemTitle(S::icloudSync), S::icloudSync);
     addPage(m_go, QStringLiteral("Settings & About"), S::about);
 }
 

@@ -35,6 +35,8 @@ public:
     QMenu* editMenu() const { return m_edit; }
     QMenu* viewMenu() const { return m_view; }
     QMenu* goMenu() const { return m_go; }
+    // Names the sync page's item for the backend in use.
+    void refreshSyncPageTitle();
     QMenu* toolsMenu() const { return m_tools; }
     QMenu* windowMenu() const { return m_window; }
     QMenu* helpMenu() const { return m_help; }
@@ -82,6 +84,7 @@ private:
     QMenu* m_tools = nullptr;
     QMenu* m_window = nullptr;
     QMenu* m_help = nullptr;
+    QAction* m_syncPage = nullptr;
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
     QAction* m_mergeAthletes = nullptr;

@@ -6,6 +6,8 @@
 #include "app/dialog_presenter.h"
 #include "app/incoming_files.h"
 #include "app/menu_commands.h"
+#include "app/settings_window.h"
+#include "app/sidebar_column.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "ui/appearance.h"
@@ -56,6 +58,20 @@ QuorvelApp::QuorvelApp(const QuorvelAppServices& services, QObject* parent)
       m_delegate(services.window.scheduler)
 {
     m_dataWindow = std::make_unique<DataWindowStore>(m_defaults);
+    // The sync page is named for the backend these settings choose, and
+    // renamed when the choice changes.
+    m_previousBackendSource = setSyncBackendSource(
+        [this] { return m_defaults.stringValue(QStringLiteral("cloudSync.backend"), QStringLiteral("folder")); });
+    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
+        if (key != QLatin1String("cloudSync.backend"))
+            return;
+        if (m_window && m_window->sidebarColumn())
+            m_window->sidebarColumn()->refreshTitles();
+        if (m_menus)
+            m_menus->refreshSyncPageTitle();
+        if (m_settingsWindow)
+            m_settingsWindow->refreshSyncTabTitle();
+    });
     // The pages read the one data window the start-up attaches to the store.
     if (!m_windowServices.dataWindow)
         m_windowServices.dataWindow = m_dataWindow.get();
@@ -132,6 +148,7 @@ QuorvelApp::~QuorvelApp()
     m_window.reset();
     m_dataWindow->attach(nullptr);
     m_store.setPresenter(nullptr);
+    setSyncBackendSource(std::move(m_previousBackendSource));
 }
 
 ZoomHUDModel& QuorvelApp::zoomHUD()

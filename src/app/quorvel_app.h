@@ -152,6 +152,7 @@ private:
     StorePresenter* m_presenter = nullptr;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
+    SyncBackendSource m_previousBackendSource;
     MenuCommands* m_menus = nullptr;
 
     QStringList m_missingFiles;

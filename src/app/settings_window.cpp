@@ -2,6 +2,7 @@
 
 #include "app/app_icon.h"
 #include "app/page_placeholder.h"
+#include "app/sidebar_item.h"
 #include "app/navigation_state.h"
 #include "app/scale_controls.h"
 #include "model/localization.h"
@@ -102,7 +103,7 @@ SettingsWindow::SettingsWindow(DatabaseStore& store, NavigationState& navigation
     m_sync->setParent(m_tabs);
     m_bridge = new SettingsBridge(navigation, m_tabs);
     m_appearance = new AppearanceSettingsPane(scale, hud, m_tabs);
-    m_tabs->addTab(m_sync, localized(QStringLiteral("iCloud Sync")));
+    m_tabs->addTab(m_sync, sidebarItemTitle(SidebarItem::icloudSync));
     m_tabs->addTab(m_bridge, localized(QStringLiteral("Preferences")));
     m_tabs->addTab(m_appearance, localized(QStringLiteral("Appearance")));
     layout->addWidget(m_tabs);
@@ -152,6 +153,11 @@ void SettingsWindow::updateIcons()
 {
     for (int i = 0; i < int(std::size(settings_window::kTabs)); ++i)
         m_tabs->setTabIcon(i, symbolIcon(QString::fromLatin1(settings_window::kTabs[i].symbol), palette()));
+}
+
+void SettingsWindow::refreshSyncTabTitle()
+{
+    m_tabs->setTabText(m_tabs->indexOf(m_sync), sidebarItemTitle(SidebarItem::icloudSync));
 }
 
 } // namespace qvl

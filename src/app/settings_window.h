@@ -64,6 +64,8 @@ public:
     SettingsTab currentTab() const;
 
     QTabWidget* tabs() const { return m_tabs; }
+    // Names the sync tab for the backend in use.
+    void refreshSyncTabTitle();
     QWidget* syncPane() const { return m_sync; }
     SettingsBridge* bridge() const { return m_bridge; }
     AppearanceSettingsPane* appearancePane() const { return m_appearance; }

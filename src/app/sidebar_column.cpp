@@ -133,6 +133,16 @@ void SidebarListModel::setHiddenPages(const QStringList& hidden)
     endResetModel();
 }
 
+void SidebarListModel::refreshTitles()
+{
+    for (Row& row : m_rows) {
+        if (row.page)
+            row.title = sidebarItemTitle(*row.page);
+    }
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {Qt::DisplayRole, Qt::AccessibleTextRole});
+}
+
 void SidebarListModel::rebuild()
 {
     m_rows.clear();
@@ -306,6 +316,11 @@ SidebarColumn::SidebarColumn(UIScale& scale, NavigationState& navigation, ZoomHU
 void SidebarColumn::setHiddenPages(const QStringList& hidden)
 {
     m_list->listModel()->setHiddenPages(hidden);
+}
+
+void SidebarColumn::refreshTitles()
+{
+    m_list->listModel()->refreshTitles();
 }
 
 void SidebarColumn::updateHosting()

@@ -40,6 +40,8 @@ public:
     // The raw values of the pages the open database hides.
     void setHiddenPages(const QStringList& hidden);
     const QStringList& hiddenPages() const { return m_hidden; }
+    // Names the pages again (the sync page follows the backend in use).
+    void refreshTitles();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -97,6 +99,7 @@ public:
 
     // The raw values of the pages the open database hides.
     void setHiddenPages(const QStringList& hidden);
+    void refreshTitles();
 
     SidebarPageList* pageList() const { return m_list; }
     UIScalePanel* scalePanel() const { return m_panel; }

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 namespace qvl {
 
 namespace sidebar_item {
@@ -39,7 +41,7 @@ PageInfo info(SidebarItem item)
     case SidebarItem::ncaaStandards: return {"NCAA Standards", "graduationcap"};
     case SidebarItem::predict: return {"Predict Results", "wand.and.stars"};
     case SidebarItem::relayBuilder: return {"Relay Builder", "person.2.gobackward"};
-    case SidebarItem::practice: return {"Davavavo Duzeved", "figure.pool.swim"};
+    case SidebarItem::practice: return {"Practice Calendar", "figure.pool.swim"};
     case SidebarItem::seasonPlanner: return {"Season Planner", "calendar.badge.clock"};
     case SidebarItem::practiceSetup: return {"Pool & Groups", "square.split.2x2"};
     case SidebarItem::journal: return {"Journal", "book"};
@@ -65,8 +67,34 @@ std::optional<SidebarItem> sidebarItemFromRaw(QStringView raw)
     return enumFromRaw<SidebarItem>(raw);
 }
 
+namespace sidebar_item {
+namespace {
+SyncBackendSource& backendSource()
+{
+    static SyncBackendSource source;
+    return source;
+}
+} // namespace
+} // namespace sidebar_item
+
+QString syncPageTitle(const QString& backend)
+{
+    if (backend.isEmpty() || backend == QLatin1String("folder"))
+        return localized(QStringLiteral("Folder Sync"));
+    return localized(QStringLiteral("iCloud Sync"));
+}
+
+SyncBackendSource setSyncBackendSource(SyncBackendSource source)
+{
+    return std::exchange(sidebar_item::backendSource(), std::move(source));
+}
+
 QString sidebarItemTitle(SidebarItem item)
 {
+    if (item == SidebarItem::icloudSync) {
+        const SyncBackendSource& source = sidebar_item::backendSource();
+        return syncPageTitle(source ? source() : QString());
+    }
     return localized(QString::fromUtf8(sidebar_item::info(item).title));
 }
 

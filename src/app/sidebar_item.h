@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -102,6 +103,16 @@ std::optional<SidebarItem> sidebarItemFromRaw(QStringView raw);
 // The text shown in the sidebar, the icon rail's help and the customizing
 // sheet.
 QString sidebarItemTitle(SidebarItem item);
+
+// The sync page is named for the service it syncs through: "Folder Sync"
+// through a shared folder ("folder", the default, or no backend set),
+// "iCloud Sync" through iCloud.
+QString syncPageTitle(const QString& backend);
+// What names the backend in use ("cloudSync.backend"); the sidebar, the Go
+// menu and the settings window ask it each time they name the page. Returns
+// the one it replaces; none stands for the folder.
+using SyncBackendSource = std::function<QString()>;
+SyncBackendSource setSyncBackendSource(SyncBackendSource source);
 
 // The symbol name of the page's picture (see symbolIconResource).
 QString sidebarItemSystemImage(SidebarItem item);

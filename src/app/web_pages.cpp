@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <utility>
+
 #ifndef QVL_WEBSITE_BASE_URL
 #define QVL_WEBSITE_BASE_URL "https://quorvel.app/"
 #endif
@@ -78,10 +80,31 @@ std::optional<QString> userGuidePath()
     return userGuidePath(QCoreApplication::applicationDirPath());
 }
 
+namespace web_pages {
+namespace {
+UserGuideViewer& guideViewer()
+{
+    static UserGuideViewer viewer;
+    return viewer;
+}
+} // namespace
+} // namespace web_pages
+
+UserGuideViewer setUserGuideViewer(UserGuideViewer viewer)
+{
+    return std::exchange(web_pages::guideViewer(), std::move(viewer));
+}
+
 bool openUserGuide()
 {
     const auto path = userGuidePath();
-    return path && openUrl(QUrl::fromLocalFile(*path));
+    if (!path)
+        return false;
+    // A desktop without a web browser still "opens" a file through its
+    // launcher and shows nothing, so the program's own viewer comes first.
+    if (const UserGuideViewer& viewer = web_pages::guideViewer(); viewer && viewer(*path))
+        return true;
+    return openUrl(QUrl::fromLocalFile(*path));
 }
 
 QString userGuideFailureTitle()

@@ -1,5 +1,6 @@
 #include "io/best_time_import.h"
 
+#include "model/pluralized_count.h"
 #include "io/athlete_matching.h"
 #include "io/import_adoption.h"
 #include "io/import_lookup.h"
@@ -277,8 +278,9 @@ ImportReport fileImportedBestTimes(const std::vector<BestTimeRow>& rows, const Q
 
     report.relaysAdded = relayCount;
     if (seedDated > 0)
-        report.exceptions.append(QString::number(seedDated) +
-                                 QStringLiteral(" time(s) came from seed times with no swim date; they're dated ") +
+        report.exceptions.append(pluralizedCount(seedDated, QStringLiteral("time")) +
+                                 (seedDated == 1 ? QStringLiteral(" came from a seed time with no swim date; it's dated ")
+                                                 : QStringLiteral(" came from seed times with no swim date; they're dated ")) +
                                  sharedSlashDateFormatter().string(fallbackDay) + QLatin1Char('.'));
     return report;
 }

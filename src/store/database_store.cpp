@@ -518,11 +518,11 @@ bool DatabaseStore::isBackupOverdue() const
 
 QString DatabaseStore::summaryLine() const
 {
-    return QStringLiteral("%1 teams \u00b7 %2 athletes \u00b7 %3 meets \u00b7 %4 results")
-        .arg(m_db.teams.size())
-        .arg(m_db.athletes.size())
-        .arg(m_db.meets.size())
-        .arg(m_db.results.size());
+    const QString dot = QStringLiteral(" \u00b7 ");
+    return pluralizedCount(m_db.teams.size(), QStringLiteral("team")) + dot
+        + pluralizedCount(m_db.athletes.size(), QStringLiteral("athlete")) + dot
+        + pluralizedCount(m_db.meets.size(), QStringLiteral("meet")) + dot
+        + pluralizedCount(m_db.results.size(), QStringLiteral("result"));
 }
 
 bool DatabaseStore::hasContent() const

@@ -4,6 +4,7 @@
 #include "store/database_store.h"
 
 #include "model/localization.h"
+#include "model/pluralized_count.h"
 #include "platform/user_defaults.h"
 #include "store/backup_file_io.h"
 #include "store/file_utils.h"
@@ -92,11 +93,11 @@ const QString stampPattern = QStringLiteral("[0-9]{8}-[0-9]{6}");
 
 QString summaryOf(const TeamDatabase& d)
 {
-    return QStringLiteral("%1 teams \u00b7 %2 athletes \u00b7 %3 meets \u00b7 %4 results")
-        .arg(d.teams.size())
-        .arg(d.athletes.size())
-        .arg(d.meets.size())
-        .arg(d.results.size());
+    const QString dot = QStringLiteral(" \u00b7 ");
+    return pluralizedCount(d.teams.size(), QStringLiteral("team")) + dot
+        + pluralizedCount(d.athletes.size(), QStringLiteral("athlete")) + dot
+        + pluralizedCount(d.meets.size(), QStringLiteral("meet")) + dot
+        + pluralizedCount(d.results.size(), QStringLiteral("result"));
 }
 
 // The cause of a failed write: its kind and the system's reason, without the

@@ -35,7 +35,7 @@ QString dataWindowSeasonExplanation(const std::optional<DateInterval>& teamSeaso
 QString dataWindowCardExplanation()
 {
     return localized(QStringLiteral(
-        "Shown as \"Showing: …\" on Meets, Results, Top Times, the athlete's Results tab, Davavavo Duzeved, "
+        "Shown as \"Showing: …\" on Meets, Results, Top Times, the athlete's Results tab, Practice Calendar, "
         "Attendance and Home, with a menu to change it there. Meet pickers list the meets in the window, with "
         "\"Show earlier meets\" for the rest. Reports start with the window as their date range."));
 }

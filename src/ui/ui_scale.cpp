@@ -116,7 +116,9 @@ void UIScale::setSidebarHosted(bool hosted)
 
 bool UIScale::panelFolded() const
 {
-    return m_defaults.boolValue(kPanelFoldedKey, false);
+    // Closed until the coach opens it: on a laptop's screen the page list
+    // needs the room more than the size controls do.
+    return m_defaults.boolValue(kPanelFoldedKey, true);
 }
 
 void UIScale::setPanelFolded(bool folded)

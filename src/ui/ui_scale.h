@@ -58,7 +58,8 @@ public:
     void setPreferredColorScheme(const QString& scheme);
 
     // Whether the sidebar's size and appearance panel is folded away to its
-    // title ("ui_scale_panel_folded"), so the page list gets its room.
+    // title ("ui_scale_panel_folded"), so the page list gets its room;
+    // folded until it is first opened.
     bool panelFolded() const;
     void setPanelFolded(bool folded);
 

@@ -30,6 +30,8 @@
 #include "views/roster/athletes_view.h"
 #include "views/roster/teams_view.h"
 #include "views/reports/report_window.h"
+#include "views/reports/user_guide_window.h"
+#include "app/web_pages.h"
 #include "views/scoring/scoring_view.h"
 #include "views/tools/converter/course_converter_view.h"
 #include "views/tools/leave_times/leave_time_generator_view.h"
@@ -62,6 +64,7 @@ void installViewPages()
     // One line per page: setPageFactory(SidebarItem::<page>, <maker>).
     setPageFactory(SidebarItem::entries, [](const PageEnvironment& env) { return new EntriesView(env); });
     setPageFactory(SidebarItem::entriesGrid, [](const PageEnvironment& env) { return new EntriesGridPage(env); });
+    setUserGuideViewer([](const QString& guidePath) { return showUserGuideWindow(guidePath); });
     setEntriesReportOpener([](const HTMLReport& report, const TeamDatabase& db) {
         openReportWindow(report, db.name, db.preferences);
     });

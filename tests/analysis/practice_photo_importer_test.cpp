@@ -115,12 +115,12 @@ TEST(PracticePhotoImport, PhotosJoinWithABlankLineAndTheNoteCountsEveryLine)
     EXPECT_EQ(result.uncertainLines, 1) << "a line at exactly 0.5 is not uncertain";
     EXPECT_NEAR(result.confidence, 0.6, 1e-12);
     EXPECT_EQ(P::summaryNote(result.lineCount, result.uncertainLines, result.confidence),
-              QStringLiteral("3 line(s) read, 1 of them hard to make out (60% sure on average). Check the text "
+              QStringLiteral("3 lines read, 1 of them hard to make out (60% sure on average). Check the text "
                              "against the photo, then use the text."));
     EXPECT_EQ(P::summaryNote(2, 0, 0.875),
-              QStringLiteral("2 line(s) read; the recognizer was 88% sure on average. Edit anything it got wrong, "
+              QStringLiteral("2 lines read; the recognizer was 88% sure on average. Edit anything it got wrong, "
                              "then use the text."));
-    EXPECT_EQ(P::summaryNote(1, 0, 0.125).mid(0, 40), QStringLiteral("1 line(s) read; the recognizer was 13% s"));
+    EXPECT_EQ(P::summaryNote(1, 0, 0.125).mid(0, 40), QStringLiteral("1 line read; the recognizer was 13% sure"));
 }
 
 TEST(PracticePhotoImport, Errors)

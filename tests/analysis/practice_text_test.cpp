@@ -3,6 +3,7 @@
 #include "analysis/practice/practice_text.h"
 
 #include "analysis/practice/practice_generator.h"
+#include "analysis/practice/practice_pools.h"
 
 #include "common/qstring_printer.h"
 
@@ -55,6 +56,86 @@ TEST(PracticeTextYardsTest, CountsWhatACoachWrites)
     };
     for (const auto& [text, yards] : cases)
         EXPECT_EQ(countedPracticeYards(QString::fromUtf8(text)), yards) << text;
+}
+
+// The forms coaches write when no Total line sums the practice for them.
+TEST(PracticeTextYardsTest, CountsTheCommonFormsOfSetLines)
+{
+    const std::pair<const char*, qint64> cases[] = {
+        // Sets repeat what they hold, like rounds.
+        {"3 sets of 4x100", 1200},
+        {"2 sets of:\n  4x50\n  100 easy", 600},
+        {"1 set of 8x25", 200},
+        // One set after another on one line.
+        {"4x100 then 4x50", 600},
+        {"8x50 kick then 200 easy then 4x25 fast", 700},
+        // A send-off, and the parts of each swim after it.
+        {"10x50 on 1:00, 25 fast / 25 easy", 500},
+        {"4x100 IM on 1:40, 25 fly / 25 back / 25 breast / 25 free", 400},
+        {"6x50 on :50", 300},
+        // Parts that do not make up one swim are swims of their own.
+        {"4x100 on 1:30, 50 easy", 450},
+        {"4x100, 25 fast / 50 easy", 475},
+        // The distance, the stroke, then the count.
+        {"50 free x 8", 400},
+        {"100 IM x 4 on 1:45", 400},
+        {"200 x 3", 600},
+        {"25 fly × 12", 300},
+        // Distances listed one after another.
+        {"100 fly 100 back 100 breast 100 free", 400},
+        {"200 easy 100 fast", 300},
+        {"400 free on 6:00 200 kick", 600},
+        // The generator's widths of a 25-yard pool, 15 yards across.
+        {"30 widths on :30 — odd underwater", 450},
+        // Still nothing from times, paces and counts of strokes.
+        {"100 free on 1:30 at 150 heart rate", 100},
+        {"3 sets", 0},
+        {"Set 2 of 3", 0},
+    };
+    for (const auto& [text, yards] : cases)
+        EXPECT_EQ(countedPracticeYards(QString::fromUtf8(text)), yards) << text;
+}
+
+// Every ready-written block of the generator counts to the yards it is given
+// for, so a practice built from them adds up to its total when its Total line
+// is gone.
+TEST(PracticeTextYardsTest, EveryPoolBlockCountsToItsYards)
+{
+    QStringList wrong;
+    const auto check = [&](const char* pool, size_t index, qint64 yards, const QStringList& lines) {
+        if (const qint64 counted = countedPracticeYards(lines.join(u'\n')); counted != yards)
+            wrong << QString::fromUtf8(pool) + QStringLiteral(" #") + QString::number(index) + QStringLiteral(": counted ")
+                         + QString::number(counted) + QStringLiteral(" of ") + QString::number(yards) + QStringLiteral("\n  ")
+                         + lines.join(QStringLiteral("\n  "));
+    };
+    for (size_t i = 0; i < WarmUpPool::warmUps().size(); ++i)
+        check("warm-up", i, WarmUpPool::warmUps()[i].yards, WarmUpPool::warmUps()[i].lines);
+    for (size_t i = 0; i < WarmUpPool::warmDowns().size(); ++i)
+        check("warm-down", i, WarmUpPool::warmDowns()[i].yards, WarmUpPool::warmDowns()[i].lines);
+    for (size_t i = 0; i < PreSetPool::blocks().size(); ++i)
+        check("pre-set", i, PreSetPool::blocks()[i].yards, PreSetPool::blocks()[i].lines);
+    for (size_t i = 0; i < PracticeGenerator::drillsBlocks().size(); ++i)
+        check("drills", i, PracticeGenerator::drillsBlocks()[i].roundYards, PracticeGenerator::drillsBlocks()[i].roundLines);
+    EXPECT_FALSE(PreSetPool::blocks().empty());
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+// Which of the two a practice's yards come from, for the coach to see.
+TEST(PracticeTextYardsTest, SaysWhereTheYardsComeFrom)
+{
+    const std::pair<const char*, PracticeYardsSource> cases[] = {
+        {"Total: 3200 yards\n8x200", PracticeYardsSource::totalLine},
+        {"8x200\nTotal 1,600", PracticeYardsSource::totalLine},
+        {"8x200", PracticeYardsSource::countedSets},
+        {"Total: 0\n4x100", PracticeYardsSource::countedSets},
+        {"easy swim", PracticeYardsSource::none},
+        {"", PracticeYardsSource::none},
+    };
+    for (const auto& [text, source] : cases)
+        EXPECT_EQ(practiceYardsSource(QString::fromUtf8(text)), source) << text;
+    EXPECT_EQ(practiceYardsSourceText(PracticeYardsSource::totalLine), QStringLiteral("yardage from Total line"));
+    EXPECT_EQ(practiceYardsSourceText(PracticeYardsSource::countedSets), QStringLiteral("counted from the sets"));
+    EXPECT_TRUE(practiceYardsSourceText(PracticeYardsSource::none).isEmpty());
 }
 
 TEST(PracticeTextYardsTest, AStatedTotalIsThePracticesYards)

@@ -3,6 +3,7 @@
 #include "app/main_toolbar.h"
 #include "app/menu_commands.h"
 #include "app/navigation_state.h"
+#include "app/sidebar_column.h"
 #include "ui/roster_merge_actions.h"
 
 #include <QAction>
@@ -111,7 +112,7 @@ TEST_F(MenuCommandsTest, ShortcutsOfTheItems)
         {"Go/Results", ctrl(Qt::Key_6)},
         {"Go/Top Times", ctrl(Qt::Key_7)},
         {"Go/Attendance", ctrl(Qt::Key_8)},
-        {"Go/Davavavo Duzeved", ctrl(Qt::Key_9)},
+        {"Go/Practice Calendar", ctrl(Qt::Key_9)},
         {"Go/Reports", ctrlShift(Qt::Key_R)},
         {"Go/Import", ctrlShift(Qt::Key_I)},
         {"Go/Export", ctrlShift(Qt::Key_E)},
@@ -240,7 +241,7 @@ TEST_F(MenuCommandsTest, GoAndToolsItemsSelectTheirPagesAndNothingElse)
         {"Go/Results", S::results},
         {"Go/Top Times", S::topTimes},
         {"Go/Attendance", S::attendance},
-        {"Go/Davavavo Duzeved", S::practice},
+        {"Go/Practice Calendar", S::practice},
         {"Go/Meets/Scoring", S::scoring},
         {"Go/Meets/Facilities", S::facilities},
         {"Go/Performance/Records", S::records},
@@ -256,7 +257,7 @@ TEST_F(MenuCommandsTest, GoAndToolsItemsSelectTheirPagesAndNothingElse)
         {"Go/Import", S::importData},
         {"Go/Export", S::exportData},
         {"Go/Database", S::database},
-        {"Go/iCloud Sync", S::icloudSync},
+        {"Go/Folder Sync", S::icloudSync},
         {"Go/Settings && About", S::about},
         {"Tools/Stopwatch", S::stopwatch},
         {"Tools/Leave Time Generator", S::leaveTimes},
@@ -282,6 +283,30 @@ TEST_F(MenuCommandsTest, GoAndToolsItemsSelectTheirPagesAndNothingElse)
         EXPECT_EQ(app->mainWindow()->currentPageItem(), page);
         EXPECT_EQ(nav.meetID(), meet);
     }
+}
+
+// The sync page is named for the service it syncs through, in the Go menu
+// and the sidebar alike, and renamed when the setting changes.
+TEST_F(MenuCommandsTest, TheSyncPageIsNamedForTheBackendInUse)
+{
+    menus();
+    const auto sidebarTitles = [&] {
+        QStringList titles;
+        SidebarListModel* model = app->mainWindow()->sidebarColumn()->pageList()->listModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row).data(SidebarListModel::PageRole).toInt() == int(S::icloudSync))
+                titles << model->index(row).data(Qt::DisplayRole).toString();
+        }
+        return titles;
+    };
+    EXPECT_NE(item(QStringLiteral("Go/Folder Sync")), nullptr);
+    EXPECT_EQ(sidebarTitles(), QStringList{QStringLiteral("Folder Sync")});
+    defaults->setValue(QStringLiteral("cloudSync.backend"), QStringLiteral("cloudkit"));
+    EXPECT_NE(item(QStringLiteral("Go/iCloud Sync")), nullptr);
+    EXPECT_EQ(sidebarTitles(), QStringList{QStringLiteral("iCloud Sync")});
+    defaults->setValue(QStringLiteral("cloudSync.backend"), QStringLiteral("folder"));
+    EXPECT_NE(item(QStringLiteral("Go/Folder Sync")), nullptr);
+    EXPECT_EQ(sidebarTitles(), QStringList{QStringLiteral("Folder Sync")});
 }
 
 TEST_F(MenuCommandsTest, OpenRecentListsTheRecentDatabasesThatStillExist)

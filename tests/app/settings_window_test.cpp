@@ -113,6 +113,41 @@ TEST(WebPages, TheUserGuideOpensOnlyWhenInstalled)
     QFile::remove(path);
 }
 
+// The program's own viewer comes first: a desktop with no browser "opens"
+// the file and shows nothing. A viewer that cannot show it leaves the desktop
+// to try.
+TEST(WebPages, TheUserGuideOpensInTheProgramsOwnViewerFirst)
+{
+    RecordedOpens opens;
+    QStringList viewed;
+    bool viewerShows = true;
+    const UserGuideViewer before = setUserGuideViewer([&](const QString& path) {
+        viewed << path;
+        return viewerShows;
+    });
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString path = QDir(folder).filePath(QStringLiteral("UserGuide.html"));
+    QFile::remove(path);
+    EXPECT_FALSE(openUserGuide());
+    EXPECT_TRUE(viewed.isEmpty());
+
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body>Guide</body></html>");
+    file.close();
+    EXPECT_TRUE(openUserGuide());
+    EXPECT_EQ(viewed, QStringList{path});
+    EXPECT_TRUE(opens.urls.isEmpty());
+
+    viewerShows = false;
+    EXPECT_TRUE(openUserGuide());
+    ASSERT_EQ(opens.urls.size(), 1);
+    EXPECT_EQ(opens.urls.front(), QUrl::fromLocalFile(path));
+    setUserGuideViewer(before);
+    QFile::remove(path);
+}
+
 TEST(WebPages, TheUserGuideIsFoundWhereTheProgramInstallsItAndBesideABuiltProgram)
 {
     QTemporaryDir prefix;
@@ -176,7 +211,7 @@ TEST_F(SettingsWindowTest, HoldsTheSyncPreferencesAndAppearanceTabsAtLeast680By5
     setCloudSyncViews({});
     EXPECT_EQ(paneStore, &store);
     ASSERT_EQ(window.tabs()->count(), 3);
-    EXPECT_EQ(window.tabs()->tabText(0), QStringLiteral("iCloud Sync"));
+    EXPECT_EQ(window.tabs()->tabText(0), QStringLiteral("Folder Sync"));
     EXPECT_EQ(window.tabs()->tabText(1), QStringLiteral("Preferences"));
     EXPECT_EQ(window.tabs()->tabText(2), QStringLiteral("Appearance"));
     for (int i = 0; i < 3; ++i)

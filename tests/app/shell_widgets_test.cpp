@@ -286,6 +286,7 @@ TEST_F(ShellWidgetsTest, SidebarColumnListsVisiblePagesAndFollowsTheSelection)
 
 TEST_F(ShellWidgetsTest, ColourSchemeChoicesWrapRatherThanBeCutInTheSidebarPanel)
 {
+    scale->setPanelFolded(false); // it starts folded; its choices show once opened
     UIScalePanel panel(*scale, hud);
     panel.show();
     const auto radios = panel.schemePicker()->findChildren<QRadioButton*>();

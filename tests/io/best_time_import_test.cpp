@@ -135,7 +135,7 @@ TEST(BestTimeImport, HolderMeetsAndSeedDates)
     TeamDatabase seeds;
     const ImportReport report = file({seedA, seedB}, seeds);
     EXPECT_EQ(report.exceptions,
-              QStringList{QStringLiteral("2 time(s) came from seed times with no swim date; they're dated 3/5/2024.")});
+              QStringList{QStringLiteral("2 times came from seed times with no swim date; they're dated 3/5/2024.")});
 
     TeamDatabase empty;
     EXPECT_EQ(file({}, empty).exceptions, QStringList{QStringLiteral("No times found in the file.")});

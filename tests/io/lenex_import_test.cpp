@@ -138,6 +138,10 @@ TEST(LenexImport, TeamsByCodeAndName)
     EXPECT_EQ(db2.teams[1].name, QStringLiteral("ABC"));
     EXPECT_EQ(report.resultsAdded, 3);
     EXPECT_FALSE(db2.results[2].teamID.has_value());
+    // Clubs, never school teams, whatever the database's default type.
+    ASSERT_EQ(db2.preferences.defaultTeamType, TeamType::highSchool);
+    for (const Team& team : db2.teams)
+        EXPECT_EQ(team.teamType, TeamType::ageGroup) << team.name.toStdString();
 }
 
 TEST(LenexImport, EventsForSwimOffsNumberlessAndOpenAges)

@@ -80,7 +80,7 @@ TEST_F(StoreBackupsTest, BackUpNowWritesAPrivateArchiveIntoTheDefaultFolder)
                     .match(readme[1])
                     .hasMatch())
         << readme[1].toStdString();
-    EXPECT_EQ(readme[2], QStringLiteral("1 teams \u00b7 1 athletes \u00b7 0 meets \u00b7 0 results"));
+    EXPECT_EQ(readme[2], QStringLiteral("1 team \u00b7 1 athlete \u00b7 0 meets \u00b7 0 results"));
     EXPECT_EQ(readme[3], QStringLiteral("Restore with File > Restore from Backup\u2026"));
     EXPECT_EQ(readme[4], QString());
     // The file name's local time and the README's UTC time are one moment.
@@ -256,7 +256,7 @@ TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Created [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} \\+0000$"))
                     .match(readme[1])
                     .hasMatch());
-    EXPECT_EQ(readme[2], QStringLiteral("1 teams \u00b7 1 athletes \u00b7 0 meets \u00b7 0 results"));
+    EXPECT_EQ(readme[2], QStringLiteral("1 team \u00b7 1 athlete \u00b7 0 meets \u00b7 0 results"));
     EXPECT_EQ(readme[3], QStringLiteral("This database had not been saved to a file yet."));
     EXPECT_EQ(readme[4], QStringLiteral("Restore with File > Restore From Backup\u2026"));
     EXPECT_EQ(readme[5], QString());

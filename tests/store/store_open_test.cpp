@@ -69,7 +69,7 @@ TEST_F(StoreOpenTest, CurrentDocumentOpensCleanWithItsFileAndMessage)
     ASSERT_TRUE(store.lastMessage());
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Opened Club.rurozu"));
     EXPECT_EQ(store.lastMessage()->detail,
-              QStringLiteral("1 teams \u00b7 2 athletes \u00b7 1 meets \u00b7 1 results"));
+              QStringLiteral("1 team \u00b7 2 athletes \u00b7 1 meet \u00b7 1 result"));
     EXPECT_FALSE(store.lastMessage()->isError);
     EXPECT_EQ(switched, 1);
     EXPECT_TRUE(presenter.warnings.empty());

@@ -100,7 +100,7 @@ TEST_F(StoreUnsavedTest, TheNextStartOffersTheCopiesNewestFirst)
               (QStringList{QStringLiteral("Recover\u2026"), QStringLiteral("Not Now"), QStringLiteral("Discard")}));
     EXPECT_TRUE(presenter.questions[0].detail.startsWith(
         QStringLiteral("Quorvel kept a database that was never saved to a file: \u201cUntitled Database\u201d \u2014 "
-                       "1 teams \u00b7 2 athletes \u00b7 0 meets \u00b7 0 results, last changed ")))
+                       "1 team \u00b7 2 athletes \u00b7 0 meets \u00b7 0 results, last changed ")))
         << presenter.questions[0].detail.toStdString();
     EXPECT_TRUE(presenter.questions[0].detail.endsWith(offerTail));
     EXPECT_TRUE(presenter.questions[1].detail.contains(QStringLiteral("\u201cOlder\u201d")));

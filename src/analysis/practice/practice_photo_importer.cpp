@@ -1,5 +1,6 @@
 #include "analysis/practice/practice_photo_importer.h"
 
+#include "model/pluralized_count.h"
 #include "platform/photo/image_loading.h"
 
 #include <QRegularExpression>
@@ -194,10 +195,10 @@ QString summaryNote(qint64 lineCount, qint64 uncertainLines, double confidence)
     const double scaled = std::isfinite(confidence) ? confidence * 100.0 : 0.0;
     const QString percent = QString::number(qint64(std::round(scaled)));
     if (uncertainLines > 0)
-        return QString::number(lineCount) + QStringLiteral(" line(s) read, ") + QString::number(uncertainLines)
+        return pluralizedCount(lineCount, QStringLiteral("line")) + QStringLiteral(" read, ") + QString::number(uncertainLines)
             + QStringLiteral(" of them hard to make out (") + percent
             + QStringLiteral("% sure on average). Check the text against the photo, then use the text.");
-    return QString::number(lineCount) + QStringLiteral(" line(s) read; the recognizer was ") + percent
+    return pluralizedCount(lineCount, QStringLiteral("line")) + QStringLiteral(" read; the recognizer was ") + percent
         + QStringLiteral("% sure on average. Edit anything it got wrong, then use the text.");
 }
 

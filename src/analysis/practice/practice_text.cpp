@@ -226,15 +226,160 @@ bool isOneOf(QStringView word, std::initializer_list<QLatin1StringView> words)
     return false;
 }
 
+// One swim or set read from where its first number begins.
+struct Swim {
+    qint64 yards = 0;
+    // The distance of each repetition of a counted set ("10x50": 50), 0 for
+    // a single swim.
+    qint64 eachDistance = 0;
+    // Where the swim's text ends.
+    qsizetype end = 0;
+    // Whether the text starts with its count ("8x100"), not its distance.
+    bool countFirst = false;
+};
+
+// The generator writes widths of a 25-yard pool, which is 15 yards across.
+constexpr qint64 kYardsPerWidth = 15;
+
+// Whether the word "x" (a times sign written as a letter) is at `i`.
+bool letterTimesAt(QStringView s, qsizetype i)
+{
+    return (s.at(i) == u'x' || s.at(i) == u'X') && (i + 1 == s.size() || !s.at(i + 1).isLetter());
+}
+
+// The swim whose first number `first` ends at `j`: a count times its
+// distances ("8x100", "3 x 4 x 50"), a distance, a stroke and its count
+// ("50 free x 8", "200 x 3"), widths ("30 widths"), or the distance alone
+// when it is 25 or more. None (0 yards) for a smaller number.
+Swim swimAfter(QStringView item, qint64 first, qsizetype j)
+{
+    qint64 product = first;
+    qsizetype lastFactorEnd = -1;
+    qint64 lastFactor = 0;
+    for (;;) {
+        qsizetype k = skipBlanks(item, j);
+        if (k >= item.size() || !isTimesSign(item.at(k)))
+            break;
+        k = skipBlanks(item, k + 1);
+        const auto factor = readNumber(item, k);
+        if (!factor)
+            break;
+        product = saturatingMultiply(product, *factor);
+        lastFactor = *factor;
+        lastFactorEnd = k;
+        j = k;
+    }
+    if (lastFactorEnd >= 0)
+        return {product, lastFactor, j, true};
+    // "30 widths".
+    qsizetype k = skipBlanks(item, j);
+    if (k > j && (wordAt(item, k, QLatin1StringView("widths")) || wordAt(item, k, QLatin1StringView("width"))))
+        return {saturatingMultiply(first, kYardsPerWidth), 0, k + (wordAt(item, k, QLatin1StringView("widths")) ? 6 : 5)};
+    if (first < 25)
+        return {0, 0, j};
+    // "50 free x 8": up to two words, then the count.
+    int words = 0;
+    while (k < item.size() && item.at(k).isLetter() && !letterTimesAt(item, k) && words < 2) {
+        while (k < item.size() && item.at(k).isLetter())
+            ++k;
+        ++words;
+        k = skipBlanks(item, k);
+    }
+    if (k > j && k < item.size() && isTimesSign(item.at(k))) {
+        qsizetype f = skipBlanks(item, k + 1);
+        if (const auto count = readNumber(item, f); count && (f == item.size() || !item.at(f).isLetter()))
+            return {saturatingMultiply(first, *count), first, f, false};
+    }
+    return {first, 0, j};
+}
+
+// Words after which a number is no swim of its own: a send-off, a pace, a
+// heart rate, or some of the swims before it.
+bool endsWithNoSwimWord(QStringView word)
+{
+    return isOneOf(word, {QLatin1StringView("on"), QLatin1StringView("at"), QLatin1StringView("under"),
+                          QLatin1StringView("every"), QLatin1StringView("last"), QLatin1StringView("first"),
+                          QLatin1StringView("odd"), QLatin1StringView("even"), QLatin1StringView("hr"),
+                          QLatin1StringView("by"), QLatin1StringView("of"), QLatin1StringView("rest"),
+                          QLatin1StringView("pace"), QLatin1StringView("with"), QLatin1StringView("count")});
+}
+
+// The further swims a coach lists after the first without a separator
+// ("100 fly 100 back 100 breast 100 free", "400 free on 6:00 200 kick"):
+// each is a number standing alone after a word or a send-off time, within
+// two words of the swim before it, and followed by a space, a times sign or
+// the item's end ("Idiot 75s" is a name, not a swim).
+qint64 listedSwimsYards(QStringView item, qsizetype from)
+{
+    qint64 total = 0;
+    qsizetype i = from;
+    int words = 0;
+    QStringView lastWord;
+    bool afterTime = false;
+    while (i < item.size()) {
+        const QChar c = item.at(i);
+        if (isBlankUnit(c)) {
+            ++i;
+            continue;
+        }
+        if (c.isLetter()) {
+            const qsizetype start = i;
+            while (i < item.size() && item.at(i).isLetter())
+                ++i;
+            lastWord = item.mid(start, i - start);
+            ++words;
+            afterTime = false;
+            continue;
+        }
+        if (c == u':' && i + 1 < item.size() && isAsciiDigit(item.at(i + 1))) {
+            // A send-off without minutes (":30").
+            i += 1;
+            while (i < item.size() && isAsciiDigit(item.at(i)))
+                ++i;
+            afterTime = true;
+            continue;
+        }
+        if (!isAsciiDigit(c))
+            return total; // a dash, a sign or a mark: the list ends here
+        const bool standsAlone = i > 0 && isBlankUnit(item.at(i - 1));
+        qsizetype j = i;
+        const auto number = readNumber(item, j);
+        if (!number)
+            return total;
+        if (j < item.size() && (item.at(j) == u':' || item.at(j) == u'.')) {
+            // A time ("1:30", "6:00", "1.30").
+            ++j;
+            while (j < item.size() && (isAsciiDigit(item.at(j)) || item.at(j) == u'.'))
+                ++j;
+            i = j;
+            afterTime = true;
+            continue;
+        }
+        const bool endsAlone = j == item.size() || isBlankUnit(item.at(j)) || isTimesSign(item.at(j));
+        const bool afterWord = words >= 1 && words <= 2 && !endsWithNoSwimWord(lastWord);
+        if (!standsAlone || !endsAlone || !(afterWord || afterTime))
+            return total;
+        const Swim swim = swimAfter(item, *number, j);
+        if (swim.yards < 1)
+            return total;
+        total = saturatingAdd(total, swim.yards);
+        i = swim.end;
+        words = 0;
+        afterTime = false;
+    }
+    return total;
+}
+
 // The yards of one item of a set line: the product of its first count and
-// distance ("8x100 free", "Swim 4 × 50", "3 x 4 x 50"), else its first
-// number as one swim when that is 25 or more and leads the item ("Warm up
-// 400 free", "400k"), else nothing. A label before it ("Set 1:") is passed
-// over. A time ("1:30", ":55"), a send-off ("on 400s"), a sequence
-// ("50-100-150"), a number inside a word ("EN1"), a number after more than
-// two words ("Stay under HR 150") or an item naming some of the swims
-// before it ("Last 2x200 w/ fins") counts nothing.
-qint64 itemYards(QStringView item)
+// distance ("8x100 free", "Swim 4 × 50", "3 x 4 x 50", "50 free x 8"), else
+// its first number as one swim when that is 25 or more and leads the item
+// ("Warm up 400 free", "400k"), with the swims listed after it ("100 fly
+// 100 back"), else nothing. A label before it ("Set 1:") is passed over. A
+// time ("1:30", ":55"), a send-off ("on 400s"), a sequence ("50-100-150"),
+// a number inside a word ("EN1"), a number after more than two words ("Stay
+// under HR 150") or an item naming some of the swims before it ("Last 2x200
+// w/ fins") counts nothing.
+Swim itemYards(QStringView item)
 {
     qsizetype i = 0;
     while (i < item.size()) {
@@ -244,54 +389,42 @@ qint64 itemYards(QStringView item)
         }
         const QChar before = i > 0 ? item.at(i - 1) : QChar();
         if (before == u':' || before == u'.')
-            return 0;
+            return {};
         qsizetype mark = i;
         while (mark > 0 && isBlankUnit(item.at(mark - 1)))
             --mark;
         if (mark > 0 && item.at(mark - 1) == u'@')
-            return 0; // a pace ("@ 500 pace") or a send-off ("@1:30")
+            return {}; // a pace ("@ 500 pace") or a send-off ("@1:30")
         if (before.isLetterOrNumber())
-            return 0;
+            return {};
         qsizetype j = i;
         const auto first = readNumber(item, j);
         if (!first)
-            return 0;
+            return {};
         if (j < item.size() && item.at(j) == u':') {
             if (j + 1 < item.size() && isAsciiDigit(item.at(j + 1)))
-                return 0;
+                return {};
             i = j + 1;
             continue;
         }
         const WordsBefore words = wordsBefore(item, i);
         if (words.count >= 1 && isOneOf(words.last, {QLatin1StringView("last"), QLatin1StringView("first"),
                                                      QLatin1StringView("odd"), QLatin1StringView("even")}))
-            return 0;
-        qint64 product = *first;
-        bool counted = false;
-        for (;;) {
-            qsizetype k = skipBlanks(item, j);
-            if (k >= item.size() || !isTimesSign(item.at(k)))
-                break;
-            k = skipBlanks(item, k + 1);
-            const auto factor = readNumber(item, k);
-            if (!factor)
-                break;
-            product = saturatingMultiply(product, *factor);
-            counted = true;
-            j = k;
+            return {};
+        Swim swim = swimAfter(item, *first, j);
+        if (!swim.countFirst) {
+            if (swim.yards < 1 || words.count > 2)
+                return {};
+            if (words.count >= 1 && isOneOf(words.last, {QLatin1StringView("on"), QLatin1StringView("at"),
+                                                         QLatin1StringView("under"), QLatin1StringView("every")}))
+                return {};
+            if (j + 1 < item.size() && item.at(j) == u'-' && isAsciiDigit(item.at(j + 1)))
+                return {};
         }
-        if (counted)
-            return product;
-        if (*first < 25 || words.count > 2)
-            return 0;
-        if (words.count >= 1 && isOneOf(words.last, {QLatin1StringView("on"), QLatin1StringView("at"),
-                                                     QLatin1StringView("under"), QLatin1StringView("every")}))
-            return 0;
-        if (j + 1 < item.size() && item.at(j) == u'-' && isAsciiDigit(item.at(j + 1)))
-            return 0;
-        return *first;
+        swim.yards = saturatingAdd(swim.yards, listedSwimsYards(item, swim.end));
+        return swim;
     }
-    return 0;
+    return {};
 }
 
 // Where the part of a line that counts ends: what follows a dash, "as",
@@ -310,30 +443,58 @@ qsizetype headEnd(QStringView s, qsizetype from)
     return s.size();
 }
 
-bool isItemSeparator(QStringView s, qsizetype i)
+// Where the item separator at `i` ends; `i` itself when there is none
+// there. "+", "/", ";", a comma that groups no digits ("3,200"), and the
+// word "then".
+qsizetype separatorEnd(QStringView s, qsizetype i)
 {
     const QChar c = s.at(i);
     if (c == u'+' || c == u'/' || c == u';')
-        return true;
+        return i + 1;
     if (c == u',') {
-        // Not the comma of "3,200".
         const bool digitBefore = i > 0 && isAsciiDigit(s.at(i - 1));
         const bool groupAfter = isDigitGroup(s, i + 1);
-        return !(digitBefore && groupAfter);
+        return digitBefore && groupAfter ? i : i + 1;
     }
-    return false;
+    if (i > 0 && !s.at(i - 1).isLetterOrNumber() && wordAt(s, i, QLatin1StringView("then")))
+        return i + 4;
+    return i;
 }
 
-// The sum over the items of `s` between separators.
+// The sum over the items of `s` between separators. The single swims right
+// after a counted set that make up exactly one of its repetitions ("10x50
+// on 1:00, 25 fast / 25 easy") tell how each is swum and add nothing.
 qint64 itemsYards(QStringView s)
 {
-    qint64 total = 0;
+    std::vector<Swim> items;
     qsizetype begin = 0;
     for (qsizetype i = 0; i <= s.size(); ++i) {
-        if (i < s.size() && !isItemSeparator(s, i))
+        qsizetype next = i;
+        if (i < s.size()) {
+            next = separatorEnd(s, i);
+            if (next == i)
+                continue;
+        }
+        items.push_back(itemYards(s.mid(begin, i - begin)));
+        if (i == s.size())
+            break;
+        begin = next;
+        i = next - 1;
+    }
+    qint64 total = 0;
+    for (size_t k = 0; k < items.size(); ++k) {
+        total = saturatingAdd(total, items[k].yards);
+        const qint64 each = items[k].eachDistance;
+        if (each < 1)
             continue;
-        total = saturatingAdd(total, itemYards(s.mid(begin, i - begin)));
-        begin = i + 1;
+        // The shortest run of two or more single swims adding up to one
+        // repetition.
+        qint64 sum = 0;
+        size_t run = k + 1;
+        while (run < items.size() && items[run].eachDistance == 0 && items[run].yards >= 1 && sum < each)
+            sum = saturatingAdd(sum, items[run++].yards);
+        if (sum == each && run - k - 1 >= 2)
+            k = run - 1;
     }
     return total;
 }
@@ -391,8 +552,17 @@ std::optional<std::pair<qint64, qsizetype>> roundsPrefix(QStringView s)
     if (!rounds)
         return std::nullopt;
     i = skipBlanks(s, i);
-    if (wordAt(s, i, QLatin1StringView("rounds")) || wordAt(s, i, QLatin1StringView("round"))) {
-        i += s.mid(i).startsWith(u"rounds", Qt::CaseInsensitive) ? 6 : 5;
+    // Sets of a set repeat it as rounds do ("3 sets of 4x100").
+    qsizetype word = 0;
+    for (QLatin1StringView w : {QLatin1StringView("rounds"), QLatin1StringView("round"), QLatin1StringView("sets"),
+                                QLatin1StringView("set")}) {
+        if (wordAt(s, i, w)) {
+            word = w.size();
+            break;
+        }
+    }
+    if (word > 0) {
+        i += word;
         i = skipBlanks(s, i);
         if (wordAt(s, i, QLatin1StringView("of")))
             i = skipBlanks(s, i + 2);
@@ -533,6 +703,23 @@ qint64 practiceTextYards(const QString& text)
     if (const auto stated = statedPracticeYards(text))
         return *stated;
     return countedPracticeYards(text);
+}
+
+PracticeYardsSource practiceYardsSource(const QString& text)
+{
+    if (statedPracticeYards(text))
+        return PracticeYardsSource::totalLine;
+    return countedPracticeYards(text) >= 1 ? PracticeYardsSource::countedSets : PracticeYardsSource::none;
+}
+
+QString practiceYardsSourceText(PracticeYardsSource source)
+{
+    switch (source) {
+    case PracticeYardsSource::totalLine: return QStringLiteral("yardage from Total line");
+    case PracticeYardsSource::countedSets: return QStringLiteral("counted from the sets");
+    case PracticeYardsSource::none: break;
+    }
+    return {};
 }
 
 qint64 displayYards(const PracticeCalendarEntry& entry)

@@ -45,6 +45,16 @@ qint64 countedPracticeYards(const QString& text);
 // 1, else the count of what it writes.
 qint64 practiceTextYards(const QString& text);
 
+// Where a practice text's yards come from, for the coach to see which.
+enum class PracticeYardsSource {
+    none,        // neither states nor writes any yards
+    totalLine,   // the total it states on a "Total" line
+    countedSets, // the count of what it writes
+};
+PracticeYardsSource practiceYardsSource(const QString& text);
+// "yardage from Total line", "counted from the sets"; "" for none.
+QString practiceYardsSourceText(PracticeYardsSource source);
+
 // The yards every practice view shows and adds up for an entry: its text's
 // yards when that is at least 1, else its structured practice's total (none
 // below 0), else 0.

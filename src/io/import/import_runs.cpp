@@ -236,14 +236,15 @@ PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSetting
     if (!isHY3) {
         HytekTally tally;
         SDIFFile file = SDIFFile::parse(chosen->text, &tally);
-        refuseWithoutRecords(tally, chosen->name, QStringLiteral("SDIF"));
+        // The card takes either kind: the refusal names both.
+        refuseWithoutRecords(tally, chosen->name, QStringLiteral("HY3 or SDIF"));
         return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
                                   return importSDIFFile(file, fileName, db, settings.options);
                               }};
     }
     HytekTally tally;
     HY3File file = HY3File::parse(chosen->text, &tally);
-    refuseWithoutRecords(tally, chosen->name, QStringLiteral("HY3"));
+    refuseWithoutRecords(tally, chosen->name, QStringLiteral("HY3 or SDIF"));
     refuseCutShortHY3(chosen->text, chosen->name);
     if (file.title.toLower().contains(QLatin1String("best"))) {
         import_runs::BestTimeText text = import_runs::bestTimesFromHY3(file, fileName, settings);
@@ -297,12 +298,12 @@ PreparedImport prepareBestTimesImport(const QString& path, const ImportRunSettin
         HytekTally tally;
         if (anyHY3 && import_runs::isHY3Text(text)) {
             const HY3File file = HY3File::parse(text.text, &tally);
-            refuseWithoutRecords(tally, text.name, QStringLiteral("HY3"));
+            refuseWithoutRecords(tally, text.name, QStringLiteral("HY3 or SDIF"));
             refuseCutShortHY3(text.text, text.name);
             read.push_back(import_runs::bestTimesFromHY3(file, text.name, settings));
         } else if (!anyHY3) {
             const SDIFFile file = SDIFFile::parse(text.text, &tally);
-            refuseWithoutRecords(tally, text.name, QStringLiteral("SDIF"));
+            refuseWithoutRecords(tally, text.name, QStringLiteral("HY3 or SDIF"));
             read.push_back(import_runs::bestTimesFromSDIF(file, text.name, settings));
         }
     }

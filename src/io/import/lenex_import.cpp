@@ -15,6 +15,14 @@ namespace qvl {
 namespace lenex_import {
 namespace {
 
+// The clubs of a LENEX or DSV file are swimming clubs, never school teams:
+// a new one is typed as an age-group club, whatever type the database gives
+// teams by default.
+QString clubTeamType()
+{
+    return rawValue(TeamType::ageGroup);
+}
+
 // More slots than any real race has; a file asking for more falls back to
 // its listed splits rather than making a huge list.
 constexpr qint64 kMaxSplitSlots = 1000;
@@ -135,7 +143,8 @@ ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, 
         if (!options.onlyTeamCode.isEmpty() && r.teamCode.compare(options.onlyTeamCode, Qt::CaseInsensitive) != 0)
             continue;
         const std::optional<QUuid> teamID =
-            adoptImportedTeam(r.teamCode, r.teamName, QString(), QString(), QString(), db, options, report);
+            adoptImportedTeam(r.teamCode, r.teamName, QString(), QString(), lenex_import::clubTeamType(), db, options,
+                              report);
         qint64 eventNumber = 0;
         const std::optional<QUuid> eventID = lenex_import::swimEvent(r, meetID, teamID, db, report, eventNumber);
 
@@ -216,8 +225,8 @@ ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, 
         incoming.gender = a.gender;
         incoming.registrationID = a.license;
         incoming.birthDate = a.birthDate;
-        incoming.teamID = adoptImportedTeam(a.teamCode, a.teamName, QString(), QString(), QString(), db, options,
-                                            report);
+        incoming.teamID = adoptImportedTeam(a.teamCode, a.teamName, QString(), QString(), lenex_import::clubTeamType(),
+                                            db, options, report);
         (void)adoptImportedAthlete(incoming, athletes, db, options, report);
     }
     return report;

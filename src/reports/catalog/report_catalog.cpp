@@ -218,7 +218,7 @@ const Row kExtraRows[] = {
     {"md.standardsAtMeet", "Standards Achieved at a Meet", "Results", need::meet | need::standard,
      "Every swim at the meet that made a cut of the chosen time-standard set, with the cut and its time.", &standardsAtMeetReport},
     {"practiceCalendar", "Practice Calendar", "Practice", need::dates,
-     "Every Davavavo Duzeved entry in the date range (team filter applies): title, session, group, yardage and the "
+     "Every practice calendar entry in the date range (team filter applies): title, session, group, yardage and the "
      "full practice text.",
      &practiceCalendarReport},
     {"seasonPlan", "Season Plan", "Practice", need::none,

@@ -1,5 +1,6 @@
 #include "sync/backup/hrn_import.h"
 
+#include "model/pluralized_count.h"
 #include "formats/sibling/hrn_interop.h"
 #include "io/import_adoption.h"
 #include "io/swim_import.h"
@@ -578,19 +579,19 @@ ImportReport importHRNBackup(const HRNBackup& backup, const QString& fileName, T
     driver.run();
 
     QStringList notes;
-    auto note = [&notes](qint64 count, const QString& text) {
+    auto note = [&notes](qint64 count, const char* one, const char* many) {
         if (count > 0)
-            notes.append(QString::number(count) + text);
+            notes.append(pluralizedCount(count, QString::fromUtf8(one), QString::fromUtf8(many)));
     };
-    note(context.historyAdded, QStringLiteral(" swims from the swim history"));
-    note(context.facilitiesAdded, QStringLiteral(" facilities"));
+    note(context.historyAdded, "swim from the swim history", "swims from the swim history");
+    note(context.facilitiesAdded, "facility", "facilities");
     if (context.meetSettingsApplied > 0)
-        notes.append(QStringLiteral("settings for %1 meets").arg(context.meetSettingsApplied));
-    note(context.relayBestsAdded, QStringLiteral(" relay best times"));
-    note(context.sessionsAdded, QStringLiteral(" attendance sessions"));
-    note(context.practicesAdded, QStringLiteral(" practices"));
-    note(context.groupsAdded, QStringLiteral(" practice groups"));
-    note(context.logsAdded, QStringLiteral(" practice logs"));
+        notes.append(QStringLiteral("settings for ") + pluralizedCount(context.meetSettingsApplied, QStringLiteral("meet")));
+    note(context.relayBestsAdded, "relay best time", "relay best times");
+    note(context.sessionsAdded, "attendance session", "attendance sessions");
+    note(context.practicesAdded, "practice", "practices");
+    note(context.groupsAdded, "practice group", "practice groups");
+    note(context.logsAdded, "practice log", "practice logs");
     if (context.facilitySetupImported)
         notes.append(QStringLiteral("facility setup"));
     if (!notes.isEmpty())

@@ -1,5 +1,6 @@
 #include "sync/backup/hrn_import.h"
 
+#include "model/pluralized_count.h"
 #include "model/dates.h"
 
 namespace qvl {
@@ -128,8 +129,10 @@ void importHRNAttendance(const std::vector<AttendanceSessionEntry>& sessions, co
         }
         if (dropped > 0)
             report.exceptions.append(hrn_import_attendance::sessionLabel(backupSession)
-                                     + QStringLiteral(": %1 mark(s) for athletes not in the database were skipped")
-                                           .arg(dropped));
+                                     + QStringLiteral(": ") + pluralizedCount(dropped, QStringLiteral("mark"))
+                                     + QStringLiteral(" for athletes not in the database ")
+                                     + (dropped == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                                     + QStringLiteral(" skipped"));
         db.attendanceSessions.append(copy);
         context.sessionsAdded += 1;
     }

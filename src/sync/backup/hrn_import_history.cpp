@@ -1,5 +1,6 @@
 #include "sync/backup/hrn_import.h"
 
+#include "model/pluralized_count.h"
 #include "analysis/athlete_ages.h"
 #include "io/import_adoption.h"
 #include "io/swim_import.h"
@@ -58,12 +59,16 @@ public:
         if (!m_options.onlyTeamCode.isEmpty())
             return;
         if (m_athletesSkipped > 0)
-            m_report.exceptions.append(QStringLiteral("Swim history: %1 swim(s) for athletes not in the database were skipped.")
-                                           .arg(m_athletesSkipped));
+            m_report.exceptions.append(QStringLiteral("Swim history: ")
+                                       + pluralizedCount(m_athletesSkipped, QStringLiteral("swim"))
+                                       + QStringLiteral(" for athletes not in the database ")
+                                       + (m_athletesSkipped == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                                       + QStringLiteral(" skipped."));
         if (m_relaysSkipped > 0)
             m_report.exceptions.append(
-                QStringLiteral("Swim history: %1 relay swim(s) for teams not in the database were skipped.")
-                    .arg(m_relaysSkipped));
+                QStringLiteral("Swim history: ") + pluralizedCount(m_relaysSkipped, QStringLiteral("relay swim"))
+                + QStringLiteral(" for teams not in the database ")
+                + (m_relaysSkipped == 1 ? QStringLiteral("was") : QStringLiteral("were")) + QStringLiteral(" skipped."));
     }
 
 private:

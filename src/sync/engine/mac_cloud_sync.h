@@ -389,6 +389,9 @@ public:
     void keepLocalData(SyncDataset dataset);
     void clearUnreadableHold(SyncDataset dataset);
     QString statusText() const;
+    // What the page and the notices call sync through the backend in use:
+    // "Folder Sync" through the shared folder, "iCloud Sync" through iCloud.
+    QString serviceName() const;
     std::optional<QString> statusDetail() const;
     QString statusSymbolName() const;
     std::optional<QString> lastSyncedText() const;

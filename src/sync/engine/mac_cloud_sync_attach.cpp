@@ -319,7 +319,7 @@ Task<void> MacCloudSync::join(quint64 serial)
     m_inFirstMerge = false;
     recordSyncTime();
     SyncNotice notice;
-    notice.title = QStringLiteral("iCloud Sync Is On");
+    notice.title = serviceName() + QStringLiteral(" Is On");
     notice.message = firstSyncSummary(m_firstMergeAdded, m_firstMergeReplaced, outgoing);
     notice.date = m_scheduler.currentDateTime();
     setNotice(notice);

@@ -27,10 +27,10 @@ Task<void> handleSentIfCurrent(MacCloudSync* sync, ZoneSyncEvent event, quint64 
     co_await sync->handleSentChanges(std::move(event));
 }
 
-SyncNotice turnedOffNotice(const QString& message, const QDateTime& now)
+SyncNotice turnedOffNotice(const QString& service, const QString& message, const QDateTime& now)
 {
     SyncNotice notice;
-    notice.title = QStringLiteral("iCloud Sync Turned Off");
+    notice.title = service + QStringLiteral(" Turned Off");
     notice.message = message;
     notice.date = now;
     return notice;
@@ -180,7 +180,7 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
         m_accountMissing = false;
         publish(m_accountDescription, QStringLiteral("Signed in"), &MacCloudSync::accountDescriptionChanged);
         if (m_meta.userRecordName && *m_meta.userRecordName != userRecordName) {
-            turnOff(turnedOffNotice(
+            turnOff(turnedOffNotice(serviceName(),
                 QStringLiteral("This computer is signed in to a different iCloud account than the one it was syncing "
                                "with, so sync is off. Everything on this computer is unchanged. Turn sync on again "
                                "to sync with this account."),
@@ -200,14 +200,14 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
     }
     case ZoneSyncEvent::AccountChange::signOut:
         publish(m_accountDescription, QStringLiteral("Not signed in"), &MacCloudSync::accountDescriptionChanged);
-        turnOff(turnedOffNotice(
+        turnOff(turnedOffNotice(serviceName(),
             QStringLiteral("iCloud isn't available to this app any more (signed out of iCloud), so sync is off on "
                            "this computer. Everything on this computer is unchanged. Turn sync on again once iCloud "
                            "is back."),
             now));
         return;
     case ZoneSyncEvent::AccountChange::switchAccounts:
-        turnOff(turnedOffNotice(
+        turnOff(turnedOffNotice(serviceName(),
             QStringLiteral("This computer is now signed in to a different iCloud account, so sync is off. Everything "
                            "on this computer is unchanged. Turn sync on again to sync with this account."),
             now));
@@ -219,7 +219,7 @@ void MacCloudSync::zoneDeleted(CloudZoneDeletionReason reason)
 {
     if (reason == CloudZoneDeletionReason::encryptedDataReset) {
         if (mac_cloud_sync_events::resetTooSoon(m_lastResetRejoin, m_scheduler.elapsed())) {
-            turnOff(mac_cloud_sync_events::turnedOffNotice(
+            turnOff(mac_cloud_sync_events::turnedOffNotice(serviceName(),
                 QStringLiteral("The app's data in iCloud was reset again soon after this computer joined anew, so "
                                "sync is off rather than joining once more. Everything on this computer is unchanged. "
                                "Turn sync on again when the other devices have settled."),

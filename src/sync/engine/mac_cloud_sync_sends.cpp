@@ -426,7 +426,7 @@ Task<void> MacCloudSync::rejoinAfterEncryptedDataReset()
     if (!m_isEnabled)
         co_return;
     SyncNotice notice;
-    notice.title = QStringLiteral("iCloud Sync Restarted");
+    notice.title = serviceName() + QStringLiteral(" Restarted");
     notice.message = QStringLiteral("Your iCloud account's encrypted data was reset, so this computer joined iCloud "
                                     "sync again from the beginning. A backup was made first.");
     notice.date = m_scheduler.currentDateTime();

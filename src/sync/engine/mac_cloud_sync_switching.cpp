@@ -188,7 +188,7 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
         saved = m_store->save(path, true);
     }
     if (!saved || !m_store || m_store->currentPath().isEmpty()) {
-        setNotice(noticeOf(QStringLiteral("iCloud Sync Not Turned On"),
+        setNotice(noticeOf(serviceName() + QStringLiteral(" Not Turned On"),
                QStringLiteral("This database couldn't be saved, so sync was left off. Nothing was changed."),
                            m_scheduler.currentDateTime()));
         co_return;
@@ -205,7 +205,7 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
         backup = co_await makeSafetyBackup(*m_store);
     }
     if (!backup) {
-        setNotice(noticeOf(QStringLiteral("iCloud Sync Not Turned On"),
+        setNotice(noticeOf(serviceName() + QStringLiteral(" Not Turned On"),
                QStringLiteral("The safety backup couldn't be made, so sync was left off. ")
                    + SafetyBackupError::descriptionText(),
                            m_scheduler.currentDateTime()));

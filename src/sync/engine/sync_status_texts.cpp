@@ -10,9 +10,27 @@
 
 namespace qvl {
 
+namespace sync_status_texts {
+namespace {
+// Through a shared folder there is no iCloud, no account and no internet
+// to wait for: the texts name the folder.
+bool throughFolder(const CloudBackendSettings& settings)
+{
+    return settings.backend == QLatin1String("folder");
+}
+} // namespace
+} // namespace sync_status_texts
+
+QString MacCloudSync::serviceName() const
+{
+    return sync_status_texts::throughFolder(backendSettings()) ? QStringLiteral("Folder Sync")
+                                                               : QStringLiteral("iCloud Sync");
+}
+
 QString MacCloudSync::statusText() const
 {
     using Kind = Status::Kind;
+    const bool folder = sync_status_texts::throughFolder(backendSettings());
     // A text on a working status is what the backend waits for.
     if (!m_status.text.isEmpty()
         && (m_status.kind == Kind::upToDate || m_status.kind == Kind::receiving || m_status.kind == Kind::sending
@@ -32,7 +50,7 @@ QString MacCloudSync::statusText() const
     case Kind::paused:
         return QStringLiteral("Paused");
     case Kind::notSetUp:
-        return QStringLiteral("Not set up for iCloud");
+        return folder ? QStringLiteral("Not set up for the sync folder") : QStringLiteral("Not set up for iCloud");
     case Kind::problem:
         return QStringLiteral("Needs attention");
     case Kind::off:
@@ -40,7 +58,7 @@ QString MacCloudSync::statusText() const
     case Kind::turningOn:
         return QStringLiteral("Turning on\u2026");
     case Kind::starting:
-        return QStringLiteral("Joining iCloud\u2026");
+        return folder ? QStringLiteral("Joining the sync folder\u2026") : QStringLiteral("Joining iCloud\u2026");
     case Kind::receiving:
         return QStringLiteral("Receiving\u2026");
     case Kind::upToDate:
@@ -62,6 +80,7 @@ std::optional<QString> MacCloudSync::statusDetail() const
 {
     using Kind = Status::Kind;
     const QString name = m_syncedDatabasePath.value_or(QStringLiteral("the synced database"));
+    const bool folder = sync_status_texts::throughFolder(backendSettings());
     switch (m_status.kind) {
     case Kind::sending:
     case Kind::receiving:
@@ -70,7 +89,8 @@ std::optional<QString> MacCloudSync::statusDetail() const
         // The status text already ends with the time of the last sync.
         return std::nullopt;
     case Kind::pending:
-        return QStringLiteral("They go up as soon as iCloud can be reached.");
+        return folder ? QStringLiteral("They go to the sync folder as soon as it can be written.")
+                      : QStringLiteral("They go up as soon as iCloud can be reached.");
     case Kind::paused:
         switch (m_status.pauseReason) {
         case PauseReason::notSaved:
@@ -79,7 +99,8 @@ std::optional<QString> MacCloudSync::statusDetail() const
                 + name + QStringLiteral(") is open.");
         case PauseReason::otherDatabase:
             return QStringLiteral("Another database is open. Sync runs only while the database that syncs (") + name
-                + QStringLiteral(") is open; its changes wait in iCloud meanwhile.");
+                + (folder ? QStringLiteral(") is open; its changes wait in the sync folder meanwhile.")
+                          : QStringLiteral(") is open; its changes wait in iCloud meanwhile."));
         case PauseReason::copyOfSyncedDatabase:
             return QStringLiteral("This is a copy of the database that syncs (") + name
                 + QStringLiteral("), not the file itself. Open that file to sync, or choose Sync This Database to make "
@@ -92,10 +113,15 @@ std::optional<QString> MacCloudSync::statusDetail() const
     case Kind::off:
         return QStringLiteral("Your data stays on this computer only.");
     case Kind::turningOn:
-        return QStringLiteral("Making a backup, then joining iCloud.");
+        return folder ? QStringLiteral("Making a backup, then joining the sync folder.")
+                      : QStringLiteral("Making a backup, then joining iCloud.");
     case Kind::starting:
-        return QStringLiteral("Getting what's already in iCloud.");
+        return folder ? QStringLiteral("Getting what's already in the sync folder.")
+                      : QStringLiteral("Getting what's already in iCloud.");
     case Kind::offline:
+        if (folder)
+            return QStringLiteral("This computer can't use the sync folder right now. Changes made here wait on this "
+                                  "computer and go across as soon as the folder is back.");
         return QStringLiteral("This computer can't reach iCloud right now (no internet connection). Changes made here "
                               "wait on this computer and go up as soon as it's back online.");
     case Kind::noAccount:

@@ -1,5 +1,6 @@
 #include "views/database/database_page_model.h"
 
+#include "model/pluralized_count.h"
 #include "io/database_merge.h"
 #include "io/meet_purge.h"
 #include "model/dates.h"
@@ -263,8 +264,8 @@ QList<DatabasePageModel::LogRow> DatabasePageModel::logRows() const
         row.heading = screenDateText(entry.date) + QStringLiteral(" \u2014 ") + entry.kind;
         row.detail = entry.fileName + QStringLiteral(" \u00B7 ") + entry.summary;
         if (!entry.exceptions.isEmpty())
-            row.exceptions = QString::number(entry.exceptions.size())
-                + localized(QStringLiteral(" exceptions \u2014 see the Import/Export Log report"));
+            row.exceptions = pluralizedCount(entry.exceptions.size(), localized(QStringLiteral("exception")))
+                + localized(QStringLiteral(" \u2014 see the Import/Export Log report"));
         rows.append(row);
     }
     return rows;

@@ -1,5 +1,6 @@
 #include "views/entries/copy_relays_model.h"
 
+#include "model/pluralized_count.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
 
@@ -36,7 +37,8 @@ QString CopyRelaysModel::previewText() const
     const auto counts = preview();
     if (!counts)
         return {};
-    QString text = QString::number(counts->copied) + QStringLiteral(" relay(s) match an event in this meet");
+    QString text = counts->copied == 1 ? QStringLiteral("1 relay matches an event in this meet")
+                                       : QString::number(counts->copied) + QStringLiteral(" relays match an event in this meet");
     if (counts->skipped >= 1)
         text += QStringLiteral("; ") + QString::number(counts->skipped) + QStringLiteral(" have no matching event");
     return text;
@@ -61,7 +63,7 @@ qsizetype CopyRelaysModel::copy()
     });
     if (!made)
         return 0;
-    m_store.postMessage(QStringLiteral("Relays copied"), QString::number(copied) + QStringLiteral(" relay(s) copied"));
+    m_store.postMessage(QStringLiteral("Relays copied"), pluralizedCount(copied, QStringLiteral("relay")) + QStringLiteral(" copied"));
     return copied;
 }
 

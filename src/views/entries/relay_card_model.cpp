@@ -1,5 +1,6 @@
 #include "views/entries/relay_card_model.h"
 
+#include "model/pluralized_count.h"
 #include "analysis/eligibility_engine.h"
 #include "analysis/relay_seed.h"
 #include "analysis/relay_summary.h"
@@ -160,10 +161,10 @@ QString RelayCardModel::aggregateText() const
         }
     }
     if (assigned < kRelayLegCount)
-        return QString::number(kRelayLegCount - assigned) + QStringLiteral(" leg(s) unassigned");
+        return pluralizedCount(kRelayLegCount - assigned, QStringLiteral("leg")) + QStringLiteral(" unassigned");
     // Every leg has its swimmer; what is missing is a time to add up.
     if (timed < kRelayLegCount)
-        return QString::number(kRelayLegCount - timed) + QStringLiteral(" leg(s) without a best time");
+        return pluralizedCount(kRelayLegCount - timed, QStringLiteral("leg")) + QStringLiteral(" without a best time");
     return QStringLiteral("aggregate ") + shownSwimTime(sum, usesDecimalComma());
 }
 

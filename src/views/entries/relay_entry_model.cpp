@@ -1,5 +1,6 @@
 #include "views/entries/relay_entry_model.h"
 
+#include "model/pluralized_count.h"
 #include "analysis/eligibility_engine.h"
 #include "analysis/relay_candidates.h"
 #include "analysis/relay_entries.h"
@@ -164,7 +165,7 @@ qsizetype RelayEntryModel::seedRelays()
     if (!made)
         return 0;
     m_store.postMessage(QStringLiteral("Relays seeded"),
-                        QString::number(seeds.size()) + QStringLiteral(" relay seed time(s) set"));
+                        pluralizedCount(seeds.size(), QStringLiteral("relay seed time")) + QStringLiteral(" set"));
     return seeds.size();
 }
 
@@ -179,10 +180,9 @@ void RelayEntryModel::buildRelays(bool emptyOnly)
     });
     if (!made)
         return;
-    m_store.postMessage(QStringLiteral("Relays built"), QString::number(counts.lineups)
-                                                            + QStringLiteral(" relay(s) across ")
-                                                            + QString::number(counts.events)
-                                                            + QStringLiteral(" event(s)"));
+    m_store.postMessage(QStringLiteral("Relays built"),
+                        pluralizedCount(counts.lineups, QStringLiteral("relay")) + QStringLiteral(" across ")
+                            + pluralizedCount(counts.events, QStringLiteral("event")));
 }
 
 void RelayEntryModel::captureLeadOffs()
@@ -194,7 +194,7 @@ void RelayEntryModel::captureLeadOffs()
         return;
     m_store.postMessage(QStringLiteral("Lead-off splits"),
                         added == 0 ? QStringLiteral("No new lead-off splits found")
-                                   : QString::number(added) + QStringLiteral(" lead-off time(s) added to best times"));
+                                   : pluralizedCount(added, QStringLiteral("lead-off time")) + QStringLiteral(" added to best times"));
 }
 
 QString RelayEntryModel::summaryText() const

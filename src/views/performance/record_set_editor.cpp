@@ -173,7 +173,8 @@ QVariant RecordRowsModel::data(const QModelIndex& index, int role) const
         break;
     case date:
         if (role == Qt::DisplayRole)
-            return row.date ? QLocale().toString(row.date->date(), QLocale::ShortFormat) : QString();
+            // The screen's one date style, as every other page shows dates.
+            return row.date ? screenDateText(*row.date) : QString();
         if (role == Qt::EditRole)
             return row.date ? QVariant(*row.date) : QVariant();
         break;

@@ -1,5 +1,6 @@
 #include "views/performance/record_set_editor_model.h"
 
+#include "model/pluralized_count.h"
 #include "analysis/record_match.h"
 #include "model/localization.h"
 #include "model/standard_events.h"
@@ -187,7 +188,8 @@ void RecordSetEditorModel::findFinished()
         return;
     m_lastFindCount = changed;
     m_store.postMessage(QStringLiteral("Find Record"),
-                        localized(QStringLiteral("%1 record(s) updated from the results database."))
+                        (changed == 1 ? localized(QStringLiteral("%1 record updated from the results database."))
+                                      : localized(QStringLiteral("%1 records updated from the results database.")))
                             .arg(QString::number(changed)));
 }
 

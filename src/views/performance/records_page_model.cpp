@@ -1,5 +1,6 @@
 #include "views/performance/records_page_model.h"
 
+#include "model/pluralized_count.h"
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "store/record_edits.h"
@@ -121,7 +122,9 @@ qint64 RecordsPageModel::removeDuplicates(const QSet<QUuid>& ids)
                         [&](TeamDatabase& db) { removed = removeDuplicateRecords(db, chosen); }))
         return 0;
     const QString detail =
-        removed > 0 ? localized(QStringLiteral("%1 duplicate record(s) removed. Edit ▸ Undo (%2) puts them back."))
+        removed == 1 ? localized(QStringLiteral("%1 duplicate record removed. Edit ▸ Undo (%2) puts it back."))
+                           .arg(QString::number(removed), undoShortcutText())
+        : removed > 1 ? localized(QStringLiteral("%1 duplicate records removed. Edit ▸ Undo (%2) puts them back."))
                           .arg(QString::number(removed), undoShortcutText())
                     : localized(QStringLiteral("No duplicates found."));
     store().postMessage(QStringLiteral("Duplicate records"), detail);

@@ -392,7 +392,7 @@ QWidget* AthleteEditor::buildInfo()
         [](const Athlete&) { return AthleteEditorModel::trainingGroupChoices(); },
         [](const Athlete& a) { return a.trainingGroup.value_or(QString()); },
         [&m](const QString& v) { m.setTrainingGroup(v); });
-    training->setToolTip(localized(QStringLiteral("Lane / training group used by Davavavo Duzeved and the practice generator")));
+    training->setToolTip(localized(QStringLiteral("Lane / training group used by Practice Calendar and the practice generator")));
     joinedRow->addWidget(training, 1);
     QHBoxLayout* flagRow = athlete_editor_view::addRow(teamColumn, m_zoom);
     QAbstractButton* active = addCheck(

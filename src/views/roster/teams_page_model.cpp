@@ -117,12 +117,12 @@ QString TeamsPageModel::emptyTitle()
 QString TeamsPageModel::emptyMessage()
 {
     return QStringLiteral(
-        "Add your team(s). The team code (≤5 characters) and LSC are what meet hosts see in entry files.");
+        "Add your teams. The team code (≤5 characters) and LSC are what meet hosts see in entry files.");
 }
 
 QString TeamsPageModel::multiSelectionTitle() const
 {
-    return QString::number(m_selection.size()) + QStringLiteral(" teams selected");
+    return pluralizedCount(m_selection.size(), QStringLiteral("team")) + QStringLiteral(" selected");
 }
 
 QString TeamsPageModel::multiSelectionMessage()

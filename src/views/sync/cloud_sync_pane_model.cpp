@@ -1,5 +1,6 @@
 #include "views/sync/cloud_sync_pane_model.h"
 
+#include "app/sidebar_item.h"
 #include "model/dates.h"
 #include "platform/async/background.h"
 #include "platform/cloud/cloudkit_web/cloudkit_sign_in.h"
@@ -87,14 +88,46 @@ bool isContainerIdentifier(const QString& identifier)
     return identifier.startsWith(QLatin1String("iCloud.")) && identifier.size() > 7;
 }
 
+// "The sync folder" at the start of a sentence ("iCloud" stays as it is).
+QString capitalized(const QString& text)
+{
+    return text.startsWith(QLatin1String("the ")) ? QStringLiteral("The ") + text.mid(4) : text;
+}
+
+bool throughFolder(const CloudBackendSettings& settings)
+{
+    return settings.backend == QLatin1String(folderBackend);
+}
+
+// The page's name for the backend: "Folder Sync" or "iCloud Sync".
+QString pageTitle(const CloudBackendSettings& settings)
+{
+    return syncPageTitle(throughFolder(settings) ? settings.backend : QString::fromLatin1(cloudKitWebBackendName));
+}
+
+// Where the synced data is kept, as the texts name it: "the sync folder" or
+// "iCloud".
+QString place(const CloudBackendSettings& settings)
+{
+    return throughFolder(settings) ? QStringLiteral("the sync folder") : QStringLiteral("iCloud");
+}
+
 // Offline through a shared folder is the folder not being there: a share
-// not mounted, a sync service still downloading, a folder not readable.
+// not mounted, a sync service still downloading, a folder not readable. A
+// folder that is there and readable but cannot be written is said to be
+// read-only, since waiting will not mend it.
 QString offlineText(const CloudBackendSettings& settings)
 {
-    if (settings.backend == QLatin1String(folderBackend))
+    if (throughFolder(settings)) {
+        const QFileInfo folder(settings.folderPath);
+        if (!settings.folderPath.isEmpty() && folder.isDir() && folder.isReadable() && !folder.isWritable())
+            return QStringLiteral("The sync folder is read-only: this computer can read it but not write to it. "
+                                  "Choose a folder you can write to, or ask for write access to this one. Changes "
+                                  "made here are kept and go across once it can be written; nothing is lost.");
         return QStringLiteral("Waiting for the folder: the shared folder is empty, missing or can't be read right now "
                               "(a network share not connected, or a sync service still downloading). Changes made "
                               "here are kept and go across as soon as it's back; nothing is lost.");
+    }
     return QStringLiteral("This computer can't reach iCloud right now. Check the Wi-Fi or network connection. Changes "
                           "made here are kept and go up as soon as it's back online; nothing is lost.");
 }
@@ -339,9 +372,9 @@ CloudSyncHeader CloudSyncPaneModel::header() const
     if (m_source.backendSettings().backend == QLatin1String(cloud_sync_pane_model::folderBackend))
         return {QStringLiteral("icloud"), QStringLiteral("Folder Sync"),
                 QStringLiteral("Keeps your teams, meets, swims, records, standards, practices and attendance the same "
-                               "in Quorvel and in Harnel on your iPhone and iPad through the sync folder you choose. "
-                               "Your data goes only to that folder \u2014 never to the developer. Turn it on on each "
-                               "device you use, with the same sync folder.")};
+                               "in Quorvel on each computer that syncs through the sync folder you choose. Your data "
+                               "goes only to that folder \u2014 never to the developer. Turn it on on each computer "
+                               "you use, with the same sync folder.")};
     return {QStringLiteral("icloud"), QStringLiteral("iCloud Sync"),
             QStringLiteral("Keeps your teams, meets, swims, records, standards, practices and attendance the same in "
                            "Quorvel and in Harnel on your iPhone and iPad. Your data goes only to your own private "
@@ -557,15 +590,21 @@ std::optional<CloudSyncUnlinkedCard> CloudSyncPaneModel::unlinkedCard() const
         return std::nullopt;
     CloudSyncUnlinkedCard card;
     card.title = QStringLiteral("Sync Is Holding Back Some Data");
-    card.subtitle = QStringLiteral("Nothing has been removed \u2014 here or in iCloud.");
+    const CloudBackendSettings settings = m_source.backendSettings();
+    const bool folder = cloud_sync_pane_model::throughFolder(settings);
+    const QString where = cloud_sync_pane_model::place(settings);
+    const QString wheres = folder ? QStringLiteral("the sync folder's") : QStringLiteral("iCloud's");
+    card.subtitle = QStringLiteral("Nothing has been removed \u2014 here or in ") + where + QLatin1Char('.');
     card.paragraphs = {
-        QStringLiteral("This computer keeps a record of which of its items are which of iCloud's (teams and athletes "
-                       "it matched by name, meets, swims, records and standards). That record couldn't be read, and "
-                       "for the data below it couldn't be rebuilt safely, so this data is neither sent, received nor "
-                       "deleted for now. Changes from your iPhone or iPad wait in iCloud meanwhile."),
+        QStringLiteral("This computer keeps a record of which of its items are which of ") + wheres
+            + QStringLiteral(" (teams and athletes it matched by name, meets, swims, records and standards). That "
+                             "record couldn't be read, and for the data below it couldn't be rebuilt safely, so this "
+                             "data is neither sent, received nor deleted for now. ")
+            + (folder ? QStringLiteral("Changes from your other computers wait in the sync folder meanwhile.")
+                      : QStringLiteral("Changes from your iPhone or iPad wait in iCloud meanwhile.")),
         QStringLiteral("Safest: turn sync off, choose Remove This Computer's Sync State, then turn sync on again. A "
-                       "backup is made first, and this computer's items are matched to iCloud's again, as when it "
-                       "first joined."),
+                       "backup is made first, and this computer's items are matched to ")
+            + wheres + QStringLiteral(" again, as when it first joined."),
     };
     for (SyncDataset dataset : m_source.unlinkedDatasets()) {
         card.rows.append({dataset, pluralTitle(dataset),
@@ -596,16 +635,18 @@ std::optional<CloudSyncUnreadableCard> CloudSyncPaneModel::unreadableCard() cons
         return std::nullopt;
     CloudSyncUnreadableCard card;
     card.title = QStringLiteral("Couldn't Read Some Data");
-    card.subtitle = QStringLiteral("Until you choose, nothing missing from it is removed from iCloud.");
+    const QString where = cloud_sync_pane_model::place(m_source.backendSettings());
+    card.subtitle = QStringLiteral("Until you choose, nothing missing from it is removed from ") + where + QLatin1Char('.');
     for (SyncDataset dataset : unreadableDatasetsToShow()) {
         CloudSyncUnreadableBlock block;
         block.dataset = dataset;
         block.cloudCount = cloudCount(dataset);
         block.text = QStringLiteral("Your ") + pluralNoun(dataset)
-            + QStringLiteral(" on this computer couldn't be read completely, so what's here may be incomplete. "
-                             "iCloud has ")
+            + QStringLiteral(" on this computer couldn't be read completely, so what's here may be incomplete. ")
+            + cloud_sync_pane_model::capitalized(where) + QStringLiteral(" has ")
             + cloud_sync_pane_model::number(block.cloudCount) + QLatin1Char(' ') + noun(dataset, block.cloudCount) + QLatin1Char('.');
-        block.restore = cloud_sync_pane_model::button(QStringLiteral("Restore ") + pluralTitle(dataset) + QStringLiteral(" from iCloud"));
+        block.restore = cloud_sync_pane_model::button(QStringLiteral("Restore ") + pluralTitle(dataset) + QStringLiteral(" from ")
+                                                      + (where == QLatin1String("iCloud") ? where : QStringLiteral("the Sync Folder")));
         block.restore.enabled = block.cloudCount > 0;
         block.keep = cloud_sync_pane_model::button(QStringLiteral("Keep What's on This Computer"));
         card.blocks.append(block);
@@ -618,12 +659,13 @@ std::optional<CloudSyncParkedCard> CloudSyncPaneModel::parkedCard() const
     if (!isVisible(CloudSyncSection::parked))
         return std::nullopt;
     const qint64 count = m_source.parkedCount();
+    const QString from = QStringLiteral(" from ") + cloud_sync_pane_model::place(m_source.backendSettings());
     const QString text = count == 1
-        ? QStringLiteral("1 change from iCloud couldn't be applied on this computer yet \u2014 usually because it was "
+        ? QStringLiteral("1 change") + from + QStringLiteral(" couldn't be applied on this computer yet \u2014 usually because it was "
                          "saved by a newer version of Harnel. It's kept, untouched, and tried again each time the app "
                          "starts; update Quorvel if an update is available. Nothing is lost meanwhile.")
         : cloud_sync_pane_model::number(count)
-            + QStringLiteral(" changes from iCloud couldn't be applied on this computer yet \u2014 usually because "
+            + QStringLiteral(" changes") + from + QStringLiteral(" couldn't be applied on this computer yet \u2014 usually because "
                              "they were saved by a newer version of Harnel. They're kept, untouched, and tried again "
                              "each time the app starts; update Quorvel if an update is available. Nothing is lost "
                              "meanwhile.");
@@ -740,7 +782,9 @@ CloudSyncStaysCard CloudSyncPaneModel::staysCard() const
 {
     CloudSyncStaysCard card;
     card.title = QStringLiteral("Stays on This Computer");
-    card.subtitle = QStringLiteral("Computer-only data is kept as it is; iPhone changes never remove it.");
+    card.subtitle = cloud_sync_pane_model::throughFolder(m_source.backendSettings())
+        ? QStringLiteral("Computer-only data is kept as it is; changes from other computers never remove it.")
+        : QStringLiteral("Computer-only data is kept as it is; iPhone changes never remove it.");
     if (m_computerOnly.isEmpty())
         card.emptyText = QStringLiteral("Nothing computer-only in this database yet.");
     card.lines = m_computerOnly;
@@ -1157,6 +1201,14 @@ QString CloudSyncPaneModel::turnOnMessage() const
 {
     const QString path = m_store.currentPath();
     const QString name = path.isEmpty() ? QStringLiteral("this database") : QFileInfo(path).fileName();
+    if (cloud_sync_pane_model::throughFolder(m_source.backendSettings()))
+        return QStringLiteral("This computer syncs ") + name
+            + QStringLiteral(" through the sync folder. First, a backup of it is made (in the backups folder). Then it "
+                             "joins: anything only in the folder comes here, anything only here goes into the folder, "
+                             "and where both have the same item with different contents, the folder's copy is kept "
+                             "and this computer's version is saved under Replaced Edits, where you can put it back. "
+                             "From then on, when the same item is changed in two places, the newer edit wins "
+                             "everywhere and the other version is kept.");
     return QStringLiteral("This computer syncs ") + name
         + QStringLiteral(" with your iCloud data. First, a backup of it is made (in the backups folder). Then it "
                          "joins: anything only in iCloud comes here, anything only here goes up, and where both have "
@@ -1167,8 +1219,9 @@ QString CloudSyncPaneModel::turnOnMessage() const
 
 QString CloudSyncPaneModel::turnOffMessage() const
 {
-    QString message = QStringLiteral(
-        "Everything stays in this database and in iCloud, but changes stop syncing to and from this computer.");
+    QString message = QStringLiteral("Everything stays in this database and in ")
+        + cloud_sync_pane_model::place(m_source.backendSettings())
+        + QStringLiteral(", but changes stop syncing to and from this computer.");
     const SyncStatus status = m_source.status();
     if (status.kind == SyncStatus::Kind::pending) {
         message += status.count == 1
@@ -1183,10 +1236,16 @@ QString CloudSyncPaneModel::switchDatabaseMessage() const
 {
     return QStringLiteral("The database that synced until now (")
         + m_source.syncedDatabasePath().value_or(QStringLiteral("another file"))
-        + QStringLiteral(") stops syncing and stays exactly as it is. Then this database is backed up and joins your "
-                         "iCloud data, just as when sync is first turned on: anything only in iCloud comes here, "
-                         "anything only here goes up, and where both have the same item differently, iCloud's copy is "
-                         "kept and this computer's version is saved under Replaced Edits.");
+        + (cloud_sync_pane_model::throughFolder(m_source.backendSettings())
+               ? QStringLiteral(") stops syncing and stays exactly as it is. Then this database is backed up and joins "
+                                "the sync folder, just as when sync is first turned on: anything only in the folder "
+                                "comes here, anything only here goes into the folder, and where both have the same "
+                                "item differently, the folder's copy is kept and this computer's version is saved "
+                                "under Replaced Edits.")
+               : QStringLiteral(") stops syncing and stays exactly as it is. Then this database is backed up and joins "
+                                "your iCloud data, just as when sync is first turned on: anything only in iCloud comes "
+                                "here, anything only here goes up, and where both have the same item differently, "
+                                "iCloud's copy is kept and this computer's version is saved under Replaced Edits."));
 }
 
 QString CloudSyncPaneModel::putBackMessage(const ConflictCopy& copy) const
@@ -1204,11 +1263,14 @@ std::optional<CloudSyncConfirmation> CloudSyncPaneModel::confirmation() const
 {
     using K = CloudSyncConfirmationKind;
     using Role = CloudSyncButtonRole;
+    const CloudBackendSettings settings = m_source.backendSettings();
+    const bool folder = cloud_sync_pane_model::throughFolder(settings);
+    const QString page = cloud_sync_pane_model::pageTitle(settings);
     if (m_confirmTurnOn)
-        return CloudSyncConfirmation{K::turnOn, QStringLiteral("Turn On iCloud Sync?"), turnOnMessage(),
+        return CloudSyncConfirmation{K::turnOn, QStringLiteral("Turn On ") + page + QLatin1Char('?'), turnOnMessage(),
                                      cloud_sync_pane_model::questionButtons(QStringLiteral("Turn On"), Role::normal)};
     if (m_confirmTurnOff)
-        return CloudSyncConfirmation{K::turnOff, QStringLiteral("Turn Off iCloud Sync?"), turnOffMessage(),
+        return CloudSyncConfirmation{K::turnOff, QStringLiteral("Turn Off ") + page + QLatin1Char('?'), turnOffMessage(),
                                      cloud_sync_pane_model::questionButtons(QStringLiteral("Turn Off"), Role::destructive)};
     if (m_confirmSwitch)
         return CloudSyncConfirmation{K::switchDatabase, QStringLiteral("Sync This Database Instead?"),
@@ -1216,16 +1278,22 @@ std::optional<CloudSyncConfirmation> CloudSyncPaneModel::confirmation() const
                                      cloud_sync_pane_model::questionButtons(QStringLiteral("Sync This Database"), Role::normal)};
     if (m_needsSaveFirst)
         return CloudSyncConfirmation{K::saveFirst, QStringLiteral("Save This Database First"),
-                                     QStringLiteral("iCloud sync works with a database saved in a file, so it knows "
-                                                    "which database to keep in step with your iPhone."),
+                                     folder ? QStringLiteral("Sync works with a database saved in a file, so it knows "
+                                                             "which database to keep in step with your other computers.")
+                                            : QStringLiteral("iCloud sync works with a database saved in a file, so it "
+                                                             "knows which database to keep in step with your iPhone."),
                                      cloud_sync_pane_model::questionButtons(QStringLiteral("Save As\u2026"), Role::normal)};
     if (m_confirmRemoveState)
         return CloudSyncConfirmation{
             K::removeState, QStringLiteral("Remove This Computer's Sync State?"),
-            QStringLiteral("This removes what this computer remembers about syncing this database: what iCloud last "
-                           "held, the replaced edits kept here, and how this computer matches its items to the "
-                           "iPhone's. Nothing in the database or in iCloud changes. Turning sync on again later starts "
-                           "afresh, with a new backup."),
+            folder ? QStringLiteral("This removes what this computer remembers about syncing this database: what the "
+                                    "sync folder last held, the replaced edits kept here, and how this computer matches "
+                                    "its items to the folder's. Nothing in the database or in the sync folder changes. "
+                                    "Turning sync on again later starts afresh, with a new backup.")
+                   : QStringLiteral("This removes what this computer remembers about syncing this database: what iCloud "
+                                    "last held, the replaced edits kept here, and how this computer matches its items to "
+                                    "the iPhone's. Nothing in the database or in iCloud changes. Turning sync on again "
+                                    "later starts afresh, with a new backup."),
             cloud_sync_pane_model::questionButtons(QStringLiteral("Remove"), Role::destructive)};
     if (m_copyToPutBack)
         return CloudSyncConfirmation{K::putBack, QStringLiteral("Put This Version Back?"),
@@ -1424,15 +1492,16 @@ void CloudSyncAlertsModel::cancel(const CloudSyncPrompt& prompt)
 CloudSyncIndicator cloudSyncIndicator(const CloudSyncSource& source)
 {
     CloudSyncIndicator indicator;
-    indicator.label = QStringLiteral("iCloud Sync");
+    const QString page = cloud_sync_pane_model::pageTitle(source.backendSettings());
+    indicator.label = page;
     indicator.symbol = source.statusSymbolName();
     indicator.attention = source.needsAttention();
     const QString statusText = source.statusText();
-    indicator.toolbarHelp = QStringLiteral("iCloud Sync: ") + statusText;
+    indicator.toolbarHelp = page + QStringLiteral(": ") + statusText;
     if (const std::optional<QString> detail = source.statusDetail())
         indicator.toolbarHelp += QStringLiteral(" \u2014 ") + *detail;
     indicator.homeLineShown = source.isEnabled();
-    indicator.homeLineHelp = QStringLiteral("Open iCloud Sync");
+    indicator.homeLineHelp = QStringLiteral("Open ") + page;
     const QString lastSynced = source.lastSyncedText().value_or(QStringLiteral("Not synced yet"));
     const SyncStatus status = source.status();
     switch (status.kind) {
@@ -1446,7 +1515,7 @@ CloudSyncIndicator cloudSyncIndicator(const CloudSyncSource& source)
         indicator.homeLineText = lastSynced;
         break;
     default:
-        indicator.homeLineText = QStringLiteral("iCloud Sync: ") + statusText;
+        indicator.homeLineText = page + QStringLiteral(": ") + statusText;
         break;
     }
     return indicator;

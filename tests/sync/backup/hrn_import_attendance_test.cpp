@@ -140,8 +140,8 @@ TEST(HRNImportAttendance, Sessions)
     EXPECT_EQ(context.sessionsAdded, 2);
     EXPECT_EQ(report.duplicatesSkipped, 1);
     EXPECT_EQ(report.exceptions,
-              (QStringList{QStringLiteral("Attendance 3/9/2025 AM: 1 mark(s) for athletes not in the database were skipped"),
-                           QStringLiteral("Attendance 3/9/2025 PM: 1 mark(s) for athletes not in the database were skipped"),
+              (QStringList{QStringLiteral("Attendance 3/9/2025 AM: 1 mark for athletes not in the database was skipped"),
+                           QStringLiteral("Attendance 3/9/2025 PM: 1 mark for athletes not in the database was skipped"),
                            QStringLiteral("Attendance 3/9/2025 AM: team A1B2C3D4-0000-4000-8000-00000000ABCD is not in the database"),
                            QStringLiteral("Attendance 3/9/2025 AM: team LIO is not in the database")}));
 
@@ -165,7 +165,7 @@ TEST(HRNImportAttendance, Sessions)
     EXPECT_EQ(fresh.attendanceSessions.at(0).records[0].athleteID, fresh.athletes.at(0).id);
     EXPECT_EQ(fresh.attendanceSessions.at(0).teamID, fresh.teams.at(0).id);
     EXPECT_TRUE(whole.exceptions.contains(
-        QStringLiteral("Attendance 3/9/2025 AM: 2 mark(s) for athletes not in the database were skipped")));
+        QStringLiteral("Attendance 3/9/2025 AM: 2 marks for athletes not in the database were skipped")));
 }
 
 } // namespace hrn_import_attendance_test

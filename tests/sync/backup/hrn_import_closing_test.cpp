@@ -145,7 +145,7 @@ TEST(HRNImportClosing, SummaryInTheKind)
                         {QStringLiteral("200 Free Relay"), {{QStringLiteral("Girls"), {{QStringLiteral("A"), QStringLiteral("1:49.00")}}}}}};
     TeamDatabase db;
     const ImportReport report = runImport(backup, db, utc(2025, 3, 9));
-    EXPECT_EQ(report.kind, QStringLiteral("Harnel backup (1 facilities, 2 relay best times)"));
+    EXPECT_EQ(report.kind, QStringLiteral("Harnel backup (1 facility, 2 relay best times)"));
 
     PracticeGroup group;
     group.name = QStringLiteral("Seniors");
@@ -159,7 +159,7 @@ TEST(HRNImportClosing, SummaryInTheKind)
     more.results = {swim};
     TeamDatabase other;
     const ImportReport second = runImport(more, other, utc(2025, 3, 9));
-    EXPECT_EQ(second.kind, QStringLiteral("Harnel backup (1 swims from the swim history, 1 practice groups)"));
+    EXPECT_EQ(second.kind, QStringLiteral("Harnel backup (1 swim from the swim history, 1 practice group)"));
 
     TeamDatabase nothing;
     EXPECT_EQ(runImport(HRNBackup(), nothing, utc(2025, 3, 9)).kind, QStringLiteral("Harnel backup"));

@@ -772,9 +772,9 @@ TEST(HRNImportHistory, SkippedSwimsAndTheirLines)
     const ImportReport report = runImport(historyBackup({stranger, relay, noDistance, leadOff}), db, noLeadOffs);
     EXPECT_TRUE(db.results.isEmpty());
     EXPECT_TRUE(report.exceptions.contains(
-        QStringLiteral("Swim history: 1 swim(s) for athletes not in the database were skipped.")));
+        QStringLiteral("Swim history: 1 swim for athletes not in the database was skipped.")));
     EXPECT_TRUE(report.exceptions.contains(
-        QStringLiteral("Swim history: 1 relay swim(s) for teams not in the database were skipped.")));
+        QStringLiteral("Swim history: 1 relay swim for teams not in the database was skipped.")));
 
     ImportOptions filtered;
     filtered.onlyTeamCode = QStringLiteral("LIO");

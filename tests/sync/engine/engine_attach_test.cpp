@@ -79,7 +79,7 @@ TEST_F(EngineAttachTest, TheFirstJoinBacksUpFetchesDiffsAndAnnouncesItself)
     EXPECT_EQ(s.syncedFileDateRefreshes, 1);
     EXPECT_EQ(s.syncTimeRecords, 1);
     ASSERT_TRUE(s.notice().has_value());
-    EXPECT_EQ(s.notice()->title, QStringLiteral("iCloud Sync Is On"));
+    EXPECT_EQ(s.notice()->title, QStringLiteral("Folder Sync Is On"));
     EXPECT_EQ(s.notice()->message, QStringLiteral("summary 0 0 20"));
     // The zone is saved by the engine's first send.
     EXPECT_EQ(s.engine()->pendingZoneSaves(), QList<CloudZoneID>{CloudZoneID{QStringLiteral("CoachData")}});
@@ -103,7 +103,7 @@ TEST_F(EngineAttachTest, ARejoinMakesNoBackupAndNoAnnouncementAndQueuesNoZoneWhe
     ASSERT_TRUE(pumpUntil([&s] { return s.localDiffRuns > 0; }));
     EXPECT_TRUE(backups().isEmpty());
     EXPECT_FALSE(s.preSyncBackupName().has_value());
-    EXPECT_FALSE(hasNoticeTitled(s, QStringLiteral("iCloud Sync Is On")));
+    EXPECT_FALSE(hasNoticeTitled(s, QStringLiteral("Folder Sync Is On")));
     EXPECT_TRUE(s.diffs.empty());
     EXPECT_EQ(s.dirty(), everyDataset());
     EXPECT_TRUE(s.engine()->pendingZoneSaves().isEmpty());
@@ -338,11 +338,11 @@ TEST_F(EngineAttachTest, AFailedFirstFetchIsReportedAndTheJoinTriedAgainWhenActi
     EXPECT_FALSE(s.inFirstMerge());
     EXPECT_EQ(s.problems().at(SyncProblemSource::fetch),
               QStringLiteral("Something went wrong getting your data from iCloud: boom"));
-    EXPECT_FALSE(hasNoticeTitled(s, QStringLiteral("iCloud Sync Is On")));
+    EXPECT_FALSE(hasNoticeTitled(s, QStringLiteral("Folder Sync Is On")));
 
     s.appDidBecomeActive();
     ASSERT_TRUE(pumpUntil([&s] { return s.meta().firstMergeDone; }));
-    EXPECT_TRUE(hasNoticeTitled(s, QStringLiteral("iCloud Sync Is On")));
+    EXPECT_TRUE(hasNoticeTitled(s, QStringLiteral("Folder Sync Is On")));
 }
 
 } // namespace engine_attach_test

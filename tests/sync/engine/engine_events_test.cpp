@@ -335,7 +335,7 @@ TEST_F(EngineEventsTest, AccountChangesThatTurnSyncOff)
         s.setUserRecordName(QStringLiteral("user-A"));
         s.setDirty({});
         deliver(s, accountEvent(c.change, c.user));
-        expectTurnedOff(s, QStringLiteral("iCloud Sync Turned Off"));
+        expectTurnedOff(s, QStringLiteral("Folder Sync Turned Off"));
         EXPECT_EQ(s.notice()->message, c.message);
         EXPECT_TRUE(s.dirty().empty());
         EXPECT_FALSE(s.diffScheduled());
@@ -367,7 +367,7 @@ TEST_F(EngineEventsTest, TheZoneDeletedOrReset)
     EXPECT_FALSE(s.engine() && s.engineSerial() == before);
     for (const SyncNotice& notice : s.recentNotices())
         EXPECT_NE(notice.title, QStringLiteral("iCloud Data Removed"));
-    ASSERT_TRUE(pumpUntil([&s] { return s.notice() && s.notice()->title == QStringLiteral("iCloud Sync Restarted"); }));
+    ASSERT_TRUE(pumpUntil([&s] { return s.notice() && s.notice()->title == QStringLiteral("Folder Sync Restarted"); }));
     EXPECT_TRUE(s.isEnabled());
     EXPECT_EQ(s.notice()->message,
               QStringLiteral("Your iCloud account's encrypted data was reset, so this computer joined iCloud sync "
@@ -407,7 +407,7 @@ TEST_F(EngineEventsTest, AResetSoonAfterRejoiningTurnsSyncOffAndBackupsStayOneAM
     const qsizetype before = backups();
     ASSERT_GE(before, 1);
     deliver(s, reset);
-    ASSERT_TRUE(pumpUntil([&s] { return s.notice() && s.notice()->title == QStringLiteral("iCloud Sync Restarted"); }));
+    ASSERT_TRUE(pumpUntil([&s] { return s.notice() && s.notice()->title == QStringLiteral("Folder Sync Restarted"); }));
     ASSERT_TRUE(s.isEnabled());
     ASSERT_TRUE(pumpUntil([&s] { return s.engine() && s.meta().firstMergeDone && !s.inFirstMerge(); }));
     EXPECT_EQ(backups(), before);
@@ -415,7 +415,7 @@ TEST_F(EngineEventsTest, AResetSoonAfterRejoiningTurnsSyncOffAndBackupsStayOneAM
     EXPECT_TRUE(QFileInfo::exists(QDir(defaultBackupsFolder()).filePath(*s.preSyncBackupName())));
 
     deliver(s, reset);
-    expectTurnedOff(s, QStringLiteral("iCloud Sync Turned Off"));
+    expectTurnedOff(s, QStringLiteral("Folder Sync Turned Off"));
     EXPECT_TRUE(s.notice()->message.contains(QStringLiteral("reset again"))) << s.notice()->message.toStdString();
 
     // Turned on by hand within the minute: the backup just made stands.

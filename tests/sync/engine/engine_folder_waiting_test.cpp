@@ -50,7 +50,7 @@ TEST_F(EngineFolderWaitingTest, AnEmptyMissingOrUnreachableFolderIsWaitedFor)
         EXPECT_EQ(s.statusText(), QStringLiteral("Offline"));
         EXPECT_EQ(s.lastSyncedAt(), syncedBefore) << "a fetch that failed is no sync";
         for (const SyncNotice& notice : s.recentNotices())
-            EXPECT_NE(notice.title, QStringLiteral("iCloud Sync Turned Off")) << notice.message.toStdString();
+            EXPECT_NE(notice.title, QStringLiteral("Folder Sync Turned Off")) << notice.message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(cloudFolder + QStringLiteral("/QuorvelCloud")))
             << "nothing is made in a folder that is not there yet";
 

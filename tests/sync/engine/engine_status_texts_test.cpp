@@ -73,6 +73,8 @@ TEST_F(EngineStatusTextsTest, EveryStatusHasItsTextDetailAndSymbol)
                         "your iPhone. Nothing on this computer changes meanwhile."),
          QStringLiteral("person.crop.circle.badge.exclamationmark")},
     };
+    // The texts of iCloud; the folder's follow.
+    defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("cloudkit"));
     LocalSync& s = makeLocal();
     s.setSyncedPathForTest(name);
     for (const Case& c : cases) {
@@ -81,6 +83,44 @@ TEST_F(EngineStatusTextsTest, EveryStatusHasItsTextDetailAndSymbol)
         EXPECT_EQ(s.statusText(), c.text);
         EXPECT_EQ(s.statusDetail(), c.detail);
         EXPECT_EQ(s.statusSymbolName(), c.symbol);
+    }
+}
+
+// Through the sync folder no status speaks of iCloud, an account or the
+// internet.
+TEST_F(EngineStatusTextsTest, ThroughTheFolderTheTextsNameTheFolder)
+{
+    const std::pair<SyncStatus, std::pair<QString, std::optional<QString>>> cases[] = {
+        {SyncStatus::withCount(Kind::pending, 2),
+         {QStringLiteral("2 changes waiting to upload"),
+          QStringLiteral("They go to the sync folder as soon as it can be written.")}},
+        {SyncStatus::paused(SyncPauseReason::otherDatabase),
+         {QStringLiteral("Paused"),
+          QStringLiteral("Another database is open. Sync runs only while the database that syncs (/data/Lions.rurozu) "
+                         "is open; its changes wait in the sync folder meanwhile.")}},
+        {SyncStatus::withText(Kind::notSetUp, QStringLiteral("why")),
+         {QStringLiteral("Not set up for the sync folder"), QStringLiteral("why")}},
+        {SyncStatus::of(Kind::turningOn),
+         {QStringLiteral("Turning on\u2026"), QStringLiteral("Making a backup, then joining the sync folder.")}},
+        {SyncStatus::of(Kind::starting),
+         {QStringLiteral("Joining the sync folder\u2026"), QStringLiteral("Getting what's already in the sync folder.")}},
+        {SyncStatus::of(Kind::offline),
+         {QStringLiteral("Offline"),
+          QStringLiteral("This computer can't use the sync folder right now. Changes made here wait on this computer "
+                         "and go across as soon as the folder is back.")}},
+    };
+    defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("folder"));
+    LocalSync& s = makeLocal();
+    s.setSyncedPathForTest(QStringLiteral("/data/Lions.rurozu"));
+    for (const auto& [status, texts] : cases) {
+        SCOPED_TRACE(texts.first.toStdString());
+        s.setStatusForTest(status);
+        EXPECT_EQ(s.statusText(), texts.first);
+        EXPECT_EQ(s.statusDetail(), texts.second);
+        for (const QString& text : {s.statusText(), s.statusDetail().value_or(QString())}) {
+            EXPECT_FALSE(text.contains(QStringLiteral("iCloud"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("internet"))) << text.toStdString();
+        }
     }
 }
 
@@ -108,8 +148,8 @@ TEST_F(EngineStatusTextsTest, APausedDetailWithNothingBoundNamesTheSyncedDatabas
     s.setStatusForTest(SyncStatus::paused(SyncPauseReason::otherDatabase));
     EXPECT_EQ(s.statusDetail(),
               std::optional<QString>(QStringLiteral("Another database is open. Sync runs only while the database that "
-                                                    "syncs (the synced database) is open; its changes wait in iCloud "
-                                                    "meanwhile.")));
+                                                    "syncs (the synced database) is open; its changes wait in the "
+                                                    "sync folder meanwhile.")));
 }
 
 TEST_F(EngineStatusTextsTest, AttentionIsForProblemsHeldDeletionsAndUnlinkedDataOnly)

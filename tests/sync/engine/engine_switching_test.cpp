@@ -133,7 +133,7 @@ TEST_F(EngineSwitchingTest, ADatabaseThatCannotBeSavedOrBackedUpIsNotTurnedOn)
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(QDir().mkpath(path));
         runTask(scheduler, s.turnOn());
-        expectLeftOff(s, QStringLiteral("iCloud Sync Not Turned On"),
+        expectLeftOff(s, QStringLiteral("Folder Sync Not Turned On"),
                       QStringLiteral("This database couldn't be saved, so sync was left off. Nothing was changed."));
         ASSERT_TRUE(QDir(path).removeRecursively());
     }
@@ -142,7 +142,7 @@ TEST_F(EngineSwitchingTest, ADatabaseThatCannotBeSavedOrBackedUpIsNotTurnedOn)
         writeFile(defaultBackupsFolder(), "in the way");
         LocalSync& s = offWithSavedDatabase(QStringLiteral("Sharks.rurozu"));
         runTask(scheduler, s.turnOn());
-        expectLeftOff(s, QStringLiteral("iCloud Sync Not Turned On"),
+        expectLeftOff(s, QStringLiteral("Folder Sync Not Turned On"),
                       QStringLiteral("The safety backup couldn't be made, so sync was left off. The backup file "
                                      "couldn't be written to the backups folder (see Database \u25b8 Backups)."));
         EXPECT_EQ(s.engine(), nullptr);
@@ -185,7 +185,7 @@ TEST_F(EngineSwitchingTest, TurningOnBacksUpStartsAFreshStateBindsAndJoins)
     EXPECT_EQ(s.meta().lastAppVersion, std::optional<QString>(MacCloudSync::appVersionText()));
     EXPECT_TRUE(s.meta().turnedOnAt.has_value());
     ASSERT_TRUE(s.notice().has_value());
-    EXPECT_EQ(s.notice()->title, QStringLiteral("iCloud Sync Is On"));
+    EXPECT_EQ(s.notice()->title, QStringLiteral("Folder Sync Is On"));
     // A second press while on does nothing.
     s.setNotice(std::nullopt);
     runTask(scheduler, s.turnOn());
@@ -368,7 +368,7 @@ TEST_F(EngineSwitchingTest, SyncNowBeforeTheFirstMergeJoins)
     runTask(scheduler, s.syncNow());
     EXPECT_TRUE(s.meta().firstMergeDone);
     ASSERT_TRUE(s.notice().has_value());
-    EXPECT_EQ(s.notice()->title, QStringLiteral("iCloud Sync Is On"));
+    EXPECT_EQ(s.notice()->title, QStringLiteral("Folder Sync Is On"));
     EXPECT_GT(adapter(SyncDataset::teams).diffsAsked.size(), asked);
     EXPECT_FALSE(s.isWorking());
 }

@@ -62,7 +62,7 @@ TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
     ASSERT_TRUE(b->sync->recentNotices().size() > 0);
     bool joinedNotice = false;
     for (const SyncNotice& notice : b->sync->recentNotices())
-        joinedNotice = joinedNotice || notice.title == QStringLiteral("iCloud Sync Is On");
+        joinedNotice = joinedNotice || notice.title == QStringLiteral("Folder Sync Is On");
     EXPECT_TRUE(joinedNotice);
     syncBoth();
     EXPECT_EQ(ledgerPayloads(*b->sync), ledgerPayloads(*a->sync));

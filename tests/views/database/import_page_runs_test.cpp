@@ -460,9 +460,9 @@ TEST_F(ImportPageRunsTest, BadFilesAreRefusedAsWhatTheyAreNot)
         QString title;
     };
     const Case cases[] = {
-        {ImportCardRun::meetFile, write(QStringLiteral("noise.hy3"), noise), QStringLiteral("Not a HY3 file")},
-        {ImportCardRun::meetFile, write(QStringLiteral("noise.cl2"), noise), QStringLiteral("Not a SDIF file")},
-        {ImportCardRun::bestTimes, write(QStringLiteral("noise-bt.hy3"), noise), QStringLiteral("Not a HY3 file")},
+        {ImportCardRun::meetFile, write(QStringLiteral("noise.hy3"), noise), QStringLiteral("Not a HY3 or SDIF file")},
+        {ImportCardRun::meetFile, write(QStringLiteral("noise.cl2"), noise), QStringLiteral("Not a HY3 or SDIF file")},
+        {ImportCardRun::bestTimes, write(QStringLiteral("noise-bt.hy3"), noise), QStringLiteral("Not a HY3 or SDIF file")},
         {ImportCardRun::lenexOrDSV, write(QStringLiteral("noise.lxf"), noise), QStringLiteral("Couldn't read Lenex")},
         {ImportCardRun::zephane, write(QStringLiteral("noise.zkx"), noise),
          QStringLiteral("Couldn't read the meet file")},

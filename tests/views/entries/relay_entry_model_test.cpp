@@ -145,12 +145,12 @@ TEST_F(RelayEntryTest, SlotPicksStoreSixSlotsMoveHeldSwimmersAndLeaveTheUndoStac
     db.entries = {r};
     load();
     RelayCardModel c = card(r, free200);
-    EXPECT_EQ(c.aggregateText(), QStringLiteral("4 leg(s) unassigned"));
+    EXPECT_EQ(c.aggregateText(), QStringLiteral("4 legs unassigned"));
     const qsizetype depth = undoDepth();
 
     c.setLegAthlete(roe, 0);
     EXPECT_EQ(stored(r.id)->relayLegs, (RelayLegs{roe, {}, {}, {}, {}, {}}));
-    EXPECT_EQ(c.aggregateText(), QStringLiteral("3 leg(s) unassigned"));
+    EXPECT_EQ(c.aggregateText(), QStringLiteral("3 legs unassigned"));
 
     c.setLegAthlete(roe, 2); // moves her from leg 1 to leg 3
     EXPECT_EQ(stored(r.id)->relayLegs, (RelayLegs{{}, {}, roe, {}, {}, {}}));
@@ -180,10 +180,10 @@ TEST_F(RelayEntryTest, AggregateNeedsATimeOnEveryLegAndFollowsTheDecimalMark)
     load();
     EXPECT_EQ(card(full, free200).aggregateText(), QStringLiteral("aggregate 1:45.67"));
     // An empty leg is unassigned; alternates never count.
-    EXPECT_EQ(card(partial, free200).aggregateText(), QStringLiteral("1 leg(s) unassigned"));
+    EXPECT_EQ(card(partial, free200).aggregateText(), QStringLiteral("1 leg unassigned"));
     // Every leg filled: what is missing is a time, not a swimmer.
-    EXPECT_EQ(card(filled, free200).aggregateText(), QStringLiteral("1 leg(s) without a best time"));
-    EXPECT_EQ(card(noTimes, free200).aggregateText(), QStringLiteral("2 leg(s) without a best time"));
+    EXPECT_EQ(card(filled, free200).aggregateText(), QStringLiteral("1 leg without a best time"));
+    EXPECT_EQ(card(noTimes, free200).aggregateText(), QStringLiteral("2 legs without a best time"));
     UserDefaults::standard().setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("comma"));
     EXPECT_EQ(card(full, free200).aggregateText(), QStringLiteral("aggregate 1:45,67"));
 }
@@ -236,7 +236,7 @@ TEST_F(RelayEntryTest, TrashIsAnUndoableDeleteAndLateWritesOnAGoneRelayKeepRedo)
     ASSERT_EQ(stored(r.id), nullptr);
     // The placeholder while the card is still on screen.
     EXPECT_EQ(c.title(), QStringLiteral(" 'A'"));
-    EXPECT_EQ(c.aggregateText(), QStringLiteral("4 leg(s) unassigned"));
+    EXPECT_EQ(c.aggregateText(), QStringLiteral("4 legs unassigned"));
     store.undo();
     ASSERT_NE(stored(r.id), nullptr);
     EXPECT_EQ(*stored(r.id), r);
@@ -602,7 +602,7 @@ TEST_F(RelayEntryTest, SeedRelaysCountsOnlyRelaysWithASeedSource)
     EXPECT_EQ(stored(b.id)->customTime, 122.0);
     EXPECT_EQ(stored(c.id)->customTime, 150.0);
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Relays seeded"));
-    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("2 relay seed time(s) set"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("2 relay seed times set"));
 }
 
 TEST_F(RelayEntryTest, BuildRelaysForEveryEventHonoursEmptyOnlyAndTheLimit)
@@ -621,12 +621,12 @@ TEST_F(RelayEntryTest, BuildRelaysForEveryEventHonoursEmptyOnlyAndTheLimit)
     p.buildRelays(/*emptyOnly*/ true);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Build Relays"));
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Relays built"));
-    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("2 relay(s) across 1 event(s)"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("2 relays across 1 event"));
     EXPECT_NE(stored(kept.id), nullptr);
     EXPECT_EQ(pane(free100).relays().size(), 1u);
 
     p.buildRelays(/*emptyOnly*/ false);
-    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("4 relay(s) across 2 event(s)"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("4 relays across 2 events"));
     EXPECT_EQ(stored(kept.id), nullptr);
 
     // With one relay per athlete, the shorter event takes all eight.
@@ -635,7 +635,7 @@ TEST_F(RelayEntryTest, BuildRelaysForEveryEventHonoursEmptyOnlyAndTheLimit)
         d.entries.clear();
     }));
     p.buildRelays(false);
-    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("2 relay(s) across 1 event(s)"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("2 relays across 1 event"));
     QHash<QUuid, int> relaysOf;
     for (const MeetEntry& e : store.db().entries) {
         for (const auto& leg : e.relayLegs) {
@@ -667,7 +667,7 @@ TEST_F(RelayEntryTest, BuildKeepsAgeGroupSwimmersOutOfLaterRelaysOfTheSameKind)
     }
     load();
     pane(open).buildRelays(false);
-    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("3 relay(s) across 3 event(s)"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("3 relays across 3 events"));
     const auto legsOf = [this](const MeetEvent& event) {
         QSet<QUuid> legs;
         for (const MeetEntry& e : pane(event).relays()) {
@@ -699,7 +699,7 @@ TEST_F(RelayEntryTest, CaptureLeadOffsReportsNothingNewTheSecondTime)
     RelayEntryModel p = pane(free200);
     p.captureLeadOffs();
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Capture Lead-Offs"));
-    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("1 lead-off time(s) added to best times"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("1 lead-off time added to best times"));
     EXPECT_EQ(store.db().results.size(), 2);
     const qsizetype depth = undoDepth();
     p.captureLeadOffs();
@@ -785,10 +785,10 @@ TEST_F(CopyRelaysTest, CopiesMatchingRelaysOnceWithSeedsAndPrelimLegsAsTheTarget
 
     m.setSourceID(source.id);
     EXPECT_TRUE(m.canCopy());
-    EXPECT_EQ(m.previewText(), QStringLiteral("3 relay(s) match an event in this meet; 1 have no matching event"));
+    EXPECT_EQ(m.previewText(), QStringLiteral("3 relays match an event in this meet; 1 have no matching event"));
     EXPECT_EQ(m.copy(), 3);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Copy Relays"));
-    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("3 relay(s) copied"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("3 relays copied"));
 
     const MeetEntry* free = copied(free200); // open 0-99 matched open 0-109
     ASSERT_NE(free, nullptr);
@@ -804,9 +804,9 @@ TEST_F(CopyRelaysTest, CopiesMatchingRelaysOnceWithSeedsAndPrelimLegsAsTheTarget
     EXPECT_TRUE(copied(back200)->prelimRelayLegs);
 
     // The preview follows the store: every letter is taken now.
-    EXPECT_EQ(m.previewText(), QStringLiteral("0 relay(s) match an event in this meet; 4 have no matching event"));
+    EXPECT_EQ(m.previewText(), QStringLiteral("0 relays match an event in this meet; 4 have no matching event"));
     EXPECT_EQ(m.copy(), 0);
-    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("0 relay(s) copied"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("0 relays copied"));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Copy Relays"));
 }
 

@@ -248,12 +248,12 @@ TEST_F(RelayEntryPaneTest, CopySheetCopiesOnReturnOnceAMeetIsChosen)
     Q_EMIT sheet->meetPicker()->selectionChanged(f.past.id);
     test::settle(20);
     EXPECT_TRUE(sheet->copyButton()->isEnabled());
-    EXPECT_EQ(sheet->previewLabel()->text(), QStringLiteral("1 relay(s) match an event in this meet"));
+    EXPECT_EQ(sheet->previewLabel()->text(), QStringLiteral("1 relay matches an event in this meet"));
     QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(sheet, &returnKey);
     test::settle(50);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Copy Relays"));
-    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("1 relay(s) copied"));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("1 relay copied"));
     EXPECT_EQ(pane->cardsInOrder().size(), 2u);
 }
 

@@ -42,10 +42,10 @@ TEST_F(EntriesCSVExportSheetModelTest, StartsOnTheGeneralListWithOnlyBuiltIns)
                                   QStringLiteral("Hy-Tek Meet Manager Roster (CSV)")}));
     EXPECT_TRUE(m.userTemplates().empty());
     // 11 for ABC and one for RAYS: every team.
-    EXPECT_EQ(m.summaryLine(), QStringLiteral("12 entry row(s). Times are written as 28.45 / 1:05.32; no time as "
+    EXPECT_EQ(m.summaryLine(), QStringLiteral("12 entry rows. Times are written as 28.45 / 1:05.32; no time as "
                                               "\"NT\". Encoding UTF-8 with BOM (best for Excel)."));
     m.setTeamID(f.abc.id);
-    EXPECT_TRUE(m.summaryLine().startsWith(QStringLiteral("11 entry row(s).")));
+    EXPECT_TRUE(m.summaryLine().startsWith(QStringLiteral("11 entry rows.")));
     EXPECT_EQ(m.teamOptions().front().title, QStringLiteral("All teams"));
     EXPECT_EQ(m.teamOptions().size(), 3u);
     EXPECT_EQ(m.teamOptions()[1].title, QStringLiteral("ABC"));
@@ -73,7 +73,7 @@ TEST_F(EntriesCSVExportSheetModelTest, PreviewLinesAndEmptyStates)
     EntriesCSVExportSheetModel none(store, *defaults, f.meet.id, QUuid::createUuid());
     none.appear();
     EXPECT_FALSE(none.canExport());
-    EXPECT_TRUE(none.summaryLine().startsWith(QStringLiteral("0 entry row(s).")));
+    EXPECT_TRUE(none.summaryLine().startsWith(QStringLiteral("0 entry rows.")));
     EXPECT_TRUE(none.previewText().startsWith(QStringLiteral("Event #,")));
     const EntriesCSVTemplate bare = own([](EntriesCSVTemplate& t) { t.includeHeader = false; });
     none.reloadTemplates();

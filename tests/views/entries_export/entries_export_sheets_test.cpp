@@ -27,7 +27,7 @@ TEST_F(EntriesExportSheets, ExportSheetBindsItsModel)
     EXPECT_FALSE(sheet.notFound()->isVisible());
     EXPECT_EQ(sheet.exportButton()->text(), QStringLiteral("Export CSV\u2026"));
     EXPECT_TRUE(sheet.exportButton()->isDefault());
-    EXPECT_TRUE(sheet.summaryLabel()->text().startsWith(QStringLiteral("2 entry row(s).")));
+    EXPECT_TRUE(sheet.summaryLabel()->text().startsWith(QStringLiteral("2 entry rows.")));
     EXPECT_FALSE(sheet.nationRow()->isVisible());
 
     // Choosing Splash by the picker shows the nation row; typed text is

@@ -871,6 +871,11 @@ TEST_F(PageSizesTest, TheSidebarsSizeControlsFoldAway)
     ASSERT_TRUE(panel);
     SidebarPageList* list = window->findChild<SidebarPageList*>();
     ASSERT_TRUE(list);
+    // A first start shows it closed, the page list taking the room.
+    EXPECT_TRUE(panel->isFolded());
+    EXPECT_FALSE(panel->contentControl()->isVisible());
+    panel->foldButton()->click();
+    test::settle(100);
     ASSERT_FALSE(panel->isFolded());
     EXPECT_TRUE(panel->contentControl()->isVisible());
     const int before = list->height();

@@ -189,9 +189,12 @@ TEST(RecordMatchRun, TheMatchSheetListsWhatItCanShowAndUpdatesEveryTickedMatch)
         EventLoopProbe probe;
         ASSERT_TRUE(waitSleeping([&] { return !model.isSearching(); }, 60000));
         const double share = probe.interfaceShare();
-        std::printf("[ figure ] Record Match over %d results: longest event-loop gap %lld ms, "
+        // The window's goal is an answer within 50 ms; measured and reported
+        // here, not asserted, since a busy machine stretches any time.
+        std::printf("[ figure ] Record Match over %d results: longest event-loop gap %lld ms (goal 50 ms: %s), "
                     "interface thread %.0f %% of the processor time\n",
-                    kResults + 1, probe.longestGapMs(), share * 100);
+                    kResults + 1, probe.longestGapMs(), probe.longestGapMs() <= 50 ? "met" : "missed", share * 100);
+        ::testing::Test::RecordProperty("recordMatchLongestGapMs", int(probe.longestGapMs()));
         EXPECT_LT(share, 0.5);
     }
     ASSERT_EQ(model.matches().size(), size_t(kResults + 1));
@@ -203,7 +206,13 @@ TEST(RecordMatchRun, TheMatchSheetListsWhatItCanShowAndUpdatesEveryTickedMatch)
 
     // The fastest free swim is far past the listed rows; the update still
     // finds it among the ticked matches.
+    QElapsedTimer update;
+    update.start();
     sheet.updateButton()->click();
+    const qint64 updateMs = update.elapsed();
+    std::printf("[ figure ] Record Match update of %d ticked matches on the interface thread: %lld ms (goal 50 ms: %s)\n",
+                kResults + 1, updateMs, updateMs <= 50 ? "met" : "missed");
+    ::testing::Test::RecordProperty("recordMatchUpdateMs", int(updateMs));
     EXPECT_DOUBLE_EQ(store.db().recordSets[0].rows[0].time, 51.23);
     EXPECT_DOUBLE_EQ(store.db().recordSets[0].rows[1].time, 60.00);
     EXPECT_EQ(store.undoNames(), QStringList{QStringLiteral("Record Match")});

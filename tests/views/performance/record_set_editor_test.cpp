@@ -5,6 +5,7 @@
 
 #include "common/gui_test_support.h"
 
+#include "views/performance/record_set_editor.h"
 #include "views/performance/record_set_editor_model.h"
 #include "views/performance/records_page_model.h"
 #include "views/performance/typed_values.h"
@@ -174,6 +175,13 @@ TEST_F(RecordEditor, ClearRemoveAndConfirmedRemoval)
         return answer;
     });
 
+    // The date column shows the screen's one date style, not the locale's
+    // short "1/1/24".
+    {
+        RecordRowsModel rows(*editor);
+        EXPECT_EQ(rows.data(rows.index(0, RecordRowsModel::date), Qt::DisplayRole).toString(), QStringLiteral("1/1/2024"));
+    }
+
     editor->clearRows({set.rows[0].id});
     const RecordRow& cleared = stored(0);
     EXPECT_EQ(cleared.time, 0);
@@ -225,7 +233,7 @@ TEST_F(RecordEditor, FindRecordFillsCountsAndThenTies)
 
     EXPECT_EQ(find(), 2);
     EXPECT_EQ(store->lastMessage()->title, QStringLiteral("Find Record"));
-    EXPECT_EQ(store->lastMessage()->detail, QStringLiteral("2 record(s) updated from the results database."));
+    EXPECT_EQ(store->lastMessage()->detail, QStringLiteral("2 records updated from the results database."));
     EXPECT_DOUBLE_EQ(stored(0).time, 57.90);
     EXPECT_EQ(stored(0).holder, QStringLiteral("Moreau, Eve"));
     EXPECT_EQ(stored(0).team, QStringLiteral("RVA"));
@@ -236,7 +244,7 @@ TEST_F(RecordEditor, FindRecordFillsCountsAndThenTies)
 
     // Again: every record now ties the swim it came from.
     EXPECT_EQ(find(), 0);
-    EXPECT_EQ(store->lastMessage()->detail, QStringLiteral("0 record(s) updated from the results database."));
+    EXPECT_EQ(store->lastMessage()->detail, QStringLiteral("0 records updated from the results database."));
     EXPECT_TRUE(stored(0).isTie);
     EXPECT_TRUE(stored(1).isTie);
     EXPECT_FALSE(stored(2).isTie);

@@ -313,7 +313,7 @@ TEST_F(RemoveDuplicates, FromTheChosenSetsWithAMessageAndOneStepThatUndoes)
     ASSERT_TRUE(store.lastMessage());
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Duplicate records"));
     EXPECT_EQ(store.lastMessage()->detail,
-              QStringLiteral("1 duplicate record(s) removed. Edit ▸ Undo (%1) puts them back.").arg(undoShortcutText()));
+              QStringLiteral("1 duplicate record removed. Edit ▸ Undo (%1) puts it back.").arg(undoShortcutText()));
     EXPECT_FALSE(store.lastMessage()->isError);
     EXPECT_EQ(page.selection(), QSet<QUuid>{one.id});
     store.undo();

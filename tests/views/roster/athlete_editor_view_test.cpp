@@ -154,7 +154,7 @@ TEST_F(AthleteEditorViewTest, TitlesComeFromThePreferencesAndFollowThem)
     EXPECT_EQ(view.ageStepper()->toolTip(),
               QStringLiteral("Typed age, used for eligibility when there is no birth date (Harnel's manual age)"));
     EXPECT_EQ(view.picker(QStringLiteral("Training group"))->toolTip(),
-              QStringLiteral("Lane / training group used by Davavavo Duzeved and the practice generator"));
+              QStringLiteral("Lane / training group used by Practice Calendar and the practice generator"));
 
     EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
         db.preferences.stateLabel = QString();

@@ -76,7 +76,7 @@ TEST_F(TeamsPageModelTest, AnEmptyDatabaseShowsTheEmptyStateWithOnlyAddOffered)
     EXPECT_TRUE(model.listedTeams().isEmpty());
     EXPECT_EQ(model.detail(), TeamsPageModel::Detail::empty);
     EXPECT_EQ(TeamsPageModel::emptyTitle(), QStringLiteral("Teams"));
-    EXPECT_EQ(TeamsPageModel::emptyMessage(), QStringLiteral("Add your team(s). The team code (≤5 characters) and "
+    EXPECT_EQ(TeamsPageModel::emptyMessage(), QStringLiteral("Add your teams. The team code (≤5 characters) and "
                                                              "LSC are what meet hosts see in entry files."));
     EXPECT_FALSE(model.canDuplicate());
     EXPECT_FALSE(model.canMerge());

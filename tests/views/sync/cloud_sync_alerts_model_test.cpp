@@ -104,6 +104,7 @@ TEST(CloudSyncAlerts, EscapeAndClosingPutTheItemsBack)
 TEST(CloudSyncIndicators, ToolbarHelpAttentionAndTheHomeLine)
 {
     ScriptedSyncSource source;
+    source.settings.backend = QStringLiteral("cloudkit"); // the folder's texts: cloud_sync_pane_model_test
     CloudSyncIndicator off = cloudSyncIndicator(source);
     EXPECT_EQ(off.label, QStringLiteral("iCloud Sync"));
     EXPECT_FALSE(off.homeLineShown);

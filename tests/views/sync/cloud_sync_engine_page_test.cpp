@@ -70,7 +70,7 @@ TEST_F(CloudSyncEnginePageTest, TheSwitchSavesTurnsOnThroughTheFolderAndTurnsOff
     page->answerConfirmation(Confirm::saveFirst, 0);
     ASSERT_TRUE(page->confirmation().has_value());
     ASSERT_EQ(page->confirmation()->kind, Confirm::turnOn);
-    EXPECT_TRUE(page->confirmation()->message.startsWith(QStringLiteral("This computer syncs Team.rurozu with")));
+    EXPECT_TRUE(page->confirmation()->message.startsWith(QStringLiteral("This computer syncs Team.rurozu through the sync folder.")));
     EXPECT_FALSE(s.isEnabled());
 
     page->answerConfirmation(Confirm::turnOn, 0);

@@ -13,7 +13,11 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace cloud_sync_pane_model_test {
 
@@ -371,6 +375,7 @@ TEST_F(CloudSyncPaneModelTest, HeldCardSubtitlesAndItsButtons)
 
 TEST_F(CloudSyncPaneModelTest, UnreadableDataCountsWhatTheCloudHolds)
 {
+    source.settings.backend = QString::fromLatin1(cloudKitWebBackendName); // the texts of iCloud
     source.enabled = true;
     source.unreadable = {SyncDataset::teams, SyncDataset::swimResults, SyncDataset::meets};
     source.unlinked = {SyncDataset::swimResults};
@@ -546,7 +551,50 @@ TEST_F(CloudSyncPaneModelTest, TheSwitchAndTheOffCardNameTheChosenService)
         EXPECT_EQ(off->title, QStringLiteral("While Sync Is Off"));
         EXPECT_TRUE(off->text.contains(c.named)) << off->text.toStdString();
         EXPECT_FALSE(off->text.contains(c.notNamed)) << off->text.toStdString();
+        // The questions asked on the way and the toolbar's and Home's
+        // texts name it too; through the folder nothing promises the phone.
+        const QStringList texts{model->turnOnMessage(), model->turnOffMessage(), model->switchDatabaseMessage(),
+                                cloudSyncIndicator(source).label, cloudSyncIndicator(source).toolbarHelp,
+                                cloudSyncIndicator(source).homeLineHelp};
+        // ("the backups folder" is no service.)
+        const QString otherService =
+            c.backend == QLatin1String("folder") ? QStringLiteral("iCloud") : QStringLiteral("sync folder");
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.contains(otherService)) << text.toStdString();
+            if (c.backend == QLatin1String("folder")) {
+                EXPECT_FALSE(text.contains(QStringLiteral("iPhone"))) << text.toStdString();
+                EXPECT_FALSE(text.contains(QStringLiteral("internet"))) << text.toStdString();
+            }
+        }
+        EXPECT_EQ(cloudSyncIndicator(source).label, c.title);
+        if (c.backend == QLatin1String("folder"))
+            EXPECT_FALSE(header.text.contains(QStringLiteral("iPhone"))) << header.text.toStdString();
+        model->setSwitch(true);
+        const std::optional<CloudSyncConfirmation> asked = model->confirmation();
+        ASSERT_TRUE(asked.has_value());
+        EXPECT_EQ(asked->kind, Confirm::saveFirst);
+        EXPECT_FALSE(asked->message.contains(otherService)) << asked->message.toStdString();
+        model->cancelConfirmation(asked->kind);
     }
+}
+
+// A sync folder that can be read but not written is not "missing": waiting
+// does not mend it, so the banner says it is read-only.
+TEST_F(CloudSyncPaneModelTest, AReadOnlySyncFolderIsCalledReadOnly)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes every folder";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    source.settings.backend = QStringLiteral("folder");
+    source.settings.folderPath = folder.path();
+    on(SyncStatus::of(Kind::offline));
+    ASSERT_TRUE(model->banner().has_value());
+    EXPECT_TRUE(model->banner()->text.startsWith(QStringLiteral("Waiting for the folder"))) << model->banner()->text.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    EXPECT_TRUE(model->banner()->text.startsWith(QStringLiteral("The sync folder is read-only")))
+        << model->banner()->text.toStdString();
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(CloudSyncPaneModelTest, StatusCardSwitchSyncNowAndAccountLines)
@@ -618,6 +666,7 @@ TEST_F(CloudSyncPaneModelTest, StatusCardSwitchSyncNowAndAccountLines)
 
 TEST_F(CloudSyncPaneModelTest, TurningOnANeverSavedDatabaseAsksToSaveItFirst)
 {
+    source.settings.backend = QString::fromLatin1(cloudKitWebBackendName); // the texts of iCloud
     model->setSwitch(true);
     std::optional<CloudSyncConfirmation> shown = model->confirmation();
     ASSERT_TRUE(shown.has_value());
@@ -657,6 +706,7 @@ TEST_F(CloudSyncPaneModelTest, TurningOnANeverSavedDatabaseAsksToSaveItFirst)
 
 TEST_F(CloudSyncPaneModelTest, TurnOnAndTurnOffMessages)
 {
+    source.settings.backend = QString::fromLatin1(cloudKitWebBackendName); // the texts of iCloud
     EXPECT_TRUE(model->turnOnMessage().startsWith(QStringLiteral("This computer syncs this database with your iCloud")));
     EXPECT_TRUE(model->turnOnMessage().contains(QStringLiteral("this computer's version is saved under Replaced")));
 
@@ -721,6 +771,7 @@ TEST_F(CloudSyncPaneModelTest, SyncThisDatabaseInsteadNamesTheOldFile)
 
 TEST_F(CloudSyncPaneModelTest, ParkedChangesMessagesAndCopies)
 {
+    source.settings.backend = QString::fromLatin1(cloudKitWebBackendName); // the texts of iCloud
     source.parked = 1;
     EXPECT_EQ(model->parkedCard()->text,
               QStringLiteral("1 change from iCloud couldn't be applied on this computer yet \u2014 usually because it "
@@ -841,6 +892,7 @@ TEST_F(CloudSyncPaneModelTest, DeleteAllAsksPerKind)
 
 TEST_F(CloudSyncPaneModelTest, WhatSyncsRowsAndTheirRefresh)
 {
+    source.settings.backend = QString::fromLatin1(cloudKitWebBackendName); // the texts of iCloud
     source.itemCounts = {{SyncDataset::teams, 3}, {SyncDataset::swimResults, 0}};
     source.pending = {{SyncDataset::meets, 1}};
     source.changedAt = {{SyncDataset::teams, QDateTime(QDate(2026, 3, 5), QTime(8, 0))},

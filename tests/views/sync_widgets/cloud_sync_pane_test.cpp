@@ -159,8 +159,8 @@ TEST_F(CloudSyncPaneTest, TheSwitchAsksThroughWindowModalAlertsAndACancelLeavesI
     AlertScript::press(presenter.top(), QStringLiteral("Save As\u2026"));
     turn();
     ASSERT_EQ(presenter.openAlerts().size(), 1);
-    EXPECT_EQ(presenter.top()->title, QStringLiteral("Turn On iCloud Sync?"));
-    EXPECT_TRUE(presenter.top()->detail.startsWith(QStringLiteral("This computer syncs Team.rurozu with your iCloud data.")));
+    EXPECT_EQ(presenter.top()->title, QStringLiteral("Turn On Folder Sync?"));
+    EXPECT_TRUE(presenter.top()->detail.startsWith(QStringLiteral("This computer syncs Team.rurozu through the sync folder.")));
 
     // Escape: nothing turned on, and the switch shows off again.
     AlertScript::escape(presenter.top());
@@ -188,7 +188,7 @@ TEST_F(CloudSyncPaneTest, AConfirmationThatNoLongerWaitsClosesItsAlert)
     pane->findChild<QCheckBox*>(QStringLiteral("syncSwitch"))->click();
     turn();
     ASSERT_EQ(presenter.openAlerts().size(), 1);
-    EXPECT_EQ(presenter.top()->title, QStringLiteral("Turn Off iCloud Sync?"));
+    EXPECT_EQ(presenter.top()->title, QStringLiteral("Turn Off Folder Sync?"));
     // The page goes away with its question up: the alert goes too.
     pane.reset();
     EXPECT_TRUE(presenter.openAlerts().isEmpty());

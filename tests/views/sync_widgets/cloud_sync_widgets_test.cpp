@@ -31,11 +31,11 @@ class CloudSyncWidgetsTest : public SyncWidgetsTest {};
 TEST_F(CloudSyncWidgetsTest, TheToolbarButtonIsAmberOnAttentionAndItsHelpIsTheStatus)
 {
     CloudSyncToolbarButton button(source);
-    EXPECT_EQ(button.text(), QStringLiteral("iCloud Sync"));
+    EXPECT_EQ(button.text(), QStringLiteral("Folder Sync"));
     EXPECT_EQ(button.symbolName(), QStringLiteral("icloud.slash"));
     EXPECT_FALSE(button.showsAttention());
     EXPECT_EQ(button.symbolColor(), button.palette().color(QPalette::ButtonText));
-    EXPECT_EQ(button.toolTip(), QStringLiteral("iCloud Sync: Off"));
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Folder Sync: Off"));
 
     struct Case {
         const char* what;
@@ -48,14 +48,14 @@ TEST_F(CloudSyncWidgetsTest, TheToolbarButtonIsAmberOnAttentionAndItsHelpIsTheSt
     } cases[] = {
         {"offline, with its detail", SyncStatus::of(Kind::offline), QStringLiteral("icloud.slash"), true,
          QStringLiteral("Offline"), QStringLiteral("This computer can't reach iCloud right now."),
-         QStringLiteral("iCloud Sync: Offline \u2014 This computer can't reach iCloud right now.")},
+         QStringLiteral("Folder Sync: Offline \u2014 This computer can't reach iCloud right now.")},
         {"paused", SyncStatus::paused(SyncPauseReason::otherDatabase), QStringLiteral("pause.circle"), true,
-         QStringLiteral("Paused"), std::nullopt, QStringLiteral("iCloud Sync: Paused")},
+         QStringLiteral("Paused"), std::nullopt, QStringLiteral("Folder Sync: Paused")},
         {"up to date", SyncStatus::of(Kind::upToDate), QStringLiteral("checkmark.icloud"), false,
-         QStringLiteral("Up to date"), std::nullopt, QStringLiteral("iCloud Sync: Up to date")},
+         QStringLiteral("Up to date"), std::nullopt, QStringLiteral("Folder Sync: Up to date")},
         {"a file name with markup in the detail", SyncStatus::of(Kind::offline), QStringLiteral("icloud.slash"), true,
          QStringLiteral("Offline"), QStringLiteral("<b>Relay</b>.rurozu"),
-         QStringLiteral("iCloud Sync: Offline \u2014 &lt;b&gt;Relay&lt;/b&gt;.rurozu")},
+         QStringLiteral("Folder Sync: Offline \u2014 &lt;b&gt;Relay&lt;/b&gt;.rurozu")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,7 +109,7 @@ TEST_F(CloudSyncWidgetsTest, HomesLineShowsOnlyWhileSyncIsOnAndOpensThePage)
         {"up to date", SyncStatus::of(Kind::upToDate), QStringLiteral("Last synced 9:05 AM"), false,
          QStringLiteral("Last synced 9:05 AM")},
         {"paused, in amber", SyncStatus::paused(SyncPauseReason::notSaved), std::nullopt, true,
-         QStringLiteral("iCloud Sync: Paused")},
+         QStringLiteral("Folder Sync: Paused")},
     };
     source.enabled = true;
     for (const Case& c : cases) {
@@ -123,7 +123,7 @@ TEST_F(CloudSyncWidgetsTest, HomesLineShowsOnlyWhileSyncIsOnAndOpensThePage)
         EXPECT_EQ(line->textLabel()->text(), c.text);
         EXPECT_EQ(line->textLabel()->textFormat(), Qt::PlainText);
         EXPECT_EQ(line->textColor().rgba(), (c.attention ? onNavyAmber() : QColor(255, 255, 255, 199)).rgba());
-        EXPECT_EQ(line->button()->toolTip(), QStringLiteral("Open iCloud Sync"));
+        EXPECT_EQ(line->button()->toolTip(), QStringLiteral("Open Folder Sync"));
     }
     line->button()->click();
     EXPECT_EQ(opened, 1);

@@ -111,7 +111,7 @@ TEST_F(SyncAppEndToEndTest, SyncOnThroughAFolderThenANewLaunchOpensTheSyncedFile
     ASSERT_NE(window, nullptr);
     auto* button = window->mainToolbar()->findChild<CloudSyncToolbarButton*>();
     ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(button->toolTip().startsWith(QStringLiteral("iCloud Sync: "))) << button->toolTip().toStdString();
+    EXPECT_TRUE(button->toolTip().startsWith(QStringLiteral("Folder Sync: "))) << button->toolTip().toStdString();
     button->click();
     ASSERT_TRUE(test::waitUntil([window] { return window->currentPageItem() == SidebarItem::icloudSync; }));
     EXPECT_NE(qobject_cast<CloudSyncPane*>(window->currentPage()), nullptr);

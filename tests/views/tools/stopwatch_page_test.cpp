@@ -42,6 +42,24 @@ protected:
     }
 };
 
+// The time read at the stop is the final time the swim is kept with, also
+// when the watch stopped between two hundredths.
+TEST_F(StopwatchPage, TheTimeAtTheStopIsTheSavedFinalTime)
+{
+    for (const double stoppedAt : {3.925, 3.9249, 42.755, 59.999}) {
+        SCOPED_TRACE(stoppedAt);
+        page.reset();
+        page.startStop();
+        clock.advance(stoppedAt);
+        page.startStop();
+        ASSERT_TRUE(page.showsTimeAtStop());
+        const QString shown = page.timeAtStopText();
+        ASSERT_TRUE(page.saveSwim());
+        ASSERT_FALSE(store.db().pastSwims.isEmpty());
+        EXPECT_EQ(stopwatchSplitText(store.db().pastSwims.last().finalTime), shown);
+    }
+}
+
 TEST_F(StopwatchPage, ControlsFollowTheWatch)
 {
     EXPECT_EQ(page.startStopTitle(), "Start");

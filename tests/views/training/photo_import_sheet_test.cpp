@@ -125,7 +125,7 @@ TEST_F(PhotoImportModel, ReadTidyRawAndEditsAndFailureKeepsTheText)
     held.finish(0, QStringLiteral("4 x l00  @ 1:30"));
     EXPECT_FALSE(model->running());
     EXPECT_EQ(model->text(), QStringLiteral("4\u00D7100 @1:30"));
-    EXPECT_EQ(model->note(), QStringLiteral("2 line(s) read; the recognizer was 90% sure on average. Edit anything it "
+    EXPECT_EQ(model->note(), QStringLiteral("2 lines read; the recognizer was 90% sure on average. Edit anything it "
                                             "got wrong, then use the text."));
     model->setText(QStringLiteral("edited"));
     model->setTidy(false);

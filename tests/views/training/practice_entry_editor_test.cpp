@@ -117,6 +117,7 @@ TEST_F(PracticeEntryEditorTest, LiveTotalAndTypingTools)
     // A single swim counts as written; the tool only spells out its count.
     m->setBody(QStringLiteral("4\u00D7100\n8x50\n600 swim"));
     EXPECT_EQ(m->liveTotalText(), QStringLiteral("1400 yd"));
+    EXPECT_EQ(m->liveTotalSourceText(), QStringLiteral("counted from the sets"));
     m->countBareYardage();
     EXPECT_EQ(m->draft().body, QStringLiteral("4\u00D7100\n8x50\n1\u00D7600 swim"));
     EXPECT_EQ(m->liveTotal(), 1400);
@@ -354,6 +355,11 @@ TEST_F(PracticeEntryEditorTest, SheetEditsTheDraftAndWritesOnlyOnSave)
     EXPECT_EQ(sheet->liveTotalLabel()->text(), QStringLiteral("400 yd"));
     sheet->bodyEditor()->setPlainText(QStringLiteral("4x100\n600 swim"));
     EXPECT_EQ(sheet->liveTotalLabel()->text(), QStringLiteral("1000 yd"));
+    EXPECT_EQ(sheet->liveTotalSourceLabel()->text(), QStringLiteral("counted from the sets"));
+    sheet->bodyEditor()->setPlainText(QStringLiteral("Total: 1,200 yards\n4x100\n600 swim"));
+    EXPECT_EQ(sheet->liveTotalLabel()->text(), QStringLiteral("1200 yd"));
+    EXPECT_EQ(sheet->liveTotalSourceLabel()->text(), QStringLiteral("yardage from Total line"));
+    sheet->bodyEditor()->setPlainText(QStringLiteral("4x100\n600 swim"));
     sheet->countBareYardage();
     EXPECT_EQ(sheet->bodyEditor()->toPlainText(), QStringLiteral("4x100\n1\u00D7600 swim"));
     EXPECT_EQ(sheet->liveTotalLabel()->text(), QStringLiteral("1000 yd"));

@@ -61,7 +61,7 @@ TEST_F(PracticeGroupsPanelTest, AddNamesByCountAndSelectsTheNewGroup)
     const PracticeGroup added = panel.groups().first();
     EXPECT_EQ(panel.selection(), QSet<QUuid>{added.id});
     EXPECT_EQ(panel.detail(), PracticeGroupsPanelModel::Detail::editor);
-    EXPECT_EQ(panel.rowDetail(added), QStringLiteral("Mixed · 0 athlete(s)"));
+    EXPECT_EQ(panel.rowDetail(added), QStringLiteral("Mixed · 0 athletes"));
 
     put({group(QStringLiteral("Group 1")), group(QStringLiteral("Group 3"))});
     panel.add();
@@ -80,8 +80,8 @@ TEST_F(PracticeGroupsPanelTest, RowDetailShowsTeamCodeOnlyForAKnownTeam)
     PracticeGroup orphan = sprint;
     orphan.teamID = QUuid::createUuid();
     ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.teams = {team}; }));
-    EXPECT_EQ(panel.rowDetail(sprint), QStringLiteral("Sprint · 12 athlete(s) · LIO"));
-    EXPECT_EQ(panel.rowDetail(orphan), QStringLiteral("Sprint · 12 athlete(s)"));
+    EXPECT_EQ(panel.rowDetail(sprint), QStringLiteral("Sprint · 12 athletes · LIO"));
+    EXPECT_EQ(panel.rowDetail(orphan), QStringLiteral("Sprint · 12 athletes"));
 }
 
 TEST_F(PracticeGroupsPanelTest, DuplicateCopiesEverythingButIDAndName)

@@ -294,7 +294,7 @@ TEST_F(PracticeManagerModelTest, DayEntriesByCreationAndTheDaySummary)
     // The 14:30 practice was written earlier, so it comes first.
     EXPECT_EQ(titles(m->dayEntries()), (QStringList{"", "Main practice"}));
     // 4x100 + 8x50 by text, 4500 by the structured practice.
-    EXPECT_EQ(m->daySummary(), QStringLiteral("2 practice(s) · 5300 yd"));
+    EXPECT_EQ(m->daySummary(), QStringLiteral("2 practices · 5300 yd"));
 
     PracticeCalendarEntry same = entry(local(2026, 3, 4), "Same moment", std::nullopt,
                                        PracticeCalendarEntry::Source::manual);
@@ -303,9 +303,9 @@ TEST_F(PracticeManagerModelTest, DayEntriesByCreationAndTheDaySummary)
     EXPECT_EQ(titles(m->dayEntries()), (QStringList{"", "Main practice", "Same moment"}));
 
     m->selectDay(local(2026, 3, 5));
-    EXPECT_EQ(m->daySummary(), QStringLiteral("1 practice(s)")); // no yards: no yard part
+    EXPECT_EQ(m->daySummary(), QStringLiteral("1 practice")); // no yards: no yard part
     m->selectDay(local(2026, 3, 6));
-    EXPECT_EQ(m->daySummary(), QStringLiteral("0 practice(s)"));
+    EXPECT_EQ(m->daySummary(), QStringLiteral("0 practices"));
     EXPECT_FALSE(m->canPrintDay());
 }
 

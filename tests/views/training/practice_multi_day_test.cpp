@@ -64,7 +64,7 @@ TEST_F(PracticeMultiDayTest, OpensOnFourWeeksOfTheDaysWeekday)
     EXPECT_EQ(m.start, QDate(2026, 3, 4));
     EXPECT_EQ(m.end, QDate(2026, 3, 31));
     EXPECT_EQ(m.weekdays, std::set<DayOfWeek>{DayOfWeek::wednesday});
-    EXPECT_EQ(m.previewText(), QStringLiteral("4 day(s): 3/4/2026 \u2013 3/25/2026"));
+    EXPECT_EQ(m.previewText(), QStringLiteral("4 days: 3/4/2026 \u2013 3/25/2026"));
     EXPECT_EQ(m.addButtonTitle(), QStringLiteral("Add 4"));
     EXPECT_EQ(m.subtitle(), QStringLiteral("Copies the selected practice onto every matching day."));
     EXPECT_EQ(m.title, QStringLiteral("Aerobic"));
@@ -133,7 +133,7 @@ TEST_F(PracticeMultiDayTest, AddingCopiesBesideExistingPractices)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Practices to 4 Days"));
     ASSERT_TRUE(store.lastMessage().has_value());
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Practices added"));
-    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("4 day(s) now have this practice."));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("4 days now have this practice."));
     const QList<PracticeCalendarEntry>& all = store.db().practiceEntries;
     ASSERT_EQ(all.size(), 6);
     QSet<QUuid> ids;
@@ -157,7 +157,7 @@ TEST_F(PracticeMultiDayTest, AddingCopiesBesideExistingPractices)
 }
 
 // One day keeps the plural forms as written ("Add Practices to 1 Days",
-// "1 day(s)"). A template whose team was deleted shows no team chosen, and
+// "1 day"). A template whose team was deleted shows no team chosen, and
 // its copies keep that team's ID with an empty team name.
 TEST_F(PracticeMultiDayTest, OneDayAndATemplateWhoseTeamIsGone)
 {
@@ -173,12 +173,12 @@ TEST_F(PracticeMultiDayTest, OneDayAndATemplateWhoseTeamIsGone)
 
     sheet.throughPicker()->setDate(QDate(2026, 3, 4));
     test::settle(10);
-    EXPECT_EQ(sheet.previewLabel()->text(), QStringLiteral("1 day(s): 3/4/2026 \u2013 3/4/2026"));
+    EXPECT_EQ(sheet.previewLabel()->text(), QStringLiteral("1 day: 3/4/2026 \u2013 3/4/2026"));
     EXPECT_EQ(sheet.addButton()->text(), QStringLiteral("Add 1"));
     sheet.addButton()->click();
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Practices to 1 Days"));
     ASSERT_TRUE(store.lastMessage().has_value());
-    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("1 day(s) now have this practice."));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("1 day now has this practice."));
     const QList<PracticeCalendarEntry>& all = store.db().practiceEntries;
     ASSERT_EQ(all.size(), 3);
     int copies = 0;

@@ -334,7 +334,7 @@ TEST_F(PracticeWidgetsTest, PicturesInBothAppearances)
             page.refresh();
             test::settle(50);
             EXPECT_TRUE(page.dayPanel()->emptyState()->isVisible());
-            EXPECT_EQ(page.dayPanel()->summaryLabel()->text(), QStringLiteral("0 practice(s)"));
+            EXPECT_EQ(page.dayPanel()->summaryLabel()->text(), QStringLiteral("0 practices"));
             test::checkScreenshot(page, QStringLiteral("practice/empty") + suffix, &scheme);
         }
     }

@@ -161,7 +161,7 @@ TEST_F(SeasonPlanPushModelTest, PushingTwiceLeavesOneSetAndOtherTeamsAlone)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Push Season Plan"));
     ASSERT_TRUE(store.lastMessage());
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Season pushed"));
-    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("4 calendar entries written to Davavavo Duzeved."));
+    EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("4 calendar entries written to Practice Calendar."));
     EXPECT_EQ(sheet.replacedCount(), 4);
     EXPECT_EQ(sheet.push(), 4);
     const auto& entries = store.db().practiceEntries;
@@ -180,8 +180,8 @@ TEST_F(SeasonPlanPushModelTest, PushingTwiceLeavesOneSetAndOtherTeamsAlone)
 
 TEST_F(SeasonPlanPushModelTest, ToastCountsAndAGoneOrUnbuiltPlanWritesNothing)
 {
-    EXPECT_EQ(SeasonPlanPushModel::toastDetail(1), QStringLiteral("1 calendar entry written to Davavavo Duzeved."));
-    EXPECT_EQ(SeasonPlanPushModel::toastDetail(0), QStringLiteral("0 calendar entries written to Davavavo Duzeved."));
+    EXPECT_EQ(SeasonPlanPushModel::toastDetail(1), QStringLiteral("1 calendar entry written to Practice Calendar."));
+    EXPECT_EQ(SeasonPlanPushModel::toastDetail(0), QStringLiteral("0 calendar entries written to Practice Calendar."));
     addEntries({entry(local(2026, 3, 3), std::nullopt)});
     SeasonPlanRecord unbuilt;
     ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.seasonPlans.push_back(unbuilt); }));
@@ -190,7 +190,7 @@ TEST_F(SeasonPlanPushModelTest, ToastCountsAndAGoneOrUnbuiltPlanWritesNothing)
         sheet.prefill();
         EXPECT_EQ(sheet.push(), 0);
         EXPECT_EQ(store.undoActionName(), QStringLiteral("Push Season Plan"));
-        EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("0 calendar entries written to Davavavo Duzeved."));
+        EXPECT_EQ(store.lastMessage()->detail, QStringLiteral("0 calendar entries written to Practice Calendar."));
         EXPECT_EQ(store.db().practiceEntries.size(), 1);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "views/training/season/season_setup_form_model.h"
 
+#include "model/pluralized_count.h"
 #include "store/database_store.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST_F(SeasonSetupFormModelTest, SeasonSubtitleCountsWholeWeeksPlusOne)
         SeasonSetup setup;
         setup.startDate = local(2026, 3, 1);
         setup.endDate = setup.startDate.addDays(c.days);
-        EXPECT_EQ(SeasonSetupFormModel::weeksSubtitle(setup), QString::number(c.weeks) + " week(s)") << c.days;
+        EXPECT_EQ(SeasonSetupFormModel::weeksSubtitle(setup), pluralizedCount(c.weeks, QStringLiteral("week"))) << c.days;
     }
 }
 
@@ -57,7 +58,7 @@ TEST_F(SeasonSetupFormModelTest, ShowsSevenCardsInOrder)
         titles << card.title;
     EXPECT_EQ(titles, QStringList({"Season", "Meets", "Two-a-days", "Days off", "Equipment blackouts",
                                    "Phase bounds", "Pool & groups"}));
-    EXPECT_EQ(form.cards()[0].subtitle, QStringLiteral("16 week(s)"));
+    EXPECT_EQ(form.cards()[0].subtitle, QStringLiteral("16 weeks"));
     EXPECT_EQ(form.cards()[2].subtitle,
               QStringLiteral("Days that run as AM + PM sessions (yardage split across both). Now: Off"));
 }

@@ -470,6 +470,7 @@ TEST_F(ApplyYardageTest, ADayWithNobodyToCreditChangesNothingAndSaysWhy)
         ASSERT_TRUE(store.lastMessage());
         EXPECT_EQ(store.lastMessage()->title, QStringLiteral("No yardage applied"));
         EXPECT_EQ(store.lastMessage()->detail, c.detail);
+        EXPECT_TRUE(store.lastMessage()->isError);
     }
 
     // One present legacy row is enough to apply.

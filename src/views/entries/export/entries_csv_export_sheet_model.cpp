@@ -1,5 +1,6 @@
 #include "views/entries/export/entries_csv_export_sheet_model.h"
 
+#include "model/pluralized_count.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/team.h"
@@ -150,7 +151,7 @@ QStringList EntriesCSVExportSheetModel::lines() const
 QString EntriesCSVExportSheetModel::summaryLine() const
 {
     const EntriesCSVTemplate& t = selectedTemplate();
-    return QString::number(exportRecords().size()) + QStringLiteral(" entry row(s). Times are written as ")
+    return pluralizedCount(exportRecords().size(), QStringLiteral("entry row")) + QStringLiteral(". Times are written as ")
            + localized(optionLabel(t.timeStyle)) + QStringLiteral("; no time as \"")
            + (t.noTimeText.isEmpty() ? QStringLiteral("blank") : t.noTimeText) + QStringLiteral("\". Encoding ")
            + localized(optionLabel(t.encoding)) + u'.';

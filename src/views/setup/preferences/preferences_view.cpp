@@ -473,7 +473,7 @@ void PreferencesView::makeTrainingTab(QWidget* parent, QVBoxLayout* cards)
         QStringLiteral("Attendance codes and their point weights are edited under Roster ▸ Attendance ▸ Codes."),
         m_zoom, attendance));
 
-    FormCard* practice = addCard(cards, QStringLiteral("Davavavo Duzeved"), QString(), parent);
+    FormCard* practice = addCard(cards, QStringLiteral("Practice Calendar"), QString(), parent);
     PreferenceField level{Kind::picker, QStringLiteral("Training level"), QStringLiteral("trainingLevelPicker"),
                           [](const PreferencesPageModel& m) { return QVariant(m.practiceTrainingLevel()); },
                           [](PreferencesPageModel& m, const QVariant& v) { m.setPracticeTrainingLevel(v.toString()); }};

@@ -99,7 +99,9 @@ bool StopwatchPageModel::showsTimeAtStop() const
 
 QString StopwatchPageModel::timeAtStopText() const
 {
-    return stopwatchSplitText(m_watch.elapsed());
+    // The time the swim is kept with (rounded to hundredths), so the time
+    // read at the stop is the final time the list then shows.
+    return stopwatchSplitText(roundedToHundredths(m_watch.elapsed()));
 }
 
 void StopwatchPageModel::startStop()

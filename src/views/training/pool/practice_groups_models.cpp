@@ -28,7 +28,7 @@ const QList<PracticeGroup>& PracticeGroupsPanelModel::groups() const
 QString PracticeGroupsPanelModel::rowDetail(const PracticeGroup& group) const
 {
     QString detail = localized(rawValue(group.canonicalGroup)) + QStringLiteral(" · ")
-                     + QString::number(group.athleteIDs.size()) + localized(QStringLiteral(" athlete(s)"));
+                     + pluralizedCount(group.athleteIDs.size(), localized(QStringLiteral("athlete")));
     if (const Team* team = m_store.index().team(group.teamID))
         detail += QStringLiteral(" · ") + team->code;
     return detail;

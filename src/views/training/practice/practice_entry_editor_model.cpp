@@ -92,6 +92,11 @@ QString PracticeEntryEditorModel::liveTotalText() const
     return practiceYardsText(liveTotal());
 }
 
+QString PracticeEntryEditorModel::liveTotalSourceText() const
+{
+    return localized(practiceYardsSourceText(practiceYardsSource(m_draft.body)));
+}
+
 QString PracticeEntryEditorModel::liveTotalTooltip()
 {
     return localized(QStringLiteral("Live total of every reps × distance in the text (e.g. 4×100, 1×600)."));

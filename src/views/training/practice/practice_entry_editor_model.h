@@ -63,6 +63,9 @@ public:
     // "800 yd".
     QString liveTotalText() const;
     static QString liveTotalTooltip();
+    // "yardage from Total line" or "counted from the sets": which of the two
+    // the live total is; "" when the text has no yards.
+    QString liveTotalSourceText() const;
     // "×", " @": always at the very end of the text.
     void appendToBody(const QString& text) { m_draft.body += text; }
     // A line break, "— Main Set —" and a line break, at the end.

@@ -216,8 +216,15 @@ QWidget* PracticeEntryEditorSheet::buildPracticePane()
     m_total->setObjectName(QStringLiteral("practiceLiveTotal"));
     m_total->setFont(kit::font(kit::headlineSize, z, QFont::Bold));
     m_total->setToolTip(PracticeEntryEditorModel::liveTotalTooltip());
+    // Which the total is, so a coach whose Total line disagrees with the
+    // sets sees why.
+    m_totalSource = new QLabel(pane);
+    m_totalSource->setObjectName(QStringLiteral("practiceLiveTotalSource"));
+    m_totalSource->setFont(kit::font(kit::captionSize, z));
+    kit::setTextColor(m_totalSource, kit::secondaryText(palette()));
     heading->addWidget(label);
     heading->addStretch(1);
+    heading->addWidget(m_totalSource, 0, Qt::AlignBaseline);
     heading->addWidget(m_total);
     column->addLayout(heading);
 
@@ -507,6 +514,7 @@ void PracticeEntryEditorSheet::rebuildGeneratedSetsLater()
 void PracticeEntryEditorSheet::refreshTotal()
 {
     m_total->setText(m_model->liveTotalText());
+    m_totalSource->setText(m_model->liveTotalSourceText());
 }
 
 void PracticeEntryEditorSheet::showBody(const QString& before)

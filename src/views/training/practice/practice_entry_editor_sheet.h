@@ -46,6 +46,7 @@ public:
     PracticeGroupPicker* groupPicker() const { return m_group; }
     QPlainTextEdit* bodyEditor() const { return m_body; }
     QLabel* liveTotalLabel() const { return m_total; }
+    QLabel* liveTotalSourceLabel() const { return m_totalSource; }
     QPlainTextEdit* notesEditor() const { return m_notes; }
     QList<QPlainTextEdit*> leaveTimeEditors() const { return m_blockEditors; }
     FormCard* generatedSetsCard() const { return m_generated; }
@@ -87,6 +88,7 @@ private:
     PracticeGroupPicker* m_group = nullptr;
     QPlainTextEdit* m_body = nullptr;
     QLabel* m_total = nullptr;
+    QLabel* m_totalSource = nullptr;
     QToolButton* m_import = nullptr;
     QComboBox* m_setType = nullptr;
     QComboBox* m_setFocus = nullptr;

@@ -270,7 +270,7 @@ QString PracticeManagerModel::daySummary(const QList<PracticeCalendarEntry>& day
     qint64 yards = 0;
     for (const PracticeCalendarEntry& entry : day)
         yards = saturatingAdd(yards, displayYards(entry));
-    QString summary = QString::number(day.size()) + localized(QStringLiteral(" practice(s)"));
+    QString summary = pluralizedCount(day.size(), localized(QStringLiteral("practice")));
     if (yards > 0)
         summary += QStringLiteral(" · ") + practiceYardsText(yards);
     return summary;

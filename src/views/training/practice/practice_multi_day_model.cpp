@@ -1,5 +1,6 @@
 #include "views/training/practice/practice_multi_day_model.h"
 
+#include "model/pluralized_count.h"
 #include "analysis/practice/practice_text.h"
 #include "model/dates.h"
 #include "model/localization.h"
@@ -129,7 +130,7 @@ QString PracticeMultiDayModel::previewText() const
     const auto last = lastMatchingDay();
     if (count == 0 || !first || !last)
         return localized(QStringLiteral("No matching days"));
-    return practice_multi_day_model::countKey("%lld day(s): ", count)
+    return practice_multi_day_model::countKey(count == 1 ? "%lld day: " : "%lld days: ", count)
         + screenDateText(practice_multi_day_model::dayStart(*first)) + QStringLiteral(" \u2013 ")
         + screenDateText(practice_multi_day_model::dayStart(*last));
 }
@@ -178,7 +179,8 @@ bool PracticeMultiDayModel::addPractices()
         return false;
     // The store translates the toast's texts.
     m_store.postMessage(QStringLiteral("Practices added"),
-                        QString::number(days.size()) + QStringLiteral(" day(s) now have this practice."));
+                        (days.size() == 1 ? QStringLiteral("1 day now has this practice.")
+                                         : QString::number(days.size()) + QStringLiteral(" days now have this practice.")));
     return true;
 }
 

@@ -117,7 +117,7 @@ void SeasonPlanPushModel::setGroup(TrainingGroup group, const std::optional<QUui
 QString SeasonPlanPushModel::toastDetail(qint64 count)
 {
     return QString::number(count) + QStringLiteral(" calendar entr") + (count == 1 ? QStringLiteral("y") : QStringLiteral("ies"))
-           + QStringLiteral(" written to Davavavo Duzeved.");
+           + QStringLiteral(" written to Practice Calendar.");
 }
 
 qint64 SeasonPlanPushModel::push()

@@ -21,7 +21,7 @@ SeasonPlanPushSheet::SeasonPlanPushSheet(DatabaseStore& store, const QUuid& plan
 {
     setObjectName(QStringLiteral("seasonPlanPushSheet"));
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(localized(QStringLiteral("Push to Davavavo Duzeved")));
+    setWindowTitle(localized(QStringLiteral("Push to Practice Calendar")));
     setFixedWidth(kit::zoomedPixels(520, zoom));
     m_model.prefill();
 
@@ -29,7 +29,7 @@ SeasonPlanPushSheet::SeasonPlanPushSheet(DatabaseStore& store, const QUuid& plan
     const int pad = kit::zoomedPixels(20, zoom);
     layout->setContentsMargins(pad, pad, pad, pad);
     layout->setSpacing(kit::zoomedPixels(10, zoom));
-    auto* title = new QLabel(localized(QStringLiteral("Push to Davavavo Duzeved")), this);
+    auto* title = new QLabel(localized(QStringLiteral("Push to Practice Calendar")), this);
     title->setFont(kit::font(kit::title3Size, zoom, QFont::Bold));
     layout->addWidget(title);
     auto* description = new QLabel(m_model.descriptionLine(), this);

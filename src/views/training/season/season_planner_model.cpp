@@ -122,7 +122,7 @@ QString SeasonPlannerModel::emptyMessage() const
     return localized(QStringLiteral(
         "Lay out a season: dates, meets, practice days and peak yardage. The planner assigns phases (general prep, "
         "speed endurance, race pace, taper), energy zones per day and generates every practice, then pushes them to "
-        "the Davavavo Duzeved calendar."));
+        "the Practice Calendar."));
 }
 
 QString SeasonPlannerModel::buildTitle(const SeasonPlanRecord& plan)

@@ -126,7 +126,7 @@ SeasonPlanDetail::SeasonPlanDetail(SeasonPlannerModel& model, const QUuid& planI
     m_build->setFont(controls);
     connect(m_build, &QPushButton::clicked, this, [this] { m_model.buildPlan(m_planID); });
     row->addWidget(m_build);
-    m_push = new QPushButton(localized(QStringLiteral("Push to Davavavo Duzeved…")), header);
+    m_push = new QPushButton(localized(QStringLiteral("Push to Practice Calendar…")), header);
     m_push->setObjectName(QStringLiteral("pushPlanButton"));
     m_push->setIcon(kit::symbol(QStringLiteral("calendar.badge.plus"), ink, icon));
     m_push->setFont(controls);

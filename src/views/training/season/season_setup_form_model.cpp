@@ -1,5 +1,6 @@
 #include "views/training/season/season_setup_form_model.h"
 
+#include "model/pluralized_count.h"
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/practice_calendar.h"
@@ -116,7 +117,7 @@ QDateTime SeasonSetupFormModel::onPickedDay(const QDateTime& stored, const QDate
 
 QString SeasonSetupFormModel::weeksSubtitle(const SeasonSetup& setup)
 {
-    return QString::number(setup.weekCount()) + localized(QStringLiteral(" week(s)"));
+    return pluralizedCount(setup.weekCount(), localized(QStringLiteral("week")));
 }
 
 std::vector<SeasonSetupFormModel::Card> SeasonSetupFormModel::cards() const

@@ -249,7 +249,9 @@ bool WorkoutEditorModel::applyYardageToAttendance() const
                             anySession ? localized(QStringLiteral("No athlete is present in the ")) + date
                                              + localized(QStringLiteral(" attendance sessions."))
                                        : localized(QStringLiteral("There is no attendance session on ")) + date
-                                             + u'.');
+                                             + u'.',
+                            // Nothing was done: no success check.
+                            true);
         return false;
     }
     if (!m_store.mutate(QStringLiteral("Apply Yardage"),
