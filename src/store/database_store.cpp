@@ -272,13 +272,13 @@ void DatabaseStore::discardSteps(QList<UndoEntry> steps)
 
 // ----- edits -------------------------------------------------------------------------
 
-bool DatabaseStore::mutate(const QString& actionName, const Change& change)
+bool DatabaseStore::mutate(const QString& actionName, const Change& change, const QString& typingRun)
 {
     if (refuseEditWhileReplacing())
         return false;
     TeamDatabase working = m_db;
     change(working);
-    commitEdit(actionName, std::move(working));
+    commitEdit(actionName, std::move(working), typingRun);
     return true;
 }
 
@@ -302,28 +302,37 @@ DatabaseStore::EditOutcome DatabaseStore::mutateIfChanged(const QString& actionN
     return EditOutcome::applied;
 }
 
-void DatabaseStore::commitEdit(const QString& actionName, TeamDatabase working)
+void DatabaseStore::commitEdit(const QString& actionName, TeamDatabase working, const QString& typingRun)
 {
-    TeamDatabase before = m_db;
     working.updatedAt = nowWholeSeconds();
+    const std::optional<QUuid> beforeLogID = firstImportLogID(m_db);
 
-    const std::optional<QUuid> beforeLogID = firstImportLogID(before);
-    m_undoStack.append(UndoEntry{actionName, std::move(before)});
-    // The depth is taken from the database as it was before the edit.
-    const int depth = undoDepth();
-    QList<UndoEntry> dropped;
-    if (m_undoStack.size() > depth) {
-        const qsizetype excess = m_undoStack.size() - depth;
-        dropped = m_undoStack.first(excess);
-        m_undoStack.remove(0, excess);
+    // A keystroke that goes on with the run of typing the newest step holds
+    // changes the database only: that step still holds the database as it
+    // was before the run began.
+    const bool continuesRun = !typingRun.isEmpty() && typingRun == m_typingRun && !m_undoStack.isEmpty()
+        && m_redoStack.isEmpty() && m_undoStack.last().actionName == actionName;
+    if (!continuesRun) {
+        TeamDatabase before = m_db;
+        m_undoStack.append(UndoEntry{actionName, std::move(before)});
+        // The depth is taken from the database as it was before the edit.
+        const int depth = undoDepth();
+        QList<UndoEntry> dropped;
+        if (m_undoStack.size() > depth) {
+            const qsizetype excess = m_undoStack.size() - depth;
+            dropped = m_undoStack.first(excess);
+            m_undoStack.remove(0, excess);
+        }
+        discardSteps(std::move(dropped));
+        discardSteps(std::exchange(m_redoStack, {}));
     }
-    discardSteps(std::move(dropped));
-    discardSteps(std::exchange(m_redoStack, {}));
+    m_typingRun = typingRun;
 
     m_db = std::move(working);
     ++m_revision;
     Q_EMIT databaseChanged();
-    Q_EMIT undoStacksChanged();
+    if (!continuesRun)
+        Q_EMIT undoStacksChanged();
     setDirty(true);
     scheduleAutosave();
     if (!m_isApplyingSyncChange)
@@ -339,15 +348,17 @@ bool DatabaseStore::mutateWithoutUndo(const Change& change)
     TeamDatabase working = m_db;
     change(working);
     working.updatedAt = nowWholeSeconds();
+    // Every step of the history was taken from a database without this
+    // change; stepping to one of them would silently throw the change away.
+    // The snapshots share their lists with each other and with the database,
+    // so the change copies only what it touches.
+    for (UndoEntry& entry : m_undoStack)
+        change(entry.database);
+    for (UndoEntry& entry : m_redoStack)
+        change(entry.database);
     m_db = std::move(working);
     ++m_revision;
     Q_EMIT databaseChanged();
-    // A redo step was taken from a database without this change; redoing it
-    // would silently throw the change away.
-    if (!m_redoStack.isEmpty()) {
-        discardSteps(std::exchange(m_redoStack, {}));
-        Q_EMIT undoStacksChanged();
-    }
     setDirty(true);
     scheduleAutosave();
     if (!m_isApplyingSyncChange)
@@ -390,6 +401,7 @@ void DatabaseStore::stepThroughHistory(bool forward)
     }
     UndoEntry entry = from.takeLast();
     to.append(UndoEntry{entry.actionName, m_db});
+    m_typingRun.clear();
     // The database ID is the open database's identity, not part of an edit:
     // it may have been given after the snapshot was taken (sync binds to
     // it), and stepping back must not make the database a stranger.
@@ -439,6 +451,7 @@ void DatabaseStore::scheduleImportSnapshot()
 
 void DatabaseStore::setDatabase(TeamDatabase database)
 {
+    m_typingRun.clear();
     m_db = std::move(database);
     ++m_revision;
     Q_EMIT databaseChanged();
@@ -462,6 +475,7 @@ void DatabaseStore::setDirty(bool dirty)
 
 void DatabaseStore::setUndoStacks(QList<UndoEntry> undo, QList<UndoEntry> redo)
 {
+    m_typingRun.clear();
     m_undoStack = std::move(undo);
     m_redoStack = std::move(redo);
     Q_EMIT undoStacksChanged();

@@ -7,7 +7,9 @@
 // database, the database is marked dirty and the 3-second autosave restarts.
 // Undo and redo exchange whole database snapshots; the root lists of a
 // database are shared between snapshots until changed, so a step costs little
-// more than what the edit touched.
+// more than what the edit touched. A change without undo (settings, the
+// sidebar layout, the import log) is made in every snapshot too, so that no
+// undo or redo of an earlier or later step ever takes it back.
 //
 // Files are written on one serial background queue (`writesQueue()`), one at
 // a time; a write asked for while another runs waits as pending. Whether the
@@ -162,16 +164,23 @@ public:
     // step and marks the database dirty. False when the edit was refused
     // because another database is being put in place: `change` did not run,
     // the store has posted why, and the caller must not report success.
-    [[nodiscard]] bool mutate(const QString& actionName, const Change& change);
+    //
+    // `typingRun` names the field a keystroke edits (a field of one record):
+    // edits that follow one another under the same name and the same
+    // non-empty run make one step, so that Undo takes back the whole run of
+    // typing. Any other edit, an undo or a redo ends the run.
+    [[nodiscard]] bool mutate(const QString& actionName, const Change& change, const QString& typingRun = {});
     enum class EditOutcome { refused, unchanged, applied };
     // The named edit for an import that may find everything already stored:
     // when the database comes out of `change` as it went in, no step is
     // recorded and nothing is marked dirty. Costs two encodings of the
     // database, so it is for edits that are large anyway.
     [[nodiscard]] EditOutcome mutateIfChanged(const QString& actionName, const Change& change);
-    // The same without an undo step (settings, the sidebar layout, the import
-    // log). It empties the redo stack when it runs, so that a later Redo
-    // cannot silently throw this change away. False when refused, as above.
+    // The same without an undo step, for what is not the team's data
+    // (settings, the sidebar layout, the import log). `change` also runs on
+    // every undo and redo snapshot, so that stepping through the history
+    // keeps it: it must set what it changes, not build on the values it
+    // finds, and must not throw. False when refused, as above.
     [[nodiscard]] bool mutateWithoutUndo(const Change& change);
     void undo();
     void redo();
@@ -532,8 +541,9 @@ protected:
     void setUndoStacks(QList<UndoEntry> undo, QList<UndoEntry> redo);
 
 private:
-    // Records `working` as the named step over the current database.
-    void commitEdit(const QString& actionName, TeamDatabase working);
+    // Records `working` as the named step over the current database, or as
+    // the continuation of the newest step when `typingRun` goes on with it.
+    void commitEdit(const QString& actionName, TeamDatabase working, const QString& typingRun = {});
     // Runs `work` on the writes queue (after the writes queued before it)
     // and returns once it has run; meanwhile the main thread serves its
     // events other than user input. `work` must not throw and must not touch
@@ -568,6 +578,9 @@ private:
     std::optional<StoreMessage> m_lastMessage;
     QList<UndoEntry> m_undoStack;
     QList<UndoEntry> m_redoStack;
+    // The run of typing the newest undo step holds (see `mutate`); empty when
+    // the next keystroke starts a step of its own.
+    QString m_typingRun;
     std::map<QString, qint64> m_lastOpenDroppedItems;
     QString m_pendingImportPath;
 

@@ -78,12 +78,15 @@ TEST_F(AthleteEditorViewTest, TypingIntoNotesWritesEachKeystrokeAndKeepsTheCurso
     notes->setFocus();
     test::settle(20);
     const quint64 revision = store.revision();
+    const qsizetype steps = store.undoStack().size();
     QTest::keyClicks(notes, QStringLiteral("abc"));
     test::settle(20);
     EXPECT_EQ(store.revision(), revision + 3);
     EXPECT_EQ(stored().notes, QStringLiteral("abc"));
     EXPECT_EQ(stored().lastUpdated, test::kEditClock);
-    EXPECT_FALSE(store.undoActionName().has_value());
+    // The run of typing is one step.
+    EXPECT_EQ(store.undoStack().size(), steps + 1);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Athlete"));
     EXPECT_EQ(notes->textCursor().position(), 3);
 
     // A change made elsewhere shows at once in a field that is not focused.
@@ -215,7 +218,7 @@ TEST_F(AthleteEditorViewTest, GoalRowsWriteOnCommitAndUnreadableTimeClearsTheGoa
     QTest::keyClick(time, Qt::Key_Return);
     EXPECT_EQ(stored().goals[0].time, 0);
     EXPECT_EQ(time->text(), QString());
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Goal"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Athlete"));
 }
 
 TEST_F(AthleteEditorViewTest, ChosenTabSurvivesAnotherSelection)
