@@ -452,6 +452,7 @@ void DatabaseStore::scheduleImportSnapshot()
 void DatabaseStore::setDatabase(TeamDatabase database)
 {
     m_typingRun.clear();
+    m_backupIDUnsaved = false;
     m_db = std::move(database);
     ++m_revision;
     Q_EMIT databaseChanged();

@@ -445,6 +445,16 @@ public:
     // title's SHA-256, so that every name made from it fits and two long
     // titles alike in their first bytes still differ.
     static QString safeFileTitle(const QString& title);
+    // What the backups of one database are named by: `safeFileTitle` of the
+    // title, then the first 8 characters of the database ID in brackets
+    // ("Team [1A2B3C4D]"), so that two databases of one title (a
+    // "Team.rurozu" at home and one on a stick, titles that differ only by
+    // "/" and ":") never share, prune or restore each other's backups. The
+    // title alone without an ID.
+    static QString backupFileTitle(const QString& title, const std::optional<QUuid>& databaseID);
+    // The open database's: a database without an ID is given one first,
+    // saved with the database once a backup is written under it.
+    QString backupFileTitle();
     // The backups folder: the preferences' folder when it is an absolute path
     // to an existing, writable folder; otherwise "Quorvel Backups" in the
     // Documents folder (owner-only, created when missing), with a warning
@@ -456,7 +466,10 @@ public:
     void backUpToFile();
     void writeBackupFile(const QString& path);
     // Keeps the 10 newest backups of the open database in the folder: files
-    // named exactly title, "-", 8 digits, "-", 6 digits, ".qvlbak".
+    // named exactly `backupFileTitle()`, "-", 8 digits, "-", 6 digits,
+    // ".qvlbak". Backups named by the title alone (written before the ID was
+    // part of the name) may be another database's: they are kept, and found
+    // in the folder as before.
     void pruneBackups(const QString& folder);
     // True when the first file's modification date is later than the second's.
     static bool backupFileIsNewer(const QString& a, const QString& b);
@@ -643,6 +656,12 @@ private:
 
     QString m_autosaveHeldPath;
     QString m_backupsFolderWarnedFor;
+    // The database was given its ID to name backups, and no save has been
+    // asked for since.
+    bool m_backupIDUnsaved = false;
+    // After a backup was written under that ID: the database counts as
+    // changed, so that the ID reaches its file.
+    void keepBackupID();
     bool m_recoveryOffered = false;
     bool m_alertShowing = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/time_field.h"
 
 #include "model/localization.h"
+#include "ui/field_problem.h"
 #include "ui/flow_field_tracker.h"
 #include "ui/flow_scope.h"
 #include "ui/kit_style.h"
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolTip>
 
 namespace qvl {
 
@@ -37,6 +39,13 @@ TimeField::TimeField(const QString& label, double width, QWidget* parent)
     m_model.setTextSink([this](const QString& text) {
         if (m_edit->text() != text)
             m_edit->setText(text);
+    });
+    // Text that is not a time stays in the field, marked, and the field says
+    // why at once (the time it holds is unchanged).
+    m_model.setProblemSink([this](const QString& problem) {
+        showFieldProblem(m_edit, problem);
+        if (!problem.isEmpty() && m_edit->isVisible())
+            QToolTip::showText(m_edit->mapToGlobal(QPoint(0, m_edit->height())), problem, m_edit);
     });
     connect(m_edit, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model.textChanged(text, isFocusedNow()); });

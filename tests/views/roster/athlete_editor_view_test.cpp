@@ -1,5 +1,5 @@
 // The athlete editor as the user works it, offscreen: typing writes each
-// keystroke without an undo step and keeps the cursor, showing a record with
+// keystroke (one undo step per field) and keeps the cursor, showing a record with
 // values the controls lack writes nothing, the chosen tab survives another
 // selection in the Athletes page, the goal time field's commit rule, and
 // pictures of every tab in both appearances.
@@ -12,6 +12,7 @@
 #include "model/team_database.h"
 #include "ui/appearance.h"
 #include "ui/data_window_showing_line.h"
+#include "ui/field_problem.h"
 #include "ui/optional_date_picker.h"
 #include "ui/time_field.h"
 #include "ui/ui_scale.h"
@@ -198,7 +199,7 @@ TEST_F(AthleteEditorViewTest, ActiveSwitchAndDeriveButtonFollowTheRecord)
     EXPECT_TRUE(view.ageStepper()->isEnabled());
 }
 
-TEST_F(AthleteEditorViewTest, GoalRowsWriteOnCommitAndUnreadableTimeClearsTheGoal)
+TEST_F(AthleteEditorViewTest, GoalRowsWriteOnCommitAndUnreadableTimeKeepsTheGoal)
 {
     load();
     AthleteEditor& view = open();
@@ -213,11 +214,20 @@ TEST_F(AthleteEditorViewTest, GoalRowsWriteOnCommitAndUnreadableTimeClearsTheGoa
     EXPECT_EQ(stored().goals[0].time, 0); // nothing until the commit
     QTest::keyClick(time, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(stored().goals[0].time, 65.3);
+    // Text that is not a time keeps the goal's time: the field keeps it,
+    // marked, and says why.
     time->selectAll();
     QTest::keyClicks(time, QStringLiteral("soon"));
     QTest::keyClick(time, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(stored().goals[0].time, 65.3);
+    EXPECT_EQ(time->text(), QStringLiteral("soon"));
+    EXPECT_TRUE(fieldProblem(time).contains(QStringLiteral("1:05.30"))) << fieldProblem(time).toStdString();
+    time->selectAll();
+    QTest::keyClicks(time, QStringLiteral("NT"));
+    QTest::keyClick(time, Qt::Key_Return);
     EXPECT_EQ(stored().goals[0].time, 0);
     EXPECT_EQ(time->text(), QString());
+    EXPECT_TRUE(fieldProblem(time).isEmpty());
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Athlete"));
 }
 

@@ -1,6 +1,6 @@
 // The coaches of a team over a real store: the head-coach rule, adding and
-// removing with their undo names and questions, cell edits without undo
-// steps, and the certification line read and written back.
+// removing with their undo names and questions, cell edits as one undo
+// step per field, and the certification line read and written back.
 
 #include "teams_fixture.h"
 

@@ -1,5 +1,5 @@
 // The team editor model over a real store: the code rule, the pickers'
-// choices, field edits written in place without undo steps, and values the
+// choices, field edits written in place as named undo steps, and values the
 // controls cannot show kept as they are.
 
 #include "teams_fixture.h"
