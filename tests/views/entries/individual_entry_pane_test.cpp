@@ -233,7 +233,7 @@ TEST_F(IndividualEntryPaneTest, AClickIntoAnotherRowsTimeFieldGoesIntoThatField)
         EXPECT_TRUE(second->hasFocus());
         EXPECT_EQ(at(), (FlowFocus{athlete(1), IndividualEntryColumn::customTime}));
         second->selectAll();
-        test::typeText(QStringLiteral("59"));
+        test::typeText(QStringLiteral("59.00"));
         test::press(Qt::Key_Return);
         test::processFor(30);
         EXPECT_EQ(storedEntry(athlete(1))->customTime, std::optional<double>(59.0));

@@ -142,9 +142,12 @@ TEST_F(MeetEditorModelTest, DeletedMeetReadsAsBlankAndTakesNoEdits)
 
 // ----- Setup ----------------------------------------------------------------------------------
 
-TEST_F(MeetEditorModelTest, SetupWritesWithoutUndoAndStoresTextAsTyped)
+TEST_F(MeetEditorModelTest, SetupWritesNamedStepsAndStoresTextAsTyped)
 {
     MeetSetupModel setup(*editor);
+    const QString before = current().name;
+    const qsizetype steps = store.undoStack().size();
+    setup.setText(&Meet::name, QStringLiteral(" w"));
     setup.setText(&Meet::name, QStringLiteral(" winter open "));
     setup.setText(&Meet::state, QStringLiteral("ma"));
     setup.setMasters(true);
@@ -153,9 +156,18 @@ TEST_F(MeetEditorModelTest, SetupWritesWithoutUndoAndStoresTextAsTyped)
     EXPECT_EQ(current().state, QStringLiteral("ma"));
     EXPECT_TRUE(current().isMasters);
     EXPECT_EQ(current().courseMode.raw, QStringLiteral("SYL"));
-    EXPECT_EQ(store.undoActionName(), std::nullopt);
-    store.undo();
-    EXPECT_EQ(current().name, QStringLiteral(" winter open ")) << "a typed name is not an undo step";
+    // The name typed key by key is one step; each other field one more.
+    EXPECT_EQ(store.undoStack().size(), steps + 4);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Meet"));
+    // A blank name is refused, whatever the white space.
+    for (const QString& blank : {QString(), QStringLiteral("  "), QStringLiteral("\t")})
+        EXPECT_FALSE(setup.setText(&Meet::name, blank));
+    EXPECT_TRUE(setup.setText(&Meet::city, QString()));
+    EXPECT_EQ(current().name, QStringLiteral(" winter open "));
+    EXPECT_EQ(store.undoStack().size(), steps + 4);
+    for (int i = 0; i < 4; ++i)
+        store.undo();
+    EXPECT_EQ(current().name, before);
     EXPECT_EQ(current().id, meet.id) << "only the edited meet changes";
     EXPECT_EQ(store.db().meets.first().name, QStringLiteral("Before"));
 }

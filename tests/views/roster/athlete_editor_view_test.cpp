@@ -222,6 +222,7 @@ TEST_F(AthleteEditorViewTest, GoalRowsWriteOnCommitAndUnreadableTimeKeepsTheGoal
     EXPECT_DOUBLE_EQ(stored().goals[0].time, 65.3);
     EXPECT_EQ(time->text(), QStringLiteral("soon"));
     EXPECT_TRUE(fieldProblem(time).contains(QStringLiteral("1:05.30"))) << fieldProblem(time).toStdString();
+    test::saveScreenshot(view, QStringLiteral("roster/athlete-goal-time-not-a-time"));
     time->selectAll();
     QTest::keyClicks(time, QStringLiteral("NT"));
     QTest::keyClick(time, Qt::Key_Return);
@@ -229,6 +230,44 @@ TEST_F(AthleteEditorViewTest, GoalRowsWriteOnCommitAndUnreadableTimeKeepsTheGoal
     EXPECT_EQ(time->text(), QString());
     EXPECT_TRUE(fieldProblem(time).isEmpty());
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Athlete"));
+}
+
+// A blank last name is never stored: the field is marked and says why while
+// it is blank, and shows the stored name again once left.
+TEST_F(AthleteEditorViewTest, ABlankLastNameIsMarkedAndNotStored)
+{
+    load();
+    AthleteEditor& view = open();
+    QLineEdit* last = view.lineEdit(QStringLiteral("Last"));
+    ASSERT_TRUE(last);
+    const QString stored = this->stored().lastName;
+    ASSERT_FALSE(stored.isEmpty());
+    const qsizetype steps = store.undoStack().size();
+    last->setFocus();
+    test::settle(20);
+    last->selectAll();
+    QTest::keyClick(last, Qt::Key_Backspace);
+    test::settle(20);
+    EXPECT_EQ(this->stored().lastName, stored);
+    EXPECT_EQ(last->text(), QString());
+    EXPECT_EQ(fieldProblem(last), QStringLiteral("An athlete needs a last name."));
+    EXPECT_EQ(store.undoStack().size(), steps);
+    test::saveScreenshot(view, QStringLiteral("roster/athlete-blank-last-name"));
+
+    // Typing a name takes the mark off and stores it.
+    QTest::keyClicks(last, QStringLiteral("Moss"));
+    EXPECT_EQ(this->stored().lastName, QStringLiteral("Moss"));
+    EXPECT_TRUE(fieldProblem(last).isEmpty());
+
+    // Left blank, the field shows the stored name again.
+    last->selectAll();
+    QTest::keyClick(last, Qt::Key_Backspace);
+    EXPECT_FALSE(fieldProblem(last).isEmpty());
+    view.lineEdit(QStringLiteral("First"))->setFocus();
+    test::settle(20);
+    EXPECT_EQ(last->text(), QStringLiteral("Moss"));
+    EXPECT_TRUE(fieldProblem(last).isEmpty());
+    EXPECT_EQ(this->stored().lastName, QStringLiteral("Moss"));
 }
 
 TEST_F(AthleteEditorViewTest, ChosenTabSurvivesAnotherSelection)

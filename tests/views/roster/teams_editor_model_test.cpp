@@ -180,6 +180,17 @@ TEST_F(TeamEditorModelTest, FieldEditsAreNamedStepsThatAnEarlierUndoLeavesAlone)
     EXPECT_EQ(storedSharks().name, QStringLiteral("Sharks Swim Club"));
 }
 
+TEST_F(TeamEditorModelTest, ABlankTeamNameIsRefused)
+{
+    for (const QString& blank : {QString(), QStringLiteral(" "), QStringLiteral("\t\n")}) {
+        EXPECT_FALSE(model.setText(&Team::name, blank));
+        EXPECT_EQ(storedSharks().name, QStringLiteral("Sharks"));
+    }
+    EXPECT_TRUE(model.setText(&Team::shortName, QString()));
+    EXPECT_TRUE(model.setText(&Team::name, QStringLiteral("S")));
+    EXPECT_EQ(storedSharks().name, QStringLiteral("S"));
+}
+
 TEST_F(TeamEditorModelTest, AGoneTeamReadsAsADefaultTeamAndWritesNothing)
 {
     TeamEditorModel gone(store, QUuid::createUuid());

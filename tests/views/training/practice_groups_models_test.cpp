@@ -240,6 +240,22 @@ protected:
     }
 };
 
+TEST_F(PracticeGroupEditorTest, ABlankNameIsRefusedAndTypingIsOneStep)
+{
+    PracticeGroupEditorModel editor(store, g.id);
+    const QString before = editor.group().name;
+    for (const QString& blank : {QString(), QStringLiteral("  ")})
+        EXPECT_FALSE(editor.setName(blank));
+    EXPECT_EQ(editor.group().name, before);
+    const qsizetype steps = store.undoStack().size();
+    EXPECT_TRUE(editor.setName(QStringLiteral("S")));
+    EXPECT_TRUE(editor.setName(QStringLiteral("Sprint")));
+    EXPECT_EQ(store.undoStack().size(), steps + 1);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Practice Group"));
+    store.undo();
+    EXPECT_EQ(editor.group().name, before);
+}
+
 TEST_F(PracticeGroupEditorTest, VisibleAthletesFollowTeamStatusSearchAndMembersOnly)
 {
     PracticeGroupEditorModel editor(store, g.id);

@@ -154,6 +154,9 @@ bool PracticeGroupEditorModel::update(const std::function<void(PracticeGroup&)>&
 
 bool PracticeGroupEditorModel::setName(const QString& name)
 {
+    // The name tells groups apart wherever one is picked: never stored blank.
+    if (name.trimmed().isEmpty())
+        return false;
     return update([&](PracticeGroup& g) { g.name = name; });
 }
 

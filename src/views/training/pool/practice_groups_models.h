@@ -77,6 +77,7 @@ public:
     // step); nothing is written for a group that is gone or a value that
     // changes nothing.
     bool update(const std::function<void(PracticeGroup&)>& change);
+    // False, and nothing written, for a blank name.
     bool setName(const QString& name);
     bool setCanonicalGroup(TrainingGroup group);
     bool setTeamID(const std::optional<QUuid>& teamID);
