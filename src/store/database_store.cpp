@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QThread>
@@ -348,14 +349,7 @@ bool DatabaseStore::mutateWithoutUndo(const Change& change)
     TeamDatabase working = m_db;
     change(working);
     working.updatedAt = nowWholeSeconds();
-    // Every step of the history was taken from a database without this
-    // change; stepping to one of them would silently throw the change away.
-    // The snapshots share their lists with each other and with the database,
-    // so the change copies only what it touches.
-    for (UndoEntry& entry : m_undoStack)
-        change(entry.database);
-    for (UndoEntry& entry : m_redoStack)
-        change(entry.database);
+    carryIntoHistory(m_db, working);
     m_db = std::move(working);
     ++m_revision;
     Q_EMIT databaseChanged();
@@ -365,6 +359,64 @@ bool DatabaseStore::mutateWithoutUndo(const Change& change)
         Q_EMIT localChange();
     applyImportSnapshotRule(beforeLogID);
     return true;
+}
+
+void DatabaseStore::carryIntoHistory(const TeamDatabase& before, const TeamDatabase& after)
+{
+    // Every step of the history was taken from a database without this
+    // change; stepping to one of them would silently throw it away. What a
+    // change without undo is for (the name, the settings, the import log) is
+    // made in every step as it is now; the steps' records are never touched.
+    const bool name = before.name != after.name;
+    const bool log = before.importLog != after.importLog;
+    bool wholePreferences = false;
+    QJsonObject setPreferences;
+    QStringList clearedPreferences;
+    if (!(before.preferences == after.preferences)) {
+        // Only the settings that changed: a step's own setting (an undoable
+        // "Set Default NCAA Division") stays the step's.
+        try {
+            const QJsonObject was = before.preferences.toJson().toObject();
+            const QJsonObject is = after.preferences.toJson().toObject();
+            for (auto it = is.constBegin(); it != is.constEnd(); ++it) {
+                if (was.value(it.key()) != it.value())
+                    setPreferences.insert(it.key(), it.value());
+            }
+            for (auto it = was.constBegin(); it != was.constEnd(); ++it) {
+                if (!is.contains(it.key()))
+                    clearedPreferences.append(it.key());
+            }
+            wholePreferences = !(Preferences::fromJson(is) == after.preferences);
+        } catch (const Error&) {
+            wholePreferences = true;
+        }
+    }
+    if (!name && !log && !wholePreferences && setPreferences.isEmpty() && clearedPreferences.isEmpty())
+        return;
+    const auto carry = [&](TeamDatabase& step) {
+        if (name)
+            step.name = after.name;
+        if (log)
+            step.importLog = after.importLog;
+        if (wholePreferences) {
+            step.preferences = after.preferences;
+        } else if (!setPreferences.isEmpty() || !clearedPreferences.isEmpty()) {
+            try {
+                QJsonObject settings = step.preferences.toJson().toObject();
+                for (auto it = setPreferences.constBegin(); it != setPreferences.constEnd(); ++it)
+                    settings.insert(it.key(), it.value());
+                for (const QString& key : std::as_const(clearedPreferences))
+                    settings.remove(key);
+                step.preferences = Preferences::fromJson(settings);
+            } catch (const Error&) {
+                step.preferences = after.preferences;
+            }
+        }
+    };
+    for (UndoEntry& entry : m_undoStack)
+        carry(entry.database);
+    for (UndoEntry& entry : m_redoStack)
+        carry(entry.database);
 }
 
 void DatabaseStore::applyImportSnapshotRule(const std::optional<QUuid>& before)

@@ -8,8 +8,8 @@
 // Undo and redo exchange whole database snapshots; the root lists of a
 // database are shared between snapshots until changed, so a step costs little
 // more than what the edit touched. A change without undo (settings, the
-// sidebar layout, the import log) is made in every snapshot too, so that no
-// undo or redo of an earlier or later step ever takes it back.
+// sidebar layout, the import log, the name) is made in every snapshot too, so
+// that no undo or redo of an earlier or later step ever takes it back.
 //
 // Files are written on one serial background queue (`writesQueue()`), one at
 // a time; a write asked for while another runs waits as pending. Whether the
@@ -177,10 +177,11 @@ public:
     // database, so it is for edits that are large anyway.
     [[nodiscard]] EditOutcome mutateIfChanged(const QString& actionName, const Change& change);
     // The same without an undo step, for what is not the team's data
-    // (settings, the sidebar layout, the import log). `change` also runs on
-    // every undo and redo snapshot, so that stepping through the history
-    // keeps it: it must set what it changes, not build on the values it
-    // finds, and must not throw. False when refused, as above.
+    // (settings, the sidebar layout, the import log, the database's name).
+    // What it changes of those is made in every undo and redo step too, so
+    // that no undo or redo takes it back; a change of records made this way
+    // (a test loading a database) is not carried into the history. False
+    // when refused, as above.
     [[nodiscard]] bool mutateWithoutUndo(const Change& change);
     void undo();
     void redo();
@@ -554,6 +555,9 @@ protected:
     void setUndoStacks(QList<UndoEntry> undo, QList<UndoEntry> redo);
 
 private:
+    // Makes the name, settings and import log that `after` changed from
+    // `before` the same in every step of the history.
+    void carryIntoHistory(const TeamDatabase& before, const TeamDatabase& after);
     // Records `working` as the named step over the current database, or as
     // the continuation of the newest step when `typingRun` goes on with it.
     void commitEdit(const QString& actionName, TeamDatabase working, const QString& typingRun = {});

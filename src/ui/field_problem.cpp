@@ -1,5 +1,6 @@
 #include "ui/field_problem.h"
 
+#include <QToolTip>
 #include <QVariant>
 #include <QWidget>
 
@@ -38,6 +39,9 @@ void showFieldProblem(QWidget* field, const QString& why)
     field->setAccessibleDescription(why);
     field->setStyleSheet(field->property(field_problem::kOwnStyle).toString()
                          + QStringLiteral("\nQLineEdit { border: 2px solid #dc2626; border-radius: 3px; }"));
+    // Said at once, below the field, not only when the pointer rests on it.
+    if (field->isVisible())
+        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), why, field);
 }
 
 QString fieldProblem(const QWidget* field)

@@ -1,8 +1,9 @@
 #pragma once
 
 // The mark of a field whose text was not taken (a blank name, a time that
-// cannot be read): a red frame, and the reason as the field's tooltip and
-// accessible description, so that the user sees which field and why. The
+// cannot be read): a red frame, and the reason shown below the field at once
+// and kept as its tooltip and accessible description, so that the user sees
+// which field and why. The
 // stored value is left as it was; the field keeps what was typed until it is
 // put right or shows the stored value again. Main thread only.
 

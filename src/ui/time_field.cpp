@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolTip>
 
 namespace qvl {
 
@@ -42,11 +41,7 @@ TimeField::TimeField(const QString& label, double width, QWidget* parent)
     });
     // Text that is not a time stays in the field, marked, and the field says
     // why at once (the time it holds is unchanged).
-    m_model.setProblemSink([this](const QString& problem) {
-        showFieldProblem(m_edit, problem);
-        if (!problem.isEmpty() && m_edit->isVisible())
-            QToolTip::showText(m_edit->mapToGlobal(QPoint(0, m_edit->height())), problem, m_edit);
-    });
+    m_model.setProblemSink([this](const QString& problem) { showFieldProblem(m_edit, problem); });
     connect(m_edit, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model.textChanged(text, isFocusedNow()); });
     connect(m_edit, &QLineEdit::returnPressed, this, [this] { m_model.submit(); });

@@ -215,6 +215,20 @@ TEST_F(DatabaseStoreTest, AChangeWithoutUndoStaysThroughEveryUndoAndRedo)
     EXPECT_EQ(store.db().name, QStringLiteral("Typed Name"));
     EXPECT_EQ(store.db().preferences.backupReminderDays, 3);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Athlete"));
+
+    // A setting a named step changed stays that step's: its undo takes back
+    // that setting alone, and a change of records without undo (a database
+    // loaded in place) is not carried into the history.
+    EXPECT_TRUE(store.mutate(QStringLiteral("Set Default NCAA Division"),
+                             [](TeamDatabase& db) { db.preferences.defaultNCAADivision = QStringLiteral("D2"); }));
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
+        db.preferences.backupReminderDays = 4;
+        db.athletes.append(athleteNamed(QStringLiteral("Loaded")));
+    }));
+    store.undo();
+    EXPECT_NE(store.db().preferences.defaultNCAADivision, std::optional<QString>(QStringLiteral("D2")));
+    EXPECT_EQ(store.db().preferences.backupReminderDays, 4);
+    EXPECT_EQ(lastNames(store.db()), QStringList{QStringLiteral("Ames")});
 }
 
 // Keystrokes in one field make one step; anything else in between, another

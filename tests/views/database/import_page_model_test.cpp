@@ -106,9 +106,10 @@ TEST_F(ImportPageModelTest, FinishedImportIsShownLoggedAnnouncedAndUndoneWhole)
     EXPECT_EQ(store.undoStack().size(), 1);
     EXPECT_TRUE(store.isImportSnapshotScheduled());
 
+    // The import is undone; its log entry, kept without undo, stays.
     store.undo();
     EXPECT_TRUE(store.db().meets.isEmpty());
-    EXPECT_TRUE(store.db().importLog.isEmpty());
+    EXPECT_EQ(store.db().importLog.size(), 1);
 }
 
 TEST_F(ImportPageModelTest, RefusedFileLeavesNoStepNoEntryAndThePreviousReport)

@@ -333,7 +333,7 @@ TEST_F(MeetEditorModelTest, RemoveSessionRenumbersNothing)
     EXPECT_EQ(current().sessions[1], removed);
 }
 
-TEST_F(MeetEditorModelTest, UndoAddSessionAlsoTakesLaterFieldEdits)
+TEST_F(MeetEditorModelTest, SessionFieldEditsAreStepsOfTheirOwnAfterAddSession)
 {
     SessionsModel sessions(*editor);
     sessions.addSession();
@@ -344,6 +344,9 @@ TEST_F(MeetEditorModelTest, UndoAddSessionAlsoTakesLaterFieldEdits)
     });
     EXPECT_EQ(editor->session(id).name, QStringLiteral("Finals"));
     EXPECT_EQ(editor->session(id).maxIndividual, 1);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Meet"));
+    store.undo();
+    EXPECT_EQ(editor->session(id).name, QString()) << "the field edits are undone, not lost with the Add Session";
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Session"));
     store.undo();
     EXPECT_TRUE(current().sessions.empty());
@@ -392,7 +395,6 @@ TEST_F(MeetEditorModelTest, LimitLabelsAndStops)
     // An imported limit beyond the range is shown as stored.
     edit([](Meet& m) { m.eligibility.maxIndividualEntries = 35; });
     EXPECT_EQ(model.label(Limit::maxIndividual), QStringLiteral("Max individual: 35"));
-    EXPECT_TRUE(store.undoStack().isEmpty());
 }
 
 TEST_F(MeetEditorModelTest, RulesAndTheMeetTypeLabel)
@@ -413,7 +415,7 @@ TEST_F(MeetEditorModelTest, RulesAndTheMeetTypeLabel)
     EXPECT_EQ(current().eligibility.fudgeFactorPercent, 150);
     EXPECT_FALSE(model.setFudgeFactorText(QStringLiteral("inf"), QLocale::c()));
     EXPECT_EQ(current().eligibility.fudgeFactorPercent, 150);
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Meet"));
 }
 
 TEST_F(MeetEditorModelTest, UseTimesSinceStoresNowEachTimeItIsSwitchedOn)
@@ -474,7 +476,7 @@ TEST_F(MeetEditorModelTest, FeeTextsFollowTheLocaleWithTheDollarSign)
     }
 }
 
-TEST_F(MeetEditorModelTest, FeesAreStoredWithoutUndoAndCustomAmountsSurviveHiding)
+TEST_F(MeetEditorModelTest, FeesAreStoredAsStepsAndCustomAmountsSurviveHiding)
 {
     EligibilityFeesModel model(*editor);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -490,7 +492,7 @@ TEST_F(MeetEditorModelTest, FeesAreStoredWithoutUndoAndCustomAmountsSurviveHidin
     model.setUseCustomFees(true);
     EXPECT_EQ(model.feeText(Fee::customRelay, english), QStringLiteral("$9.75"));
     EXPECT_EQ(current().fees.relayEvent, 0);
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Meet"));
 }
 
 } // namespace
