@@ -273,7 +273,7 @@ TEST_F(PracticeGroupEditorTest, VisibleAthletesFollowTeamStatusSearchAndMembersO
     EXPECT_EQ(visible(editor), QStringList{"Dunn"});
     EXPECT_EQ(editor.group().athleteIDs.size(), 2u);
     EXPECT_EQ(editor.athletesHeader(), QStringLiteral("Athletes (2)"));
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Marker"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Practice Group"));
 
     ASSERT_TRUE(editor.setTeamID(lions.id));
     editor.membersOnly = true;
@@ -293,7 +293,7 @@ TEST_F(PracticeGroupEditorTest, TickingRemovesEveryOccurrenceAndAppends)
     ASSERT_TRUE(editor.setMember(baker.id, true));
     EXPECT_EQ(editor.group().athleteIDs, (std::vector<QUuid>{ellis.id, cole.id, baker.id}));
     EXPECT_TRUE(editor.isMember(baker.id));
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Marker"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Practice Group"));
 }
 
 TEST_F(PracticeGroupEditorTest, RosterGroupAppendsActiveTeamAthletesInNameOrder)
