@@ -170,7 +170,7 @@ TEST_F(SetTemplateEditorModelTest, TypingAfterUndoEndsRedo)
 // "Add Line" and "Remove Line" are steps of the whole database, and field
 // edits take none: undoing the step also takes back every edit typed after
 // it, and only those.
-TEST_F(SetTemplateEditorModelTest, UndoingALineStepTakesBackTheFieldEditsAfterIt)
+TEST_F(SetTemplateEditorModelTest, FieldEditsAfterALineStepAreUndoneBeforeIt)
 {
     SetTemplateEditorModel m(store, record.id);
     m.setNotes(QStringLiteral("before the step"));
