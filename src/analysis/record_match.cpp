@@ -75,13 +75,6 @@ std::optional<qint64> boardOf(const SwimResult& r, const DatabaseIndex& index)
     return std::nullopt;
 }
 
-bool sameBand(qint64 a, qint64 b, qint64 limit, bool upper)
-{
-    if (upper)
-        return a == b || (a >= limit && b >= limit);
-    return a == b || (a <= limit && b <= limit);
-}
-
 bool rowFits(const RecordRow& row, const SwimResult& r, qint64 age, const std::optional<qint64>& board)
 {
     if (r.isDiving()) {
@@ -92,8 +85,15 @@ bool rowFits(const RecordRow& row, const SwimResult& r, qint64 age, const std::o
     } else if (row.distance != r.distance) {
         return false;
     }
-    if (r.isRelay)
-        return sameBand(row.lowAge, r.lowAge, 0, false) && sameBand(row.highAge, r.highAge, 99, true);
+    if (r.isRelay) {
+        // A relay counts for every row whose ages hold its own, as a swim
+        // counts for every row its swimmer's age fits: an 8 & under relay
+        // also holds the open record. A high age of 99 and over is open, and
+        // so is none at all (0), as school files write open relays.
+        const qint64 relayHigh = r.highAge <= 0 || r.highAge >= 99 ? 109 : r.highAge;
+        const qint64 rowHigh = row.highAge >= 99 ? 109 : row.highAge;
+        return std::max<qint64>(row.lowAge, 0) <= std::max<qint64>(r.lowAge, 0) && relayHigh <= rowHigh;
+    }
     if (row.lowAge > 0 && age < row.lowAge)
         return false;
     if (row.highAge < 99 && age > row.highAge)

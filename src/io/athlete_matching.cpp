@@ -426,7 +426,10 @@ std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, Athlet
                                           const std::optional<QUuid>& presetID)
 {
     if (const auto matched = matchImportedAthlete(athlete, options, index)) {
-        report.athletesMatched += 1;
+        if (!index.addedByImport.contains(*matched) && !index.countedAsMatched.contains(*matched)) {
+            index.countedAsMatched.insert(*matched);
+            report.athletesMatched += 1;
+        }
         for (Athlete& a : db.athletes) {
             if (a.id != *matched)
                 continue;
@@ -468,6 +471,7 @@ std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, Athlet
         a.teamID = athlete.teamID ? athlete.teamID : options.assignTeamID;
         db.athletes.append(a);
         addToAthleteMatchIndex(a, index);
+        index.addedByImport.insert(a.id);
         report.athletesAdded += 1;
         return a.id;
     }

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -48,6 +49,11 @@ struct AthleteMatchIndex {
     // Normalised last name -> ids, so the fallback scan (which needs an equal
     // last name) visits only the stubs that can pass.
     QHash<QString, std::vector<QUuid>> byLastName;
+    // The athletes the import added, and those of the database it counted as
+    // matched: "matched" counts each athlete the database held before the
+    // import once, however many swims of the file name it.
+    QSet<QUuid> addedByImport;
+    QSet<QUuid> countedAsMatched;
 };
 
 // An athlete as a file gives it.

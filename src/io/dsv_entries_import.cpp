@@ -587,9 +587,13 @@ Outcome apply(const dsv::Document& source, const QUuid& meetID, const QUuid& tea
                 g = otherGender(g);
         }
         if (found) {
-            if (!claimed.contains(*found))
+            // Each athlete of the database counts once, however many rows
+            // name it; one this file added is never "matched" (it is claimed
+            // from the row that added it).
+            if (!claimed.contains(*found)) {
                 claimed.insert(*found, identity);
-            outcome.swimmersMatched += 1;
+                outcome.swimmersMatched += 1;
+            }
             for (Athlete& a : db.athletes) {
                 if (a.id != *found)
                     continue;

@@ -238,14 +238,19 @@ void reportExportResult(DatabaseStore& store, const std::optional<QString>& save
 {
     if (!savedPath)
         return;
+    const DecimalCommaSwitch commaSwitch;
     if (dsvFilesWritten)
         noteDSVFilesUsed();
+    // The first DSV file under "Automatic" switches every time shown to
+    // decimal commas: the coach is told so, with the export, once.
     const QString fileName = QFileInfo(*savedPath).fileName();
+    const QString shownName = commaSwitch.happened() ? fileName + QStringLiteral("\n") + DecimalCommaSwitch::notice()
+                                                     : fileName;
     if (warnings.isEmpty()) {
-        store.postMessage(QStringLiteral("Exported"), fileName);
+        store.postMessage(QStringLiteral("Exported"), shownName);
         return;
     }
-    QStringList pieces{fileName};
+    QStringList pieces{shownName};
     pieces += warnings;
     store.showError(QStringLiteral("Exported \u2014 please check"), pieces.join(QStringLiteral("\n\n")));
 }

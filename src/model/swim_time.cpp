@@ -307,6 +307,12 @@ bool usesDecimalComma()
     return comma;
 }
 
+QString DecimalCommaSwitch::notice()
+{
+    return localized(QStringLiteral("Times now show decimal commas because DSV files were used \u2014 "
+                                    "Preferences \u25B8 Time format"));
+}
+
 void noteDSVFilesUsed()
 {
     UserDefaults& defaults = UserDefaults::standard();

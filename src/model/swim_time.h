@@ -56,6 +56,22 @@ bool decimalCommaRule(const QString& setting, const std::optional<QString>& loca
 // drops the cached decision. Any thread.
 void noteDSVFilesUsed();
 
+// Watches, over some work (an import, an export), whether the times shown
+// switch to decimal commas: the first DSV file used under "Automatic" does
+// that, and the coach is told so once, with where to change it.
+class DecimalCommaSwitch {
+public:
+    DecimalCommaSwitch() : m_before(usesDecimalComma()) {}
+    // True when times showed points before the work and show commas now.
+    bool happened() const { return !m_before && usesDecimalComma(); }
+    // "Times now show decimal commas because DSV files were used —
+    // Preferences ▸ Time format", translated.
+    static QString notice();
+
+private:
+    bool m_before;
+};
+
 // Cleans the splits (invalid entries become 0) and fits the final time in.
 // With a `count` of at least the list's length, the list is padded with 0 to
 // `count` entries and a valid final time becomes the last one. Otherwise a

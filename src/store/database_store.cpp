@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QThread>
@@ -272,13 +273,13 @@ void DatabaseStore::discardSteps(QList<UndoEntry> steps)
 
 // ----- edits -------------------------------------------------------------------------
 
-bool DatabaseStore::mutate(const QString& actionName, const Change& change)
+bool DatabaseStore::mutate(const QString& actionName, const Change& change, const QString& typingRun)
 {
     if (refuseEditWhileReplacing())
         return false;
     TeamDatabase working = m_db;
     change(working);
-    commitEdit(actionName, std::move(working));
+    commitEdit(actionName, std::move(working), typingRun);
     return true;
 }
 
@@ -302,28 +303,37 @@ DatabaseStore::EditOutcome DatabaseStore::mutateIfChanged(const QString& actionN
     return EditOutcome::applied;
 }
 
-void DatabaseStore::commitEdit(const QString& actionName, TeamDatabase working)
+void DatabaseStore::commitEdit(const QString& actionName, TeamDatabase working, const QString& typingRun)
 {
-    TeamDatabase before = m_db;
     working.updatedAt = nowWholeSeconds();
+    const std::optional<QUuid> beforeLogID = firstImportLogID(m_db);
 
-    const std::optional<QUuid> beforeLogID = firstImportLogID(before);
-    m_undoStack.append(UndoEntry{actionName, std::move(before)});
-    // The depth is taken from the database as it was before the edit.
-    const int depth = undoDepth();
-    QList<UndoEntry> dropped;
-    if (m_undoStack.size() > depth) {
-        const qsizetype excess = m_undoStack.size() - depth;
-        dropped = m_undoStack.first(excess);
-        m_undoStack.remove(0, excess);
+    // A keystroke that goes on with the run of typing the newest step holds
+    // changes the database only: that step still holds the database as it
+    // was before the run began.
+    const bool continuesRun = !typingRun.isEmpty() && typingRun == m_typingRun && !m_undoStack.isEmpty()
+        && m_redoStack.isEmpty() && m_undoStack.last().actionName == actionName;
+    if (!continuesRun) {
+        TeamDatabase before = m_db;
+        m_undoStack.append(UndoEntry{actionName, std::move(before)});
+        // The depth is taken from the database as it was before the edit.
+        const int depth = undoDepth();
+        QList<UndoEntry> dropped;
+        if (m_undoStack.size() > depth) {
+            const qsizetype excess = m_undoStack.size() - depth;
+            dropped = m_undoStack.first(excess);
+            m_undoStack.remove(0, excess);
+        }
+        discardSteps(std::move(dropped));
+        discardSteps(std::exchange(m_redoStack, {}));
     }
-    discardSteps(std::move(dropped));
-    discardSteps(std::exchange(m_redoStack, {}));
+    m_typingRun = typingRun;
 
     m_db = std::move(working);
     ++m_revision;
     Q_EMIT databaseChanged();
-    Q_EMIT undoStacksChanged();
+    if (!continuesRun)
+        Q_EMIT undoStacksChanged();
     setDirty(true);
     scheduleAutosave();
     if (!m_isApplyingSyncChange)
@@ -339,21 +349,74 @@ bool DatabaseStore::mutateWithoutUndo(const Change& change)
     TeamDatabase working = m_db;
     change(working);
     working.updatedAt = nowWholeSeconds();
+    carryIntoHistory(m_db, working);
     m_db = std::move(working);
     ++m_revision;
     Q_EMIT databaseChanged();
-    // A redo step was taken from a database without this change; redoing it
-    // would silently throw the change away.
-    if (!m_redoStack.isEmpty()) {
-        discardSteps(std::exchange(m_redoStack, {}));
-        Q_EMIT undoStacksChanged();
-    }
     setDirty(true);
     scheduleAutosave();
     if (!m_isApplyingSyncChange)
         Q_EMIT localChange();
     applyImportSnapshotRule(beforeLogID);
     return true;
+}
+
+void DatabaseStore::carryIntoHistory(const TeamDatabase& before, const TeamDatabase& after)
+{
+    // Every step of the history was taken from a database without this
+    // change; stepping to one of them would silently throw it away. What a
+    // change without undo is for (the name, the settings, the import log) is
+    // made in every step as it is now; the steps' records are never touched.
+    const bool name = before.name != after.name;
+    const bool log = before.importLog != after.importLog;
+    bool wholePreferences = false;
+    QJsonObject setPreferences;
+    QStringList clearedPreferences;
+    if (!(before.preferences == after.preferences)) {
+        // Only the settings that changed: a step's own setting (an undoable
+        // "Set Default NCAA Division") stays the step's.
+        try {
+            const QJsonObject was = before.preferences.toJson().toObject();
+            const QJsonObject is = after.preferences.toJson().toObject();
+            for (auto it = is.constBegin(); it != is.constEnd(); ++it) {
+                if (was.value(it.key()) != it.value())
+                    setPreferences.insert(it.key(), it.value());
+            }
+            for (auto it = was.constBegin(); it != was.constEnd(); ++it) {
+                if (!is.contains(it.key()))
+                    clearedPreferences.append(it.key());
+            }
+            wholePreferences = !(Preferences::fromJson(is) == after.preferences);
+        } catch (const Error&) {
+            wholePreferences = true;
+        }
+    }
+    if (!name && !log && !wholePreferences && setPreferences.isEmpty() && clearedPreferences.isEmpty())
+        return;
+    const auto carry = [&](TeamDatabase& step) {
+        if (name)
+            step.name = after.name;
+        if (log)
+            step.importLog = after.importLog;
+        if (wholePreferences) {
+            step.preferences = after.preferences;
+        } else if (!setPreferences.isEmpty() || !clearedPreferences.isEmpty()) {
+            try {
+                QJsonObject settings = step.preferences.toJson().toObject();
+                for (auto it = setPreferences.constBegin(); it != setPreferences.constEnd(); ++it)
+                    settings.insert(it.key(), it.value());
+                for (const QString& key : std::as_const(clearedPreferences))
+                    settings.remove(key);
+                step.preferences = Preferences::fromJson(settings);
+            } catch (const Error&) {
+                step.preferences = after.preferences;
+            }
+        }
+    };
+    for (UndoEntry& entry : m_undoStack)
+        carry(entry.database);
+    for (UndoEntry& entry : m_redoStack)
+        carry(entry.database);
 }
 
 void DatabaseStore::applyImportSnapshotRule(const std::optional<QUuid>& before)
@@ -390,6 +453,7 @@ void DatabaseStore::stepThroughHistory(bool forward)
     }
     UndoEntry entry = from.takeLast();
     to.append(UndoEntry{entry.actionName, m_db});
+    m_typingRun.clear();
     // The database ID is the open database's identity, not part of an edit:
     // it may have been given after the snapshot was taken (sync binds to
     // it), and stepping back must not make the database a stranger.
@@ -439,6 +503,8 @@ void DatabaseStore::scheduleImportSnapshot()
 
 void DatabaseStore::setDatabase(TeamDatabase database)
 {
+    m_typingRun.clear();
+    m_backupIDUnsaved = false;
     m_db = std::move(database);
     ++m_revision;
     Q_EMIT databaseChanged();
@@ -462,6 +528,7 @@ void DatabaseStore::setDirty(bool dirty)
 
 void DatabaseStore::setUndoStacks(QList<UndoEntry> undo, QList<UndoEntry> redo)
 {
+    m_typingRun.clear();
     m_undoStack = std::move(undo);
     m_redoStack = std::move(redo);
     Q_EMIT undoStacksChanged();

@@ -7,7 +7,9 @@
 // database, the database is marked dirty and the 3-second autosave restarts.
 // Undo and redo exchange whole database snapshots; the root lists of a
 // database are shared between snapshots until changed, so a step costs little
-// more than what the edit touched.
+// more than what the edit touched. A change without undo (settings, the
+// sidebar layout, the import log, the name) is made in every snapshot too, so
+// that no undo or redo of an earlier or later step ever takes it back.
 //
 // Files are written on one serial background queue (`writesQueue()`), one at
 // a time; a write asked for while another runs waits as pending. Whether the
@@ -162,16 +164,24 @@ public:
     // step and marks the database dirty. False when the edit was refused
     // because another database is being put in place: `change` did not run,
     // the store has posted why, and the caller must not report success.
-    [[nodiscard]] bool mutate(const QString& actionName, const Change& change);
+    //
+    // `typingRun` names the field a keystroke edits (a field of one record):
+    // edits that follow one another under the same name and the same
+    // non-empty run make one step, so that Undo takes back the whole run of
+    // typing. Any other edit, an undo or a redo ends the run.
+    [[nodiscard]] bool mutate(const QString& actionName, const Change& change, const QString& typingRun = {});
     enum class EditOutcome { refused, unchanged, applied };
     // The named edit for an import that may find everything already stored:
     // when the database comes out of `change` as it went in, no step is
     // recorded and nothing is marked dirty. Costs two encodings of the
     // database, so it is for edits that are large anyway.
     [[nodiscard]] EditOutcome mutateIfChanged(const QString& actionName, const Change& change);
-    // The same without an undo step (settings, the sidebar layout, the import
-    // log). It empties the redo stack when it runs, so that a later Redo
-    // cannot silently throw this change away. False when refused, as above.
+    // The same without an undo step, for what is not the team's data
+    // (settings, the sidebar layout, the import log, the database's name).
+    // What it changes of those is made in every undo and redo step too, so
+    // that no undo or redo takes it back; a change of records made this way
+    // (a test loading a database) is not carried into the history. False
+    // when refused, as above.
     [[nodiscard]] bool mutateWithoutUndo(const Change& change);
     void undo();
     void redo();
@@ -436,6 +446,16 @@ public:
     // title's SHA-256, so that every name made from it fits and two long
     // titles alike in their first bytes still differ.
     static QString safeFileTitle(const QString& title);
+    // What the backups of one database are named by: `safeFileTitle` of the
+    // title, then the first 8 characters of the database ID in brackets
+    // ("Team [1A2B3C4D]"), so that two databases of one title (a
+    // "Team.rurozu" at home and one on a stick, titles that differ only by
+    // "/" and ":") never share, prune or restore each other's backups. The
+    // title alone without an ID.
+    static QString backupFileTitle(const QString& title, const std::optional<QUuid>& databaseID);
+    // The open database's: a database without an ID is given one first,
+    // saved with the database once a backup is written under it.
+    QString backupFileTitle();
     // The backups folder: the preferences' folder when it is an absolute path
     // to an existing, writable folder; otherwise "Quorvel Backups" in the
     // Documents folder (owner-only, created when missing), with a warning
@@ -447,7 +467,10 @@ public:
     void backUpToFile();
     void writeBackupFile(const QString& path);
     // Keeps the 10 newest backups of the open database in the folder: files
-    // named exactly title, "-", 8 digits, "-", 6 digits, ".qvlbak".
+    // named exactly `backupFileTitle()`, "-", 8 digits, "-", 6 digits,
+    // ".qvlbak". Backups named by the title alone (written before the ID was
+    // part of the name) may be another database's: they are kept, and found
+    // in the folder as before.
     void pruneBackups(const QString& folder);
     // True when the first file's modification date is later than the second's.
     static bool backupFileIsNewer(const QString& a, const QString& b);
@@ -532,8 +555,12 @@ protected:
     void setUndoStacks(QList<UndoEntry> undo, QList<UndoEntry> redo);
 
 private:
-    // Records `working` as the named step over the current database.
-    void commitEdit(const QString& actionName, TeamDatabase working);
+    // Makes the name, settings and import log that `after` changed from
+    // `before` the same in every step of the history.
+    void carryIntoHistory(const TeamDatabase& before, const TeamDatabase& after);
+    // Records `working` as the named step over the current database, or as
+    // the continuation of the newest step when `typingRun` goes on with it.
+    void commitEdit(const QString& actionName, TeamDatabase working, const QString& typingRun = {});
     // Runs `work` on the writes queue (after the writes queued before it)
     // and returns once it has run; meanwhile the main thread serves its
     // events other than user input. `work` must not throw and must not touch
@@ -568,6 +595,9 @@ private:
     std::optional<StoreMessage> m_lastMessage;
     QList<UndoEntry> m_undoStack;
     QList<UndoEntry> m_redoStack;
+    // The run of typing the newest undo step holds (see `mutate`); empty when
+    // the next keystroke starts a step of its own.
+    QString m_typingRun;
     std::map<QString, qint64> m_lastOpenDroppedItems;
     QString m_pendingImportPath;
 
@@ -630,6 +660,12 @@ private:
 
     QString m_autosaveHeldPath;
     QString m_backupsFolderWarnedFor;
+    // The database was given its ID to name backups, and no save has been
+    // asked for since.
+    bool m_backupIDUnsaved = false;
+    // After a backup was written under that ID: the database counts as
+    // changed, so that the ID reaches its file.
+    void keepBackupID();
     bool m_recoveryOffered = false;
     bool m_alertShowing = false;
 };

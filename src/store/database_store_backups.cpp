@@ -151,6 +151,37 @@ QString DatabaseStore::safeFileTitle(const QString& title)
     return cutToUtf8Bytes(safe, maxFileTitleBytes - mark.size()) + mark;
 }
 
+QString DatabaseStore::backupFileTitle(const QString& title, const std::optional<QUuid>& databaseID)
+{
+    const QString safe = safeFileTitle(title);
+    if (!databaseID)
+        return safe;
+    return safe + QStringLiteral(" [") + databaseID->toString(QUuid::WithoutBraces).toUpper().left(8)
+        + QLatin1Char(']');
+}
+
+QString DatabaseStore::backupFileTitle()
+{
+    if (!m_db.databaseID) {
+        // The ID names the backups from now on; once a backup is written
+        // under it, it is saved with the database (`keepBackupID`), or a
+        // later session would not know its backups.
+        ensureDatabaseID();
+        m_backupIDUnsaved = true;
+    }
+    return backupFileTitle(displayTitle(), m_db.databaseID);
+}
+
+void DatabaseStore::keepBackupID()
+{
+    if (!m_backupIDUnsaved)
+        return;
+    m_backupIDUnsaved = false;
+    ++m_revision;
+    setDirty(true);
+    scheduleAutosave();
+}
+
 QString DatabaseStore::backupsFolder()
 {
     const QString configured = m_db.preferences.backupDirectory;
@@ -194,6 +225,7 @@ std::optional<QString> DatabaseStore::backUpNow()
         return written;
     const QString folder = backupsFolder();
     const QString title = displayTitle();
+    const QString fileTitle = backupFileTitle();
     const QDateTime now = QDateTime::currentDateTime();
     const QString readme = QStringLiteral("Quorvel backup of ") + title + QLatin1Char('\n') + QStringLiteral("Created ")
         + utcDescription(now) + QLatin1Char('\n') + summaryLine() + QLatin1Char('\n')
@@ -202,12 +234,12 @@ std::optional<QString> DatabaseStore::backUpNow()
     // is kept in the database, not in this backup.
     const TeamDatabase snapshot = m_db;
     std::optional<QString> error;
-    runDocumentWork(DocumentWork::backingUp, title, [&written, &error, &snapshot, folder, title, now, readme] {
+    runDocumentWork(DocumentWork::backingUp, title, [&written, &error, &snapshot, folder, fileTitle, now, readme] {
         try {
             // The name is taken where the file is written, so that a name
             // taken meanwhile is not written over.
             const QString path =
-                distinctStampedPath(folder, safeFileTitle(title) + QLatin1Char('-'), QStringLiteral(".qvlbak"), now);
+                distinctStampedPath(folder, fileTitle + QLatin1Char('-'), QStringLiteral(".qvlbak"), now);
             ZipWriter zip;
             zip.add(QStringLiteral("database.json"), encodeDatabase(snapshot));
             zip.add(QStringLiteral("README.txt"), readme);
@@ -229,6 +261,7 @@ std::optional<QString> DatabaseStore::backUpNow()
     const QDateTime stamp = nowWholeSeconds();
     // Never refused: opening or restoring another database waits for the backup.
     (void)mutateWithoutUndo([&stamp](TeamDatabase& d) { d.preferences.lastBackup = stamp; });
+    m_backupIDUnsaved = false; // saved with the stamp
     pruneBackups(folder);
     postMessage(QStringLiteral("Backup saved"), QFileInfo(path).fileName());
     return path;
@@ -238,7 +271,7 @@ void DatabaseStore::backUpToFile()
 {
     if (!m_presenter)
         return;
-    const QString suggested = backupsFolder() + QLatin1Char('/') + safeFileTitle(displayTitle()) + QLatin1Char('-')
+    const QString suggested = backupsFolder() + QLatin1Char('/') + backupFileTitle() + QLatin1Char('-')
         + backupTimeStamp(QDateTime::currentDateTime()) + QStringLiteral(".qvlbak");
     const std::optional<QString> path = m_presenter->chooseSaveFile(QString(), suggested, QStringLiteral("qvlbak"));
     if (path && !path->isEmpty())
@@ -266,6 +299,7 @@ void DatabaseStore::writeBackupFile(const QString& path)
         showError(QStringLiteral("Backup failed"), *error);
         return;
     }
+    keepBackupID();
     postMessage(QStringLiteral("Backup saved"), QFileInfo(path).fileName());
 }
 
@@ -273,7 +307,7 @@ void DatabaseStore::pruneBackups(const QString& folder)
 {
     // The whole name must have the backup form, so that the backups of a
     // database whose title merely begins with this one are never counted.
-    const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(safeFileTitle(displayTitle())) +
+    const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(backupFileTitle()) +
                                      QLatin1Char('-') + database_store_backups::stampPattern +
                                      QStringLiteral("\\.qvlbak$"));
     database_store_backups::deleteAllButNewest(database_store_backups::matchingFiles(folder, pattern, true),
@@ -359,10 +393,13 @@ void DatabaseStore::runAutoBackup(bool force)
     if (m_autoBackupInFlight)
         return;
     m_autoBackupInFlight = true;
+    // Named first: naming may give the database its ID, which the backup
+    // then holds.
+    const QString fileTitle = backupFileTitle();
     const quint64 stamp = m_revision;
     AutoBackupJob job;
     job.db = m_db;
-    job.title = safeFileTitle(displayTitle());
+    job.title = fileTitle;
     job.label = force ? QStringLiteral("after import") : QStringLiteral("auto");
     job.readme = autoBackupReadme();
     job.keep = autoBackupKeep();
@@ -436,7 +473,11 @@ void DatabaseStore::writeAutoBackupFinished(const std::optional<QString>& error,
     }
     // The revision the backup was taken at: edits made while it was written
     // still count as changes for the next one.
-    m_lastAutoBackupRevision = revision;
+    // The ID given for its name is in the backup already: keeping it is no
+    // change the next backup has to cover.
+    const bool covered = revision == m_revision;
+    keepBackupID();
+    m_lastAutoBackupRevision = covered ? m_revision : revision;
     m_lastAutoBackupAt = QDateTime::currentDateTimeUtc();
     m_autoBackupAlertedCause.reset();
 }
@@ -633,7 +674,7 @@ void DatabaseStore::offerUnsavedWorkRecovery()
             return;
         }
         if (choice == 2) {
-            fileUnsavedWorkAsAutoBackup(path, safeFileTitle(name), autoBackupFolder());
+            fileUnsavedWorkAsAutoBackup(path, backupFileTitle(name, decoded.databaseID), autoBackupFolder());
             continue;
         }
         return; // "Not Now"

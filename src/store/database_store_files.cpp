@@ -625,7 +625,8 @@ void DatabaseStore::prepareForSwitch()
     // after it (on the same queue), so the write cannot bring the file back
     // afterwards.
     const QString recovery = m_recoveryPath;
-    const QString title = safeFileTitle(displayTitle());
+    // The database is on its way out: named by the ID it has, if any.
+    const QString title = backupFileTitle(displayTitle(), m_db.databaseID);
     const QString folder = autoBackupFolder();
     runDocumentWork(DocumentWork::backingUp, displayTitle(),
                     [recovery, title, folder] { fileUnsavedWorkAsAutoBackup(recovery, title, folder); });

@@ -85,7 +85,12 @@ bool FlowFieldTracker::eventFilter(QObject* watched, QEvent* event)
             reevaluate();
         } else if (event->type() == QEvent::FocusOut && countsAsFocusLoss(event)) {
             m_ownFocus = false;
-            if (m_context && m_flow && m_context->field() == m_flow->key)
+            // The focus going straight into another field of the same grid (a
+            // click into another row's field) is that field's to announce,
+            // which ends this one: released first, the grid would tell every
+            // field to give the focus up, the one just clicked too.
+            const bool toSibling = m_context && cellOfField(QApplication::focusWidget(), m_context).has_value();
+            if (m_context && m_flow && m_context->field() == m_flow->key && !toSibling)
                 m_context->setField(std::nullopt);
             reevaluate();
         }

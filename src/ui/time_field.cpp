@@ -1,6 +1,7 @@
 #include "ui/time_field.h"
 
 #include "model/localization.h"
+#include "ui/field_problem.h"
 #include "ui/flow_field_tracker.h"
 #include "ui/flow_scope.h"
 #include "ui/kit_style.h"
@@ -38,6 +39,9 @@ TimeField::TimeField(const QString& label, double width, QWidget* parent)
         if (m_edit->text() != text)
             m_edit->setText(text);
     });
+    // Text that is not a time stays in the field, marked, and the field says
+    // why at once (the time it holds is unchanged).
+    m_model.setProblemSink([this](const QString& problem) { showFieldProblem(m_edit, problem); });
     connect(m_edit, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model.textChanged(text, isFocusedNow()); });
     connect(m_edit, &QLineEdit::returnPressed, this, [this] { m_model.submit(); });

@@ -5,7 +5,8 @@
 // blank for no time, the decimal comma when times use it). Typing never
 // reaches the model until the edit is committed (Return, losing the focus,
 // the field going away with typed text, or its grid committing its pending
-// edits); `secondsEdited` then carries the new time. In a keyboard flow grid
+// edits); `secondsEdited` then carries the new time. Text that is not a time
+// writes nothing: it stays in the field, which is marked and says why. In a keyboard flow grid
 // the field follows the grid's text focus. Main thread only.
 
 #include "ui/flow_context.h"

@@ -1,7 +1,11 @@
 #include "ui/time_field_model.h"
 
+#include "model/localization.h"
 #include "model/swim_time.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
 
 namespace qvl {
@@ -26,8 +30,39 @@ QString TimeFieldModel::displayText(double seconds)
 void TimeFieldModel::setText(const QString& text)
 {
     m_text = text;
+    setProblem(QString());
     if (m_textSink)
         m_textSink(text);
+}
+
+void TimeFieldModel::setProblem(const QString& problem)
+{
+    if (m_problem == problem)
+        return;
+    m_problem = problem;
+    if (m_problemSink)
+        m_problemSink(problem);
+}
+
+std::optional<double> TimeFieldModel::typedSeconds(const QString& text)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return 0.0;
+    const std::optional<double> parsed = parseSwimTime(typed);
+    if (!parsed)
+        return std::nullopt;
+    // Files write letters where there is no time, and the reader takes any
+    // of them as none; a coach who types letters means the words only, and
+    // a typo ("1:1x") must not wipe the time.
+    if (*parsed == 0) {
+        static const QStringList words{QStringLiteral("NT"), QStringLiteral("NS"), QStringLiteral("DQ"),
+                                       QStringLiteral("SCR"), QStringLiteral("DNF")};
+        const bool hasDigit = std::any_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isDigit(); });
+        if (!hasDigit && !words.contains(typed.toUpper()))
+            return std::nullopt;
+    }
+    return parsed;
 }
 
 void TimeFieldModel::appear()
@@ -54,6 +89,8 @@ void TimeFieldModel::textChanged(const QString& text, bool focusedNow)
     m_text = text;
     if (!focusedNow)
         return;
+    // Typing over the text puts it right or not: the next commit tells.
+    setProblem(QString());
     if (text == displayText(m_seconds()))
         return;
     m_typed = true;
@@ -74,8 +111,14 @@ void TimeFieldModel::commit()
     if (m_commits)
         m_commits->remove(m_commitID);
     m_typed = false;
-    const std::optional<double> parsed = parseSwimTime(m_text);
-    const double value = parsed ? roundedToHundredths(*parsed) : 0;
+    const std::optional<double> parsed = typedSeconds(m_text);
+    if (!parsed) {
+        const QString kept = displayText(m_seconds());
+        setProblem(localized(QStringLiteral("Not a time: \u201c%1\u201d. The time stays %2; type it as %3."))
+                       .arg(m_text.trimmed(), kept.isEmpty() ? QStringLiteral("NT") : kept, displayText(62.34)));
+        return;
+    }
+    const double value = roundedToHundredths(*parsed);
     if (std::fabs(value - m_seconds()) > 0.0001)
         m_setSeconds(value);
     setText(displayText(m_seconds()));

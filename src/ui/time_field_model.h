@@ -6,8 +6,10 @@
 // the bound value is written only by `commit()`: on Return, when the field
 // loses the focus, when it goes away with typed text in it, or when the grid
 // it sits in commits its pending edits. A half-typed time never reaches the
-// model. Text that cannot be read as a time commits as no time (0).
-// Main thread only.
+// model. A blank field, or "NT" and the other no-time words, commits as no
+// time (0); text that cannot be read as a time writes nothing: the bound
+// value stays, the typed text stays for the user to put right, and
+// `problem()` says why. Main thread only.
 
 #include "ui/flow_commits.h"
 
@@ -15,6 +17,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 
 namespace qvl {
 
@@ -40,6 +43,15 @@ public:
     void setCommits(FlowCommits* commits) { m_commits = commits; }
     // Told whenever the model sets the text itself.
     void setTextSink(std::function<void(const QString&)> sink) { m_textSink = std::move(sink); }
+    // Why the last commit left the bound value as it was ("Not a time: …");
+    // empty once the text is a time again, typed over or replaced.
+    const QString& problem() const { return m_problem; }
+    // Told whenever `problem()` changes.
+    void setProblemSink(std::function<void(const QString&)> sink) { m_problemSink = std::move(sink); }
+    // What a typed text commits as: 0 for a blank field and the no-time words
+    // ("NT", "NS", "DQ", "SCR", "DNF", any case), the time it reads as, none
+    // for anything else (letters that are no such word, a negative time).
+    static std::optional<double> typedSeconds(const QString& text);
 
     // The field came on screen.
     void appear();
@@ -55,13 +67,15 @@ public:
     // withdraws its pending commit.
     void disappear();
 
-    // Withdraws the pending commit, reads the text (unreadable → 0), rounds
-    // to hundredths (halves away from zero), writes it when it differs from
-    // the bound value by more than 0.0001, and shows the bound value again.
+    // Withdraws the pending commit and reads the text. Unreadable text is
+    // kept, with the problem told; otherwise the time is rounded to
+    // hundredths (halves away from zero), written when it differs from the
+    // bound value by more than 0.0001, and the bound value is shown again.
     void commit();
 
 private:
     void setText(const QString& text);
+    void setProblem(const QString& problem);
 
     Getter m_seconds;
     Setter m_setSeconds;
@@ -70,6 +84,8 @@ private:
     QUuid m_commitID = QUuid::createUuid();
     FlowCommits* m_commits = nullptr;
     std::function<void(const QString&)> m_textSink;
+    QString m_problem;
+    std::function<void(const QString&)> m_problemSink;
 };
 
 } // namespace qvl

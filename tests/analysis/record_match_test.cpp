@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace qvl {
 namespace {
 
@@ -255,7 +257,8 @@ TEST_F(RecordMatchTest, AgeBandsOfIndividualAndRelayRows)
     EXPECT_EQ(matches[0].result.ageAtMeet, 0);
     EXPECT_EQ(matches[1].record.lowAge, 15);
 
-    // Relays fit only rows of exactly their band, open ends counting as one.
+    // A relay fits every row whose ages hold its own, as a swim fits every
+    // row its swimmer's age is in; open ends (99 and over) count as one.
     set.rows = {makeRow(Gender::female, Stroke::free, 200, 0, 13, 14, true),
                 makeRow(Gender::female, Stroke::free, 200, 0, 0, 99, true),
                 makeRow(Gender::female, Stroke::free, 200, 0, -5, 109, true),
@@ -268,13 +271,28 @@ TEST_F(RecordMatchTest, AgeBandsOfIndividualAndRelayRows)
     band.id = QUuid::createUuid();
     band.lowAge = 13;
     band.highAge = 14;
-    db.results = {openRelay, band};
+    // No ages at all (high age 0, as school files write open relays).
+    SwimResult ageless = openRelay;
+    ageless.id = QUuid::createUuid();
+    ageless.highAge = 0;
+    // An 8 & under relay also holds the open records.
+    SwimResult young = openRelay;
+    young.id = QUuid::createUuid();
+    young.highAge = 8;
+    db.results = {openRelay, band, ageless, young};
     matches = match();
-    ASSERT_EQ(matches.size(), 3u);
-    EXPECT_EQ(matches[0].record.id, set.rows[1].id);
-    EXPECT_EQ(matches[1].record.id, set.rows[2].id);
-    EXPECT_EQ(matches[2].record.id, set.rows[0].id);
-    EXPECT_EQ(matches[2].result.id, band.id);
+    std::set<std::pair<int, QUuid>> found;
+    for (const RecordMatch& m : matches) {
+        for (int i = 0; i < int(set.rows.size()); ++i) {
+            if (set.rows[i].id == m.record.id)
+                found.insert({i, m.result.id});
+        }
+    }
+    const std::set<std::pair<int, QUuid>> expected{
+        {1, openRelay.id}, {2, openRelay.id}, {0, band.id}, {1, band.id}, {2, band.id}, {3, band.id},
+        {1, ageless.id},   {2, ageless.id},   {1, young.id}, {2, young.id}, {3, young.id}};
+    EXPECT_EQ(matches.size(), expected.size());
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(RecordMatchTest, MeetAndStartDateFilters)

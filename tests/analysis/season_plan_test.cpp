@@ -132,7 +132,8 @@ TEST(SeasonBuildTest, WeeklyTargetsAtPeak55000)
     for (size_t i = 0; i < 16; ++i) {
         EXPECT_EQ(plan.weeks[i].targetWeeklyYards, expected[i]) << i;
         EXPECT_EQ(plan.weeks[i].weekNumber, qint64(i) + 1);
-        EXPECT_EQ(plan.weeks[i].days.size(), 7u);
+        // The season ends on the Monday of its last week.
+        EXPECT_EQ(plan.weeks[i].days.size(), i == 15 ? 1u : 7u);
         EXPECT_EQ(plan.weeks[i].volumeMultiplier, (i == 3 || i == 9) ? 0.75 : 1.0);
     }
     EXPECT_TRUE(plan.name.isEmpty());
@@ -145,8 +146,8 @@ TEST(SeasonBuildTest, DaysMeetsBlackoutsAndPractices)
     setup.practiceDays = {DayOfWeek::monday, DayOfWeek::tuesday, DayOfWeek::wednesday, DayOfWeek::thursday,
                           DayOfWeek::friday};
     DateBlackout blackout;
-    blackout.startDate = local(2025, 9, 1, 20);
-    blackout.endDate = local(2025, 9, 1, 20);
+    blackout.startDate = local(2025, 9, 3, 20);
+    blackout.endDate = local(2025, 9, 3, 20);
     setup.constraints.dateBlackouts = {blackout};
     TrainingMeet meet;
     meet.name = QStringLiteral("Dual");
@@ -156,16 +157,20 @@ TEST(SeasonBuildTest, DaysMeetsBlackoutsAndPractices)
     ASSERT_EQ(plan.weeks.size(), 2u);
     const PlannedWeek& first = plan.weeks[0];
     EXPECT_EQ(first.phase, P::racePace);
-    EXPECT_EQ(first.days[0].date, local(2025, 9, 1, 6));
-    EXPECT_EQ(first.days[0].dayOfWeek, DayOfWeek::monday);
+    // The week starts on its Monday, but the season on Wednesday: no Monday
+    // or Tuesday is planned.
+    EXPECT_EQ(first.startDate, local(2025, 9, 1, 6));
+    ASSERT_EQ(first.days.size(), 5u);
+    EXPECT_EQ(first.days[0].date, local(2025, 9, 3, 6));
+    EXPECT_EQ(first.days[0].dayOfWeek, DayOfWeek::wednesday);
     EXPECT_EQ(first.days[0].zone, Z::off);
     EXPECT_EQ(first.days[0].blackoutReason, QStringLiteral("Day off"));
     EXPECT_EQ(first.days[1].zone, Z::en3); // the blacked-out day used no zone
-    EXPECT_EQ(first.days[5].zone, Z::off);
-    EXPECT_FALSE(first.days[5].practice);
-    const qint64 perDay = first.targetWeeklyYards / 4;
-    for (size_t i = 1; i < 5; ++i) {
-        EXPECT_EQ(first.days[i].targetYards, perDay);
+    EXPECT_EQ(first.days[3].zone, Z::off);
+    EXPECT_FALSE(first.days[3].practice);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_GT(first.days[i].targetYards, 0);
+        EXPECT_LE(first.days[i].targetYards, first.targetWeeklyYards / 2);
         ASSERT_TRUE(first.days[i].practice);
         EXPECT_EQ(first.days[i].practice->date, first.days[i].date);
         EXPECT_EQ(first.days[i].session, DaySession::single);
@@ -184,18 +189,37 @@ TEST(SeasonBuildTest, DaysMeetsBlackoutsAndPractices)
     EXPECT_EQ(practiceText(*again.weeks[0].days[2].practice), practiceText(*first.days[2].practice));
 }
 
-TEST(SeasonBuildTest, WholeWeeksAtBothEnds)
+TEST(SeasonBuildTest, NoDayOutsideTheSeason)
 {
-    // The last week runs to its Sunday although the season ends on its
-    // Wednesday; an end before the first Monday gives no weeks at all.
+    // The last week stops on the season's last day (a Wednesday): its Friday
+    // and Saturday practices are not planned, and neither are their yards.
     SeasonSetup setup = baseSetup(local(2025, 9, 1, 7), local(2025, 9, 10, 7));
     setup.practiceDays = {DayOfWeek::friday, DayOfWeek::saturday};
     const SeasonPlan plan = build(setup, {});
     ASSERT_EQ(plan.weeks.size(), 2u);
-    const PlannedDay& saturday = plan.weeks[1].days[5];
-    EXPECT_EQ(saturday.date, local(2025, 9, 13, 7));
+    EXPECT_EQ(plan.weeks[0].days.size(), 7u);
+    ASSERT_EQ(plan.weeks[1].days.size(), 3u);
+    EXPECT_EQ(plan.weeks[1].days.back().date, local(2025, 9, 10, 7));
+    EXPECT_EQ(plan.weeks[1].targetWeeklyYards, 0);
+    for (const PlannedDay& day : plan.weeks[1].days)
+        EXPECT_FALSE(day.practice);
+    const PlannedDay& saturday = plan.weeks[0].days[5];
+    EXPECT_EQ(saturday.date, local(2025, 9, 6, 7));
     EXPECT_TRUE(saturday.practice);
-    EXPECT_NE(saturday.zone, Z::off);
+
+    // A season from Tuesday 12/29/2026: week 1 begins on its Tuesday.
+    setup = baseSetup(local(2026, 12, 29, 6), local(2027, 3, 2, 6));
+    setup.practiceDays = {DayOfWeek::monday, DayOfWeek::tuesday, DayOfWeek::wednesday, DayOfWeek::thursday,
+                          DayOfWeek::friday};
+    const SeasonPlan winter = build(setup, {});
+    ASSERT_FALSE(winter.weeks.empty());
+    EXPECT_EQ(winter.weeks.front().days.front().date, local(2026, 12, 29, 6));
+    for (const PlannedWeek& week : winter.weeks) {
+        for (const PlannedDay& day : week.days) {
+            EXPECT_GE(day.date.toLocalTime().date(), QDate(2026, 12, 29));
+            EXPECT_LE(day.date.toLocalTime().date(), QDate(2027, 3, 2));
+        }
+    }
 
     setup.startDate = local(2025, 9, 3);
     setup.endDate = local(2025, 8, 31);

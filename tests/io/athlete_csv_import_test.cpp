@@ -51,7 +51,7 @@ TEST(RosterCSVImport, NewAthletesAndTheirLaterRows)
     const ImportReport report =
         importAthleteCSV({first, second, nameless}, QStringLiteral("r.csv"), db, ImportOptions{});
     EXPECT_EQ(report.athletesAdded, 1);
-    EXPECT_EQ(report.athletesMatched, 1);
+    EXPECT_EQ(report.athletesMatched, 0) << "the row's athlete was added by the file, not found in the database";
     EXPECT_EQ(report.exceptions, QStringList{QStringLiteral("Athlete not on roster: , Ann (F)")});
     ASSERT_EQ(db.athletes.size(), 1);
     EXPECT_EQ(db.athletes.front().notes, QStringLiteral("second note"));

@@ -57,7 +57,7 @@ TEST(AthleteMatchingFiles, OneSwimmerUnderANationalAndAMadeUpIDIsOne)
     const ImportReport report = importHY3(QStringLiteral("matching/one_swimmer_two_ids.hy3"), db);
     ASSERT_EQ(db.athletes.size(), 1);
     EXPECT_EQ(report.athletesAdded, 1);
-    EXPECT_EQ(report.athletesMatched, 1);
+    EXPECT_EQ(report.athletesMatched, 0) << "the swimmer the file added is not one the database held";
     // The ID of the first record is kept; both swims are hers.
     EXPECT_EQ(db.athletes.front().registrationID, QStringLiteral("A7X2Q9M4K1B8Z3"));
     ASSERT_EQ(db.results.size(), 2);

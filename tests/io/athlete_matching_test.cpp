@@ -367,7 +367,8 @@ TEST(AthleteAdoption, NewAthleteOfRowOneIsMatchedOnRowTwo)
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first, second);
     EXPECT_EQ(report.athletesAdded, 1);
-    EXPECT_EQ(report.athletesMatched, 1);
+    // Found again, she is not "matched": the database did not hold her.
+    EXPECT_EQ(report.athletesMatched, 0);
     ASSERT_EQ(db.athletes.size(), 1);
     const Athlete& made = db.athletes.front();
     EXPECT_EQ(made.preferredName, QString()); // equal to the first name

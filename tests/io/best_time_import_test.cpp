@@ -104,7 +104,8 @@ TEST(BestTimeImport, OnlyFasterTimesAreFiled)
         const ImportReport report = file(c.rows, db);
         EXPECT_EQ(report.resultsAdded, c.filed);
         EXPECT_EQ(report.notFasterSkipped, c.notFaster);
-        EXPECT_EQ(report.athletesMatched, qint64(c.rows.size()));
+        // The one athlete of the rows, however many rows name her.
+        EXPECT_EQ(report.athletesMatched, 1);
     }
 }
 

@@ -193,6 +193,8 @@ TEST_P(RealHY3Results, ImportsEveryRecordOnceAndAgainAddsNothing)
     const Imported got = countDatabase(db);
     EXPECT_EQ(got.athletes, expected.athletes - GetParam().repeatedAthletes);
     EXPECT_EQ(first.athletesAdded + first.athletesMatched, expected.athletes);
+    // Into an empty database nothing is "matched": every athlete is new.
+    EXPECT_EQ(first.athletesMatched, 0);
     EXPECT_EQ(got.individualSwims, expected.individualSwims);
     EXPECT_EQ(got.relaySwims, expected.relaySwims);
     // Every G1 split time is kept; a series that stops short of the finish
@@ -284,6 +286,12 @@ TEST(RealSDIFResults, ImportsEveryRoundOnceAndAgainAddsNothing)
     EXPECT_EQ(eventCount(db), sdifRaces(bytes));
     EXPECT_TRUE(addsNothing(second)) << second.summaryText().toStdString();
     EXPECT_EQ(second.duplicatesSkipped, got.individualSwims + got.relaySwims);
+    // "Matched" counts the file's distinct athletes found in the database,
+    // not its swims and relay legs: none the first time, every one the
+    // second.
+    EXPECT_EQ(first.athletesAdded, expected.athletes);
+    EXPECT_EQ(first.athletesMatched, 0);
+    EXPECT_EQ(second.athletesMatched, expected.athletes);
 }
 
 TEST(RealEntriesFiles, HY3AndSDIFEntriesImportOnceAndAgainAreDuplicates)

@@ -189,24 +189,89 @@ TEST_F(DatabaseStoreTest, UndoAndRedoExchangeWholeSnapshots)
     EXPECT_TRUE(store.db().athletes.isEmpty());
 }
 
-TEST_F(DatabaseStoreTest, AChangeWithoutUndoDropsRedoSoRedoCannotDiscardIt)
+// A change without undo (a setting, the import log) made between the steps
+// of the history stays through every undo and redo, before and after it.
+TEST_F(DatabaseStoreTest, AChangeWithoutUndoStaysThroughEveryUndoAndRedo)
 {
     addAthlete(store, QStringLiteral("Ames"));
+    addAthlete(store, QStringLiteral("Baker"));
     store.undo();
     ASSERT_EQ(store.redoStack().size(), 1);
     EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Typed Name"); }));
-    EXPECT_TRUE(store.redoStack().isEmpty());
+    // Redo stays possible, and does not throw the change away.
+    ASSERT_EQ(store.redoStack().size(), 1);
     store.redo();
+    EXPECT_EQ(lastNames(store.db()), (QStringList{QStringLiteral("Ames"), QStringLiteral("Baker")}));
     EXPECT_EQ(store.db().name, QStringLiteral("Typed Name"));
-}
 
-TEST_F(DatabaseStoreTest, UndoGoesBackToTheWholeSnapshotIncludingChangesWithoutUndo)
-{
-    addAthlete(store, QStringLiteral("Ames"));
-    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Renamed"); }));
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.backupReminderDays = 3; }));
+    store.undo();
     store.undo();
     EXPECT_TRUE(store.db().athletes.isEmpty());
-    EXPECT_EQ(store.db().name, QStringLiteral("New Team Database"));
+    EXPECT_EQ(store.db().name, QStringLiteral("Typed Name"));
+    EXPECT_EQ(store.db().preferences.backupReminderDays, 3);
+    store.redo();
+    EXPECT_EQ(lastNames(store.db()), QStringList{QStringLiteral("Ames")});
+    EXPECT_EQ(store.db().name, QStringLiteral("Typed Name"));
+    EXPECT_EQ(store.db().preferences.backupReminderDays, 3);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Athlete"));
+
+    // A setting a named step changed stays that step's: its undo takes back
+    // that setting alone, and a change of records without undo (a database
+    // loaded in place) is not carried into the history.
+    EXPECT_TRUE(store.mutate(QStringLiteral("Set Default NCAA Division"),
+                             [](TeamDatabase& db) { db.preferences.defaultNCAADivision = QStringLiteral("D2"); }));
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) {
+        db.preferences.backupReminderDays = 4;
+        db.athletes.append(athleteNamed(QStringLiteral("Loaded")));
+    }));
+    store.undo();
+    EXPECT_NE(store.db().preferences.defaultNCAADivision, std::optional<QString>(QStringLiteral("D2")));
+    EXPECT_EQ(store.db().preferences.backupReminderDays, 4);
+    EXPECT_EQ(lastNames(store.db()), QStringList{QStringLiteral("Ames")});
+}
+
+// Keystrokes in one field make one step; anything else in between, another
+// field, an undo, starts a new one.
+TEST_F(DatabaseStoreTest, ARunOfTypingInOneFieldIsOneStep)
+{
+    const auto type = [&](const QString& text, const QString& run, const QString& name = QStringLiteral("Edit Team")) {
+        EXPECT_TRUE(store.mutate(name, [&](TeamDatabase& db) { db.name = text; }, run));
+    };
+    const QString original = store.db().name;
+
+    type(QStringLiteral("L"), QStringLiteral("name"));
+    type(QStringLiteral("Li"), QStringLiteral("name"));
+    type(QStringLiteral("Lio"), QStringLiteral("name"));
+    ASSERT_EQ(store.undoStack().size(), 1);
+    store.undo();
+    EXPECT_EQ(store.db().name, original);
+    store.redo();
+    EXPECT_EQ(store.db().name, QStringLiteral("Lio"));
+
+    // After a redo the next keystroke is a step of its own.
+    type(QStringLiteral("Lion"), QStringLiteral("name"));
+    EXPECT_EQ(store.undoStack().size(), 2);
+    // Another field, an edit without a run, another name: each a new step.
+    type(QStringLiteral("Lions"), QStringLiteral("code"));
+    EXPECT_EQ(store.undoStack().size(), 3);
+    addAthlete(store, QStringLiteral("Ames"));
+    type(QStringLiteral("Lions!"), QStringLiteral("code"));
+    EXPECT_EQ(store.undoStack().size(), 5);
+    type(QStringLiteral("Lions!!"), QStringLiteral("code"), QStringLiteral("Edit Meet"));
+    EXPECT_EQ(store.undoStack().size(), 6);
+    // Edits without a run never merge.
+    type(QStringLiteral("A"), QString());
+    type(QStringLiteral("B"), QString());
+    EXPECT_EQ(store.undoStack().size(), 8);
+    // A change without undo does not end the run.
+    type(QStringLiteral("C"), QStringLiteral("name"));
+    EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.backupReminderDays = 2; }));
+    type(QStringLiteral("CD"), QStringLiteral("name"));
+    EXPECT_EQ(store.undoStack().size(), 9);
+    store.undo();
+    EXPECT_EQ(store.db().name, QStringLiteral("B"));
+    EXPECT_EQ(store.db().preferences.backupReminderDays, 2);
 }
 
 TEST_F(DatabaseStoreTest, ChangesFromSyncAreNotReportedAsLocal)

@@ -4,6 +4,7 @@
 
 #include "platform/user_defaults.h"
 #include "store/backup_file_io.h"
+#include "store/zip_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,8 @@ protected:
     DatabaseStore store;
 };
 
-const QRegularExpression manualName(QStringLiteral("^Lions-[0-9]{8}-[0-9]{6}\\.qvlbak$"));
+// The title, then the start of the database ID, then the stamp.
+const QRegularExpression manualName(QStringLiteral("^Lions \\[[0-9A-F]{8}\\]-[0-9]{8}-[0-9]{6}\\.qvlbak$"));
 
 TEST_F(StoreBackupsTest, BackUpNowWritesAPrivateArchiveIntoTheDefaultFolder)
 {
@@ -84,7 +86,7 @@ TEST_F(StoreBackupsTest, BackUpNowWritesAPrivateArchiveIntoTheDefaultFolder)
     EXPECT_EQ(readme[3], QStringLiteral("Restore with File > Restore from Backup\u2026"));
     EXPECT_EQ(readme[4], QString());
     // The file name's local time and the README's UTC time are one moment.
-    const QDateTime named = QDateTime::fromString(QFileInfo(*path).completeBaseName().mid(6),
+    const QDateTime named = QDateTime::fromString(QFileInfo(*path).completeBaseName().mid(17),
                                                   QStringLiteral("yyyyMMdd-HHmmss"));
     const QDateTime created = QDateTime::fromString(readme[1].mid(8, 19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     EXPECT_EQ(named.toUTC(), QDateTime(created.date(), created.time(), QTimeZone::utc()));
@@ -120,19 +122,26 @@ TEST_F(StoreBackupsTest, PruningKeepsTheTenNewestBackupsOfThisDatabaseOnly)
     };
     std::vector<Item> items;
     // Twelve backups of Lions: the two oldest go.
+    const QString own = store.backupFileTitle();
+    ASSERT_TRUE(own.startsWith(QStringLiteral("Lions [")));
     for (int i = 0; i < 12; ++i)
-        items.push_back({QStringLiteral("Lions-202401%1-100000.qvlbak").arg(10 + i), 100 - i, i >= 2});
-    // Not Lions's backups, however old.
+        items.push_back({own + QStringLiteral("-202401%1-100000.qvlbak").arg(10 + i), 100 - i, i >= 2});
+    // Not Lions's backups, however old: another database titled Lions, and
+    // backups named by the title alone (as they were before the ID was part
+    // of the name), which may be any Lions database's.
     const Item others[] = {
+        {QStringLiteral("Lions [00000000]-20230101-100000.qvlbak"), 900, true},
+        {QStringLiteral("Lions-20230102-100000.qvlbak"), 900, true},
+        {own + QStringLiteral(" copy-20230101-100000.qvlbak"), 900, true},
         {QStringLiteral("Lions-Masters-20230101-100000.qvlbak"), 900, true},
         {QStringLiteral("Lions Masters-20230101-100000.qvlbak"), 900, true},
-        {QStringLiteral("Lions-20230101-100000.QVLBAK"), 900, true},
-        {QStringLiteral("Lions-20230101-100000.qvlbak.part"), 900, true},
-        {QStringLiteral("Lions-2023010-100000.qvlbak"), 900, true},
-        {QStringLiteral("Lions-20230101-100000 copy.qvlbak"), 900, true},
-        {QStringLiteral("Lions (auto 20230101-100000).qvlbak"), 900, true},
+        {own + QStringLiteral("-20230101-100000.QVLBAK"), 900, true},
+        {own + QStringLiteral("-20230101-100000.qvlbak.part"), 900, true},
+        {own + QStringLiteral("-2023010-100000.qvlbak"), 900, true},
+        {own + QStringLiteral("-20230101-100000 copy.qvlbak"), 900, true},
+        {own + QStringLiteral(" (auto 20230101-100000).qvlbak"), 900, true},
         {QStringLiteral("Tigers-20230101-100000.qvlbak"), 900, true},
-        {QStringLiteral("Auto/Lions-20230101-100000.qvlbak"), 900, true},
+        {QStringLiteral("Auto/") + own + QStringLiteral("-20230101-100000.qvlbak"), 900, true},
     };
     items.insert(items.end(), std::begin(others), std::end(others));
     for (const Item& item : items) {
@@ -145,6 +154,64 @@ TEST_F(StoreBackupsTest, PruningKeepsTheTenNewestBackupsOfThisDatabaseOnly)
 
     for (const Item& item : items)
         EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + item.name), item.survives) << item.name.toStdString();
+}
+
+// A "Team.rurozu" at home and one on a stick, each open in turn: each one's
+// backups are named by its own database ID, so neither prunes the other's.
+// A backup named by the title alone (written before) is left in the folder
+// and restores as before.
+TEST_F(StoreBackupsTest, TwoDatabasesOfOneTitleKeepTheirBackupsApart)
+{
+    QDir().mkpath(pathIn(QStringLiteral("home")));
+    QDir().mkpath(pathIn(QStringLiteral("stick")));
+    const QString home = writeDatabase(databaseWithContent(QStringLiteral("Team")), QStringLiteral("home/Team.rurozu"));
+    const QString stick = writeDatabase(databaseWithContent(QStringLiteral("Team")), QStringLiteral("stick/Team.rurozu"));
+    const QString legacy = defaultBackupsFolder() + QStringLiteral("/Team-20230101-100000.qvlbak");
+
+    store.openDatabase(stick);
+    QStringList stickBackups;
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<QString> path = store.backUpNow();
+        ASSERT_TRUE(path);
+        stickBackups << *path;
+    }
+    const QString stickTitle = store.backupFileTitle();
+    const QUuid stickID = *store.db().databaseID;
+    // The ID the names are made of is saved with the database.
+    ASSERT_TRUE(store.save(stick, true));
+    EXPECT_EQ(DatabaseStore::databaseID(stick), stickID);
+    {
+        ZipWriter zip;
+        zip.add(QStringLiteral("database.json"), DatabaseStore::encodeDatabase(databaseWithContent(QStringLiteral("Old"))));
+        writeFile(legacy, zip.archiveData());
+    }
+
+    store.openDatabase(home);
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(store.backUpNow());
+    const QString homeTitle = store.backupFileTitle();
+    EXPECT_NE(homeTitle, stickTitle);
+    EXPECT_TRUE(homeTitle.startsWith(QStringLiteral("Team [")));
+    for (const QString& path : std::as_const(stickBackups))
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(legacy));
+    qsizetype homeCount = 0;
+    for (const QString& name : filesIn(defaultBackupsFolder()))
+        homeCount += name.startsWith(homeTitle + QLatin1Char('-')) ? 1 : 0;
+    EXPECT_EQ(homeCount, 10);
+
+    // The stick's database, opened again, finds its own backups by its ID.
+    store.openDatabase(stick);
+    EXPECT_EQ(store.backupFileTitle(), stickTitle);
+
+    // Titles that differ only by "/" and ":" are apart too.
+    EXPECT_NE(DatabaseStore::backupFileTitle(QStringLiteral("A/B"), QUuid::createUuid()),
+              DatabaseStore::backupFileTitle(QStringLiteral("A:B"), QUuid::createUuid()));
+    EXPECT_EQ(DatabaseStore::backupFileTitle(QStringLiteral("A/B"), std::nullopt), QStringLiteral("A-B"));
+
+    // The backup written before restores as it did.
+    store.restoreBackup(legacy, true);
+    EXPECT_EQ(store.db().name, QStringLiteral("Old"));
 }
 
 TEST_F(StoreBackupsTest, TheBackupsFolderOfThePreferencesIsUsedOnlyWhenUsable)
@@ -208,7 +275,7 @@ TEST_F(StoreBackupsTest, BackUpToHoldsTheDocumentAloneAndRestores)
     presenter.saveAnswers = {chosen};
     store.backUpToFile();
     ASSERT_EQ(presenter.suggestedSaveNames.size(), 1u);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("/Lions-[0-9]{8}-[0-9]{6}\\.qvlbak$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/Lions \\[[0-9A-F]{8}\\]-[0-9]{8}-[0-9]{6}\\.qvlbak$"))
                     .match(presenter.suggestedSaveNames[0])
                     .hasMatch());
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Backup saved"));
@@ -238,11 +305,11 @@ TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
     const QStringList names = filesIn(autoFolder());
     ASSERT_EQ(names.size(), 2) << names.join(QLatin1Char('|')).toStdString();
     const QString stamp = QStringLiteral("[0-9]{8}-[0-9]{6}");
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Sea- Lions-East \\(after import %1\\)\\.qvlbak$").arg(stamp))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Sea- Lions-East \\[[0-9A-F]{8}\\] \\(after import %1\\)\\.qvlbak$").arg(stamp))
                     .match(names[0])
                     .hasMatch())
         << names[0].toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Sea- Lions-East \\(unsaved %1\\)\\.qvlbak$").arg(stamp))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Sea- Lions-East \\[[0-9A-F]{8}\\] \\(unsaved %1\\)\\.qvlbak$").arg(stamp))
                     .match(names[1])
                     .hasMatch())
         << names[1].toStdString();
@@ -267,7 +334,7 @@ TEST_F(StoreBackupsTest, AutomaticBackupNamesAndContent)
     const QString lions = openWith(databaseWithContent(), QStringLiteral("Lions.rurozu"));
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase&) {}));
     EXPECT_TRUE(autoBackup(true));
-    const QStringList lionsBackups = QDir(autoFolder()).entryList({QStringLiteral("Lions (*")});
+    const QStringList lionsBackups = QDir(autoFolder()).entryList({QStringLiteral("Lions *")});
     ASSERT_EQ(lionsBackups.size(), 1);
     const QStringList lionsReadme =
         QString::fromUtf8(member(readFile(autoFolder() + QLatin1Char('/') + lionsBackups[0]), QStringLiteral("README.txt")))
@@ -300,7 +367,7 @@ TEST_F(StoreBackupsTest, TimerDrivenBackupsRespectTheirConditions)
     EXPECT_TRUE(run(false));
     const QStringList first = filesIn(autoFolder());
     ASSERT_EQ(first.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Lions \\(auto [0-9]{8}-[0-9]{6}\\)\\.qvlbak$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Lions \\[[0-9A-F]{8}\\] \\(auto [0-9]{8}-[0-9]{6}\\)\\.qvlbak$"))
                     .match(first[0])
                     .hasMatch());
 
@@ -544,7 +611,7 @@ TEST_F(StoreBackupsTest, ControlCharactersInTheTitleNeverReachAFileName)
         names << QFileInfo(*path).fileName();
     }
     for (const QString& name : std::as_const(names)) {
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Li-ons-2024-[0-9]{8}-[0-9]{6}\\.qvlbak$")).match(name).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Li-ons-2024 \\[[0-9A-F]{8}\\]-[0-9]{8}-[0-9]{6}\\.qvlbak$")).match(name).hasMatch())
             << name.toStdString();
     }
     EXPECT_EQ(filesIn(defaultBackupsFolder()).size(), 10);
@@ -634,7 +701,7 @@ TEST_F(StoreBackupsTest, LongTitlesAlikeInTheirFirstBytesKeepTheirBackupsApart)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     qsizetype firstCount = 0;
     for (const QString& name : filesIn(defaultBackupsFolder()))
-        firstCount += name.startsWith(firstTitle + QLatin1Char('-')) ? 1 : 0;
+        firstCount += name.startsWith(firstTitle + QStringLiteral(" [")) ? 1 : 0;
     EXPECT_EQ(firstCount, 10);
     EXPECT_EQ(filesIn(defaultBackupsFolder()).size(), 13);
 

@@ -111,7 +111,8 @@ TEST_F(StoreFileSafetyTest, BackupsNeverWriteOrChangeModesThroughLinksInTheBacku
     const QDateTime now = QDateTime::currentDateTime();
     QStringList links;
     for (int s = 0; s < 6; ++s) {
-        const QString name = folder + QStringLiteral("/Lions-") + backupTimeStamp(now.addSecs(s)) + QStringLiteral(".qvlbak");
+        const QString name = folder + QLatin1Char('/') + store.backupFileTitle() + QLatin1Char('-')
+            + backupTimeStamp(now.addSecs(s)) + QStringLiteral(".qvlbak");
         const QString target = s % 2 == 0 ? outside() + QStringLiteral("/planted-%1").arg(s) : victim;
         makeLink(target, name);
         links << name;
@@ -130,7 +131,7 @@ TEST_F(StoreFileSafetyTest, BackupsNeverWriteOrChangeModesThroughLinksInTheBacku
     // Pruning counts and removes regular files only.
     const QDateTime old(QDate(2020, 1, 1), QTime(8, 0), Qt::UTC);
     for (int i = 0; i < 12; ++i) {
-        const QString name = folder + QStringLiteral("/Lions-202001%1-080000.qvlbak").arg(10 + i);
+        const QString name = folder + QLatin1Char('/') + store.backupFileTitle() + QStringLiteral("-202001%1-080000.qvlbak").arg(10 + i);
         writeFile(name, "old backup");
         setModified(name, old.addDays(i));
     }
@@ -138,7 +139,7 @@ TEST_F(StoreFileSafetyTest, BackupsNeverWriteOrChangeModesThroughLinksInTheBacku
     for (const QString& link : std::as_const(links))
         EXPECT_TRUE(isSymbolicLink(link)) << link.toStdString();
     EXPECT_EQ(readFile(victim), QByteArray("someone else's file"));
-    const QStringList regular = QDir(folder).entryList({QStringLiteral("Lions-*.qvlbak")}, QDir::Files | QDir::NoSymLinks);
+    const QStringList regular = QDir(folder).entryList({QStringLiteral("Lions *.qvlbak")}, QDir::Files | QDir::NoSymLinks);
     EXPECT_EQ(regular.size(), 10);
 }
 

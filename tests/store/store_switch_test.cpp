@@ -172,12 +172,17 @@ TEST_F(StoreSwitchTest, ABackupIsAValidZipWithTwoMembersAndRestoresEqual)
     EXPECT_EQ(rc, 0);
     const QByteArray archive = readFile(*backup);
     EXPECT_EQ(memberNames(archive), (QStringList{QStringLiteral("database.json"), QStringLiteral("README.txt")}));
-    EXPECT_EQ(member(archive, QStringLiteral("database.json")), DatabaseStore::encodeDatabase(before));
+    // The backup is named by the database ID, which the database was given
+    // for it.
+    ASSERT_TRUE(store.db().databaseID);
+    TeamDatabase identified = before;
+    identified.databaseID = store.db().databaseID;
+    EXPECT_EQ(member(archive, QStringLiteral("database.json")), DatabaseStore::encodeDatabase(identified));
 
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) { d.athletes.clear(); }));
     store.restoreBackup(*backup, false);
     TeamDatabase restored = store.db();
-    TeamDatabase expected = before;
+    TeamDatabase expected = identified;
     // The backup itself is the only thing the backup changed.
     expected.preferences.lastBackup = restored.preferences.lastBackup;
     EXPECT_EQ(DatabaseStore::encodeDatabase(restored), DatabaseStore::encodeDatabase(expected));

@@ -1,6 +1,7 @@
 #include "widget_test_support.h"
 
 #include "platform/user_defaults.h"
+#include "ui/field_problem.h"
 #include "ui/flow_scope.h"
 #include "ui/keyboard_flow_monitor.h"
 #include "ui/time_field.h"
@@ -132,7 +133,7 @@ TEST(KeyboardGridWidget, KeysThroughTheGridWithTabShiftTabAndReturnAndEditsTimes
     EXPECT_EQ(page.field(0, 1)->lineEdit()->text(), QStringLiteral("59.99"));
     EXPECT_TRUE(page.focused(0, 1)) << "Return is never taken by the grid";
 
-    // Unreadable text clears the time.
+    // Unreadable text writes nothing: the time stays, the text stays marked.
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     ASSERT_TRUE(page.focused(1, 1));
@@ -144,8 +145,10 @@ TEST(KeyboardGridWidget, KeysThroughTheGridWithTabShiftTabAndReturnAndEditsTimes
     press(Qt::Key_Tab);
     EXPECT_TRUE(page.eventList->hasFocus());
     EXPECT_EQ(page.scope->context()->at(), std::nullopt);
-    EXPECT_EQ(page.storedAt(1, 1), 0.0);
-    EXPECT_EQ(page.field(1, 1)->lineEdit()->text(), QString());
+    EXPECT_EQ(page.storedAt(1, 1), std::nullopt);
+    EXPECT_EQ(page.field(1, 1)->seconds(), 30);
+    EXPECT_EQ(page.field(1, 1)->lineEdit()->text(), QStringLiteral("??"));
+    EXPECT_FALSE(fieldProblem(page.field(1, 1)->lineEdit()).isEmpty());
 
     // Shift-Tab with no current cell goes the normal focus chain, back into
     // the grid's last field, and the grid follows the focused field.

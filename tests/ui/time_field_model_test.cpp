@@ -47,8 +47,8 @@ TEST(TimeFieldModel, ParsesAndShowsWithPointAndComma)
         {"point", "", 0, ""},
         {"point", "NT", 0, ""},
         {"comma", "dq", 0, ""},
-        {"point", "fast", 0, ""},
-        {"point", "-5", 0, ""},
+        {"point", " scr ", 0, ""},
+        {"point", "0", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mark) + " " + c.typed);
@@ -63,6 +63,62 @@ TEST(TimeFieldModel, ParsesAndShowsWithPointAndComma)
         EXPECT_EQ(bound.model.text(), QString::fromUtf8(c.shown));
         EXPECT_FALSE(bound.model.isTyped());
     }
+}
+
+// Text that is not a time writes nothing: the time stays, the typed text
+// stays to be put right, and the problem says what was typed and what is kept.
+TEST(TimeFieldModel, UnreadableTextKeepsTheTimeAndSaysWhy)
+{
+    const struct {
+        const char* mark;
+        const char* typed;
+        const char* kept; // in the problem
+    } cases[] = {
+        {"comma", "1:1x.5a", "1:12,34"}, {"point", "fast", "1:12.34"}, {"point", "-5", "1:12.34"},
+        {"point", "1:2:3:4", "1:12.34"}, {"point", "x", "1:12.34"},   {"point", "nan", "1:12.34"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mark) + " " + c.typed);
+        DecimalMark mark(c.mark);
+        BoundTime bound;
+        bound.seconds = 72.34;
+        QString told;
+        int tellings = 0;
+        bound.model.setProblemSink([&](const QString& problem) {
+            told = problem;
+            ++tellings;
+        });
+        bound.model.appear();
+        bound.model.textChanged(QString::fromUtf8(c.typed), true);
+        bound.model.submit();
+        EXPECT_EQ(bound.writes, 0);
+        EXPECT_DOUBLE_EQ(bound.seconds, 72.34);
+        EXPECT_EQ(bound.model.text(), QString::fromUtf8(c.typed)) << "the typed text stays";
+        EXPECT_EQ(bound.model.problem(), told);
+        EXPECT_EQ(tellings, 1);
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.typed).trimmed())) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.kept))) << told.toStdString();
+
+        // Put right, the time is written and the mark goes.
+        bound.model.textChanged(QStringLiteral("1:10.5"), true);
+        EXPECT_TRUE(bound.model.problem().isEmpty());
+        bound.model.focusChanged(false);
+        EXPECT_DOUBLE_EQ(bound.seconds, 70.5);
+        EXPECT_TRUE(told.isEmpty());
+    }
+
+    // A time with no value yet is kept as no time, and the problem says so.
+    BoundTime none;
+    none.model.appear();
+    none.model.textChanged(QStringLiteral("abc"), true);
+    none.model.commit();
+    EXPECT_TRUE(none.model.problem().contains(QStringLiteral("NT")));
+    // A value changed elsewhere replaces the unreadable text of a field that
+    // is not being edited, and the mark with it.
+    none.seconds = 30;
+    none.model.boundValueChanged(false);
+    EXPECT_EQ(none.model.text(), QStringLiteral("30.00"));
+    EXPECT_TRUE(none.model.problem().isEmpty());
 }
 
 TEST(TimeFieldModel, CommitsRoundToHundredthsAndWriteOnlyRealChanges)

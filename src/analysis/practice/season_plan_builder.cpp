@@ -254,9 +254,16 @@ PlannedWeek planWeek(qint64 number, const QDateTime& start, SeasonPhase phase, c
     week.phase = phase;
     week.targetWeeklyYards = weekly;
     week.volumeMultiplier = 1.0;
+    // Weeks run Monday to Sunday, but a season that starts or ends in the
+    // middle of a week plans no day before its first or after its last.
+    const QDate firstDay = calendar.day(setup.startDate);
+    const QDate lastDay = calendar.day(setup.endDate);
     for (qint64 i = 0; i < 7; ++i) {
         const auto date = addDays(start, i);
         if (!date)
+            continue;
+        const QDate on = calendar.day(*date);
+        if ((firstDay.isValid() && on < firstDay) || (lastDay.isValid() && on > lastDay))
             continue;
         PlannedDay day;
         day.date = *date;
@@ -361,6 +368,15 @@ SeasonPlan build(const SeasonSetup& setup, const std::vector<MainSetTemplate>& c
         const PhaseBounds bounds = PhaseBounds::suggested(week.phase, setup.peakWeeklyYards, setup.constraints.phaseBounds);
         const double product = ((volumeFactor(week.phase) * peak) * ramp[i]) * week.volumeMultiplier;
         week.targetWeeklyYards = std::min(saturatingFromDouble(product), setup.peakWeeklyYards);
+        // A week the season starts or ends in plans the share of its
+        // practice days that fall in the season.
+        if (week.days.size() < 7 && !setup.practiceDays.empty()) {
+            const qint64 scheduled = qint64(setup.practiceDays.size());
+            const qint64 held = std::count_if(week.days.begin(), week.days.end(), [&](const PlannedDay& day) {
+                return setup.practiceDays.count(day.dayOfWeek) > 0;
+            });
+            week.targetWeeklyYards = week.targetWeeklyYards / scheduled * std::min(held, scheduled);
+        }
         const qint64 n = std::count_if(week.days.begin(), week.days.end(), isTrainingDay);
         if (n == 0)
             continue;

@@ -4,6 +4,7 @@
 #include "analysis/attendance/attendance_sessions.h"
 #include "analysis/attendance/attendance_statistics.h"
 #include "model/dates.h"
+#include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
 
@@ -169,9 +170,11 @@ std::optional<QDateTime> AttendanceCalendarModel::seasonDate(AttendanceSeasonEnd
 void AttendanceCalendarModel::setSeasonDate(AttendanceSeasonEnd which, const std::optional<QDateTime>& date)
 {
     const QUuid id = m_teamID;
+    if (!team() || seasonDate(which) == date)
+        return;
     // A refusal was already reported by the store; the pickers then show the
     // stored dates again at the next refresh.
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+    (void)m_store.mutate(localized(QStringLiteral("Edit Team")), [&](TeamDatabase& db) {
         for (Team& t : db.teams) {
             if (t.id != id)
                 continue;

@@ -7,7 +7,7 @@
 //
 // Only view state is kept; every answer is read again from the store's open
 // database, which is changed only through the store: the season dates
-// without an undo step, sessions and All Present as undoable edits.
+// ("Edit Team"), sessions and All Present as undoable edits.
 // Calendar arithmetic uses the shared Gregorian calendar. Main thread only.
 
 #include "model/attendance.h"
@@ -92,7 +92,8 @@ public:
     const Team* team() const;
     bool isInSeason(const QDateTime& date) const;
     std::optional<QDateTime> seasonDate(AttendanceSeasonEnd which) const;
-    // Written without an undo step; nothing changes when the team is gone.
+    // The undoable "Edit Team"; nothing when the team is gone or the date
+    // is the stored one.
     void setSeasonDate(AttendanceSeasonEnd which, const std::optional<QDateTime>& date);
     // "Go to season start" is offered.
     bool canGoToSeasonStart() const;

@@ -216,7 +216,11 @@ QString AttendanceDayEditorModel::title() const
 void AttendanceDayEditorModel::setTitle(const QString& title)
 {
     const QUuid id = m_entryID;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { AttendanceEngine::setTitle(id, title, db); });
+    if (const AttendanceSessionEntry* shown = session(); !shown || shown->title == title)
+        return;
+    (void)m_store.mutate(
+        localized(QStringLiteral("Edit Attendance")), [&](TeamDatabase& db) { AttendanceEngine::setTitle(id, title, db); },
+        id.toString() + QStringLiteral(":title"));
 }
 
 QList<AttendanceWorkoutOption> AttendanceDayEditorModel::workoutOptions() const
@@ -361,7 +365,12 @@ QString AttendanceDayEditorModel::note(const QUuid& athleteID) const
 void AttendanceDayEditorModel::setNote(const QUuid& athleteID, const QString& note)
 {
     const QUuid id = m_entryID;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { AttendanceEngine::setMarkNote(id, athleteID, note, db); });
+    if (const AttendanceMark* mark = storedMark(athleteID); !mark || mark->note == note)
+        return;
+    (void)m_store.mutate(
+        localized(QStringLiteral("Edit Attendance")),
+        [&](TeamDatabase& db) { AttendanceEngine::setMarkNote(id, athleteID, note, db); },
+        id.toString() + QStringLiteral(":note:") + athleteID.toString());
 }
 
 std::optional<qint64> AttendanceDayEditorModel::yardage(const QUuid& athleteID) const
@@ -373,8 +382,12 @@ std::optional<qint64> AttendanceDayEditorModel::yardage(const QUuid& athleteID) 
 void AttendanceDayEditorModel::setYardage(const QUuid& athleteID, const std::optional<qint64>& yardage)
 {
     const QUuid id = m_entryID;
-    (void)m_store.mutateWithoutUndo(
-        [&](TeamDatabase& db) { AttendanceEngine::setYardage(id, athleteID, yardage, db); });
+    if (const AttendanceMark* mark = storedMark(athleteID); !mark || mark->yardage == yardage)
+        return;
+    (void)m_store.mutate(
+        localized(QStringLiteral("Edit Attendance")),
+        [&](TeamDatabase& db) { AttendanceEngine::setYardage(id, athleteID, yardage, db); },
+        id.toString() + QStringLiteral(":yardage:") + athleteID.toString());
 }
 
 void AttendanceDayEditorModel::applyYardage(const std::optional<qint64>& yardage)

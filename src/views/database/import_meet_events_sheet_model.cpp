@@ -2,6 +2,7 @@
 
 #include "app/navigation_state.h"
 #include "io/dsv_entries_import.h"
+#include "model/localization.h"
 #include "model/swim_time.h"
 #include "model/dates.h"
 #include "model/pluralized_count.h"
@@ -309,8 +310,12 @@ std::optional<ImportReport> MeetEventsImportSheetModel::runImport(const std::fun
         report.athletesMatched = entries->swimmersMatched;
         report.exceptions += entries->notes;
     }
+    const DecimalCommaSwitch commaSwitch;
     if (m_file.dsv)
         noteDSVFilesUsed();
+    // The first DSV file under "Automatic" switches every time shown to
+    // decimal commas: the coach is told so, with the import, once.
+    const bool tellDecimalComma = commaSwitch.happened();
 
     QString summary = MeetEventsImport::summaryText(outcome);
     if (entries)
@@ -327,7 +332,8 @@ std::optional<ImportReport> MeetEventsImportSheetModel::runImport(const std::fun
         m_navigation.setMeetID(outcome.meetID);
     m_store.postMessage(entries ? QStringLiteral("Meet events and entries imported")
                                 : QStringLiteral("Meet events imported"),
-                        summary);
+                        tellDecimalComma ? localized(summary) + QStringLiteral("\n") + DecimalCommaSwitch::notice()
+                                         : summary);
     return report;
 }
 

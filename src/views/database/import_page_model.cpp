@@ -4,6 +4,7 @@
 
 #include "io/import/meet_events_file.h"
 #include "model/localization.h"
+#include "model/swim_time.h"
 #include "platform/async/background.h"
 #include "store/database_store.h"
 #include "store/import_recording.h"
@@ -20,6 +21,7 @@
 #include <QPointer>
 
 #include <new>
+#include <utility>
 
 namespace qvl {
 
@@ -611,6 +613,7 @@ void ImportPageModel::applyPrepared(const PreparedImport& prepared)
     // shown.
     std::optional<ImportReport> report;
     bool applied = false;
+    const DecimalCommaSwitch commaSwitch;
     try {
         // A file whose every swim is already stored leaves no undo step.
         applied = m_store.mutateIfChanged(prepared.actionName, [&](TeamDatabase& db) { report = prepared.apply(db); })
@@ -626,8 +629,10 @@ void ImportPageModel::applyPrepared(const PreparedImport& prepared)
     }
     // Not applied: the store refused the edit (another database is being
     // put in place) and said so; there is nothing to finish.
-    if (applied && report)
+    if (applied && report) {
+        m_tellDecimalComma = commaSwitch.happened();
         finishImport(*report);
+    }
 }
 
 void ImportPageModel::finishImport(const ImportReport& report)
@@ -635,8 +640,14 @@ void ImportPageModel::finishImport(const ImportReport& report)
     m_report = report;
     // Refused only while another database is being put in place, when the
     // import's own edit was refused too: the store's message stays up.
+    // The first DSV file under "Automatic" switches every time shown to
+    // decimal commas: the coach is told so, with the import, once.
+    const bool tellDecimalComma = std::exchange(m_tellDecimalComma, false);
     if (recordImport(m_store, importLogEntry(report)))
-        m_store.postMessage(QStringLiteral("Import complete"), report.summaryText());
+        m_store.postMessage(QStringLiteral("Import complete"),
+                            tellDecimalComma ? localized(report.summaryText()) + QStringLiteral("\n")
+                                                   + DecimalCommaSwitch::notice()
+                                             : report.summaryText());
     m_busy = !m_readingRuns.empty() || m_previewRun != 0;
     Q_EMIT changed();
 }

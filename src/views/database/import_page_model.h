@@ -246,6 +246,8 @@ private:
     QString m_progressLine;
     ImportPageOptions m_options;
     bool m_busy = false;
+    // The import just applied switched the times shown to decimal commas.
+    bool m_tellDecimalComma = false;
     // Runs whose files are being read; a run missing here when its reading
     // ends was cancelled.
     std::set<quint64> m_readingRuns;

@@ -8,6 +8,7 @@
 #include "model/team_database.h"
 #include "model/text_fields.h"
 #include "store/database_store.h"
+#include "store/typing_run.h"
 #include "ui/alerts.h"
 #include "ui/keyboard_flow_coordinator.h"
 #include "views/common/view_lookups.h"
@@ -201,10 +202,13 @@ void DiveSheetModel::writeEntry(const std::function<void(MeetEntry&)>& change)
     if (probe == *stored)
         return;
     const QUuid id = m_entryID;
-    (void)m_store.mutateWithoutUndo([id, change](TeamDatabase& db) {
-        if (MeetEntry* e = findEntry(db, id))
-            change(*e);
-    });
+    (void)m_store.mutate(
+        localized(QStringLiteral("Edit Dive Sheet")),
+        [id, change](TeamDatabase& db) {
+            if (MeetEntry* e = findEntry(db, id))
+                change(*e);
+        },
+        typingRunOf(id, *stored, probe));
 }
 
 void DiveSheetModel::writeList(const std::function<void(QStringList&)>& change)

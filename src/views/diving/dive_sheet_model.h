@@ -7,10 +7,11 @@
 // The model keeps IDs and the chosen format only; every call reads the
 // store's current database. The four list-wide edits ("Add Dive", "Remove
 // Dive", "Clear Dive Sheet", "Copy Dive Sheet") are undoable; typed cells
-// (codes, position, voluntary mark, heat, lane, flags, notes) are written
-// without an undo step and each writes only its own field of the stored
-// entry. Such a write still empties the redo stack, as every edit does, and
-// is skipped when it would change nothing. Main thread only.
+// (codes, position, voluntary mark, heat, lane, flags, notes) are the
+// undoable "Edit Dive Sheet", a run of typing in one cell one step, and each
+// writes only its own field of the stored entry. Such a write empties the
+// redo stack, as every edit does, and is skipped when it would change
+// nothing. Main thread only.
 
 #include "analysis/diving/dive_list_format.h"
 #include "model/dd_column.h"
@@ -115,7 +116,7 @@ public:
     std::vector<DiveRowDisplay> rows() const;
     DiveRowDisplay row(qint64 index) const;
 
-    // ----- writes without undo -----
+    // ----- "Edit Dive Sheet" -----
     // Stores the text at the index, padding the list with blanks first.
     void setCode(qint64 index, const QString& code);
     // A typed code: trimmed and upper-cased, then stored.

@@ -7,6 +7,7 @@
 #include "model/team_database.h"
 #include "model/text_fields.h"
 #include "store/database_store.h"
+#include "store/typing_run.h"
 #include "ui/alerts.h"
 #include "ui/keyboard_flow_coordinator.h"
 
@@ -179,7 +180,7 @@ void ScoreSheetModel::updateSheet(const QString& actionName,
     });
 }
 
-void ScoreSheetModel::updateSheetWithoutUndo(const std::function<void(std::vector<DiveScore>&)>& change)
+void ScoreSheetModel::updateSheetCells(const std::function<void(std::vector<DiveScore>&)>& change)
 {
     writeResult([change](SwimResult& r) { score_sheet_model::applySheet(r, change); });
 }
@@ -196,15 +197,18 @@ void ScoreSheetModel::writeResult(const std::function<void(SwimResult&)>& change
     if (probe == *stored)
         return;
     const QUuid id = m_resultID;
-    (void)m_store.mutateWithoutUndo([id, change](TeamDatabase& db) {
-        if (SwimResult* r = score_sheet_model::findResult(db, id))
-            change(*r);
-    });
+    (void)m_store.mutate(
+        localized(QStringLiteral("Edit Score Sheet")),
+        [id, change](TeamDatabase& db) {
+            if (SwimResult* r = score_sheet_model::findResult(db, id))
+                change(*r);
+        },
+        typingRunOf(id, *stored, probe));
 }
 
 void ScoreSheetModel::modifyDive(qint64 index, const std::function<void(DiveScore&)>& change)
 {
-    updateSheetWithoutUndo([index, change](std::vector<DiveScore>& sheet) {
+    updateSheetCells([index, change](std::vector<DiveScore>& sheet) {
         if (index >= 0 && index < static_cast<qint64>(sheet.size()))
             change(sheet[static_cast<size_t>(index)]);
     });

@@ -7,7 +7,8 @@
 // The model keeps the result's ID and the panel size only; every call reads
 // the store's current database. "Add Dive", "Remove Dive", "Judge Panel",
 // "Load Dive List" and "DDs from Table" are undoable edits; the header fields
-// and the cells of a dive are written without an undo step. Every edit of the
+// and the cells of a dive are the undoable "Edit Score Sheet", a run of
+// typing in one cell one step. Every edit of the
 // sheet rewrites the result's dive total. Main thread only.
 
 #include "model/dd_column.h"
@@ -86,7 +87,7 @@ public:
     // keep theirs.
     void applyTableDDs();
 
-    // ----- writes without undo -----
+    // ----- "Edit Score Sheet" -----
     void setStatus(ResultStatus status);
     void setPlace(qint64 place);
     void setPoints(double points);
@@ -112,7 +113,7 @@ public:
 
 private:
     void updateSheet(const QString& actionName, const std::function<void(std::vector<DiveScore>&)>& change);
-    void updateSheetWithoutUndo(const std::function<void(std::vector<DiveScore>&)>& change);
+    void updateSheetCells(const std::function<void(std::vector<DiveScore>&)>& change);
     void modifyDive(qint64 index, const std::function<void(DiveScore&)>& change);
     void writeResult(const std::function<void(SwimResult&)>& change);
 

@@ -9,6 +9,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/typing_run.h"
 #include "views/common/view_lookups.h"
 
 #include <QSet>
@@ -400,11 +401,11 @@ void writeEntryScratched(DatabaseStore& store, const QUuid& entryID, bool scratc
                               scratched ? scratchEntry : unscratchEntry);
 }
 
-void writeEntryWithoutUndo(DatabaseStore& store, const QUuid& entryID, const std::function<void(MeetEntry&)>& change)
+void writeEntryEdit(DatabaseStore& store, const QUuid& entryID, const std::function<void(MeetEntry&)>& change)
 {
     // A write for an entry that is gone (an Undo took it back) changes
-    // nothing, and must not reach the store: a write without undo empties the
-    // redo stack, which would make that Undo impossible to redo.
+    // nothing, and must not reach the store: an edit empties the redo stack,
+    // which would make that Undo impossible to redo.
     const MeetEntry* stored = individual_entry_model::findEntry(store.db(), entryID);
     if (!stored)
         return;
@@ -412,10 +413,13 @@ void writeEntryWithoutUndo(DatabaseStore& store, const QUuid& entryID, const std
     change(edited);
     if (edited == *stored)
         return;
-    (void)store.mutateWithoutUndo([entryID, edited](TeamDatabase& db) {
-        if (MeetEntry* entry = db.entries.firstWritable([&](const MeetEntry& e) { return e.id == entryID; }))
-            *entry = edited;
-    });
+    (void)store.mutate(
+        localized(QStringLiteral("Edit Entry")),
+        [entryID, edited](TeamDatabase& db) {
+            if (MeetEntry* entry = db.entries.firstWritable([&](const MeetEntry& e) { return e.id == entryID; }))
+                *entry = edited;
+        },
+        typingRunOf(entryID, *stored, edited));
 }
 
 void writeEntryCustomTime(DatabaseStore& store, const QUuid& entryID, const std::optional<double>& seconds)
@@ -423,7 +427,7 @@ void writeEntryCustomTime(DatabaseStore& store, const QUuid& entryID, const std:
     std::optional<double> value;
     if (seconds && std::isfinite(*seconds) && *seconds > 0)
         value = roundedToHundredths(*seconds);
-    writeEntryWithoutUndo(store, entryID, [value](MeetEntry& entry) { entry.customTime = value; });
+    writeEntryEdit(store, entryID, [value](MeetEntry& entry) { entry.customTime = value; });
 }
 
 void IndividualEntryModel::setScratched(const QUuid& entryID, bool scratched)
@@ -465,12 +469,12 @@ void IndividualEntryModel::setCustomTime(const QUuid& entryID, const std::option
 
 void IndividualEntryModel::setHeat(const QUuid& entryID, qint64 heat)
 {
-    writeEntryWithoutUndo(m_store, entryID, [heat](MeetEntry& entry) { entry.heat = heat; });
+    writeEntryEdit(m_store, entryID, [heat](MeetEntry& entry) { entry.heat = heat; });
 }
 
 void IndividualEntryModel::setLane(const QUuid& entryID, qint64 lane)
 {
-    writeEntryWithoutUndo(m_store, entryID, [lane](MeetEntry& entry) { entry.lane = lane; });
+    writeEntryEdit(m_store, entryID, [lane](MeetEntry& entry) { entry.lane = lane; });
 }
 
 // ----- texts -----

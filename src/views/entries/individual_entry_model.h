@@ -8,9 +8,8 @@
 // and the keyboard grid with its moves.
 //
 // The model keeps IDs and switches only; every call reads the store's
-// current database and index. Edits are named undoable edits of the store,
-// except the custom time, heat and lane, which are written without an undo
-// step. Main thread only.
+// current database and index. Edits are named undoable edits of the store;
+// the custom time, heat and lane are "Edit Entry". Main thread only.
 
 #include "analysis/eligibility_engine.h"
 #include "analysis/entry_time.h"
@@ -68,7 +67,7 @@ QString shownSwimTime(double seconds, bool decimalComma);
 
 // The edits of one entry that the pane and the athlete sheet share. Each
 // named edit is made also when the entry is gone (it then changes nothing);
-// the writes without undo are not, so that they never empty the redo stack.
+// the "Edit Entry" writes are not, so that they never empty the redo stack.
 // The stored flag (false for a missing entry).
 bool storedEntryFlag(const TeamDatabase& db, const QUuid& entryID, EntryFlag flag);
 bool storedEntryScratched(const TeamDatabase& db, const QUuid& entryID);
@@ -78,9 +77,10 @@ void writeEntryFlag(DatabaseStore& store, const QUuid& entryID, EntryFlag flag, 
 void toggleStoredEntryFlag(DatabaseStore& store, const QUuid& entryID, EntryFlag flag);
 // "Scratch Entry" (scratched) or "Unscratch Entry" (no scratch value).
 void writeEntryScratched(DatabaseStore& store, const QUuid& entryID, bool scratched);
-// The stored entry changed by `change`, written without an undo step; no
-// write at all when the entry is gone or nothing changes.
-void writeEntryWithoutUndo(DatabaseStore& store, const QUuid& entryID, const std::function<void(MeetEntry&)>& change);
+// The stored entry changed by `change`, written as the undoable "Edit Entry"
+// (a run of typing in one field one step); no write at all when the entry is
+// gone or nothing changes.
+void writeEntryEdit(DatabaseStore& store, const QUuid& entryID, const std::function<void(MeetEntry&)>& change);
 // A committed custom time: a time above 0 (rounded to hundredths) sets it,
 // anything else clears it; `customCourse` stays.
 void writeEntryCustomTime(DatabaseStore& store, const QUuid& entryID, const std::optional<double>& seconds);
@@ -161,7 +161,7 @@ public:
     void setFlag(const QUuid& entryID, EntryFlag flag, bool value);
     bool isScratched(const QUuid& entryID) const;
 
-    // ----- writes without undo -----
+    // ----- "Edit Entry" -----
     // The stored entry, or a default entry when it is gone.
     MeetEntry storedEntry(const QUuid& entryID) const;
     // A committed custom time: a time above 0 (rounded to hundredths) sets

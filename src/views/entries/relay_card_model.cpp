@@ -73,7 +73,7 @@ void RelayCardModel::writeEntry(const MeetEntry& changed)
     // The shared write drops edits of a missing entry: reaching the store
     // would empty the redo stack, so an undone "Add Entry" could not be
     // redone after a late write from a card still on screen.
-    writeEntryWithoutUndo(m_store, m_entryID, [&changed](MeetEntry& stored) {
+    writeEntryEdit(m_store, m_entryID, [&changed](MeetEntry& stored) {
         const QUuid id = stored.id;
         stored = changed;
         stored.id = id;
@@ -82,7 +82,7 @@ void RelayCardModel::writeEntry(const MeetEntry& changed)
 
 void RelayCardModel::setLetter(const QString& letter)
 {
-    writeEntryWithoutUndo(m_store, m_entryID, [&letter](MeetEntry& e) { e.relayLetter = letter; });
+    writeEntryEdit(m_store, m_entryID, [&letter](MeetEntry& e) { e.relayLetter = letter; });
 }
 
 void RelayCardModel::setSeed(const std::optional<double>& seconds)
@@ -92,17 +92,17 @@ void RelayCardModel::setSeed(const std::optional<double>& seconds)
 
 void RelayCardModel::setExhibition(bool on)
 {
-    writeEntryWithoutUndo(m_store, m_entryID, [on](MeetEntry& e) { e.isExhibition = on; });
+    writeEntryEdit(m_store, m_entryID, [on](MeetEntry& e) { e.isExhibition = on; });
 }
 
 void RelayCardModel::setHeat(qint64 heat)
 {
-    writeEntryWithoutUndo(m_store, m_entryID, [heat](MeetEntry& e) { e.heat = heat; });
+    writeEntryEdit(m_store, m_entryID, [heat](MeetEntry& e) { e.heat = heat; });
 }
 
 void RelayCardModel::setLane(qint64 lane)
 {
-    writeEntryWithoutUndo(m_store, m_entryID, [lane](MeetEntry& e) { e.lane = lane; });
+    writeEntryEdit(m_store, m_entryID, [lane](MeetEntry& e) { e.lane = lane; });
 }
 
 std::optional<QUuid> RelayCardModel::legAthlete(qsizetype slot) const
@@ -117,7 +117,7 @@ void RelayCardModel::setLegAthlete(const std::optional<QUuid>& athleteID, qsizet
 {
     if (!validSlot(slot))
         return;
-    writeEntryWithoutUndo(m_store, m_entryID, [&athleteID, slot](MeetEntry& e) {
+    writeEntryEdit(m_store, m_entryID, [&athleteID, slot](MeetEntry& e) {
         if (e.relayLegs.size() < size_t(kRelaySlotCount))
             e.relayLegs.resize(size_t(kRelaySlotCount));
         if (athleteID) {

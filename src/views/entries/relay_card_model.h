@@ -1,7 +1,7 @@
 #pragma once
 // One relay entry as its card edits it: the entry read back (or a
 // placeholder once it is gone), the letter, seed, exhibition, heat, lane and
-// six athlete slots written without an undo step, the title and the
+// six athlete slots written as "Edit Entry", the title and the
 // aggregate of the legs' best times, the undoable deletion and the keyboard
 // grid's commands on the card's row. Also what each slot offers: the
 // team's eligible athletes with their leg times, sorted for the slot's
@@ -65,7 +65,7 @@ public:
     // while the entry is gone.
     MeetEntry entry() const;
     bool exists() const;
-    // Replaces the stored entry with `changed`, without an undo step; a
+    // Replaces the stored entry with `changed` ("Edit Entry"); a
     // write for a missing entry, or one that changes nothing, reaches no
     // store operation (it would empty the redo stack).
     void writeEntry(const MeetEntry& changed);

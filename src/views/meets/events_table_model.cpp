@@ -4,6 +4,7 @@
 #include "model/localization.h"
 #include "model/swim_time.h"
 #include "store/database_store.h"
+#include "store/typing_run.h"
 #include "views/meets/event_choices.h"
 #include "views/meets/event_list_edits.h"
 
@@ -133,7 +134,9 @@ void EventsTableModel::writeEvent(const QUuid& id, const MeetEvent& value)
     if (written == *stored)
         return;
     const QUuid meetID = m_meetID;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { updateEvent(db, value, id, meetID); });
+    (void)m_store.mutate(
+        localized(QStringLiteral("Edit Event")), [&](TeamDatabase& db) { updateEvent(db, value, id, meetID); },
+        typingRunOf(id, *stored, written));
 }
 
 EventBinding EventsTableModel::eventBinding(const QUuid& id)

@@ -3,7 +3,8 @@
 // The rows of the meet events table, one event ID each, and the row
 // binding through which every cell of both faces reads and writes its
 // event. A cell reads the event as it stands in the store now (never a kept
-// copy) and writes it back at once without an undo step; a write that would
+// copy) and writes it back at once as the undoable "Edit Event" (a run of
+// typing in one cell one step); a write that would
 // change nothing is not made, so showing a value never touches the store.
 // Main thread only.
 
@@ -72,7 +73,7 @@ public:
     // ----- the row binding -----
     // The meet's first event with the ID, else a default event.
     MeetEvent currentEvent(const QUuid& id) const;
-    // Writes through `updateEvent` without an undo step; nothing when the
+    // Writes through `updateEvent` as "Edit Event"; nothing when the
     // meet or the event is missing or the written value (diving rule
     // applied) equals the stored one.
     void writeEvent(const QUuid& id, const MeetEvent& value);

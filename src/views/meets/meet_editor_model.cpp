@@ -6,6 +6,7 @@
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "store/typing_run.h"
 
 namespace qvl {
 
@@ -78,10 +79,13 @@ void MeetEditorModel::writeMeet(const Meet& meet)
     const Meet* stored = meet_editor_model::findMeet(m_store.db(), m_meetID);
     if (!stored || *stored == meet)
         return;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        if (Meet* candidate = db.meets.firstWritable([&](const Meet& m) { return m.id == m_meetID; }))
-            *candidate = meet;
-    });
+    (void)m_store.mutate(
+        localized(QStringLiteral("Edit Meet")),
+        [&](TeamDatabase& db) {
+            if (Meet* candidate = db.meets.firstWritable([&](const Meet& m) { return m.id == m_meetID; }))
+                *candidate = meet;
+        },
+        typingRunOf(m_meetID, *stored, meet));
 }
 
 void MeetEditorModel::editMeet(const std::function<void(Meet&)>& change)

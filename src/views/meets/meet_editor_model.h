@@ -5,8 +5,8 @@
 // seven tabs with the remembered selection and their badges, the header's
 // texts and its jumps to the Entries and Results pages.
 //
-// Field edits written through the binding are edits of the store without an
-// undo step. Main thread only.
+// Field edits written through the binding are the undoable "Edit Meet", a
+// run of typing in one field one step. Main thread only.
 
 #include "model/meet.h"
 
@@ -50,10 +50,10 @@ public:
     // The stored meet with the ID (the first one), else a new default meet.
     Meet meet() const;
     bool meetExists() const;
-    // Replaces the stored meet with the ID, without an undo step. Nothing is
-    // written when no meet has the ID (there is nothing to change, and an
-    // empty edit would still throw away the redo history) or when the value
-    // equals the stored one.
+    // Replaces the stored meet with the ID, as the undoable "Edit Meet".
+    // Nothing is written when no meet has the ID (there is nothing to change,
+    // and an empty edit would still throw away the redo history) or when the
+    // value equals the stored one.
     void writeMeet(const Meet& meet);
     void editMeet(const std::function<void(Meet&)>& change);
 

@@ -81,9 +81,13 @@ Meet MeetSetupModel::meet() const
     return m_editor.meet();
 }
 
-void MeetSetupModel::setText(QString Meet::*field, const QString& text)
+bool MeetSetupModel::setText(QString Meet::*field, const QString& text)
 {
+    // The name tells meets apart in every list and picker: never stored blank.
+    if (field == &Meet::name && text.trimmed().isEmpty())
+        return false;
     m_editor.editMeet([&](Meet& meet) { meet.*field = text; });
+    return true;
 }
 
 void MeetSetupModel::setMasters(bool on)

@@ -53,8 +53,9 @@ public:
 
     Meet meet() const;
 
-    // One text field of the meet (name, location, city, remarks, ...).
-    void setText(QString Meet::*field, const QString& text);
+    // One text field of the meet (name, location, city, remarks, ...). False,
+    // and nothing written, for a blank name.
+    bool setText(QString Meet::*field, const QString& text);
     void setMasters(bool on);
     // The day of the start or end, keeping the time of day.
     void setStartDay(const QDate& day);

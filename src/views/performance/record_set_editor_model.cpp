@@ -62,7 +62,7 @@ void clearRows(RecordSet& set, const QSet<QUuid>& ids)
 }
 
 RecordSetEditorModel::RecordSetEditorModel(DatabaseStore& store, RecordsPageModel& page, const QUuid& setID)
-    : m_store(store), m_page(page), m_set(store, setID, standBySet()),
+    : m_store(store), m_page(page), m_set(store, setID, localized(QStringLiteral("Edit Record Set")), standBySet()),
       m_confirm([](qint64 count, const QString& singular) { return confirmDelete(count, singular); }),
       m_find(std::make_unique<RecordMatchRun>())
 {

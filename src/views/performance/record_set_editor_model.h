@@ -4,7 +4,8 @@
 // (time or dive score, holder, team, date, meet), with rows added for the
 // standard events, filled from the results ("Find Record"), cleared and
 // removed. The set is read from the store's database on every call; typed
-// fields write without an undo step, the row actions are one step each.
+// fields write as the undoable "Edit Record Set" (a run of typing in one
+// field one step), the row actions are one step each.
 // Main thread only.
 
 #include "model/record_set.h"
@@ -62,7 +63,7 @@ public:
     std::vector<const RecordRow*> visibleRows() const;
     // The row, or a placeholder (open women's 50 free, empty) when gone.
     RecordRow row(const QUuid& id) const;
-    // Replaces the stored row with the same ID, without an undo step.
+    // Replaces the stored row with the same ID, as "Edit Record Set".
     void writeRow(const RecordRow& row);
     // A typed time or score: see `readTypedTime`, `readTypedScore`. False
     // when unreadable and nothing was written.

@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
+#include "model/meet_event.h"
 #include "store/database_store.h"
 #include "ui/kit_style.h"
 #include "ui/time_field_model.h"
@@ -347,6 +348,14 @@ void StandardSetEditor::refresh()
     {
         const QSignalBlocker a(m_course);
         const QSignalBlocker b(m_gender);
+        // The database's own words for the genders ("Girls", "Women").
+        const GenderDesignation words = m_model->store().db().preferences.genderDesignation;
+        for (const Gender g : {Gender::female, Gender::male}) {
+            const int item = m_gender->findData(int(g));
+            const QString text = localized(genderWord(g, words));
+            if (item >= 0 && m_gender->itemText(item) != text)
+                m_gender->setItemText(item, text);
+        }
         m_course->setCurrentIndex(int(m_model->course()));
         m_gender->setCurrentIndex(m_gender->findData(int(m_model->gender())));
     }

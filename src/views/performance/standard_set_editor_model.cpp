@@ -1,5 +1,6 @@
 #include "views/performance/standard_set_editor_model.h"
 
+#include "model/localization.h"
 #include "model/standard_events.h"
 #include "store/database_store.h"
 #include "views/performance/standards_page_model.h"
@@ -39,7 +40,7 @@ qint64 addStandardEventRows(TimeStandardSet& set, Gender gender, Course course)
 }
 
 StandardSetEditorModel::StandardSetEditorModel(DatabaseStore& store, StandardsPageModel& page, const QUuid& setID)
-    : m_store(store), m_page(page), m_set(store, setID)
+    : m_store(store), m_page(page), m_set(store, setID, localized(QStringLiteral("Edit Time Standard")))
 {
 }
 

@@ -4,7 +4,8 @@
 // designator columns, its event rows and the cut of every shown row in every
 // column for the page's course. It keeps nothing of its own: the set is read
 // from the store's database on every call, so undo, redo and other pages'
-// changes show at once. Typed fields write without an undo step; the four
+// changes show at once. Typed fields write as the undoable "Edit Time
+// Standard" (a run of typing in one field one step); the four
 // structural edits are one undo step each. Main thread only.
 
 #include "model/time_standard_set.h"
@@ -40,7 +41,8 @@ public:
     Course course() const;
     Gender gender() const;
 
-    // Replaces the stored set without an undo step; nothing when it is gone.
+    // Replaces the stored set as "Edit Time Standard"; nothing when it is
+    // gone.
     void writeSet(const TimeStandardSet& set);
     void setName(const QString& text);
     void setYear(const QString& text);

@@ -2,12 +2,12 @@
 
 // What the record set and time-standard set editors share: the edited set
 // looked up in the open database by ID on every call (so undo, redo and
-// other pages' changes show at once), written back with or without an undo
-// step, and the shown rows of one gender in age, then event order.
+// other pages' changes show at once), written back as undoable steps, and the shown rows of one gender in age, then event order.
 
 #include "model/standard_events.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/typing_run.h"
 
 #include <QList>
 #include <QString>
@@ -23,8 +23,8 @@ template <typename Set, QList<Set> TeamDatabase::*Sets>
 class StoredSet {
 public:
     // `standBy` is what `get` gives once the set is gone; it is never stored.
-    StoredSet(DatabaseStore& store, const QUuid& id, Set standBy = {})
-        : m_store(store), m_id(id), m_standBy(std::move(standBy))
+    StoredSet(DatabaseStore& store, const QUuid& id, QString editName, Set standBy = {})
+        : m_store(store), m_id(id), m_editName(std::move(editName)), m_standBy(std::move(standBy))
     {
     }
 
@@ -36,20 +36,25 @@ public:
         return stored ? *stored : m_standBy;
     }
 
-    // Replaces the stored set without an undo step; nothing when it is gone.
-    // A refused write is reported by the store and leaves nothing to undo.
+    // Replaces the stored set as one undo step named `editName` ("Edit Record
+    // Set"), a run of typing in one field one step; nothing when it is gone or
+    // unchanged. A refused write is reported by the store.
     void write(const Set& set) const
     {
-        if (!find())
+        const Set* stored = find();
+        if (!stored || *stored == set)
             return;
-        (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-            if (Set* stored = findIn(db, m_id))
-                *stored = set;
-        });
+        (void)m_store.mutate(
+            m_editName,
+            [&](TeamDatabase& db) {
+                if (Set* writable = findIn(db, m_id))
+                    *writable = set;
+            },
+            typingRunOf(m_id, *stored, set));
     }
 
-    // `change` applied to a copy of the set, written back without an undo
-    // step; nothing when the set is gone.
+    // `change` applied to a copy of the set, written back as above; nothing
+    // when the set is gone.
     template <typename F>
     void update(F change) const
     {
@@ -81,6 +86,7 @@ private:
 
     DatabaseStore& m_store;
     QUuid m_id;
+    QString m_editName;
     Set m_standBy;
 };
 

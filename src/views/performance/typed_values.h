@@ -1,8 +1,7 @@
 #pragma once
 
 // Reading what the user typed into the cut, record and score fields of the
-// set editors. These fields write without an undo step, so a typo must not
-// wipe a stored value: only an emptied field means "no value" (0), and text
+// set editors. A typo must not wipe a stored value: only an emptied field means "no value" (0), and text
 // that cannot be read leaves the stored value as it is (none here).
 
 #include <QLocale>

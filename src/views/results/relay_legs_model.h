@@ -3,7 +3,7 @@
 // the options of a leg's picker and of its keyboard cell, typed names and
 // linking a typed name to the one roster athlete it names, and saving the
 // relay's first-leg split as the lead-off swimmer's own swim. Leg edits are
-// writes without an undo step; "Save Lead-Off" is one named edit. Everything
+// "Edit Result" steps; "Save Lead-Off" is one named edit. Everything
 // is read from the open database on each call. Main thread only.
 
 #include "model/athlete.h"

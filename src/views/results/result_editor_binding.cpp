@@ -1,7 +1,9 @@
 #include "views/results/result_editor_binding.h"
 
+#include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/typing_run.h"
 
 #include <algorithm>
 
@@ -45,13 +47,20 @@ void ResultSwimBinding::write(const SwimResult& swim) const
     if (!exists())
         return;
     const QUuid id = m_resultID;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        // Found read-only, so that only the written result leaves the records
-        // it shares with the undo snapshots.
-        const auto it = std::find_if(db.results.cbegin(), db.results.cend(), [&](const SwimResult& r) { return r.id == id; });
-        if (it != db.results.cend())
-            db.results.replace(it - db.results.cbegin(), swim);
-    });
+    const SwimResult before = read();
+    if (before == swim)
+        return;
+    (void)m_store.mutate(
+        localized(QStringLiteral("Edit Result")),
+        [&](TeamDatabase& db) {
+            // Found read-only, so that only the written result leaves the
+            // records it shares with the undo snapshots.
+            const auto it = std::find_if(db.results.cbegin(), db.results.cend(),
+                                         [&](const SwimResult& r) { return r.id == id; });
+            if (it != db.results.cend())
+                db.results.replace(it - db.results.cbegin(), swim);
+        },
+        typingRunOf(id, before, swim));
 }
 
 void ResultSwimBinding::edit(const std::function<void(SwimResult&)>& change) const

@@ -4,7 +4,8 @@
 // as a new default swim (a 100 freestyle final, no athlete) and takes no
 // writes at all, so an editor left on screen after a delete or an undo can
 // neither change another record nor leave an empty step in the history.
-// Field writes record no undo step. Main thread only.
+// Field writes are the undoable "Edit Result", a run of typing in one field
+// one step. Main thread only.
 
 #include "model/swim_result.h"
 
@@ -26,7 +27,8 @@ public:
     bool exists() const;
     // The stored swim, or the default swim when it is gone.
     SwimResult read() const;
-    // Replaces the stored swim (without an undo step); nothing when gone.
+    // Replaces the stored swim ("Edit Result"); nothing when gone or
+    // unchanged.
     void write(const SwimResult& swim) const;
     // Reads, changes and writes back when the change changed something.
     void edit(const std::function<void(SwimResult&)>& change) const;

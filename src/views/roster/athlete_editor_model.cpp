@@ -8,6 +8,7 @@
 #include "model/team_database.h"
 #include "store/database_store.h"
 #include "store/load_time_checks.h"
+#include "store/typing_run.h"
 
 #include <algorithm>
 
@@ -130,7 +131,10 @@ void AthleteEditorModel::writeAthlete(const Athlete& athlete)
         return;
     const QUuid athleteID = m_athleteID;
     const QDateTime stamp = now();
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { storeEditedAthlete(db, athlete, athleteID, stamp); });
+    (void)m_store.mutate(
+        localized(QStringLiteral("Edit Athlete")),
+        [&](TeamDatabase& db) { storeEditedAthlete(db, athlete, athleteID, stamp); },
+        typingRunOf(athleteID, *stored, athlete));
 }
 
 void AthleteEditorModel::editAthlete(const std::function<void(Athlete&)>& change)
@@ -303,9 +307,19 @@ void AthleteEditorModel::setActive(bool active)
                          [&](TeamDatabase& db) { setAthleteInactive(db, !active, athleteID, stamp); });
 }
 
-void AthleteEditorModel::setText(QString Athlete::*field, const QString& text)
+bool AthleteEditorModel::isRequiredName(QString Athlete::*field)
 {
+    return field == &Athlete::lastName || field == &Athlete::firstName;
+}
+
+bool AthleteEditorModel::setText(QString Athlete::*field, const QString& text)
+{
+    // The last and first names tell athletes apart in every list: a blank
+    // one is not stored (the field keeps showing what was typed, marked).
+    if (isRequiredName(field) && text.trimmed().isEmpty())
+        return false;
     editAthlete([&](Athlete& a) { a.*field = text; });
+    return true;
 }
 
 void AthleteEditorModel::setOptionalText(std::optional<QString> Athlete::*field, const QString& text)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The editor of one athlete, without widgets: the athlete binding (read by
-// ID, written back whole without an undo step, stamped and aged on the way
-// in), the header caption, the choices of every picker, the typed age and
+// ID, written back whole as the undoable "Edit Athlete", a run of typing in
+// one field one step, stamped and aged on the way in), the header caption, the choices of every picker, the typed age and
 // graduation year rules, the Active switch, the participation flags, the
 // custom fields and the goal times with the current best beside each.
 //
@@ -80,8 +80,8 @@ public:
     // The stored athlete with the ID, else a new default athlete.
     Athlete athlete() const;
     bool athleteExists() const;
-    // Writes the whole athlete back without an undo step; nothing when no
-    // athlete has the ID or the value equals the stored one.
+    // Writes the whole athlete back as the undoable "Edit Athlete"; nothing
+    // when no athlete has the ID or the value equals the stored one.
     void writeAthlete(const Athlete& athlete);
     void editAthlete(const std::function<void(Athlete&)>& change);
 
@@ -122,7 +122,10 @@ public:
     void deriveGradYear();
     // The undoable "Mark Active" / "Mark Inactive".
     void setActive(bool active);
-    void setText(QString Athlete::*field, const QString& text);
+    // False, and nothing written, for a blank last or first name.
+    bool setText(QString Athlete::*field, const QString& text);
+    // The last and first names, which are never stored blank.
+    static bool isRequiredName(QString Athlete::*field);
     // An empty text stores no value.
     void setOptionalText(std::optional<QString> Athlete::*field, const QString& text);
     void setFlag(bool Athlete::*field, bool on);

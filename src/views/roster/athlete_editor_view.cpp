@@ -5,6 +5,7 @@
 #include "model/team_database.h"
 #include "store/database_store.h"
 #include "ui/data_window_store.h"
+#include "ui/field_problem.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
@@ -24,10 +25,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace qvl {
 
@@ -194,6 +198,32 @@ QLineEdit* AthleteEditor::addLine(QWidget* parent, const QString& title, TextGet
     return edit;
 }
 
+QLineEdit* AthleteEditor::addNameLine(QWidget* parent, const QString& title, QString Athlete::*field)
+{
+    // A blank last or first name is not stored: the field says why, marked,
+    // until a name is typed, and shows the stored name again once left.
+    auto made = std::make_shared<QPointer<QLineEdit>>();
+    AthleteEditorModel& m = m_model;
+    QLineEdit* edit = addLine(
+        parent, localized(title), [field](const Athlete& a) { return a.*field; },
+        [&m, field, made](const QString& text) {
+            const bool taken = m.setText(field, text);
+            showFieldProblem(*made, taken ? QString()
+                                          : localized(field == &Athlete::lastName
+                                                          ? QStringLiteral("An athlete needs a last name.")
+                                                          : QStringLiteral("An athlete needs a first name.")));
+        });
+    *made = edit;
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+        if (fieldProblem(edit).isEmpty())
+            return;
+        showFieldProblem(edit, QString());
+        const QSignalBlocker block(edit);
+        edit->setText(m_model.athlete().*field);
+    });
+    return edit;
+}
+
 QPlainTextEdit* AthleteEditor::addEditor(QWidget* parent, const QString& title, double height, TextGetter get,
                                          TextSetter set)
 {
@@ -302,8 +332,8 @@ QWidget* AthleteEditor::buildInfo()
         return kit::captionedField(localized(QString::fromUtf8(title)), field, m_zoom, name);
     };
     QHBoxLayout* row1 = athlete_editor_view::addRow(nameColumn, m_zoom);
-    row1->addWidget(named("Last", line(name, "Last", &Athlete::lastName)), 2);
-    row1->addWidget(named("First", line(name, "First", &Athlete::firstName)), 2);
+    row1->addWidget(named("Last", addNameLine(name, QStringLiteral("Last"), &Athlete::lastName)), 2);
+    row1->addWidget(named("First", addNameLine(name, QStringLiteral("First"), &Athlete::firstName)), 2);
     QLineEdit* middle = line(name, "Middle", &Athlete::middleName);
     middle->setFixedWidth(athlete_editor_view::px(70, m_zoom));
     row1->addWidget(named("Middle", middle), 0, Qt::AlignBottom);

@@ -82,6 +82,8 @@ private:
     using ChoicesGetter = std::function<std::vector<AthleteChoice>(const Athlete&)>;
 
     QLineEdit* addLine(QWidget* parent, const QString& title, TextGetter get, TextSetter set);
+    // The last or first name: never stored blank.
+    QLineEdit* addNameLine(QWidget* parent, const QString& title, QString Athlete::*field);
     QPlainTextEdit* addEditor(QWidget* parent, const QString& title, double height, TextGetter get, TextSetter set);
     QAbstractButton* addCheck(QWidget* parent, const QString& title, FlagGetter get, std::function<void(bool)> set);
     OptionalDatePicker* addDate(QWidget* parent, const QString& title, DateGetter get,

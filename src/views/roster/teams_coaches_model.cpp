@@ -1,8 +1,10 @@
 #include "views/roster/teams_coaches_model.h"
 
 #include "model/dates.h"
+#include "model/localization.h"
 #include "store/database_store.h"
 #include "store/record_edits.h"
+#include "store/typing_run.h"
 #include "ui/alerts.h"
 #include "ui/list_commands.h"
 
@@ -117,7 +119,8 @@ double CoachesModel::tableHeight(qsizetype coachCount)
 
 // ----- cells ----------------------------------------------------------------------------------
 
-void CoachesModel::editCoach(const QUuid& coachID, const std::function<void(Coach&)>& change)
+void CoachesModel::editCoach(const QUuid& coachID, const std::function<void(Coach&)>& change,
+                             const QString& typingRun)
 {
     const std::optional<Coach> stored = coach(coachID);
     if (!stored)
@@ -128,14 +131,14 @@ void CoachesModel::editCoach(const QUuid& coachID, const std::function<void(Coac
     // unsaved and empty the redo history.
     if (edited == *stored)
         return;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+    (void)m_store.mutate(localized(QStringLiteral("Edit Coach")), [&](TeamDatabase& db) {
         for (Coach& c : db.coaches) {
             if (c.id == coachID) {
                 c = edited;
                 return;
             }
         }
-    });
+    }, typingRun.isEmpty() ? typingRunOf(coachID, *stored, edited) : typingRun);
 }
 
 QString CoachesModel::text(const QUuid& coachID, QString Coach::*field) const
@@ -171,10 +174,14 @@ void CoachesModel::setCertificationsText(const QUuid& coachID, const QString& te
     std::vector<Certification> parsed = parseCertifications(text);
     // A keystroke that reads as the same list (a blank or ";" typed at the
     // end) keeps the stored certifications and their ids.
-    editCoach(coachID, [&](Coach& c) {
-        if (!sameCertifications(c.certifications, parsed))
-            c.certifications = std::move(parsed);
-    });
+    // The line is one field however its list grows: typing it is one step.
+    editCoach(
+        coachID,
+        [&](Coach& c) {
+            if (!sameCertifications(c.certifications, parsed))
+                c.certifications = parsed;
+        },
+        coachID.toString() + QStringLiteral(":certifications"));
 }
 
 // ----- actions --------------------------------------------------------------------------------

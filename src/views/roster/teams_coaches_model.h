@@ -2,7 +2,7 @@
 
 // The coaches of the team being edited, without widgets: the rows (the
 // team's coaches in stored order), the selection, cell edits written at once
-// without an undo step, the head-coach rule of new coaches, adding and
+// as the undoable "Edit Coach" (a run of typing in one cell one step), the head-coach rule of new coaches, adding and
 // removing coaches as named edits, and the one-line text of a coach's
 // certifications with its parser. Main thread only.
 
@@ -59,7 +59,7 @@ public:
     void setSelection(const QSet<QUuid>& selection) { m_selection = selection; }
     bool canRemove() const { return !m_selection.isEmpty(); }
 
-    // ----- cells, written at once without an undo step -----
+    // ----- cells, written at once as the undoable "Edit Coach" -----
     // The field of the coach; empty when no coach has the ID.
     QString text(const QUuid& coachID, QString Coach::*field) const;
     void setText(const QUuid& coachID, QString Coach::*field, const QString& text);
@@ -83,7 +83,9 @@ public:
     bool confirmRemoveSelectedCoaches();
 
 private:
-    void editCoach(const QUuid& coachID, const std::function<void(Coach&)>& change);
+    // `typingRun`: the run the edit belongs to; none takes it from what the
+    // edit changes.
+    void editCoach(const QUuid& coachID, const std::function<void(Coach&)>& change, const QString& typingRun = {});
 
     DatabaseStore& m_store;
     QUuid m_teamID;

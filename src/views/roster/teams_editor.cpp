@@ -2,6 +2,7 @@
 
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/field_problem.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
@@ -201,7 +202,19 @@ QLineEdit* TeamEditor::addText(QWidget* parent, const QString& placeholder, QStr
     auto* edit = new QLineEdit(parent);
     if (!placeholder.isEmpty())
         edit->setPlaceholderText(localized(placeholder));
-    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { m_model.setText(field, text); });
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, field](const QString& text) {
+        // A blank name is not stored: the field says why until a name is
+        // typed, and shows the stored name again once left.
+        const bool taken = m_model.setText(field, text);
+        showFieldProblem(edit, taken ? QString() : localized(QStringLiteral("A team needs a name.")));
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+        if (fieldProblem(edit).isEmpty())
+            return;
+        showFieldProblem(edit, QString());
+        const QSignalBlocker block(edit);
+        edit->setText(m_model.team().*field);
+    });
     m_texts.emplace_back(edit, field);
     return edit;
 }

@@ -4,6 +4,7 @@
 #include "model/reference_lists.h"
 #include "model/team_type_names.h"
 #include "store/database_store.h"
+#include "store/typing_run.h"
 
 #include <QTextBoundaryFinder>
 
@@ -73,7 +74,9 @@ void TeamEditorModel::writeTeam(const Team& team)
     if (!teamExists() || this->team() == team)
         return;
     const QUuid teamID = m_teamID;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { storeEditedTeam(db, team, teamID); });
+    (void)m_store.mutate(
+        localized(QStringLiteral("Edit Team")), [&](TeamDatabase& db) { storeEditedTeam(db, team, teamID); },
+        typingRunOf(teamID, this->team(), team));
 }
 
 void TeamEditorModel::editTeam(const std::function<void(Team&)>& change)
@@ -145,9 +148,13 @@ QString TeamEditorModel::setCodeText(const QString& text)
     return team().code;
 }
 
-void TeamEditorModel::setText(QString Team::*field, const QString& text)
+bool TeamEditorModel::setText(QString Team::*field, const QString& text)
 {
+    // The name tells teams apart wherever one is picked: never stored blank.
+    if (field == &Team::name && text.trimmed().isEmpty())
+        return false;
     editTeam([&](Team& team) { team.*field = text; });
+    return true;
 }
 
 void TeamEditorModel::setLSC(const QString& code)

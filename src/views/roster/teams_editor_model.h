@@ -1,7 +1,8 @@
 #pragma once
 
 // The editor of one team, without widgets: the team binding (read by ID,
-// written back whole without an undo step), the code rule, the choices of
+// written back whole as the undoable "Edit Team", a run of typing in one
+// field one step), the code rule, the choices of
 // its pickers and the field edits. A value the pickers do not offer (an LSC
 // missing from the list, a minimum age above the stepper's range) is shown
 // and kept until the user picks another; showing never writes. Main thread
@@ -50,8 +51,8 @@ public:
     // The stored team with the ID, else a new default team.
     Team team() const;
     bool teamExists() const;
-    // Writes the whole team back without an undo step; nothing when no team
-    // has the ID or the value equals the stored one.
+    // Writes the whole team back as the undoable "Edit Team"; nothing when no
+    // team has the ID or the value equals the stored one.
     void writeTeam(const Team& team);
     void editTeam(const std::function<void(Team&)>& change);
 
@@ -76,7 +77,8 @@ public:
     // Returns the code as stored (what the field shows next).
     QString setCodeText(const QString& text);
     // One text field stored as typed.
-    void setText(QString Team::*field, const QString& text);
+    // False, and nothing written, for a blank team name.
+    bool setText(QString Team::*field, const QString& text);
     void setLSC(const QString& code);
     void setDivision(const QString& code);
     // By raw value; an unknown value changes nothing.

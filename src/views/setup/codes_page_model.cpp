@@ -1,9 +1,12 @@
 #include "views/setup/codes_page_model.h"
 
+#include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/record_edit.h"
 #include "ui/alerts.h"
 #include "ui/list_commands.h"
+#include "ui/list_page_model.h"
 
 #include <QTextBoundaryFinder>
 
@@ -153,16 +156,6 @@ void CodesPageModel::add()
 namespace codes_page_model {
 namespace {
 
-// The first code with the ID, as the store's database holds it now.
-Code* findCode(TeamDatabase& db, const QUuid& id)
-{
-    for (Code& code : db.codes) {
-        if (code.id == id)
-            return &code;
-    }
-    return nullptr;
-}
-
 bool holdsCode(const TeamDatabase& db, const QUuid& id)
 {
     return std::any_of(db.codes.cbegin(), db.codes.cend(), [&](const Code& code) { return code.id == id; });
@@ -176,20 +169,18 @@ void CodesPageModel::editCode(const QUuid& id, const QString& text)
     if (!codes_page_model::holdsCode(m_store.db(), id))
         return;
     const QString upper = text.toUpper();
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        if (Code* code = codes_page_model::findCode(db, id))
-            code->code = upper;
-    });
+    (void)editStoredRecord(
+        m_store, localized(QStringLiteral("Edit Code")), id, [&](auto& db) { return recordWithID(db.codes, id); },
+        [&](Code& code) { code.code = upper; });
 }
 
 void CodesPageModel::editDescription(const QUuid& id, const QString& text)
 {
     if (!codes_page_model::holdsCode(m_store.db(), id))
         return;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        if (Code* code = codes_page_model::findCode(db, id))
-            code->description = text;
-    });
+    (void)editStoredRecord(
+        m_store, localized(QStringLiteral("Edit Code")), id, [&](auto& db) { return recordWithID(db.codes, id); },
+        [&](Code& code) { code.description = text; });
 }
 
 void CodesPageModel::duplicate(const QSet<QUuid>& ids)

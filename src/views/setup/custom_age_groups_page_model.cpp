@@ -4,7 +4,9 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/record_edit.h"
 #include "ui/list_commands.h"
+#include "ui/list_page_model.h"
 
 #include <algorithm>
 
@@ -200,14 +202,9 @@ void CustomAgeGroupsPageModel::update(const QUuid& id, const std::function<void(
     const QList<CustomAgeGroup>& groups = m_store.db().customAgeGroups;
     if (std::none_of(groups.cbegin(), groups.cend(), [&](const CustomAgeGroup& g) { return g.id == id; }))
         return;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        for (CustomAgeGroup& group : db.customAgeGroups) {
-            if (group.id == id) {
-                change(group);
-                return;
-            }
-        }
-    });
+    (void)editStoredRecord(
+        m_store, localized(QStringLiteral("Edit Age Group")), id,
+        [&](auto& db) { return recordWithID(db.customAgeGroups, id); }, change);
 }
 
 void CustomAgeGroupsPageModel::setLowAge(const QUuid& id, qint64 age)

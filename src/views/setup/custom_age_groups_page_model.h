@@ -4,7 +4,7 @@
 // listed by low age (equal low ages in stored order; the stored order is not
 // changed), the selection, what the detail pane shows, the event switches of
 // the editor, and the page's edits. Structural changes are named, undoable
-// edits; the editor's changes are written without an undo step. The editor
+// edits; the editor's changes are the undoable "Edit Age Group". The editor
 // is bound to the group's ID: every write finds the group again, so a write
 // that comes after the list changed still lands on its own group, or
 // nowhere when the group is gone. Ages are not checked. Main thread only.
@@ -68,8 +68,8 @@ public:
     void duplicate(const QSet<QUuid>& ids) override;
     void remove(const QSet<QUuid>& ids) override;
 
-    // Editor changes of the group with `id`, without an undo step; dropped
-    // when the group is gone.
+    // Editor changes of the group with `id` ("Edit Age Group"); dropped when
+    // the group is gone or nothing changes.
     void setLowAge(const QUuid& id, qint64 age);
     void setHighAge(const QUuid& id, qint64 age);
     // On appends the event unless it is there; off removes every copy.

@@ -1,8 +1,10 @@
 #include "views/setup/favorite_filters_page_model.h"
 
+#include "model/localization.h"
 #include "model/team.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "store/typing_run.h"
 #include "ui/list_commands.h"
 
 #include <algorithm>
@@ -145,7 +147,13 @@ void FavoriteFiltersPageModel::updateFilter(const QUuid& id, const std::function
                                    [&](const FavoriteFilter& filter) { return filter.id == id; });
     if (held == filters().cend())
         return;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+    FavoriteFilter edited = *held;
+    change(edited);
+    edited.id = id;
+    if (edited == *held)
+        return;
+    const QString run = typingRunOf(id, *held, edited);
+    (void)m_store.mutate(localized(QStringLiteral("Edit Filter")), [&](TeamDatabase& db) {
         auto found = std::find_if(db.favoriteFilters.begin(), db.favoriteFilters.end(),
                                   [&](const FavoriteFilter& filter) { return filter.id == id; });
         if (found == db.favoriteFilters.end())
@@ -158,7 +166,7 @@ void FavoriteFiltersPageModel::updateFilter(const QUuid& id, const std::function
             if (other.id != id)
                 other.isDefault = false;
         }
-    });
+    }, run);
 }
 
 } // namespace qvl

@@ -3,7 +3,7 @@
 // The Favorite Filters page without widgets: the database's named athlete
 // filters in stored order, the selection, what the detail pane shows, the
 // editor's choices, and the page's edits. Structural changes are named,
-// undoable edits; the editor's changes are written without an undo step.
+// undoable edits; the editor's changes are the undoable "Edit Filter".
 // The editor is bound to a filter's ID, not its place: every write finds the
 // filter again, so a write that comes after the list changed (a delete, an
 // undo, a sync) still lands on its own filter, or nowhere when it is gone.
@@ -68,7 +68,7 @@ public:
     void toggleDefault(const QUuid& id);
 
     // An editor change of the filter with `id`, applied to the filter as the
-    // database holds it now, without an undo step; a default set here clears
+    // database holds it now, as "Edit Filter"; a default set here clears
     // every other. Dropped when the filter is gone.
     void updateFilter(const QUuid& id, const std::function<void(FavoriteFilter&)>& change);
 

@@ -157,7 +157,7 @@ TEST_F(AttendanceCalendarModelTest, MonthStepsTodayAndSeasonStart)
     EXPECT_FALSE(model.note());
 }
 
-TEST_F(AttendanceCalendarModelTest, SeasonEditsAreSavedWithoutAnUndoStep)
+TEST_F(AttendanceCalendarModelTest, SeasonEditsAreNamedSteps)
 {
     load();
     ASSERT_TRUE(store.mutate(QStringLiteral("Link Workout"), [](TeamDatabase&) {}));
@@ -166,8 +166,11 @@ TEST_F(AttendanceCalendarModelTest, SeasonEditsAreSavedWithoutAnUndoStep)
     model.setSeasonDate(AttendanceSeasonEnd::end, test::attendanceDay(2025, 5, 30));
     EXPECT_EQ(model.seasonDate(AttendanceSeasonEnd::start), test::attendanceDay(2025, 1, 6));
     EXPECT_TRUE(model.isInSeason(now));
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Link Workout"));
-    EXPECT_EQ(store.undoStack().size(), 1);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Team"));
+    EXPECT_EQ(store.undoStack().size(), 3);
+    // The same date again is no step.
+    model.setSeasonDate(AttendanceSeasonEnd::end, test::attendanceDay(2025, 5, 30));
+    EXPECT_EQ(store.undoStack().size(), 3);
     model.setSeasonDate(AttendanceSeasonEnd::end, std::nullopt);
     EXPECT_FALSE(model.seasonDate(AttendanceSeasonEnd::end));
     EXPECT_FALSE(model.isInSeason(now));

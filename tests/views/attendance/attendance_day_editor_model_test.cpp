@@ -230,7 +230,7 @@ TEST_F(AttendanceDayEditorModelTest, DeleteAsksThenDeletesAsOneStep)
     EXPECT_NE(model.session(), nullptr);
 }
 
-TEST_F(AttendanceDayEditorModelTest, TitleWritesEveryKeystrokeWithoutSteps)
+TEST_F(AttendanceDayEditorModelTest, TitleWritesEveryKeystrokeAsOneStep)
 {
     const QUuid id = loadPast({});
     AttendanceDayEditorModel model = makeModel(id);
@@ -240,8 +240,11 @@ TEST_F(AttendanceDayEditorModelTest, TitleWritesEveryKeystrokeWithoutSteps)
         model.setTitle(QString::fromLatin1(typed));
     EXPECT_EQ(store.revision(), before + 4);
     EXPECT_EQ(model.title(), QStringLiteral("Spri"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Attendance"));
+    EXPECT_EQ(store.undoStack().size(), 2);
+    store.undo();
+    EXPECT_EQ(model.title(), QString());
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Link Workout"));
-    EXPECT_EQ(store.undoStack().size(), 1);
 }
 
 TEST_F(AttendanceDayEditorModelTest, WorkoutOptionsNewestFirstAndADanglingLink)
@@ -364,7 +367,7 @@ TEST_F(AttendanceDayEditorModelTest, RowEditsKeepNoteAndYardsUntilTheMarkGoes)
         model.setNote(smith.id, QString::fromLatin1(typed));
     EXPECT_EQ(store.revision(), before + 4);
     EXPECT_EQ(model.note(smith.id), QStringLiteral("sick"));
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Mark Attendance"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Attendance"));
     model.setYardage(smith.id, 3000);
     EXPECT_EQ(model.yardage(smith.id), 3000);
     for (qint64 cleared : {0, -5}) {

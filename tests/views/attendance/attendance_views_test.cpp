@@ -249,16 +249,18 @@ TEST_F(AttendanceViewsTest, DayEditorRowsAreEditedInPlace)
     EXPECT_EQ(editor.totalsLabel()->text(), QStringLiteral("1 of 1 present \u00B7 1 point"));
     EXPECT_FALSE(editor.workoutTotalButton()->isVisible());
 
-    // Typing a note: four writes, no undo step, the same field keeps the
+    // Typing a note: four writes, one undo step, the same field keeps the
     // focus and the cursor.
     QLineEdit* note = editor.noteField(2);
     ASSERT_TRUE(note->isVisible());
     note->setFocus();
     const quint64 before = store.revision();
+    const qsizetype steps = store.undoStack().size();
     QTest::keyClicks(note, QStringLiteral("sick"));
     test::processFor(50);
     EXPECT_EQ(store.revision(), before + 4);
-    EXPECT_FALSE(store.undoActionName());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Attendance"));
+    EXPECT_EQ(store.undoStack().size(), steps + 1);
     EXPECT_EQ(editor.noteField(2), note);
     EXPECT_TRUE(note->hasFocus());
     EXPECT_EQ(note->cursorPosition(), 4);

@@ -193,10 +193,11 @@ TEST_F(MeetEventsSheetTest, ImportIsOneStepWithALogEntryOutsideUndoAndSelectsThe
     }
     EXPECT_EQ(store.undoStack().size(), 2);
     EXPECT_EQ(store.db().importLog.size(), 2);
+    // The imports are undone; their log entries, kept without undo, stay.
     store.undo();
     store.undo();
     EXPECT_EQ(store.db().meets[0].events, meet.events);
-    EXPECT_TRUE(store.db().importLog.isEmpty());
+    EXPECT_EQ(store.db().importLog.size(), 2);
 }
 
 TEST_F(MeetEventsSheetTest, VanishedMeetStillFinishesWithNothingAdded)

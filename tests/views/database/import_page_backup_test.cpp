@@ -156,10 +156,13 @@ TEST_F(ImportPageBackupTest, UndoGivesBackTheDocumentByteForByte)
         EXPECT_NE(DatabaseStore::encodeDatabase(store.db()), before);
         store.undo();
         // Undo is an edit of its own and stamps the database's modification
-        // time, as every edit does; everything else is as it was.
+        // time, as every edit does; the import's log entry is kept without
+        // undo; everything else is as it was.
         TeamDatabase undone = store.db();
         EXPECT_GE(undone.updatedAt, opened.updatedAt);
         undone.updatedAt = opened.updatedAt;
+        ASSERT_EQ(undone.importLog.size(), opened.importLog.size() + 1);
+        undone.importLog = opened.importLog;
         EXPECT_EQ(DatabaseStore::encodeDatabase(undone), before);
     }
 }

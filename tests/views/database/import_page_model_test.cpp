@@ -1,7 +1,9 @@
 #include "import_fixture.h"
 
 #include "formats/dsv/dsv_loading.h"
+#include "model/swim_time.h"
 #include "platform/error.h"
+#include "platform/user_defaults.h"
 #include "views/database/import_meet_events_sheet.h"
 #include "views/database/import_page_model.h"
 
@@ -104,9 +106,10 @@ TEST_F(ImportPageModelTest, FinishedImportIsShownLoggedAnnouncedAndUndoneWhole)
     EXPECT_EQ(store.undoStack().size(), 1);
     EXPECT_TRUE(store.isImportSnapshotScheduled());
 
+    // The import is undone; its log entry, kept without undo, stays.
     store.undo();
     EXPECT_TRUE(store.db().meets.isEmpty());
-    EXPECT_TRUE(store.db().importLog.isEmpty());
+    EXPECT_EQ(store.db().importLog.size(), 1);
 }
 
 TEST_F(ImportPageModelTest, RefusedFileLeavesNoStepNoEntryAndThePreviousReport)
@@ -345,6 +348,47 @@ TEST_F(LenexImportRunTest, ResultsImportAsOneStepAndUndoWhole)
     EXPECT_TRUE(store.db().meets.isEmpty());
     EXPECT_TRUE(store.db().athletes.isEmpty());
     EXPECT_TRUE(store.db().teams.isEmpty());
+}
+
+// Under "Automatic", the first DSV file used switches every time shown to
+// decimal commas: the import's message says so, once, with where to change it.
+TEST_F(LenexImportRunTest, TheFirstDSVFileUnderAutomaticTellsTheCoachOnce)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.remove(QStringLiteral("timeDecimalSeparator"));
+    defaults.remove(QStringLiteral("dsvFilesUsed"));
+    ASSERT_FALSE(usesDecimalComma());
+    const QString notice = QStringLiteral("Times now show decimal commas because DSV files were used \u2014 "
+                                          "Preferences \u25B8 Time format");
+
+    ImportPageModel model(store);
+    const QString path =
+        write(QStringLiteral("Pr.dsv7"), test::readFixture(QStringLiteral("formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7")));
+    model.run(ImportCardRun::lenexOrDSV, path, QStringLiteral("DSV"));
+    ASSERT_TRUE(test::runsFinished(model));
+    EXPECT_TRUE(usesDecimalComma());
+    ASSERT_TRUE(store.lastMessage());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Import complete"));
+    EXPECT_TRUE(store.lastMessage()->detail.endsWith(notice)) << store.lastMessage()->detail.toStdString();
+
+    // Told once: the next DSV file changes nothing more.
+    store.clearLastMessage();
+    model.run(ImportCardRun::lenexOrDSV, path, QStringLiteral("DSV"));
+    ASSERT_TRUE(test::runsFinished(model));
+    ASSERT_TRUE(store.lastMessage());
+    EXPECT_FALSE(store.lastMessage()->detail.contains(notice));
+
+    // With the setting chosen by hand, nothing switches and nothing is told.
+    defaults.remove(QStringLiteral("dsvFilesUsed"));
+    defaults.setValue(QStringLiteral("timeDecimalSeparator"), QStringLiteral("point"));
+    store.clearLastMessage();
+    model.run(ImportCardRun::lenexOrDSV, path, QStringLiteral("DSV"));
+    ASSERT_TRUE(test::runsFinished(model));
+    EXPECT_FALSE(usesDecimalComma());
+    ASSERT_TRUE(store.lastMessage());
+    EXPECT_FALSE(store.lastMessage()->detail.contains(notice));
+    defaults.remove(QStringLiteral("timeDecimalSeparator"));
+    defaults.remove(QStringLiteral("dsvFilesUsed"));
 }
 
 TEST_F(LenexImportRunTest, ProgramsGoToTheMeetEventsSheet)

@@ -234,17 +234,18 @@ TEST_F(DiveSheetModelTest, KeyboardActionsOnPositionAndVoluntaryCells)
     m.act(pos(r1), FlowAction::makeStep(0));
     EXPECT_EQ(list(), before) << "a blank row ignores every action";
 
-    // The sheet-fields toggles flip their flag without an undo step.
+    // The sheet-fields toggles flip their flag, one "Edit Dive Sheet" step each.
     const auto depth = undoDepth();
     m.act({DiveSheetModel::sheetFieldsRowID(), DiveSheetColumn::exhibition}, FlowAction::makeToggle());
     m.act({DiveSheetModel::sheetFieldsRowID(), DiveSheetColumn::alternate}, FlowAction::makeToggle());
     m.act({DiveSheetModel::sheetFieldsRowID(), DiveSheetColumn::heat}, FlowAction::makeToggle());
     EXPECT_TRUE(m.entry().isExhibition);
     EXPECT_TRUE(m.entry().isAlternate);
-    EXPECT_EQ(undoDepth(), depth);
+    EXPECT_GT(undoDepth(), depth);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Dive Sheet"));
 }
 
-TEST_F(DiveSheetModelTest, TypedCellsWriteTheirOwnFieldWithoutUndoAndEmptyRedo)
+TEST_F(DiveSheetModelTest, TypedCellsWriteTheirOwnFieldAsStepsAndEmptyRedo)
 {
     DiveSheetModel m = sheet(f.six, QStringList{"203BV"});
     const auto depth = undoDepth();
@@ -259,7 +260,8 @@ TEST_F(DiveSheetModelTest, TypedCellsWriteTheirOwnFieldWithoutUndoAndEmptyRedo)
     EXPECT_EQ(list().at(1), QStringLiteral("105B"));
     m.setPosition(0, QStringLiteral("C"));
     EXPECT_EQ(list().at(0), QStringLiteral("105CV"));
-    EXPECT_EQ(undoDepth(), depth);
+    // One step per cell written.
+    EXPECT_EQ(undoDepth(), depth + 7);
     EXPECT_EQ(m.entry().heat, 2);
     EXPECT_EQ(m.entry().lane, 5);
     EXPECT_EQ(m.entry().notes, QStringLiteral("<b>late</b>"));

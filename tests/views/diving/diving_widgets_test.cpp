@@ -146,7 +146,8 @@ TEST_F(DivingWidgetsTest, TabOnAnEnteredDiverGoesIntoTheSheetAndTypedCodesAreWri
     EXPECT_EQ(writes, 4);
     EXPECT_EQ(code->text(), QStringLiteral("401B"));
     EXPECT_EQ(code->cursorPosition(), 4);
-    EXPECT_EQ(store.undoStack().size(), depth);
+    EXPECT_GT(store.undoStack().size(), depth);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Dive Sheet"));
     EXPECT_EQ(stored(f.inactive, f.six)->diveList->at(1), QStringLiteral("401B"));
     EXPECT_FALSE(editor->rowView(1).name->text().isEmpty());
 }
@@ -277,11 +278,11 @@ TEST_F(DivingWidgetsTest, ScoreSheetShowsThePanelsColumnsAndMakesOneUndoStepPerB
     EXPECT_EQ(store.undoStack().size(), depth + 3);
     EXPECT_EQ(editor->rowView(0).awards.size(), 5u);
 
-    // A failed box clicked: "—", 0.00 and no undo step.
+    // A failed box clicked: "—", 0.00 and a step of its own.
     editor->rowView(1).failed->click();
     EXPECT_EQ(editor->rowView(1).net->text(), QStringLiteral("\u2014"));
     EXPECT_EQ(editor->rowView(1).points->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(store.undoStack().size(), depth + 3);
+    EXPECT_EQ(store.undoStack().size(), depth + 4);
 }
 
 TEST_F(DivingWidgetsTest, TheSheetFitsItsColumnAtTheNarrowestWindowAndTheValidListChecksOut)

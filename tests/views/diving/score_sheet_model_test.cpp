@@ -145,7 +145,9 @@ TEST_F(ScoreSheetModelTest, HeaderTextsAndStatusKeys)
     }
     m.act({ScoreSheetModel::headerRowID(), ScoreSheetColumn::exhibition}, FlowAction::makeToggle());
     EXPECT_TRUE(stored().isExhibition);
-    EXPECT_EQ(store.undoStack().size(), depth);
+    // The status keys one after another are one step, the toggle another.
+    EXPECT_EQ(store.undoStack().size(), depth + 2);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Score Sheet"));
     EXPECT_EQ(m.totalText(), QStringLiteral("Total 0.00"));
 }
 
@@ -188,7 +190,8 @@ TEST_F(ScoreSheetModelTest, CellsNormaliseAwardsAndCodesWithoutUndo)
     m.setCode(0, QStringLiteral("401B"));
     EXPECT_FALSE(stored().diveSheet->at(0).isVoluntary);
     EXPECT_EQ(ScoreSheetModel::diveName(QStringLiteral("401B")), QStringLiteral("Inward Dive, Pike"));
-    EXPECT_EQ(store.undoStack().size(), depth) << "cell edits make no undo step";
+    EXPECT_GT(store.undoStack().size(), depth) << "cell edits are steps";
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Score Sheet"));
 
     // Failed: "—" and 0.00; Space on the failed box of the second dive flips
     // only that one and the total drops by its points.
@@ -201,7 +204,7 @@ TEST_F(ScoreSheetModelTest, CellsNormaliseAwardsAndCodesWithoutUndo)
     EXPECT_EQ(ScoreSheetModel::netText(stored().diveSheet->at(1)), QStringLiteral("\u2014"));
     EXPECT_EQ(ScoreSheetModel::pointsText(stored().diveSheet->at(1)), QStringLiteral("0.00"));
     EXPECT_DOUBLE_EQ(stored().divePointsTotal, 36.0);
-    EXPECT_EQ(store.undoStack().size(), depth);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Score Sheet"));
 }
 
 TEST_F(ScoreSheetModelTest, AddRemoveAndTotals)

@@ -202,13 +202,13 @@ TEST_F(EntriesByNameTest, RowEditsScratchFlagsAndCustomTime)
     m.setFlag(id, EntryFlag::exhibition, false);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Clear Exhibition"));
 
-    // A typed seed changes the seed text at once and adds no step.
+    // A typed seed changes the seed text at once, as an "Edit Entry" step.
     const qsizetype steps = store.undoStack().size();
     m.setCustomTime(id, 57.5);
     const AthleteEntryEventRow seeded = rowOf(m.eventRows(), f.girls100Free.id);
     EXPECT_EQ(AthleteEntrySheetModel::seedText(seeded, false), QStringLiteral("57.50Y"));
-    EXPECT_EQ(store.undoStack().size(), steps);
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Clear Exhibition"));
+    EXPECT_EQ(store.undoStack().size(), steps + 1);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Entry"));
 
     // A custom time that misses the event's cut is marked and tagged.
     m.setCustomTime(id, 59.0);

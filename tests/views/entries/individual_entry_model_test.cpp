@@ -645,7 +645,7 @@ TEST_F(IndividualEntryModelTest, RemoveAllDeletesOnlyTheListedEntriesInOneEdit)
     EXPECT_EQ(undoDepth(), before + 1);
 }
 
-TEST_F(IndividualEntryModelTest, TimeHeatAndLaneAreWrittenWithoutUndoAndChangeOneField)
+TEST_F(IndividualEntryModelTest, TimeHeatAndLaneAreNamedStepsThatChangeOneField)
 {
     f.db.entries[0].customCourse = Course::lcm;
     f.db.entries[0].isAlternate = true;
@@ -672,16 +672,20 @@ TEST_F(IndividualEntryModelTest, TimeHeatAndLaneAreWrittenWithoutUndoAndChangeOn
     EXPECT_EQ(store.db().entries[0].customTime, std::optional<double>(61.23));
     m.setCustomTime(id, parseSwimTime(QStringLiteral("NT")));
     EXPECT_FALSE(store.db().entries[0].customTime.has_value());
-    EXPECT_EQ(undoDepth(), steps);
+    // Each is an "Edit Entry" step; writes of one field one after another
+    // make one.
+    EXPECT_EQ(undoDepth(), steps + 4);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Entry"));
 
-    // An undo of the earlier named edit also takes the later writes back;
-    // Redo restores them.
-    m.setCustomTime(id, 60.0);
+    // An undo takes back the last field's writes only, never an earlier
+    // edit's later ones; Redo restores them.
     store.undo();
-    EXPECT_FALSE(store.db().entries[0].customTime.has_value());
-    EXPECT_FALSE(store.db().entries[0].isScratched.has_value());
+    EXPECT_EQ(store.db().entries[0].customTime, std::optional<double>(62.5));
+    EXPECT_EQ(store.db().entries[0].heat, 2);
+    EXPECT_EQ(store.db().entries[0].lane, 6);
+    EXPECT_TRUE(store.db().entries[0].isScratched.value_or(false));
     store.redo();
-    EXPECT_EQ(store.db().entries[0].customTime, std::optional<double>(60.0));
+    EXPECT_FALSE(store.db().entries[0].customTime.has_value());
     EXPECT_EQ(store.db().entries[0].lane, 6);
 }
 

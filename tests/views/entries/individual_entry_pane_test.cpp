@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -191,12 +192,12 @@ TEST_F(IndividualEntryPaneTest, RowsAreKeptPerAthleteAndARefusedTickGoesBack)
     ASSERT_EQ(order.size(), 4u);
     EXPECT_EQ(order[3], roe);
 
-    // A click in another row stores the typed time first, without a step of
-    // its own.
+    // A click in another row stores the typed time first, as a step of its
+    // own.
     const qsizetype steps = store.undoStack().size();
     pane->rowView(athlete(3))->flagBox(IndividualEntryColumn::exhibition)->click();
     test::processFor(30);
-    EXPECT_EQ(store.undoStack().size(), steps + 1);
+    EXPECT_EQ(store.undoStack().size(), steps + 2);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Mark Exhibition"));
     EXPECT_EQ(storedEntry(athlete(0))->customTime, std::optional<double>(62.0));
     EXPECT_EQ(pane->rowView(athlete(0))->seedLabel()->text(), QStringLiteral("1:02.00Y"));
@@ -210,6 +211,42 @@ TEST_F(IndividualEntryPaneTest, RowsAreKeptPerAthleteAndARefusedTickGoesBack)
     test::processFor(30);
     EXPECT_FALSE(tick->isChecked());
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Doesn't meet the qualifying time"));
+}
+
+// The first click into another row's time field goes into that field, with
+// a time typed in the first one or none: what is typed next lands there.
+TEST_F(IndividualEntryPaneTest, AClickIntoAnotherRowsTimeFieldGoesIntoThatField)
+{
+    for (const bool typedFirst : {false, true}) {
+        SCOPED_TRACE(typedFirst ? "typed in the first field" : "first field left as it was");
+        QLineEdit* first = pane->rowView(athlete(0))->timeField()->field()->lineEdit();
+        QLineEdit* second = pane->rowView(athlete(1))->timeField()->field()->lineEdit();
+        ASSERT_TRUE(first->isVisible());
+        ASSERT_TRUE(second->isVisible());
+        QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
+        test::processFor(30);
+        ASSERT_TRUE(first->hasFocus());
+        if (typedFirst)
+            test::typeText(QStringLiteral("1:05"));
+        QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, second->rect().center());
+        test::processFor(30);
+        EXPECT_TRUE(second->hasFocus());
+        EXPECT_EQ(at(), (FlowFocus{athlete(1), IndividualEntryColumn::customTime}));
+        second->selectAll();
+        test::typeText(QStringLiteral("59.00"));
+        test::press(Qt::Key_Return);
+        test::processFor(30);
+        EXPECT_EQ(storedEntry(athlete(1))->customTime, std::optional<double>(59.0));
+        if (typedFirst)
+            EXPECT_EQ(storedEntry(athlete(0))->customTime, std::optional<double>(65.0));
+        // Back to no custom time for the next round.
+        EXPECT_TRUE(store.mutate(QStringLiteral("Reset"), [&](TeamDatabase& db) {
+            for (MeetEntry& e : db.entries)
+                e.customTime.reset();
+        }));
+        view->focusEventList();
+        test::processFor(30);
+    }
 }
 
 TEST_F(IndividualEntryPaneTest, HeaderSwitchesMenuAndFooterButtons)

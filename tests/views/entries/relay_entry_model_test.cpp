@@ -137,7 +137,7 @@ protected:
 
 // ----- the card: slots, aggregate and writes -----
 
-TEST_F(RelayEntryTest, SlotPicksStoreSixSlotsMoveHeldSwimmersAndLeaveTheUndoStackAlone)
+TEST_F(RelayEntryTest, SlotPicksStoreSixSlotsMoveHeldSwimmersAndAreSteps)
 {
     const QUuid roe = swimmer("Roe", "Ann", abc), kim = swimmer("Kim", "Bo", abc);
     swim(roe, Stroke::free, 50, 25.1);
@@ -159,7 +159,11 @@ TEST_F(RelayEntryTest, SlotPicksStoreSixSlotsMoveHeldSwimmersAndLeaveTheUndoStac
     EXPECT_EQ(stored(r.id)->relayLegs, (RelayLegs{{}, {}, roe, {}, kim, {}}));
     c.setLegAthlete(std::nullopt, 2);
     EXPECT_EQ(stored(r.id)->relayLegs, (RelayLegs{{}, {}, {}, {}, kim, {}}));
-    EXPECT_EQ(undoDepth(), depth);
+    // Each pick is an "Edit Entry" step of its own.
+    EXPECT_EQ(undoDepth(), depth + 5);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Entry"));
+    store.undo();
+    EXPECT_EQ(stored(r.id)->relayLegs, (RelayLegs{{}, {}, roe, {}, kim, {}}));
 }
 
 TEST_F(RelayEntryTest, AggregateNeedsATimeOnEveryLegAndFollowsTheDecimalMark)
@@ -188,7 +192,7 @@ TEST_F(RelayEntryTest, AggregateNeedsATimeOnEveryLegAndFollowsTheDecimalMark)
     EXPECT_EQ(card(full, free200).aggregateText(), QStringLiteral("aggregate 1:45,67"));
 }
 
-TEST_F(RelayEntryTest, FieldEditsAreWrittenWithoutUndoAndKeepTheSeedCourse)
+TEST_F(RelayEntryTest, FieldEditsAreNamedStepsAndKeepTheSeedCourse)
 {
     MeetEntry r = relay(free200, QStringLiteral("Z"));
     r.customTime = 101.0;
@@ -216,7 +220,9 @@ TEST_F(RelayEntryTest, FieldEditsAreWrittenWithoutUndoAndKeepTheSeedCourse)
         EXPECT_FALSE(stored(r.id)->customTime);
         EXPECT_EQ(stored(r.id)->customCourse, Course::lcm);
     }
-    EXPECT_EQ(undoDepth(), depth);
+    // One "Edit Entry" step per field; the seed typed again and again in a
+    // row is one.
+    EXPECT_EQ(undoDepth(), depth + 6);
     EXPECT_EQ(RelayCardModel::letters().join(QString()), QStringLiteral("ABCDEFGH"));
 }
 

@@ -142,7 +142,9 @@ TEST_F(RelayEntryPaneTest, CardsAreKeptPerRelayAndPickersWriteOnlyWhenChosen)
                          std::nullopt}));
     EXPECT_EQ(card->slotPicker(0)->currentIndex(), 0);
     EXPECT_EQ(pane->flowContext()->at(), (FlowFocus{freeRelayID(), RelayCardColumn::firstLeg + 3}));
-    EXPECT_EQ(store.undoStack().size(), depth + 1); // the Add Relay only
+    // The Add Relay, then the pick as a step of its own.
+    EXPECT_EQ(store.undoStack().size(), depth + 2);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Entry"));
 
     // The split mark fits the interface font.
     const QString marked = card->slotPicker(1)->itemText(card->slotPicker(1)->findData(f.athletes[1].id));

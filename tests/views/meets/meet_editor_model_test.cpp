@@ -142,9 +142,12 @@ TEST_F(MeetEditorModelTest, DeletedMeetReadsAsBlankAndTakesNoEdits)
 
 // ----- Setup ----------------------------------------------------------------------------------
 
-TEST_F(MeetEditorModelTest, SetupWritesWithoutUndoAndStoresTextAsTyped)
+TEST_F(MeetEditorModelTest, SetupWritesNamedStepsAndStoresTextAsTyped)
 {
     MeetSetupModel setup(*editor);
+    const QString before = current().name;
+    const qsizetype steps = store.undoStack().size();
+    setup.setText(&Meet::name, QStringLiteral(" w"));
     setup.setText(&Meet::name, QStringLiteral(" winter open "));
     setup.setText(&Meet::state, QStringLiteral("ma"));
     setup.setMasters(true);
@@ -153,9 +156,18 @@ TEST_F(MeetEditorModelTest, SetupWritesWithoutUndoAndStoresTextAsTyped)
     EXPECT_EQ(current().state, QStringLiteral("ma"));
     EXPECT_TRUE(current().isMasters);
     EXPECT_EQ(current().courseMode.raw, QStringLiteral("SYL"));
-    EXPECT_EQ(store.undoActionName(), std::nullopt);
-    store.undo();
-    EXPECT_EQ(current().name, QStringLiteral(" winter open ")) << "a typed name is not an undo step";
+    // The name typed key by key is one step; each other field one more.
+    EXPECT_EQ(store.undoStack().size(), steps + 4);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Meet"));
+    // A blank name is refused, whatever the white space.
+    for (const QString& blank : {QString(), QStringLiteral("  "), QStringLiteral("\t")})
+        EXPECT_FALSE(setup.setText(&Meet::name, blank));
+    EXPECT_TRUE(setup.setText(&Meet::city, QString()));
+    EXPECT_EQ(current().name, QStringLiteral(" winter open "));
+    EXPECT_EQ(store.undoStack().size(), steps + 4);
+    for (int i = 0; i < 4; ++i)
+        store.undo();
+    EXPECT_EQ(current().name, before);
     EXPECT_EQ(current().id, meet.id) << "only the edited meet changes";
     EXPECT_EQ(store.db().meets.first().name, QStringLiteral("Before"));
 }
@@ -321,7 +333,7 @@ TEST_F(MeetEditorModelTest, RemoveSessionRenumbersNothing)
     EXPECT_EQ(current().sessions[1], removed);
 }
 
-TEST_F(MeetEditorModelTest, UndoAddSessionAlsoTakesLaterFieldEdits)
+TEST_F(MeetEditorModelTest, SessionFieldEditsAreStepsOfTheirOwnAfterAddSession)
 {
     SessionsModel sessions(*editor);
     sessions.addSession();
@@ -332,6 +344,9 @@ TEST_F(MeetEditorModelTest, UndoAddSessionAlsoTakesLaterFieldEdits)
     });
     EXPECT_EQ(editor->session(id).name, QStringLiteral("Finals"));
     EXPECT_EQ(editor->session(id).maxIndividual, 1);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Meet"));
+    store.undo();
+    EXPECT_NE(editor->session(id).name, QStringLiteral("Finals")) << "the field edits are undone, not lost with the Add Session";
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Session"));
     store.undo();
     EXPECT_TRUE(current().sessions.empty());
@@ -380,7 +395,6 @@ TEST_F(MeetEditorModelTest, LimitLabelsAndStops)
     // An imported limit beyond the range is shown as stored.
     edit([](Meet& m) { m.eligibility.maxIndividualEntries = 35; });
     EXPECT_EQ(model.label(Limit::maxIndividual), QStringLiteral("Max individual: 35"));
-    EXPECT_TRUE(store.undoStack().isEmpty());
 }
 
 TEST_F(MeetEditorModelTest, RulesAndTheMeetTypeLabel)
@@ -401,7 +415,7 @@ TEST_F(MeetEditorModelTest, RulesAndTheMeetTypeLabel)
     EXPECT_EQ(current().eligibility.fudgeFactorPercent, 150);
     EXPECT_FALSE(model.setFudgeFactorText(QStringLiteral("inf"), QLocale::c()));
     EXPECT_EQ(current().eligibility.fudgeFactorPercent, 150);
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Meet"));
 }
 
 TEST_F(MeetEditorModelTest, UseTimesSinceStoresNowEachTimeItIsSwitchedOn)
@@ -462,7 +476,7 @@ TEST_F(MeetEditorModelTest, FeeTextsFollowTheLocaleWithTheDollarSign)
     }
 }
 
-TEST_F(MeetEditorModelTest, FeesAreStoredWithoutUndoAndCustomAmountsSurviveHiding)
+TEST_F(MeetEditorModelTest, FeesAreStoredAsStepsAndCustomAmountsSurviveHiding)
 {
     EligibilityFeesModel model(*editor);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -478,7 +492,7 @@ TEST_F(MeetEditorModelTest, FeesAreStoredWithoutUndoAndCustomAmountsSurviveHidin
     model.setUseCustomFees(true);
     EXPECT_EQ(model.feeText(Fee::customRelay, english), QStringLiteral("$9.75"));
     EXPECT_EQ(current().fees.relayEvent, 0);
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Meet"));
 }
 
 } // namespace

@@ -592,7 +592,7 @@ TEST_F(EventsFaceTest, StrokeChoiceRoundTrip)
     table->setStrokeChoice(event.id, QStringLiteral("zzz"));
     table->setStrokeChoice(event.id, QStringLiteral("Q|R"));
     EXPECT_EQ(store.revision(), revision);
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Event")) << "cell edits make no undo step";
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Event")) << "cell edits are steps of their own";
 }
 
 TEST_F(EventsFaceTest, DivingRuleRunsOnEveryWriteOfADivingEvent)
@@ -633,7 +633,7 @@ TEST_F(EventsFaceTest, WritesOnlyWhatChangesAndOnlyExistingEvents)
 
     table->setRounds(odd.id, QStringLiteral("PF"));
     EXPECT_EQ(storedEvent(odd.id).rounds, QStringLiteral("PF"));
-    EXPECT_EQ(store.undoActionName(), std::nullopt);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Event"));
 }
 
 // ----- the times and fees face --------------------------------------------------------------
@@ -693,12 +693,14 @@ TEST_F(TimesFaceTest, CutsCommitLikeATimeField)
     field.commit();
     EXPECT_EQ(store.revision(), revision) << "the same time to the hundredth writes nothing";
 
-    for (const QString& typed : {QString(), QStringLiteral("fast")}) {
+    // A blank field clears the cut; text that is no time keeps it.
+    for (const auto& [typed, kept] : {std::pair{QString(), 0.0}, std::pair{QStringLiteral("fast"), 62.5}}) {
         EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.meets[1].events[0].qualifying.fasterY = 62.5; }));
         field.textChanged(typed, true);
         field.commit();
-        EXPECT_EQ(storedEvent(event.id).qualifying.fasterY, 0) << typed.toStdString();
-        EXPECT_EQ(field.text(), QString());
+        EXPECT_EQ(storedEvent(event.id).qualifying.fasterY, kept) << typed.toStdString();
+        EXPECT_EQ(field.text(), typed);
+        EXPECT_EQ(field.problem().isEmpty(), typed.isEmpty());
     }
 }
 

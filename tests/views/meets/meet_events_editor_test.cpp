@@ -195,7 +195,7 @@ TEST_F(MeetEventsEditorViewTest, TabMovesAcrossARowsFieldsAndReturnCommits)
     typeAndReturn(session, QStringLiteral("zzz"));
     EXPECT_EQ(store.revision(), revision) << "text that is no number keeps the value";
     EXPECT_EQ(session->text(), QStringLiteral("3"));
-    EXPECT_EQ(store.undoActionName(), std::nullopt) << "cell edits make no undo step";
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Event")) << "cell edits are steps of their own";
 }
 
 TEST_F(MeetEventsEditorViewTest, NumberEditReordersRowsAndKeepsTheFocusedField)

@@ -182,7 +182,7 @@ TEST_F(MeetsViewTest, TypingWritesEachKeystrokeAndKeepsTheField)
     EXPECT_EQ(name->text(), QStringLiteral("Win 2"));
     EXPECT_EQ(page.editor()->titleLabel()->text(), QStringLiteral("Win 2"));
     EXPECT_EQ(page.list()->item(1)->text(), QStringLiteral("Win 2"));
-    EXPECT_EQ(store.undoActionName(), std::nullopt);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Meet"));
 
     // The pool factor takes only numbers, when the field is committed.
     SelectAllDoubleField* factor = setup->poolFactorField();
@@ -228,7 +228,7 @@ TEST_F(MeetsViewTest, CustomFeeRowFollowsTheSwitch)
     EXPECT_EQ(current().fees.customRelay, 14);
     EXPECT_EQ(tab->limitStepper(EligibilityFeesModel::Limit::maxRelay)->label()->text(),
               QStringLiteral("Max relay: no limit"));
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Meet"));
 }
 
 TEST_F(MeetsViewTest, FrameButtonsAndTheHiddenList)

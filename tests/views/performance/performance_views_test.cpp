@@ -132,7 +132,7 @@ TEST_F(PerformanceViews, TypingInACutCellWritesAndRefreshesSpareTheFocusedField)
     EXPECT_EQ(grid->data(cell, Qt::DisplayRole).toString(), QStringLiteral("1:05.30"));
     EXPECT_FALSE(grid->setData(cell, QStringLiteral("abc"), Qt::EditRole));
     EXPECT_EQ(grid->data(cell, Qt::DisplayRole).toString(), QStringLiteral("1:05.30"));
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Time Standard"));
 
     // A change from elsewhere while the name is being typed: the field keeps
     // its text and cursor; the other fields follow the store.
@@ -183,7 +183,7 @@ TEST_F(PerformanceViews, RecordTableWritesTypedHolderAndShowsTheTie)
     for (const QString& typed : {QStringLiteral("K"), QStringLiteral("Ka"), QStringLiteral("Kai")})
         EXPECT_TRUE(rows->setData(holder, typed, Qt::EditRole));
     EXPECT_EQ(store.db().recordSets[0].rows[0].holder, QStringLiteral("Kai"));
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoStack().size(), 1) << "the holder typed key by key is one step";
 
     // The context menu's words follow the rows it applies to.
     std::unique_ptr<QMenu> one(editor->makeContextMenu(rows->rowID(0)));

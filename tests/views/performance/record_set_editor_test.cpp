@@ -71,8 +71,7 @@ TEST_F(RecordEditor, AddStandardEventsByGenderAndCourseOnce)
     for (size_t i = 46; i < store->db().recordSets[0].rows.size(); ++i)
         added << EventKey{stored(i).stroke, stored(i).distance, stored(i).isRelay}.id();
     EXPECT_EQ(added, (QStringList{"A400I", "A800I", "A1500I"}));
-    EXPECT_EQ(store->undoNames(), (QStringList{"Add Record Rows", "Add Record Rows", "Add Record Rows",
-                                               "Add Record Rows"}));
+    EXPECT_EQ(store->undoNames().count(QStringLiteral("Add Record Rows")), 4);
 }
 
 TEST_F(RecordEditor, ARowOfAnyAgesBlocksItsEvent)
@@ -130,10 +129,11 @@ TEST_F(RecordEditor, TypedTimesAndScoresKeepTheStoredValueWhenUnreadable)
     EXPECT_EQ(readTypedScore(QStringLiteral("310.25"), QLocale(QLocale::English, QLocale::UnitedStates)), 310.25);
     EXPECT_TRUE(editor->setScoreText(dive, QString()));
     EXPECT_EQ(stored(1).time, 0);
-    EXPECT_TRUE(store->undoNames().isEmpty());
+    EXPECT_FALSE(store->undoNames().isEmpty());
+    EXPECT_EQ(store->undoNames().last(), QStringLiteral("Edit Record Set"));
 }
 
-TEST_F(RecordEditor, TwelveLettersAreTwelveWritesWithoutAStep)
+TEST_F(RecordEditor, TwelveLettersAreTwelveWritesInOneStep)
 {
     start(RecordSet{});
     int changes = 0;
@@ -144,7 +144,7 @@ TEST_F(RecordEditor, TwelveLettersAreTwelveWritesWithoutAStep)
         editor->setName(typed);
     }
     EXPECT_EQ(changes, 12);
-    EXPECT_TRUE(store->undoNames().isEmpty());
+    EXPECT_EQ(store->undoNames(), QStringList{QStringLiteral("Edit Record Set")});
     EXPECT_EQ(page->rows()[0].name, QStringLiteral("Team Records"));
 
     RecordRow row = editor->row(QUuid::createUuid()); // gone: the placeholder

@@ -50,8 +50,9 @@ TEST_F(StandardEditor, DesignatorsAddRemoveAndCodes)
     editor->setDesignatorCode(second, QStringLiteral("abcdef"));
     editor->setDesignatorCode(editor->set().designators[0].id, QStringLiteral("b"));
     EXPECT_EQ(codes(), (QStringList{"B", "ABCD", "D3"}));
-    // Typed codes write without undo steps.
-    EXPECT_EQ(store->undoNames(), (QStringList{"Add Designator", "Add Designator", "Add Designator"}));
+    // Typed codes are steps of their own.
+    EXPECT_EQ(store->undoNames(), (QStringList{"Add Designator", "Add Designator", "Add Designator",
+                                               "Edit Time Standard", "Edit Time Standard"}));
 }
 
 TEST_F(StandardEditor, RemovingADesignatorKeepsItsCutsForAColumnAddedLater)
@@ -166,7 +167,8 @@ TEST_F(StandardEditor, CutCellsReadAndWriteByCourseAndColumn)
         EXPECT_EQ(store->isDirty(), c.written);
     }
     EXPECT_EQ(editor->cut(row.id, 0), 65.3);
-    EXPECT_TRUE(store->undoNames().isEmpty());
+    EXPECT_FALSE(store->undoNames().isEmpty());
+    EXPECT_EQ(store->undoNames().last(), QStringLiteral("Edit Time Standard"));
 
     // The long-course list is missing: it reads as no cut, and a write pads.
     page->setCourse(Course::lcm);
@@ -179,21 +181,24 @@ TEST_F(StandardEditor, CutCellsReadAndWriteByCourseAndColumn)
     EXPECT_EQ(written.faster[2], (std::vector<double>{0, 80.0}));
 }
 
-TEST_F(StandardEditor, UndoingAStructuralStepAlsoTakesBackLaterTyping)
+TEST_F(StandardEditor, TypingAfterAStructuralStepIsUndoneBeforeIt)
 {
     TimeStandardSet set;
     set.designators = {{QUuid::createUuid(), "D1", ""}};
     set.rows = {test::standardRow(Gender::female, Stroke::free, 50)};
     start(set);
     editor->addDesignator();
-    // Typed after the step, without a step of its own.
+    // Typed after the step, as steps of their own.
     editor->setDesignatorCode(editor->set().designators[1].id, QStringLiteral("bb"));
     EXPECT_TRUE(editor->setCutText(set.rows[0].id, 0, QStringLiteral("29.99")));
+    store->undo();
+    store->undo();
+    EXPECT_EQ(editor->set().designators.size(), 2u);
     store->undo();
     EXPECT_EQ(editor->set(), set);
 }
 
-TEST_F(StandardEditor, TypedFieldsWriteWithoutUndoAndAGoneSetStoresNothing)
+TEST_F(StandardEditor, TypedFieldsWriteNamedStepsAndAGoneSetStoresNothing)
 {
     TimeStandardSet set;
     set.name = QStringLiteral("Old");
@@ -205,7 +210,7 @@ TEST_F(StandardEditor, TypedFieldsWriteWithoutUndoAndAGoneSetStoresNothing)
     EXPECT_EQ(editor->set().year, QStringLiteral("2025"));
     EXPECT_EQ(editor->set().description, QStringLiteral("AAAA to B"));
     EXPECT_TRUE(store->isDirty());
-    EXPECT_TRUE(store->undoNames().isEmpty());
+    EXPECT_EQ(store->undoNames(), (QStringList{"Edit Time Standard", "Edit Time Standard", "Edit Time Standard"}));
 
     // The set is deleted elsewhere: the stand-by set shows, edits store nothing.
     EXPECT_TRUE(store->deleteStandards({setID}));

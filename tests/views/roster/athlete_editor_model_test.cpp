@@ -53,8 +53,7 @@ TEST_F(AthleteEditorModelTest, AnyEditAgesAthleteWithBirthDateAndStampsIt)
     EXPECT_EQ(stored().notes, QStringLiteral("n"));
     EXPECT_EQ(stored().age, 13);
     EXPECT_EQ(stored().lastUpdated, kEditClock);
-    // A field edit is not an undo step.
-    EXPECT_FALSE(store.undoActionName().has_value());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Athlete"));
 }
 
 TEST_F(AthleteEditorModelTest, WithoutBirthDateTheTypedAgeStays)
@@ -272,7 +271,7 @@ TEST_F(AthleteEditorModelTest, OptionalTextsStoreNoneOnlyWhenEmpty)
     EXPECT_EQ(stored().federationID, QStringLiteral(" "));
 }
 
-TEST_F(AthleteEditorModelTest, MarkInactiveIsUndoableAndTakesLaterTypingBack)
+TEST_F(AthleteEditorModelTest, MarkInactiveIsUndoableAndLeavesLaterTypingAlone)
 {
     db.athletes[0].notes = QStringLiteral("before");
     db.athletes[0].birthDate = at(2012, 6, 15, 0);
@@ -287,9 +286,12 @@ TEST_F(AthleteEditorModelTest, MarkInactiveIsUndoableAndTakesLaterTypingBack)
     EXPECT_EQ(model().caption(), QStringLiteral("Women · age 3 · ABC · INACTIVE"));
 
     model().setText(&Athlete::notes, QStringLiteral("typed after"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Athlete"));
+    store.undo();
+    EXPECT_TRUE(stored().isInactive);
+    EXPECT_EQ(stored().notes, QStringLiteral("before"));
     store.undo();
     EXPECT_FALSE(stored().isInactive);
-    EXPECT_EQ(stored().notes, QStringLiteral("before"));
 
     model().setActive(true);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Mark Active"));
@@ -305,6 +307,36 @@ TEST_F(AthleteEditorModelTest, TypingAfterUndoLeavesNothingToRedo)
     EXPECT_FALSE(store.redoActionName().has_value());
     EXPECT_EQ(stored().notes, QStringLiteral("kept"));
     EXPECT_TRUE(stored().goals.empty());
+}
+
+// A blank last or first name is refused, whatever the white space; the other
+// names may be blank.
+TEST_F(AthleteEditorModelTest, BlankNamesAreRefused)
+{
+    load();
+    const Athlete before = stored();
+    const qsizetype steps = store.undoStack().size();
+    const struct {
+        QString Athlete::*field;
+        QString text;
+        bool taken;
+    } cases[] = {
+        {&Athlete::lastName, QString(), false},          {&Athlete::lastName, QStringLiteral("  "), false},
+        {&Athlete::firstName, QString(), false},         {&Athlete::firstName, QStringLiteral("\t"), false},
+        {&Athlete::middleName, QStringLiteral(" "), true},        {&Athlete::preferredName, QStringLiteral(" "), true},
+        {&Athlete::lastName, QStringLiteral("Moss"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(model().setText(c.field, c.text), c.taken);
+        if (c.taken)
+            EXPECT_EQ(stored().*c.field, c.text);
+        else
+            EXPECT_EQ(stored().*c.field, before.*c.field);
+    }
+    EXPECT_EQ(stored().firstName, before.firstName);
+    EXPECT_FALSE(stored().firstName.isEmpty());
+    EXPECT_EQ(store.undoStack().size(), steps + 3);
 }
 
 // ----- contacts, medical, registration, recruiting ------------------------------------------------

@@ -1,5 +1,5 @@
 // The athlete editor as the user works it, offscreen: typing writes each
-// keystroke without an undo step and keeps the cursor, showing a record with
+// keystroke (one undo step per field) and keeps the cursor, showing a record with
 // values the controls lack writes nothing, the chosen tab survives another
 // selection in the Athletes page, the goal time field's commit rule, and
 // pictures of every tab in both appearances.
@@ -12,6 +12,7 @@
 #include "model/team_database.h"
 #include "ui/appearance.h"
 #include "ui/data_window_showing_line.h"
+#include "ui/field_problem.h"
 #include "ui/optional_date_picker.h"
 #include "ui/time_field.h"
 #include "ui/ui_scale.h"
@@ -78,12 +79,15 @@ TEST_F(AthleteEditorViewTest, TypingIntoNotesWritesEachKeystrokeAndKeepsTheCurso
     notes->setFocus();
     test::settle(20);
     const quint64 revision = store.revision();
+    const qsizetype steps = store.undoStack().size();
     QTest::keyClicks(notes, QStringLiteral("abc"));
     test::settle(20);
     EXPECT_EQ(store.revision(), revision + 3);
     EXPECT_EQ(stored().notes, QStringLiteral("abc"));
     EXPECT_EQ(stored().lastUpdated, test::kEditClock);
-    EXPECT_FALSE(store.undoActionName().has_value());
+    // The run of typing is one step.
+    EXPECT_EQ(store.undoStack().size(), steps + 1);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Athlete"));
     EXPECT_EQ(notes->textCursor().position(), 3);
 
     // A change made elsewhere shows at once in a field that is not focused.
@@ -195,7 +199,7 @@ TEST_F(AthleteEditorViewTest, ActiveSwitchAndDeriveButtonFollowTheRecord)
     EXPECT_TRUE(view.ageStepper()->isEnabled());
 }
 
-TEST_F(AthleteEditorViewTest, GoalRowsWriteOnCommitAndUnreadableTimeClearsTheGoal)
+TEST_F(AthleteEditorViewTest, GoalRowsWriteOnCommitAndUnreadableTimeKeepsTheGoal)
 {
     load();
     AthleteEditor& view = open();
@@ -210,12 +214,60 @@ TEST_F(AthleteEditorViewTest, GoalRowsWriteOnCommitAndUnreadableTimeClearsTheGoa
     EXPECT_EQ(stored().goals[0].time, 0); // nothing until the commit
     QTest::keyClick(time, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(stored().goals[0].time, 65.3);
+    // Text that is not a time keeps the goal's time: the field keeps it,
+    // marked, and says why.
     time->selectAll();
     QTest::keyClicks(time, QStringLiteral("soon"));
     QTest::keyClick(time, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(stored().goals[0].time, 65.3);
+    EXPECT_EQ(time->text(), QStringLiteral("soon"));
+    EXPECT_TRUE(fieldProblem(time).contains(QStringLiteral("1:05.30"))) << fieldProblem(time).toStdString();
+    test::saveScreenshot(view, QStringLiteral("roster/athlete-goal-time-not-a-time"));
+    time->selectAll();
+    QTest::keyClicks(time, QStringLiteral("NT"));
+    QTest::keyClick(time, Qt::Key_Return);
     EXPECT_EQ(stored().goals[0].time, 0);
     EXPECT_EQ(time->text(), QString());
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Goal"));
+    EXPECT_TRUE(fieldProblem(time).isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Athlete"));
+}
+
+// A blank last name is never stored: the field is marked and says why while
+// it is blank, and shows the stored name again once left.
+TEST_F(AthleteEditorViewTest, ABlankLastNameIsMarkedAndNotStored)
+{
+    load();
+    AthleteEditor& view = open();
+    QLineEdit* last = view.lineEdit(QStringLiteral("Last"));
+    ASSERT_TRUE(last);
+    const QString stored = this->stored().lastName;
+    ASSERT_FALSE(stored.isEmpty());
+    const qsizetype steps = store.undoStack().size();
+    last->setFocus();
+    test::settle(20);
+    last->selectAll();
+    QTest::keyClick(last, Qt::Key_Backspace);
+    test::settle(20);
+    EXPECT_EQ(this->stored().lastName, stored);
+    EXPECT_EQ(last->text(), QString());
+    EXPECT_EQ(fieldProblem(last), QStringLiteral("An athlete needs a last name."));
+    EXPECT_EQ(store.undoStack().size(), steps);
+    test::saveScreenshot(view, QStringLiteral("roster/athlete-blank-last-name"));
+
+    // Typing a name takes the mark off and stores it.
+    QTest::keyClicks(last, QStringLiteral("Moss"));
+    EXPECT_EQ(this->stored().lastName, QStringLiteral("Moss"));
+    EXPECT_TRUE(fieldProblem(last).isEmpty());
+
+    // Left blank, the field shows the stored name again.
+    last->selectAll();
+    QTest::keyClick(last, Qt::Key_Backspace);
+    EXPECT_FALSE(fieldProblem(last).isEmpty());
+    view.lineEdit(QStringLiteral("First"))->setFocus();
+    test::settle(20);
+    EXPECT_EQ(last->text(), QStringLiteral("Moss"));
+    EXPECT_TRUE(fieldProblem(last).isEmpty());
+    EXPECT_EQ(this->stored().lastName, QStringLiteral("Moss"));
 }
 
 TEST_F(AthleteEditorViewTest, ChosenTabSurvivesAnotherSelection)

@@ -1,6 +1,6 @@
 // The coaches of a team over a real store: the head-coach rule, adding and
-// removing with their undo names and questions, cell edits without undo
-// steps, and the certification line read and written back.
+// removing with their undo names and questions, cell edits as one undo
+// step per field, and the certification line read and written back.
 
 #include "teams_fixture.h"
 
@@ -119,15 +119,17 @@ TEST_F(CoachesModelTest, TheDeleteKeyAsksFirst)
     EXPECT_EQ(confirm.asked.value(0), QStringLiteral("Delete 1 coach?"));
 }
 
-TEST_F(CoachesModelTest, CellEditsAreWrittenAsTypedWithoutUndoSteps)
+TEST_F(CoachesModelTest, CellEditsAreWrittenAsTypedOneStepPerField)
 {
     const QUuid id = model.addCoach();
     const qsizetype steps = store.undoStack().size();
+    model.setText(id, &Coach::firstName, QStringLiteral(" P"));
     model.setText(id, &Coach::firstName, QStringLiteral(" Pat "));
     model.setText(id, &Coach::email, QStringLiteral("pat@example.org"));
     EXPECT_EQ(model.text(id, &Coach::firstName), QStringLiteral(" Pat "));
     EXPECT_EQ(model.coach(id)->email, QStringLiteral("pat@example.org"));
-    EXPECT_EQ(store.undoStack().size(), steps);
+    EXPECT_EQ(store.undoStack().size(), steps + 2);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Coach"));
 
     const quint64 revision = store.revision();
     model.setText(id, &Coach::firstName, QStringLiteral(" Pat "));
@@ -136,7 +138,11 @@ TEST_F(CoachesModelTest, CellEditsAreWrittenAsTypedWithoutUndoSteps)
     EXPECT_EQ(model.text(QUuid::createUuid(), &Coach::firstName), QString());
 
     store.undo();
-    EXPECT_TRUE(model.coaches().isEmpty()) << "the cell edits went with the undone Add Coach";
+    EXPECT_EQ(model.coach(id)->email, QString());
+    EXPECT_EQ(model.text(id, &Coach::firstName), QStringLiteral(" Pat "));
+    store.undo();
+    store.undo();
+    EXPECT_TRUE(model.coaches().isEmpty());
 }
 
 TEST(CoachesTable, HeightFitsEveryRow)
@@ -220,7 +226,11 @@ TEST_F(CoachesModelTest, TheLineIsStoredAtEveryKeystroke)
     ASSERT_TRUE(stored[1].expires.has_value());
     EXPECT_EQ(stored[1].expires->date(), QDate(2026, 3, 1));
     EXPECT_EQ(model.certificationsText(id), QStringLiteral("First Aid; CPR (exp 3/1/2026)"));
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Coach")) << "no step of their own";
+    // The whole line typed is one step.
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Coach"));
+    store.undo();
+    EXPECT_TRUE(model.coach(id)->certifications.empty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Coach"));
 }
 
 } // namespace

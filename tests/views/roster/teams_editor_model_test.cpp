@@ -1,5 +1,5 @@
 // The team editor model over a real store: the code rule, the pickers'
-// choices, field edits written in place without undo steps, and values the
+// choices, field edits written in place as named undo steps, and values the
 // controls cannot show kept as they are.
 
 #include "teams_fixture.h"
@@ -157,20 +157,38 @@ TEST_F(TeamEditorModelTest, SeasonDatesSwitchOnAndOff)
     EXPECT_TRUE(storedSharks().seasonEnd.has_value());
 }
 
-TEST_F(TeamEditorModelTest, FieldEditsMakeNoUndoStepAndGoWithTheLastNamedEdit)
+TEST_F(TeamEditorModelTest, FieldEditsAreNamedStepsThatAnEarlierUndoLeavesAlone)
 {
     EXPECT_TRUE(store.saveTeam(team("NEW", "New Team")));
     const qsizetype steps = store.undoStack().size();
     model.setText(&Team::name, QStringLiteral("Sharks Swim Club"));
     model.setCodeText(QStringLiteral("shk1"));
     model.stepMinAge(true);
-    EXPECT_EQ(store.undoStack().size(), steps);
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Team"));
+    EXPECT_EQ(store.undoStack().size(), steps + 3);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Team"));
 
     store.undo();
-    EXPECT_EQ(store.db().teams.size(), 2);
-    EXPECT_EQ(storedSharks().name, QStringLiteral("Sharks")) << "the field edits went with the undo";
+    EXPECT_EQ(storedSharks().minAge, 0);
+    EXPECT_EQ(storedSharks().code, QStringLiteral("SHK1"));
+    store.undo();
+    store.undo();
+    EXPECT_EQ(storedSharks().name, QStringLiteral("Sharks"));
     EXPECT_EQ(storedSharks().code, QStringLiteral("SHK"));
+    EXPECT_EQ(store.db().teams.size(), 3) << "the team added before stays";
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Team"));
+    store.redo();
+    EXPECT_EQ(storedSharks().name, QStringLiteral("Sharks Swim Club"));
+}
+
+TEST_F(TeamEditorModelTest, ABlankTeamNameIsRefused)
+{
+    for (const QString& blank : {QString(), QStringLiteral(" "), QStringLiteral("\t\n")}) {
+        EXPECT_FALSE(model.setText(&Team::name, blank));
+        EXPECT_EQ(storedSharks().name, QStringLiteral("Sharks"));
+    }
+    EXPECT_TRUE(model.setText(&Team::shortName, QString()));
+    EXPECT_TRUE(model.setText(&Team::name, QStringLiteral("S")));
+    EXPECT_EQ(storedSharks().name, QStringLiteral("S"));
 }
 
 TEST_F(TeamEditorModelTest, AGoneTeamReadsAsADefaultTeamAndWritesNothing)

@@ -330,7 +330,9 @@ TEST_F(TeamsViewTest, ACertificationLineCanBeTypedKeyByKey)
     ASSERT_EQ(coach->certifications.size(), 2U);
     EXPECT_EQ(coach->certifications[0].name, QStringLiteral("First Aid"));
     EXPECT_EQ(coach->certifications[1].name, QStringLiteral("CPR"));
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Coach"));
+    // The line typed key by key is one step.
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Coach"));
+    EXPECT_EQ(store.undoStack().size(), 2);
 
     // Editing ends: the cell shows the stored line, normalised.
     key(field, Qt::Key_Return);

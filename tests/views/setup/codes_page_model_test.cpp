@@ -115,11 +115,16 @@ TEST_F(CodesPageModelTest, EditingACellStoresAtOnceWithoutAnUndoStepAndMovesTheR
     model.editCode(edited, QStringLiteral("straße"));
     EXPECT_EQ(store.db().codes[0].code, QStringLiteral("STRASSE"));
 
-    EXPECT_EQ(store.undoStack().size(), 0);
+    // The code typed key by key, the description, the code again: three
+    // "Edit Code" steps, undone one at a time.
+    EXPECT_EQ(store.undoStack().size(), 3);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Code"));
     EXPECT_TRUE(store.isDirty());
     store.undo();
-    EXPECT_EQ(store.db().codes[0].code, QStringLiteral("STRASSE"));
-    EXPECT_NE(store.db().codes, before);
+    EXPECT_EQ(store.db().codes[0].code, QStringLiteral("SR"));
+    store.undo();
+    store.undo();
+    EXPECT_EQ(store.db().codes, before);
 }
 
 TEST_F(CodesPageModelTest, AnEditOfACodeNoLongerThereWritesNothing)

@@ -123,7 +123,7 @@ TEST_F(CustomAgeGroupsPageModelTest, EventSwitchesKeepTheOrderTheyWereTurnedOn)
     // Turning off removes every copy.
     model.setEventShown(id, free25, false);
     EXPECT_EQ(store.db().customAgeGroups[0].events, (std::vector<EventKey>{fly100, free50}));
-    EXPECT_EQ(store.undoStack().size(), 0);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Age Group"));
 }
 
 TEST_F(CustomAgeGroupsPageModelTest, AgesAreStoredUncheckedAndMoveTheRow)
@@ -134,7 +134,8 @@ TEST_F(CustomAgeGroupsPageModelTest, AgesAreStoredUncheckedAndMoveTheRow)
     model.setLowAge(idAt(1), 5);
     model.setHighAge(idAt(1), 3);
     EXPECT_EQ(listed(), (QStringList{"5-3/0 events", "9-10/0 events"}));
-    EXPECT_EQ(store.undoStack().size(), 0);
+    EXPECT_EQ(store.undoStack().size(), 2);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Age Group"));
 }
 
 TEST_F(CustomAgeGroupsPageModelTest, AnEditAfterAnEarlierGroupWasDeletedLandsOnItsOwnGroup)

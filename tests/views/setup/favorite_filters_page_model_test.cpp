@@ -157,7 +157,7 @@ TEST_F(FavoriteFiltersPageModelTest, TheDefaultMarkMovesAndClearsThroughTheMenu)
     EXPECT_EQ(defaults(), 0);
 }
 
-TEST_F(FavoriteFiltersPageModelTest, TheEditorsDefaultSwitchClearsTheOtherWithoutAnUndoStep)
+TEST_F(FavoriteFiltersPageModelTest, TheEditorsDefaultSwitchClearsTheOtherInOneStep)
 {
     TeamDatabase db;
     db.favoriteFilters = {filter("A", true), filter("B")};
@@ -165,8 +165,12 @@ TEST_F(FavoriteFiltersPageModelTest, TheEditorsDefaultSwitchClearsTheOtherWithou
     model.updateFilter(idAt(1), [](FavoriteFilter& f) { f.isDefault = true; });
     EXPECT_FALSE(store.db().favoriteFilters[0].isDefault);
     EXPECT_TRUE(store.db().favoriteFilters[1].isDefault);
-    EXPECT_EQ(store.undoStack().size(), 0);
+    EXPECT_EQ(store.undoStack().size(), 1);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Filter"));
     EXPECT_TRUE(store.isDirty());
+    store.undo();
+    EXPECT_TRUE(store.db().favoriteFilters[0].isDefault);
+    EXPECT_FALSE(store.db().favoriteFilters[1].isDefault);
 }
 
 TEST_F(FavoriteFiltersPageModelTest, AnEditAfterAnEarlierFilterWasDeletedLandsOnItsOwnFilter)

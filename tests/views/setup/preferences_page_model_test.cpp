@@ -39,7 +39,7 @@ TEST_F(PreferencesPageModelTest, TenTabsInOrderAndUnknownTagsShowTraining)
     EXPECT_EQ(PreferencesPageModel::shownTab(-1), PreferencesPageModel::training);
 }
 
-TEST_F(PreferencesPageModelTest, WritesTakeNoUndoStepButEmptyRedoAndChangeTheDatabase)
+TEST_F(PreferencesPageModelTest, WritesTakeNoUndoStepKeepRedoAndChangeTheDatabase)
 {
     ASSERT_TRUE(store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.teams.append(Team{}); }));
     ASSERT_TRUE(store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.teams.append(Team{}); }));
@@ -54,9 +54,12 @@ TEST_F(PreferencesPageModelTest, WritesTakeNoUndoStepButEmptyRedoAndChangeTheDat
     model.setReportHeader1(QStringLiteral("Sharks & Rays"));
     EXPECT_EQ(store.db().preferences.reportHeader1, QStringLiteral("Sharks & Rays"));
     EXPECT_EQ(store.undoStack().size(), depth);
-    EXPECT_TRUE(store.redoStack().isEmpty());
+    // Redo stays, and takes the setting along.
+    ASSERT_EQ(store.redoStack().size(), 1);
     EXPECT_TRUE(store.isDirty());
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Team"));
+    store.redo();
+    EXPECT_EQ(store.db().preferences.reportHeader1, QStringLiteral("Sharks & Rays"));
 }
 
 TEST_F(PreferencesPageModelTest, ReportTextsAreStoredAsTyped)

@@ -70,7 +70,7 @@ TEST(CodesViewTest, TypingIntoACodeCellKeepsOneEditorWhileTheRowMoves)
     EXPECT_EQ(editor->cursorPosition(), 3);
     EXPECT_EQ(store.db().codes[0].id, edited);
     EXPECT_EQ(store.db().codes[0].code, QStringLiteral("SRX"));
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoStack().size(), 1) << "the code typed key by key is one step";
     // The row moved to its sorted place, and the editor with it.
     const QModelIndex moved = table->model()->index(1, 0);
     EXPECT_EQ(moved.data().toString(), QStringLiteral("SRX"));

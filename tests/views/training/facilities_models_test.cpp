@@ -282,7 +282,7 @@ TEST_F(FacilityEditorTest, FieldRulesWithoutUndo)
     EXPECT_EQ(editor.facility().altitude, 5280);
     ASSERT_TRUE(editor.setCourse(Course::lcm));
     EXPECT_EQ(editor.facility().course, Course::lcm);
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Marker"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Facility"));
 
     EXPECT_EQ(FacilityEditorModel::courseOptions().size(), 4);
     EXPECT_EQ(FacilityEditorModel::courseOptions()[3].first, QStringLiteral("LC Meters"));

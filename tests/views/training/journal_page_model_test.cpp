@@ -110,10 +110,15 @@ TEST_F(JournalPageModelTest, AddDuringASearchSelectsTheUnlistedEntry)
     EXPECT_EQ(shownTitles(), QStringList({"Sprint day"}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Journal Entry"));
 
-    // Typing into it and one undo take it away whole; its ID stays selected.
+    // Typing into it is undone field by field, then the add; its ID stays
+    // selected.
     JournalEntryEditorModel editor(store, added.id);
     editor.setTitle("T");
     editor.setText("Notes");
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Journal Entry"));
+    store.undo();
+    store.undo();
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Journal Entry"));
     store.undo();
     EXPECT_EQ(store.db().journal.size(), 1);
     EXPECT_EQ(page.selection(), QSet<QUuid>{added.id});

@@ -108,11 +108,11 @@ TEST_F(PoolFacilitiesWidgetsTest, SteppersShowStoredValuesOutsideTheirRangeWitho
     EXPECT_TRUE(page.lanesCard()->evenOutButton()->isEnabled());
     EXPECT_EQ(page.lanesCard()->assignButton()->text(), QStringLiteral("Reset to every lane"));
 
-    // The user's own step is written, without an undo step.
+    // The user's own step is written, as a step of its own.
     ASSERT_TRUE(store.mutate(QStringLiteral("Marker"), [](TeamDatabase&) { }));
     page.poolCard()->swimmersStepper()->stepUp();
     EXPECT_EQ(store.db().facilitySetup->defaultSwimmerCount, 25);
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Marker"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Pool Setup"));
     page.lanesCard()->singleGroupButton()->click();
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Clear Lane Groups"));
     EXPECT_EQ(page.lanesCard()->rowCount(), 0);

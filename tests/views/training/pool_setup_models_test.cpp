@@ -67,7 +67,7 @@ TEST(PoolCardModelTest, FirstControlChangeCreatesSetupWithoutUndo)
     ASSERT_TRUE(card.setFacilityName(QStringLiteral("Pool")));
     ASSERT_TRUE(card.setTotalLanes(8));
     ASSERT_TRUE(card.setSwimmerCount(40));
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Marker"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Pool Setup"));
     EXPECT_EQ(store.db().facilitySetup->facilityName, QStringLiteral("Pool"));
     EXPECT_EQ(store.db().facilitySetup->course, PoolCourse::lcm);
     EXPECT_EQ(store.db().facilitySetup->totalLanes, 8);
@@ -293,7 +293,7 @@ TEST_F(LanesCardModelTest, RowEditsTakeNoStepAndKeepStoredOrder)
     fifth.laneNumber = 2;
     fifth.group = TrainingGroup::sprint;
     ASSERT_TRUE(card.writeLane(fifth));
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Marker"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Lane Group"));
     // Stored order unchanged; shown by number with the stored lane 2 first.
     EXPECT_EQ(store.db().facilitySetup->laneAssignments[4].id, stored[4].id);
     const std::vector<LaneAssignment> shown = card.sortedAssignments();

@@ -240,6 +240,22 @@ protected:
     }
 };
 
+TEST_F(PracticeGroupEditorTest, ABlankNameIsRefusedAndTypingIsOneStep)
+{
+    PracticeGroupEditorModel editor(store, g.id);
+    const QString before = editor.group().name;
+    for (const QString& blank : {QString(), QStringLiteral("  ")})
+        EXPECT_FALSE(editor.setName(blank));
+    EXPECT_EQ(editor.group().name, before);
+    const qsizetype steps = store.undoStack().size();
+    EXPECT_TRUE(editor.setName(QStringLiteral("S")));
+    EXPECT_TRUE(editor.setName(QStringLiteral("Sprint")));
+    EXPECT_EQ(store.undoStack().size(), steps + 1);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Practice Group"));
+    store.undo();
+    EXPECT_EQ(editor.group().name, before);
+}
+
 TEST_F(PracticeGroupEditorTest, VisibleAthletesFollowTeamStatusSearchAndMembersOnly)
 {
     PracticeGroupEditorModel editor(store, g.id);
@@ -257,7 +273,7 @@ TEST_F(PracticeGroupEditorTest, VisibleAthletesFollowTeamStatusSearchAndMembersO
     EXPECT_EQ(visible(editor), QStringList{"Dunn"});
     EXPECT_EQ(editor.group().athleteIDs.size(), 2u);
     EXPECT_EQ(editor.athletesHeader(), QStringLiteral("Athletes (2)"));
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Marker"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Practice Group"));
 
     ASSERT_TRUE(editor.setTeamID(lions.id));
     editor.membersOnly = true;
@@ -277,7 +293,7 @@ TEST_F(PracticeGroupEditorTest, TickingRemovesEveryOccurrenceAndAppends)
     ASSERT_TRUE(editor.setMember(baker.id, true));
     EXPECT_EQ(editor.group().athleteIDs, (std::vector<QUuid>{ellis.id, cole.id, baker.id}));
     EXPECT_TRUE(editor.isMember(baker.id));
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Marker"));
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Practice Group"));
 }
 
 TEST_F(PracticeGroupEditorTest, RosterGroupAppendsActiveTeamAthletesInNameOrder)

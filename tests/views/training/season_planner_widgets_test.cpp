@@ -211,7 +211,7 @@ TEST_F(SeasonPlannerWidgetsTest, SetupTabShowsSevenCardsAndWritesTheSeasonCard)
     EXPECT_EQ(detail->buildButton()->text(), QStringLiteral("Build plan"));
     EXPECT_EQ(form->teamPicker()->comboBox()->currentText(), QStringLiteral("LIO — Lions"));
 
-    // Typing keeps the field's text and writes each key without an undo step.
+    // Typing keeps the field's text and writes each key, all one undo step.
     const qsizetype steps = store.undoStack().size();
     form->nameField()->setFocus();
     form->nameField()->selectAll();
@@ -219,7 +219,7 @@ TEST_F(SeasonPlannerWidgetsTest, SetupTabShowsSevenCardsAndWritesTheSeasonCard)
     test::settle(50);
     EXPECT_EQ(form->nameField()->text(), QStringLiteral("Fall "));
     EXPECT_EQ(store.db().seasonPlans.front().name, QStringLiteral("Fall "));
-    EXPECT_EQ(store.undoStack().size(), steps);
+    EXPECT_EQ(store.undoStack().size(), steps + 1);
 
     form->levelPicker()->setCurrentIndex(form->levelPicker()->findText(QStringLiteral("Masters")));
     Q_EMIT form->levelPicker()->activated(form->levelPicker()->currentIndex());

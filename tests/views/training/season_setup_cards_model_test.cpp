@@ -105,7 +105,7 @@ TEST_F(SeasonSetupCardsTest, AddingMeetsMakesNamedStepsAndCopiesWithoutALink)
                                           setup().meets[3].id}));
 }
 
-TEST_F(SeasonSetupCardsTest, MeetRowsWriteWithoutUndoAndRemovalUndoesWhole)
+TEST_F(SeasonSetupCardsTest, MeetRowsWriteNamedStepsAndRemovalUndoesWhole)
 {
     SeasonSetupFormModel form(store, plan.id);
     form.addBlankMeet();
@@ -114,7 +114,8 @@ TEST_F(SeasonSetupCardsTest, MeetRowsWriteWithoutUndoAndRemovalUndoesWhole)
     form.setMeetName(id, QStringLiteral("County"));
     form.setMeetDay(id, QDate(2025, 4, 12));
     form.setMeetChampionship(id, true);
-    EXPECT_EQ(int(store.undoStack().size()), steps);
+    EXPECT_EQ(int(store.undoStack().size()), steps + 3);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Season Setup"));
     const TrainingMeet edited = setup().meets.front();
     EXPECT_EQ(edited.name, QStringLiteral("County"));
     EXPECT_EQ(edited.date, local(2025, 4, 12, 6, 0)); // the time of day stays
@@ -128,8 +129,8 @@ TEST_F(SeasonSetupCardsTest, MeetRowsWriteWithoutUndoAndRemovalUndoesWhole)
     const quint64 revision = store.revision();
     form.setMeetName(id, QStringLiteral("ghost"));
     EXPECT_TRUE(setup().meets.empty());
-    EXPECT_EQ(store.revision(), revision + 1); // stamped, nothing else
-    store.undo(); // back before the removal; the ghost write goes with it
+    EXPECT_EQ(store.revision(), revision) << "a write that changes nothing makes no edit";
+    store.undo(); // back before the removal
     ASSERT_EQ(setup().meets.size(), size_t(1));
     EXPECT_EQ(setup().meets.front(), edited);
 }
@@ -157,8 +158,8 @@ TEST_F(SeasonSetupCardsTest, ChoosingAKindStartsFromItsStartingValue)
     form.setRecurringWeekdays({});
     EXPECT_EQ(form.twoADayKind(), TwoADayKind::recurring);
     EXPECT_EQ(setup().twoADaySchedule.summary(), QStringLiteral("No days"));
-    // Kind changes are field writes: no undo step.
-    EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Two-a-Day"));
+    // Kind changes are field writes: "Edit Season Setup" steps.
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Season Setup"));
     EXPECT_EQ(rawValue(TwoADayKind::recurring), QStringLiteral("Every week on\u2026"));
 }
 
@@ -267,7 +268,7 @@ TEST_F(SeasonSetupCardsTest, PresetsAddOneDayOnTheSeasonStartWithTheirUntranslat
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Remove Days Off"));
 }
 
-TEST_F(SeasonSetupCardsTest, RestSpacingAndRowEditsAreStoredWithoutAStep)
+TEST_F(SeasonSetupCardsTest, RestSpacingAndRowEditsAreStoredAsSteps)
 {
     SeasonSetupFormModel form(store, plan.id);
     form.addDateBlackout(DateBlackout::Preset::examWeek);
@@ -278,17 +279,24 @@ TEST_F(SeasonSetupCardsTest, RestSpacingAndRowEditsAreStoredWithoutAStep)
     for (const QString& typed : {QStringLiteral("F"), QStringLiteral("Fi"), QStringLiteral("Fin")})
         form.setDateBlackoutReason(id, typed);
     form.setDateBlackoutEndDay(id, QDate(2025, 2, 1)); // before the start: kept
-    EXPECT_EQ(store.undoStack().size(), steps);
+    // The spacing, the reason typed key by key, the end day: three steps.
+    EXPECT_EQ(store.undoStack().size(), steps + 3);
     EXPECT_EQ(store.revision(), revision + 5);
     EXPECT_EQ(setup().constraints.restSpacing, RestDaySpacing::both);
     const DateBlackout b = setup().constraints.dateBlackouts.front();
     EXPECT_EQ(b.reason, QStringLiteral("Fin"));
     EXPECT_EQ(b.endDate, local(2025, 2, 1, 6, 0));
     EXPECT_EQ(b.startDate, local(2025, 3, 1, 6, 0));
-    // Undo takes the add back and the row edits and the spacing with it.
+    // Undo takes back one step at a time: the end day, the reason, the
+    // spacing, then the add.
+    store.undo();
+    EXPECT_EQ(setup().constraints.dateBlackouts.front().reason, QStringLiteral("Fin"));
+    store.undo();
+    store.undo();
+    EXPECT_EQ(setup().constraints.restSpacing, RestDaySpacing::noBackToBackHard);
+    EXPECT_EQ(setup().constraints.dateBlackouts.size(), size_t(1));
     store.undo();
     EXPECT_TRUE(setup().constraints.dateBlackouts.empty());
-    EXPECT_EQ(setup().constraints.restSpacing, RestDaySpacing::noBackToBackHard);
 }
 
 // ----- equipment blackouts ------------------------------------------------------------------
@@ -321,11 +329,14 @@ TEST_F(SeasonSetupCardsTest, EquipmentBlackoutsAddEditAndRemove)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Remove Equipment Blackout"));
 }
 
-TEST_F(SeasonSetupCardsTest, UndoAfterAddAndTypingRemovesBoth)
+TEST_F(SeasonSetupCardsTest, UndoAfterAddAndTypingTakesBackTheTypingThenTheAdd)
 {
     SeasonSetupFormModel form(store, plan.id);
     form.addEquipmentBlackout();
     form.setEquipmentReason(setup().constraints.equipmentBlackouts.front().id, QStringLiteral("Fins lost"));
+    store.undo();
+    ASSERT_EQ(setup().constraints.equipmentBlackouts.size(), size_t(1));
+    EXPECT_NE(setup().constraints.equipmentBlackouts.front().reason, QStringLiteral("Fins lost"));
     store.undo();
     EXPECT_TRUE(setup().constraints.equipmentBlackouts.empty());
 }

@@ -63,7 +63,7 @@ TEST_F(SeasonSetupFormModelTest, ShowsSevenCardsInOrder)
               QStringLiteral("Days that run as AM + PM sessions (yardage split across both). Now: Off"));
 }
 
-TEST_F(SeasonSetupFormModelTest, FieldWritesStampTheRecordWithoutAnUndoStep)
+TEST_F(SeasonSetupFormModelTest, FieldWritesStampTheRecordAsNamedSteps)
 {
     SeasonSetupFormModel form(store, plan.id);
     const qsizetype steps = store.undoStack().size();
@@ -84,7 +84,10 @@ TEST_F(SeasonSetupFormModelTest, FieldWritesStampTheRecordWithoutAnUndoStep)
     // Changing the level changes nothing else.
     EXPECT_EQ(stored().setup.peakWeeklyYards, -5);
     EXPECT_EQ(stored().weeks, plan.weeks);
-    EXPECT_EQ(store.undoStack().size(), steps);
+    // The name typed key by key is one step; each other field one more (the
+    // team set and cleared two).
+    EXPECT_GT(store.undoStack().size(), steps);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Season Setup"));
     EXPECT_GE(stored().updatedAt, plan.updatedAt);
 }
 

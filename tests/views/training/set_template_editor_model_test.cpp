@@ -170,7 +170,7 @@ TEST_F(SetTemplateEditorModelTest, TypingAfterUndoEndsRedo)
 // "Add Line" and "Remove Line" are steps of the whole database, and field
 // edits take none: undoing the step also takes back every edit typed after
 // it, and only those.
-TEST_F(SetTemplateEditorModelTest, UndoingALineStepTakesBackTheFieldEditsAfterIt)
+TEST_F(SetTemplateEditorModelTest, FieldEditsAfterALineStepAreUndoneBeforeIt)
 {
     SetTemplateEditorModel m(store, record.id);
     m.setNotes(QStringLiteral("before the step"));
@@ -181,6 +181,12 @@ TEST_F(SetTemplateEditorModelTest, UndoingALineStepTakesBackTheFieldEditsAfterIt
     first.reps = 8;
     m.setLine(0, first);
     ASSERT_EQ(stored().lines.size(), 2u);
+    // The field edits after the line step are steps of their own, undone
+    // first; then the line.
+    store.undo();
+    store.undo();
+    store.undo();
+    EXPECT_EQ(stored().lines.size(), 2u);
     store.undo();
     EXPECT_EQ(stored().lines.size(), 1u);
     EXPECT_EQ(stored().name, QStringLiteral("Broken 100s"));
@@ -191,6 +197,7 @@ TEST_F(SetTemplateEditorModelTest, UndoingALineStepTakesBackTheFieldEditsAfterIt
     m.removeLine(0);
     m.setName(QStringLiteral("After removing"));
     EXPECT_TRUE(stored().lines.empty());
+    store.undo();
     store.undo();
     ASSERT_EQ(stored().lines.size(), 1u);
     EXPECT_EQ(stored().lines[0].distance, 100);

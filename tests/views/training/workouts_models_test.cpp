@@ -173,7 +173,7 @@ TEST_F(WorkoutsTest, TotalLineUnitAndApplyTitle)
     EXPECT_EQ(WorkoutEditorModel::applyTitle(w), QStringLiteral("Apply ") + max + " to attendance on 3/7/2025");
 }
 
-TEST_F(WorkoutsTest, FieldsWriteTheirWorkoutWithoutAStep)
+TEST_F(WorkoutsTest, FieldsWriteTheirWorkoutAsOneStepEach)
 {
     WorkoutSet kept = set(4, 100, "Kick-ish");
     kept.energyLevel = "SP1";
@@ -192,7 +192,8 @@ TEST_F(WorkoutsTest, FieldsWriteTheirWorkoutWithoutAStep)
     editor.setInterval(kept.id, "1:30");
     editor.setDescription(kept.id, "fast");
     editor.setWorkType(kept.id, "Kick");
-    EXPECT_EQ(store.undoStack().size(), steps);
+    EXPECT_EQ(store.undoStack().size(), steps + 11);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Workout"));
     const Workout& edited = storedWorkout();
     EXPECT_EQ(edited.title, "Sprint");
     EXPECT_EQ(edited.date, local(2025, 3, 9, 6, 30));
@@ -235,12 +236,15 @@ TEST_F(WorkoutsTest, SetsAddAndRemoveAsNamedSteps)
     EXPECT_EQ(added.stroke, "Free");
     EXPECT_TRUE(added.interval.isEmpty() && added.description.isEmpty() && added.energyLevel.isEmpty()
                 && added.workType.isEmpty());
-    // Undoing the add takes the field edits made since with it.
+    // The field edits made since are steps of their own, undone first.
     editor.setReps(added.id, 12);
     editor.setTitle("Edited");
     store.undo();
-    EXPECT_EQ(storedWorkout().sets, std::vector<WorkoutSet>{other});
+    store.undo();
     EXPECT_EQ(storedWorkout().title, "W");
+    EXPECT_EQ(storedWorkout().sets.back().reps, 1);
+    store.undo();
+    EXPECT_EQ(storedWorkout().sets, std::vector<WorkoutSet>{other});
 }
 
 TEST_F(WorkoutsTest, GroupChoicesListBothCodeTablesAfterTheDash)

@@ -74,9 +74,10 @@ const Preferences& PreferencesPageModel::preferences() const
 
 void PreferencesPageModel::writePreferences(const std::function<void(Preferences&)>& change)
 {
-    Preferences edited = preferences();
-    change(edited);
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences = edited; });
+    // The change itself, not the whole edited preferences: a change without
+    // undo is also made in every step of the history, where it must leave
+    // the other settings as each step holds them.
+    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { change(db.preferences); });
 }
 
 void PreferencesPageModel::setDatabaseName(const QString& name)

@@ -7,6 +7,7 @@
 #include "model/team_database.h"
 #include "store/database_store.h"
 #include "store/facility_edits.h"
+#include "store/record_edit.h"
 #include "ui/course_picker_option.h"
 #include "ui/data_window.h"
 #include "views/training/pool/pool_setup_models.h"
@@ -228,10 +229,9 @@ bool FacilityEditorModel::exists() const
 
 bool FacilityEditorModel::update(const std::function<void(Facility&)>& change)
 {
-    return m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        if (Facility* facility = recordWithID(db.facilities, m_facilityID))
-            change(*facility);
-    });
+    return editStoredRecord(
+        m_store, localized(QStringLiteral("Edit Facility")), m_facilityID,
+        [&](auto& db) { return recordWithID(db.facilities, m_facilityID); }, change);
 }
 
 bool FacilityEditorModel::setName(const QString& text)

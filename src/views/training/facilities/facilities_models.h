@@ -4,8 +4,8 @@
 // without widgets. None keeps a copy of a record: every read takes the open
 // database, and every write finds its record again by ID, so a write that
 // arrives after an undo or a sync lands on its own record or nowhere. Page
-// commands are named, undoable edits; the editor's fields are written
-// without an undo step. Main thread only.
+// commands are named, undoable edits; the editor's fields are written as
+// "Edit Facility", a run of typing in one field one step. Main thread only.
 
 #include "model/facility.h"
 #include "model/meet.h"
@@ -84,7 +84,8 @@ public:
     Facility facility() const;
     bool exists() const;
 
-    // Field edits, without an undo step, on the facility as stored now.
+    // Field edits ("Edit Facility") on the facility as stored now; nothing
+    // is written when it is gone or the value changes nothing.
     bool update(const std::function<void(Facility&)>& change);
     bool setName(const QString& text);
     bool setLocation(const QString& text);

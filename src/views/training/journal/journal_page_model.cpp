@@ -5,6 +5,7 @@
 #include "model/team_database.h"
 #include "store/database_operations.h"
 #include "store/database_store.h"
+#include "store/record_edit.h"
 #include "ui/list_commands.h"
 #include "views/training/season/season_setup_form_model.h"
 
@@ -123,10 +124,9 @@ void JournalEntryEditorModel::update(const std::function<void(JournalEntry&)>& c
     // A vanished entry takes no write, so nothing is stamped as changed.
     if (!exists())
         return;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        if (JournalEntry* entry = recordWithID(db.journal, m_entryID))
-            change(*entry);
-    });
+    (void)editStoredRecord(
+        m_store, localized(QStringLiteral("Edit Journal Entry")), m_entryID,
+        [&](auto& db) { return recordWithID(db.journal, m_entryID); }, change);
 }
 
 void JournalEntryEditorModel::setDay(const QDate& day) const

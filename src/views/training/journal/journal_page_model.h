@@ -64,7 +64,8 @@ public:
     JournalEntry entry() const;
     bool exists() const;
 
-    // Field writes without an undo step; dropped when the entry is gone.
+    // Field writes ("Edit Journal Entry", a run of typing in one field one
+    // step); dropped when the entry is gone or nothing changes.
     void setDay(const QDate& day) const;
     void setTitle(const QString& title) const;
     void setCategory(const QString& category) const;

@@ -3,6 +3,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "ui/field_problem.h"
 #include "ui/form_card.h"
 #include "ui/inactive_tag.h"
 #include "ui/kit_style.h"
@@ -338,7 +339,21 @@ PracticeGroupEditor::PracticeGroupEditor(DatabaseStore& store, const QUuid& grou
     m_name->setPlaceholderText(localized(QStringLiteral("Group name")));
     m_name->setAccessibleName(localized(QStringLiteral("Group name")));
     m_name->setFixedWidth(kit::zoomedPixels(220, zoom));
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setName(text); });
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // A blank name is not stored: the field says why until a name is
+        // typed, and shows the stored name again once left.
+        const bool blank = text.trimmed().isEmpty();
+        if (!blank)
+            m_model.setName(text);
+        showFieldProblem(m_name, blank ? localized(QStringLiteral("A group needs a name.")) : QString());
+    });
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        if (fieldProblem(m_name).isEmpty())
+            return;
+        showFieldProblem(m_name, QString());
+        const QSignalBlocker block(m_name);
+        m_name->setText(m_model.group().name);
+    });
     first->addWidget(m_name);
     auto* plansLabel = new QLabel(localized(QStringLiteral("Plans as")), this);
     m_plansAs = new QComboBox(this);

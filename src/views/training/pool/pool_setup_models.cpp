@@ -5,6 +5,7 @@
 #include "model/saturating_arithmetic.h"
 #include "store/database_store.h"
 #include "store/training_edits.h"
+#include "store/typing_run.h"
 
 #include <algorithm>
 
@@ -55,7 +56,12 @@ FacilitySetup PoolCardModel::setup() const
 
 bool PoolCardModel::setSetup(const FacilitySetup& setup)
 {
-    return m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.facilitySetup = setup; });
+    const FacilitySetup before = currentFacilitySetup(m_store.db());
+    if (m_store.db().facilitySetup && before == setup)
+        return true;
+    return m_store.mutate(
+        localized(QStringLiteral("Edit Pool Setup")), [&](TeamDatabase& db) { db.facilitySetup = setup; },
+        typingRunOf(QUuid(), before, setup));
 }
 
 bool PoolCardModel::change(const std::function<void(FacilitySetup&)>& edit)
@@ -171,14 +177,25 @@ LaneAssignment LanesCardModel::lane(const QUuid& id) const
 
 bool LanesCardModel::writeLane(const LaneAssignment& lane)
 {
-    return m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+    const std::optional<LaneAssignment> before = [&]() -> std::optional<LaneAssignment> {
+        for (const LaneAssignment& l : setup().laneAssignments) {
+            if (l.id == lane.id)
+                return l;
+        }
+        return std::nullopt;
+    }();
+    // A lane that is gone, or a value that changes nothing, makes no step.
+    if (!before || *before == lane)
+        return true;
+    const QString run = typingRunOf(lane.id, *before, lane);
+    return m_store.mutate(localized(QStringLiteral("Edit Lane Group")), [&](TeamDatabase& db) {
         applyLaneChange(db, [&](FacilitySetup& s) {
             const auto it = std::find_if(s.laneAssignments.begin(), s.laneAssignments.end(),
                                          [&](const LaneAssignment& l) { return l.id == lane.id; });
             if (it != s.laneAssignments.end())
                 *it = lane;
         });
-    });
+    }, run);
 }
 
 bool LanesCardModel::removeLane(const QUuid& id)

@@ -5,7 +5,8 @@
 // crowding line) and its lane assignments. Neither keeps a copy of the
 // setup: every read takes the open database, where a database without a
 // setup reads as the default pool (SCY, 6 lanes, 24 swimmers). Control edits
-// are written without an undo step and create the setup on first use; the
+// are the undoable "Edit Pool Setup" and "Edit Lane Group" (a run of typing
+// in one field one step) and create the setup on first use; the
 // link and the lane buttons are named, undoable edits. Main thread only.
 
 #include "model/facility.h"
@@ -48,7 +49,8 @@ public:
     explicit PoolCardModel(DatabaseStore& store) : m_store(store) { }
 
     FacilitySetup setup() const;
-    // Stores the whole setup without an undo step.
+    // Stores the whole setup as "Edit Pool Setup"; nothing when a stored
+    // setup equals it.
     bool setSetup(const FacilitySetup& setup);
     // Each changes one field of the setup as the database holds it now.
     bool setFacilityName(const QString& name);
@@ -87,8 +89,8 @@ public:
     // The assignment with `id`, or a mixed lane 1 of 4 swimmers (a new ID)
     // when there is none.
     LaneAssignment lane(const QUuid& id) const;
-    // Replaces the first assignment with the value's ID, without an undo
-    // step; the setup is stored even when no assignment has that ID.
+    // Replaces the first assignment with the value's ID, as "Edit Lane
+    // Group"; nothing when no assignment has that ID or nothing changes.
     bool writeLane(const LaneAssignment& lane);
 
     bool removeLane(const QUuid& id);

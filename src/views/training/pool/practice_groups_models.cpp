@@ -6,6 +6,7 @@
 #include "model/team_database.h"
 #include "reports/builders/training_reports.h"
 #include "store/database_store.h"
+#include "store/record_edit.h"
 #include "store/training_edits.h"
 #include "ui/athlete_filter.h"
 
@@ -146,14 +147,16 @@ bool PracticeGroupEditorModel::update(const std::function<void(PracticeGroup&)>&
 {
     if (!exists())
         return false;
-    return m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        if (PracticeGroup* group = recordWithID(db.practiceGroups, m_groupID))
-            change(*group);
-    });
+    return editStoredRecord(
+        m_store, localized(QStringLiteral("Edit Practice Group")), m_groupID,
+        [&](auto& db) { return recordWithID(db.practiceGroups, m_groupID); }, change);
 }
 
 bool PracticeGroupEditorModel::setName(const QString& name)
 {
+    // The name tells groups apart wherever one is picked: never stored blank.
+    if (name.trimmed().isEmpty())
+        return false;
     return update([&](PracticeGroup& g) { g.name = name; });
 }
 

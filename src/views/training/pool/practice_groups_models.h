@@ -6,7 +6,7 @@
 // the page's. The editor is bound to a group's ID: every write finds the
 // group again and writes nothing when it is gone, so a write that arrives
 // after an undo or a sync never lands on another record. Field edits are
-// written without an undo step; the roster-group and clear commands are
+// the undoable "Edit Practice Group"; the roster-group and clear commands are
 // named edits. Main thread only.
 
 #include "model/athlete.h"
@@ -73,9 +73,11 @@ public:
     PracticeGroup group() const;
     bool exists() const;
 
-    // Field edits, without an undo step; nothing is written for a group that
-    // is gone.
+    // Field edits ("Edit Practice Group", a run of typing in one field one
+    // step); nothing is written for a group that is gone or a value that
+    // changes nothing.
     bool update(const std::function<void(PracticeGroup&)>& change);
+    // False, and nothing written, for a blank name.
     bool setName(const QString& name);
     bool setCanonicalGroup(TrainingGroup group);
     bool setTeamID(const std::optional<QUuid>& teamID);

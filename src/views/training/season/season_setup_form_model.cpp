@@ -6,6 +6,7 @@
 #include "model/practice_calendar.h"
 #include "model/training_orders.h"
 #include "store/database_store.h"
+#include "store/typing_run.h"
 
 #include <algorithm>
 
@@ -95,7 +96,15 @@ void SeasonSetupFormModel::planBinding(const std::function<void(SeasonPlanRecord
     // stamped as changed.
     if (!planExists())
         return;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { editPlan(db, m_planID, change); });
+    const SeasonPlanRecord before = plan();
+    SeasonPlanRecord edited = before;
+    change(edited);
+    // A value that changes nothing makes no step (the stamp alone is no edit).
+    if (edited == before)
+        return;
+    (void)m_store.mutate(
+        localized(QStringLiteral("Edit Season Setup")), [&](TeamDatabase& db) { editPlan(db, m_planID, change); },
+        typingRunOf(m_planID, before, edited));
 }
 
 QDate SeasonSetupFormModel::shownDay(const QDateTime& moment)

@@ -62,8 +62,9 @@ public:
     SeasonPlanRecord plan() const;
     bool planExists() const;
 
-    // The direct write path: `change` runs on the current record inside one
-    // edit without an undo step, and the record's `updatedAt` is stamped.
+    // The direct write path: `change` runs on the current record as the
+    // undoable "Edit Season Setup" (a run of typing in one field one step),
+    // and the record's `updatedAt` is stamped; nothing when it changes nothing.
     // Nothing happens when the plan is gone.
     void planBinding(const std::function<void(SeasonPlanRecord&)>& change) const;
     // The undoable write path's body: for use inside `DatabaseStore::mutate`.

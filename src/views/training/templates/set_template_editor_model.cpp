@@ -4,6 +4,7 @@
 #include "model/localization.h"
 #include "model/set_template.h"
 #include "store/database_store.h"
+#include "store/typing_run.h"
 
 #include <algorithm>
 
@@ -61,7 +62,22 @@ SetTemplateRecord SetTemplateEditorModel::currentTemplate() const
 void SetTemplateEditorModel::saveTemplate(SetTemplateRecord record)
 {
     const QUuid id = m_id;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
+    const SetTemplateRecord* held = nullptr;
+    for (const SetTemplateRecord& stored : m_store.db().setTemplates) {
+        if (stored.id == id) {
+            held = &stored;
+            break;
+        }
+    }
+    if (!held)
+        return;
+    // Compared without the stamp: a value that changes nothing makes no step.
+    SetTemplateRecord compared = record;
+    compared.updatedAt = held->updatedAt;
+    if (compared == *held)
+        return;
+    const QString run = typingRunOf(id, *held, compared);
+    (void)m_store.mutate(localized(QStringLiteral("Edit Set Template")), [&](TeamDatabase& db) {
         for (SetTemplateRecord& stored : db.setTemplates) {
             if (stored.id == id) {
                 record.updatedAt = nowWholeSeconds();
@@ -69,7 +85,7 @@ void SetTemplateEditorModel::saveTemplate(SetTemplateRecord record)
                 return;
             }
         }
-    });
+    }, run);
 }
 
 QStringList SetTemplateEditorModel::strokeOptions()

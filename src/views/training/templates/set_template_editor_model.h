@@ -3,7 +3,7 @@
 // The editor of one of the coach's set templates, apart from its widgets.
 // It keeps no copy: every read looks the record up by ID in the store's
 // database (a blank record when it is gone) and every field write stores
-// the whole record at once without an undo step; adding and removing a line
+// the whole record at once as "Edit Set Template"; adding and removing a line
 // are the named, undoable edits "Add Line" and "Remove Line". A write to a
 // record that is gone changes nothing. Main thread only.
 

@@ -5,6 +5,7 @@
 #include "model/localization.h"
 #include "store/attendance_engine.h"
 #include "store/database_store.h"
+#include "store/record_edit.h"
 #include "ui/list_page_model.h"
 #include "views/training/season/season_setup_form_model.h"
 
@@ -41,10 +42,9 @@ void WorkoutEditorModel::update(const std::function<void(Workout&)>& change) con
     // A vanished workout takes no write, so nothing is stamped as changed.
     if (!exists())
         return;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        if (Workout* workout = recordWithID(db.workouts, m_workoutID))
-            change(*workout);
-    });
+    (void)editStoredRecord(
+        m_store, localized(QStringLiteral("Edit Workout")), m_workoutID,
+        [&](auto& db) { return recordWithID(db.workouts, m_workoutID); }, change);
 }
 
 void WorkoutEditorModel::editNamed(const QString& name, const std::function<void(Workout&)>& change) const
