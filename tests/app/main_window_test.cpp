@@ -234,7 +234,7 @@ TEST_F(MainWindowTest, BackupWritesIntoTheBackupsFolder)
     w.mainToolbar()->backupAction()->trigger();
     const QStringList written = QDir(folder).entryList({QStringLiteral("*.qvlbak")}, QDir::Files);
     ASSERT_EQ(written.size(), 1);
-    EXPECT_TRUE(written.first().startsWith(QStringLiteral("Untitled Database-")));
+    EXPECT_TRUE(written.first().startsWith(QStringLiteral("Untitled Database [")));
     ASSERT_TRUE(store.lastMessage().has_value());
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Backup saved"));
     // The toast shows it.

@@ -133,17 +133,21 @@ TEST_F(SidebarCustomizeSheetTest, ShowingAPageWithoutALayoutStoresAnEmptyOneAndI
     EXPECT_FALSE(store.undoActionName().has_value());
 }
 
-TEST_F(SidebarCustomizeSheetTest, UndoBringsBackTheLayoutOfTheEarlierMomentAndRedoTheChange)
+TEST_F(SidebarCustomizeSheetTest, UndoAndRedoOfAnEarlierStepKeepTheLayoutChangedSince)
 {
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit Team"), [](TeamDatabase& db) { db.name = QStringLiteral("Sharks"); }));
     sheet.setShown(S::meets, false);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Team"));
 
+    // The layout is no undo step of its own, and undoing the step before it
+    // must not take it back either.
     store.undo();
-    EXPECT_EQ(hiddenOf(store), QStringList{QStringLiteral("<no layout>")});
-    EXPECT_TRUE(sheet.pageToggle(S::meets)->isChecked()) << "the sheet shows what the database holds";
+    EXPECT_NE(store.db().name, QStringLiteral("Sharks"));
+    EXPECT_EQ(hiddenOf(store), QStringList{QStringLiteral("meets")});
+    EXPECT_FALSE(sheet.pageToggle(S::meets)->isChecked()) << "the sheet shows what the database holds";
 
     store.redo();
+    EXPECT_EQ(store.db().name, QStringLiteral("Sharks"));
     EXPECT_EQ(hiddenOf(store), QStringList{QStringLiteral("meets")});
     EXPECT_FALSE(sheet.pageToggle(S::meets)->isChecked());
 }

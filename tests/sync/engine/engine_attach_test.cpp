@@ -65,7 +65,7 @@ TEST_F(EngineAttachTest, TheFirstJoinBacksUpFetchesDiffsAndAnnouncesItself)
     ASSERT_TRUE(pumpUntil([&s] { return s.meta().firstMergeDone && s.localDiffRuns > 0; }));
 
     ASSERT_TRUE(s.preSyncBackupName().has_value());
-    EXPECT_TRUE(s.preSyncBackupName()->startsWith(QStringLiteral("Before iCloud sync - Lions-")));
+    EXPECT_TRUE(s.preSyncBackupName()->startsWith(QStringLiteral("Before iCloud sync - Lions [")));
     EXPECT_TRUE(s.preSyncBackupName()->endsWith(QStringLiteral(".qvlbak")));
     EXPECT_EQ(backups(), QStringList{*s.preSyncBackupName()});
     // The backup's stamp in the database is the engine's own write, no edit.
