@@ -1,0 +1,63 @@
+// The cloud account as the pane shows it: the account line and the notice
+// for an account that cannot be used.
+
+#include "sync/engine/mac_cloud_sync.h"
+
+namespace qvl {
+
+void MacCloudSync::setAccountDescription(CloudAccountStatus status)
+{
+    QString text;
+    switch (status) {
+    case CloudAccountStatus::couldNotDetermine:
+        text = QStringLiteral("Couldn't check just now");
+        break;
+    case CloudAccountStatus::available:
+        text = QStringLiteral("Signed in");
+        break;
+    case CloudAccountStatus::restricted:
+        text = QStringLiteral("Restricted on this computer");
+        break;
+    case CloudAccountStatus::noAccount:
+        text = QStringLiteral("Not signed in to iCloud");
+        break;
+    case CloudAccountStatus::temporarilyUnavailable:
+        text = QStringLiteral("Temporarily unavailable \u2014 finish signing in");
+        break;
+    default:
+        text = QStringLiteral("Unknown");
+        break;
+    }
+    publish(m_accountDescription, text, &MacCloudSync::accountDescriptionChanged);
+}
+
+SyncNotice MacCloudSync::accountNotice(CloudAccountStatus status) const
+{
+    SyncNotice notice;
+    notice.date = m_scheduler.currentDateTime();
+    switch (status) {
+    case CloudAccountStatus::temporarilyUnavailable:
+        notice.title = QStringLiteral("iCloud Is Unavailable");
+        notice.message = QStringLiteral("iCloud is temporarily unavailable. Choose Sign In\u2026 under Cloud Service in "
+                                        "iCloud Sync to sign in again, then try again.");
+        break;
+    case CloudAccountStatus::noAccount:
+        notice.title = QStringLiteral("Sign In to iCloud");
+        notice.message = QStringLiteral("This computer isn't signed in to iCloud. Choose Sign In\u2026 under Cloud "
+                                        "Service in iCloud Sync and sign in with the same Apple Account as your "
+                                        "iPhone, then try again.");
+        break;
+    case CloudAccountStatus::restricted:
+        notice.title = QStringLiteral("iCloud Is Restricted");
+        notice.message = QStringLiteral("iCloud can't be used with this account.");
+        break;
+    default:
+        notice.title = QStringLiteral("Couldn't Check iCloud");
+        notice.message = QStringLiteral("The iCloud account couldn't be checked just now. Check the internet "
+                                        "connection and try again in a moment.");
+        break;
+    }
+    return notice;
+}
+
+} // namespace qvl
