@@ -1432,24 +1432,43 @@ QByteArray lzfseCompress(QByteArrayView input)
     return out;
 }
 
+namespace lzfse {
+namespace {
+
+struct HeaderWalk {
+    qsizetype decodedBytes = 0;
+    // Where the end marker stands.
+    qsizetype end = 0;
+};
+
+// Walks the block headers up to the end marker, checking every size against
+// the bytes present and `maxOutput` before anything is decoded or allocated;
+// throws the stream's fault.
+HeaderWalk walkBlockHeaders(const uchar* p, qsizetype size, qsizetype maxOutput)
+{
+    HeaderWalk walk;
+    for (;;) {
+        if (size - walk.end < 4)
+            fail(noEndMarker);
+        if (readU32(p + walk.end) == magicEnd)
+            return walk;
+        const BlockInfo block = readBlock(p + walk.end, size - walk.end);
+        if (block.rawBytes > maxOutput - walk.decodedBytes)
+            fail(tooLarge);
+        walk.decodedBytes += block.rawBytes;
+        walk.end += block.size;
+    }
+}
+
+} // namespace
+} // namespace lzfse
+
 std::optional<qsizetype> lzfseDecodedSize(QByteArrayView input) noexcept
 {
-    const auto* p = reinterpret_cast<const uchar*>(input.data());
-    const qsizetype size = input.size();
-    qsizetype total = 0;
-    qsizetype at = 0;
     try {
-        for (;;) {
-            if (size - at < 4)
-                return std::nullopt;
-            if (readU32(p + at) == magicEnd)
-                return total;
-            const BlockInfo block = readBlock(p + at, size - at);
-            if (block.rawBytes > std::numeric_limits<qsizetype>::max() - total)
-                return std::nullopt;
-            total += block.rawBytes;
-            at += block.size;
-        }
+        return lzfse::walkBlockHeaders(reinterpret_cast<const uchar*>(input.data()), input.size(),
+                                       std::numeric_limits<qsizetype>::max())
+            .decodedBytes;
     } catch (const LzfseError&) {
         return std::nullopt;
     }
@@ -1465,20 +1484,10 @@ QByteArray lzfseDecompress(QByteArrayView input, qsizetype maxOutput)
     // allocated. Nothing is kept per block: the second walk reads each header
     // again, so memory is the output and one block's tables, however many
     // blocks the stream holds.
-    qsizetype total = 0;
+    const lzfse::HeaderWalk walk = lzfse::walkBlockHeaders(p, size, maxOutput);
+    const qsizetype total = walk.decodedBytes;
+    const qsizetype end = walk.end;
     qsizetype at = 0;
-    for (;;) {
-        if (size - at < 4)
-            fail(noEndMarker);
-        if (readU32(p + at) == magicEnd)
-            break;
-        const BlockInfo block = readBlock(p + at, size - at);
-        if (block.rawBytes > maxOutput - total)
-            fail(tooLarge);
-        total += block.rawBytes;
-        at += block.size;
-    }
-    const qsizetype end = at;
 
     QByteArray result(total, Qt::Uninitialized);
     auto* data = reinterpret_cast<uchar*>(result.data());

@@ -875,7 +875,9 @@ TEST_F(PageSizesTest, TheSidebarsSizeControlsFoldAway)
     EXPECT_TRUE(panel->isFolded());
     EXPECT_FALSE(panel->contentControl()->isVisible());
     panel->foldButton()->click();
-    test::settle(100);
+    ASSERT_TRUE(test::waitUntil([&] { return !panel->isFolded() && panel->contentControl()->isVisible(); }, 10000,
+                                "the Size & Appearance panel to open"));
+    test::waitForLayouts();
     ASSERT_FALSE(panel->isFolded());
     EXPECT_TRUE(panel->contentControl()->isVisible());
     const int before = list->height();
