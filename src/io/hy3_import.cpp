@@ -4,6 +4,7 @@
 #include "io/athlete_matching.h"
 #include "io/import_adoption.h"
 #include "io/import_lookup.h"
+#include "io/relay_lead_off.h"
 #include "io/swim_import.h"
 #include "io/swim_placement.h"
 #include "model/swim_time.h"
@@ -23,13 +24,12 @@ enum class HY3Kind { results, entries, roster };
 // What one call keeps while it walks the file's teams.
 struct HY3Run {
     HY3Run(const HY3File& f, TeamDatabase& d, const ImportOptions& o, ImportReport& r)
-        : file(f), db(d), options(o), leadOffOptions(o), report(r)
+        : file(f), db(d), options(o), report(r)
     {
     }
     const HY3File& file;
     TeamDatabase& db;
     const ImportOptions& options;
-    ImportOptions leadOffOptions;
     ImportReport& report;
     HY3Kind kind = HY3Kind::roster;
     QUuid meetID;
@@ -307,34 +307,9 @@ void importRelayResults(HY3Run& run, const HY3Relay& relay, const HY3TeamState& 
         if (addImportedSwim(swim, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;
 
-        if (!run.options.createLeadOffResults || swim.status != ResultStatus::ok || firstFour.empty() ||
-            !firstFour.front())
-            continue;
-        const auto leadOffTime = swim.leadOffTimeFromSplits();
-        if (!leadOffTime)
-            continue;
-        const Athlete* leader = run.athletePositions.find(run.db, firstFour.front());
-        SwimResult leadOff;
-        leadOff.meetID = run.meetID;
-        leadOff.eventNumber = relay.eventNumber;
-        leadOff.athleteID = firstFour.front();
-        leadOff.teamID = team.teamID;
-        leadOff.gender = leader ? leader->gender : relay.gender;
-        leadOff.stroke = relay.stroke == Stroke::im ? Stroke::back : relay.stroke;
-        leadOff.distance = relay.distance / 4;
-        leadOff.lowAge = relay.lowAge;
-        leadOff.highAge = relay.highAge;
-        leadOff.round = round.round;
-        leadOff.course = round.course;
-        leadOff.time = *leadOffTime;
-        leadOff.status = ResultStatus::ok;
-        leadOff.isExhibition = swim.isExhibition;
-        leadOff.reactionTime = round.reaction;
-        leadOff.legType = LegType::leadOff;
-        leadOff.ageAtMeet = leader ? ageAtMeet(*leader, meet) : 0;
-        leadOff.swimDate = swim.swimDate;
-        if (addImportedSwim(leadOff, run.db, run.leadOffOptions, run.report, run.swims) == SwimImportOutcome::added)
-            run.report.resultsAdded += 1;
+        // A swim-off's lead-off keeps the file's own race number.
+        importRelayLeadOff(swim, relay.eventNumber, meet, run.db, run.options, run.report, run.swims,
+                           run.athletePositions);
     }
 }
 
@@ -498,7 +473,6 @@ ImportReport importHY3File(const HY3File& file, const QString& fileName, TeamDat
     ImportReport report;
     report.fileName = fileName;
     HY3Run run(file, db, options, report);
-    run.leadOffOptions.skipDuplicates = true;
     run.athletes = buildAthleteMatchIndex(db);
 
     if (resultsLike(file)) {

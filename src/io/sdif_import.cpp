@@ -7,6 +7,7 @@
 #include "io/athlete_matching.h"
 #include "io/import_adoption.h"
 #include "io/import_lookup.h"
+#include "io/relay_lead_off.h"
 #include "io/swim_import.h"
 #include "io/swim_placement.h"
 #include "model/json_coding.h"
@@ -272,44 +273,6 @@ void importIndividual(SDIFRun& run, const SDIFSwim& swim, const std::optional<QU
     }
 }
 
-// The lead-off swim a relay's splits reveal, made as the HY3 import makes
-// it: the first leg's swimmer, a quarter of the relay's distance (the
-// backstroke leg of a medley), the cumulative split at that distance. Only
-// for a relay that swam (no status) with its splits kept; one already
-// stored is never added twice.
-void importLeadOff(SDIFRun& run, const SwimResult& relay)
-{
-    if (!run.options.createLeadOffResults || relay.status != ResultStatus::ok || relay.relayLegs.empty()
-        || !relay.relayLegs.front())
-        return;
-    const std::optional<double> time = relay.leadOffTimeFromSplits();
-    if (!time)
-        return;
-    const Athlete* leader = run.athletePositions.find(run.db, relay.relayLegs.front());
-    SwimResult leadOff;
-    leadOff.meetID = run.meetID;
-    leadOff.eventNumber = relay.eventNumber;
-    leadOff.athleteID = relay.relayLegs.front();
-    leadOff.teamID = relay.teamID;
-    leadOff.gender = leader ? leader->gender : relay.gender;
-    leadOff.stroke = relay.stroke == Stroke::im ? Stroke::back : relay.stroke;
-    leadOff.distance = relay.distance / 4;
-    leadOff.lowAge = relay.lowAge;
-    leadOff.highAge = relay.highAge;
-    leadOff.round = relay.round;
-    leadOff.course = relay.course;
-    leadOff.time = *time;
-    leadOff.status = ResultStatus::ok;
-    leadOff.isExhibition = relay.isExhibition;
-    leadOff.legType = LegType::leadOff;
-    leadOff.ageAtMeet = leader ? ageAtMeet(*leader, run.meet) : 0;
-    leadOff.swimDate = relay.swimDate;
-    ImportOptions options = run.options;
-    options.skipDuplicates = true;
-    if (addImportedSwim(leadOff, run.db, options, run.report, run.swims) == SwimImportOutcome::added)
-        run.report.resultsAdded += 1;
-}
-
 void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>& teamID, bool parentSearch)
 {
     const SwimEvent event = swimEvent(run, swim, parentSearch, std::nullopt, teamID);
@@ -389,7 +352,8 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         keepTimeTrialRound(r, run.swims);
         if (addImportedSwim(r, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;
-        importLeadOff(run, r);
+        importRelayLeadOff(r, r.eventNumber, run.meet, run.db, run.options, run.report, run.swims,
+                           run.athletePositions);
     }
 }
 
