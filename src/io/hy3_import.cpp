@@ -36,6 +36,11 @@ struct HY3Run {
     SwimImportIndex swims;
     AthleteMatchIndex athletes;
     AthletePositions athletePositions;
+    // Swim-offs go to the race they decide, looked for among the races the
+    // file holds: they wait until every other swim is in, so that the race
+    // is found the first time as it is the second, wherever the file lists
+    // them.
+    std::vector<std::function<void()>> swimOffs;
 };
 
 // The state of one file team.
@@ -359,8 +364,15 @@ void importRelays(HY3Run& run, const HY3Team& fileTeam, HY3TeamState& team)
         return;
     const Meet meet = *meetPtr; // events are added to the stored meet while we work
     for (const HY3Relay& relay : fileTeam.relays) {
-        const auto [eventID, eventNumber] = relayEvent(run, relay, team.teamID);
         const RelayLegs slots = hy3RelayLegSlots(relay.legs, team.athleteByNumber);
+        if (run.kind == HY3Kind::results && relay.specialRound == Round::swimOff) {
+            run.swimOffs.push_back([&run, &relay, team, meet, slots] {
+                const auto [eventID, eventNumber] = relayEvent(run, relay, team.teamID);
+                importRelayResults(run, relay, team, meet, eventID, eventNumber, slots);
+            });
+            continue;
+        }
+        const auto [eventID, eventNumber] = relayEvent(run, relay, team.teamID);
         if (run.kind == HY3Kind::entries)
             importRelayEntry(run, relay, team, eventID, slots);
         else
@@ -421,10 +433,15 @@ void importTeam(HY3Run& run, const HY3Team& fileTeam)
         const Meet meet = *meetPtr;
         const std::vector<qint64> finalNumbers = eventNumbers(hy3EntriesWithFinals(fileAthlete.entries));
         for (const HY3Entry& entry : fileAthlete.entries) {
-            if (run.kind == HY3Kind::results)
-                importIndividualResults(run, fileAthlete, entry, *athleteID, team, meet, finalNumbers);
-            else
+            if (run.kind != HY3Kind::results) {
                 importIndividualEntry(run, entry, *athleteID, team);
+            } else if (entry.specialRound == Round::swimOff) {
+                run.swimOffs.push_back([&run, &fileAthlete, &entry, id = *athleteID, team, meet, finalNumbers] {
+                    importIndividualResults(run, fileAthlete, entry, id, team, meet, finalNumbers);
+                });
+            } else {
+                importIndividualResults(run, fileAthlete, entry, *athleteID, team, meet, finalNumbers);
+            }
         }
     }
     if (hasMeet)
@@ -509,6 +526,8 @@ ImportReport importHY3File(const HY3File& file, const QString& fileName, TeamDat
             continue;
         importTeam(run, fileTeam);
     }
+    for (const auto& importSwimOff : run.swimOffs)
+        importSwimOff();
     return report;
 }
 

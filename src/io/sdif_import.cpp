@@ -287,12 +287,13 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         incoming.firstName = name.first;
         incoming.middleName = name.middle;
         incoming.gender = leg.gender;
-        if (!leg.sexGiven) {
+        // Some programs write a mixed relay's sex on its legs: "X" says
+        // nothing of the swimmer, so it is read as a blank.
+        if (!leg.sexGiven || leg.gender == Gender::mixed) {
             // The swimmer of that name on the relay's team, whatever sex the
             // database holds; a new one takes the relay's sex.
             incoming.genderKnown = false;
-            if (swim.eventGender != Gender::mixed)
-                incoming.gender = swim.eventGender;
+            incoming.gender = swim.eventGender != Gender::mixed ? swim.eventGender : Gender::male;
         }
         incoming.registrationID = leg.ussNumber;
         incoming.birthDate = leg.birthDate;
@@ -390,6 +391,11 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
         run.meet = *meet;
     run.swims = buildSwimImportIndex(db);
 
+    // A swim-off filed on its own line goes to the race it decides, looked
+    // for among the races the file holds: it waits until every other swim
+    // is in, so that the race is found the first time as it is the second,
+    // wherever the file lists it.
+    std::vector<std::pair<const SDIFSwim*, std::optional<QUuid>>> swimOffs;
     for (const SDIFTeam& fileTeam : file.teams) {
         if (!options.onlyTeamCode.isEmpty() && fileTeam.code.compare(options.onlyTeamCode, Qt::CaseInsensitive) != 0)
             continue;
@@ -398,12 +404,19 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
         for (const SDIFSwim& swim : fileTeam.swims) {
             const bool swimOffOnly = run.results && swim.swimOffTime > 0 && swim.prelimTime == 0 &&
                                      swim.finalsTime == 0;
-            const bool parentSearch = swimOffOnly && swim.seedTime == 0;
-            if (swim.isRelay)
-                sdif_import::importRelay(run, swim, teamID, parentSearch);
+            if (swimOffOnly && swim.seedTime == 0)
+                swimOffs.emplace_back(&swim, teamID);
+            else if (swim.isRelay)
+                sdif_import::importRelay(run, swim, teamID, false);
             else
-                sdif_import::importIndividual(run, swim, teamID, parentSearch);
+                sdif_import::importIndividual(run, swim, teamID, false);
         }
+    }
+    for (const auto& [swim, teamID] : swimOffs) {
+        if (swim->isRelay)
+            sdif_import::importRelay(run, *swim, teamID, true);
+        else
+            sdif_import::importIndividual(run, *swim, teamID, true);
     }
     return report;
 }
