@@ -178,6 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                  teamRecord("ACAL", "Avalon Aquatics") + individual(kJane) + relay() +
                      leg(Swimmer{"Doe, Jane", "010106JANEDO", "01012006", "X"}, 1),
                  1},
+        SDIFCase{"one swim listed twice with two places",
+                 teamRecord("ACAL", "Avalon Aquatics") + individual(kJane) +
+                     QString(individual(kJane)).replace(124, 14, s(" 0 0 2 4  0  2")) + individual(kAnn),
+                 2},
         SDIFCase{"swim-off read before the race it decides",
                  teamRecord("ACAL", "Avalon Aquatics") + individual(kJane, "41", "   29.80", "1", true) +
                      individual(kJane) + individual(kAnn),
@@ -213,7 +217,8 @@ HY3Athlete hy3Athlete(qint64 number, const char* last, const char* first, const 
     return a;
 }
 
-HY3Entry hy3Swim(qint64 event, Stroke stroke, double time, std::optional<Round> special = std::nullopt)
+HY3Entry hy3Swim(qint64 event, Stroke stroke, double time, std::optional<Round> special = std::nullopt,
+                 qint64 place = 1)
 {
     HY3Entry e;
     e.eventNumber = event;
@@ -226,7 +231,7 @@ HY3Entry hy3Swim(qint64 event, Stroke stroke, double time, std::optional<Round> 
     HY3RoundResult r;
     r.round = special.value_or(Round::final);
     r.time = time;
-    r.place = 1;
+    r.place = place;
     r.swimDate = test::localDay(2019, 5, 10);
     e.results = {r};
     return e;
@@ -291,6 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
         HY3Case{"a swimmer under two teams, 12- and 14-character IDs",
                 {hy3Team("ACAL", {hy3Athlete(1, "Doe", "Jane", "010106JANEDOE", kBorn2006, {hy3Swim(3, Stroke::free, 30)})}),
                  hy3Team("UN", {hy3Athlete(2, "Doe", "Jane", "010106JANEDO", kBorn2006, {hy3Swim(5, Stroke::back, 35)})})},
+                1},
+        HY3Case{"a swimmer under two teams with one swim placed twice",
+                {hy3Team("ACAL", {hy3Athlete(1, "Doe", "Jane", "010106JANEDOE", kBorn2006, {hy3Swim(3, Stroke::free, 30)})}),
+                 hy3Team("UN", {hy3Athlete(2, "Doe", "Jane", "", kBorn2006, {hy3Swim(3, Stroke::free, 30, std::nullopt, 2)})})},
                 1},
         HY3Case{"swim-off read before the race it decides",
                 {hy3Team("ACAL", {hy3Athlete(1, "Doe", "Jane", "010106JANEDOE", kBorn2006,
