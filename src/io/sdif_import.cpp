@@ -12,6 +12,9 @@
 #include "io/swim_placement.h"
 #include "model/json_coding.h"
 #include "model/swim_time.h"
+#include "model/text_fields.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -273,6 +276,30 @@ void importIndividual(SDIFRun& run, const SDIFSwim& swim, const std::optional<QU
     }
 }
 
+// A relay leg that gives neither a registration number nor a birth date,
+// where the relay's team holds two or more swimmers of that name: none of
+// them is the leg's more than another, and a new swimmer would be made
+// again on every import.
+bool choosesNoNamesake(const ImportedAthlete& leg, const ImportOptions& options, const AthleteMatchIndex& index)
+{
+    if (!trimmedSpacesAndTabs(leg.registrationID).isEmpty() || leg.birthDate ||
+        matchImportedAthlete(leg, options, index))
+        return false;
+    QSet<QUuid> namesakes;
+    for (const Gender gender : {Gender::male, Gender::female, Gender::mixed}) {
+        if (leg.genderKnown && gender != leg.gender)
+            continue;
+        for (const QUuid& id : index.byName.value(athleteNameKey(leg.lastName, leg.firstName, gender))) {
+            const auto stub = index.stubs.constFind(id);
+            if (stub != index.stubs.constEnd() &&
+                (!leg.teamID || stub->teams.empty() ||
+                 std::find(stub->teams.cbegin(), stub->teams.cend(), *leg.teamID) != stub->teams.cend()))
+                namesakes.insert(id);
+        }
+    }
+    return namesakes.size() >= 2;
+}
+
 void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>& teamID, bool parentSearch)
 {
     const SwimEvent event = swimEvent(run, swim, parentSearch, std::nullopt, teamID);
@@ -298,7 +325,16 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         incoming.registrationID = leg.ussNumber;
         incoming.birthDate = leg.birthDate;
         incoming.teamID = teamID;
-        const auto id = adoptImportedAthlete(incoming, run.athletes, run.db, run.options, run.report);
+        std::optional<QUuid> id;
+        if (choosesNoNamesake(incoming, run.options, run.athletes)) {
+            run.report.exceptions.append(QStringLiteral("Relay ") + swim.relayLetter + QStringLiteral(", event ") +
+                                         QString::number(swim.eventNumber) + QStringLiteral(": ") +
+                                         trimmedSpacesAndTabs(leg.name) +
+                                         QStringLiteral(" may be any of several swimmers of that name; the leg "
+                                                        "is left unnamed"));
+        } else {
+            id = adoptImportedAthlete(incoming, run.athletes, run.db, run.options, run.report);
+        }
         legIDs.push_back(id);
         if (leg.finalsLeg >= 1 && leg.finalsLeg <= 4)
             finalsPairs.emplace_back(leg.finalsLeg, id);

@@ -174,6 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
                  teamRecord("ACAL", "Avalon Aquatics") + individual(kSmith1) + individual(kSmith2, "5", "   35.00", "2") +
                      relay("A") + leg(kSmithNoID, 1),
                  2},
+        SDIFCase{"namesakes on one team, a leg giving the name only",
+                 teamRecord("ACAL", "Avalon Aquatics") + individual(kSmith1) + individual(kSmith2, "5", "   35.00", "2") +
+                     relay("A") + leg(Swimmer{"Smith, Kate", "", "", "F"}, 1) + leg(kAnn, 2),
+                 3},
         SDIFCase{"mixed relay whose legs carry the relay's sex",
                  teamRecord("ACAL", "Avalon Aquatics") + individual(kJane) + relay() +
                      leg(Swimmer{"Doe, Jane", "010106JANEDO", "01012006", "X"}, 1),
