@@ -134,6 +134,12 @@ const Swimmer kSmith1{"Smith, Kate", "030306KATESM", "03032006", "F"};
 const Swimmer kSmith2{"Smith, Kate", "040407KATESM", "04042007", "F"};
 const Swimmer kSmithNoID{"Smith, Kate", "", "03032006", "F"};
 
+// Two swimmers of one name on one team, told apart by ID and birth date.
+QString twoKates()
+{
+    return individual(kSmith1) + individual(kSmith2, "5", "   35.00", "2");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, SDIFImportTwice,
     ::testing::Values(
@@ -167,15 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
                      individual(kJane, "5", "   35.00", "2"),
                  1},
         SDIFCase{"namesakes on one team, legs naming each by ID",
-                 teamRecord("ACAL", "Avalon Aquatics") + individual(kSmith1) + individual(kSmith2, "5", "   35.00", "2") +
+                 teamRecord("ACAL", "Avalon Aquatics") + twoKates() +
                      relay("A") + leg(kSmith1, 1) + relay("B") + leg(kSmith2, 1, "", "", "ACAL", "B"),
                  2},
         SDIFCase{"namesakes on one team, a leg naming one by birth date only",
-                 teamRecord("ACAL", "Avalon Aquatics") + individual(kSmith1) + individual(kSmith2, "5", "   35.00", "2") +
+                 teamRecord("ACAL", "Avalon Aquatics") + twoKates() +
                      relay("A") + leg(kSmithNoID, 1),
                  2},
         SDIFCase{"namesakes on one team, a leg giving the name only",
-                 teamRecord("ACAL", "Avalon Aquatics") + individual(kSmith1) + individual(kSmith2, "5", "   35.00", "2") +
+                 teamRecord("ACAL", "Avalon Aquatics") + twoKates() +
                      relay("A") + leg(Swimmer{"Smith, Kate", "", "", "F"}, 1) + leg(kAnn, 2),
                  3},
         SDIFCase{"mixed relay whose legs carry the relay's sex",
@@ -286,29 +292,41 @@ TEST_P(HY3ImportTwice, AddsEachSwimmerOnceAndAgainNothing)
 const auto kBorn2006 = test::localDay(2006, 1, 1);
 const auto kBorn2007 = test::localDay(2007, 2, 2);
 
+// Doe, Jane, born 2006, with her 14-character ID unless told.
+HY3Athlete jane(qint64 number, std::vector<HY3Entry> swims, const char* id = "010106JANEDOE")
+{
+    return hy3Athlete(number, "Doe", "Jane", id, kBorn2006, std::move(swims));
+}
+
+HY3Entry free50(double time = 30, qint64 place = 1)
+{
+    return hy3Swim(3, Stroke::free, time, std::nullopt, place);
+}
+
+HY3Entry back50()
+{
+    return hy3Swim(5, Stroke::back, 35);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, HY3ImportTwice,
     ::testing::Values(
         HY3Case{"one D1 twice in a team, the second without birth date",
-                {hy3Team("ACAL", {hy3Athlete(1, "Doe", "Jane", "010106JANEDOE", kBorn2006, {hy3Swim(3, Stroke::free, 30)}),
-                                  hy3Athlete(1, "Doe", "Jane", "", std::nullopt, {hy3Swim(5, Stroke::back, 35)})})},
+                {hy3Team("ACAL", {jane(1, {free50()}),
+                                  hy3Athlete(1, "Doe", "Jane", "", std::nullopt, {back50()})})},
                 1},
         HY3Case{"a swimmer under two teams, ID on one only",
-                {hy3Team("ACAL", {hy3Athlete(1, "Doe", "Jane", "010106JANEDOE", kBorn2006, {hy3Swim(3, Stroke::free, 30)})}),
-                 hy3Team("UN", {hy3Athlete(2, "Doe", "Jane", "", kBorn2006, {hy3Swim(5, Stroke::back, 35)})})},
+                {hy3Team("ACAL", {jane(1, {free50()})}), hy3Team("UN", {jane(2, {back50()}, "")})},
                 1},
         HY3Case{"a swimmer under two teams, 12- and 14-character IDs",
-                {hy3Team("ACAL", {hy3Athlete(1, "Doe", "Jane", "010106JANEDOE", kBorn2006, {hy3Swim(3, Stroke::free, 30)})}),
-                 hy3Team("UN", {hy3Athlete(2, "Doe", "Jane", "010106JANEDO", kBorn2006, {hy3Swim(5, Stroke::back, 35)})})},
+                {hy3Team("ACAL", {jane(1, {free50()})}), hy3Team("UN", {jane(2, {back50()}, "010106JANEDO")})},
                 1},
         HY3Case{"a swimmer under two teams with one swim placed twice",
-                {hy3Team("ACAL", {hy3Athlete(1, "Doe", "Jane", "010106JANEDOE", kBorn2006, {hy3Swim(3, Stroke::free, 30)})}),
-                 hy3Team("UN", {hy3Athlete(2, "Doe", "Jane", "", kBorn2006, {hy3Swim(3, Stroke::free, 30, std::nullopt, 2)})})},
+                {hy3Team("ACAL", {jane(1, {free50()})}), hy3Team("UN", {jane(2, {free50(30, 2)}, "")})},
                 1},
         HY3Case{"swim-off read before the race it decides",
-                {hy3Team("ACAL", {hy3Athlete(1, "Doe", "Jane", "010106JANEDOE", kBorn2006,
-                                             {hy3Swim(41, Stroke::free, 29.8, Round::swimOff), hy3Swim(3, Stroke::free, 30)}),
-                                  hy3Athlete(2, "Lee", "Ann", "020207ANNLEE", kBorn2007, {hy3Swim(3, Stroke::free, 31)})})},
+                {hy3Team("ACAL", {jane(1, {hy3Swim(41, Stroke::free, 29.8, Round::swimOff), free50()}),
+                                  hy3Athlete(2, "Lee", "Ann", "020207ANNLEE", kBorn2007, {free50(31)})})},
                 2}));
 
 } // namespace
