@@ -50,13 +50,37 @@ QString genderLetter(Gender gender)
 QString statusWord(ResultStatus status)
 {
     switch (status) {
-    case ResultStatus::dq:
-    case ResultStatus::dfs: return QStringLiteral("DQ");
+    case ResultStatus::dq: return QStringLiteral("DQ");
+    // A declared false start is no disqualification: it keeps a code of its
+    // own so that it reads back as what it was.
+    case ResultStatus::dfs: return QStringLiteral("DFS");
     case ResultStatus::ns: return QStringLiteral("NS");
     case ResultStatus::scratch: return QStringLiteral("SCR");
     case ResultStatus::dnf: return QStringLiteral("DNF");
     default: return QStringLiteral("official");
     }
+}
+
+// The round text of a swim. A time trial and a swim-off are named so that
+// the reader's round rules give them back; the swim-off's event says so too.
+QString roundWord(Round round, const QString& eventRounds)
+{
+    switch (round) {
+    case Round::prelim: return QStringLiteral("Prelim");
+    case Round::semi: return QStringLiteral("Semi");
+    case Round::timeTrial: return QStringLiteral("Time Trial");
+    case Round::swimOff: return QStringLiteral("Swim-off");
+    case Round::final: break;
+    }
+    return eventRounds == QLatin1String("F") ? QStringLiteral("Timed Final") : QStringLiteral("Final");
+}
+
+// The key under which the reader gathers a relay's legs: event index, team
+// code, relay letter and round text.
+QString legKey(qint64 position, const QString& teamCode, const QString& letter, const QString& round)
+{
+    return QString::number(position) + QLatin1Char('|') + teamCode.toUpper() + QLatin1Char('|') + letter
+        + QLatin1Char('|') + round.toLower();
 }
 
 QString meetClass(const Team* team)
@@ -81,7 +105,7 @@ public:
     {
     }
 
-    std::optional<QByteArray> run();
+    std::optional<QByteArray> run(QStringList* notes);
 
 private:
     QJsonValue num(double v)
@@ -97,6 +121,13 @@ private:
 
     QJsonObject eventObject(const MeetEvent& e, qint64 position);
     QJsonObject resultObject(const SwimResult& r, const MeetEvent& e);
+    bool matches(const SwimResult& r, const MeetEvent& e) const;
+    // The document keeps relay legs and exhibition marks on entries, not on
+    // results: a written swim's legs become leg entries of its swimmers, and
+    // its exhibition mark an exhibition entry of the swimmer or relay.
+    void keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 position);
+    QJsonObject resultEntry(const SwimResult& r, qint64 position, qint64 leg, const QString& round);
+    QStringList leftOutNotes() const;
     std::pair<double, Course> relaySeed(const MeetEntry& entry, const MeetEvent& event, const QUuid& teamID);
     QJsonObject teamObject(const Team& team, const std::vector<const MeetEntry*>& entries);
     QJsonObject sessionObject(const Session& s);
@@ -113,6 +144,28 @@ private:
     QHash<QUuid, qint64> positionByEvent_;
     std::map<qint64, QJsonArray> relaySeeds_;
     std::map<qint64, QJsonArray> diveSheets_;
+    QSet<QUuid> writtenTeams_;
+    // Entries made from swims, by the team they are listed under and the
+    // swimmer; the swimmers in the order they were met.
+    std::map<QUuid, std::vector<QUuid>> resultSwimmers_;
+    // Leg key + "|" + leg number -> the swimmer a written swim had there.
+    QHash<QString, QUuid> resultLegs_;
+    QSet<QString> exhibitionWritten_;
+    // Keys of the exhibition entries the meet's own entries gave, which a
+    // swim's mark need not repeat; an individual's is kept per athlete.
+    QSet<QString> entryExhibitions_;
+    std::map<std::pair<QUuid, QUuid>, std::vector<std::pair<QString, QJsonObject>>> resultEntryKeys_;
+    std::map<qint64, std::vector<std::pair<QString, QJsonObject>>> resultSeeds_;
+    // Swimmer or relay of an event -> (an exhibition swim seen, another seen).
+    QHash<QString, std::pair<bool, bool>> exhibitionByKey_;
+    qsizetype otherCourse_ = 0;
+    qsizetype legsBeyondFour_ = 0;
+    qsizetype legsByNameOnly_ = 0;
+    qsizetype legsOfTeamsNotWritten_ = 0;
+    qsizetype exhibitionsOfTeamsNotWritten_ = 0;
+    qsizetype entryLegsReplaced_ = 0;
+    qsizetype noEvent_ = 0;
+    qsizetype leadOffs_ = 0;
     // A team's best relay time is looked up once per race, not once per
     // relay and leg: the search walks every swim of the database.
     std::map<std::tuple<QUuid, int, qint64, int, int>, double> relayBest_;
@@ -157,13 +210,7 @@ QJsonObject Writer::eventObject(const MeetEvent& e, qint64 position)
 
 QJsonObject Writer::resultObject(const SwimResult& r, const MeetEvent& e)
 {
-    QString round;
-    if (r.round == Round::prelim)
-        round = QStringLiteral("Prelim");
-    else if (r.round == Round::semi)
-        round = QStringLiteral("Semi");
-    else
-        round = e.rounds == QLatin1String("F") ? QStringLiteral("Timed Final") : QStringLiteral("Final");
+    const QString round = roundWord(r.round, e.rounds);
     const Athlete* athlete = index_.athlete(r.athleteID);
     QString teamAbbr = index_.teamCode(r.teamID);
     if (!r.teamID && athlete)
@@ -192,6 +239,125 @@ QJsonObject Writer::resultObject(const SwimResult& r, const MeetEvent& e)
     o.insert(QStringLiteral("relayTeamAbbr"), r.isRelay ? index_.teamCode(r.teamID) : QString());
     o.insert(QStringLiteral("importedScore"), -1);
     return o;
+}
+
+bool Writer::matches(const SwimResult& r, const MeetEvent& e) const
+{
+    return r.stroke == e.stroke && (e.isDiving() || r.distance == e.distance) && r.isRelay == e.isRelay
+        && r.gender == e.gender && (r.eventNumber == e.number || r.eventNumber == 0);
+}
+
+// An entry made from a swim: `leg` 0 for an exhibition mark, else the leg
+// the swimmer swam; `round` is the swim's round text for a leg.
+QJsonObject Writer::resultEntry(const SwimResult& r, qint64 position, qint64 leg, const QString& round)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("eventIndex"), position);
+    o.insert(QStringLiteral("seedTime"), num(r.seedTime.value_or(0)));
+    o.insert(QStringLiteral("seedCourse"), courseCode(course_));
+    o.insert(QStringLiteral("convertedTime"), 0);
+    o.insert(QStringLiteral("isExhibition"), r.isExhibition);
+    o.insert(QStringLiteral("isAlternate"), false);
+    o.insert(QStringLiteral("scratchStatus"), QString());
+    o.insert(QStringLiteral("assignedHeat"), r.heat);
+    o.insert(QStringLiteral("assignedLane"), r.lane);
+    o.insert(QStringLiteral("relayLeg"), leg);
+    o.insert(QStringLiteral("relayTeamLetter"), r.isRelay ? r.relayLetter : QString());
+    o.insert(QStringLiteral("relayTeamAbbr"), r.isRelay ? index_.teamCode(r.teamID) : QString());
+    if (r.isRelay)
+        o.insert(QStringLiteral("relayRound"), round);
+    if (leg == 0)
+        o.insert(QStringLiteral("isBonus"), r.isBonus.value_or(false));
+    return o;
+}
+
+void Writer::keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 position)
+{
+    if (!r.isDiving() && r.course != course_)
+        ++otherCourse_;
+    const QString round = roundWord(r.round, e.rounds);
+    const Athlete* athlete = index_.athlete(r.athleteID);
+    std::optional<QUuid> teamID = r.teamID;
+    if (!teamID && athlete && !r.isRelay)
+        teamID = athlete->teamID;
+    const QString code = index_.teamCode(teamID);
+    const bool teamWritten = teamID && writtenTeams_.contains(*teamID);
+    auto listUnder = [&](const QUuid& swimmer, const QString& key, QJsonObject entry) {
+        std::vector<QUuid>& swimmers = resultSwimmers_[*teamID];
+        if (std::find(swimmers.begin(), swimmers.end(), swimmer) == swimmers.end())
+            swimmers.push_back(swimmer);
+        resultEntryKeys_[{*teamID, swimmer}].emplace_back(key, std::move(entry));
+    };
+
+    QString exhibitionKey;
+    if (r.isRelay)
+        exhibitionKey = QString::number(position) + QLatin1Char('|') + code.toUpper() + QLatin1Char('|') + r.relayLetter;
+    else if (athlete)
+        exhibitionKey = QString::number(position) + QLatin1Char('|') + athlete->lastName.toLower() + QLatin1Char('|')
+            + athlete->firstName.toLower() + QLatin1Char('|') + code.toUpper();
+    if (!exhibitionKey.isEmpty()) {
+        std::pair<bool, bool>& seen = exhibitionByKey_[exhibitionKey];
+        (r.isExhibition ? seen.first : seen.second) = true;
+        if (r.isExhibition && !exhibitionWritten_.contains(exhibitionKey)) {
+            exhibitionWritten_.insert(exhibitionKey);
+            if (!teamWritten)
+                ++exhibitionsOfTeamsNotWritten_;
+            else if (r.isRelay)
+                resultSeeds_[position].emplace_back(exhibitionKey, resultEntry(r, position, 0, QString()));
+            else
+                listUnder(athlete->id, exhibitionKey, resultEntry(r, position, 0, QString()));
+        }
+    }
+
+    if (!r.isRelay)
+        return;
+    const size_t slots = std::max(r.relayLegs.size(), size_t(r.relayLegNames.size()));
+    for (size_t i = 0; i < slots; ++i) {
+        const Athlete* swimmer = index_.athlete(i < r.relayLegs.size() ? r.relayLegs[i] : std::nullopt);
+        if (!swimmer) {
+            if (i < size_t(r.relayLegNames.size()) && !r.relayLegNames.at(qsizetype(i)).trimmed().isEmpty())
+                ++legsByNameOnly_;
+            continue;
+        }
+        if (i >= 4) {
+            ++legsBeyondFour_;
+            continue;
+        }
+        if (!teamWritten) {
+            ++legsOfTeamsNotWritten_;
+            continue;
+        }
+        const QString key = legKey(position, code, r.relayLetter, round) + QLatin1Char('|') + QString::number(i + 1);
+        if (resultLegs_.contains(key))
+            continue;
+        resultLegs_.insert(key, swimmer->id);
+        listUnder(swimmer->id, QString(), resultEntry(r, position, qint64(i) + 1, round));
+    }
+}
+
+QStringList Writer::leftOutNotes() const
+{
+    QStringList notes;
+    auto say = [&](qsizetype count, const char* text) {
+        if (count > 0)
+            notes.append(QString::fromUtf8(text).arg(count));
+    };
+    say(noEvent_, "%1 swims left out: the document has no event of their race.");
+    say(leadOffs_, "%1 relay lead-off swims left out: the document keeps a relay's splits, not its lead-off as a "
+                   "swim of its own.");
+    say(otherCourse_, "%1 swims are in another course than the meet's: the document gives every swim the meet's "
+                      "course.");
+    qsizetype mixed = 0;
+    for (const std::pair<bool, bool>& seen : exhibitionByKey_)
+        mixed += seen.first && seen.second;
+    say(mixed, "%1 swimmers or relays swam both exhibition and not in one event: the document marks exhibition for "
+               "the whole event, so all their swims there read back as exhibition.");
+    say(exhibitionsOfTeamsNotWritten_, "%1 exhibition marks of teams not written left out.");
+    say(legsOfTeamsNotWritten_, "%1 relay legs of teams not written left out.");
+    say(legsBeyondFour_, "%1 relay legs beyond the fourth left out: the document holds four legs a relay.");
+    say(legsByNameOnly_, "%1 relay legs known by name only left out: the document names a leg by its swimmer.");
+    say(entryLegsReplaced_, "%1 relay entry legs differ from the lineup swum: the lineup swum is written.");
+    return notes;
 }
 
 std::pair<double, Course> Writer::relaySeed(const MeetEntry& entry, const MeetEvent& event, const QUuid& teamID)
@@ -230,7 +396,11 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
     if (ids.empty())
         for (const Athlete& a : db_.athletes)
             if (a.teamID == team.id && !a.isInactive)
-                ids.push_back(a.id);
+                take(a.id);
+    // Swimmers whose legs or exhibition marks only the team's swims hold.
+    if (const auto swimmers = resultSwimmers_.find(team.id); swimmers != resultSwimmers_.end())
+        for (const QUuid& id : swimmers->second)
+            take(id);
     std::vector<const Athlete*> athletes;
     for (const QUuid& id : ids)
         if (const Athlete* a = index_.athlete(id))
@@ -262,6 +432,9 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
         o.insert(QStringLiteral("relayRound"), QString());
         o.insert(QStringLiteral("isBonus"), e->isBonus);
         relaySeeds_[position].append(o);
+        if (e->isExhibition)
+            entryExhibitions_.insert(QString::number(position) + QLatin1Char('|') + team.code.toUpper()
+                                     + QLatin1Char('|') + e->relayLetter);
     }
 
     QJsonArray athleteArray;
@@ -288,6 +461,10 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
             o.insert(QStringLiteral("relayTeamAbbr"), QString());
             o.insert(QStringLiteral("isBonus"), e->isBonus);
             entryArray.append(o);
+            if (e->isExhibition)
+                entryExhibitions_.insert(QString::number(position) + QLatin1Char('|') + athlete->lastName.toLower()
+                                         + QLatin1Char('|') + athlete->firstName.toLower() + QLatin1Char('|')
+                                         + team.code.toUpper());
             if (event.isDiving()) {
                 const QJsonArray dives = ZKDiveSheetData::diveRecords(e->diveList.value_or(QStringList{}));
                 if (!dives.isEmpty()) {
@@ -320,6 +497,15 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
                     }
                 if (leg == 0)
                     continue;
+                // A lineup a written swim gives for this relay and round is
+                // what was swum; the entry's own is left for it.
+                const QString key = legKey(position, team.code, e->relayLetter, roundWord) + QLatin1Char('|')
+                    + QString::number(leg);
+                if (const auto swum = resultLegs_.constFind(key); swum != resultLegs_.constEnd()) {
+                    if (*swum != athlete->id)
+                        ++entryLegsReplaced_;
+                    continue;
+                }
                 const auto [time, course] = relaySeed(*e, event, team.id);
                 QJsonObject o;
                 o.insert(QStringLiteral("eventIndex"), position);
@@ -338,6 +524,10 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
                 entryArray.append(o);
             }
         }
+        if (const auto made = resultEntryKeys_.find({team.id, athlete->id}); made != resultEntryKeys_.end())
+            for (const auto& [key, o] : made->second)
+                if (key.isEmpty() || !entryExhibitions_.contains(key))
+                    entryArray.append(o);
         QJsonObject a;
         a.insert(QStringLiteral("firstName"), athlete->firstName);
         a.insert(QStringLiteral("lastName"), athlete->lastName);
@@ -414,7 +604,7 @@ QJsonObject Writer::sessionObject(const Session& s)
     return o;
 }
 
-std::optional<QByteArray> Writer::run()
+std::optional<QByteArray> Writer::run(QStringList* notes)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const Team* firstTeam = teamIDs_.empty() ? nullptr : index_.team(teamIDs_.front());
@@ -423,6 +613,9 @@ std::optional<QByteArray> Writer::run()
         events_ = meet_.resultEvents();
     for (size_t i = 0; i < events_.size(); ++i)
         positionByEvent_.insert(events_[i].id, qint64(i));
+    for (const QUuid& id : teamIDs_)
+        if (index_.team(id))
+            writtenTeams_.insert(id);
 
     std::vector<const SwimResult*> results;
     if (includeResults_)
@@ -432,18 +625,51 @@ std::optional<QByteArray> Writer::run()
 
     std::vector<QJsonObject> eventObjects;
     eventObjects.reserve(events_.size());
+    std::vector<bool> written(results.size(), false);
+    std::vector<std::pair<size_t, std::vector<const SwimResult*>>> swimOffs;
     for (size_t i = 0; i < events_.size(); ++i) {
         const MeetEvent& e = events_[i];
         QJsonObject o = eventObject(e, qint64(i));
         QJsonArray list;
-        for (const SwimResult* r : results) {
-            if (r->round == Round::swimOff || r->stroke != e.stroke
-                || (!e.isDiving() && r->distance != e.distance) || r->isRelay != e.isRelay
-                || r->gender != e.gender || (r->eventNumber != e.number && r->eventNumber != 0))
+        std::vector<const SwimResult*> swimOffList;
+        for (size_t k = 0; k < results.size(); ++k) {
+            const SwimResult* r = results[k];
+            if (r->legType == LegType::leadOff || !matches(*r, e))
                 continue;
+            written[k] = true;
+            if (r->round == Round::swimOff) {
+                swimOffList.push_back(r);
+                continue;
+            }
             list.append(resultObject(*r, e));
+            keepOnEntries(*r, e, qint64(i));
         }
         o.insert(QStringLiteral("results"), list);
+        eventObjects.push_back(o);
+        if (!swimOffList.empty())
+            swimOffs.emplace_back(i, std::move(swimOffList));
+    }
+    for (size_t k = 0; k < results.size(); ++k)
+        if (!written[k])
+            ++(results[k]->legType == LegType::leadOff ? leadOffs_ : noEvent_);
+
+    // A swim-off is an event of its own that names the event whose tie it
+    // breaks, after the meet's events so that no index of theirs moves.
+    for (const auto& [parent, list] : swimOffs) {
+        const MeetEvent& e = events_[parent];
+        const QString key = e.id.toString(QUuid::WithoutBraces);
+        eventObjects[parent].insert(QStringLiteral("stableID"), key);
+        const qint64 position = qint64(eventObjects.size());
+        QJsonObject o = eventObject(e, position);
+        o.insert(QStringLiteral("name"), o.value(QStringLiteral("name")).toString() + QStringLiteral(" Swim-off"));
+        o.insert(QStringLiteral("eventType"), QStringLiteral("SwimOff"));
+        o.insert(QStringLiteral("swimOffParentKey"), key);
+        QJsonArray swims;
+        for (const SwimResult* r : list) {
+            swims.append(resultObject(*r, e));
+            keepOnEntries(*r, e, position);
+        }
+        o.insert(QStringLiteral("results"), swims);
         eventObjects.push_back(o);
     }
 
@@ -460,6 +686,10 @@ std::optional<QByteArray> Writer::run()
         teams.append(teamObject(*team, entries));
     }
 
+    for (const auto& [position, made] : resultSeeds_)
+        for (const auto& [key, o] : made)
+            if (!entryExhibitions_.contains(key))
+                relaySeeds_[position].append(o);
     for (const auto& [position, list] : relaySeeds_)
         eventObjects[size_t(position)].insert(QStringLiteral("relaySeedEntries"), list);
     for (const auto& [position, list] : diveSheets_)
@@ -508,6 +738,8 @@ std::optional<QByteArray> Writer::run()
     // document is not written at all.
     if (!finite_)
         return std::nullopt;
+    if (notes)
+        *notes = leftOutNotes();
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
@@ -551,9 +783,9 @@ std::optional<ParsedClock> parseClock(const QString& text)
 } // namespace zk_meet_writer
 
 std::optional<QByteArray> ZKMeet::write(const Meet& meet, const std::vector<QUuid>& teamIDs, bool includeResults,
-                                        const TeamDatabase& database, const DatabaseIndex& index)
+                                        const TeamDatabase& database, const DatabaseIndex& index, QStringList* notes)
 {
-    return zk_meet_writer::Writer(meet, teamIDs, includeResults, database, index).run();
+    return zk_meet_writer::Writer(meet, teamIDs, includeResults, database, index).run(notes);
 }
 
 std::optional<QDateTime> ZKMeet::timeOfDay(const QString& text, const QDateTime& day)
