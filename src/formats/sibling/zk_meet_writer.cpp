@@ -6,6 +6,7 @@
 #include "formats/hytek/hy3_entries_writer.h"
 #include "formats/sibling/zk_event_codes.h"
 #include "formats/sibling/zk_meet.h"
+#include "formats/sibling/zk_meet_fields.h"
 #include "model/database_index.h"
 #include "model/dive_code.h"
 #include "model/team_database.h"
@@ -13,9 +14,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +112,31 @@ private:
         if (!std::isfinite(v))
             finite_ = false;
         return QJsonValue(v);
+    }
+    double checked(double v)
+    {
+        if (!std::isfinite(v))
+            finite_ = false;
+        return v;
+    }
+    // The members every shape of entry writes; `leg` 0 for no relay leg.
+    ZKEntry entryRecord(qint64 position, double seedTime, Course seedCourse, bool exhibition, qint64 heat, qint64 lane,
+                        qint64 leg)
+    {
+        ZKEntry e;
+        e.eventIndex = position;
+        e.seedTime = checked(seedTime);
+        e.seedCourse = courseCode(seedCourse);
+        e.convertedTime = 0.0;
+        e.isExhibition = exhibition;
+        e.isAlternate = false;
+        e.scratchStatus = QString();
+        e.assignedHeat = heat;
+        e.assignedLane = lane;
+        e.relayLeg = leg;
+        e.relayTeamLetter = QString();
+        e.relayTeamAbbr = QString();
+        return e;
     }
     QJsonValue dateNumber(const QDateTime& d)
     {
@@ -216,27 +240,28 @@ QJsonObject Writer::resultObject(const SwimResult& r, const MeetEvent& e)
     if (!r.teamID && athlete)
         teamAbbr = index_.teamCode(athlete->teamID);
     const bool diving = r.isDiving();
-    QJsonObject o;
-    o.insert(QStringLiteral("round"), round);
-    o.insert(QStringLiteral("heat"), r.heat);
-    o.insert(QStringLiteral("lane"), r.lane);
-    o.insert(QStringLiteral("finishTime"), num(diving ? r.divePointsTotal : r.time));
-    o.insert(QStringLiteral("padTime"), diving ? QJsonValue(0) : num(r.time));
+    ZKResult x;
+    x.round = round;
+    x.heat = r.heat;
+    x.lane = r.lane;
+    x.finishTime = checked(diving ? r.divePointsTotal : r.time);
+    x.padTime = diving ? 0.0 : checked(r.time);
+    x.place = r.place;
+    x.points = checked(r.points);
+    x.status = statusWord(r.status);
+    x.dqCode = r.dqCode;
+    x.reactionTime = checked(r.reactionTime);
+    x.splits.emplace();
+    for (double split : r.splits)
+        x.splits->push_back(checked(split));
+    x.athleteLastName = athlete ? athlete->lastName : QString();
+    x.athleteFirstName = athlete ? athlete->firstName : QString();
+    x.athleteTeamAbbr = teamAbbr;
+    x.relayTeamLetter = r.isRelay ? r.relayLetter : QString();
+    x.relayTeamAbbr = r.isRelay ? index_.teamCode(r.teamID) : QString();
+    // Keys the sibling program keeps that the reader does not.
+    QJsonObject o = zk_meet::recordToJson(x);
     o.insert(QStringLiteral("backupTime"), 0);
-    o.insert(QStringLiteral("place"), r.place);
-    o.insert(QStringLiteral("points"), num(r.points));
-    o.insert(QStringLiteral("status"), statusWord(r.status));
-    o.insert(QStringLiteral("dqCode"), r.dqCode);
-    o.insert(QStringLiteral("reactionTime"), num(r.reactionTime));
-    QJsonArray splits;
-    for (double s : r.splits)
-        splits.append(num(s));
-    o.insert(QStringLiteral("splits"), splits);
-    o.insert(QStringLiteral("athleteLastName"), athlete ? athlete->lastName : QString());
-    o.insert(QStringLiteral("athleteFirstName"), athlete ? athlete->firstName : QString());
-    o.insert(QStringLiteral("athleteTeamAbbr"), teamAbbr);
-    o.insert(QStringLiteral("relayTeamLetter"), r.isRelay ? r.relayLetter : QString());
-    o.insert(QStringLiteral("relayTeamAbbr"), r.isRelay ? index_.teamCode(r.teamID) : QString());
     o.insert(QStringLiteral("importedScore"), -1);
     return o;
 }
@@ -251,24 +276,15 @@ bool Writer::matches(const SwimResult& r, const MeetEvent& e) const
 // the swimmer swam; `round` is the swim's round text for a leg.
 QJsonObject Writer::resultEntry(const SwimResult& r, qint64 position, qint64 leg, const QString& round)
 {
-    QJsonObject o;
-    o.insert(QStringLiteral("eventIndex"), position);
-    o.insert(QStringLiteral("seedTime"), num(r.seedTime.value_or(0)));
-    o.insert(QStringLiteral("seedCourse"), courseCode(course_));
-    o.insert(QStringLiteral("convertedTime"), 0);
-    o.insert(QStringLiteral("isExhibition"), r.isExhibition);
-    o.insert(QStringLiteral("isAlternate"), false);
-    o.insert(QStringLiteral("scratchStatus"), QString());
-    o.insert(QStringLiteral("assignedHeat"), r.heat);
-    o.insert(QStringLiteral("assignedLane"), r.lane);
-    o.insert(QStringLiteral("relayLeg"), leg);
-    o.insert(QStringLiteral("relayTeamLetter"), r.isRelay ? r.relayLetter : QString());
-    o.insert(QStringLiteral("relayTeamAbbr"), r.isRelay ? index_.teamCode(r.teamID) : QString());
-    if (r.isRelay)
-        o.insert(QStringLiteral("relayRound"), round);
+    ZKEntry e = entryRecord(position, r.seedTime.value_or(0), course_, r.isExhibition, r.heat, r.lane, leg);
+    if (r.isRelay) {
+        e.relayTeamLetter = r.relayLetter;
+        e.relayTeamAbbr = index_.teamCode(r.teamID);
+        e.relayRound = round;
+    }
     if (leg == 0)
-        o.insert(QStringLiteral("isBonus"), r.isBonus.value_or(false));
-    return o;
+        e.isBonus = r.isBonus.value_or(false);
+    return zk_meet::recordToJson(e);
 }
 
 void Writer::keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 position)
@@ -416,22 +432,13 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
             continue;
         const qint64 position = positionByEvent_.value(*e->eventID);
         const auto [time, course] = relaySeed(*e, events_[size_t(position)], team.id);
-        QJsonObject o;
-        o.insert(QStringLiteral("eventIndex"), position);
-        o.insert(QStringLiteral("seedTime"), num(time));
-        o.insert(QStringLiteral("seedCourse"), courseCode(course));
-        o.insert(QStringLiteral("convertedTime"), 0);
-        o.insert(QStringLiteral("isExhibition"), e->isExhibition);
-        o.insert(QStringLiteral("isAlternate"), e->isAlternate);
-        o.insert(QStringLiteral("scratchStatus"), QString());
-        o.insert(QStringLiteral("assignedHeat"), e->heat);
-        o.insert(QStringLiteral("assignedLane"), e->lane);
-        o.insert(QStringLiteral("relayLeg"), 0);
-        o.insert(QStringLiteral("relayTeamLetter"), e->relayLetter);
-        o.insert(QStringLiteral("relayTeamAbbr"), team.code);
-        o.insert(QStringLiteral("relayRound"), QString());
-        o.insert(QStringLiteral("isBonus"), e->isBonus);
-        relaySeeds_[position].append(o);
+        ZKEntry seed = entryRecord(position, time, course, e->isExhibition, e->heat, e->lane, 0);
+        seed.isAlternate = e->isAlternate;
+        seed.relayTeamLetter = e->relayLetter;
+        seed.relayTeamAbbr = team.code;
+        seed.relayRound = QString();
+        seed.isBonus = e->isBonus;
+        relaySeeds_[position].append(zk_meet::recordToJson(seed));
         if (e->isExhibition)
             entryExhibitions_.insert(QString::number(position) + QLatin1Char('|') + team.code.toUpper()
                                      + QLatin1Char('|') + e->relayLetter);
@@ -446,21 +453,13 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
             const qint64 position = positionByEvent_.value(*e->eventID);
             const MeetEvent& event = events_[size_t(position)];
             const EntryTime time = entryTime(*athlete, event, meet_, e, db_, index_);
-            QJsonObject o;
-            o.insert(QStringLiteral("eventIndex"), position);
-            o.insert(QStringLiteral("seedTime"), num(time.sourceTime.value_or(time.time)));
-            o.insert(QStringLiteral("seedCourse"), courseCode(time.sourceCourse.value_or(time.course)));
-            o.insert(QStringLiteral("convertedTime"), time.converted ? num(time.time) : QJsonValue(0));
-            o.insert(QStringLiteral("isExhibition"), e->isExhibition);
-            o.insert(QStringLiteral("isAlternate"), e->isAlternate);
-            o.insert(QStringLiteral("scratchStatus"), QString());
-            o.insert(QStringLiteral("assignedHeat"), e->heat);
-            o.insert(QStringLiteral("assignedLane"), e->lane);
-            o.insert(QStringLiteral("relayLeg"), 0);
-            o.insert(QStringLiteral("relayTeamLetter"), QString());
-            o.insert(QStringLiteral("relayTeamAbbr"), QString());
-            o.insert(QStringLiteral("isBonus"), e->isBonus);
-            entryArray.append(o);
+            ZKEntry entry = entryRecord(position, time.sourceTime.value_or(time.time),
+                                        time.sourceCourse.value_or(time.course), e->isExhibition, e->heat, e->lane, 0);
+            if (time.converted)
+                entry.convertedTime = checked(time.time);
+            entry.isAlternate = e->isAlternate;
+            entry.isBonus = e->isBonus;
+            entryArray.append(zk_meet::recordToJson(entry));
             if (e->isExhibition)
                 entryExhibitions_.insert(QString::number(position) + QLatin1Char('|') + athlete->lastName.toLower()
                                          + QLatin1Char('|') + athlete->firstName.toLower() + QLatin1Char('|')
@@ -472,14 +471,10 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
                     data.insert(QStringLiteral("dives"), dives);
                     data.insert(QStringLiteral("records"), QJsonArray());
                     data.insert(QStringLiteral("isCut"), false);
-                    QJsonObject sheet;
-                    sheet.insert(QStringLiteral("athleteFirstName"), athlete->firstName);
-                    sheet.insert(QStringLiteral("athleteLastName"), athlete->lastName);
-                    sheet.insert(QStringLiteral("athleteTeamAbbr"), team.code);
-                    sheet.insert(QStringLiteral("order"), 0);
-                    sheet.insert(QStringLiteral("dataBlob"), QString::fromLatin1(
-                        QJsonDocument(data).toJson(QJsonDocument::Compact).toBase64()));
-                    diveSheets_[position].append(sheet);
+                    const ZKDiveSheet sheet{athlete->firstName, athlete->lastName, team.code, 0,
+                                            QString::fromLatin1(
+                                                QJsonDocument(data).toJson(QJsonDocument::Compact).toBase64())};
+                    diveSheets_[position].append(zk_meet::recordToJson(sheet));
                 }
             }
         }
@@ -507,21 +502,11 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
                     continue;
                 }
                 const auto [time, course] = relaySeed(*e, event, team.id);
-                QJsonObject o;
-                o.insert(QStringLiteral("eventIndex"), position);
-                o.insert(QStringLiteral("seedTime"), num(time));
-                o.insert(QStringLiteral("seedCourse"), courseCode(course));
-                o.insert(QStringLiteral("convertedTime"), 0);
-                o.insert(QStringLiteral("isExhibition"), e->isExhibition);
-                o.insert(QStringLiteral("isAlternate"), false);
-                o.insert(QStringLiteral("scratchStatus"), QString());
-                o.insert(QStringLiteral("assignedHeat"), e->heat);
-                o.insert(QStringLiteral("assignedLane"), e->lane);
-                o.insert(QStringLiteral("relayLeg"), leg);
-                o.insert(QStringLiteral("relayTeamLetter"), e->relayLetter);
-                o.insert(QStringLiteral("relayTeamAbbr"), team.code);
-                o.insert(QStringLiteral("relayRound"), roundWord);
-                entryArray.append(o);
+                ZKEntry legEntry = entryRecord(position, time, course, e->isExhibition, e->heat, e->lane, leg);
+                legEntry.relayTeamLetter = e->relayLetter;
+                legEntry.relayTeamAbbr = team.code;
+                legEntry.relayRound = roundWord;
+                entryArray.append(zk_meet::recordToJson(legEntry));
             }
         }
         if (const auto made = resultEntryKeys_.find({team.id, athlete->id}); made != resultEntryKeys_.end())
@@ -743,42 +728,6 @@ std::optional<QByteArray> Writer::run(QStringList* notes)
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-struct ParsedClock {
-    int hour = 0;
-    int minute = 0;
-};
-
-std::optional<ParsedClock> parseClock(const QString& text)
-{
-    static const QRegularExpression twelveWithMinutes(QStringLiteral("^(\\d{1,2}):(\\d{2}) ?(AM|PM)$"));
-    static const QRegularExpression twentyFour(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
-    static const QRegularExpression twelveHourOnly(QStringLiteral("^(\\d{1,2}) ?(AM|PM)$"));
-    auto twelve = [](int hour, const QString& marker) -> std::optional<int> {
-        if (hour < 1 || hour > 12)
-            return std::nullopt;
-        return (hour % 12) + (marker == QLatin1String("PM") ? 12 : 0);
-    };
-    QRegularExpressionMatch m = twelveWithMinutes.match(text);
-    if (m.hasMatch()) {
-        const int minute = m.captured(2).toInt();
-        const std::optional<int> hour = twelve(m.captured(1).toInt(), m.captured(3));
-        if (hour && minute < 60)
-            return ParsedClock{*hour, minute};
-    }
-    m = twentyFour.match(text);
-    if (m.hasMatch()) {
-        const int hour = m.captured(1).toInt();
-        const int minute = m.captured(2).toInt();
-        if (hour < 24 && minute < 60)
-            return ParsedClock{hour, minute};
-    }
-    m = twelveHourOnly.match(text);
-    if (m.hasMatch())
-        if (const std::optional<int> hour = twelve(m.captured(1).toInt(), m.captured(2)))
-            return ParsedClock{*hour, 0};
-    return std::nullopt;
-}
-
 } // namespace
 } // namespace zk_meet_writer
 
@@ -786,48 +735,6 @@ std::optional<QByteArray> ZKMeet::write(const Meet& meet, const std::vector<QUui
                                         const TeamDatabase& database, const DatabaseIndex& index, QStringList* notes)
 {
     return zk_meet_writer::Writer(meet, teamIDs, includeResults, database, index).run(notes);
-}
-
-std::optional<QDateTime> ZKMeet::timeOfDay(const QString& text, const QDateTime& day)
-{
-    QString t = text;
-    while (!t.isEmpty() && (t.front() == QLatin1Char(' ') || t.front() == QLatin1Char('\t')))
-        t.remove(0, 1);
-    while (!t.isEmpty() && (t.back() == QLatin1Char(' ') || t.back() == QLatin1Char('\t')))
-        t.chop(1);
-    t = t.toUpper();
-    if (t.isEmpty() || !day.isValid())
-        return std::nullopt;
-    const std::optional<zk_meet_writer::ParsedClock> clock = zk_meet_writer::parseClock(t);
-    if (!clock)
-        return std::nullopt;
-    const QDate date = day.toLocalTime().date();
-    if (!date.isValid())
-        return std::nullopt;
-    // The wall time as if it were UTC, then every offset the zone uses
-    // around that day: an offset that maps back to the same wall time is a
-    // real instant. Qt 6.4 does not resolve gaps and overlaps itself.
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    const QDateTime wall(date, QTime(clock->hour, clock->minute), QTimeZone::utc());
-    const qint64 wallMSecs = wall.toMSecsSinceEpoch();
-    std::optional<qint64> earliest;
-    for (qint64 probe : {wallMSecs - 86400000LL, wallMSecs + 86400000LL}) {
-        const int offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(probe, QTimeZone::utc()));
-        const qint64 instant = wallMSecs - qint64(offset) * 1000;
-        const int actual = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc()));
-        if (actual == offset && (!earliest || instant < *earliest))
-            earliest = instant;
-    }
-    if (!earliest) {
-        // In a spring-forward gap: the first moment after it, the transition.
-        const int before = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wallMSecs - 86400000LL, QTimeZone::utc()));
-        const QDateTime guess = QDateTime::fromMSecsSinceEpoch(wallMSecs - qint64(before) * 1000, QTimeZone::utc());
-        const QTimeZone::OffsetData transition = zone.previousTransition(guess.addMSecs(1));
-        if (!transition.atUtc.isValid())
-            return std::nullopt;
-        earliest = transition.atUtc.toMSecsSinceEpoch();
-    }
-    return QDateTime::fromMSecsSinceEpoch(*earliest).toLocalTime();
 }
 
 std::vector<std::pair<RelayLegs, QString>> ZKMeet::relayLegRounds(const MeetEntry& entry, const QString& eventRounds)
