@@ -107,18 +107,13 @@ public:
     std::optional<QByteArray> run(QStringList* notes);
 
 private:
-    QJsonValue num(double v)
-    {
-        if (!std::isfinite(v))
-            finite_ = false;
-        return QJsonValue(v);
-    }
     double checked(double v)
     {
         if (!std::isfinite(v))
             finite_ = false;
         return v;
     }
+    QJsonValue num(double v) { return QJsonValue(checked(v)); }
     // The members every shape of entry writes; `leg` 0 for no relay leg.
     ZKEntry entryRecord(qint64 position, double seedTime, Course seedCourse, bool exhibition, qint64 heat, qint64 lane,
                         qint64 leg)
@@ -169,8 +164,8 @@ private:
     std::map<qint64, QJsonArray> relaySeeds_;
     std::map<qint64, QJsonArray> diveSheets_;
     QSet<QUuid> writtenTeams_;
-    // Entries made from swims, by the team they are listed under and the
-    // swimmer; the swimmers in the order they were met.
+    // The swimmers the written swims give entries to, by the team they are
+    // listed under, in the order they were met.
     std::map<QUuid, std::vector<QUuid>> resultSwimmers_;
     // Leg key + "|" + leg number -> the swimmer a written swim had there.
     QHash<QString, QUuid> resultLegs_;
@@ -178,6 +173,8 @@ private:
     // Keys of the exhibition entries the meet's own entries gave, which a
     // swim's mark need not repeat; an individual's is kept per athlete.
     QSet<QString> entryExhibitions_;
+    // Those entries by team and swimmer, and the relays' exhibition seed
+    // entries by event index, each with its exhibition key (empty for a leg).
     std::map<std::pair<QUuid, QUuid>, std::vector<std::pair<QString, QJsonObject>>> resultEntryKeys_;
     std::map<qint64, std::vector<std::pair<QString, QJsonObject>>> resultSeeds_;
     // Swimmer or relay of an event -> (an exhibition swim seen, another seen).
