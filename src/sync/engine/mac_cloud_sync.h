@@ -297,6 +297,26 @@ public:
     // Writes the held items of a dataset back from the ledger; returns the
     // keys whose item lives here under another key.
     std::set<QString> putBackHeld(const std::set<QString>& keys, SyncDataset dataset);
+
+    // ----- meets removed on another computer --------------------------------
+    // A meet an arriving deletion is about to take from here, as it is here:
+    // its payload and its synced swims' (key, payload).
+    struct MeetAboutToGo {
+        QString key;
+        QByteArray meet;
+        std::vector<std::pair<QString, QByteArray>> swims;
+    };
+    // Of the meets' arriving deletions, the meets this computer holds, read
+    // before the deletion moves their swims out.
+    Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions);
+    // Keeps each meet whole (meet, events, entries and swims) as one copy
+    // under Kept Just in Case and says so in one notice; the swims' own
+    // removals that follow keep no copies of their own.
+    void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets);
+    // Writes a whole meet's copy back: the meet with its events and entries,
+    // then its swims into it. False when the copy does not read or the meet
+    // cannot be written.
+    bool putBackWholeMeet(const QByteArray& bundle);
     // The version written into records: "<version> (<build>) Mac", "?" for
     // either when unknown. "Mac" names this program's kind to the phone app.
     static QString appVersionText();
@@ -547,6 +567,9 @@ protected:
     // Meets removed here whose removal waits for their swims' (see
     // deferMeetsWithSwims); made again by every diff of the meets.
     std::set<QString> m_meetsAwaitingSwims;
+    // Swims kept with a whole meet that another computer removed: their own
+    // removal, when it arrives, keeps no second copy.
+    std::set<QString> m_swimsKeptWithMeets;
     std::map<SyncDataset, QDateTime> m_touchedAt;
     std::set<SyncDataset> m_deliberateResets;
     int m_writingDepth = 0;

@@ -109,6 +109,20 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         adapter = adapterIt->second;
     }
 
+    // A meet another computer removed is read here whole, before its
+    // removal files its swims under holder meets, so that it can be put
+    // back as it was.
+    std::vector<MeetAboutToGo> leaving;
+    if (dataset == SyncDataset::meets && !deletions.empty()) {
+        leaving = co_await meetsAboutToGo(deletions);
+        if (engineSerial() != serial)
+            co_return;
+        adapterIt = m_adapters.find(dataset);
+        if (adapterIt == m_adapters.end())
+            co_return;
+        adapter = adapterIt->second;
+    }
+
     // Settled in place: a large dataset's ledger costs the interface thread
     // for every copy made of it.
     SyncLedger& working = m_ledgers[dataset];
@@ -199,6 +213,21 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         outcome.overwritten[key] = payload;
     }
 
+    // A meet kept whole needs no copy of its own, nor do its swims when
+    // their removal follows; a meet that stays here (edited meanwhile, or
+    // not applied) is not kept.
+    std::erase_if(leaving, [&outcome](const MeetAboutToGo& meet) {
+        return outcome.unapplied.contains(meet.key) || outcome.resend.contains(meet.key);
+    });
+    for (const MeetAboutToGo& meet : leaving)
+        outcome.replacedOwn.erase(meet.key);
+    if (dataset == SyncDataset::swimResults && !m_swimsKeptWithMeets.empty()) {
+        for (const QString& key : deletions) {
+            if (!outcome.unapplied.contains(key) && m_swimsKeptWithMeets.erase(key) > 0)
+                outcome.replacedOwn.erase(key);
+        }
+    }
+
     // A version taken from elsewhere: later own saves start from it.
     if (SyncLedger& taken = m_ledgers[dataset]; !taken.savedOn.empty() || !taken.ownSaves.empty()) {
         for (const IncomingRecord& record : toApply) {
@@ -269,6 +298,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         saveConflictCopy(dataset, key, payload, true, false, valueOrNone(outcome.copyBases, key));
     for (const auto& [key, payload] : outcome.replacedOwn)
         saveConflictCopy(dataset, key, payload, false, true);
+    keepRemovedMeets(leaving);
 
     if (!firstMergeWasDone) {
         m_firstMergeAdded += outcome.added;
