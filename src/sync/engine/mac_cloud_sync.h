@@ -401,8 +401,12 @@ public:
     // Keeps a losing version of an item under Replaced Edits or Kept Just
     // in Case, and tells about a two-device conflict when nothing else shows.
     // `base`: the version the copy is measured against when it is put back.
+    // `lostTo`: the other computer's version that replaced this computer's
+    // own confirmed save (the copy) in a conflict it settled; the notice
+    // then tells the coach here that the change lost.
     void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
-                          bool justInCase, const std::optional<QByteArray>& base = std::nullopt);
+                          bool justInCase, const std::optional<QByteArray>& base = std::nullopt,
+                          const std::optional<QByteArray>& lostTo = std::nullopt);
     // True when the file holds the open database; saves a dirty one quietly.
     bool saveFileBeforeSending();
     void carryOnWithWhatsHere(SyncDataset dataset);
@@ -581,6 +585,11 @@ protected:
     qint64 m_firstMergeReplaced = 0;
     qint64 m_joinFetched = 0;
     std::map<QString, SentPayload> m_sentPayloads;
+    // By record name: the change tag of the other computer's version whose
+    // edit this computer's next save of the item replaces, named in the
+    // record so that the other computer can tell its coach. Until the save
+    // is confirmed or a newer version arrives.
+    std::map<QString, QString> m_replacedTags;
     qint64 m_fetching = 0;
     qint64 m_sending = 0;
     std::map<ProblemSource, QString> m_problems;
