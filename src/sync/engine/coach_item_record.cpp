@@ -53,6 +53,11 @@ std::optional<QDateTime> serverDate(const CloudRecord& record)
     return record.modificationDate().toUTC();
 }
 
+// Between the writer's version and the tag in "writtenBy".
+constexpr char replacedMarker[] = "; replaced ";
+// Change tags are short; anything longer is no tag of ours.
+constexpr qsizetype maxChangeTagLength = 256;
+
 QDateTime modifiedAt(const CloudRecord& record)
 {
     if (auto date = recordDateValue(record, field("modifiedAt")))
@@ -83,6 +88,32 @@ std::optional<QDateTime> recordDateValue(const CloudRecord& record, const QStrin
     if (!date || !date->isValid())
         return std::nullopt;
     return date->toUTC();
+}
+
+QString coachItemWrittenBy(const QString& version, const std::optional<QString>& replacedTag)
+{
+    if (!replacedTag || replacedTag->isEmpty())
+        return version;
+    return version + QLatin1String(coach_item_record::replacedMarker) + *replacedTag;
+}
+
+std::optional<QString> coachItemReplacedTag(const CloudRecord& record)
+{
+    const CloudValue* value = record.field(coach_item_record::field("writtenBy"));
+    const auto* text = value ? std::get_if<QString>(value) : nullptr;
+    if (!text)
+        return std::nullopt;
+    const qsizetype at = text->lastIndexOf(QLatin1String(coach_item_record::replacedMarker));
+    if (at < 0)
+        return std::nullopt;
+    const QString tag = text->mid(at + qsizetype(sizeof(coach_item_record::replacedMarker)) - 1);
+    if (tag.isEmpty() || tag.size() > coach_item_record::maxChangeTagLength)
+        return std::nullopt;
+    for (const QChar c : tag) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return std::nullopt;
+    }
+    return tag;
 }
 
 std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record)
@@ -137,6 +168,7 @@ std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QS
     incoming.serverModifiedAt = coach_item_record::serverDate(record);
     incoming.overlookedOwnTag = record.overlookedOwnTag();
     incoming.ownTagMadeOn = record.ownTagMadeOn();
+    incoming.replacedTag = coachItemReplacedTag(record);
     return incoming;
 }
 

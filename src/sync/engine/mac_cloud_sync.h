@@ -297,6 +297,26 @@ public:
     // Writes the held items of a dataset back from the ledger; returns the
     // keys whose item lives here under another key.
     std::set<QString> putBackHeld(const std::set<QString>& keys, SyncDataset dataset);
+
+    // ----- meets removed on another computer --------------------------------
+    // A meet an arriving deletion is about to take from here, as it is here:
+    // its payload and its synced swims' (key, payload).
+    struct MeetAboutToGo {
+        QString key;
+        QByteArray meet;
+        std::vector<std::pair<QString, QByteArray>> swims;
+    };
+    // Of the meets' arriving deletions, the meets this computer holds, read
+    // before the deletion moves their swims out.
+    Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions);
+    // Keeps each meet whole (meet, events, entries and swims) as one copy
+    // under Kept Just in Case and says so in one notice; the swims' own
+    // removals that follow keep no copies of their own.
+    void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets);
+    // Writes a whole meet's copy back: the meet with its events and entries,
+    // then its swims into it. False when the copy does not read or the meet
+    // cannot be written.
+    bool putBackWholeMeet(const QByteArray& bundle);
     // The version written into records: "<version> (<build>) Mac", "?" for
     // either when unknown. "Mac" names this program's kind to the phone app.
     static QString appVersionText();
@@ -381,8 +401,12 @@ public:
     // Keeps a losing version of an item under Replaced Edits or Kept Just
     // in Case, and tells about a two-device conflict when nothing else shows.
     // `base`: the version the copy is measured against when it is put back.
+    // `lostTo`: the other computer's version that replaced this computer's
+    // own confirmed save (the copy) in a conflict it settled; the notice
+    // then tells the coach here that the change lost.
     void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
-                          bool justInCase, const std::optional<QByteArray>& base = std::nullopt);
+                          bool justInCase, const std::optional<QByteArray>& base = std::nullopt,
+                          const std::optional<QByteArray>& lostTo = std::nullopt);
     // True when the file holds the open database; saves a dirty one quietly.
     bool saveFileBeforeSending();
     void carryOnWithWhatsHere(SyncDataset dataset);
@@ -547,6 +571,9 @@ protected:
     // Meets removed here whose removal waits for their swims' (see
     // deferMeetsWithSwims); made again by every diff of the meets.
     std::set<QString> m_meetsAwaitingSwims;
+    // Swims kept with a whole meet that another computer removed: their own
+    // removal, when it arrives, keeps no second copy.
+    std::set<QString> m_swimsKeptWithMeets;
     std::map<SyncDataset, QDateTime> m_touchedAt;
     std::set<SyncDataset> m_deliberateResets;
     int m_writingDepth = 0;
@@ -558,6 +585,11 @@ protected:
     qint64 m_firstMergeReplaced = 0;
     qint64 m_joinFetched = 0;
     std::map<QString, SentPayload> m_sentPayloads;
+    // By record name: the change tag of the other computer's version whose
+    // edit this computer's next save of the item replaces, named in the
+    // record so that the other computer can tell its coach. Until the save
+    // is confirmed or a newer version arrives.
+    std::map<QString, QString> m_replacedTags;
     qint64 m_fetching = 0;
     qint64 m_sending = 0;
     std::map<ProblemSource, QString> m_problems;
