@@ -871,10 +871,14 @@ public:
         // the worker ran has the batch weighed again on the newer database:
         // that edit counts as this computer's latest, and the write never
         // goes over it (the latest edit time is asked again for that). After
-        // a few such tries the batch is weighed here, where nothing can come
-        // between the weighing and the write.
+        // a few such tries each next one first waits a moment for the edits
+        // to pause; it is never weighed here, where a large batch (a table
+        // of thousands of levels) would hold the window.
         constexpr int backgroundTries = 4;
+        constexpr std::chrono::milliseconds pauseBetweenLateTries{250};
         for (int attempt = 0;; ++attempt) {
+            if (attempt >= backgroundTries && !co_await sleep(pauseBetweenLateTries))
+                co_return allUnapplied(*inputs);
             if (!openDatabaseIsBound())
                 co_return allUnapplied(*inputs);
             // Loaded first, so the revision read below already counts the load.
@@ -894,15 +898,10 @@ public:
                 shadows.reset();
                 return plan;
             };
-            std::optional<ApplyPlan> plan;
-            if (attempt == backgroundTries)
-                plan = run();
-            else
-                plan = co_await runInBackground(std::move(run));
+            std::optional<ApplyPlan> plan = co_await runInBackground(std::move(run));
             if (!openDatabaseIsBound())
                 co_return allUnapplied(*inputs);
-            if (attempt == backgroundTries
-                || (m_store->revision() == storeRevision && m_shadows->revision() == shadowsRevision)) {
+            if (m_store->revision() == storeRevision && m_shadows->revision() == shadowsRevision) {
                 ApplyOutcome outcome = commitPlan(*plan, *inputs, options);
                 // The batch and what was built from it are freed on a worker
                 // (a large ledger takes a while), and the batch does not wait

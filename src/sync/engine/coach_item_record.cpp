@@ -172,6 +172,24 @@ std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QS
     return incoming;
 }
 
+qsizetype coachItemUnpackedEstimate(const CloudRecord& record)
+{
+    if (const auto format = coach_item_record::formatValue(record); format && *format >= 2)
+        return 0;
+    const CloudValue* value = record.field(coach_item_record::field("payload"));
+    if (const auto* inlineBytes = value ? std::get_if<QByteArray>(value) : nullptr) {
+        if (inlineBytes->size() > coachItemCompressedMaxBytes)
+            return 0;
+        const qsizetype limit = coachItemUnpackedLimit(inlineBytes->size());
+        const std::optional<qsizetype> declared = lzfseDecodedSize(*inlineBytes);
+        // A stream declaring more than its limit is refused unread.
+        if (!declared)
+            return limit;
+        return *declared > limit ? 0 : *declared;
+    }
+    return record.field(coach_item_record::field("payloadAsset")) ? lzfseDefaultMaxOutput : 0;
+}
+
 ParkedRecord parkedRecord(const CloudRecord& record)
 {
     ParkedRecord parked;

@@ -71,6 +71,13 @@ std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record);
 std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key,
                                              QString* setAsideReason = nullptr);
 
+// At most how many bytes reading the record unpacks, judged before it is
+// read: for an inline payload what its stream's headers declare (nothing
+// when that is past its `coachItemUnpackedLimit`, as it is refused unread),
+// for a payload in a file (not read here) the whole 64 MB, and nothing for a
+// record that is parked as it came.
+qsizetype coachItemUnpackedEstimate(const CloudRecord& record);
+
 // The record kept as it came: its compressed bytes (not decompressed), its
 // system fields, dates and format (1 when it gives none).
 ParkedRecord parkedRecord(const CloudRecord& record);

@@ -469,7 +469,7 @@ public:
     CloudDatabase* backend() const { return m_backend; }
     // The backend for the settings as they are now, made when they changed;
     // none when they name no backend this build has.
-    CloudDatabase* backendForCurrentSettings() { return currentBackend(); }
+    CloudDatabase* backendForCurrentSettings() { return currentBackend().get(); }
     // The clock and turns the engine's tasks run on.
     TaskScheduler& scheduler() const { return m_scheduler; }
 
@@ -628,7 +628,12 @@ private:
     static QString safetyBackupProblemText();
     void dropEngine();
     void clearEngineState(bool reset);
-    CloudDatabase* currentBackend();
+    // The backend for the settings as they are now, leased: a call keeps the
+    // lease for as long as it is inside the backend, and a replaced backend
+    // is freed once no lease of it is left.
+    std::shared_ptr<CloudDatabase> currentBackend();
+    std::shared_ptr<CloudDatabase> leaseOf(CloudDatabase* backend);
+    void freeReplacedBackends();
     // The exclusive section's entry (suspends while another body runs) and exit.
     Task<void> enterExclusive();
     void leaveExclusive();
@@ -659,11 +664,13 @@ private:
     bool m_busy = false;
     std::deque<std::function<bool()>> m_waiters;
     std::unique_ptr<ScheduledTask> m_fetchTimer;
-    // Backends and engines live as long as this object: a call that one of
-    // them is still in when it is replaced finds it intact.
+    // A replaced backend lives on while a call or an engine still holds a
+    // lease of it (a call that is inside it finds it intact), and is freed
+    // when the last lease goes. Engines are freed once idle.
     CloudDatabase* m_backend = nullptr;
     std::optional<CloudBackendSettings> m_backendSettings;
     std::vector<std::unique_ptr<CloudDatabase>> m_backends;
+    std::map<const CloudDatabase*, std::weak_ptr<CloudDatabase>> m_backendLeases;
     std::vector<std::unique_ptr<ZoneSyncEngine>> m_engines;
     // The owner of every task of this object; destroyed first, so that no
     // task outlives the members it uses.

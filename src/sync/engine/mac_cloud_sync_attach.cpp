@@ -224,12 +224,15 @@ void MacCloudSync::makeEngine()
         updateStatus();
         return;
     }
-    CloudDatabase* backend = currentBackend();
+    const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend) {
         updateStatus();
         return;
     }
     auto made = std::make_unique<ZoneSyncEngine>(*backend, m_engineState, *this, m_scheduler);
+    // The engine holds its backend's lease for as long as it lives, retired
+    // or not: the connection, and the lease it holds, go with the engine.
+    connect(made.get(), &QObject::destroyed, [backend] { Q_UNUSED(backend); });
     made->setAutomaticallySync(true);
     m_engine = made.get();
     m_engines.push_back(std::move(made));
@@ -331,7 +334,7 @@ Task<void> MacCloudSync::checkAccount()
 {
     if (m_setupProblem)
         co_return;
-    CloudDatabase* backend = currentBackend();
+    const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend)
         co_return;
     CloudAccount account;

@@ -204,7 +204,7 @@ void MacCloudSync::recheckSetup()
 
 Task<void> MacCloudSync::checkAccountStatus()
 {
-    CloudDatabase* backend = currentBackend();
+    const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend)
         co_return;
     try {

@@ -324,6 +324,61 @@ TEST_F(EngineAttachTest, ADroppedEngineAsksNothingMoreAndIsFreed)
     EXPECT_EQ(backend->calls(FaultyCloudDatabase::Operation::accountStatus), asked);
 }
 
+// The backend is replaced three times (the folder setting changes) while an
+// account question is inside each new one: a replaced backend lives while
+// its question is under way and goes once it is answered; the engine's
+// backend lives as long as the engine does, replaced or not.
+TEST_F(EngineAttachTest, AReplacedBackendIsFreedWhenTheLastCallInItEnds)
+{
+    ScriptedSync& s = joinedSync();
+    QPointer<FaultyCloudDatabase> engineBackend = backend;
+    ASSERT_TRUE(engineBackend);
+    std::vector<QPointer<FaultyCloudDatabase>> made;
+    std::vector<TaskHandle> questions;
+    for (int i = 0; i < 3; ++i) {
+        const QString folder = pathIn(QStringLiteral("cloud%1").arg(i));
+        QDir().mkpath(folder);
+        defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), folder);
+        ASSERT_NE(s.backendForCurrentSettings(), nullptr);
+        ASSERT_NE(backend, made.empty() ? engineBackend.data() : made.back().data());
+        backend->setDelay(std::chrono::seconds(10 * (i + 1)));
+        made.emplace_back(backend);
+        questions.push_back(spawn(s.taskOwner(), s.checkAccountStatus(), scheduler));
+        pump(20);
+    }
+    const auto alive = [&made] {
+        std::vector<bool> flags;
+        for (const auto& b : made)
+            flags.push_back(!b.isNull());
+        return flags;
+    };
+    EXPECT_EQ(alive(), (std::vector<bool>{true, true, true}));
+
+    // Each question ends in turn, and only then its backend goes.
+    advance(10s);
+    ASSERT_TRUE(pumpUntil([&] { return questions[0].isFinished() && made[0].isNull(); }));
+    EXPECT_EQ(alive(), (std::vector<bool>{false, true, true}));
+    EXPECT_FALSE(questions[1].isFinished());
+    advance(10s);
+    ASSERT_TRUE(pumpUntil([&] { return questions[1].isFinished() && made[1].isNull(); }));
+    // The current backend stays with nothing in it.
+    advance(10s);
+    ASSERT_TRUE(pumpUntil([&] { return questions[2].isFinished(); }));
+    pump(50);
+    EXPECT_EQ(alive(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(s.backend(), made[2].data());
+
+    // The engine still works through the backend it was made with; it goes
+    // with the engine.
+    EXPECT_TRUE(engineBackend);
+    QPointer<ZoneSyncEngine> engine = s.engine();
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(&engine->database(), engineBackend.data());
+    s.detach();
+    ASSERT_TRUE(pumpUntil([&] { return engine.isNull() && engineBackend.isNull(); }));
+    EXPECT_TRUE(made[2]);
+}
+
 TEST_F(EngineAttachTest, AFailedFirstFetchIsReportedAndTheJoinTriedAgainWhenActive)
 {
     openSavedDatabase(QStringLiteral("Lions.rurozu"));
