@@ -215,6 +215,7 @@ Session lockStore(const FolderCloudStore& store, bool makeAccount)
 {
     if (store.folder().isEmpty())
         throw failure(CloudErrorCode::badContainer, QStringLiteral("No folder is chosen for syncing."));
+    confineBelow(store.folder());
     const QFileInfo chosen(store.folder());
     if (!chosen.isDir() || !chosen.isReadable() || !chosen.isWritable())
         throw waitingForFolder(store);
