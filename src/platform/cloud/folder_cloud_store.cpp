@@ -138,6 +138,9 @@ FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString 
     if (!m_folder.isEmpty()) {
         m_folder = QDir(m_folder).absolutePath();
         m_root = m_folder + QStringLiteral("/QuorvelCloud/") + environment;
+        // Watchers read the logs before any operation: the folder's files
+        // are opened confined from the start.
+        folder_cloud_store::confineBelow(m_folder);
     }
     if (!folder_cloud_store::isWriterID(m_computerID))
         m_computerID.clear();
