@@ -614,6 +614,7 @@ void FacilityGroupSetupView::buildLeft()
     column->addWidget(m_pool);
     column->addWidget(m_lanes);
     column->addStretch(1);
+    m_poolCards = column;
     scroll->setWidget(content);
     // The column is at least 440 points, and wide enough that no card is cut.
     const int scrollBar = scroll->verticalScrollBar()->sizeHint().width();
@@ -627,6 +628,23 @@ void FacilityGroupSetupView::buildLeft()
         m_split->setSizes({kit::zoomedPixels(500, m_zoom), kit::zoomedPixels(700, m_zoom)});
     }
     m_left = scroll;
+    arrangePoolCards();
+}
+
+void FacilityGroupSetupView::arrangePoolCards()
+{
+    if (!m_poolCards || !m_pool || !m_lanes)
+        return;
+    const QMargins margins = m_poolCards->contentsMargins();
+    const int across = m_pool->minimumSizeHint().width() + m_lanes->minimumSizeHint().width() + margins.left()
+                       + margins.right() + m_poolCards->spacing()
+                       + static_cast<QScrollArea*>(m_left)->verticalScrollBar()->sizeHint().width();
+    const bool sideBySide = m_split->orientation() == Qt::Vertical && width() >= across;
+    const QBoxLayout::Direction wanted = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_poolCards->direction() != wanted) {
+        m_poolCards->setDirection(wanted);
+        m_poolCards->parentWidget()->updateGeometry();
+    }
 }
 
 bool FacilityGroupSetupView::event(QEvent* event)
@@ -656,13 +674,31 @@ void FacilityGroupSetupView::placeColumns()
     setMinimumWidth(std::max(pool, groups));
     const Qt::Orientation wanted
         = width() >= pool + groups + m_split->handleWidth() ? Qt::Horizontal : Qt::Vertical;
-    if (m_split->orientation() == wanted)
+    if (m_split->orientation() == wanted) {
+        arrangePoolCards();
         return;
+    }
     m_split->setOrientation(wanted);
+    arrangePoolCards();
     if (wanted == Qt::Horizontal)
         m_split->setSizes({kit::zoomedPixels(500, m_zoom), kit::zoomedPixels(700, m_zoom)});
     else
-        m_split->setSizes({height() * 2 / 5, height() * 3 / 5});
+        m_split->setSizes(stackedSizes());
+}
+
+QList<int> FacilityGroupSetupView::stackedSizes() const
+{
+    // Stacked, the pool's cards are shown whole, not in a small scroll box
+    // above the groups: a coach reads them at a glance. The groups keep at
+    // least a third of the page (their editor scrolls its own list), and
+    // the pool never less than the two fifths it had.
+    const int whole = height() - m_split->handleWidth();
+    const auto* column = qobject_cast<const QScrollArea*>(m_left);
+    const int cards = column && column->widget() ? column->widget()->sizeHint().height() : 0;
+    const int least = whole * 2 / 5;
+    const int most = std::max(least, whole - std::max(whole / 3, m_groups->minimumSizeHint().height()));
+    const int top = std::clamp(cards, least, most);
+    return {top, whole - top};
 }
 
 void FacilityGroupSetupView::refresh()
