@@ -85,6 +85,9 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
     m_name = new ElidedLabel(details);
+    // As wide as the whole name when the row has the room (the stretch
+    // beside it takes only what is left), down to a letter and "…".
+    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_badge = plainTextLabel(details);
     m_badge->setContentsMargins(4, 0, 4, 0);
     nameLine->addWidget(m_name);
@@ -125,12 +128,9 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
     editor->addSpacing(6);
     editor->addWidget(m_heat, 0, Qt::AlignVCenter);
     editor->addWidget(m_lane, 0, Qt::AlignVCenter);
-    // An unticked row keeps the room of the boxes it shows when ticked, so
-    // that ticking a swimmer moves nothing across and never makes the list
-    // wider than its pane.
-    QSizePolicy editorPolicy = m_editor->sizePolicy();
-    editorPolicy.setRetainSizeWhenHidden(true);
-    m_editor->setSizePolicy(editorPolicy);
+    // A ticked row makes room for its boxes from the name and the detail
+    // line, which end in "…": the row never grows wider than the list, so
+    // ticking a swimmer scrolls nothing sideways and moves no other row.
     layout->addWidget(m_editor);
     setContextMenuPolicy(Qt::CustomContextMenu);
 }

@@ -611,8 +611,10 @@ void FacilityGroupSetupView::buildLeft()
     column->setSpacing(pad);
     m_pool = new FacilitySetupPoolCard(m_store, m_zoom, content);
     m_lanes = new FacilitySetupLanesCard(m_store, m_zoom, content);
-    column->addWidget(m_pool);
-    column->addWidget(m_lanes);
+    // Each card keeps its own height, side by side as well as one above
+    // the other.
+    column->addWidget(m_pool, 0, Qt::AlignTop);
+    column->addWidget(m_lanes, 0, Qt::AlignTop);
     column->addStretch(1);
     m_poolCards = column;
     scroll->setWidget(content);
@@ -635,14 +637,18 @@ void FacilityGroupSetupView::arrangePoolCards()
 {
     if (!m_poolCards || !m_pool || !m_lanes)
         return;
-    const QMargins margins = m_poolCards->contentsMargins();
-    const int across = m_pool->minimumSizeHint().width() + m_lanes->minimumSizeHint().width() + margins.left()
-                       + margins.right() + m_poolCards->spacing()
-                       + static_cast<QScrollArea*>(m_left)->verticalScrollBar()->sizeHint().width();
+    // Side by side, each card keeps the width the pool column has on its
+    // own.
+    const int across = 2 * m_left->minimumWidth() + m_poolCards->spacing();
     const bool sideBySide = m_split->orientation() == Qt::Vertical && width() >= across;
     const QBoxLayout::Direction wanted = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_poolCards->direction() != wanted) {
         m_poolCards->setDirection(wanted);
+        // Side by side the cards share the width; one above the other they
+        // keep their heights and the stretch below takes the rest.
+        m_poolCards->setStretch(0, sideBySide ? 1 : 0);
+        m_poolCards->setStretch(1, sideBySide ? 1 : 0);
+        m_poolCards->setStretch(2, sideBySide ? 0 : 1);
         m_poolCards->parentWidget()->updateGeometry();
     }
 }
