@@ -696,12 +696,12 @@ QList<int> FacilityGroupSetupView::stackedSizes() const
 {
     // Stacked, the pool's cards are shown whole, not in a small scroll box
     // above the groups: a coach reads them at a glance. The groups keep at
-    // least a third of the page (their editor scrolls its own list), and
-    // the pool never less than the two fifths it had.
+    // least a third of the page (their editor scrolls its own list) and
+    // whatever the cards leave.
     const int whole = height() - m_split->handleWidth();
     const auto* column = qobject_cast<const QScrollArea*>(m_left);
     const int cards = column && column->widget() ? column->widget()->sizeHint().height() : 0;
-    const int least = whole * 2 / 5;
+    const int least = cards > 0 ? std::min(cards, whole * 2 / 5) : whole * 2 / 5;
     const int most = std::max(least, whole - std::max(whole / 3, m_groups->minimumSizeHint().height()));
     const int top = std::clamp(cards, least, most);
     return {top, whole - top};
