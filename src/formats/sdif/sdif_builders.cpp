@@ -259,7 +259,7 @@ QString sdifC2Line(const Team& team, const Coach* coach, qint64 entryCount, qint
 
 QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, Course course, const SwimResult* prelim,
                    const SwimResult* finals, const SwimResult* swimOff, const std::optional<QDateTime>& swimDate,
-                   std::optional<double> seedTime)
+                   std::optional<double> seedTime, std::optional<Course> seedCourse)
 {
     const bool diving = event.stroke == Stroke::diving;
     // "A": the swimmer is attached to the team the record stands under.
@@ -272,7 +272,7 @@ QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, C
     else
         line += padLeftInt(event.distance, 4) + strokeCode(event.stroke);
     line += eventNumberField(event) + sdifAgeCode(event.lowAge, event.highAge) + dateField(swimDate);
-    line += seedSlot(seedTime, course);
+    line += seedSlot(seedTime, seedCourse.value_or(course));
     line += sdifTimeAndCourse(prelim, diving, course);
     line += plainSlot(swimOff, course);
     line += sdifTimeAndCourse(finals, diving, course);
@@ -287,13 +287,14 @@ QString sdifD3Line(const Athlete& athlete)
 
 QString sdifE0Line(const Team& team, const QString& relayLetter, const MeetEvent& event, qint64 legCount,
                    qint64 totalAge, Course course, const SwimResult* prelim, const SwimResult* finals,
-                   const SwimResult* swimOff, const std::optional<QDateTime>& swimDate, std::optional<double> seedTime)
+                   const SwimResult* swimOff, const std::optional<QDateTime>& swimDate, std::optional<double> seedTime,
+                   std::optional<Course> seedCourse)
 {
     QString line = QStringLiteral("E01") + blanks(8) + field(relayLetter, 1) + teamCodeField(team)
         + padLeftInt(legCount, 2) + sdifSexCode(event.gender) + padLeftInt(event.distance, 4)
         + (event.stroke == Stroke::im ? QStringLiteral("7") : QStringLiteral("6")) + eventNumberField(event)
         + sdifAgeCode(event.lowAge, event.highAge) + padLeftInt(totalAge, 3) + dateField(swimDate);
-    line += seedSlot(seedTime, course);
+    line += seedSlot(seedTime, seedCourse.value_or(course));
     line += plainSlot(prelim, course) + plainSlot(swimOff, course) + plainSlot(finals, course);
     line += heatsAndPlaces(prelim, finals, swimOff);
     return finished(line);
