@@ -382,12 +382,18 @@ TEST(SeedsRoundTrip, EntrySeedsAreWrittenAndSessionsNeverSwumStayBlank)
         if (line.startsWith(QStringLiteral("D0")))
             d0 << line;
     ASSERT_EQ(d0.size(), 3) << package.data.toStdString();
+    // The team has no LSC: two blanks before its code.
+    const qsizetype c1 = package.data.indexOf("\r\nC1");
+    ASSERT_GE(c1, 0);
+    EXPECT_EQ(package.data.mid(c1 + 2 + 11, 6), QByteArray("  ANA "));
     for (const Swimmer& swimmer : swimmers) {
         SCOPED_TRACE(swimmer.first);
         const auto line = std::find_if(d0.cbegin(), d0.cend(), [&](const QString& l) {
             return l.contains(QStringLiteral("Lee, ") + QString::fromLatin1(swimmer.first) + QLatin1Char(' '));
         });
         ASSERT_NE(line, d0.cend());
+        // No registration ID in the database: blank, as real files have it.
+        EXPECT_EQ(line->mid(39, 12), QString(12, QLatin1Char(' ')));
         // Seed, then prelim and swim-off blank, then the final with its course.
         EXPECT_EQ(line->mid(88, 9), QString::fromLatin1(swimmer.seedColumns));
         EXPECT_EQ(line->mid(97, 18), QString(18, QLatin1Char(' ')));

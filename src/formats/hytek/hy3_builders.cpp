@@ -218,6 +218,8 @@ QString hy3C1Line(const Team& team)
 {
     return hy3FinishedLine(QStringLiteral("C1") + hy3TextField(team.code, 5) + hy3TextField(team.name, 30)
                            + hy3TextField(team.shortName.isEmpty() ? team.code : team.shortName, 16)
+                           // Blank without an LSC; the real files (SEC,
+                           // Souderton, mm2, mm4) all name one there.
                            + hy3TextField(team.lsc, 2) + blanks(64) + hy3TextField(rawValue(team.teamType), 3)
                            + blanks(6));
 }
@@ -243,7 +245,9 @@ QString hy3C3Line(const Team& team, const Coach* coach)
 QString hy3D1Line(const Athlete& athlete, qint64 number, qint64 age)
 {
     // Real files start the id at its column whatever its length
-    // ("M082497EMMMDALB" of the SEC results, 12 letters of 14).
+    // ("M082497EMMMDALB" of the SEC results, 12 letters of 14). Without one
+    // the 14 columns stay blank, as in every D1 line of the Souderton and
+    // mm4 YMCA results files; no id is made up from the name and birth date.
     const QString id = trimmedSpacesAndTabs(athlete.registrationID);
     return hy3FinishedLine(QStringLiteral("D1") + hy3SexLetter(athlete.gender) + qvl::padLeftInt(number, 5)
                            + hy3NameField(athlete.lastName, 20) + hy3NameField(athlete.firstName, 20)

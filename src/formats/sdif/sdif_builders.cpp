@@ -36,6 +36,11 @@ QString finished(const QString& body)
     return body.leftJustified(kRecordWidth, u' ', true);
 }
 
+// A team without an LSC leaves the two letters blank before its code. Every
+// real file of the fixtures names its LSC ("SE" of the Tennessee entries,
+// "MA" of the Souderton results), so none shows the blank; it follows what
+// they do with the other values they lack (see `citizenship`), and a reader
+// takes the code from column 14 on either way.
 QString teamCodeField(const Team& team)
 {
     const QString lsc = team.lsc.isEmpty() ? blanks(2) : field(team.lsc, 2);
@@ -262,7 +267,10 @@ QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, C
                    std::optional<double> seedTime, std::optional<Course> seedCourse)
 {
     const bool diving = event.stroke == Stroke::diving;
-    // "A": the swimmer is attached to the team the record stands under.
+    // "A": the swimmer is attached to the team the record stands under. A
+    // swimmer without a registration ID has the 12 columns blank, as every
+    // D0 line of the Souderton results file ("Greenfield, Darius") has; no
+    // ID is made up from the name and birth date.
     QString line = QStringLiteral("D01") + blanks(8) + sdifPersonName(athlete) + field(athlete.registrationID, 12)
         + (athlete.teamID ? QStringLiteral("A") : blanks(1)) + citizenship(athlete) + dateField(athlete.birthDate)
         + field(sdifAgeOrClass(athlete, age), 2)
