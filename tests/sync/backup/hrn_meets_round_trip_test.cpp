@@ -97,7 +97,8 @@ std::multiset<std::string> events(const TeamDatabase& db,
                                      event.kind == EventKind::entry ? QStringLiteral("entry") : QStringLiteral("result"),
                                      QString::number(int(event.gender)), QString::number(int(event.stroke)),
                                      QString::number(event.distance), event.isRelay ? QStringLiteral("relay") : QString(),
-                                     QStringLiteral("%1-%2").arg(event.lowAge).arg(event.highAge)}
+                                     QStringLiteral("%1-%2").arg(event.lowAge).arg(event.highAge),
+                                     QStringLiteral("session %1").arg(event.session), QStringLiteral("rounds ") + event.rounds}
                              .join(QLatin1Char(' '))
                              .toStdString());
     return lines;
@@ -140,7 +141,10 @@ std::multiset<std::string> entries(const TeamDatabase& db,
                                                      + entry.relayLetter
                                                : personName(entry.athleteID, index),
                                  entry.customTime ? QString::number(*entry.customTime, 'f', 2) : QStringLiteral("NT"),
-                                 entry.isExhibition ? QStringLiteral("X") : QString(), legs.join(QLatin1Char(';'))}
+                                 entry.isExhibition ? QStringLiteral("X") : QString(),
+                                 entry.isBonus ? QStringLiteral("bonus") : QString(),
+                                 QStringLiteral("h%1l%2").arg(entry.heat).arg(entry.lane), entry.notes,
+                                 legs.join(QLatin1Char(';'))}
                          .join(QLatin1Char(' '))
                          .toStdString());
     }
