@@ -110,6 +110,8 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
     bool exhibition = swim.isExhibition;
     double time = swim.time;
     ResultStatus status = swim.status;
+    QString dqCode = swim.dqCode;
+    double points = swim.points;
     if (writer == Writer::sd3) {
         // An SDIF swim line has no time-trial round, nor a relay line an
         // exhibition mark.
@@ -123,6 +125,12 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
             status = ResultStatus::dq;
             time = 0;
         }
+        // A D0/E0 line has no column for the reason of a disqualification
+        // (the Souderton SDIF file's "DQY" lines carry none) and one points
+        // column, the final's.
+        dqCode.clear();
+        if (round != Round::final)
+            points = 0;
     }
     if (swim.isRelay) {
         QStringList legs;
@@ -137,6 +145,9 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
           << (exhibition ? QStringLiteral("X") : QString())
           // Heat, lane and place; any place below 1 is no place.
           << QStringLiteral("h%1l%2p%3").arg(swim.heat).arg(swim.lane).arg(std::max<qint64>(swim.place, 0))
+          // Place in heat, points and the reason of a disqualification.
+          << QStringLiteral("ih%1").arg(swim.placeInHeat.value_or(0)) << QStringLiteral("pts%1").arg(points, 0, 'f', 2)
+          << QStringLiteral("dq[%1]").arg(dqCode)
           // The seed it was entered with; a swim-off is written without one.
           << (swim.seedTime && swim.round != Round::swimOff ? QStringLiteral("seed ") + formatSwimTime(*swim.seedTime, true)
                                                             : QString());
