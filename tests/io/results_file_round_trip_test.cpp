@@ -112,6 +112,7 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
     ResultStatus status = swim.status;
     QString dqCode = swim.dqCode;
     double points = swim.points;
+    double reaction = swim.reactionTime;
     if (writer == Writer::sd3) {
         // An SDIF swim line has no time-trial round, nor a relay line an
         // exhibition mark.
@@ -131,6 +132,8 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
         dqCode.clear();
         if (round != Round::final)
             points = 0;
+        // Nor one for a reaction time.
+        reaction = 0;
     }
     if (swim.isRelay) {
         QStringList legs;
@@ -145,9 +148,11 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
           << (exhibition ? QStringLiteral("X") : QString())
           // Heat, lane and place; any place below 1 is no place.
           << QStringLiteral("h%1l%2p%3").arg(swim.heat).arg(swim.lane).arg(std::max<qint64>(swim.place, 0))
-          // Place in heat, points and the reason of a disqualification.
+          // Place in heat, points, the reason of a disqualification and the
+          // reaction time at the start.
           << QStringLiteral("ih%1").arg(swim.placeInHeat.value_or(0)) << QStringLiteral("pts%1").arg(points, 0, 'f', 2)
           << QStringLiteral("dq[%1]").arg(dqCode)
+          << QStringLiteral("rt%1").arg(reaction, 0, 'f', 2)
           // The seed it was entered with; a swim-off is written without one.
           << (swim.seedTime && swim.round != Round::swimOff ? QStringLiteral("seed ") + formatSwimTime(*swim.seedTime, true)
                                                             : QString());
