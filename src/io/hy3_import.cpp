@@ -194,6 +194,10 @@ void importIndividualResults(HY3Run& run, const HY3Athlete& fileAthlete, const H
                           entry.eventNumber);
         swim.ageAtMeet = ageAtMeetValue;
         swim.swimDate = round.swimDate ? round.swimDate : std::optional<QDateTime>(meet.startDate);
+        // The entry's seed; a swim keeps no seed course, so a seed of
+        // another course than the swim's is not kept.
+        if (!entry.isDiving && entry.seedTime > 0 && entry.seedCourse == round.course)
+            swim.seedTime = entry.seedTime;
         if (entry.isDiving) {
             swim.divePointsTotal = round.time;
             swim.diveBoard = entry.diveBoard;
@@ -307,6 +311,8 @@ void importRelayResults(HY3Run& run, const HY3Relay& relay, const HY3TeamState& 
             swim.splits = normalizedSplits(round.splits, std::nullopt, round.time);
         noteDroppedSplits(run, round, QStringLiteral("Relay ") + relay.letter, relay.eventNumber);
         swim.swimDate = round.swimDate ? round.swimDate : std::optional<QDateTime>(meet.startDate);
+        if (relay.seedTime > 0 && relay.seedCourse == round.course)
+            swim.seedTime = relay.seedTime;
         ImportedSwimFields carried;
         carried.points = round.points != 0 || round.round == Round::final;
         if (addImportedSwim(swim, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)

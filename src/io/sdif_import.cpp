@@ -160,6 +160,11 @@ SwimResult baseResult(const SDIFRun& run, const SDIFSwim& swim, const SwimEvent&
     r.points = row.round == Round::final ? swim.points : 0;
     r.splits = rowSplits(row, run.options);
     r.swimDate = swim.swimDate ? swim.swimDate : std::optional<QDateTime>(run.meet.startDate);
+    // The seed the swim was entered with; a swim keeps no seed course, so a
+    // seed of another course than the swim's is not kept, nor a diver's
+    // seed score, which is no time.
+    if (swim.stroke != Stroke::diving && swim.seedTime > 0 && swim.seedCourse == row.course)
+        r.seedTime = swim.seedTime;
     return r;
 }
 
