@@ -21,6 +21,23 @@ namespace qvl::HRNInterop {
 
 namespace hrn_backup_meets {
 namespace {
+// A meet of a season holds hundreds of swum entries: the note names the first
+// few and counts the rest, so the export's message stays readable.
+QString namesWithCount(const QStringList& names)
+{
+    constexpr qsizetype shown = 8;
+    if (names.size() <= shown)
+        return names.join(QStringLiteral(", "));
+    return names.mid(0, shown).join(QStringLiteral(", "))
+         + QStringLiteral(" and %1 more").arg(names.size() - shown);
+}
+} // namespace
+} // namespace hrn_backup_meets
+
+
+
+namespace hrn_backup_meets {
+namespace {
 
 QJsonValue nullValue()
 {
@@ -695,11 +712,11 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
         if (!swumEntries.isEmpty())
             context.leftOut.append(QStringLiteral("Swum entries of meet %1 (%2): the backup holds an entry that has "
                                                   "a result as its swims, so they come back as swims only.")
-                                       .arg(meet.name, swumEntries.join(QStringLiteral(", "))));
+                                       .arg(meet.name, hrn_backup_meets::namesWithCount(swumEntries)));
         if (!foldedEntryEvents.isEmpty())
             context.leftOut.append(QStringLiteral("Entry events of meet %1 (%2): the backup keeps one event per race, "
                                                   "so they come back as the races' result events.")
-                                       .arg(meet.name, foldedEntryEvents.join(QStringLiteral(", "))));
+                                       .arg(meet.name, hrn_backup_meets::namesWithCount(foldedEntryEvents)));
         items.append(meetObject(meet, exportedMeet, eventArray, context));
     }
     return items;
