@@ -416,6 +416,8 @@ public:
     // What the page and the notices call sync through the backend in use:
     // "Folder Sync" through the shared folder, "iCloud Sync" through iCloud.
     QString serviceName() const;
+    // The start of the safety backup's name for the backend in use.
+    QString safetyBackupNamePrefix() const;
     std::optional<QString> statusDetail() const;
     QString statusSymbolName() const;
     std::optional<QString> lastSyncedText() const;

@@ -325,14 +325,16 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
         const QString backup = m_preSyncBackupName.value_or(QStringLiteral("in the backups folder"));
         if (replaced == 1) {
             sentences << QStringLiteral("1 item on this computer differed from ") + placeCopy
-                    + QStringLiteral(" was kept \u2014 this computer's version is under Replaced Edits in iCloud "
-                                     "Sync, where you can put it back, and in the backup made just before (")
+                    + QStringLiteral(" was kept \u2014 this computer's version is under Replaced Edits in ")
+                    + serviceName()
+                    + QStringLiteral(", where you can put it back, and in the backup made just before (")
                     + backup + QStringLiteral(").");
         } else {
             sentences << QString::number(replaced) + QStringLiteral(" items on this computer differed from ")
                     + placeCopy
-                    + QStringLiteral(" were kept \u2014 this computer's versions are under Replaced Edits in iCloud "
-                                     "Sync, where you can put them back, and in the backup made just before (")
+                    + QStringLiteral(" were kept \u2014 this computer's versions are under Replaced Edits in ")
+                    + serviceName()
+                    + QStringLiteral(", where you can put them back, and in the backup made just before (")
                     + backup + QStringLiteral(").");
         }
     }

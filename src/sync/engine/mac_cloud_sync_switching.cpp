@@ -145,7 +145,7 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
     std::optional<QString> backup;
     {
         mac_cloud_sync_switching::WritingScope writing(m_writingDepth);
-        backup = co_await makeSafetyBackup(*m_store);
+        backup = co_await makeSafetyBackup(*m_store, safetyBackupNamePrefix());
     }
     if (!backup) {
         setNotice(noticeOf(serviceName() + QStringLiteral(" Not Turned On"),

@@ -27,6 +27,12 @@ QString MacCloudSync::serviceName() const
                                                                : QStringLiteral("iCloud Sync");
 }
 
+QString MacCloudSync::safetyBackupNamePrefix() const
+{
+    return QString::fromLatin1(sync_status_texts::throughFolder(backendSettings()) ? folderSafetyBackupPrefix
+                                                                                   : safetyBackupPrefix);
+}
+
 QString MacCloudSync::statusText() const
 {
     using Kind = Status::Kind;

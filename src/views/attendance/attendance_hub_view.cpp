@@ -78,7 +78,7 @@ void AttendanceHubView::build()
     teamLabel->setBuddy(m_team);
     connect(m_team, &QComboBox::activated, this, [this](int index) {
         const QVariant id = m_team->itemData(index);
-        m_model.setTeamID(id.isValid() ? std::optional<QUuid>(id.toUuid()) : std::nullopt);
+        m_model.pickTeam(id.isValid() ? std::optional<QUuid>(id.toUuid()) : std::nullopt);
         refresh();
     });
     row->addWidget(teamLabel);

@@ -65,7 +65,7 @@ TEST_F(EngineAttachTest, TheFirstJoinBacksUpFetchesDiffsAndAnnouncesItself)
     ASSERT_TRUE(pumpUntil([&s] { return s.meta().firstMergeDone && s.localDiffRuns > 0; }));
 
     ASSERT_TRUE(s.preSyncBackupName().has_value());
-    EXPECT_TRUE(s.preSyncBackupName()->startsWith(QStringLiteral("Before iCloud sync - Lions [")));
+    EXPECT_TRUE(s.preSyncBackupName()->startsWith(QStringLiteral("Before folder sync - Lions [")));
     EXPECT_TRUE(s.preSyncBackupName()->endsWith(QStringLiteral(".qvlbak")));
     EXPECT_EQ(backups(), QStringList{*s.preSyncBackupName()});
     // The backup's stamp in the database is the engine's own write, no edit.
@@ -173,6 +173,8 @@ TEST_F(EngineAttachTest, TheFileOlderCheckAllowsOneSecond)
     ScriptedSync& s = makeSync();
     s.start(store);
     ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
+    // The texts as through iCloud (the folder backend's are checked below).
+    defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("cloudkit"));
     s.setNotice(std::nullopt);
     const QDateTime synced(QDate(2026, 1, 5), QTime(14, 0), Qt::UTC);
     s.setSyncedFileDate(synced);
@@ -199,6 +201,38 @@ TEST_F(EngineAttachTest, TheFileOlderCheckAllowsOneSecond)
     EXPECT_EQ(SyncStateFiles::readFolder(*s.boundFolder()).meta.iCloudWins, everyDataset());
 }
 
+TEST_F(EngineAttachTest, TheFileOlderNoticeNamesTheBackendInUse)
+{
+    struct Case {
+        const char* backend;
+        QString title;
+        QString place;
+    };
+    const Case cases[] = {
+        {"folder", QStringLiteral("This Database's File Is Older Than the Sync Folder"),
+         QStringLiteral("where this file and the sync folder differ, the sync folder's copy is kept, and this file's "
+                        "version is saved under Replaced Edits in Folder Sync, where")},
+        {"cloudkit", QStringLiteral("This Database's File Is Older Than iCloud"),
+         QStringLiteral("where this file and iCloud differ, iCloud's copy is kept, and this file's version is saved "
+                        "under Replaced Edits in iCloud Sync, where")},
+    };
+    boundWithState(joinedMeta());
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
+    const QDateTime synced(QDate(2026, 1, 5), QTime(14, 0), Qt::UTC);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.backend);
+        defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QString::fromLatin1(c.backend));
+        s.setNotice(std::nullopt);
+        s.setSyncedFileDate(synced);
+        s.checkFileOlderThanICloud(synced.addSecs(-2));
+        ASSERT_TRUE(s.notice().has_value());
+        EXPECT_EQ(s.notice()->title, c.title);
+        EXPECT_TRUE(s.notice()->message.contains(c.place)) << s.notice()->message.toStdString();
+    }
+}
+
 TEST_F(EngineAttachTest, SafetyBackupNamesCountUp)
 {
     QTemporaryDir dir;
@@ -214,6 +248,9 @@ TEST_F(EngineAttachTest, SafetyBackupNamesCountUp)
     }
     EXPECT_EQ(safetyBackupPathFor(dir.path(), QStringLiteral("X.qvlbak")),
               dir.filePath(QStringLiteral("Before iCloud sync - X-3.qvlbak")));
+    // The folder backend's backups count on their own.
+    EXPECT_EQ(safetyBackupPathFor(dir.path(), QStringLiteral("X.qvlbak"), QString::fromLatin1(folderSafetyBackupPrefix)),
+              dir.filePath(QStringLiteral("Before folder sync - X.qvlbak")));
 }
 
 TEST_F(EngineAttachTest, AFailedBackupShowsTheProblemAndMakesNoEngine)
@@ -258,7 +295,8 @@ TEST_F(EngineAttachTest, TheBackupWaitsForAFileBeingOpened)
     ASSERT_TRUE(pumpUntil([&result] { return result->has_value(); }));
     ASSERT_TRUE(result->value().has_value());
     EXPECT_TRUE(QFileInfo::exists(*result->value()));
-    EXPECT_TRUE(QFileInfo(*result->value()).fileName().startsWith(QStringLiteral("Before iCloud sync - ")));
+    EXPECT_TRUE(QFileInfo(*result->value()).fileName().startsWith(QStringLiteral("Before iCloud sync - ")))
+        << "the prefix the caller does not name";
 }
 
 TEST_F(EngineAttachTest, TheAccountCheckFollowsTheAccountStatus)

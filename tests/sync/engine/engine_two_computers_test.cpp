@@ -596,7 +596,7 @@ TEST_F(TwoComputersTest, AnOlderCopyOfTheFileGivesWayToICloud)
     for (int i = 0; i < 20 && a->store.db().teams[0].name != renamed; ++i)
         run(1000ms);
     syncBoth();
-    EXPECT_TRUE(hasNotice(*a->sync, QStringLiteral("This Database's File Is Older Than iCloud")));
+    EXPECT_TRUE(hasNotice(*a->sync, QStringLiteral("This Database's File Is Older Than the Sync Folder")));
     EXPECT_EQ(a->store.db().teams[0].name, renamed);
     EXPECT_EQ(b->store.db().teams[0].name, renamed);
     bool keptOld = false;
