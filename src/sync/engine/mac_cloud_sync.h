@@ -418,6 +418,9 @@ public:
     QString serviceName() const;
     // The start of the safety backup's name for the backend in use.
     QString safetyBackupNamePrefix() const;
+    // The notice when the synced data was removed everywhere, in the words
+    // of the backend in use.
+    SyncNotice dataRemovedNotice() const;
     std::optional<QString> statusDetail() const;
     QString statusSymbolName() const;
     std::optional<QString> lastSyncedText() const;

@@ -269,13 +269,7 @@ void MacCloudSync::zoneDeleted(CloudZoneDeletionReason reason)
         launch(rejoinAfterEncryptedDataReset());
         return;
     }
-    SyncNotice notice;
-    notice.title = QStringLiteral("iCloud Data Removed");
-    notice.message = QStringLiteral("The app's data in iCloud was deleted \u2014 from iCloud settings, or on another "
-                                    "device \u2014 so sync is off on this computer. Everything on this computer is "
-                                    "unchanged. Turn sync on again to upload it.");
-    notice.date = m_scheduler.currentDateTime();
-    turnOff(notice);
+    turnOff(dataRemovedNotice());
 }
 
 std::map<SyncDataset, ArrivingBatch> MacCloudSync::arrivingBatches(const QList<CloudRecord>& records,

@@ -33,6 +33,24 @@ QString MacCloudSync::safetyBackupNamePrefix() const
                                                                                    : safetyBackupPrefix);
 }
 
+SyncNotice MacCloudSync::dataRemovedNotice() const
+{
+    SyncNotice notice;
+    if (sync_status_texts::throughFolder(backendSettings())) {
+        notice.title = QStringLiteral("Sync Folder Data Removed");
+        notice.message = QStringLiteral("The app's data in the sync folder was deleted \u2014 on another computer, or "
+                                        "from the folder itself \u2014 so sync is off on this computer. Everything on "
+                                        "this computer is unchanged. Turn sync on again to upload it.");
+    } else {
+        notice.title = QStringLiteral("iCloud Data Removed");
+        notice.message = QStringLiteral("The app's data in iCloud was deleted \u2014 from iCloud settings, or on "
+                                        "another device \u2014 so sync is off on this computer. Everything on this "
+                                        "computer is unchanged. Turn sync on again to upload it.");
+    }
+    notice.date = m_scheduler.currentDateTime();
+    return notice;
+}
+
 QString MacCloudSync::statusText() const
 {
     using Kind = Status::Kind;

@@ -113,7 +113,7 @@ TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
     EXPECT_FALSE(b->sync->isEnabled());
     bool removedNotice = false;
     for (const SyncNotice& notice : b->sync->recentNotices())
-        removedNotice = removedNotice || notice.title == QStringLiteral("iCloud Data Removed");
+        removedNotice = removedNotice || notice.title == QStringLiteral("Sync Folder Data Removed");
     EXPECT_TRUE(removedNotice);
     EXPECT_EQ(b->store.db().teams, teamsOnB);
 }
