@@ -233,6 +233,27 @@ TEST_F(EngineAttachTest, TheFileOlderNoticeNamesTheBackendInUse)
     }
 }
 
+TEST_F(EngineAttachTest, TheDataRemovedNoticeNamesTheBackendInUse)
+{
+    boundWithState(joinedMeta());
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder", "Sync Folder Data Removed"},
+        {"cloudkit", "iCloud Data Removed"},
+    };
+    for (const auto& [backend, title] : cases) {
+        SCOPED_TRACE(backend);
+        defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QString::fromLatin1(backend));
+        const SyncNotice notice = s.dataRemovedNotice();
+        EXPECT_EQ(notice.title, QString::fromLatin1(title));
+        const bool folder = QLatin1String(backend) == QLatin1String("folder");
+        EXPECT_EQ(notice.message.contains(QStringLiteral("iCloud")), !folder) << notice.message.toStdString();
+        EXPECT_TRUE(notice.message.contains(QStringLiteral("Everything on this computer is unchanged")));
+    }
+}
+
 TEST_F(EngineAttachTest, SafetyBackupNamesCountUp)
 {
     QTemporaryDir dir;

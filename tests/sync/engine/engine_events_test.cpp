@@ -389,11 +389,11 @@ TEST_F(EngineEventsTest, TheEndOfAZoneFetch)
     EXPECT_FALSE(s.isOffline());
 
     deliver(s, ended(CloudError(CloudErrorCode::userDeletedZone, QStringLiteral("deleted"))));
-    expectTurnedOff(s, QStringLiteral("iCloud Data Removed"));
+    expectTurnedOff(s, QStringLiteral("Sync Folder Data Removed"));
     EXPECT_EQ(s.notice()->message,
-              QStringLiteral("The app's data in iCloud was deleted \u2014 from iCloud settings, or on another device "
-                             "\u2014 so sync is off on this computer. Everything on this computer is unchanged. Turn "
-                             "sync on again to upload it."));
+              QStringLiteral("The app's data in the sync folder was deleted \u2014 on another computer, or from the "
+                             "folder itself \u2014 so sync is off on this computer. Everything on this computer is "
+                             "unchanged. Turn sync on again to upload it."));
 }
 
 ZoneSyncEvent accountEvent(ZoneSyncEvent::AccountChange kind, const QString& user)
@@ -480,7 +480,7 @@ TEST_F(EngineEventsTest, TheZoneDeletedOrReset)
         deliver(s, deleted(CloudZoneDeletionReason::deleted, CloudZoneID{QStringLiteral("Other")}));
         EXPECT_TRUE(s.isEnabled());
         deliver(s, deleted(CloudZoneDeletionReason::purged));
-        expectTurnedOff(s, QStringLiteral("iCloud Data Removed"));
+        expectTurnedOff(s, QStringLiteral("Sync Folder Data Removed"));
     }
     // An encrypted-data reset turns sync off without a word, then on again
     // from the beginning, and says so once it is on.
@@ -489,7 +489,7 @@ TEST_F(EngineEventsTest, TheZoneDeletedOrReset)
     deliver(s, deleted(CloudZoneDeletionReason::encryptedDataReset));
     EXPECT_FALSE(s.engine() && s.engineSerial() == before);
     for (const SyncNotice& notice : s.recentNotices())
-        EXPECT_NE(notice.title, QStringLiteral("iCloud Data Removed"));
+        EXPECT_NE(notice.title, QStringLiteral("Sync Folder Data Removed"));
     ASSERT_TRUE(pumpUntil([&s] { return s.notice() && s.notice()->title == QStringLiteral("Folder Sync Restarted"); }));
     EXPECT_TRUE(s.isEnabled());
     EXPECT_EQ(s.notice()->message,
