@@ -31,9 +31,10 @@ CloudZoneID ourZone()
 
 class EngineEventsTest : public ArrivalTest {
 protected:
-    void deliver(ArrivalSync& s, ZoneSyncEvent event, ZoneSyncEngine* engine = nullptr)
+    void deliver(ArrivalSync& s, ZoneSyncEvent event, ZoneSyncEngine* engine = nullptr,
+                 std::chrono::milliseconds bound = std::chrono::seconds(20))
     {
-        runTask(scheduler, s.handleEvent(std::move(event), engine ? *engine : *s.engine()));
+        runTask(scheduler, s.handleEvent(std::move(event), engine ? *engine : *s.engine()), bound);
     }
 };
 
@@ -262,7 +263,9 @@ TEST_F(EngineEventsTest, APageOfRecordsAtTheUnpackedLimitIsReadOneRecordAtATime)
     ResidentPeak memory;
     sinceTick.start();
     ticker.start();
-    deliver(s, fetched);
+    // Unpacking six 64 MB payloads under the sanitizers takes seconds of
+    // worker time each; with every core busy that can pass the usual bound.
+    deliver(s, fetched, nullptr, std::chrono::minutes(3));
     ticker.stop();
     memory.stop();
     std::printf("[ measured ] %d records of %lld KB unpacking to 64 MB each: resident rise %ld MB over %ld MB, "
