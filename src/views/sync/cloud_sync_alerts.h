@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/store_presenter.h"
-#include "views/sync/cloud_sync_pane_model.h"
+#include "views/sync/cloud_sync_alerts_model.h"
 
 #include <QObject>
 

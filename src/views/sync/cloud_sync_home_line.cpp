@@ -5,7 +5,8 @@
 #include "ui/page_buttons.h"
 #include "ui/symbol_icon.h"
 #include "ui/zoom_environment.h"
-#include "views/sync/cloud_sync_pane_model.h"
+#include "views/sync/cloud_sync_indicator.h"
+#include "views/sync/cloud_sync_source.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -3,7 +3,8 @@
 #include "model/localization.h"
 #include "ui/kit_style.h"
 #include "ui/symbol_icon.h"
-#include "views/sync/cloud_sync_pane_model.h"
+#include "views/sync/cloud_sync_indicator.h"
+#include "views/sync/cloud_sync_source.h"
 
 #include <QEvent>
 

@@ -1,7 +1,9 @@
 // The alert over the main window, the toolbar button and Home's sync line,
 // over a scripted source.
 
-#include "views/sync/cloud_sync_pane_model.h"
+#include "views/sync/cloud_sync_alerts_model.h"
+#include "views/sync/cloud_sync_indicator.h"
+#include "views/sync/cloud_sync_texts.h"
 
 #include "scripted_sync_source.h"
 

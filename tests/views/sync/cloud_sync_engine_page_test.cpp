@@ -3,6 +3,7 @@
 // reaching the page once per turn, and the engine's own checks behind Clear
 // Messages and Show.
 
+#include "views/sync/cloud_sync_alerts_model.h"
 #include "views/sync/cloud_sync_pane_model.h"
 
 #include "platform/cloud/cloudkit_web/cloudkit_web_database.h"

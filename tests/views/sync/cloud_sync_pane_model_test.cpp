@@ -1,7 +1,9 @@
 // The sync page without widgets over a scripted source: which sections show,
 // the texts, the confirmations and the actions.
 
+#include "views/sync/cloud_sync_indicator.h"
 #include "views/sync/cloud_sync_pane_model.h"
+#include "views/sync/cloud_sync_texts.h"
 
 #include "scripted_sync_source.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"

@@ -14,6 +14,7 @@
 #include "ui/page_buttons.h"
 #include "views/sync/cloud_sync_alerts.h"
 #include "views/sync/cloud_sync_home_line.h"
+#include "views/sync/cloud_sync_texts.h"
 #include "views/sync/cloud_sync_toolbar_button.h"
 
 #include <QLabel>
