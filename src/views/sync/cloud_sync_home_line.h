@@ -14,9 +14,10 @@ class RowButton;
 // Home's sync line, under the database's file line on the navy header:
 // while sync is on, a plain button of the status symbol and a short status
 // text, 4 points apart, in the 10-point caption font at the page's zoom,
-// amber while sync needs attention and faded white otherwise; "Open iCloud
-// Sync" as its tooltip; `open` runs on a click. While sync is off the line
-// is hidden. It follows every change of the source, which outlives it.
+// amber while sync needs attention and faded white otherwise; "Open " and
+// the sync page's name as its tooltip; `open` runs on a click. While sync is
+// off the line is hidden. It follows every change of the source, which
+// outlives it.
 class CloudSyncHomeLine : public QWidget {
     Q_OBJECT
 public:

@@ -1,7 +1,5 @@
 #include "views/sync/cloud_sync_indicator.h"
 
-#include "app/sidebar_item.h"
-#include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "views/sync/cloud_sync_source.h"
 #include "views/sync/cloud_sync_texts.h"
 
@@ -10,9 +8,9 @@ namespace qvl {
 CloudSyncIndicator cloudSyncIndicator(const CloudSyncSource& source)
 {
     CloudSyncIndicator indicator;
-    const CloudBackendSettings settings = source.backendSettings();
-    const QString page = syncPageTitle(syncsThroughFolder(settings) ? settings.backend
-                                                                     : QString::fromLatin1(cloudKitWebBackendName));
+    // The page's own name for the service, so the button and the line never
+    // name another service than the page they open.
+    const QString page = cloudSyncTexts(source.backendSettings()).pageTitle();
     indicator.label = page;
     indicator.symbol = source.statusSymbolName();
     indicator.attention = source.needsAttention();

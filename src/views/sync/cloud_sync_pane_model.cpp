@@ -182,7 +182,7 @@ CloudSyncHeader CloudSyncPaneModel::header() const
     // The page keeps its place and symbol whichever service carries the
     // data; only what it says about where the data goes follows the choice.
     const CloudSyncTexts& texts = cloudSyncTexts(m_source.backendSettings());
-    return {QStringLiteral("icloud"), texts.headerTitle, texts.headerText};
+    return {QStringLiteral("icloud"), texts.pageTitle(), texts.headerText};
 }
 
 CloudSyncStatusCard CloudSyncPaneModel::statusCard() const

@@ -25,7 +25,6 @@ CloudSyncTexts folderTexts()
     t.placeAtStart = QStringLiteral("The sync folder");
     t.placeOwner = QStringLiteral("the sync folder's");
     t.placeInTitle = QStringLiteral("the Sync Folder");
-    t.headerTitle = QStringLiteral("Folder Sync");
     t.headerText = QStringLiteral(
         "Keeps your teams, meets, swims, records, standards, practices and attendance the same in Quorvel on each "
         "computer that syncs through the sync folder you choose. Your data goes only to that folder \u2014 never to "
@@ -78,7 +77,6 @@ CloudSyncTexts iCloudTexts()
     t.placeAtStart = QStringLiteral("iCloud");
     t.placeOwner = QStringLiteral("iCloud's");
     t.placeInTitle = QStringLiteral("iCloud");
-    t.headerTitle = QStringLiteral("iCloud Sync");
     t.headerText = QStringLiteral(
         "Keeps your teams, meets, swims, records, standards, practices and attendance the same in Quorvel and in "
         "Harnel on your iPhone and iPad. Your data goes only to your own private iCloud storage \u2014 never to the "
@@ -170,7 +168,7 @@ QString CloudSyncTexts::offline(const CloudBackendSettings& settings) const
 
 bool syncsThroughFolder(const CloudBackendSettings& settings)
 {
-    return settings.backend == QLatin1String("folder");
+    return settings.backend.isEmpty() || settings.backend == QLatin1String("folder");
 }
 
 const CloudSyncTexts& cloudSyncTexts(const CloudBackendSettings& settings)

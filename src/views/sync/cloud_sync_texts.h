@@ -30,7 +30,6 @@ struct CloudSyncTexts {
     QString placeOwner;
     QString placeInTitle;
 
-    QString headerTitle;
     QString headerText;
     QString switchLabel;
     QString switchSymbol;
@@ -52,15 +51,17 @@ struct CloudSyncTexts {
     QString saveFirstMessage;
     QString removeStateMessage;
 
-    // The page's name, "Folder Sync" or "iCloud Sync", as the sidebar names
-    // it too.
+    // The page's name, "Folder Sync" or "iCloud Sync": its header, the
+    // sidebar, the questions, and the toolbar button and Home's line all
+    // name the page with it.
     QString pageTitle() const;
     // The offline banner's text for these settings: a folder there and
     // readable but not writable is read-only, since waiting will not mend it.
     QString offline(const CloudBackendSettings& settings) const;
 };
 
-// Whether these settings sync through a shared folder.
+// Whether these settings sync through a shared folder: "folder", or no
+// backend at all, which the engine takes for the folder too.
 bool syncsThroughFolder(const CloudBackendSettings& settings);
 // The texts of the service these settings sync through.
 const CloudSyncTexts& cloudSyncTexts(const CloudBackendSettings& settings);

@@ -6,11 +6,12 @@ namespace qvl {
 
 class CloudSyncSource;
 
-// The last button of the main window's toolbar group: "iCloud Sync" with the
+// The last button of the main window's toolbar group: the sync page's name
+// ("Folder Sync" or "iCloud Sync", as the page names itself) with the
 // engine's status symbol, amber while sync needs attention and in the
-// toolbar's text colour otherwise; its tooltip is the status text and, when
-// there is one, " — " and the detail. The toolbar shows the iCloud Sync page
-// on a click. It follows every change of the source, which outlives it.
+// toolbar's text colour otherwise; its tooltip is the name, the status text
+// and, when there is one, " — " and the detail. The toolbar shows the sync
+// page on a click. It follows every change of the source, which outlives it.
 class CloudSyncToolbarButton : public QToolButton {
     Q_OBJECT
 public:

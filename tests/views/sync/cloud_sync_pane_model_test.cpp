@@ -6,6 +6,7 @@
 #include "views/sync/cloud_sync_texts.h"
 
 #include "scripted_sync_source.h"
+#include "app/sidebar_item.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "store/store_files_support.h"
 #include "sync/engine/safety_backup.h"
@@ -576,6 +577,47 @@ TEST_F(CloudSyncPaneModelTest, TheSwitchAndTheOffCardNameTheChosenService)
         ASSERT_TRUE(asked.has_value());
         EXPECT_EQ(asked->kind, Confirm::saveFirst);
         EXPECT_FALSE(asked->message.contains(otherService)) << asked->message.toStdString();
+        model->cancelConfirmation(asked->kind);
+    }
+}
+
+// The toolbar button and Home's line name the page they open as the page
+// names itself, and as the sidebar does: with no backend set the engine
+// syncs through the folder, so nothing may read "iCloud Sync" then.
+TEST_F(CloudSyncPaneModelTest, TheToolbarAndHomeNameTheServiceAsThePageDoes)
+{
+    struct Case {
+        const char* what;
+        QString backend;
+        QString title;
+    };
+    for (const Case& c : {Case{"the folder", QStringLiteral("folder"), QStringLiteral("Folder Sync")},
+                          Case{"no backend set: the folder", QString(), QStringLiteral("Folder Sync")},
+                          Case{"iCloud", QString::fromLatin1(cloudKitWebBackendName), QStringLiteral("iCloud Sync")}}) {
+        SCOPED_TRACE(c.what);
+        source.settings.backend = c.backend;
+        on(SyncStatus::of(Kind::offline));
+        source.text = QStringLiteral("Offline");
+        const QString page = model->header().title;
+        EXPECT_EQ(page, c.title);
+        EXPECT_EQ(syncPageTitle(c.backend), page) << "the sidebar's name";
+
+        const CloudSyncIndicator indicator = cloudSyncIndicator(source);
+        EXPECT_EQ(indicator.label, page);
+        EXPECT_EQ(indicator.toolbarHelp, page + QStringLiteral(": Offline"));
+        EXPECT_EQ(indicator.homeLineText, page + QStringLiteral(": Offline"));
+        EXPECT_EQ(indicator.homeLineHelp, QStringLiteral("Open ") + page);
+
+        // The questions the page asks name it the same way.
+        model->requestTurnOff();
+        const std::optional<CloudSyncConfirmation> asked = model->confirmation();
+        ASSERT_TRUE(asked.has_value());
+        EXPECT_EQ(asked->title, QStringLiteral("Turn Off ") + page + QLatin1Char('?'));
+        if (c.title == QLatin1String("Folder Sync")) {
+            for (const QString& text : {indicator.label, indicator.toolbarHelp, indicator.homeLineText,
+                                        indicator.homeLineHelp, asked->title})
+                EXPECT_FALSE(text.contains(QStringLiteral("iCloud"))) << text.toStdString();
+        }
         model->cancelConfirmation(asked->kind);
     }
 }

@@ -14,6 +14,7 @@
 #include "ui/page_buttons.h"
 #include "views/sync/cloud_sync_alerts.h"
 #include "views/sync/cloud_sync_home_line.h"
+#include "views/sync/cloud_sync_pane_model.h"
 #include "views/sync/cloud_sync_texts.h"
 #include "views/sync/cloud_sync_toolbar_button.h"
 
@@ -74,6 +75,45 @@ TEST_F(CloudSyncWidgetsTest, TheToolbarButtonIsAmberOnAttentionAndItsHelpIsTheSt
         // The title too.
         EXPECT_EQ(button.palette().color(QPalette::ButtonText), button.symbolColor());
         EXPECT_EQ(button.toolTip(), c.help);
+    }
+}
+
+// The button and the line follow a change of service at once, and name it
+// as the page they open does; with no backend set the engine syncs through
+// the folder.
+TEST_F(CloudSyncWidgetsTest, TheButtonAndHomesLineNameTheServiceAsThePageDoes)
+{
+    CloudSyncToolbarButton button(source);
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* line = new CloudSyncHomeLine(source, [] {}, &host);
+    column->addWidget(line);
+    host.show();
+    CloudSyncPaneModel page(source, store);
+
+    source.enabled = true;
+    source.statusValue = SyncStatus::paused(SyncPauseReason::otherDatabase);
+    source.text = QStringLiteral("Paused");
+    struct Case {
+        const char* what;
+        QString backend;
+        QString title;
+    } cases[] = {
+        {"iCloud", QStringLiteral("cloudkit"), QStringLiteral("iCloud Sync")},
+        {"no backend set", QString(), QStringLiteral("Folder Sync")},
+        {"back to iCloud", QStringLiteral("cloudkit"), QStringLiteral("iCloud Sync")},
+        {"the folder", QStringLiteral("folder"), QStringLiteral("Folder Sync")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        source.settings.backend = c.backend;
+        source.emitChanged();
+        EXPECT_EQ(page.header().title, c.title);
+        EXPECT_EQ(button.text(), c.title);
+        EXPECT_EQ(button.accessibleName(), c.title);
+        EXPECT_EQ(button.toolTip(), c.title + QStringLiteral(": Paused"));
+        EXPECT_EQ(line->textLabel()->text(), c.title + QStringLiteral(": Paused"));
+        EXPECT_EQ(line->button()->toolTip(), QStringLiteral("Open ") + c.title);
     }
 }
 
