@@ -2,10 +2,10 @@
 
 // The texts of the sync page, its questions and the toolbar and Home
 // indicator that change with the service the data syncs through. Each
-// service has one table of them, so the shared folder's texts all name the
-// folder and iCloud's all name iCloud, and nothing outside this file picks
-// between the two. A new text that differs by service: a field here and one
-// line in each service's table in the .cpp.
+// service has one table of them, read together in the .cpp, so the shared
+// folder's texts all name the folder and iCloud's all name iCloud. A new
+// text that differs by service: a field here and one line in each service's
+// table.
 //
 // Also here: the texts of a held deletion, which the page's card and the
 // alert over the main window share.
