@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
+#include "ui/field_text.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
 #include "views/training/common/practice_pickers.h"
@@ -53,15 +54,6 @@ QToolButton* minusButton(QWidget* parent)
 QIcon plusIcon(QWidget* parent)
 {
     return kit::symbol(QStringLiteral("plus"), parent->palette().color(QPalette::ButtonText));
-}
-
-void showText(QLineEdit* field, const QString& text)
-{
-    // Rewriting a field's equal text would move its caret.
-    if (field->text() == text)
-        return;
-    const QSignalBlocker block(field);
-    field->setText(text);
 }
 
 void showDay(QDateEdit* picker, const QDateTime& moment)
@@ -134,7 +126,7 @@ BlackoutRow blackoutRow(QObject* context, const SeasonSetupFormModel& model, con
 template <typename Blackout>
 void showBlackout(const BlackoutRow& row, const Blackout& blackout)
 {
-    showText(row.reason, blackout.reason);
+    showStoredText(row.reason, blackout.reason);
     showDay(row.start, blackout.startDate);
     showDay(row.end, blackout.endDate);
 }
@@ -222,7 +214,7 @@ void SeasonMeetsSection::refresh()
     });
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const Row& r = m_rows[i];
-        showText(r.name, meets[i].name);
+        showStoredText(r.name, meets[i].name);
         showDay(r.date, meets[i].date);
         const QSignalBlocker block(r.championship);
         r.championship->setChecked(meets[i].isChampionshipMeet);
