@@ -150,14 +150,11 @@ using namespace season_setup_sections;
 // ----- meets -------------------------------------------------------------------------------
 
 SeasonMeetsSection::SeasonMeetsSection(SeasonSetupFormModel& model, double zoom, QWidget* parent)
-    : RecordRowsSection(model, zoom, parent)
+    : RecordRowsSection(model, zoom, QStringLiteral("seasonMeetsSection"), parent)
 {
-    setObjectName(QStringLiteral("seasonMeetsSection"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout = new QVBoxLayout;
+    QVBoxLayout* column = m_column;
+    addRowsLayout();
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_rowsLayout);
     auto* buttons = new QHBoxLayout;
     m_add = new QPushButton(plusIcon(this), localized(QStringLiteral("Add meet")), this);
     m_add->setObjectName(QStringLiteral("addMeetButton"));
@@ -397,11 +394,9 @@ void TwoADaySection::refresh()
 // ----- days off ----------------------------------------------------------------------------
 
 DaysOffSection::DaysOffSection(SeasonSetupFormModel& model, double zoom, QWidget* parent)
-    : RecordRowsSection(model, zoom, parent)
+    : RecordRowsSection(model, zoom, QStringLiteral("daysOffSection"), parent)
 {
-    setObjectName(QStringLiteral("daysOffSection"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = m_column;
     auto* spacingRow = new QHBoxLayout;
     auto* spacingLabel = new QLabel(localized(QStringLiteral("Rest spacing")), this);
     m_spacing = new QComboBox(this);
@@ -416,8 +411,7 @@ DaysOffSection::DaysOffSection(SeasonSetupFormModel& model, double zoom, QWidget
     spacingRow->addWidget(m_spacing);
     spacingRow->addStretch(1);
     column->addLayout(spacingRow);
-    m_rowsLayout = new QVBoxLayout;
-    column->addLayout(m_rowsLayout);
+    addRowsLayout();
     auto* addRow = new QHBoxLayout;
     m_add = new QPushButton(plusIcon(this), localized(QStringLiteral("Add days off")), this);
     m_add->setObjectName(QStringLiteral("addDaysOffButton"));
@@ -455,13 +449,10 @@ void DaysOffSection::refresh()
 // ----- equipment blackouts -----------------------------------------------------------------
 
 EquipmentBlackoutsSection::EquipmentBlackoutsSection(SeasonSetupFormModel& model, double zoom, QWidget* parent)
-    : RecordRowsSection(model, zoom, parent)
+    : RecordRowsSection(model, zoom, QStringLiteral("equipmentBlackoutsSection"), parent)
 {
-    setObjectName(QStringLiteral("equipmentBlackoutsSection"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout = new QVBoxLayout;
-    column->addLayout(m_rowsLayout);
+    QVBoxLayout* column = m_column;
+    addRowsLayout();
     auto* addRow = new QHBoxLayout;
     m_add = new QPushButton(plusIcon(this), localized(QStringLiteral("Add equipment blackout")), this);
     m_add->setObjectName(QStringLiteral("addEquipmentBlackoutButton"));

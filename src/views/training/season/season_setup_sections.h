@@ -45,9 +45,19 @@ public:
     QPushButton* addButton() const { return m_add; }
 
 protected:
-    RecordRowsSection(SeasonSetupFormModel& model, double zoom, QWidget* parent)
-        : QWidget(parent), m_model(model), m_zoom(zoom)
+    // The section named `name`, its column without margins of its own.
+    RecordRowsSection(SeasonSetupFormModel& model, double zoom, const QString& name, QWidget* parent)
+        : QWidget(parent), m_model(model), m_zoom(zoom), m_column(new QVBoxLayout(this))
     {
+        setObjectName(name);
+        m_column->setContentsMargins(0, 0, 0, 0);
+    }
+
+    // Puts the rows' layout next in the column.
+    void addRowsLayout()
+    {
+        m_rowsLayout = new QVBoxLayout;
+        m_column->addLayout(m_rowsLayout);
     }
 
     // Rows for `records` (each with an `id`) when they are not the ones
@@ -80,6 +90,7 @@ protected:
 
     SeasonSetupFormModel& m_model;
     double m_zoom;
+    QVBoxLayout* m_column;
     QVBoxLayout* m_rowsLayout = nullptr;
     std::vector<Row> m_rows;
     std::vector<QWidget*> m_rowWidgets;
