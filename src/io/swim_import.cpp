@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/json_coding.h"
+#include "model/round_titles.h"
 #include "model/swim_time.h"
 
 #include <algorithm>
@@ -145,18 +146,6 @@ SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, co
     if (carried.exhibition)
         merged.isExhibition = incoming.isExhibition;
     return merged;
-}
-
-QString roundWord(Round round)
-{
-    switch (round) {
-    case Round::prelim: return QStringLiteral("prelim");
-    case Round::semi: return QStringLiteral("semifinal");
-    case Round::swimOff: return QStringLiteral("swim-off");
-    case Round::timeTrial: return QStringLiteral("time trial");
-    case Round::final: break;
-    }
-    return QStringLiteral("final");
 }
 
 QString whoSwam(const SwimResult& swim, const TeamDatabase& db)

@@ -14,4 +14,16 @@ QString roundPluralTitle(Round round)
     return QStringLiteral("Time Trial");
 }
 
+QString roundWord(Round round)
+{
+    switch (round) {
+    case Round::prelim: return QStringLiteral("prelim");
+    case Round::semi: return QStringLiteral("semifinal");
+    case Round::swimOff: return QStringLiteral("swim-off");
+    case Round::timeTrial: return QStringLiteral("time trial");
+    case Round::final: break;
+    }
+    return QStringLiteral("final");
+}
+
 } // namespace qvl

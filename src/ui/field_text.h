@@ -13,4 +13,9 @@ namespace qvl {
 
 void setFieldText(QLineEdit* field, const QString& text);
 
+// Shows a stored text in a field without a change signal. A field that
+// already holds the text is left alone: writing it again would move the
+// caret of the coach typing in it.
+void showStoredText(QLineEdit* field, const QString& text);
+
 } // namespace qvl

@@ -33,10 +33,20 @@ QVBoxLayout* ListPageEditor::scrollingColumn(double zoom)
     return column;
 }
 
-ListPageFrame::ListPageFrame(Setup setup, Look look, ListPageModel& model, QWidget* parent)
-    : ListInspectorPage(std::move(setup), parent), m_look(std::move(look)), m_model(model)
+ListPageFrame::ListPageFrame(Setup setup, Look look, ListPageModel& model, QWidget* parent, Plugs plugs)
+    : ListInspectorPage(std::move(setup), parent), m_look(std::move(look)), m_plugs(std::move(plugs)), m_model(model)
 {
     installKitSymbols();
+}
+
+QList<ListInspectorPage::Row> ListPageFrame::rows() const
+{
+    return m_plugs.rows ? m_plugs.rows() : QList<Row>();
+}
+
+ListPageEditor* ListPageFrame::makeEditor(const QUuid& id, QWidget* holder)
+{
+    return m_plugs.makeEditor ? m_plugs.makeEditor(id, zoom(), holder) : nullptr;
 }
 
 void ListPageFrame::start()

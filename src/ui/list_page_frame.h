@@ -15,6 +15,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QToolButton;
 
 namespace qvl {
@@ -73,15 +75,22 @@ protected:
         bool duplicateButton = true;
     };
 
+    // What a page may plug into the frame instead of overriding `rows` and
+    // `makeEditor`.
+    struct Plugs {
+        std::function<QList<Row>()> rows;
+        std::function<ListPageEditor*(const QUuid& id, double zoom, QWidget* holder)> makeEditor;
+    };
+
     // `model` is the subclass's and need not be built yet: the frame uses it
     // from `start` on.
-    ListPageFrame(Setup setup, Look look, ListPageModel& model, QWidget* parent);
+    ListPageFrame(Setup setup, Look look, ListPageModel& model, QWidget* parent, Plugs plugs = {});
     // Asks before deletes, follows the model and the store, and builds the
     // page: the subclass calls it last in its constructor.
     void start();
 
-    // The list's rows, in order.
-    virtual QList<Row> rows() const = 0;
+    // The list's rows, in order; the plugged ones unless overridden.
+    virtual QList<Row> rows() const;
     // The rows of `records` (each with an `id`), in their order, with the
     // page model's title and detail texts: what most pages list.
     template <typename Records, typename Record>
@@ -94,8 +103,25 @@ protected:
             rows.append({record.id, title(record), detail(record)});
         return rows;
     }
-    // The editor of `id`, made in `holder`.
-    virtual ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) = 0;
+    // The rows of `(model.*records)()` with the model's `rowTitle` and
+    // `rowDetail`. The model is read only when the rows are asked for.
+    template <typename Model, typename Records>
+    static std::function<QList<Row>()> recordRowsOf(const Model& model, Records (Model::*records)() const)
+    {
+        return [&model, records] { return recordRows((model.*records)(), &Model::rowTitle, &Model::rowDetail); };
+    }
+    // The plugs of a page that lists `(model.*records)()` and edits one
+    // record in an `Editor(store, id, zoom, holder)`.
+    template <typename Editor, typename Model, typename Records>
+    static Plugs recordPlugs(Model& model, Records (Model::*records)() const)
+    {
+        return {recordRowsOf(model, records), [&model](const QUuid& id, double zoom, QWidget* holder) {
+                    return static_cast<ListPageEditor*>(new Editor(model.store(), id, zoom, holder));
+                }};
+    }
+    // The editor of `id`, made in `holder`; the plugged one unless
+    // overridden.
+    virtual ListPageEditor* makeEditor(const QUuid& id, QWidget* holder);
     // The editor shown, if any.
     ListPageEditor* shownEditor() const { return m_editor; }
     // What the page adds: buttons right after the frame's, buttons at the
@@ -121,6 +147,7 @@ protected:
 
 private:
     Look m_look;
+    Plugs m_plugs;
     ListPageModel& m_model;
     SearchField* m_search = nullptr;
     QToolButton* m_add = nullptr;

@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace qvl {
@@ -68,18 +70,38 @@ void TablePageFrame::changeEvent(QEvent* event)
         m_rebuildLater.schedule();
 }
 
-void SideListDelegate::paintFace(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void SideListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem face = option;
     initStyleOption(&face, index);
     face.text.clear();
     if (QStyle* style = option.widget ? option.widget->style() : nullptr)
         style->drawControl(QStyle::CE_ItemViewItem, &face, painter, option.widget);
+    painter->save();
+    m_paintTexts(painter, SideListCell{option, index, bool(option.state & QStyle::State_Selected), m_zoom});
+    painter->restore();
 }
 
-int SideListDelegate::px(double points) const
+QSize SideListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    return kit::zoomedPixels(points, m_zoom);
+    Q_UNUSED(option);
+    Q_UNUSED(index);
+    return {kit::zoomedPixels(m_width, m_zoom), m_rowHeight(m_zoom)};
+}
+
+int SideListCell::px(double points) const
+{
+    return kit::zoomedPixels(points, zoom);
+}
+
+QColor SideListCell::textColor() const
+{
+    return option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+}
+
+QColor SideListCell::secondaryColor() const
+{
+    return selected ? option.palette.color(QPalette::HighlightedText) : kit::secondaryText(option.palette);
 }
 
 } // namespace qvl

@@ -53,20 +53,42 @@ private:
     CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
 };
 
-// The rows of a side list, drawn by hand at a zoom: the subclass paints the
-// texts over the item's face.
-class SideListDelegate : public QStyledItemDelegate {
-public:
-    SideListDelegate(double zoom, QObject* parent) : QStyledItemDelegate(parent), m_zoom(zoom) { }
+// A row of a side list as it is painted: where, which item, and whether it
+// is selected, at the page's zoom.
+struct SideListCell {
+    const QStyleOptionViewItem& option;
+    const QModelIndex& index;
+    bool selected;
+    double zoom;
 
-protected:
-    // The item's background, selection and focus, without its text.
-    void paintFace(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     int px(double points) const;
-    double zoom() const { return m_zoom; }
+    // The pens of the row's main text and of its secondary text.
+    QColor textColor() const;
+    QColor secondaryColor() const;
+};
+
+// The rows of a side list, drawn by hand at a zoom: the item's face (its
+// background, selection and focus), then the page's texts over it, painted
+// by `paintTexts` in a saved painter; each row `width` points wide and
+// `rowHeight(zoom)` pixels high.
+class SideListDelegate final : public QStyledItemDelegate {
+public:
+    using PaintTexts = void (*)(QPainter* painter, const SideListCell& cell);
+    using RowHeight = int (*)(double zoom);
+
+    SideListDelegate(double zoom, double width, RowHeight rowHeight, PaintTexts paintTexts, QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), m_zoom(zoom), m_width(width), m_rowHeight(rowHeight), m_paintTexts(paintTexts)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     double m_zoom;
+    double m_width;
+    RowHeight m_rowHeight;
+    PaintTexts m_paintTexts;
 };
 
 } // namespace qvl

@@ -10,6 +10,8 @@
 #include "reports/builders/standards_reports.h"
 #include "reports/builders/training_reports.h"
 
+#include <utility>
+
 namespace qvl {
 
 namespace {
@@ -228,6 +230,22 @@ const Row kExtraRows[] = {
      "Facility setup, lane assignments and each practice group with its athletes and split days.", static_cast<HTMLReport (*)(const ReportContext&)>(&practiceGroupsReport)},
 };
 
+// Which option of a spec each bit of a row's needs sets.
+constexpr std::pair<unsigned, bool ReportSpec::*> kNeedFields[] = {
+    {need::meet, &ReportSpec::needsMeet},
+    {need::course, &ReportSpec::needsCourse},
+    {need::standard, &ReportSpec::needsStandard},
+    {need::recordSet, &ReportSpec::needsRecordSet},
+    {need::event, &ReportSpec::needsEvent},
+    {need::topN, &ReportSpec::needsTopN},
+    {need::pointsTable, &ReportSpec::needsPointsTable},
+    {need::opponents, &ReportSpec::needsOpponents},
+    {need::dates, &ReportSpec::needsDates},
+    {need::scoring, &ReportSpec::needsScoring},
+    {need::designator, &ReportSpec::needsDesignator},
+    {need::distance, &ReportSpec::needsDistance},
+};
+
 ReportSpec specOf(const Row& row)
 {
     ReportSpec spec;
@@ -235,18 +253,8 @@ ReportSpec specOf(const Row& row)
     spec.name = QString::fromUtf8(row.name);
     spec.group = QString::fromUtf8(row.group);
     spec.description = QString::fromUtf8(row.description);
-    spec.needsMeet = (row.needs & need::meet) != 0;
-    spec.needsCourse = (row.needs & need::course) != 0;
-    spec.needsStandard = (row.needs & need::standard) != 0;
-    spec.needsRecordSet = (row.needs & need::recordSet) != 0;
-    spec.needsEvent = (row.needs & need::event) != 0;
-    spec.needsTopN = (row.needs & need::topN) != 0;
-    spec.needsPointsTable = (row.needs & need::pointsTable) != 0;
-    spec.needsOpponents = (row.needs & need::opponents) != 0;
-    spec.needsDates = (row.needs & need::dates) != 0;
-    spec.needsScoring = (row.needs & need::scoring) != 0;
-    spec.needsDesignator = (row.needs & need::designator) != 0;
-    spec.needsDistance = (row.needs & need::distance) != 0;
+    for (const auto& [bit, field] : kNeedFields)
+        spec.*field = (row.needs & bit) != 0;
     if (row.build)
         spec.build = row.build;
     return spec;

@@ -10,476 +10,192 @@ namespace {
 
 using K = ReportColumnKind;
 
-struct Entry {
+// One column, option or section a report offers; shown unless `off`.
+struct Column {
     const char16_t* key;
     const char16_t* label;
-    bool defaultOn;
-    K kind;
+    K kind = K::column;
+    bool defaultOn = true;
+
+    // The same one, hidden until the user shows it.
+    constexpr Column off() const { return {key, label, kind, false}; }
 };
+
+// What several reports offer under the same key and label.
+namespace col {
+constexpr Column age{u"Age", u"Age"};
+constexpr Column athlete{u"Athlete", u"Athlete"};
+constexpr Column athleteEmail{u"Athlete Email", u"Athlete email"};
+constexpr Column athleteRelay{u"Athlete / Relay", u"Athlete / Relay"};
+constexpr Column attendancePercent{u"%", u"Attendance %"};
+constexpr Column best{u"Best", u"Best time"};
+constexpr Column bestMark{u"Best mark", u"Lifetime best ★", K::detail};
+constexpr Column birth{u"Birth", u"Birth date"};
+constexpr Column cell{u"Cell", u"Cell"};
+constexpr Column changeFromPrevious{u"Δ prev", u"Time change vs previous best"};
+constexpr Column course{u"Course", u"Course"};
+constexpr Column cutTime{u"Cut time", u"Cut time"};
+constexpr Column date{u"Date", u"Date"};
+constexpr Column dq{u"DQ", u"DQs"};
+constexpr Column email{u"Email", u"Email"};
+constexpr Column entryTime{u"Entry time", u"Seed time"};
+constexpr Column event{u"Event", u"Event"};
+constexpr Column flags{u"Flags", u"Exhibition / alternate / bonus flags"};
+constexpr Column flagsDetail{u"Flags", u"Exhibition / alternate / bonus flags", K::detail};
+constexpr Column gap{u"Gap", u"Gap"};
+constexpr Column gender{u"G", u"Gender"};
+constexpr Column group{u"Group", u"Group"};
+constexpr Column heat{u"Heat", u"Heat"};
+constexpr Column heatLane{u"Heat/Lane", u"Heat & lane"};
+constexpr Column heatLaneShort{u"H/L", u"Heat & lane"};
+constexpr Column indSwims{u"Ind swims", u"Individual swims"};
+constexpr Column lane{u"Lane", u"Lane"};
+constexpr Column leg{u"Leg", u"Relay lead-off mark"};
+constexpr Column lifetimeBest{u"Best", u"Lifetime best mark"};
+constexpr Column medleyStrokes{u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", K::detail};
+constexpr Column meet{u"Meet", u"Meet"};
+constexpr Column meets{u"Meets", u"Meets"};
+constexpr Column name{u"Name", u"Name"};
+constexpr Column parentGuardian{u"Parent / Guardian", u"Parent / guardian"};
+constexpr Column phone{u"Phone", u"Phone"};
+constexpr Column place{u"Pl", u"Place"};
+constexpr Column points{u"Points", u"Points"};
+constexpr Column pointsShort{u"Pts", u"Points"};
+constexpr Column proofOfTime{u"Proof of time", u"Proof of time"};
+constexpr Column rank{u"#", u"Rank"};
+constexpr Column reaction{u"Reaction", u"Reaction time"};
+constexpr Column regId{u"Reg ID", u"Registration ID"};
+constexpr Column relayLegs{u"Relay legs", u"Relay legs"};
+constexpr Column relayLegsDetail{u"Relay legs", u"Relay legs", K::detail};
+constexpr Column relaySwimmers{u"Relay swimmers", u"Relay swimmers", K::detail};
+constexpr Column round{u"Round", u"Round"};
+constexpr Column schoolYear{u"Yr", u"School year"};
+constexpr Column seed{u"Seed", u"Seed time"};
+constexpr Column splits{u"Splits", u"Splits"};
+constexpr Column standard{u"Std", u"Standard achieved"};
+constexpr Column swimmers{u"Swimmers", u"Relay swimmers"};
+constexpr Column team{u"Team", u"Team"};
+constexpr Column teamScores{u"Team scores", u"Team scores", K::section};
+constexpr Column time{u"Time", u"Time"};
+constexpr Column timeChange{u"Δ", u"Time change"};
+constexpr Column total{u"Total", u"Total"};
+} // namespace col
 
 struct Report {
     const char16_t* id;
-    std::vector<Entry> entries;
+    std::vector<Column> columns;
 };
 
 QHash<QString, QList<ReportColumn>> buildCatalog()
 {
     const std::vector<Report> reports{
-        {u"athletes", {
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"G", u"Gender", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Birth", u"Birth date", true, K::column},
-            {u"Team", u"Team", true, K::column},
-            {u"Group", u"Group", true, K::column},
-            {u"Sub", u"Subgroup", true, K::column},
-            {u"Yr", u"School year", true, K::column},
-            {u"Reg ID", u"Registration ID", true, K::column},
-            {u"Status", u"Inactive flag", true, K::column},
-            {u"Athlete Email", u"Athlete email", false, K::column},
-            {u"Parent / Guardian", u"Parent / guardian", false, K::column},
-            {u"Cell", u"Parent cell", false, K::column},
-            {u"Email", u"Parent email", false, K::column},
-        }},
-        {u"registration", {
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Birth", u"Birth date", true, K::column},
-            {u"Reg ID", u"Registration ID", true, K::column},
-            {u"Status", u"Registration status", true, K::column},
-            {u"Mail To", u"Mail to", true, K::column},
-            {u"Address", u"Address", true, K::column},
-            {u"City/State/Zip", u"City / state / ZIP", true, K::column},
-            {u"Phone", u"Phone", true, K::column},
-            {u"Cell", u"Cell", true, K::column},
-            {u"Email", u"Email", true, K::column},
-            {u"Athlete Email", u"Athlete email", true, K::column},
-        }},
-        {u"zp.birthdays", {
-            {u"Day", u"Day", true, K::column},
-            {u"Name", u"Name", true, K::column},
-            {u"Team", u"Team", true, K::column},
-            {u"Group", u"Group", true, K::column},
-            {u"DOB", u"Birth date", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Turns", u"Age they turn", true, K::column},
-        }},
-        {u"zp.rosterContacts", {
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"G", u"Gender", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Yr", u"School year", true, K::column},
-            {u"Parent / Guardian", u"Parent / guardian", true, K::column},
-            {u"Cell", u"Cell", true, K::column},
-            {u"Phone", u"Phone", true, K::column},
-            {u"Email", u"Email", true, K::column},
-            {u"Athlete email", u"Athlete email", true, K::column},
-            {u"Emergency", u"Emergency contact", true, K::column},
-        }},
-        {u"meets", {
-            {u"Meet", u"Meet", true, K::column},
-            {u"Dates", u"Dates", true, K::column},
-            {u"Course", u"Course", true, K::column},
-            {u"Location", u"Location", true, K::column},
-            {u"City", u"City", true, K::column},
-            {u"Type", u"Meet type", true, K::column},
-            {u"Entry events", u"Entry events", true, K::column},
-            {u"Result events", u"Result events", true, K::column},
-            {u"Results", u"Result count", true, K::column},
-        }},
-        {u"topTimesName", {
-            {u"Event", u"Event", true, K::column},
-            {u"Time", u"Time", true, K::column},
-            {u"Std", u"Standard achieved", true, K::column},
-            {u"Leg", u"Relay lead-off mark", true, K::column},
-            {u"Meet", u"Meet", true, K::column},
-            {u"Date", u"Date", true, K::column},
-            {u"Splits", u"Splits", false, K::column},
-        }},
-        {u"topTimesEvent", {
-            {u"#", u"Rank", true, K::column},
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Team", u"Team", false, K::column},
-            {u"Time", u"Time", true, K::column},
-            {u"Std", u"Standard achieved", true, K::column},
-            {u"Meet", u"Meet", true, K::column},
-            {u"Date", u"Date", true, K::column},
-            {u"Splits", u"Splits", false, K::column},
-            {u"Swimmers", u"Relay swimmers", true, K::column},
-            {u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", true, K::detail},
-        }},
-        {u"topTimesSheet", {
-            {u"Age", u"Age", true, K::column},
-            {u"Team", u"Team", false, K::column},
-            {u"Group", u"Group", false, K::column},
-        }},
-        {u"seasonSheet", {
-            {u"Best", u"Best time", true, K::column},
-        }},
-        {u"improvement", {
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"Age", u"Age", false, K::column},
-            {u"Team", u"Team", false, K::column},
-            {u"Event", u"Event", true, K::column},
-            {u"Round", u"Round", true, K::column},
-            {u"Time", u"Time", true, K::column},
-            {u"Prev Best", u"Previous best", true, K::column},
-            {u"Δ", u"Time change", true, K::column},
-            {u"Best", u"Lifetime best mark", true, K::column},
-        }},
-        {u"highPoint", {
-            {u"#", u"Rank", true, K::column},
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Team", u"Team", false, K::column},
-            {u"Points", u"Points", true, K::column},
-            {u"Ind swims", u"Individual swims", true, K::column},
-            {u"Relay legs", u"Relay legs", true, K::column},
-            {u"Relay points", u"Relay points (split among the four legs)", true, K::detail},
-        }},
-        {u"powerPoints", {
-            {u"#", u"Rank", true, K::column},
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Team", u"Team", false, K::column},
-            {u"Event", u"Event", true, K::column},
-            {u"Time", u"Time", true, K::column},
-            {u"Points", u"Points", true, K::column},
-            {u"Meet", u"Meet", false, K::column},
-            {u"Date", u"Date", false, K::column},
-        }},
-        {u"recordMatch", {
-            {u"Event", u"Event", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"G", u"Gender", true, K::column},
-            {u"New time", u"New time", true, K::column},
-            {u"Athlete / Relay", u"Athlete / Relay", true, K::column},
-            {u"Meet", u"Meet", true, K::column},
-            {u"Old record", u"Old record", true, K::column},
-            {u"Holder", u"Old record holder", true, K::column},
-            {u"Status", u"NEW / TIE", true, K::column},
-        }},
-        {u"records", {
-            {u"Age", u"Age", true, K::column},
-            {u"Event", u"Event", true, K::column},
-            {u"Time", u"Time", true, K::column},
-            {u"Holder", u"Holder", true, K::column},
-            {u"Team", u"Team", true, K::column},
-            {u"Date", u"Date", true, K::column},
-            {u"Meet", u"Meet", true, K::column},
-            {u"Leg", u"Relay lead-off mark", true, K::column},
-        }},
-        {u"goals", {
-            {u"Event", u"Event", true, K::column},
-            {u"Course", u"Course", true, K::column},
-            {u"Goal", u"Goal", true, K::column},
-            {u"Current Best", u"Current best", true, K::column},
-            {u"Gap", u"Gap", true, K::column},
-        }},
-        {u"zp.bestTimesAthlete", {
-            {u"Event", u"Event", true, K::column},
-            {u"Best", u"Best time", true, K::column},
-            {u"Std", u"Standard achieved", true, K::column},
-            {u"Meet", u"Meet", true, K::column},
-            {u"Date", u"Date", true, K::column},
-            {u"Prev best", u"Previous best", true, K::column},
-            {u"Δ", u"Time change", true, K::column},
-            {u"Swims", u"Number of swims", true, K::column},
-        }},
-        {u"zp.cutsAchieved", {
-            {u"Event", u"Event", true, K::column},
-            {u"Course", u"Course", true, K::column},
-            {u"Best", u"Best time", true, K::column},
-            {u"Cut", u"Cut", true, K::column},
-            {u"Cut time", u"Cut time", true, K::column},
-            {u"Meet", u"Meet", true, K::column},
-            {u"Date", u"Date", true, K::column},
-            {u"Next cut", u"Next cut (gap)", true, K::column},
-            {u"Gap", u"Gap", true, K::column},
-            {u"Close", u"Within 3% of a cut", true, K::section},
-        }},
-        {u"zp.seasonSummary", {
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Meets", u"Meets", true, K::column},
-            {u"Ind swims", u"Individual swims", true, K::column},
-            {u"Relay legs", u"Relay legs", true, K::column},
-            {u"PBs", u"Personal bests", true, K::column},
-            {u"First swims", u"First swims", true, K::column},
-            {u"Time dropped", u"Time dropped", true, K::column},
-            {u"DQ", u"DQs", true, K::column},
-            {u"Points", u"Points", true, K::column},
-        }},
-        {u"eligibility", {
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Best time", u"Best time", true, K::column},
-            {u"Status", u"Below-cut warning", true, K::column},
-        }},
-        {u"entriesEvent", {
-            {u"#", u"Seed rank", false, K::column},
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Team", u"Team", false, K::column},
-            {u"Birth", u"Birth date", false, K::column},
-            {u"Reg ID", u"Registration ID", false, K::column},
-            {u"Entry time", u"Seed time", true, K::column},
-            {u"Proof of time", u"Proof of time", true, K::column},
-            {u"Heat/Lane", u"Heat & lane", true, K::column},
-            {u"Flags", u"Exhibition / alternate / bonus flags", true, K::column},
-            {u"Relay swimmers", u"Relay swimmers", true, K::detail},
-            {u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", true, K::detail},
-            {u"Summary", u"Totals line", true, K::section},
-            {u"Statement", u"Official statement & signature", true, K::section},
-        }},
-        {u"entriesName", {
-            {u"Event", u"Event", true, K::column},
-            {u"Entry time", u"Seed time", true, K::column},
-            {u"Proof of time", u"Proof of time", true, K::column},
-            {u"Heat/Lane", u"Heat & lane", false, K::column},
-            {u"Flags", u"Exhibition / alternate / bonus flags", true, K::column},
-            {u"Relay legs", u"Relay legs", true, K::detail},
-        }},
-        {u"fees", {
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"Entries", u"Entries", true, K::column},
-            {u"Event fees", u"Event fees", true, K::column},
-            {u"Surcharge", u"Surcharge", true, K::column},
-            {u"Total", u"Total", true, K::column},
-            {u"Totals", u"Totals block", true, K::section},
-        }},
-        {u"dualLineup", {
-            {u"Heat", u"Heat", true, K::column},
-            {u"Lane", u"Lane", true, K::column},
-            {u"Swimmer / Relay", u"Swimmer / Relay", true, K::column},
-            {u"Age", u"Age", false, K::column},
-            {u"Team", u"Team", false, K::column},
-            {u"Entry time", u"Seed time", true, K::column},
-            {u"Flags", u"Exhibition / alternate / bonus flags", true, K::column},
-            {u"Relay swimmers", u"Relay swimmers", true, K::detail},
-            {u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", true, K::detail},
-        }},
-        {u"zp.psychSheet", {
-            {u"#", u"Rank", true, K::column},
-            {u"Name", u"Name", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Team", u"Team", true, K::column},
-            {u"Seed", u"Seed time", true, K::column},
-            {u"Proof of time", u"Proof of time", false, K::column},
-            {u"H/L", u"Heat & lane", true, K::column},
-            {u"Swimmers", u"Relay swimmers", true, K::column},
-            {u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", true, K::detail},
-            {u"Flags", u"Exhibition / alternate / bonus flags", true, K::detail},
-        }},
-        {u"zp.entriesHeatLane", {
-            {u"#", u"Rank", true, K::column},
-            {u"Name", u"Name", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Team", u"Team", true, K::column},
-            {u"Heat", u"Heat", true, K::column},
-            {u"Lane", u"Lane", true, K::column},
-            {u"Seed", u"Seed time", true, K::column},
-            {u"Relay swimmers", u"Relay swimmers", true, K::detail},
-            {u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", true, K::detail},
-            {u"Flags", u"Exhibition / alternate / bonus flags", true, K::detail},
-        }},
-        {u"zp.entryTotals", {
-            {u"#", u"Rank", true, K::column},
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"G", u"Gender", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Ind", u"Individual entries", true, K::column},
-            {u"Bonus", u"Bonus entries", true, K::column},
-            {u"Relay", u"Relay entries", true, K::column},
-            {u"Total", u"Total", true, K::column},
-            {u"Open", u"Open slots", true, K::column},
-            {u"Per event", u"Entries per event", true, K::section},
-            {u"Over only", u"Only athletes over a limit", false, K::option},
-        }},
-        {u"zp.relayLegs", {
-            {u"Leg", u"Leg", true, K::column},
-            {u"Stroke", u"Stroke", true, K::column},
-            {u"Swimmer", u"Swimmer", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Best", u"Best leg time", true, K::column},
-            {u"Split", u"Split box", true, K::column},
-            {u"Takeoff", u"Takeoff box", true, K::column},
-        }},
-        {u"zp.seedVsSwum", {
-            {u"Athlete / Relay", u"Athlete / Relay", true, K::column},
-            {u"Event", u"Event", true, K::column},
-            {u"Round", u"Round", true, K::column},
-            {u"Seed", u"Seed time", true, K::column},
-            {u"Swum", u"Time swum", true, K::column},
-            {u"Δ", u"Time change", true, K::column},
-            {u"%", u"Change %", true, K::column},
-            {u"Summary", u"Summary", true, K::section},
-        }},
-        {u"resultsEvent", {
-            {u"Pl", u"Place", true, K::column},
-            {u"Name", u"Name", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Team", u"Team", true, K::column},
-            {u"Seed", u"Seed time", false, K::column},
-            {u"Time", u"Time / points", true, K::column},
-            {u"Pts", u"Points", true, K::column},
-            {u"H/L", u"Heat & lane", true, K::column},
-            {u"Reaction", u"Reaction time", false, K::column},
-            {u"Δ prev", u"Time change vs previous best", false, K::column},
-            {u"Splits", u"Splits", false, K::column},
-            {u"Relay swimmers", u"Relay swimmers", true, K::detail},
-            {u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", true, K::detail},
-            {u"Best mark", u"Lifetime best ★", true, K::detail},
-        }},
-        {u"resultsName", {
-            {u"Event", u"Event", true, K::column},
-            {u"Round", u"Round", true, K::column},
-            {u"Seed", u"Seed time", false, K::column},
-            {u"Time", u"Time", true, K::column},
-            {u"Pl", u"Place", true, K::column},
-            {u"Pts", u"Points", true, K::column},
-            {u"H/L", u"Heat & lane", false, K::column},
-            {u"Reaction", u"Reaction time", false, K::column},
-            {u"Δ prev", u"Time change vs previous best", true, K::column},
-            {u"Best", u"Lifetime best mark", true, K::column},
-            {u"Splits", u"Splits", false, K::column},
-            {u"Relay swims", u"Relay swims", true, K::detail},
-        }},
-        {u"noShows", {
-            {u"Athlete / Relay", u"Athlete / Relay", true, K::column},
-            {u"Event", u"Event", true, K::column},
-            {u"Round", u"Round", true, K::column},
-            {u"Status", u"Status", true, K::column},
-            {u"DQ code", u"DQ code", true, K::column},
-            {u"Notes", u"Notes", true, K::column},
-        }},
-        {u"splashes", {
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"Meets", u"Meets", true, K::column},
-            {u"Ind swims", u"Individual swims", true, K::column},
-            {u"Relay legs", u"Relay legs", true, K::column},
-            {u"NS", u"No-shows", true, K::column},
-            {u"DQ", u"DQs", true, K::column},
-            {u"Lifetime bests", u"Lifetime bests", true, K::column},
-        }},
-        {u"divingResults", {
-            {u"Pl", u"Place", true, K::column},
-            {u"Diver", u"Diver", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Team", u"Team", true, K::column},
-            {u"Dives", u"Each dive's score", true, K::detail},
-            {u"Total", u"Total", true, K::column},
-            {u"Pts", u"Points", true, K::column},
-        }},
-        {u"teamScores", {
-            {u"Firsts", u"First places", true, K::column},
-        }},
-        {u"zp.resultsScored", {
-            {u"Pl", u"Place", true, K::column},
-            {u"Name", u"Name", true, K::column},
-            {u"Age", u"Age", true, K::column},
-            {u"Team", u"Team", true, K::column},
-            {u"Seed", u"Seed time", false, K::column},
-            {u"Prelims", u"Prelims time", true, K::column},
-            {u"Time", u"Time / finals", true, K::column},
-            {u"H/L", u"Heat & lane", false, K::column},
-            {u"Reaction", u"Reaction time", false, K::column},
-            {u"Pts", u"Points", true, K::column},
-            {u"Splits", u"Splits (under the name)", false, K::detail},
-            {u"Relay swimmers", u"Relay swimmers", true, K::detail},
-            {u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", true, K::detail},
-            {u"Best mark", u"Lifetime best ★", true, K::detail},
-            {u"Running score", u"Running score after each event", true, K::section},
-            {u"Team scores", u"Team scores", true, K::section},
-        }},
-        {u"splitSheets", {
-            {u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", true, K::detail},
-        }},
-        {u"zp.entrySummary", {
-            {u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", true, K::detail},
-        }},
-        {u"zp.seasonResults", {
-            {u"Date", u"Date", true, K::column},
-            {u"Meet", u"Meet", true, K::column},
-            {u"Event", u"Event", true, K::column},
-            {u"Round", u"Round", true, K::column},
-            {u"Time / Score", u"Time / Score", true, K::column},
-            {u"Pl", u"Place", true, K::column},
-            {u"Pts", u"Points", true, K::column},
-            {u"Mark", u"Best / split mark", true, K::column},
-            {u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", true, K::detail},
-            {u"Relay legs", u"Relay legs", true, K::detail},
-            {u"Summary", u"Summary line", true, K::section},
-        }},
-        {u"md.laneTimer", {
-            {u"Team", u"Team", true, K::column},
-            {u"Seed", u"Seed time", true, K::column},
-            {u"Watch 1", u"Watch 1", true, K::column},
-            {u"Watch 2", u"Watch 2", true, K::column},
-            {u"Watch 3", u"Watch 3", true, K::column},
-            {u"Final time", u"Final time box", true, K::column},
-            {u"Relay swimmers", u"Relay swimmers", true, K::detail},
-            {u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", true, K::detail},
-            {u"By lane", u"One sheet per lane", false, K::option},
-        }},
-        {u"md.checkIn", {
-            {u"Age", u"Age", true, K::column},
-            {u"Team", u"Team", true, K::column},
-            {u"Events", u"Events", true, K::column},
-            {u"In", u"Check-in box", true, K::column},
-            {u"Scratch", u"Scratch box", true, K::column},
-            {u"Signature", u"Signature", true, K::column},
-        }},
-        {u"md.scratchList", {
-            {u"Age", u"Age", true, K::column},
-            {u"Seed", u"Seed time", true, K::column},
-            {u"Heat/Lane", u"Heat & lane", true, K::column},
-        }},
-        {u"md.entryCards", {
-            {u"Seed", u"Seed time", true, K::detail},
-            {u"Heat & lane", u"Heat & lane", true, K::detail},
-            {u"Relay swimmers", u"Relay swimmers", true, K::detail},
-            {u"Medley strokes", u"Medley relay strokes (BK · BR · FLY · FR)", true, K::detail},
-        }},
-        {u"md.medalCount", {
-            {u"Points", u"Points", false, K::column},
-        }},
-        {u"md.meetSummary", {
-            {u"Team scores", u"Team scores", true, K::section},
-            {u"Top scorers", u"Top individual scorers", true, K::section},
-            {u"Biggest drops", u"Biggest time drops", true, K::section},
-        }},
-        {u"md.standardsAtMeet", {
-            {u"Age", u"Age", true, K::column},
-            {u"Team", u"Team", true, K::column},
-            {u"Round", u"Round", true, K::column},
-            {u"Cut time", u"Cut time", true, K::column},
-            {u"First time", u"NEW (first time at this cut)", true, K::column},
-            {u"By athlete", u"One list instead of one per cut", false, K::option},
-        }},
-        {u"attendance", {
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"Present", u"Present", true, K::column},
-            {u"Absent", u"Absent", true, K::column},
-            {u"%", u"Attendance %", true, K::column},
-            {u"Yardage", u"Yardage", true, K::column},
-        }},
-        {u"attendanceSummary", {
-            {u"Athlete", u"Athlete", true, K::column},
-            {u"Group", u"Group", true, K::column},
-            {u"Practice Membership", u"Practice membership", true, K::column},
-            {u"Practice Attended", u"Practice attended", true, K::column},
-            {u"%", u"Attendance %", true, K::column},
-            {u"Absences", u"Absences", true, K::column},
-            {u"Tardies", u"Tardies", true, K::column},
-        }},
+        {u"athletes", {col::athlete, col::gender, col::age, col::birth, col::team, col::group, {u"Sub", u"Subgroup"},
+            col::schoolYear, col::regId, {u"Status", u"Inactive flag"}, col::athleteEmail.off(),
+            col::parentGuardian.off(), Column{u"Cell", u"Parent cell"}.off(), Column{u"Email", u"Parent email"}.off()}},
+        {u"registration", {col::athlete, col::age, col::birth, col::regId, {u"Status", u"Registration status"},
+            {u"Mail To", u"Mail to"}, {u"Address", u"Address"}, {u"City/State/Zip", u"City / state / ZIP"}, col::phone,
+            col::cell, col::email, col::athleteEmail}},
+        {u"zp.birthdays", {{u"Day", u"Day"}, col::name, col::team, col::group, {u"DOB", u"Birth date"}, col::age,
+            {u"Turns", u"Age they turn"}}},
+        {u"zp.rosterContacts", {col::athlete, col::gender, col::age, col::schoolYear, col::parentGuardian, col::cell,
+            col::phone, col::email, {u"Athlete email", u"Athlete email"}, {u"Emergency", u"Emergency contact"}}},
+        {u"meets", {col::meet, {u"Dates", u"Dates"}, col::course, {u"Location", u"Location"}, {u"City", u"City"},
+            {u"Type", u"Meet type"}, {u"Entry events", u"Entry events"}, {u"Result events", u"Result events"},
+            {u"Results", u"Result count"}}},
+        {u"topTimesName", {col::event, col::time, col::standard, col::leg, col::meet, col::date, col::splits.off()}},
+        {u"topTimesEvent", {col::rank, col::athlete, col::age, col::team.off(), col::time, col::standard, col::meet,
+            col::date, col::splits.off(), col::swimmers, col::medleyStrokes}},
+        {u"topTimesSheet", {col::age, col::team.off(), col::group.off()}},
+        {u"seasonSheet", {col::best}},
+        {u"improvement", {col::athlete, col::age.off(), col::team.off(), col::event, col::round, col::time,
+            {u"Prev Best", u"Previous best"}, col::timeChange, col::lifetimeBest}},
+        {u"highPoint", {col::rank, col::athlete, col::age, col::team.off(), col::points, col::indSwims, col::relayLegs,
+            {u"Relay points", u"Relay points (split among the four legs)", K::detail}}},
+        {u"powerPoints", {col::rank, col::athlete, col::age, col::team.off(), col::event, col::time, col::points,
+            col::meet.off(), col::date.off()}},
+        {u"recordMatch", {col::event, col::age, col::gender, {u"New time", u"New time"}, col::athleteRelay, col::meet,
+            {u"Old record", u"Old record"}, {u"Holder", u"Old record holder"}, {u"Status", u"NEW / TIE"}}},
+        {u"records", {col::age, col::event, col::time, {u"Holder", u"Holder"}, col::team, col::date, col::meet,
+            col::leg}},
+        {u"goals", {col::event, col::course, {u"Goal", u"Goal"}, {u"Current Best", u"Current best"}, col::gap}},
+        {u"zp.bestTimesAthlete", {col::event, col::best, col::standard, col::meet, col::date,
+            {u"Prev best", u"Previous best"}, col::timeChange, {u"Swims", u"Number of swims"}}},
+        {u"zp.cutsAchieved", {col::event, col::course, col::best, {u"Cut", u"Cut"}, col::cutTime, col::meet, col::date,
+            {u"Next cut", u"Next cut (gap)"}, col::gap, {u"Close", u"Within 3% of a cut", K::section}}},
+        {u"zp.seasonSummary", {col::athlete, col::age, col::meets, col::indSwims, col::relayLegs,
+            {u"PBs", u"Personal bests"}, {u"First swims", u"First swims"}, {u"Time dropped", u"Time dropped"}, col::dq,
+            col::points}},
+        {u"eligibility", {col::athlete, col::age, {u"Best time", u"Best time"}, {u"Status", u"Below-cut warning"}}},
+        {u"entriesEvent", {Column{u"#", u"Seed rank"}.off(), col::athlete, col::age, col::team.off(), col::birth.off(),
+            col::regId.off(), col::entryTime, col::proofOfTime, col::heatLane, col::flags, col::relaySwimmers,
+            col::medleyStrokes, {u"Summary", u"Totals line", K::section},
+            {u"Statement", u"Official statement & signature", K::section}}},
+        {u"entriesName", {col::event, col::entryTime, col::proofOfTime, col::heatLane.off(), col::flags,
+            col::relayLegsDetail}},
+        {u"fees", {col::athlete, {u"Entries", u"Entries"}, {u"Event fees", u"Event fees"}, {u"Surcharge", u"Surcharge"},
+            col::total, {u"Totals", u"Totals block", K::section}}},
+        {u"dualLineup", {col::heat, col::lane, {u"Swimmer / Relay", u"Swimmer / Relay"}, col::age.off(),
+            col::team.off(), col::entryTime, col::flags, col::relaySwimmers, col::medleyStrokes}},
+        {u"zp.psychSheet", {col::rank, col::name, col::age, col::team, col::seed, col::proofOfTime.off(),
+            col::heatLaneShort, col::swimmers, col::medleyStrokes, col::flagsDetail}},
+        {u"zp.entriesHeatLane", {col::rank, col::name, col::age, col::team, col::heat, col::lane, col::seed,
+            col::relaySwimmers, col::medleyStrokes, col::flagsDetail}},
+        {u"zp.entryTotals", {col::rank, col::athlete, col::gender, col::age, {u"Ind", u"Individual entries"},
+            {u"Bonus", u"Bonus entries"}, {u"Relay", u"Relay entries"}, col::total, {u"Open", u"Open slots"},
+            {u"Per event", u"Entries per event", K::section},
+            Column{u"Over only", u"Only athletes over a limit", K::option}.off()}},
+        {u"zp.relayLegs", {{u"Leg", u"Leg"}, {u"Stroke", u"Stroke"}, {u"Swimmer", u"Swimmer"}, col::age,
+            {u"Best", u"Best leg time"}, {u"Split", u"Split box"}, {u"Takeoff", u"Takeoff box"}}},
+        {u"zp.seedVsSwum", {col::athleteRelay, col::event, col::round, col::seed, {u"Swum", u"Time swum"},
+            col::timeChange, {u"%", u"Change %"}, {u"Summary", u"Summary", K::section}}},
+        {u"resultsEvent", {col::place, col::name, col::age, col::team, col::seed.off(), {u"Time", u"Time / points"},
+            col::pointsShort, col::heatLaneShort, col::reaction.off(), col::changeFromPrevious.off(), col::splits.off(),
+            col::relaySwimmers, col::medleyStrokes, col::bestMark}},
+        {u"resultsName", {col::event, col::round, col::seed.off(), col::time, col::place, col::pointsShort,
+            col::heatLaneShort.off(), col::reaction.off(), col::changeFromPrevious, col::lifetimeBest,
+            col::splits.off(), {u"Relay swims", u"Relay swims", K::detail}}},
+        {u"noShows", {col::athleteRelay, col::event, col::round, {u"Status", u"Status"}, {u"DQ code", u"DQ code"},
+            {u"Notes", u"Notes"}}},
+        {u"splashes", {col::athlete, col::meets, col::indSwims, col::relayLegs, {u"NS", u"No-shows"}, col::dq,
+            {u"Lifetime bests", u"Lifetime bests"}}},
+        {u"divingResults", {col::place, {u"Diver", u"Diver"}, col::age, col::team,
+            {u"Dives", u"Each dive's score", K::detail}, col::total, col::pointsShort}},
+        {u"teamScores", {{u"Firsts", u"First places"}}},
+        {u"zp.resultsScored", {col::place, col::name, col::age, col::team, col::seed.off(),
+            {u"Prelims", u"Prelims time"}, {u"Time", u"Time / finals"}, col::heatLaneShort.off(), col::reaction.off(),
+            col::pointsShort, Column{u"Splits", u"Splits (under the name)", K::detail}.off(), col::relaySwimmers,
+            col::medleyStrokes, col::bestMark, {u"Running score", u"Running score after each event", K::section},
+            col::teamScores}},
+        {u"splitSheets", {col::medleyStrokes}},
+        {u"zp.entrySummary", {col::medleyStrokes}},
+        {u"zp.seasonResults", {col::date, col::meet, col::event, col::round, {u"Time / Score", u"Time / Score"},
+            col::place, col::pointsShort, {u"Mark", u"Best / split mark"}, col::medleyStrokes, col::relayLegsDetail,
+            {u"Summary", u"Summary line", K::section}}},
+        {u"md.laneTimer", {col::team, col::seed, {u"Watch 1", u"Watch 1"}, {u"Watch 2", u"Watch 2"},
+            {u"Watch 3", u"Watch 3"}, {u"Final time", u"Final time box"}, col::relaySwimmers, col::medleyStrokes,
+            Column{u"By lane", u"One sheet per lane", K::option}.off()}},
+        {u"md.checkIn", {col::age, col::team, {u"Events", u"Events"}, {u"In", u"Check-in box"},
+            {u"Scratch", u"Scratch box"}, {u"Signature", u"Signature"}}},
+        {u"md.scratchList", {col::age, col::seed, col::heatLane}},
+        {u"md.entryCards", {{u"Seed", u"Seed time", K::detail}, {u"Heat & lane", u"Heat & lane", K::detail},
+            col::relaySwimmers, col::medleyStrokes}},
+        {u"md.medalCount", {col::points.off()}},
+        {u"md.meetSummary", {col::teamScores, {u"Top scorers", u"Top individual scorers", K::section},
+            {u"Biggest drops", u"Biggest time drops", K::section}}},
+        {u"md.standardsAtMeet", {col::age, col::team, col::round, col::cutTime,
+            {u"First time", u"NEW (first time at this cut)"},
+            Column{u"By athlete", u"One list instead of one per cut", K::option}.off()}},
+        {u"attendance", {col::athlete, {u"Present", u"Present"}, {u"Absent", u"Absent"}, col::attendancePercent,
+            {u"Yardage", u"Yardage"}}},
+        {u"attendanceSummary", {col::athlete, col::group, {u"Practice Membership", u"Practice membership"},
+            {u"Practice Attended", u"Practice attended"}, col::attendancePercent, {u"Absences", u"Absences"},
+            {u"Tardies", u"Tardies"}}},
     };
     QHash<QString, QList<ReportColumn>> catalog;
     for (const Report& report : reports) {
         QList<ReportColumn> columns;
-        for (const Entry& e : report.entries)
-            columns.append(ReportColumn{QString::fromUtf16(e.key), QString::fromUtf16(e.label), e.defaultOn, e.kind});
+        for (const Column& c : report.columns)
+            columns.append(ReportColumn{QString::fromUtf16(c.key), QString::fromUtf16(c.label), c.defaultOn, c.kind});
         catalog.insert(QString::fromUtf16(report.id), columns);
     }
     return catalog;

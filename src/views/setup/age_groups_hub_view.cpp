@@ -36,64 +36,56 @@ constexpr int kDefaultRole = Qt::UserRole + 3;
 
 // Two lines a row: the system's name (and its "default" tag), then its
 // age-up rule in the secondary colour.
-class SystemRowDelegate : public SideListDelegate {
-public:
-    using SideListDelegate::SideListDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        paintFace(painter, option, index);
-        const bool selected = option.state & QStyle::State_Selected;
-        const QPalette& pal = option.palette;
-        const QRect box = option.rect.adjusted(px(10), px(5), -px(10), -px(5));
-        const QFont nameFont = kit::font(kit::bodySize, zoom(), QFont::Medium);
-        const QFont tagFont = kit::font(kit::captionSize, zoom(), QFont::Medium);
-        const QFont ruleFont = kit::font(kit::captionSize, zoom());
-        const QFontMetrics nameMetrics(nameFont);
-        const QFontMetrics tagMetrics(tagFont);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QString tag = localized(QStringLiteral("default"));
-        const bool isDefault = index.data(kDefaultRole).toBool();
-        const int tagWidth = isDefault ? tagMetrics.horizontalAdvance(tag) + px(12) : 0;
-        painter->setFont(nameFont);
-        painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        const QString name = nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                    box.width() - tagWidth - px(6));
-        const QRect nameBox(box.left(), box.top(), box.width(), nameMetrics.height());
-        painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, name);
-        if (isDefault) {
-            const int left = box.left() + nameMetrics.horizontalAdvance(name) + px(6);
-            const QRectF capsule(left, nameBox.center().y() - (tagMetrics.height() + px(2)) / 2.0, tagWidth,
-                                 tagMetrics.height() + px(2));
-            QPainterPath path;
-            path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-            // On a selected row the tag is a lighter shade of the selection.
-            QColor fill = selected ? pal.color(QPalette::HighlightedText) : brandAccent().resolved(pal);
-            if (selected)
-                fill.setAlphaF(0.3);
-            painter->fillPath(path, fill);
-            painter->setFont(tagFont);
-            painter->setPen(Qt::white);
-            painter->drawText(capsule, Qt::AlignCenter, tag);
-        }
-        painter->setFont(ruleFont);
-        painter->setPen(selected ? pal.color(QPalette::HighlightedText) : kit::secondaryText(pal));
-        const QRect ruleBox(box.left(), nameBox.bottom() + px(3), box.width(), QFontMetrics(ruleFont).height());
-        painter->drawText(ruleBox, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(ruleFont).elidedText(index.data(kRuleRole).toString(), Qt::ElideRight,
-                                                            box.width()));
-        painter->restore();
+void paintSystemRow(QPainter* painter, const SideListCell& cell)
+{
+    const auto px = [&cell](double points) { return cell.px(points); };
+    const double zoom = cell.zoom;
+    const bool selected = cell.selected;
+    const QPalette& pal = cell.option.palette;
+    const QRect box = cell.option.rect.adjusted(px(10), px(5), -px(10), -px(5));
+    const QFont nameFont = kit::font(kit::bodySize, zoom, QFont::Medium);
+    const QFont tagFont = kit::font(kit::captionSize, zoom, QFont::Medium);
+    const QFont ruleFont = kit::font(kit::captionSize, zoom);
+    const QFontMetrics nameMetrics(nameFont);
+    const QFontMetrics tagMetrics(tagFont);
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QString tag = localized(QStringLiteral("default"));
+    const bool isDefault = cell.index.data(kDefaultRole).toBool();
+    const int tagWidth = isDefault ? tagMetrics.horizontalAdvance(tag) + px(12) : 0;
+    painter->setFont(nameFont);
+    painter->setPen(cell.textColor());
+    const QString name = nameMetrics.elidedText(cell.index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                box.width() - tagWidth - px(6));
+    const QRect nameBox(box.left(), box.top(), box.width(), nameMetrics.height());
+    painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, name);
+    if (isDefault) {
+        const int left = box.left() + nameMetrics.horizontalAdvance(name) + px(6);
+        const QRectF capsule(left, nameBox.center().y() - (tagMetrics.height() + px(2)) / 2.0, tagWidth,
+                             tagMetrics.height() + px(2));
+        QPainterPath path;
+        path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+        // On a selected row the tag is a lighter shade of the selection.
+        QColor fill = selected ? pal.color(QPalette::HighlightedText) : brandAccent().resolved(pal);
+        if (selected)
+            fill.setAlphaF(0.3);
+        painter->fillPath(path, fill);
+        painter->setFont(tagFont);
+        painter->setPen(Qt::white);
+        painter->drawText(capsule, Qt::AlignCenter, tag);
     }
+    painter->setFont(ruleFont);
+    painter->setPen(cell.secondaryColor());
+    const QRect ruleBox(box.left(), nameBox.bottom() + px(3), box.width(), QFontMetrics(ruleFont).height());
+    painter->drawText(ruleBox, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(ruleFont).elidedText(cell.index.data(kRuleRole).toString(), Qt::ElideRight,
+                                                        box.width()));
+}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        Q_UNUSED(option);
-        Q_UNUSED(index);
-        return {px(280), QFontMetrics(kit::font(kit::bodySize, zoom(), QFont::Medium)).height() +
-                             QFontMetrics(kit::font(kit::captionSize, zoom())).height() + px(13)};
-    }
-};
+int systemRowHeight(double zoom)
+{
+    return QFontMetrics(kit::font(kit::bodySize, zoom, QFont::Medium)).height() +
+           QFontMetrics(kit::font(kit::captionSize, zoom)).height() + kit::zoomedPixels(13, zoom);
+}
 
 QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
 {
@@ -171,7 +163,9 @@ QWidget* AgeGroupsHubView::buildBody()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_systems = sideList(QStringLiteral("ageGroupSystemsList"), 300,
-                         new age_groups_hub_view::SystemRowDelegate(zoom(), nullptr), m_systemsPage);
+                         new SideListDelegate(zoom(), 280, &age_groups_hub_view::systemRowHeight,
+                                              &age_groups_hub_view::paintSystemRow),
+                         m_systemsPage);
     for (const AgeGroupSystem& system : AgeGroupsHubModel::systems()) {
         auto* item = new QListWidgetItem(system.name, m_systems);
         item->setData(kIDRole, system.id);

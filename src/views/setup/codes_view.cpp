@@ -30,38 +30,26 @@ constexpr int kCountRole = Qt::UserRole + 2;
 
 // A table's row: its title at the leading edge, its count at the trailing
 // edge in the secondary colour.
-class TypeRowDelegate : public SideListDelegate {
-public:
-    using SideListDelegate::SideListDelegate;
+void paintTypeRow(QPainter* painter, const SideListCell& cell)
+{
+    const QFont font = kit::font(kit::bodySize, cell.zoom);
+    painter->setFont(font);
+    painter->setPen(cell.textColor());
+    const QString count = cell.index.data(kCountRole).toString();
+    const QFontMetrics metrics(font);
+    const int countWidth = metrics.horizontalAdvance(count);
+    const QRect box = cell.option.rect.adjusted(cell.px(8), 0, -cell.px(8), 0);
+    painter->drawText(box.adjusted(0, 0, -countWidth - cell.px(6), 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      metrics.elidedText(cell.index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                         box.width() - countWidth - cell.px(6)));
+    painter->setPen(cell.secondaryColor());
+    painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter, count);
+}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        paintFace(painter, option, index);
-        const bool selected = option.state & QStyle::State_Selected;
-        const QRect box = option.rect.adjusted(px(8), 0, -px(8), 0);
-        const QFont font = kit::font(kit::bodySize, zoom());
-        const QFontMetrics metrics(font);
-        const QString count = index.data(kCountRole).toString();
-        const int countWidth = metrics.horizontalAdvance(count);
-        painter->save();
-        painter->setFont(font);
-        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(box.adjusted(0, 0, -countWidth - px(6), 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                             box.width() - countWidth - px(6)));
-        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
-                                 : kit::secondaryText(option.palette));
-        painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter, count);
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        Q_UNUSED(option);
-        Q_UNUSED(index);
-        return {px(180), QFontMetrics(kit::font(kit::bodySize, zoom())).height() + px(10)};
-    }
-};
+int typeRowHeight(double zoom)
+{
+    return QFontMetrics(kit::font(kit::bodySize, zoom)).height() + kit::zoomedPixels(10, zoom);
+}
 
 } // namespace
 } // namespace codes_view
@@ -230,7 +218,8 @@ QWidget* CodesView::buildBody()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_types = sideList(QStringLiteral("codeTypeList"), 200, new codes_view::TypeRowDelegate(zoom(), nullptr), body);
+    m_types = sideList(QStringLiteral("codeTypeList"), 200,
+                       new SideListDelegate(zoom(), 180, &codes_view::typeRowHeight, &codes_view::paintTypeRow), body);
     for (CodeType type : CodesPageModel::types()) {
         auto* item = new QListWidgetItem(localized(CodesPageModel::typeTitle(type)), m_types);
         item->setData(codes_view::kIDRole, int(type));

@@ -13,7 +13,7 @@
 namespace qvl {
 
 StopwatchAttachModel::StopwatchAttachModel(DatabaseStore& store, const QUuid& swimID, QObject* parent)
-    : QObject(parent), m_store(store), m_swimID(swimID)
+    : StopwatchEventChoice(parent), m_store(store), m_swimID(swimID)
 {
 }
 
@@ -53,21 +53,15 @@ void StopwatchAttachModel::chooseMeet(const std::optional<QUuid>& id)
     Q_EMIT changed();
 }
 
-#define QVL_ATTACH_SETTER(Name, member, Type)                                                                        \
-    void StopwatchAttachModel::Name(Type value)                                                                      \
-    {                                                                                                                \
-        if (value == member)                                                                                         \
-            return;                                                                                                  \
-        member = value;                                                                                              \
-        Q_EMIT changed();                                                                                            \
-    }
-QVL_ATTACH_SETTER(setAthleteID, m_athleteID, const std::optional<QUuid>&)
-QVL_ATTACH_SETTER(setTeamID, m_teamID, const std::optional<QUuid>&)
-QVL_ATTACH_SETTER(setStroke, m_stroke, Stroke)
-QVL_ATTACH_SETTER(setDistance, m_distance, qint64)
-QVL_ATTACH_SETTER(setCourse, m_course, Course)
-QVL_ATTACH_SETTER(setRound, m_round, Round)
-#undef QVL_ATTACH_SETTER
+void StopwatchAttachModel::setTeamID(const std::optional<QUuid>& id)
+{
+    assign(m_teamID, id);
+}
+
+void StopwatchAttachModel::setRound(Round round)
+{
+    assign(m_round, round);
+}
 
 QString StopwatchAttachModel::summaryLine() const
 {

@@ -9,6 +9,7 @@
 #include "model/meet_picker_row.h"
 #include "model/stopwatch_swim.h"
 #include "model/team.h"
+#include "views/tools/stopwatch/stopwatch_event_choice.h"
 
 #include <QList>
 #include <QObject>
@@ -21,7 +22,7 @@ namespace qvl {
 
 class DatabaseStore;
 
-class StopwatchAttachModel : public QObject {
+class StopwatchAttachModel : public StopwatchEventChoice {
     Q_OBJECT
 public:
     StopwatchAttachModel(DatabaseStore& store, const QUuid& swimID, QObject* parent = nullptr);
@@ -39,16 +40,9 @@ public:
     // The user's choice of a meet: a swim saved without a course takes the
     // new meet's course.
     void chooseMeet(const std::optional<QUuid>& id);
-    const std::optional<QUuid>& athleteID() const { return m_athleteID; }
-    void setAthleteID(const std::optional<QUuid>& id);
+    // The athlete, stroke, distance and course: `StopwatchEventChoice`.
     const std::optional<QUuid>& teamID() const { return m_teamID; }
     void setTeamID(const std::optional<QUuid>& id);
-    Stroke stroke() const { return m_stroke; }
-    void setStroke(Stroke stroke);
-    qint64 distance() const { return m_distance; }
-    void setDistance(qint64 distance);
-    Course course() const { return m_course; }
-    void setCourse(Course course);
     Round round() const { return m_round; }
     void setRound(Round round);
 
@@ -68,18 +62,11 @@ public:
     // the athlete no longer exists or the store refused the edit.
     bool attach();
 
-Q_SIGNALS:
-    void changed();
-
 private:
     DatabaseStore& m_store;
     QUuid m_swimID;
     std::optional<QUuid> m_meetID;
-    std::optional<QUuid> m_athleteID;
     std::optional<QUuid> m_teamID;
-    Stroke m_stroke = Stroke::free;
-    qint64 m_distance = 100;
-    Course m_course = Course::scy;
     Round m_round = Round::final;
     bool m_loaded = false;
 };

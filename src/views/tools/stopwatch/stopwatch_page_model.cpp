@@ -12,7 +12,7 @@
 namespace qvl {
 
 StopwatchPageModel::StopwatchPageModel(DatabaseStore& store, StopwatchModel& watch, QObject* parent)
-    : QObject(parent), m_store(store), m_watch(watch), m_pastSwims(store)
+    : StopwatchEventChoice(parent), m_store(store), m_watch(watch), m_pastSwims(store)
 {
 }
 
@@ -34,10 +34,7 @@ QString StopwatchPageModel::raceText() const
 
 void StopwatchPageModel::setClockFocused(bool focused)
 {
-    if (focused == m_clockFocused)
-        return;
-    m_clockFocused = focused;
-    Q_EMIT changed();
+    assign(m_clockFocused, focused);
 }
 
 QString StopwatchPageModel::hintText() const
@@ -149,50 +146,12 @@ void StopwatchPageModel::pageAppeared()
 
 void StopwatchPageModel::setAthleteTeamID(const std::optional<QUuid>& id)
 {
-    if (id == m_athleteTeamID)
-        return;
-    m_athleteTeamID = id;
-    Q_EMIT changed();
-}
-
-void StopwatchPageModel::setAthleteID(const std::optional<QUuid>& id)
-{
-    if (id == m_athleteID)
-        return;
-    m_athleteID = id;
-    Q_EMIT changed();
-}
-
-void StopwatchPageModel::setStroke(Stroke stroke)
-{
-    if (stroke == m_stroke)
-        return;
-    m_stroke = stroke;
-    Q_EMIT changed();
-}
-
-void StopwatchPageModel::setDistance(qint64 distance)
-{
-    if (distance == m_distance)
-        return;
-    m_distance = distance;
-    Q_EMIT changed();
-}
-
-void StopwatchPageModel::setCourse(Course course)
-{
-    if (course == m_course)
-        return;
-    m_course = course;
-    Q_EMIT changed();
+    assign(m_athleteTeamID, id);
 }
 
 void StopwatchPageModel::setLabel(const QString& label)
 {
-    if (label == m_label)
-        return;
-    m_label = label;
-    Q_EMIT changed();
+    assign(m_label, label);
 }
 
 QList<TeamPickerRow> StopwatchPageModel::teamRows() const

@@ -12,6 +12,7 @@
 #include "model/enums.h"
 #include "model/team.h"
 #include "views/tools/stopwatch/past_swims_model.h"
+#include "views/tools/stopwatch/stopwatch_event_choice.h"
 
 #include <QList>
 #include <QObject>
@@ -25,7 +26,9 @@ namespace qvl {
 class DatabaseStore;
 class StopwatchModel;
 
-class StopwatchPageModel : public QObject {
+// The form's choices and the clock's focus tell `changed`; the watch and
+// the store signal their own changes.
+class StopwatchPageModel : public StopwatchEventChoice {
     Q_OBJECT
 public:
     StopwatchPageModel(DatabaseStore& store, StopwatchModel& watch, QObject* parent = nullptr);
@@ -71,14 +74,7 @@ public:
     // ----- the save form -----
     const std::optional<QUuid>& athleteTeamID() const { return m_athleteTeamID; }
     void setAthleteTeamID(const std::optional<QUuid>& id);
-    const std::optional<QUuid>& athleteID() const { return m_athleteID; }
-    void setAthleteID(const std::optional<QUuid>& id);
-    Stroke stroke() const { return m_stroke; }
-    void setStroke(Stroke stroke);
-    qint64 distance() const { return m_distance; }
-    void setDistance(qint64 distance);
-    Course course() const { return m_course; }
-    void setCourse(Course course);
+    // The athlete, stroke, distance and course: `StopwatchEventChoice`.
     const QString& label() const { return m_label; }
     void setLabel(const QString& label);
 
@@ -95,11 +91,6 @@ public:
     bool saveSwim();
 
 
-Q_SIGNALS:
-    // The form or the clock's focus changed (the watch and the store signal
-    // their own changes).
-    void changed();
-
 private:
     qint64 nextStoredRaceNumber() const;
 
@@ -108,10 +99,6 @@ private:
     PastSwimsModel m_pastSwims;
     bool m_clockFocused = false;
     std::optional<QUuid> m_athleteTeamID;
-    std::optional<QUuid> m_athleteID;
-    Stroke m_stroke = Stroke::free;
-    qint64 m_distance = 100;
-    Course m_course = Course::scy;
     QString m_label;
 };
 

@@ -3,6 +3,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "ui/field_text.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/symbol_icon.h"
@@ -23,14 +24,6 @@ namespace qvl {
 
 namespace facilities_view {
 namespace {
-
-void showText(QLineEdit* field, const QString& text)
-{
-    if (field->text() == text)
-        return;
-    const QSignalBlocker block(field);
-    field->setText(text);
-}
 
 QLabel* caption(const QString& text, double zoom, QWidget* parent)
 {
@@ -174,18 +167,18 @@ void FacilityEditor::showNumber(QLineEdit* field, const std::optional<qint64>& v
 {
     if (field->hasFocus())
         return; // read when the field is left
-    facilities_view::showText(field, QLocale().toString(FacilityEditorModel::shownNumber(value)));
+    showStoredText(field, QLocale().toString(FacilityEditorModel::shownNumber(value)));
 }
 
 void FacilityEditor::refresh()
 {
     const Facility f = m_model.facility();
-    facilities_view::showText(m_name, f.name);
-    facilities_view::showText(m_location, f.location);
-    facilities_view::showText(m_address, f.address.value_or(QString()));
-    facilities_view::showText(m_city, f.city.value_or(QString()));
-    facilities_view::showText(m_state, f.state.value_or(QString()));
-    facilities_view::showText(m_zip, f.zip.value_or(QString()));
+    showStoredText(m_name, f.name);
+    showStoredText(m_location, f.location);
+    showStoredText(m_address, f.address.value_or(QString()));
+    showStoredText(m_city, f.city.value_or(QString()));
+    showStoredText(m_state, f.state.value_or(QString()));
+    showStoredText(m_zip, f.zip.value_or(QString()));
     showNumber(m_lanes, f.lanes);
     showNumber(m_altitude, f.altitude);
     {
@@ -351,22 +344,16 @@ FacilitiesView::FacilitiesView(DatabaseStore& store, QWidget* parent)
                      &FacilitiesPageModel::emptyMessage, QStringLiteral("addFacilityButton"),
                      QStringLiteral("duplicateFacilitiesButton"), QStringLiteral("deleteFacilitiesButton"),
                      QStringLiteral("Name or city"), QString(), true},
-                    m_model, parent),
+                    m_model, parent,
+                    {recordRowsOf(m_model, &FacilitiesPageModel::filteredFacilities),
+                     [this](const QUuid& id, double zoom, QWidget* holder) {
+                         return new FacilityEditor(m_model.store(), id, [this] { m_model.setShowApply(true); }, zoom,
+                                                   holder);
+                     }}),
       m_model(store)
 {
     connect(&m_model, &FacilitiesPageModel::showApplyChanged, this, &FacilitiesView::showApplySheet);
     start();
-}
-
-QList<ListInspectorPage::Row> FacilitiesView::rows() const
-{
-    return recordRows(m_model.filteredFacilities(), &FacilitiesPageModel::rowTitle,
-                      &FacilitiesPageModel::rowDetail);
-}
-
-ListPageEditor* FacilitiesView::makeEditor(const QUuid& id, QWidget* holder)
-{
-    return new FacilityEditor(m_model.store(), id, [this] { m_model.setShowApply(true); }, zoom(), holder);
 }
 
 void FacilitiesView::refreshMore()

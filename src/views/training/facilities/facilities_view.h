@@ -97,8 +97,6 @@ public:
     FacilityApplyToMeetSheet* applySheet() const { return m_sheet; }
 
 protected:
-    QList<Row> rows() const override;
-    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
     void fillMoreMenu(QMenu& menu, const QSet<QUuid>& ids) override;
     void refreshMore() override;
 

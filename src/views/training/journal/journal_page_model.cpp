@@ -15,8 +15,26 @@ namespace qvl {
 
 // ----- the page ----------------------------------------------------------------------------
 
+namespace journal_page_model {
+namespace {
+
+void renewEntry(JournalEntry& copy)
+{
+    copy.id = QUuid::createUuid();
+    copy.date = nowWholeSeconds();
+    copy.title = copy.title.isEmpty() ? QStringLiteral("Copy") : copy.title + QStringLiteral(" (copy)");
+}
+
+} // namespace
+} // namespace journal_page_model
+
 JournalPageModel::JournalPageModel(DatabaseStore& store, QObject* parent)
-    : ListPageModel(store, QStringLiteral(" entries selected"), parent)
+    : RecordListPageModel(store, QStringLiteral(" entries selected"),
+                          {&TeamDatabase::journal, QStringLiteral("Add Journal Entry"),
+                           QStringLiteral("Duplicate Journal Entry"), QStringLiteral("Duplicate Journal Entries"),
+                           QStringLiteral("Journal Entry"), QStringLiteral("journal entry"),
+                           QStringLiteral("journal entries"), &journal_page_model::renewEntry, &removeJournalEntries},
+                          parent)
 {
 }
 
@@ -24,7 +42,7 @@ QList<JournalEntry> JournalPageModel::shownEntries() const
 {
     const QString query = search().toLower();
     QList<JournalEntry> shown;
-    for (const JournalEntry& entry : m_store.db().journal) {
+    for (const JournalEntry& entry : records()) {
         if (query.isEmpty() || entry.title.toLower().contains(query) || entry.text.toLower().contains(query)
             || entry.category.toLower().contains(query))
             shown.append(entry);
@@ -47,11 +65,6 @@ QString JournalPageModel::rowDetail(const JournalEntry& entry)
     return detail;
 }
 
-std::optional<QUuid> JournalPageModel::firstStored(const QSet<QUuid>& ids) const
-{
-    return firstIn(m_store.db().journal, ids);
-}
-
 QString JournalPageModel::emptyTitle()
 {
     return localized(QStringLiteral("Journal"));
@@ -61,49 +74,6 @@ QString JournalPageModel::emptyMessage()
 {
     return localized(QStringLiteral("The coach's diary from TEAM MANAGER: practice notes, meet recaps, taper plans "
                                     "\u2014 anything worth writing down, searchable later."));
-}
-
-void JournalPageModel::add()
-{
-    const JournalEntry entry;
-    if (!m_store.mutate(QStringLiteral("Add Journal Entry"), [&](TeamDatabase& db) { db.journal.append(entry); }))
-        return;
-    selectAfterEdit({entry.id});
-}
-
-void JournalPageModel::duplicate(const QSet<QUuid>& ids)
-{
-    QList<JournalEntry> copies;
-    for (const JournalEntry& entry : m_store.db().journal) {
-        if (ids.contains(entry.id))
-            copies.append(entry);
-    }
-    if (copies.isEmpty())
-        return;
-    QSet<QUuid> copyIDs;
-    for (JournalEntry& copy : copies) {
-        copy.id = QUuid::createUuid();
-        copy.date = nowWholeSeconds();
-        copy.title = copy.title.isEmpty() ? QStringLiteral("Copy") : copy.title + QStringLiteral(" (copy)");
-        copyIDs.insert(copy.id);
-    }
-    const QString name = copies.size() == 1 ? QStringLiteral("Duplicate Journal Entry")
-                                            : QStringLiteral("Duplicate Journal Entries");
-    if (!m_store.mutate(name, [&](TeamDatabase& db) { db.journal.append(copies); }))
-        return;
-    selectAfterEdit(copyIDs);
-}
-
-void JournalPageModel::remove(const QSet<QUuid>& ids)
-{
-    const auto texts = deleteConfirmationTexts(ids.size(), QStringLiteral("journal entry"),
-                                               QStringLiteral("journal entries"), QString());
-    if (!texts || !confirm(texts->first, texts->second))
-        return;
-    if (!m_store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Journal Entry"), ids.size()),
-                        [&](TeamDatabase& db) { removeJournalEntries(db, ids); }))
-        return;
-    deselectAfterEdit(ids);
 }
 
 // ----- the editor --------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 // field writes make no undo step. Main thread only.
 
 #include "model/journal_entry.h"
-#include "ui/list_page_model.h"
+#include "ui/record_list_page_model.h"
 
 #include <QList>
 #include <QObject>
@@ -25,7 +25,7 @@ namespace qvl {
 
 class DatabaseStore;
 
-class JournalPageModel : public ListPageModel {
+class JournalPageModel : public RecordListPageModel<JournalEntry> {
     Q_OBJECT
 public:
     explicit JournalPageModel(DatabaseStore& store, QObject* parent = nullptr);
@@ -40,19 +40,9 @@ public:
     static QString rowDetail(const JournalEntry& entry);
     static QString emptyTitle();
     static QString emptyMessage();
-
-    // ----- commands -----
-    // "Add Journal Entry": a blank entry dated now, then selected alone.
-    void add() override;
-    // "Duplicate Journal Entry" / "…Entries": copies dated now, titled
-    // " (copy)" (an untitled one "Copy"), appended and selected.
-    void duplicate(const QSet<QUuid>& ids) override;
-    // Asks "Delete 2 journal entries?" (counting every ID given), then
-    // deletes the entries found as one step and deselects the IDs.
-    void remove(const QSet<QUuid>& ids) override;
-
-protected:
-    std::optional<QUuid> firstStored(const QSet<QUuid>& ids) const override;
+    // Adding is "Add Journal Entry" (a blank entry dated now); a duplicate
+    // is dated now and titled " (copy)" (an untitled one "Copy"); deleting
+    // asks "Delete 2 journal entries?".
 };
 
 class JournalEntryEditorModel {

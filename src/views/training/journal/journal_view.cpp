@@ -4,6 +4,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/field_text.h"
 #include "ui/kit_style.h"
 #include "views/training/season/season_setup_form_model.h"
 
@@ -16,20 +17,6 @@
 #include <QVBoxLayout>
 
 namespace qvl {
-
-namespace journal_view {
-namespace {
-
-void showText(QLineEdit* field, const QString& text)
-{
-    if (field->text() == text)
-        return;
-    const QSignalBlocker block(field);
-    field->setText(text);
-}
-
-} // namespace
-} // namespace journal_view
 
 // ----- the editor --------------------------------------------------------------------------
 
@@ -80,8 +67,8 @@ void JournalEntryEditor::refresh()
         const QSignalBlocker block(m_date);
         m_date->setDate(SeasonSetupFormModel::shownDay(entry.date));
     }
-    journal_view::showText(m_title, entry.title);
-    journal_view::showText(m_category, entry.category);
+    showStoredText(m_title, entry.title);
+    showStoredText(m_category, entry.category);
     if (m_text->toPlainText() != entry.text) {
         const QSignalBlocker block(m_text);
         m_text->setPlainText(entry.text);
@@ -99,20 +86,10 @@ JournalView::JournalView(DatabaseStore& store, QWidget* parent)
                      QStringLiteral("addJournalEntryButton"), QStringLiteral("duplicateJournalEntriesButton"),
                      QStringLiteral("deleteJournalEntriesButton"), QStringLiteral("Title, text or category"),
                      QStringLiteral("journalSearchField")},
-                    m_model, parent),
+                    m_model, parent, recordPlugs<JournalEntryEditor>(m_model, &JournalPageModel::shownEntries)),
       m_model(store)
 {
     start();
-}
-
-QList<ListInspectorPage::Row> JournalView::rows() const
-{
-    return recordRows(m_model.shownEntries(), &JournalPageModel::rowTitle, &JournalPageModel::rowDetail);
-}
-
-ListPageEditor* JournalView::makeEditor(const QUuid& id, QWidget* holder)
-{
-    return new JournalEntryEditor(m_model.store(), id, zoom(), holder);
 }
 
 } // namespace qvl

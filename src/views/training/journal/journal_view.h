@@ -49,10 +49,6 @@ public:
     JournalPageModel& model() { return m_model; }
     JournalEntryEditor* editor() const { return static_cast<JournalEntryEditor*>(shownEditor()); }
 
-protected:
-    QList<Row> rows() const override;
-    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
-
 private:
     JournalPageModel m_model;
 };

@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
+#include "ui/field_text.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
 #include "views/training/common/practice_pickers.h"
@@ -24,7 +25,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <limits>
 
 namespace qvl {
@@ -56,15 +56,6 @@ QIcon plusIcon(QWidget* parent)
     return kit::symbol(QStringLiteral("plus"), parent->palette().color(QPalette::ButtonText));
 }
 
-void showText(QLineEdit* field, const QString& text)
-{
-    // Rewriting a field's equal text would move its caret.
-    if (field->text() == text)
-        return;
-    const QSignalBlocker block(field);
-    field->setText(text);
-}
-
 void showDay(QDateEdit* picker, const QDateTime& moment)
 {
     const QDate day = SeasonSetupFormModel::shownDay(moment);
@@ -91,41 +82,26 @@ QLabel* captionLabel(const QString& text, double zoom, QWidget* parent)
     return label;
 }
 
-// The old rows leave the layout at once and are deleted once the event
-// loop is back: a row's own button may be the caller.
-void dropRows(std::vector<QWidget*>& widgets)
-{
-    for (QWidget* w : widgets) {
-        w->hide();
-        w->deleteLater();
-    }
-    widgets.clear();
-}
-
-template <typename Row>
-bool sameIDs(const std::vector<Row>& rows, const std::vector<QUuid>& ids)
-{
-    if (rows.size() != ids.size())
-        return false;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (rows[i].id != ids[i])
-            return false;
-    }
-    return true;
-}
-
-// What a blackout row's fields do when the coach edits them.
-struct BlackoutEdits {
-    std::function<void(const QString&)> reason;
-    std::function<void(const QDate&)> start;
-    std::function<void(const QDate&)> end;
-    std::function<void()> remove;
+// What a blackout row's fields change in the form model: a date blackout's
+// or an equipment blackout's reason, first day, last day, or the whole span.
+struct BlackoutSetters {
+    void (SeasonSetupFormModel::*reason)(const QUuid&, const QString&) const;
+    void (SeasonSetupFormModel::*start)(const QUuid&, const QDate&) const;
+    void (SeasonSetupFormModel::*end)(const QUuid&, const QDate&) const;
+    void (SeasonSetupFormModel::*remove)(const QUuid&) const;
 };
 
+constexpr BlackoutSetters dateBlackoutSetters{
+    &SeasonSetupFormModel::setDateBlackoutReason, &SeasonSetupFormModel::setDateBlackoutStartDay,
+    &SeasonSetupFormModel::setDateBlackoutEndDay, &SeasonSetupFormModel::removeDateBlackout};
+constexpr BlackoutSetters equipmentBlackoutSetters{
+    &SeasonSetupFormModel::setEquipmentReason, &SeasonSetupFormModel::setEquipmentStartDay,
+    &SeasonSetupFormModel::setEquipmentEndDay, &SeasonSetupFormModel::removeEquipmentBlackout};
+
 // Lays out a blackout's reason, first day – last day and remove button on
-// `row`, inside `line`, each edit handed on through `edits`.
-BlackoutRow blackoutRow(QObject* context, const QUuid& id, double zoom, QWidget* line, QHBoxLayout* row,
-                        BlackoutEdits edits)
+// `row`, inside `line`, each edit handed to the model through `setters`.
+BlackoutRow blackoutRow(QObject* context, const SeasonSetupFormModel& model, const BlackoutSetters& setters,
+                        const QUuid& id, double zoom, QWidget* line, QHBoxLayout* row)
 {
     BlackoutRow r{id, new QLineEdit(line), datePicker(zoom, line), datePicker(zoom, line), minusButton(line)};
     r.reason->setPlaceholderText(localized(QStringLiteral("Reason")));
@@ -136,17 +112,21 @@ BlackoutRow blackoutRow(QObject* context, const QUuid& id, double zoom, QWidget*
     row->addWidget(r.end);
     row->addStretch(1);
     row->addWidget(r.remove);
-    QObject::connect(r.reason, &QLineEdit::textEdited, context, std::move(edits.reason));
-    QObject::connect(r.start, &QDateEdit::dateChanged, context, std::move(edits.start));
-    QObject::connect(r.end, &QDateEdit::dateChanged, context, std::move(edits.end));
-    QObject::connect(r.remove, &QToolButton::clicked, context, std::move(edits.remove));
+    const SeasonSetupFormModel* m = &model;
+    QObject::connect(r.reason, &QLineEdit::textEdited, context,
+                     [m, id, set = setters.reason](const QString& t) { (m->*set)(id, t); });
+    QObject::connect(r.start, &QDateEdit::dateChanged, context,
+                     [m, id, set = setters.start](const QDate& d) { (m->*set)(id, d); });
+    QObject::connect(r.end, &QDateEdit::dateChanged, context,
+                     [m, id, set = setters.end](const QDate& d) { (m->*set)(id, d); });
+    QObject::connect(r.remove, &QToolButton::clicked, context, [m, id, drop = setters.remove] { (m->*drop)(id); });
     return r;
 }
 
 template <typename Blackout>
 void showBlackout(const BlackoutRow& row, const Blackout& blackout)
 {
-    showText(row.reason, blackout.reason);
+    showStoredText(row.reason, blackout.reason);
     showDay(row.start, blackout.startDate);
     showDay(row.end, blackout.endDate);
 }
@@ -170,14 +150,11 @@ using namespace season_setup_sections;
 // ----- meets -------------------------------------------------------------------------------
 
 SeasonMeetsSection::SeasonMeetsSection(SeasonSetupFormModel& model, double zoom, QWidget* parent)
-    : QWidget(parent), m_model(model), m_zoom(zoom)
+    : RecordRowsSection(model, zoom, QStringLiteral("seasonMeetsSection"), parent)
 {
-    setObjectName(QStringLiteral("seasonMeetsSection"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout = new QVBoxLayout;
+    QVBoxLayout* column = m_column;
+    addRowsLayout();
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_rowsLayout);
     auto* buttons = new QHBoxLayout;
     m_add = new QPushButton(plusIcon(this), localized(QStringLiteral("Add meet")), this);
     m_add->setObjectName(QStringLiteral("addMeetButton"));
@@ -214,36 +191,27 @@ void SeasonMeetsSection::fillMenu()
 void SeasonMeetsSection::refresh()
 {
     const std::vector<TrainingMeet> meets = m_model.sortedMeets();
-    std::vector<QUuid> ids;
-    for (const TrainingMeet& meet : meets)
-        ids.push_back(meet.id);
-    if (!sameIDs(m_rows, ids)) {
-        dropRows(m_rowWidgets);
-        m_rows.clear();
-        for (const QUuid& id : ids) {
-            auto* line = new QWidget(this);
-            auto* row = new QHBoxLayout(line);
-            row->setContentsMargins(0, 0, 0, 0);
-            Row r{id, new QLineEdit(line), datePicker(m_zoom, line),
-                  new QCheckBox(localized(QStringLiteral("Championship")), line), minusButton(line)};
-            r.name->setPlaceholderText(localized(QStringLiteral("Meet name")));
-            row->addWidget(r.name, 1);
-            row->addWidget(r.date);
-            row->addWidget(r.championship);
-            row->addWidget(r.remove);
-            connect(r.name, &QLineEdit::textEdited, this, [this, id](const QString& t) { m_model.setMeetName(id, t); });
-            connect(r.date, &QDateEdit::dateChanged, this, [this, id](const QDate& d) { m_model.setMeetDay(id, d); });
-            connect(r.championship, &QCheckBox::clicked, this,
-                    [this, id](bool on) { m_model.setMeetChampionship(id, on); });
-            connect(r.remove, &QToolButton::clicked, this, [this, id] { m_model.removeMeet(id); });
-            m_rowsLayout->addWidget(line);
-            m_rowWidgets.push_back(line);
-            m_rows.push_back(r);
-        }
-    }
+    keepRows(meets, [this](const QUuid& id) {
+        auto* line = new QWidget(this);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        Row r{id, new QLineEdit(line), datePicker(m_zoom, line),
+              new QCheckBox(localized(QStringLiteral("Championship")), line), minusButton(line)};
+        r.name->setPlaceholderText(localized(QStringLiteral("Meet name")));
+        row->addWidget(r.name, 1);
+        row->addWidget(r.date);
+        row->addWidget(r.championship);
+        row->addWidget(r.remove);
+        connect(r.name, &QLineEdit::textEdited, this, [this, id](const QString& t) { m_model.setMeetName(id, t); });
+        connect(r.date, &QDateEdit::dateChanged, this, [this, id](const QDate& d) { m_model.setMeetDay(id, d); });
+        connect(r.championship, &QCheckBox::clicked, this,
+                [this, id](bool on) { m_model.setMeetChampionship(id, on); });
+        connect(r.remove, &QToolButton::clicked, this, [this, id] { m_model.removeMeet(id); });
+        return std::pair<Row, QWidget*>{r, line};
+    });
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const Row& r = m_rows[i];
-        showText(r.name, meets[i].name);
+        showStoredText(r.name, meets[i].name);
         showDay(r.date, meets[i].date);
         const QSignalBlocker block(r.championship);
         r.championship->setChecked(meets[i].isChampionshipMeet);
@@ -426,11 +394,9 @@ void TwoADaySection::refresh()
 // ----- days off ----------------------------------------------------------------------------
 
 DaysOffSection::DaysOffSection(SeasonSetupFormModel& model, double zoom, QWidget* parent)
-    : QWidget(parent), m_model(model), m_zoom(zoom)
+    : RecordRowsSection(model, zoom, QStringLiteral("daysOffSection"), parent)
 {
-    setObjectName(QStringLiteral("daysOffSection"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = m_column;
     auto* spacingRow = new QHBoxLayout;
     auto* spacingLabel = new QLabel(localized(QStringLiteral("Rest spacing")), this);
     m_spacing = new QComboBox(this);
@@ -445,8 +411,7 @@ DaysOffSection::DaysOffSection(SeasonSetupFormModel& model, double zoom, QWidget
     spacingRow->addWidget(m_spacing);
     spacingRow->addStretch(1);
     column->addLayout(spacingRow);
-    m_rowsLayout = new QVBoxLayout;
-    column->addLayout(m_rowsLayout);
+    addRowsLayout();
     auto* addRow = new QHBoxLayout;
     m_add = new QPushButton(plusIcon(this), localized(QStringLiteral("Add days off")), this);
     m_add->setObjectName(QStringLiteral("addDaysOffButton"));
@@ -471,41 +436,23 @@ void DaysOffSection::refresh()
         m_spacing->setCurrentIndex(m_spacing->findData(int(plan.setup.constraints.restSpacing)));
     }
     const std::vector<DateBlackout>& blackouts = plan.setup.constraints.dateBlackouts;
-    std::vector<QUuid> ids;
-    for (const DateBlackout& b : blackouts)
-        ids.push_back(b.id);
-    if (!sameIDs(m_rows, ids)) {
-        dropRows(m_rowWidgets);
-        m_rows.clear();
-        for (const QUuid& id : ids) {
-            auto* line = new QWidget(this);
-            auto* row = new QHBoxLayout(line);
-            row->setContentsMargins(0, 0, 0, 0);
-            const Row r = season_setup_sections::blackoutRow(
-                this, id, m_zoom, line, row,
-                {[this, id](const QString& t) { m_model.setDateBlackoutReason(id, t); },
-                 [this, id](const QDate& d) { m_model.setDateBlackoutStartDay(id, d); },
-                 [this, id](const QDate& d) { m_model.setDateBlackoutEndDay(id, d); },
-                 [this, id] { m_model.removeDateBlackout(id); }});
-            m_rowsLayout->addWidget(line);
-            m_rowWidgets.push_back(line);
-            m_rows.push_back(r);
-        }
-    }
+    keepRows(blackouts, [this](const QUuid& id) {
+        auto* line = new QWidget(this);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        return std::pair<Row, QWidget*>{blackoutRow(this, m_model, dateBlackoutSetters, id, m_zoom, line, row), line};
+    });
     for (size_t i = 0; i < m_rows.size(); ++i)
-        season_setup_sections::showBlackout(m_rows[i], blackouts[i]);
+        showBlackout(m_rows[i], blackouts[i]);
 }
 
 // ----- equipment blackouts -----------------------------------------------------------------
 
 EquipmentBlackoutsSection::EquipmentBlackoutsSection(SeasonSetupFormModel& model, double zoom, QWidget* parent)
-    : QWidget(parent), m_model(model), m_zoom(zoom)
+    : RecordRowsSection(model, zoom, QStringLiteral("equipmentBlackoutsSection"), parent)
 {
-    setObjectName(QStringLiteral("equipmentBlackoutsSection"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout = new QVBoxLayout;
-    column->addLayout(m_rowsLayout);
+    QVBoxLayout* column = m_column;
+    addRowsLayout();
     auto* addRow = new QHBoxLayout;
     m_add = new QPushButton(plusIcon(this), localized(QStringLiteral("Add equipment blackout")), this);
     m_add->setObjectName(QStringLiteral("addEquipmentBlackoutButton"));
@@ -519,39 +466,25 @@ EquipmentBlackoutsSection::EquipmentBlackoutsSection(SeasonSetupFormModel& model
 void EquipmentBlackoutsSection::refresh()
 {
     const std::vector<EquipmentBlackout> blackouts = m_model.equipmentBlackouts();
-    std::vector<QUuid> ids;
-    for (const EquipmentBlackout& b : blackouts)
-        ids.push_back(b.id);
-    if (!sameIDs(m_rows, ids)) {
-        dropRows(m_rowWidgets);
-        m_rows.clear();
-        for (const QUuid& id : ids) {
-            auto* entry = new QWidget(this);
-            auto* stack = new QVBoxLayout(entry);
-            stack->setContentsMargins(0, 0, 0, 0);
-            auto* row = new QHBoxLayout;
-            Row r{season_setup_sections::blackoutRow(
-                      this, id, m_zoom, entry, row,
-                      {[this, id](const QString& t) { m_model.setEquipmentReason(id, t); },
-                       [this, id](const QDate& d) { m_model.setEquipmentStartDay(id, d); },
-                       [this, id](const QDate& d) { m_model.setEquipmentEndDay(id, d); },
-                       [this, id] { m_model.removeEquipmentBlackout(id); }}),
-                  new PracticeEquipmentToggles(
-                      ValueBinding<std::set<EquipmentItem>>{
-                          [this, id] { return m_model.equipmentBlackout(id).items; },
-                          [this, id](const std::set<EquipmentItem>& items) { m_model.setEquipmentItems(id, items); }},
-                      entry)};
-            r.items->setZoom(m_zoom);
-            stack->addLayout(row);
-            stack->addWidget(r.items);
-            stack->addWidget(kit::divider(Qt::Horizontal, entry));
-            m_rowsLayout->addWidget(entry);
-            m_rowWidgets.push_back(entry);
-            m_rows.push_back(r);
-        }
-    }
+    keepRows(blackouts, [this](const QUuid& id) {
+        auto* entry = new QWidget(this);
+        auto* stack = new QVBoxLayout(entry);
+        stack->setContentsMargins(0, 0, 0, 0);
+        auto* row = new QHBoxLayout;
+        Row r = blackoutRow(this, m_model, equipmentBlackoutSetters, id, m_zoom, entry, row);
+        r.items = new PracticeEquipmentToggles(
+            ValueBinding<std::set<EquipmentItem>>{
+                [this, id] { return m_model.equipmentBlackout(id).items; },
+                [this, id](const std::set<EquipmentItem>& items) { m_model.setEquipmentItems(id, items); }},
+            entry);
+        r.items->setZoom(m_zoom);
+        stack->addLayout(row);
+        stack->addWidget(r.items);
+        stack->addWidget(kit::divider(Qt::Horizontal, entry));
+        return std::pair<Row, QWidget*>{r, entry};
+    });
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        season_setup_sections::showBlackout(m_rows[i], blackouts[i]);
+        showBlackout(m_rows[i], blackouts[i]);
         m_rows[i].items->refresh();
     }
 }

@@ -10,6 +10,8 @@
 
 #include "views/training/season/season_setup_form_model.h"
 
+#include <QUuid>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <array>
@@ -25,7 +27,6 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
-class QVBoxLayout;
 
 namespace qvl {
 
@@ -33,34 +34,102 @@ class PracticeEquipmentToggles;
 class PracticeWeekdayToggles;
 class SelectAllIntField;
 
+// A section with one row of controls per record, keyed by the record's ID,
+// and an add button below them. The rows are made again only when the IDs
+// listed change; otherwise they stay and show the new values.
+template <typename RowType>
+class RecordRowsSection : public QWidget {
+public:
+    using Row = RowType;
+    const std::vector<Row>& rows() const { return m_rows; }
+    QPushButton* addButton() const { return m_add; }
+
+protected:
+    // The section named `name`, its column without margins of its own.
+    RecordRowsSection(SeasonSetupFormModel& model, double zoom, const QString& name, QWidget* parent)
+        : QWidget(parent), m_model(model), m_zoom(zoom), m_column(new QVBoxLayout(this))
+    {
+        setObjectName(name);
+        m_column->setContentsMargins(0, 0, 0, 0);
+    }
+
+    // Puts the rows' layout next in the column.
+    void addRowsLayout()
+    {
+        m_rowsLayout = new QVBoxLayout;
+        m_column->addLayout(m_rowsLayout);
+    }
+
+    // Rows for `records` (each with an `id`) when they are not the ones
+    // shown: each made by `makeRow(id)`, which returns the row and the
+    // widget that holds it.
+    template <typename Records, typename MakeRow>
+    void keepRows(const Records& records, MakeRow makeRow)
+    {
+        std::vector<QUuid> ids;
+        ids.reserve(records.size());
+        for (const auto& record : records)
+            ids.push_back(record.id);
+        if (sameIDs(ids))
+            return;
+        // The old rows leave the layout at once and are deleted once the
+        // event loop is back: a row's own button may be the caller.
+        for (QWidget* w : m_rowWidgets) {
+            w->hide();
+            w->deleteLater();
+        }
+        m_rowWidgets.clear();
+        m_rows.clear();
+        for (const QUuid& id : ids) {
+            auto [row, holder] = makeRow(id);
+            m_rowsLayout->addWidget(holder);
+            m_rowWidgets.push_back(holder);
+            m_rows.push_back(row);
+        }
+    }
+
+    SeasonSetupFormModel& m_model;
+    double m_zoom;
+    QVBoxLayout* m_column;
+    QVBoxLayout* m_rowsLayout = nullptr;
+    std::vector<Row> m_rows;
+    std::vector<QWidget*> m_rowWidgets;
+    QPushButton* m_add = nullptr;
+
+private:
+    bool sameIDs(const std::vector<QUuid>& ids) const
+    {
+        if (m_rows.size() != ids.size())
+            return false;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (m_rows[i].id != ids[i])
+                return false;
+        }
+        return true;
+    }
+};
+
+struct SeasonMeetRow {
+    QUuid id;
+    QLineEdit* name;
+    QDateEdit* date;
+    QCheckBox* championship;
+    QToolButton* remove;
+};
+
 // The meets of the plan by date, "Add meet" and "Add from meets".
-class SeasonMeetsSection : public QWidget {
+class SeasonMeetsSection : public RecordRowsSection<SeasonMeetRow> {
     Q_OBJECT
 public:
     SeasonMeetsSection(SeasonSetupFormModel& model, double zoom, QWidget* parent = nullptr);
     void refresh();
 
-    struct Row {
-        QUuid id;
-        QLineEdit* name;
-        QDateEdit* date;
-        QCheckBox* championship;
-        QToolButton* remove;
-    };
-    const std::vector<Row>& rows() const { return m_rows; }
-    QPushButton* addButton() const { return m_add; }
     QPushButton* fromMeetsButton() const { return m_fromMeets; }
     QMenu* fromMeetsMenu() const { return m_menu; }
 
 private:
     void fillMenu();
 
-    SeasonSetupFormModel& m_model;
-    double m_zoom;
-    QVBoxLayout* m_rowsLayout;
-    std::vector<Row> m_rows;
-    std::vector<QWidget*> m_rowWidgets;
-    QPushButton* m_add;
     QPushButton* m_fromMeets;
     QMenu* m_menu;
 };
@@ -105,57 +174,36 @@ private:
 };
 
 // One span of days off or of equipment out of use: its reason, first and
-// last day, and the button that removes it.
+// last day, the button that removes it and, for equipment, the items out of
+// use (none for days off).
 struct BlackoutRow {
     QUuid id;
     QLineEdit* reason;
     QDateEdit* start;
     QDateEdit* end;
     QToolButton* remove;
+    PracticeEquipmentToggles* items = nullptr;
 };
 
 // The rest spacing picker, one row per day-off span and "Add days off".
-class DaysOffSection : public QWidget {
+class DaysOffSection : public RecordRowsSection<BlackoutRow> {
     Q_OBJECT
 public:
     DaysOffSection(SeasonSetupFormModel& model, double zoom, QWidget* parent = nullptr);
     void refresh();
 
-    using Row = BlackoutRow;
-    const std::vector<Row>& rows() const { return m_rows; }
     QComboBox* restSpacingPicker() const { return m_spacing; }
-    QPushButton* addButton() const { return m_add; }
 
 private:
-    SeasonSetupFormModel& m_model;
-    double m_zoom;
     QComboBox* m_spacing;
-    QVBoxLayout* m_rowsLayout;
-    std::vector<Row> m_rows;
-    std::vector<QWidget*> m_rowWidgets;
-    QPushButton* m_add;
 };
 
 // One entry per equipment blackout and "Add equipment blackout".
-class EquipmentBlackoutsSection : public QWidget {
+class EquipmentBlackoutsSection : public RecordRowsSection<BlackoutRow> {
     Q_OBJECT
 public:
     EquipmentBlackoutsSection(SeasonSetupFormModel& model, double zoom, QWidget* parent = nullptr);
     void refresh();
-
-    struct Row : BlackoutRow {
-        PracticeEquipmentToggles* items;
-    };
-    const std::vector<Row>& rows() const { return m_rows; }
-    QPushButton* addButton() const { return m_add; }
-
-private:
-    SeasonSetupFormModel& m_model;
-    double m_zoom;
-    QVBoxLayout* m_rowsLayout;
-    std::vector<Row> m_rows;
-    std::vector<QWidget*> m_rowWidgets;
-    QPushButton* m_add;
 };
 
 // The grid of the five phases' six bounds and "Reset to defaults".

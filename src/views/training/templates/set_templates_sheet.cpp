@@ -5,6 +5,7 @@
 #include "store/database_store.h"
 #include "ui/coalesced_call.h"
 #include "ui/empty_state.h"
+#include "ui/field_text.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
@@ -35,15 +36,6 @@ namespace qvl {
 
 namespace set_templates_sheet {
 namespace {
-
-// Shows a stored text without moving the cursor of a field being typed in.
-void showText(QLineEdit* field, const QString& text)
-{
-    if (field->text() != text) {
-        const QSignalBlocker block(field);
-        field->setText(text);
-    }
-}
 
 template <typename E>
 QList<QPair<QCheckBox*, QString>> addToggleGrid(FormCard* card, double zoom,
@@ -270,7 +262,7 @@ void SetTemplateEditor::rebuildLines()
 void SetTemplateEditor::refresh()
 {
     const SetTemplateRecord record = m_model.currentTemplate();
-    set_templates_sheet::showText(m_name, record.name);
+    showStoredText(m_name, record.name);
     {
         const QSignalBlocker block(m_rounds);
         m_rounds->setValue(int(std::clamp<qint64>(record.rounds, 1, 20)));
@@ -301,15 +293,15 @@ void SetTemplateEditor::refresh()
             stroke->addItems(choices);
         }
         stroke->setCurrentIndex(int(choices.indexOf(line.stroke)));
-        set_templates_sheet::showText(interval, line.interval);
-        set_templates_sheet::showText(descriptor, line.descriptor);
+        showStoredText(interval, line.interval);
+        showStoredText(descriptor, line.descriptor);
     }
     // The area shows the stored list unless the coach is typing in it.
     if (!m_extras->hasFocus() && m_extras->toPlainText() != m_model.extrasText()) {
         const QSignalBlocker block(m_extras);
         m_extras->setPlainText(m_model.extrasText());
     }
-    set_templates_sheet::showText(m_notes, record.notes);
+    showStoredText(m_notes, record.notes);
     for (const auto& [box, raw] : m_focusBoxes)
         box->setChecked(record.focuses.contains(raw));
     for (const auto& [box, raw] : m_zoneBoxes)

@@ -11,14 +11,33 @@
 
 namespace qvl {
 
+namespace workouts_page_model {
+namespace {
+
+void renewWorkout(Workout& copy)
+{
+    copy.id = QUuid::createUuid();
+    copy.title += QStringLiteral(" Copy");
+    copy.date = nowWholeSeconds();
+    for (WorkoutSet& set : copy.sets)
+        set.id = QUuid::createUuid();
+}
+
+} // namespace
+} // namespace workouts_page_model
+
 WorkoutsPageModel::WorkoutsPageModel(DatabaseStore& store, QObject* parent)
-    : ListPageModel(store, QStringLiteral(" workouts selected"), parent)
+    : RecordListPageModel(store, QStringLiteral(" workouts selected"),
+                          {&TeamDatabase::workouts, QStringLiteral("Add Workout"), QStringLiteral("Duplicate Workout"),
+                           QStringLiteral("Duplicate Workouts"), QStringLiteral("Workout"), QStringLiteral("workout"),
+                           std::nullopt, &workouts_page_model::renewWorkout, &removeWorkouts},
+                          parent)
 {
 }
 
 QList<Workout> WorkoutsPageModel::shownWorkouts() const
 {
-    QList<Workout> shown = m_store.db().workouts;
+    QList<Workout> shown = records();
     std::stable_sort(shown.begin(), shown.end(), [](const Workout& a, const Workout& b) { return a.date > b.date; });
     return shown;
 }
@@ -38,11 +57,6 @@ QString WorkoutsPageModel::rowDetail(const Workout& workout)
     return detail;
 }
 
-std::optional<QUuid> WorkoutsPageModel::firstStored(const QSet<QUuid>& ids) const
-{
-    return firstIn(m_store.db().workouts, ids);
-}
-
 QString WorkoutsPageModel::emptyTitle()
 {
     return localized(QStringLiteral("Workouts"));
@@ -52,51 +66,6 @@ QString WorkoutsPageModel::emptyMessage()
 {
     return localized(QStringLiteral("Build practices from sets (reps \u00d7 distance @ interval). Yardage totals "
                                     "automatically and can be copied into Attendance."));
-}
-
-void WorkoutsPageModel::add()
-{
-    // A plain new workout: short-course yards, not the preferences' course.
-    const Workout workout;
-    if (!m_store.mutate(QStringLiteral("Add Workout"), [&](TeamDatabase& db) { db.workouts.append(workout); }))
-        return;
-    selectAfterEdit({workout.id});
-}
-
-void WorkoutsPageModel::duplicate(const QSet<QUuid>& ids)
-{
-    QList<Workout> copies;
-    for (const Workout& workout : m_store.db().workouts) {
-        if (ids.contains(workout.id))
-            copies.append(workout);
-    }
-    if (copies.isEmpty())
-        return;
-    QSet<QUuid> copyIDs;
-    for (Workout& copy : copies) {
-        copy.id = QUuid::createUuid();
-        copy.title += QStringLiteral(" Copy");
-        copy.date = nowWholeSeconds();
-        for (WorkoutSet& set : copy.sets)
-            set.id = QUuid::createUuid();
-        copyIDs.insert(copy.id);
-    }
-    const QString name =
-        copies.size() == 1 ? QStringLiteral("Duplicate Workout") : QStringLiteral("Duplicate Workouts");
-    if (!m_store.mutate(name, [&](TeamDatabase& db) { db.workouts.append(copies); }))
-        return;
-    selectAfterEdit(copyIDs);
-}
-
-void WorkoutsPageModel::remove(const QSet<QUuid>& ids)
-{
-    const auto texts = deleteConfirmationTexts(ids.size(), QStringLiteral("workout"), std::nullopt, QString());
-    if (!texts || !confirm(texts->first, texts->second))
-        return;
-    if (!m_store.mutate(DatabaseStore::deleteActionName(QStringLiteral("Workout"), ids.size()),
-                        [&](TeamDatabase& db) { removeWorkouts(db, ids); }))
-        return;
-    deselectAfterEdit(ids);
 }
 
 } // namespace qvl

@@ -6,7 +6,7 @@
 // undoable edits. Main thread only.
 
 #include "model/workout.h"
-#include "ui/list_page_model.h"
+#include "ui/record_list_page_model.h"
 
 #include <QList>
 #include <QObject>
@@ -21,7 +21,7 @@ namespace qvl {
 
 class DatabaseStore;
 
-class WorkoutsPageModel : public ListPageModel {
+class WorkoutsPageModel : public RecordListPageModel<Workout> {
     Q_OBJECT
 public:
     explicit WorkoutsPageModel(DatabaseStore& store, QObject* parent = nullptr);
@@ -36,20 +36,10 @@ public:
     static QString rowDetail(const Workout& workout);
     static QString emptyTitle();
     static QString emptyMessage();
-
-    // ----- commands -----
-    // "Add Workout": a new workout in short-course yards whatever the
-    // preferences, selected alone.
-    void add() override;
-    // "Duplicate Workout" / "Duplicate Workouts": copies dated now, the title
-    // followed by " Copy", every set under a new ID; selected.
-    void duplicate(const QSet<QUuid>& ids) override;
-    // Asks "Delete 3 workouts?", then "Delete Workouts". Attendance that
-    // names a deleted workout keeps the ID.
-    void remove(const QSet<QUuid>& ids) override;
-
-protected:
-    std::optional<QUuid> firstStored(const QSet<QUuid>& ids) const override;
+    // "Add Workout" makes a new workout in short-course yards whatever the
+    // preferences; a duplicate is dated now, its title followed by " Copy",
+    // every set under a new ID; deleting asks "Delete 3 workouts?", and
+    // attendance that names a deleted workout keeps the ID.
 };
 
 } // namespace qvl

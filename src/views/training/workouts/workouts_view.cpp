@@ -4,6 +4,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/field_text.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
@@ -27,14 +28,6 @@ namespace qvl {
 
 namespace workouts_view {
 namespace {
-
-void showText(QLineEdit* field, const QString& text)
-{
-    if (field->text() == text)
-        return;
-    const QSignalBlocker block(field);
-    field->setText(text);
-}
 
 void showNumber(SelectAllIntField* field, qint64 value)
 {
@@ -260,14 +253,14 @@ void WorkoutEditor::showSet(const SetRow& row, const WorkoutSet& set)
     // A stroke that is none of the choices shows no choice and stays stored.
     workouts_view::showData(row.stroke, set.stroke);
     workouts_view::showData(row.workType, set.workType);
-    workouts_view::showText(row.interval, set.interval);
-    workouts_view::showText(row.description, set.description);
+    showStoredText(row.interval, set.interval);
+    showStoredText(row.description, set.description);
 }
 
 void WorkoutEditor::refresh()
 {
     const Workout workout = m_model.workout();
-    workouts_view::showText(m_title, workout.title);
+    showStoredText(m_title, workout.title);
     {
         const QSignalBlocker block(m_date);
         m_date->setDate(SeasonSetupFormModel::shownDay(workout.date));
@@ -275,7 +268,7 @@ void WorkoutEditor::refresh()
     workouts_view::showData(m_course, int(workout.course));
     refreshGroups();
     workouts_view::showData(m_group, workout.group);
-    workouts_view::showText(m_coach, workout.coach);
+    showStoredText(m_coach, workout.coach);
     m_total->setText(WorkoutEditorModel::totalLine(workout));
 
     bool sameRows = m_rows.size() == workout.sets.size();
@@ -304,20 +297,10 @@ WorkoutsView::WorkoutsView(DatabaseStore& store, QWidget* parent)
                     {QStringLiteral("figure.pool.swim"), &WorkoutsPageModel::emptyTitle,
                      &WorkoutsPageModel::emptyMessage, QStringLiteral("addWorkoutButton"),
                      QStringLiteral("duplicateWorkoutsButton"), QStringLiteral("deleteWorkoutsButton")},
-                    m_model, parent),
+                    m_model, parent, recordPlugs<WorkoutEditor>(m_model, &WorkoutsPageModel::shownWorkouts)),
       m_model(store)
 {
     start();
-}
-
-QList<ListInspectorPage::Row> WorkoutsView::rows() const
-{
-    return recordRows(m_model.shownWorkouts(), &WorkoutsPageModel::rowTitle, &WorkoutsPageModel::rowDetail);
-}
-
-ListPageEditor* WorkoutsView::makeEditor(const QUuid& id, QWidget* holder)
-{
-    return new WorkoutEditor(m_model.store(), id, zoom(), holder);
 }
 
 } // namespace qvl

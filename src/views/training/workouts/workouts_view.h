@@ -93,10 +93,6 @@ public:
     WorkoutsPageModel& model() { return m_model; }
     WorkoutEditor* editor() const { return static_cast<WorkoutEditor*>(shownEditor()); }
 
-protected:
-    QList<Row> rows() const override;
-    ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) override;
-
 private:
     WorkoutsPageModel m_model;
 };
