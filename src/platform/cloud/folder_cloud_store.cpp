@@ -115,6 +115,126 @@ private:
     FolderLogSizes* m_sizes;
 };
 
+// Removes this computer's own files that later changes replaced, once the
+// change that replaced them is read back from the folder (and its file is
+// readable there): until then a log that goes back may name them again.
+void removeConfirmedReplacements(FolderIndex& index, const QString& zoneName, const QString& folder)
+{
+    ZoneIndex& zone = index.zoneIndexes[zoneName];
+    std::erase_if(zone.replaced, [&](const ReplacedFiles& replaced) {
+        const auto it = zone.records.find(replaced.record);
+        if (it == zone.records.end())
+            return false;
+        const RecordState& state = it->second;
+        if (isBefore(state.order, replaced.by) || state.start < 0 || state.carried)
+            return false;
+        if (!state.deleted) {
+            try {
+                if (!readRecord(folder, CloudRecordID{CloudZoneID{zoneName}, replaced.record}, state))
+                    return false;
+            } catch (const CloudError&) {
+                return false;
+            }
+        }
+        for (const QString& file : replaced.files)
+            ::unlink(QFile::encodeName(file).constData());
+        return true;
+    });
+}
+
+// Replaced files waited on per zone; past this many the oldest are left in
+// the folder rather than removed unconfirmed.
+constexpr std::size_t maxReplacedKept = 100'000;
+
+void noteReplaced(ZoneIndex& zone, ReplacedFiles replaced)
+{
+    if (zone.replaced.size() >= maxReplacedKept)
+        zone.replaced.erase(zone.replaced.begin());
+    zone.replaced.push_back(std::move(replaced));
+}
+
+// Sends again this computer's own changes that the folder lost (a service
+// kept an older copy of its log): each as a new change on top of what the
+// folder holds now, a save with the record as it was saved, its edit time
+// kept. A save whose file is not readable waits for it to come back.
+// Others' lost changes are theirs to send again.
+void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer,
+                          const SharedAccess& access)
+{
+    ZoneIndex& zone = index.zoneIndexes[zoneName];
+    if (zone.wentBack.empty())
+        return;
+    const QString log = ownLog(changesLogPrefix, writer);
+    std::unique_ptr<LogAppender> appender;
+    std::vector<FolderLogEntry> written;
+    for (auto it = zone.wentBack.begin(); it != zone.wentBack.end();) {
+        const QString& name = it->first;
+        const WentBack& lost = it->second;
+        const auto current = zone.records.find(name);
+        const bool stillLost = current != zone.records.end() && current->second.carried
+                               && current->second.tag == lost.was.tag
+                               && current->second.deleted == lost.was.deleted;
+        if (lost.was.order.writer != writer || !stillLost) {
+            it = zone.wentBack.erase(it);
+            continue;
+        }
+        FolderLogEntry entry;
+        entry.name = name;
+        if (lost.was.deleted) {
+            entry.op = FolderLogEntry::Op::deleteRecord;
+            entry.counter = nextCounter(index);
+        } else {
+            const CloudRecordID id{CloudZoneID{zoneName}, name};
+            std::optional<CloudRecord> record;
+            try {
+                record = readRecord(folder, id, lost.was);
+            } catch (const CloudError&) {
+            }
+            if (!record) {
+                ++it;
+                continue;
+            }
+            entry.op = FolderLogEntry::Op::saveRecord;
+            entry.counter = nextCounter(index);
+            entry.tag = QString::number(entry.counter) + QLatin1Char('.') + writer;
+            entry.base = lost.now && !lost.now->deleted ? lost.now->tag : QString();
+            CloudRecord stored = *record;
+            stored.setSystemFields(entry.tag, record->creationDate(), record->modificationDate());
+            QStringList assetNames;
+            for (const QString& file : assetFilesOf(*record))
+                assetNames << QFileInfo(file).fileName();
+            RecordState mine;
+            mine.order = {entry.counter, writer, 0};
+            writeFile(recordPath(folder, name, mine), encodeFolderRecord(stored, assetNames), access);
+            // The lost version's file goes like any replaced one; its
+            // assets are the new version's too.
+            noteReplaced(zone, ReplacedFiles{name, mine.order, {recordPath(folder, name, lost.was)}});
+        }
+        if (!appender)
+            appender = std::make_unique<LogAppender>(folder + QLatin1Char('/') + log, access);
+        appender->add(encodeFolderLogLine(entry));
+        written.push_back(entry);
+        it = zone.wentBack.erase(it);
+    }
+    if (appender) {
+        appender->write();
+        zone.logs[log].written = appender->size();
+    }
+    for (const FolderLogEntry& entry : written)
+        applyRecordEntry(index, zone, entry, log, writer, -1);
+}
+
+// A zone's logs read on, then what the reading found done: this computer's
+// lost changes sent again and its replaced files that are safe to go
+// removed.
+void refreshOwnZone(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer,
+                    const SharedAccess& access)
+{
+    refreshRecords(index, zoneName, folder);
+    resendLostOwnChanges(index, zoneName, folder, writer, access);
+    removeConfirmedReplacements(index, zoneName, folder);
+}
+
 FolderLogEntry logEntry(FolderLogEntry::Op op, const QString& name, const QString& tag, const QString& epoch,
                         qint64 counter)
 {
@@ -324,7 +444,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     const QString epoch = index->zones.at(zone.zoneName).epoch;
     const QString folder = zoneFolder(zone.zoneName);
     folder_cloud_store::requireZoneFolders(*this, folder);
-    folder_cloud_store::refreshRecords(*index, zone.zoneName, folder);
+    folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, computerID(), session.access);
     const folder_cloud_store::ZoneIndex& records = index->zoneIndexes[zone.zoneName];
 
     // A token of another epoch (the zone was made again), or one that does
@@ -341,6 +461,13 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     if (parsed) {
         for (const QString& name : parsed->waiting)
             seen.insert(name);
+    } else {
+        // From the start, the changes kept from a log that went back are
+        // part of what the zone holds, though no line names them now.
+        for (const auto& [name, state] : records.records) {
+            if (state.carried && qsizetype(seen.size()) < limit)
+                seen.insert(name);
+        }
     }
     const qsizetype waitedFor = qsizetype(seen.size());
     bool full = false;
@@ -432,7 +559,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             // the folder only through its logs so far.
             folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/records"), session.access);
             folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/assets"), session.access);
-            folder_cloud_store::refreshRecords(*index, zone.zoneName, folder);
+            folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, writer, session.access);
         }
         return true;
     };
@@ -446,12 +573,19 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
 
     CloudModifyResult result;
     std::map<QString, std::unique_ptr<folder_cloud_store::LogAppender>> logs;
-    auto logOf = [&logs, &session, &ownLog](const QString& folder) -> folder_cloud_store::LogAppender& {
-        auto& log = logs[folder];
+    // By zone name: what was written is noted in the zone's index.
+    auto logOf = [this, &logs, &session, &ownLog](const QString& zoneName) -> folder_cloud_store::LogAppender& {
+        auto& log = logs[zoneName];
         if (!log)
-            log = std::make_unique<folder_cloud_store::LogAppender>(folder + QLatin1Char('/') + ownLog,
+            log = std::make_unique<folder_cloud_store::LogAppender>(zoneFolder(zoneName) + QLatin1Char('/') + ownLog,
                                                                     session.access);
         return *log;
+    };
+    auto writeLogs = [&] {
+        for (auto& [zoneName, log] : logs) {
+            log->write();
+            index->zoneIndexes[zoneName].logs[ownLog].written = log->size();
+        }
     };
     // A change applied to the index as its line is written, so that later
     // changes of the batch see it.
@@ -466,15 +600,16 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
         written.clear();
     };
     // Files of this computer's own that a change of the batch replaces go
-    // once the batch is written.
-    QStringList replacedFiles;
+    // once that change is read back from the folder.
     auto replaceOwn = [&](const QString& folder, const CloudRecordID& id, const folder_cloud_store::RecordState* state,
-                          const std::optional<CloudRecord>& current) {
+                          const std::optional<CloudRecord>& current, qint64 counter) {
         if (!state || state->deleted || state->log != ownLog)
             return;
-        replacedFiles << folder_cloud_store::recordPath(folder, id.recordName, *state);
+        folder_cloud_store::ReplacedFiles replaced{id.recordName, {counter, writer, 0}, {}};
+        replaced.files << folder_cloud_store::recordPath(folder, id.recordName, *state);
         if (current)
-            replacedFiles << folder_cloud_store::assetFilesOf(*current);
+            replaced.files << folder_cloud_store::assetFilesOf(*current);
+        folder_cloud_store::noteReplaced(index->zoneIndexes[id.zone.zoneName], std::move(replaced));
     };
 
     // The saves of the batch are written first and published together with
@@ -597,10 +732,10 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 FolderLogEntry entry =
                     folder_cloud_store::logEntry(FolderLogEntry::Op::saveRecord, id.recordName, tag, {}, counter);
                 entry.base = save.changeTag();
-                logOf(folder).add(encodeFolderLogLine(entry));
+                logOf(id.zone.zoneName).add(encodeFolderLogLine(entry));
                 written.push_back({id.zone.zoneName, entry});
                 if (inBatch == savedInBatch.end())
-                    replaceOwn(folder, id, state, current);
+                    replaceOwn(folder, id, state, current, counter);
                 // What a fetch would give: assets inside the folder.
                 qsizetype next = 0;
                 for (const auto& f : save.fields()) {
@@ -614,8 +749,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
         result.saves.push_back(std::move(out));
     }
     staged.publish();
-    for (auto& [folder, log] : logs)
-        log->write();
+    writeLogs();
     applyWritten();
 
     for (const CloudRecordID& id : deletes) {
@@ -632,19 +766,18 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record does not exist."));
             } else {
                 const auto current = folder_cloud_store::readRecord(folder, id, *state);
-                replaceOwn(folder, id, state, current);
                 const FolderLogEntry entry = folder_cloud_store::logEntry(
                     FolderLogEntry::Op::deleteRecord, id.recordName, {}, {}, folder_cloud_store::nextCounter(*index));
-                logOf(folder).add(encodeFolderLogLine(entry));
+                replaceOwn(folder, id, state, current, entry.counter);
+                logOf(id.zone.zoneName).add(encodeFolderLogLine(entry));
                 written.push_back({id.zone.zoneName, entry});
             }
         }
         result.deletes.push_back(std::move(out));
     }
-    for (auto& [folder, log] : logs)
-        log->write();
+    writeLogs();
     applyWritten();
-    for (const QString& file : replacedFiles + copiedAssets)
+    for (const QString& file : copiedAssets)
         ::unlink(QFile::encodeName(file).constData());
     for (const QString& zoneName : refreshed)
         folder_cloud_store::sweepOwnTemporaries(*index, zoneFolder(zoneName), writer);

@@ -393,6 +393,97 @@ TEST_F(FolderServiceTest, AnEditIsNotHeldBackForEverByAFileTheServiceWithholds)
     EXPECT_FALSE(reportedStrayHold);
 }
 
+// What a service does to A's own change log right after A's edit, while B
+// has not seen the edit yet.
+enum class LogMishap {
+    olderVersionKept, // it settles a conflict by keeping the version before
+    deletedAndRestored, // gone on A's side for a while, then back
+};
+
+struct LogMishapRow {
+    const char* name;
+    LogMishap mishap;
+};
+
+class FolderServiceLogMishapTest : public FolderServiceTest, public testing::WithParamInterface<LogMishapRow> {};
+
+// Whatever the service does to A's log, A's edits reach B, A keeps them
+// through a restart, nothing is deleted and neither computer waits for a
+// file for good.
+TEST_P(FolderServiceLogMishapTest, AnEditWhoseLogTheServiceSetBackStillArrives)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const auto all = names(a->store);
+    ASSERT_GE(all.size(), 2);
+    const QUuid x = all.begin()->first;
+    const QUuid y = std::next(all.begin())->first;
+    const QString ownLog = QStringLiteral("changes-") + a->computerID + QStringLiteral(".log");
+    const auto isOwnLog = [ownLog](const QString& relative) { return relative.endsWith(ownLog); };
+
+    service->pause(true);
+    editAndSave(*a, x, QStringLiteral("from A"));
+    if (HasFatalFailure())
+        return;
+    // A fetch reads the line back, so that A takes its save as in the
+    // folder and may clear what it replaced.
+    (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+    run(2000ms);
+    const QByteArray withEdit = ownLogs(*a);
+    switch (GetParam().mishap) {
+    case LogMishap::olderVersionKept:
+        service->keepOlder(isOwnLog);
+        service->pause(false);
+        service->tick();
+        EXPECT_EQ(service->olderKept(), 1);
+        break;
+    case LogMishap::deletedAndRestored: {
+        // Gone from A's copy: A's own record files stay.
+        const auto before = filesUnder(a->folder);
+        for (const auto& [name, bytes] : before) {
+            if (isOwnLog(name))
+                putFile(a->folder, name, std::nullopt);
+        }
+        (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+        run(2000ms);
+        for (const auto& [name, bytes] : before) {
+            if (isOwnLog(name) && !QFileInfo::exists(a->folder + QLatin1Char('/') + name))
+                putFile(a->folder, name, bytes);
+        }
+        service->pause(false);
+        break;
+    }
+    }
+    ASSERT_NE(ownLogs(*a), withEdit) << "the service set A's log back";
+    syncBoth();
+    EXPECT_EQ(names(b->store).at(x), QStringLiteral("from A")) << "A's edit reached B";
+    EXPECT_EQ(names(a->store).at(x), QStringLiteral("from A")) << "A kept its edit";
+
+    // A later edit on A, then A started again: A still holds both edits,
+    // and so does B.
+    editAndSave(*a, y, QStringLiteral("A again"));
+    if (HasFatalFailure())
+        return;
+    syncBoth();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    startEngine(*a);
+    syncBoth();
+    ASSERT_TRUE(a->sync->engine());
+    EXPECT_FALSE(a->sync->statusText().contains(QStringLiteral("Waiting"))) << a->sync->statusText().toStdString();
+    EXPECT_EQ(names(a->store).at(x), QStringLiteral("from A"));
+    EXPECT_EQ(names(a->store).at(y), QStringLiteral("A again"));
+    EXPECT_EQ(names(b->store), names(a->store));
+    EXPECT_EQ(swims(b->store), swims(a->store));
+    EXPECT_FALSE(reportedStrayHold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, FolderServiceLogMishapTest,
+                         testing::Values(LogMishapRow{"OlderVersionKept", LogMishap::olderVersionKept},
+                                         LogMishapRow{"DeletedAndRestored", LogMishap::deletedAndRestored}),
+                         [](const testing::TestParamInfo<LogMishapRow>& info) { return std::string(info.param.name); });
+
 // Two hundred random steps: A and B edit athletes of their own (all in one
 // team record, so their saves meet and merge athlete by athlete), B adds
 // swims and A deletes some, and now and then A's edit of an athlete waits
