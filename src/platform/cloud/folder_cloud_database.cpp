@@ -105,8 +105,9 @@ void FolderCloudDatabase::look(bool announce)
 void FolderCloudDatabase::observe(const Observed& observed)
 {
     // Sizes that moved between what we knew and the start of our own
-    // operation are a peer's writes.
-    if (!observed.sizes.before.empty() && observed.sizes.before != m_known) {
+    // operation are a peer's writes, and so is anything the operation
+    // found changed that it did not write itself.
+    if ((!observed.sizes.before.empty() && observed.sizes.before != m_known) || observed.sizes.othersWrote) {
         m_changeSeen = true;
         if (!m_settle.isActive())
             m_settle.start(std::chrono::milliseconds(1000));

@@ -102,6 +102,7 @@ public:
         if (m_sizes) {
             try {
                 m_sizes->after = logSizesOf(m_store);
+                m_sizes->othersWrote = othersWroteBetween(*m_sizes, m_store.computerID());
             } catch (const CloudError&) {
                 m_sizes->after.clear();
             }
@@ -249,6 +250,39 @@ FolderLogEntry logEntry(FolderLogEntry::Op op, const QString& name, const QStrin
 
 } // namespace
 } // namespace folder_cloud_store
+
+bool othersWroteBetween(const FolderLogSizes& sizes, const QString& writer)
+{
+    const QString ownChanges = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, writer);
+    const QString ownDatabase = folder_cloud_store::ownLog(folder_cloud_store::databaseLogPrefix, writer);
+    const auto isOwn = [&](const QString& path) {
+        const QString name = QFileInfo(path).fileName();
+        return name == ownChanges || name == ownDatabase;
+    };
+    const auto sizeIn = [](const std::map<QString, qint64>& sizes, const QString& path) {
+        const auto it = sizes.find(path);
+        return it == sizes.end() ? std::optional<qint64>() : std::optional(it->second);
+    };
+    std::set<QString> paths;
+    for (const auto& [path, size] : sizes.before)
+        paths.insert(path);
+    for (const auto& [path, size] : sizes.after)
+        paths.insert(path);
+    for (const QString& path : paths) {
+        const auto before = sizeIn(sizes.before, path);
+        const auto after = sizeIn(sizes.after, path);
+        if (!before && path.endsWith(QLatin1String(".rec")))
+            continue;
+        const qint64 was = before.value_or(-1);
+        const qint64 now = after.value_or(-1);
+        if (was == now)
+            continue;
+        if (isOwn(path) && now > was)
+            continue;
+        return true;
+    }
+    return false;
+}
 
 FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString computerID)
     : m_folder(std::move(folder)), m_computerID(std::move(computerID))

@@ -22,7 +22,16 @@ namespace qvl {
 struct FolderLogSizes {
     std::map<QString, qint64> before;
     std::map<QString, qint64> after;
+    // Something changed between the two that this operation did not write
+    // (a peer's append carried in meanwhile): news at once.
+    bool othersWrote = false;
 };
+
+// Whether `before` and `after` differ by more than `writer`'s own logs
+// growing: an operation only appends to its own logs, so any other log
+// that changed, or an own one that shrank or went, was written by someone
+// else. A record file first waited for during the operation is no news.
+bool othersWroteBetween(const FolderLogSizes& sizes, const QString& writer);
 
 // The synchronous work of the folder backend, on any thread: every call takes
 // the environment folder's lock (a lock file between processes, a mutex within
