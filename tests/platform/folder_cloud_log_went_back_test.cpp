@@ -161,6 +161,35 @@ TEST_F(LogWentBackTest, ASaveTheLogLostIsSentAgainOnTopOfWhatTheFolderHolds)
     EXPECT_EQ(payloadOf(third), "three");
 }
 
+// The log set back while C's program was not running: C, started again
+// (an index of its own), finds its save's file newer than anything the log
+// holds of the record and sends it again; a file its later save replaced
+// goes once that save is read back.
+TEST_F(LogWentBackTest, ASaveLostWhileTheProgramWasClosedIsSentAgainAtItsStart)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    const CloudRecord first = saved(c.modifyRecords({item(QStringLiteral("x"), "one")}, {}, now));
+    (void)saved(c.modifyRecords({item(QStringLiteral("other"), "o")}, {}, now));
+    const QByteArray afterFirst = bytesOf(logOfC());
+    (void)saved(c.modifyRecords({item(QStringLiteral("x"), "two", first.changeTag())}, {}, now.addSecs(60)));
+    overwrite(logOfC(), afterFirst);
+
+    // C's program again, on a copy of its folder as it stands now.
+    QTemporaryDir restarted;
+    for (const auto& [name, bytes] : qvl::test::filesUnder(dir.path()))
+        qvl::test::putFile(restarted.path(), name, bytes);
+    const FolderCloudStore again{restarted.path(), QStringLiteral("Production"), idOfC};
+    const auto onC = fetchAll(again);
+    ASSERT_EQ(onC.count(QStringLiteral("x")), 1);
+    EXPECT_EQ(payloadOf(onC.at(QStringLiteral("x"))), "two");
+    EXPECT_EQ(onC.at(QStringLiteral("x")).modificationDate(), now.addSecs(60));
+    EXPECT_EQ(payloadOf(onC.at(QStringLiteral("other"))), "o");
+    (void)fetchAll(again);
+    const QStringList left = QDir(again.zoneFolder(zone.zoneName) + QStringLiteral("/records"))
+                                 .entryList({QStringLiteral("*-") + idOfC + QStringLiteral("-*.rec")}, QDir::Files);
+    EXPECT_EQ(left.size(), 2) << "one file per record: " << left.join(QStringLiteral(", ")).toStdString();
+}
+
 // The service keeps a copy of C's log from before a deletion: C deletes the
 // record again, and nothing brings it back.
 TEST_F(LogWentBackTest, ADeletionTheLogLostIsMadeAgain)

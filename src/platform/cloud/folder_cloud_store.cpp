@@ -225,6 +225,75 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
         applyRecordEntry(index, zone, entry, log, writer, -1);
 }
 
+// Once per index of a zone, this computer's own record files are looked
+// through: one newer than every change the logs hold of its record is a
+// save whose line the folder lost while this program was not running (it
+// goes out again like any lost change); one older than a change that is
+// read back and readable was replaced and goes.
+void checkOwnRecordFiles(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer)
+{
+    ZoneIndex& zone = index.zoneIndexes[zoneName];
+    if (std::exchange(zone.ownFilesChecked, true))
+        return;
+    const QString records = folder + QStringLiteral("/records");
+    const QString infix = QLatin1Char('-') + writer + QLatin1Char('-');
+    const QStringList files =
+        QDir(records).entryList({QStringLiteral("*") + infix + QStringLiteral("*.rec")}, QDir::Files | QDir::Hidden);
+    if (files.isEmpty())
+        return;
+    std::map<QString, QString> nameOfHash;
+    for (const auto& [name, state] : zone.records)
+        nameOfHash.emplace(sha256Hex(name), name);
+    const QString log = ownLog(changesLogPrefix, writer);
+    for (const QString& file : files) {
+        const qsizetype at = file.indexOf(infix);
+        bool ok = false;
+        const qint64 counter = file.mid(at + infix.size(), file.size() - 4 - at - infix.size()).toLongLong(&ok);
+        if (at != 64 || !ok || counter < 1 || counter > maxChangeCounter)
+            continue;
+        RecordState mine;
+        mine.order = {counter, writer, 0};
+        // What an earlier zone of this name left went with its deletion.
+        const auto deletion = index.zoneDeletions.find(zoneName);
+        if (deletion != index.zoneDeletions.end() && !isBefore(deletion->second, mine.order))
+            continue;
+        mine.tag = QString::number(counter) + QLatin1Char('.') + writer;
+        mine.log = log;
+        mine.start = -1;
+        const auto named = nameOfHash.find(file.left(64));
+        const RecordState* state = nullptr;
+        QString name;
+        if (named != nameOfHash.end()) {
+            name = named->second;
+            state = &zone.records.at(name);
+        } else {
+            // A record no line names any more: its name is in its file.
+            const auto bytes = readBounded(records + QLatin1Char('/') + file, folderRecordMaxBytes);
+            const auto record = bytes ? parseFolderRecord(*bytes, folder + QStringLiteral("/assets")) : std::nullopt;
+            if (!record || record->recordID().zone.zoneName != zoneName
+                || sha256Hex(record->recordID().recordName) != file.left(64))
+                continue;
+            name = record->recordID().recordName;
+        }
+        if (state && !isBefore(state->order, mine.order)) {
+            if (isBefore(mine.order, state->order) && state->start >= 0 && !state->carried)
+                noteReplaced(zone, ReplacedFiles{name, state->order, {records + QLatin1Char('/') + file}});
+            continue;
+        }
+        try {
+            if (!readRecord(folder, CloudRecordID{CloudZoneID{zoneName}, name}, mine))
+                continue;
+        } catch (const CloudError&) {
+            continue;
+        }
+        WentBack& note = zone.wentBack[name];
+        note.now = state ? std::optional(*state) : std::nullopt;
+        note.was = mine;
+        note.was.carried = true;
+        zone.records[name] = note.was;
+    }
+}
+
 // A zone's logs read on, then what the reading found done: this computer's
 // lost changes sent again and its replaced files that are safe to go
 // removed.
@@ -232,6 +301,7 @@ void refreshOwnZone(FolderIndex& index, const QString& zoneName, const QString& 
                     const SharedAccess& access)
 {
     refreshRecords(index, zoneName, folder);
+    checkOwnRecordFiles(index, zoneName, folder, writer);
     resendLostOwnChanges(index, zoneName, folder, writer, access);
     removeConfirmedReplacements(index, zoneName, folder);
 }

@@ -112,6 +112,9 @@ struct ZoneIndex {
     // What went back since it was read; the store sends its own again.
     std::map<QString, WentBack> wentBack;
     std::vector<ReplacedFiles> replaced;
+    // This computer's own record files were looked through since the
+    // zone's index was (re)built.
+    bool ownFilesChecked = false;
     qint64 skipped = 0;
 };
 
