@@ -504,13 +504,19 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
     // before is no news: only the zones there now are reported, so that a
     // reset acted on once is not met again after joining anew.
     std::set<QString> named;
+    // Zones another computer deleted since the token, by the reason of the
+    // latest such deletion: one made again since is still a deletion first.
+    std::map<QString, CloudZoneDeletionReason> deletedByOthers;
+    const QString ownDatabaseLog = folder_cloud_store::ownLog(folder_cloud_store::databaseLogPrefix, computerID());
     folder_cloud_store::LogPositions positions;
     positions.ends = folder_cloud_store::readSince(
         m_root, index->logs, parsed ? parsed->ends : std::map<QString, qint64>{},
-        [&](const QString&, const FolderLogEntry& entry) {
+        [&](const QString& log, const FolderLogEntry& entry) {
             if (entry.op == FolderLogEntry::Op::saveZone || entry.op == FolderLogEntry::Op::deleteZone) {
                 if (named.size() < folder_cloud_store::maxZones)
                     named.insert(entry.name);
+                if (entry.op == FolderLogEntry::Op::deleteZone && log != ownDatabaseLog && named.count(entry.name))
+                    deletedByOthers[entry.name] = entry.reason;
             }
             return true;
         });
@@ -525,10 +531,18 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
     CloudDatabaseChanges changes;
     for (const auto& [order, name] : ordered) {
         const auto& state = index->zones.at(name);
-        if (!state.deleted)
+        if (!state.deleted) {
+            // Deleted and made again between two fetches: the deletion is
+            // news too, and comes first, so that what this computer holds
+            // of the old zone is never taken as deleted one record at a
+            // time.
+            const auto deleted = deletedByOthers.find(name);
+            if (!fromStart && deleted != deletedByOthers.end())
+                changes.deletions.push_back({CloudZoneID{name}, deleted->second});
             changes.changedZones.push_back(CloudZoneID{name});
-        else if (!fromStart)
+        } else if (!fromStart) {
             changes.deletions.push_back({CloudZoneID{name}, state.reason});
+        }
     }
     changes.token = folder_cloud_store::encodePositions(positions);
     return changes;
@@ -603,6 +617,11 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     for (const auto& [order, name] : ordered) {
         const CloudRecordID id{zone, name};
         const folder_cloud_store::RecordState* state = folder_cloud_store::visibleRecord(*index, zone.zoneName, name);
+        // A record older than the zone's latest deletion went with the old
+        // zone, which is reported deleted as a whole: it is no deletion of
+        // the zone there now.
+        if (!state && records.records.count(name))
+            continue;
         if (!state || state->deleted) {
             changes.deletedIDs.push_back(id);
             continue;
