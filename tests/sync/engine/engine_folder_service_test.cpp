@@ -484,6 +484,42 @@ INSTANTIATE_TEST_SUITE_P(Peers, FolderServiceLogMishapTest,
                                          LogMishapRow{"DeletedAndRestored", LogMishap::deletedAndRestored}),
                          [](const testing::TestParamInfo<LogMishapRow>& info) { return std::string(info.param.name); });
 
+// While B is offline, A's data is erased from the folder and A turns sync
+// on again over it: the zone is deleted and made again between two of B's
+// fetches. B meets the deletion as the removal of the folder's data (sync
+// off, everything on B unchanged), never as the deletion of each team
+// and swim older than the new zone.
+TEST_F(FolderServiceTest, AZoneDeletedAndRemadeWhileBIsOfflineDeletesNothingOnB)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const auto namesBefore = names(b->store);
+    const auto swimsBefore = swims(b->store);
+    ASSERT_FALSE(swimsBefore.empty());
+
+    service->pause(true);
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    const CloudZoneID ours{QString::fromLatin1(MacCloudSync::zoneName)};
+    const FolderCloudStore onA(a->folder, QStringLiteral("Production"), a->computerID);
+    onA.modifyZones({}, {ours});
+    onA.modifyZones({ours}, {});
+    service->pause(false);
+    service->settle();
+
+    (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
+    for (int i = 0; i < 40 && b->sync->isEnabled(); ++i)
+        run(500ms);
+    EXPECT_EQ(names(b->store), namesBefore) << "no athlete or team deleted on B";
+    EXPECT_EQ(swims(b->store), swimsBefore) << "no swim deleted on B";
+    EXPECT_FALSE(b->sync->isEnabled()) << "the removal is met as a removal";
+    ASSERT_TRUE(b->sync->notice().has_value());
+    EXPECT_TRUE(b->sync->notice()->message.contains(QStringLiteral("unchanged")))
+        << b->sync->notice()->message.toStdString();
+    EXPECT_FALSE(reportedStrayHold);
+}
+
 // Two hundred random steps: A and B edit athletes of their own (all in one
 // team record, so their saves meet and merge athlete by athlete), B adds
 // swims and A deletes some, and now and then A's edit of an athlete waits
@@ -502,8 +538,13 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
     joinBoth();
     if (HasFatalFailure())
         return;
-    // Now and then a record file comes long after the log that names it.
+    // Now and then a record file comes long after the log that names it,
+    // a changed file (a log too) loses to its older version, a file goes
+    // from one side for a while, and the service leaves a temporary.
     service->holdBackRecordFiles(10, 20);
+    service->keepOlderNowAndThen(3);
+    service->deleteAndRestore(3, 10);
+    service->leaveTemporaries(5);
 
     // Each computer edits athletes of its own, so that two edits of one
     // athlete meet only in the conflicts made on purpose below.
@@ -595,13 +636,19 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
     EXPECT_EQ(names(b->store), expectedNames);
     EXPECT_EQ(swims(a->store), expectedSwims);
     EXPECT_EQ(swims(b->store), expectedSwims);
-    EXPECT_EQ(replacedEdits(*a->sync), conflicts)
+    // A line of A's that the service dropped puts A's edit off until A sends
+    // it again, and it may then meet an edit B made meanwhile: a true
+    // conflict, one at most for each older version the service kept.
+    EXPECT_GE(replacedEdits(*a->sync), conflicts)
         << "each conflict keeps A's version under Replaced Edits; A keeps " << replacedEditsText(*a->sync);
+    EXPECT_LE(replacedEdits(*a->sync), conflicts + service->olderKept())
+        << "no Replaced Edits copy but of a conflict; A keeps " << replacedEditsText(*a->sync);
     service->settle();
     EXPECT_TRUE(filesUnder(a->folder) == filesUnder(b->folder)) << "the service carried everything";
-    std::printf("seed %u: %d conflicts, %d conflicted copies, %d partial deliveries and %d files held back by the "
-                "service\n",
-                seed, conflicts, service->conflictedCopies(), service->partialDeliveries(), service->heldBack());
+    std::printf("seed %u: %d conflicts, %d conflicted copies, %d partial deliveries, %d files held back, %d older "
+                "versions kept, %d files deleted and restored and %d temporaries left by the service\n",
+                seed, conflicts, service->conflictedCopies(), service->partialDeliveries(), service->heldBack(),
+                service->olderKept(), service->deletedAndRestored(), service->temporariesLeft());
 }
 
 } // namespace engine_folder_service_test
