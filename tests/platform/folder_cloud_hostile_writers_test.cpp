@@ -145,6 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
                      append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(1) + QStringLiteral(".log"),
                             line(FolderLogEntry::Op::saveRecord, QStringLiteral("planted"), top));
                  }},
+        Planting{"TenThousandZonesInOneLogNamedFirst",
+                 [](const QString& root, const QString&) {
+                     QByteArray lines;
+                     for (int i = 1; i <= 10'000; ++i)
+                         lines += line(FolderLogEntry::Op::saveZone, QStringLiteral("made up %1").arg(i), i);
+                     append(root + QStringLiteral("/database-") + fakeWriter(1) + QStringLiteral(".log"), lines);
+                 }},
         Planting{"ManyEmptyLogsNamedFirst",
                  [](const QString& root, const QString& zoneFolder) {
                      for (int i = 1; i <= 300; ++i) {

@@ -513,7 +513,9 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
         m_root, index->logs, parsed ? parsed->ends : std::map<QString, qint64>{},
         [&](const QString& log, const FolderLogEntry& entry) {
             if (entry.op == FolderLogEntry::Op::saveZone || entry.op == FolderLogEntry::Op::deleteZone) {
-                if (named.size() < folder_cloud_store::maxZones)
+                // Only zones the index took: a writer's made-up names past
+                // its share do not crowd out the others'.
+                if (index->zones.count(entry.name))
                     named.insert(entry.name);
                 if (entry.op == FolderLogEntry::Op::deleteZone && log != ownDatabaseLog && named.count(entry.name))
                     deletedByOthers[entry.name] = entry.reason;

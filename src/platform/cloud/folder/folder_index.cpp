@@ -186,10 +186,17 @@ void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QStri
     }
     auto it = index.zones.find(entry.name);
     if (it == index.zones.end()) {
-        if (index.zones.size() >= maxZones) {
+        std::size_t& brought = index.zonesByWriter[writer];
+        // Past the bound, each writer still has room for a few zones of its
+        // own, so that one writer's names cannot fill it for everyone.
+        const bool full = index.zones.size() >= maxZones
+                          && (writer.isEmpty() || brought >= maxZonesPerWriter
+                              || index.zones.size() >= maxZones + maxZonesPerWriter * maxLogsPerFolder);
+        if (full) {
             ++index.skipped;
             return;
         }
+        ++brought;
         it = index.zones.emplace(entry.name, ZoneEntryState{}).first;
     } else if (!isBefore(it->second.order, *order)) {
         return;
@@ -310,6 +317,7 @@ void refreshZones(FolderIndex& index, const QString& root)
         index.logs.clear();
         index.zones.clear();
         index.zoneDeletions.clear();
+        index.zonesByWriter.clear();
     }
 }
 

@@ -24,6 +24,10 @@ namespace qvl::folder_cloud_store {
 // A peer may name any number of zones; past this many, new names are
 // skipped like unreadable lines rather than held in memory.
 inline constexpr std::size_t maxZones = 10'000;
+// Zones each writer of this layout may still bring in once `maxZones` is
+// reached: no writer's made-up names crowd out another's zone. The program
+// itself keeps one zone.
+inline constexpr std::size_t maxZonesPerWriter = 32;
 // Record files waited for at once.
 inline constexpr std::size_t maxHeldFiles = 1000;
 // How long a save over a version whose file has not arrived waits for it
@@ -129,6 +133,9 @@ struct FolderIndex {
     // older than it are gone with it.
     std::map<QString, ChangeOrder> zoneDeletions;
     std::map<QString, ZoneIndex> zoneIndexes;
+    // How many zones each writer brought in (its line was the first read
+    // of them).
+    std::map<QString, std::size_t> zonesByWriter;
     // Record files a log names that are not there (whole) yet.
     std::set<QString> held;
     // Since when (by the callers' clock) a save waits for the file of the
