@@ -190,6 +190,34 @@ TEST_F(LogWentBackTest, ASaveLostWhileTheProgramWasClosedIsSentAgainAtItsStart)
     EXPECT_EQ(left.size(), 2) << "one file per record: " << left.join(QStringLiteral(", ")).toStdString();
 }
 
+// C's database log set back to nothing: the zone C made goes out again
+// (with its epoch), so that a computer joining later finds it and its
+// records.
+TEST_F(LogWentBackTest, AZoneTheDatabaseLogLostIsMadeAgain)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    (void)saved(c.modifyRecords({item(QStringLiteral("x"), "one")}, {}, now));
+    const CloudDatabaseChanges before = c.databaseChanges({});
+    ASSERT_EQ(before.changedZones.size(), 1);
+    const QString databaseLog = c.root() + QStringLiteral("/database-") + idOfC + QStringLiteral(".log");
+    overwrite(databaseLog, {});
+
+    (void)c.databaseChanges(before.token);
+    EXPECT_FALSE(bytesOf(databaseLog).isEmpty()) << "the zone's line is written again";
+    auto copy = std::make_unique<QTemporaryDir>();
+    for (const auto& [name, bytes] : qvl::test::filesUnder(dir.path()))
+        qvl::test::putFile(copy->path(), name, bytes);
+    const FolderCloudStore joining{copy->path(), QStringLiteral("Production"), idOfD};
+    EXPECT_TRUE(joining.databaseChanges({}).changedZones.contains(zone));
+    EXPECT_EQ(fetchAll(joining).count(QStringLiteral("x")), 1);
+    // Its epoch is kept: C's zone token still reads on.
+    const CloudZoneChanges onC = c.zoneChanges(zone, {}, 100);
+    (void)saved(c.modifyRecords({item(QStringLiteral("y"), "y")}, {}, now));
+    const CloudZoneChanges next = c.zoneChanges(zone, onC.token, 100);
+    ASSERT_EQ(next.records.size(), 1);
+    EXPECT_EQ(next.records.first().recordID().recordName, QStringLiteral("y"));
+}
+
 // The service keeps a copy of C's log from before a deletion: C deletes the
 // record again, and nothing brings it back.
 TEST_F(LogWentBackTest, ADeletionTheLogLostIsMadeAgain)

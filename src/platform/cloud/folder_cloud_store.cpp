@@ -318,6 +318,36 @@ FolderLogEntry logEntry(FolderLogEntry::Op op, const QString& name, const QStrin
     return entry;
 }
 
+// This computer's zone changes that its database log lost (a service set
+// the log back, or it went) go out again: the index, read on top, still
+// holds each zone's latest change, and those of this computer's own are
+// written again with new counters, each zone keeping its epoch.
+void resendLostOwnZones(FolderIndex& index, const QString& root, const QString& writer, const SharedAccess& access)
+{
+    const QString name = ownLog(databaseLogPrefix, writer);
+    const auto read = index.logs.find(name);
+    if (read == index.logs.end() || read->second.written == 0)
+        return;
+    const QString path = root + QLatin1Char('/') + name;
+    if (lstatOf(path) && read->second.end >= read->second.written)
+        return;
+    LogAppender log(path, access);
+    std::vector<FolderLogEntry> entries;
+    for (const auto& [zoneName, state] : index.zones) {
+        if (state.order.writer != writer)
+            continue;
+        FolderLogEntry entry = logEntry(state.deleted ? FolderLogEntry::Op::deleteZone : FolderLogEntry::Op::saveZone,
+                                        zoneName, {}, state.epoch, nextCounter(index));
+        entry.reason = state.reason;
+        log.add(encodeFolderLogLine(entry));
+        entries.push_back(entry);
+    }
+    log.write();
+    read->second.written = log.size();
+    for (const FolderLogEntry& entry : entries)
+        applyZoneEntry(index, entry, writer, 0);
+}
+
 } // namespace
 } // namespace folder_cloud_store
 
@@ -443,7 +473,9 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
     const std::lock_guard lock(index->mutex);
     folder_cloud_store::refreshZones(*index, m_root);
     const QString writer = computerID();
-    const QString logPath = m_root + QLatin1Char('/') + folder_cloud_store::ownLog(folder_cloud_store::databaseLogPrefix, writer);
+    folder_cloud_store::resendLostOwnZones(*index, m_root, writer, session.access);
+    const QString logName = folder_cloud_store::ownLog(folder_cloud_store::databaseLogPrefix, writer);
+    const QString logPath = m_root + QLatin1Char('/') + logName;
     folder_cloud_store::LogAppender log(logPath, session.access);
     for (const auto& zone : saves) {
         if (folder_cloud_store::zoneExists(*index, zone.zoneName))
@@ -487,6 +519,7 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
         }
     }
     log.write();
+    index->logs[logName].written = log.size();
 }
 
 CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, FolderLogSizes* sizes) const
@@ -496,6 +529,7 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
     folder_cloud_store::refreshZones(*index, m_root);
+    folder_cloud_store::resendLostOwnZones(*index, m_root, computerID(), session.access);
     const auto parsed = folder_cloud_store::parsePositions(token, folder_cloud_store::legacyDatabaseLog,
                                                            folder_cloud_store::databaseLogPrefix);
     const bool fromStart = !parsed;
