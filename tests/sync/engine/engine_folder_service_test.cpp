@@ -159,7 +159,9 @@ protected:
 
     // Until nothing is pending and the service has carried everything,
     // then a fetch on both; again until a round changes nothing and leaves
-    // nothing to send or to carry.
+    // nothing to send or to carry. A round in which a computer wrote to the
+    // folder (a fetch may send again what a log lost) changed something,
+    // even once the service has carried it: the other has yet to fetch it.
     void syncBoth()
     {
         for (int round = 0; round < 4; ++round) {
@@ -167,12 +169,14 @@ protected:
                 run(500ms);
             service->settle();
             const auto before = holdings();
+            const auto folderBefore = filesUnder(a->folder);
             for (Computer* c : {a.get(), b.get()}) {
                 if (c->sync && c->sync->engine())
                     (void)spawn(nullptr, c->sync->engine()->fetchChanges(), scheduler);
             }
             run(2000ms);
-            if (idle() && holdings() == before && filesUnder(a->folder) == filesUnder(b->folder))
+            const auto folderNow = filesUnder(a->folder);
+            if (idle() && holdings() == before && folderNow == folderBefore && folderNow == filesUnder(b->folder))
                 return;
         }
     }
