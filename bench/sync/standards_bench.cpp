@@ -1,9 +1,11 @@
 // A standards payload of many levels read into an empty database, as an
-// incoming change applies it on the interface thread. Run by hand on a
+// incoming change applies it on the adapter's worker. Run by hand on a
 // release build:
 //   cmake --build build/rel --target qvl_sync_standards_bench && build/rel/bench/sync/qvl_sync_standards_bench
 // Each level is a column of its own, with an ID and a code; four entries carry
-// a time for every level.
+// a time for every level. `readEntriesText` reads the largest payload's text
+// and nothing more: the others are best compared as shares of it, which takes
+// out what the machine's speed does from one run to the next.
 
 #include "sync/mappings/standards_sync_mapping.h"
 
@@ -55,7 +57,7 @@ void decodeLevels(benchmark::State& state)
 
 // `levels` levels and `entries` entries, each entry a row of its own (an
 // event, a gender and an age group) with times for four neighbouring levels.
-qvl::WireJSON entriesPayload(int levels, int entries)
+QByteArray entriesText(int levels, int entries)
 {
     QByteArray text = R"({"name":"Wide","levels":[)";
     for (int i = 0; i < levels; ++i)
@@ -81,7 +83,7 @@ qvl::WireJSON entriesPayload(int levels, int entries)
         text += "}}";
     }
     text += "]}";
-    return qvl::WireJSON::read(text);
+    return text;
 }
 
 long residentPeakMegabytes()
@@ -93,7 +95,7 @@ long residentPeakMegabytes()
 
 void decodeEntries(benchmark::State& state)
 {
-    const qvl::WireJSON remote = entriesPayload(int(state.range(0)), int(state.range(1)));
+    const qvl::WireJSON remote = qvl::WireJSON::read(entriesText(int(state.range(0)), int(state.range(1))));
     const qvl::StandardsSyncMapping mapping;
     const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const long before = residentPeakMegabytes();
@@ -107,8 +109,18 @@ void decodeEntries(benchmark::State& state)
     state.counters["peak_rise_MB"] = double(residentPeakMegabytes() - before);
 }
 
+void readEntriesText(benchmark::State& state)
+{
+    const QByteArray text = entriesText(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        qvl::WireJSON read = qvl::WireJSON::read(text);
+        benchmark::DoNotOptimize(read);
+    }
+}
+
 } // namespace
 
+BENCHMARK(readEntriesText)->Args({4000, 16000})->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeEntries)->Args({4000, 4000})->Args({4000, 16000})->Args({4000, 64000})->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeLevels)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 

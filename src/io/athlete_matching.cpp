@@ -167,10 +167,14 @@ std::optional<QUuid> decideAmong(const std::vector<QUuid>& candidates, const Imp
 
 // Whether a namesake may be the file's athlete: not when the file names a
 // team and the stub is on other teams only, nor when both give birth dates
-// that disagree. Two swimmers of one name at two clubs are two people.
+// that disagree. Two swimmers of one name at two clubs are two people;
+// born on the same day, they are one swimmer listed under two teams (a club
+// and "unattached", or a club and the next one), whose registration IDs,
+// when both are given, already agree.
 bool couldBeSamePerson(const AthleteStub& stub, const ImportedAthlete& file, bool birthYearOnly)
 {
-    if (file.teamID && !stub.teams.empty() && !onTeam(stub, *file.teamID))
+    if (file.teamID && !stub.teams.empty() && !onTeam(stub, *file.teamID) &&
+        !(file.birthDate && birthDatesMatch(stub.birthDate, *file.birthDate, false)))
         return false;
     if (file.birthDate && stub.birthDate && !birthDatesMatch(stub.birthDate, *file.birthDate, birthYearOnly))
         return false;

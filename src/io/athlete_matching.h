@@ -115,8 +115,9 @@ bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QStr
 // The one database athlete the file athlete is, or none: registration key
 // (with an equal last name), then names narrowed by team and birth date, then
 // a scan of the athletes of that last name when no name matched. A namesake
-// on other teams only (when the file gives a team), or whose birth date
-// differs from the file's, is another person, even when it is the only one.
+// on other teams only (when the file gives a team) and not born on the
+// file's birth day, or whose birth date differs from the file's, is another
+// person, even when it is the only one.
 // An athlete whose registration ID conflicts with the file's is never the
 // match, unless it has the file's birth date and is on the file's team and
 // one of the two IDs is the kind a meet manager makes up from the birth date

@@ -280,9 +280,8 @@ DSVEntriesExport::Input dsvEntriesInput(const Meet& meet, const Team& team, cons
         if (const Athlete* athlete = index.athlete(id))
             swimmers.push_back(athlete);
     }
-    const auto key = [](const Athlete* a) { return a->lastName.toLower() + u'|' + a->firstName.toLower(); };
     std::stable_sort(swimmers.begin(), swimmers.end(),
-                     [&](const Athlete* a, const Athlete* b) { return key(a) < key(b); });
+                     [](const Athlete* a, const Athlete* b) { return rosterOrderLess(*a, *b); });
     for (const Athlete* athlete : swimmers)
         in.swimmers.push_back(dsvSwimmerInfo(*athlete, in.clubNation, relayOnly));
     return in;

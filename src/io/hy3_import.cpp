@@ -4,6 +4,7 @@
 #include "io/athlete_matching.h"
 #include "io/import_adoption.h"
 #include "io/import_lookup.h"
+#include "io/relay_lead_off.h"
 #include "io/swim_import.h"
 #include "io/swim_placement.h"
 #include "model/swim_time.h"
@@ -23,19 +24,23 @@ enum class HY3Kind { results, entries, roster };
 // What one call keeps while it walks the file's teams.
 struct HY3Run {
     HY3Run(const HY3File& f, TeamDatabase& d, const ImportOptions& o, ImportReport& r)
-        : file(f), db(d), options(o), leadOffOptions(o), report(r)
+        : file(f), db(d), options(o), report(r)
     {
     }
     const HY3File& file;
     TeamDatabase& db;
     const ImportOptions& options;
-    ImportOptions leadOffOptions;
     ImportReport& report;
     HY3Kind kind = HY3Kind::roster;
     QUuid meetID;
     SwimImportIndex swims;
     AthleteMatchIndex athletes;
     AthletePositions athletePositions;
+    // Swim-offs go to the race they decide, looked for among the races the
+    // file holds: they wait until every other swim is in, so that the race
+    // is found the first time as it is the second, wherever the file lists
+    // them.
+    std::vector<std::function<void()>> swimOffs;
 };
 
 // The state of one file team.
@@ -189,6 +194,10 @@ void importIndividualResults(HY3Run& run, const HY3Athlete& fileAthlete, const H
                           entry.eventNumber);
         swim.ageAtMeet = ageAtMeetValue;
         swim.swimDate = round.swimDate ? round.swimDate : std::optional<QDateTime>(meet.startDate);
+        // The entry's seed; a swim keeps no seed course, so a seed of
+        // another course than the swim's is not kept.
+        if (!entry.isDiving && entry.seedTime > 0 && entry.seedCourse == round.course)
+            swim.seedTime = entry.seedTime;
         if (entry.isDiving) {
             swim.divePointsTotal = round.time;
             swim.diveBoard = entry.diveBoard;
@@ -302,39 +311,16 @@ void importRelayResults(HY3Run& run, const HY3Relay& relay, const HY3TeamState& 
             swim.splits = normalizedSplits(round.splits, std::nullopt, round.time);
         noteDroppedSplits(run, round, QStringLiteral("Relay ") + relay.letter, relay.eventNumber);
         swim.swimDate = round.swimDate ? round.swimDate : std::optional<QDateTime>(meet.startDate);
+        if (relay.seedTime > 0 && relay.seedCourse == round.course)
+            swim.seedTime = relay.seedTime;
         ImportedSwimFields carried;
         carried.points = round.points != 0 || round.round == Round::final;
         if (addImportedSwim(swim, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;
 
-        if (!run.options.createLeadOffResults || swim.status != ResultStatus::ok || firstFour.empty() ||
-            !firstFour.front())
-            continue;
-        const auto leadOffTime = swim.leadOffTimeFromSplits();
-        if (!leadOffTime)
-            continue;
-        const Athlete* leader = run.athletePositions.find(run.db, firstFour.front());
-        SwimResult leadOff;
-        leadOff.meetID = run.meetID;
-        leadOff.eventNumber = relay.eventNumber;
-        leadOff.athleteID = firstFour.front();
-        leadOff.teamID = team.teamID;
-        leadOff.gender = leader ? leader->gender : relay.gender;
-        leadOff.stroke = relay.stroke == Stroke::im ? Stroke::back : relay.stroke;
-        leadOff.distance = relay.distance / 4;
-        leadOff.lowAge = relay.lowAge;
-        leadOff.highAge = relay.highAge;
-        leadOff.round = round.round;
-        leadOff.course = round.course;
-        leadOff.time = *leadOffTime;
-        leadOff.status = ResultStatus::ok;
-        leadOff.isExhibition = swim.isExhibition;
-        leadOff.reactionTime = round.reaction;
-        leadOff.legType = LegType::leadOff;
-        leadOff.ageAtMeet = leader ? ageAtMeet(*leader, meet) : 0;
-        leadOff.swimDate = swim.swimDate;
-        if (addImportedSwim(leadOff, run.db, run.leadOffOptions, run.report, run.swims) == SwimImportOutcome::added)
-            run.report.resultsAdded += 1;
+        // A swim-off's lead-off keeps the file's own race number.
+        importRelayLeadOff(swim, relay.eventNumber, meet, run.db, run.options, run.report, run.swims,
+                           run.athletePositions);
     }
 }
 
@@ -384,8 +370,15 @@ void importRelays(HY3Run& run, const HY3Team& fileTeam, HY3TeamState& team)
         return;
     const Meet meet = *meetPtr; // events are added to the stored meet while we work
     for (const HY3Relay& relay : fileTeam.relays) {
-        const auto [eventID, eventNumber] = relayEvent(run, relay, team.teamID);
         const RelayLegs slots = hy3RelayLegSlots(relay.legs, team.athleteByNumber);
+        if (run.kind == HY3Kind::results && relay.specialRound == Round::swimOff) {
+            run.swimOffs.push_back([&run, &relay, team, meet, slots] {
+                const auto [eventID, eventNumber] = relayEvent(run, relay, team.teamID);
+                importRelayResults(run, relay, team, meet, eventID, eventNumber, slots);
+            });
+            continue;
+        }
+        const auto [eventID, eventNumber] = relayEvent(run, relay, team.teamID);
         if (run.kind == HY3Kind::entries)
             importRelayEntry(run, relay, team, eventID, slots);
         else
@@ -446,10 +439,15 @@ void importTeam(HY3Run& run, const HY3Team& fileTeam)
         const Meet meet = *meetPtr;
         const std::vector<qint64> finalNumbers = eventNumbers(hy3EntriesWithFinals(fileAthlete.entries));
         for (const HY3Entry& entry : fileAthlete.entries) {
-            if (run.kind == HY3Kind::results)
-                importIndividualResults(run, fileAthlete, entry, *athleteID, team, meet, finalNumbers);
-            else
+            if (run.kind != HY3Kind::results) {
                 importIndividualEntry(run, entry, *athleteID, team);
+            } else if (entry.specialRound == Round::swimOff) {
+                run.swimOffs.push_back([&run, &fileAthlete, &entry, id = *athleteID, team, meet, finalNumbers] {
+                    importIndividualResults(run, fileAthlete, entry, id, team, meet, finalNumbers);
+                });
+            } else {
+                importIndividualResults(run, fileAthlete, entry, *athleteID, team, meet, finalNumbers);
+            }
         }
     }
     if (hasMeet)
@@ -498,7 +496,6 @@ ImportReport importHY3File(const HY3File& file, const QString& fileName, TeamDat
     ImportReport report;
     report.fileName = fileName;
     HY3Run run(file, db, options, report);
-    run.leadOffOptions.skipDuplicates = true;
     run.athletes = buildAthleteMatchIndex(db);
 
     if (resultsLike(file)) {
@@ -535,6 +532,8 @@ ImportReport importHY3File(const HY3File& file, const QString& fileName, TeamDat
             continue;
         importTeam(run, fileTeam);
     }
+    for (const auto& importSwimOff : run.swimOffs)
+        importSwimOff();
     return report;
 }
 

@@ -166,6 +166,7 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
 
     const bool diving = event.stroke == Stroke::diving;
     const qint64 distance = diving ? 0 : event.distance;
+    const bool numbered = event.number > 0 || (event.numbered && event.number == 0);
 
     // By number and letter. A file may give two races one number (girls'
     // and boys' 50 free as event 1, or age groups told apart only by their
@@ -185,7 +186,7 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
         const bool sameRace = e.stroke == event.stroke && e.distance == distance && e.isRelay == event.isRelay;
         if (!sameRace)
             continue;
-        if (event.number > 0) {
+        if (numbered) {
             if (diving && !boardsAgree(event.diveBoard, e.diveBoard))
                 continue;
             const bool exactAges = e.lowAge == event.lowAge && sameHighAge(e.highAge, event.highAge);
@@ -205,7 +206,7 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
             break;
         }
     }
-    if (found && event.number > 0 && foundRank <= 2) {
+    if (found && numbered && foundRank <= 2) {
         found->lowAge = std::min(found->lowAge, event.lowAge);
         if (openHighAge(event.highAge) > openHighAge(found->highAge))
             found->highAge = openHighAge(event.highAge);
@@ -221,7 +222,7 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
     }
 
     // By description, for an event without a number.
-    if (event.number == 0) {
+    if (!numbered && event.number == 0) {
         for (const MeetEvent& e : meet.events) {
             if (e.kind == event.kind && e.stroke == event.stroke && e.distance == distance &&
                 e.gender == event.gender && e.isRelay == event.isRelay && e.lowAge == event.lowAge &&
@@ -233,7 +234,7 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
     MeetEvent e;
     e.kind = event.kind;
     e.number = event.number;
-    if (event.number == 0) {
+    if (!numbered && event.number == 0) {
         qint64 highest = 0;
         bool any = false;
         for (const MeetEvent& other : meet.events) {

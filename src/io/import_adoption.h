@@ -53,7 +53,11 @@ QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& sta
 // An event as a file gives it.
 struct ImportedEvent {
     EventKind kind = EventKind::result;
-    qint64 number = 0; // 0 or less: no number
+    qint64 number = 0; // 0 or less: no number, unless `numbered`
+    // The number is the event's own even when it is 0 (a format whose
+    // events always carry a number, and whose coaches number a warm-up or a
+    // diving event 0).
+    bool numbered = false;
     QString letter;
     Gender gender = Gender::male;
     bool isRelay = false;
@@ -68,7 +72,8 @@ struct ImportedEvent {
     std::optional<qint64> diveBoard;
 };
 
-// The event of the meet a file event stands for: a numbered one by kind,
+// The event of the meet a file event stands for (an event numbered 0 with
+// `numbered` set is a numbered one): a numbered one by kind,
 // number, letter, stroke, distance, relay flag, ages (and, for diving, a
 // board that does not disagree), of its gender or else mixed; a numberless
 // one by its whole description; else a new event (counted in

@@ -7,10 +7,14 @@
 #include "io/athlete_matching.h"
 #include "io/import_adoption.h"
 #include "io/import_lookup.h"
+#include "io/relay_lead_off.h"
 #include "io/swim_import.h"
 #include "io/swim_placement.h"
 #include "model/json_coding.h"
 #include "model/swim_time.h"
+#include "model/text_fields.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -156,6 +160,11 @@ SwimResult baseResult(const SDIFRun& run, const SDIFSwim& swim, const SwimEvent&
     r.points = row.round == Round::final ? swim.points : 0;
     r.splits = rowSplits(row, run.options);
     r.swimDate = swim.swimDate ? swim.swimDate : std::optional<QDateTime>(run.meet.startDate);
+    // The seed the swim was entered with; a swim keeps no seed course, so a
+    // seed of another course than the swim's is not kept, nor a diver's
+    // seed score, which is no time.
+    if (swim.stroke != Stroke::diving && swim.seedTime > 0 && swim.seedCourse == row.course)
+        r.seedTime = swim.seedTime;
     return r;
 }
 
@@ -272,42 +281,28 @@ void importIndividual(SDIFRun& run, const SDIFSwim& swim, const std::optional<QU
     }
 }
 
-// The lead-off swim a relay's splits reveal, made as the HY3 import makes
-// it: the first leg's swimmer, a quarter of the relay's distance (the
-// backstroke leg of a medley), the cumulative split at that distance. Only
-// for a relay that swam (no status) with its splits kept; one already
-// stored is never added twice.
-void importLeadOff(SDIFRun& run, const SwimResult& relay)
+// A relay leg that gives neither a registration number nor a birth date,
+// where the relay's team holds two or more swimmers of that name: none of
+// them is the leg's more than another, and a new swimmer would be made
+// again on every import.
+bool choosesNoNamesake(const ImportedAthlete& leg, const ImportOptions& options, const AthleteMatchIndex& index)
 {
-    if (!run.options.createLeadOffResults || relay.status != ResultStatus::ok || relay.relayLegs.empty()
-        || !relay.relayLegs.front())
-        return;
-    const std::optional<double> time = relay.leadOffTimeFromSplits();
-    if (!time)
-        return;
-    const Athlete* leader = run.athletePositions.find(run.db, relay.relayLegs.front());
-    SwimResult leadOff;
-    leadOff.meetID = run.meetID;
-    leadOff.eventNumber = relay.eventNumber;
-    leadOff.athleteID = relay.relayLegs.front();
-    leadOff.teamID = relay.teamID;
-    leadOff.gender = leader ? leader->gender : relay.gender;
-    leadOff.stroke = relay.stroke == Stroke::im ? Stroke::back : relay.stroke;
-    leadOff.distance = relay.distance / 4;
-    leadOff.lowAge = relay.lowAge;
-    leadOff.highAge = relay.highAge;
-    leadOff.round = relay.round;
-    leadOff.course = relay.course;
-    leadOff.time = *time;
-    leadOff.status = ResultStatus::ok;
-    leadOff.isExhibition = relay.isExhibition;
-    leadOff.legType = LegType::leadOff;
-    leadOff.ageAtMeet = leader ? ageAtMeet(*leader, run.meet) : 0;
-    leadOff.swimDate = relay.swimDate;
-    ImportOptions options = run.options;
-    options.skipDuplicates = true;
-    if (addImportedSwim(leadOff, run.db, options, run.report, run.swims) == SwimImportOutcome::added)
-        run.report.resultsAdded += 1;
+    if (!trimmedSpacesAndTabs(leg.registrationID).isEmpty() || leg.birthDate ||
+        matchImportedAthlete(leg, options, index))
+        return false;
+    QSet<QUuid> namesakes;
+    for (const Gender gender : {Gender::male, Gender::female, Gender::mixed}) {
+        if (leg.genderKnown && gender != leg.gender)
+            continue;
+        for (const QUuid& id : index.byName.value(athleteNameKey(leg.lastName, leg.firstName, gender))) {
+            const auto stub = index.stubs.constFind(id);
+            if (stub != index.stubs.constEnd() &&
+                (!leg.teamID || stub->teams.empty() ||
+                 std::find(stub->teams.cbegin(), stub->teams.cend(), *leg.teamID) != stub->teams.cend()))
+                namesakes.insert(id);
+        }
+    }
+    return namesakes.size() >= 2;
 }
 
 void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>& teamID, bool parentSearch)
@@ -324,17 +319,27 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         incoming.firstName = name.first;
         incoming.middleName = name.middle;
         incoming.gender = leg.gender;
-        if (!leg.sexGiven) {
+        // Some programs write a mixed relay's sex on its legs: "X" says
+        // nothing of the swimmer, so it is read as a blank.
+        if (!leg.sexGiven || leg.gender == Gender::mixed) {
             // The swimmer of that name on the relay's team, whatever sex the
             // database holds; a new one takes the relay's sex.
             incoming.genderKnown = false;
-            if (swim.eventGender != Gender::mixed)
-                incoming.gender = swim.eventGender;
+            incoming.gender = swim.eventGender != Gender::mixed ? swim.eventGender : Gender::male;
         }
         incoming.registrationID = leg.ussNumber;
         incoming.birthDate = leg.birthDate;
         incoming.teamID = teamID;
-        const auto id = adoptImportedAthlete(incoming, run.athletes, run.db, run.options, run.report);
+        std::optional<QUuid> id;
+        if (choosesNoNamesake(incoming, run.options, run.athletes)) {
+            run.report.exceptions.append(QStringLiteral("Relay ") + swim.relayLetter + QStringLiteral(", event ") +
+                                         QString::number(swim.eventNumber) + QStringLiteral(": ") +
+                                         trimmedSpacesAndTabs(leg.name) +
+                                         QStringLiteral(" may be any of several swimmers of that name; the leg "
+                                                        "is left unnamed"));
+        } else {
+            id = adoptImportedAthlete(incoming, run.athletes, run.db, run.options, run.report);
+        }
         legIDs.push_back(id);
         if (leg.finalsLeg >= 1 && leg.finalsLeg <= 4)
             finalsPairs.emplace_back(leg.finalsLeg, id);
@@ -389,7 +394,8 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         keepTimeTrialRound(r, run.swims);
         if (addImportedSwim(r, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;
-        importLeadOff(run, r);
+        importRelayLeadOff(r, r.eventNumber, run.meet, run.db, run.options, run.report, run.swims,
+                           run.athletePositions);
     }
 }
 
@@ -426,6 +432,11 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
         run.meet = *meet;
     run.swims = buildSwimImportIndex(db);
 
+    // A swim-off filed on its own line goes to the race it decides, looked
+    // for among the races the file holds: it waits until every other swim
+    // is in, so that the race is found the first time as it is the second,
+    // wherever the file lists it.
+    std::vector<std::pair<const SDIFSwim*, std::optional<QUuid>>> swimOffs;
     for (const SDIFTeam& fileTeam : file.teams) {
         if (!options.onlyTeamCode.isEmpty() && fileTeam.code.compare(options.onlyTeamCode, Qt::CaseInsensitive) != 0)
             continue;
@@ -434,12 +445,19 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
         for (const SDIFSwim& swim : fileTeam.swims) {
             const bool swimOffOnly = run.results && swim.swimOffTime > 0 && swim.prelimTime == 0 &&
                                      swim.finalsTime == 0;
-            const bool parentSearch = swimOffOnly && swim.seedTime == 0;
-            if (swim.isRelay)
-                sdif_import::importRelay(run, swim, teamID, parentSearch);
+            if (swimOffOnly && swim.seedTime == 0)
+                swimOffs.emplace_back(&swim, teamID);
+            else if (swim.isRelay)
+                sdif_import::importRelay(run, swim, teamID, false);
             else
-                sdif_import::importIndividual(run, swim, teamID, parentSearch);
+                sdif_import::importIndividual(run, swim, teamID, false);
         }
+    }
+    for (const auto& [swim, teamID] : swimOffs) {
+        if (swim->isRelay)
+            sdif_import::importRelay(run, *swim, teamID, true);
+        else
+            sdif_import::importIndividual(run, *swim, teamID, true);
     }
     return report;
 }

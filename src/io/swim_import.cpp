@@ -316,9 +316,11 @@ SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, cons
     }
 
     const SwimResult& existing = db.results.at(*chosen);
-    if (index.addedSwimIDs.contains(existing.id)) {
+    if (index.addedSwimIDs.contains(existing.id) || index.foundSwimIDs.contains(existing.id)) {
         // The file itself holds this slot twice: a second swim only when it
-        // is really another swim.
+        // is really another swim. A copy with another place or heat (one
+        // swimmer listed under two teams or age groups) is the first copy
+        // again, found the first time as the second.
         if (!chosenDiffers) {
             report.duplicatesSkipped += 1;
             return SwimImportOutcome::skipped;
@@ -326,6 +328,7 @@ SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, cons
         return append(swim, key, db, index);
     }
 
+    index.foundSwimIDs.insert(existing.id);
     SwimResult merged = mergedSwim(existing, swim, db, carried);
     if (merged == existing || carried.keepStored) {
         report.duplicatesSkipped += 1;

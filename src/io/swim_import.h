@@ -26,6 +26,11 @@ struct SwimImportIndex {
     QHash<QString, std::vector<QUuid>> swimIDsByKey;
     // The swims this import appended.
     QSet<QUuid> addedSwimIDs;
+    // The stored swims a swim of this import found (and corrected or
+    // skipped): a later swim of the file in the same slot meets them as it
+    // meets the file's own, so that the file's last copy does not undo its
+    // first.
+    QSet<QUuid> foundSwimIDs;
     // Swim id -> its position in `results`, checked before use and rebuilt
     // when the list was changed behind the index's back.
     QHash<QUuid, qsizetype> positionByID;

@@ -177,6 +177,10 @@ bool isAscii(const QString& text)
 
 QList<uint> rosterSortKey(const Athlete& athlete)
 {
+    // The separator is 0, below every character a name holds, so a last name
+    // that begins a longer one sorts first: "Wood" before "Woodward", and
+    // "Wood, Ann" before "Woodward, Al".
+    constexpr uint separator = 0;
     // Most names are plain ASCII, where lowering is A-Z only and
     // normalizing changes nothing; the key is then made in one step, which
     // matters when a roster of thousands is sorted on every change.
@@ -190,11 +194,23 @@ QList<uint> rosterSortKey(const Athlete& athlete)
             }
         };
         append(athlete.lastName);
-        key.append(uint('|'));
+        key.append(separator);
         append(athlete.firstName);
         return key;
     }
-    return plainOrderKey(athlete.lastName.toLower() + QLatin1Char('|') + athlete.firstName.toLower());
+    // Composition never joins across the separator, so each name is
+    // composed on its own.
+    QList<uint> key = plainOrderKey(athlete.lastName.toLower());
+    key.append(separator);
+    key.append(plainOrderKey(athlete.firstName.toLower()));
+    return key;
+}
+
+bool rosterOrderLess(const Athlete& a, const Athlete& b)
+{
+    const QList<uint> x = rosterSortKey(a);
+    const QList<uint> y = rosterSortKey(b);
+    return std::lexicographical_compare(x.cbegin(), x.cend(), y.cbegin(), y.cend());
 }
 
 void sortAthletesByLastFirst(QList<Athlete>& athletes)

@@ -97,15 +97,21 @@ struct Athlete {
     QJsonValue toJson() const;
 };
 
-// Sorts athletes in place by lower-cased last name, "|", lower-cased first
-// name, ascending. The keys are compared by Unicode code point after
+// Sorts athletes in place by lower-cased last name, then lower-cased first
+// name, ascending; a last name that begins a longer one sorts first ("Wood"
+// before "Woodward"). The keys are compared by Unicode code point after
 // canonical composition, so a name written with a combining accent sorts with
 // the same name written precomposed, and an accented initial sorts after "z".
 // Stable: athletes with equal keys keep their order.
 void sortAthletesByLastFirst(QList<Athlete>& athletes);
 
 // The key that sort compares: the code points of the lower-cased last name,
-// "|" and the lower-cased first name, canonically composed.
+// a 0 separator and the lower-cased first name, each canonically composed.
+// Every list that orders athletes by name uses it.
 QList<uint> rosterSortKey(const Athlete& athlete);
+
+// `a` sorts before `b` by `rosterSortKey`; for sorting pointers or rows
+// where a key kept beside each item is not worth it.
+bool rosterOrderLess(const Athlete& a, const Athlete& b);
 
 } // namespace qvl

@@ -78,6 +78,7 @@ Preferences Preferences::fromJson(const QJsonValue& v)
     p.sidebarLayout = r.optional<SidebarLayout>("sidebarLayout");
     p.attendanceDefaultSession = r.optional<AttendanceSession>("attendanceDefaultSession");
     p.attendanceMarkAllPresent = r.optional<bool>("attendanceMarkAllPresent");
+    p.attendanceTeamID = r.optional<QUuid>("attendanceTeamID");
     p.practiceTrainingLevel = r.optional<QString>("practiceTrainingLevel");
     p.practiceDefaultMinutes = r.optional<qint64>("practiceDefaultMinutes");
     p.practiceCourse = r.optional<Course>("practiceCourse");
@@ -139,6 +140,7 @@ QJsonValue Preferences::toJson() const
     w.writeOptional("sidebarLayout", sidebarLayout);
     w.writeOptional("attendanceDefaultSession", attendanceDefaultSession);
     w.writeOptional("attendanceMarkAllPresent", attendanceMarkAllPresent);
+    w.writeOptional("attendanceTeamID", attendanceTeamID);
     w.writeOptional("practiceTrainingLevel", practiceTrainingLevel);
     w.writeOptional("practiceDefaultMinutes", practiceDefaultMinutes);
     w.writeOptional("practiceCourse", practiceCourse);

@@ -66,6 +66,8 @@ struct Preferences {
     std::optional<SidebarLayout> sidebarLayout;
     std::optional<AttendanceSession> attendanceDefaultSession;
     std::optional<bool> attendanceMarkAllPresent;
+    // The team the coach last picked on the Attendance page.
+    std::optional<QUuid> attendanceTeamID;
     std::optional<QString> practiceTrainingLevel;
     std::optional<qint64> practiceDefaultMinutes;
     std::optional<Course> practiceCourse;

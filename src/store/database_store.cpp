@@ -7,6 +7,7 @@
 #include "store/backup_file_io.h"
 #include "store/document_coding.h"
 #include "store/file_utils.h"
+#include "store/load_time_checks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -995,8 +996,10 @@ bool DatabaseStore::isBeingReplaced() const
 
 QUuid DatabaseStore::ensureDatabaseID()
 {
-    if (!m_db.databaseID)
+    if (!m_db.databaseID) {
         m_db.databaseID = QUuid::createUuid();
+        carryClassAdvanceCheck(std::nullopt, *m_db.databaseID);
+    }
     return *m_db.databaseID;
 }
 

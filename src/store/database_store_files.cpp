@@ -468,6 +468,7 @@ bool DatabaseStore::saveAs()
             Q_EMIT databaseChanged();
             return false;
         }
+        carryClassAdvanceCheck(oldID, newID);
         for (UndoEntry& entry : m_undoStack)
             entry.database.databaseID = newID;
         for (UndoEntry& entry : m_redoStack)

@@ -97,11 +97,31 @@ qint64 advanceClassYears(TeamDatabase& db, const QDateTime& asOf)
     return changed;
 }
 
-QString lastClassAdvanceCheckKey(const TeamDatabase& db)
+namespace {
+
+QString checkKeyOf(const std::optional<QUuid>& databaseID)
 {
-    if (!db.databaseID)
+    if (!databaseID)
         return lastClassAdvanceCheckBaseKey;
-    return lastClassAdvanceCheckBaseKey + QLatin1Char('.') + uuidText(*db.databaseID);
+    return lastClassAdvanceCheckBaseKey + QLatin1Char('.') + uuidText(*databaseID);
+}
+
+} // namespace
+
+QString lastClassAdvanceCheckKey(const TeamDatabase& db) { return checkKeyOf(db.databaseID); }
+
+void carryClassAdvanceCheck(const std::optional<QUuid>& fromID, const QUuid& toID)
+{
+    if (fromID == toID)
+        return;
+    UserDefaults& defaults = UserDefaults::standard();
+    const QDateTime from = defaults.value(checkKeyOf(fromID)).toDateTime();
+    if (!from.isValid())
+        return;
+    const QString toKey = checkKeyOf(toID);
+    const QDateTime to = defaults.value(toKey).toDateTime();
+    if (!to.isValid() || to < from)
+        defaults.setValue(toKey, from.toUTC());
 }
 
 std::optional<QDateTime> lastClassAdvanceCheck(const TeamDatabase& db)

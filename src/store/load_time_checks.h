@@ -44,6 +44,13 @@ qint64 advanceClassYears(TeamDatabase& db, const QDateTime& asOf);
 // once, not only the first one opened on this computer.
 QString lastClassAdvanceCheckKey(const TeamDatabase& db);
 
+// Moves the last check over when a database is given a new ID (turning sync
+// on, Save As of a synced file): the check was made of these same records,
+// and without it the next open would advance the codes again, rewriting
+// classes set since, each then a change to send. A later check already
+// stored under the new ID is kept.
+void carryClassAdvanceCheck(const std::optional<QUuid>& fromID, const QUuid& toID);
+
 // Once per season boundary and database: reads the moment of the last check
 // from the database's user default (above), stores `now` there, and advances
 // the class codes when a boundary lies between. Returns how many codes

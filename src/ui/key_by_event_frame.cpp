@@ -32,8 +32,11 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        // Rows are as wide as the list, never wider: the title is cut to the
+        // row in paint(), and a row wider than a narrow list would put its
+        // mark past the list's side.
         const QSize base = QStyledItemDelegate::sizeHint(option, index);
-        return QSize(base.width(), std::max(base.height(), kit::zoomedPixels(24, ZoomEnvironment::zoom(m_view))));
+        return QSize(std::min(base.width(), kit::zoomedPixels(120, ZoomEnvironment::zoom(m_view))), std::max(base.height(), kit::zoomedPixels(24, ZoomEnvironment::zoom(m_view))));
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override

@@ -82,6 +82,18 @@ protected:
 
     // The list's rows, in order.
     virtual QList<Row> rows() const = 0;
+    // The rows of `records` (each with an `id`), in their order, with the
+    // page model's title and detail texts: what most pages list.
+    template <typename Records, typename Record>
+    static QList<Row> recordRows(const Records& records, QString (*title)(const Record&),
+                                 QString (*detail)(const Record&))
+    {
+        QList<Row> rows;
+        rows.reserve(records.size());
+        for (const Record& record : records)
+            rows.append({record.id, title(record), detail(record)});
+        return rows;
+    }
     // The editor of `id`, made in `holder`.
     virtual ListPageEditor* makeEditor(const QUuid& id, QWidget* holder) = 0;
     // The editor shown, if any.

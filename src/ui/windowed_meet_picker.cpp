@@ -1,6 +1,7 @@
 #include "ui/windowed_meet_picker.h"
 
 #include "ui/data_window_store.h"
+#include "ui/fitting_combo_box.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ WindowedMeetPicker::WindowedMeetPicker(DataWindowStore* store, const QString& la
       m_placeholder(placeholder),
       m_showDates(showDates),
       m_label(new QLabel(label, this)),
-      m_combo(new QComboBox(this))
+      m_combo(new FittingComboBox(this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -206,7 +206,7 @@ TEST_F(ExportActionsTest, WhichAthletesEachExportTakes)
     choices.teamID = f.shk.id;
 
     EXPECT_EQ(athleteNames(actions().bestTimesAthletes()),
-              (QStringList{QStringLiteral("Smithe Bob"), QStringLiteral("Smith Anna"), QStringLiteral("smith anna"),
+              (QStringList{QStringLiteral("Smith Anna"), QStringLiteral("smith anna"), QStringLiteral("Smithe Bob"),
                            QStringLiteral("Visitor Anna")}));
     EXPECT_EQ(athleteNames(actions().athletesCSVAthletes().toList()),
               (QStringList{QStringLiteral("Smith Anna"), QStringLiteral("smith anna"), QStringLiteral("Smithe Bob")}));

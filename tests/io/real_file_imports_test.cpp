@@ -328,5 +328,49 @@ TEST(RealEntriesFiles, HY3AndSDIFEntriesImportOnceAndAgainAreDuplicates)
     EXPECT_EQ(second.duplicatesSkipped, cl2Expected.entries);
 }
 
+// Every HY3 and SDIF fixture, of every kind (results, entries, rosters,
+// best times, our own written files): a second import into the database
+// the first made adds and changes nothing and finds every athlete again.
+class EveryHytekFixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EveryHytekFixture, ImportsTwiceAndTheSecondAddsNothing)
+{
+    const QString name = QString::fromUtf8(GetParam());
+    const QString text = decodeTextFile(test::readFixture(name));
+    const bool hy3 = name.endsWith(QLatin1String(".hy3"), Qt::CaseInsensitive);
+    const HY3File hy3File = hy3 ? HY3File::parse(text) : HY3File{};
+    const SDIFFile sdifFile = hy3 ? SDIFFile{} : SDIFFile::parse(text);
+    ImportReport first;
+    ImportReport second;
+    TeamDatabase db;
+    importTwiceAndUndo(
+        name,
+        [&](TeamDatabase& d) {
+            return hy3 ? importHY3File(hy3File, name, d, ImportOptions{})
+                       : importSDIFFile(sdifFile, name, d, ImportOptions{});
+        },
+        first, second, db);
+    EXPECT_GT(first.athletesAdded, 0);
+    EXPECT_EQ(first.athletesAdded, qint64(db.athletes.size()));
+    EXPECT_TRUE(addsNothing(second)) << second.summaryText().toStdString() << "\n"
+                                     << second.exceptions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(second.athletesMatched, qint64(db.athletes.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EveryHytekFixture,
+    ::testing::Values(
+        "hytek/Meet Results-2019 SEC Swimming - Diving Championships-19Feb2019-Tennessee  University of  "
+        "Knox-SE-001.hy3",
+        "hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3",
+        "hytek/Sample Roster.HY3", "hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3",
+        "hytek/mm2_2_0fg_relay_multi_team.hy3", "hytek/mm4_ymca_col92_division_citizenship.hy3",
+        "hytek/mm5_8_0fd_relay_alternates.hy3", "hytek/written/best_times.hy3", "hytek/written/entries.hy3",
+        "hytek/written/results.hy3", "hytek/written/roster.hy3", "matching/namesakes_of_two_clubs.hy3",
+        "matching/one_swimmer_two_ids.hy3", "matching/relay_legs_without_sex.sd3",
+        "sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2",
+        "sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2", "sdif/written/entries.cl2",
+        "sdif/written/results.sd3"));
+
 } // namespace
 } // namespace qvl

@@ -110,6 +110,9 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
     bool exhibition = swim.isExhibition;
     double time = swim.time;
     ResultStatus status = swim.status;
+    QString dqCode = swim.dqCode;
+    double points = swim.points;
+    double reaction = swim.reactionTime;
     if (writer == Writer::sd3) {
         // An SDIF swim line has no time-trial round, nor a relay line an
         // exhibition mark.
@@ -123,6 +126,14 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
             status = ResultStatus::dq;
             time = 0;
         }
+        // A D0/E0 line has no column for the reason of a disqualification
+        // (the Souderton SDIF file's "DQY" lines carry none) and one points
+        // column, the final's.
+        dqCode.clear();
+        if (round != Round::final)
+            points = 0;
+        // Nor one for a reaction time.
+        reaction = 0;
     }
     if (swim.isRelay) {
         QStringList legs;
@@ -136,7 +147,15 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
           << formatSwimTime(swim.divePointsTotal, true) << rawValue(status)
           << (exhibition ? QStringLiteral("X") : QString())
           // Heat, lane and place; any place below 1 is no place.
-          << QStringLiteral("h%1l%2p%3").arg(swim.heat).arg(swim.lane).arg(std::max<qint64>(swim.place, 0));
+          << QStringLiteral("h%1l%2p%3").arg(swim.heat).arg(swim.lane).arg(std::max<qint64>(swim.place, 0))
+          // Place in heat, points, the reason of a disqualification and the
+          // reaction time at the start.
+          << QStringLiteral("ih%1").arg(swim.placeInHeat.value_or(0)) << QStringLiteral("pts%1").arg(points, 0, 'f', 2)
+          << QStringLiteral("dq[%1]").arg(dqCode)
+          << QStringLiteral("rt%1").arg(reaction, 0, 'f', 2)
+          // The seed it was entered with; a swim-off is written without one.
+          << (swim.seedTime && swim.round != Round::swimOff ? QStringLiteral("seed ") + formatSwimTime(*swim.seedTime, true)
+                                                            : QString());
     QStringList splits;
     if (relaySplits || !swim.isRelay) {
         for (const double split : normalizedSplits(swim.splits, std::nullopt, swim.time))
@@ -305,6 +324,107 @@ TEST(LetteredEventsRoundTrip, EventsOneAOneBAndOneCStayThreeEvents)
         EXPECT_EQ(again.results, source.results);
         EXPECT_EQ(again.meets, source.meets);
     }
+}
+
+// Three swimmers of one final-only 50 free: one entered with a seed in the
+// meet's course, one with a seed in long course, one never entered. The SD3
+// D0 line gives each the seed the database holds (its entry's, in the
+// entry's course) or a blank, and leaves the sessions never swum blank; the
+// written file imported again gives the swim its seed where the course is
+// the swim's.
+TEST(SeedsRoundTrip, EntrySeedsAreWrittenAndSessionsNeverSwumStayBlank)
+{
+    TeamDatabase db;
+    Team team = test::team(QStringLiteral("ANA"), QStringLiteral("Anaheim Swim"));
+    db.teams.append(team);
+    Meet meet;
+    meet.name = QStringLiteral("Seeded Invitational");
+    meet.startDate = test::localDay(2026, 6, 6);
+    meet.endDate = meet.startDate;
+    meet.courseMode.raw = QStringLiteral("Y");
+    MeetEvent entered = test::event(EventKind::entry, 1, Stroke::free, 50, Gender::female);
+    MeetEvent swum = test::event(EventKind::result, 1, Stroke::free, 50, Gender::female);
+    for (MeetEvent* e : {&entered, &swum}) {
+        e->lowAge = 11;
+        e->highAge = 12;
+    }
+    meet.events = {entered, swum};
+    struct Swimmer {
+        const char* first;
+        std::optional<double> seed;
+        std::optional<Course> seedCourse;
+        double time;
+        const char* seedColumns; // D0 columns 89-97
+    };
+    const Swimmer swimmers[] = {{"Ada", 31.5, std::nullopt, 30.1, "   31.50Y"},
+                                {"Bea", 35.0, Course::lcm, 32.2, "   35.00L"},
+                                {"Cy", std::nullopt, std::nullopt, 33.3, "         "}};
+    for (const Swimmer& swimmer : swimmers) {
+        Athlete athlete = test::athlete(QStringLiteral("Lee"), QString::fromLatin1(swimmer.first), Gender::female);
+        athlete.birthDate = test::localDay(2014, 3, 4);
+        athlete.teamID = team.id;
+        db.athletes.append(athlete);
+        if (swimmer.seed) {
+            MeetEntry entry;
+            entry.meetID = meet.id;
+            entry.eventID = entered.id;
+            entry.athleteID = athlete.id;
+            entry.teamID = team.id;
+            entry.customTime = swimmer.seed;
+            entry.customCourse = swimmer.seedCourse;
+            db.entries.append(entry);
+        }
+        SwimResult swim;
+        swim.meetID = meet.id;
+        swim.eventID = swum.id;
+        swim.eventNumber = 1;
+        swim.athleteID = athlete.id;
+        swim.teamID = team.id;
+        swim.gender = Gender::female;
+        swim.distance = 50;
+        swim.lowAge = 11;
+        swim.highAge = 12;
+        swim.course = Course::scy;
+        swim.time = swimmer.time;
+        swim.swimDate = meet.startDate;
+        db.results.append(swim);
+    }
+    db.meets.append(meet);
+
+    const DatabaseIndex index(db);
+    const ExportPackage package = sd3ResultsPackage(db.meets.front(), std::nullopt, db, index, true, kWritten);
+    QStringList d0;
+    for (const QString& line : QString::fromLatin1(package.data).split(QStringLiteral("\r\n")))
+        if (line.startsWith(QStringLiteral("D0")))
+            d0 << line;
+    ASSERT_EQ(d0.size(), 3) << package.data.toStdString();
+    // The team has no LSC: two blanks before its code.
+    const qsizetype c1 = package.data.indexOf("\r\nC1");
+    ASSERT_GE(c1, 0);
+    EXPECT_EQ(package.data.mid(c1 + 2 + 11, 6), QByteArray("  ANA "));
+    for (const Swimmer& swimmer : swimmers) {
+        SCOPED_TRACE(swimmer.first);
+        const auto line = std::find_if(d0.cbegin(), d0.cend(), [&](const QString& l) {
+            return l.contains(QStringLiteral("Lee, ") + QString::fromLatin1(swimmer.first) + QLatin1Char(' '));
+        });
+        ASSERT_NE(line, d0.cend());
+        // No registration ID in the database: blank, as real files have it.
+        EXPECT_EQ(line->mid(39, 12), QString(12, QLatin1Char(' ')));
+        // Seed, then prelim and swim-off blank, then the final with its course.
+        EXPECT_EQ(line->mid(88, 9), QString::fromLatin1(swimmer.seedColumns));
+        EXPECT_EQ(line->mid(97, 18), QString(18, QLatin1Char(' ')));
+        EXPECT_EQ(line->mid(115, 9), QStringLiteral("%1Y").arg(formatSwimTime(swimmer.time, true), 8));
+    }
+
+    const TeamDatabase back = writtenAndImported(Writer::sd3, db);
+    const DatabaseIndex backIndex(back);
+    QStringList seeds;
+    for (const SwimResult& swim : back.results)
+        seeds << backIndex.athlete(swim.athleteID)->firstName + QLatin1Char(' ')
+                     + (swim.seedTime ? formatSwimTime(*swim.seedTime, true) : QStringLiteral("-"));
+    seeds.sort();
+    // Bea's long-course seed has no course to be kept with on a swim.
+    EXPECT_EQ(seeds, (QStringList{"Ada 31.50", "Bea -", "Cy -"}));
 }
 
 } // namespace

@@ -144,8 +144,9 @@ TEST_F(FinderTest, GroupsAreTransitiveWithTheUnionOfReasonsMembersAndGroupsInRos
     // "garc\u00eda|ana" sorts after "garcia|ana": code point order.
     EXPECT_EQ(groups[0].athleteIDs, (QList<QUuid>{e, d}));
     EXPECT_EQ(groups[0].reasons, QStringList{QStringLiteral("Same name and gender (no birth date on one)")});
-    // "smith jr.|robert" sorts before "smith|bob": a space comes before "|".
-    EXPECT_EQ(groups[1].athleteIDs, (QList<QUuid>{c, a, b}));
+    // "Smith" sorts before "Smith Jr.": a last name that begins a longer one
+    // comes first.
+    EXPECT_EQ(groups[1].athleteIDs, (QList<QUuid>{a, b, c}));
     EXPECT_EQ(groups[1].reasons,
               (QStringList{QStringLiteral("Same last name, nickname and gender (no birth date on one)"),
                            QStringLiteral("Same name and gender (no birth date on one)")}));

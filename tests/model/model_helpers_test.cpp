@@ -100,13 +100,47 @@ TEST(SortAthletesByLastFirst, ByCodePointOfTheComposedLowerCasedKey)
     QStringList order;
     for (const Athlete& a : list)
         order << a.lastName.normalized(QString::NormalizationForm_C) + QLatin1Char('|') + a.firstName;
-    EXPECT_EQ(order, (QStringList{"Smithe|Al", "smith|John", "SMITH|john", "Zed|Al", precomposed + "|Ann",
+    EXPECT_EQ(order, (QStringList{"smith|John", "SMITH|john", "Smithe|Al", "Zed|Al", precomposed + "|Ann",
                                   precomposed + "|ann", precomposed + "|Bo"}))
-        << "\"|\" sorts after letters; an accented initial after z";
-    EXPECT_EQ(list[1].id, firstSmith) << "equal keys keep their order";
-    EXPECT_EQ(list[2].id, secondSmith);
+        << "a last name that begins a longer one sorts first; an accented initial after z";
+    EXPECT_EQ(list[0].id, firstSmith) << "equal keys keep their order";
+    EXPECT_EQ(list[1].id, secondSmith);
     EXPECT_EQ(list[4].id, decomposedAnn) << "both spellings of \u00C9 are one key";
     EXPECT_EQ(list[5].id, precomposedAnn);
+}
+
+TEST(SortAthletesByLastFirst, ANameThatBeginsALongerOneSortsFirst)
+{
+    auto athlete = [](const char* last, const char* first) {
+        Athlete a;
+        a.lastName = QString::fromUtf8(last);
+        a.firstName = QString::fromUtf8(first);
+        return a;
+    };
+    // Each pair in roster order; plain and accented names take different
+    // paths to their keys.
+    const std::pair<Athlete, Athlete> cases[] = {
+        {athlete("Wood", ""), athlete("Woodward", "")},
+        {athlete("Wood", "Ann"), athlete("Woodward", "Al")},
+        {athlete("WOOD", "Zed"), athlete("woodward", "Al")},
+        {athlete("Wood", "Zed"), athlete("Wood Smith", "Al")},
+        {athlete("Wood", "Zed"), athlete("Wood-Smith", "Al")},
+        {athlete("Smith", "Al"), athlete("Smith", "Alan")},
+        {athlete("", "Zed"), athlete("Aaron", "Al")},
+        {athlete("M\xC3\xBCller", "Zoe"), athlete("M\xC3\xBCllerson", "Al")},
+        {athlete("Mu\xCC\x88ller", "Zoe"), athlete("M\xC3\xBCllerson", "Al")},
+        {athlete("Wood", "\xC3\x89mile"), athlete("Woodward", "Al")},
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE((before.lastName + QStringLiteral(", ") + before.firstName + QStringLiteral(" < ") + after.lastName
+                      + QStringLiteral(", ") + after.firstName)
+                         .toStdString());
+        EXPECT_TRUE(rosterOrderLess(before, after));
+        EXPECT_FALSE(rosterOrderLess(after, before));
+        QList<Athlete> list{after, before};
+        sortAthletesByLastFirst(list);
+        EXPECT_EQ(list.first().id, before.id);
+    }
 }
 
 TEST(DesignatorLabels, TrimmedCodesColumnNamesAndRepeats)

@@ -2,6 +2,7 @@
 #include "platform/cloud/zone_sync_engine.h"
 
 #include "common/folder_layout.h"
+#include "platform/cloud/folder/folder_lock.h"
 #include "common/manual_scheduler.h"
 #include "common/peak_memory.h"
 #include "common/qstring_printer.h"
@@ -25,12 +26,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <map>
 
 namespace folder_cloud_hostile_peer_test {
@@ -391,73 +396,114 @@ TEST_F(HostilePeerTest, FilesTakeTheAccessOfTheChosenFolder)
     EXPECT_EQ(modeOf(qvl::test::newestRecordFile(zoneFolder, QStringLiteral("r"), id)), 0660u);
 }
 
-// A lock left by a program of this computer that no longer runs is taken
-// over at once; one whose holder's stamp does not move for half a minute
-// would be too (not waited for here).
-TEST_F(HostilePeerTest, ALockOfAProgramThatIsGoneIsTakenOver)
+constexpr char holderVariable[] = "QVL_FOLDER_LOCK_HOLDER";
+constexpr char holdMsVariable[] = "QVL_FOLDER_LOCK_HOLD_MS";
+
+// Starts the other program of the lock tests: another program of this
+// computer that holds the lock of the test's folder for `holdMs`.
+void startHolder(QProcess& holder, const FolderCloudStore& store, qint64 holdMs)
 {
-    QProcess gone;
-    gone.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(gone.waitForFinished(10'000));
-    const qint64 pid = gone.processId() > 0 ? gone.processId() : 999'999;
-    const QString lock = ours->root() + QStringLiteral("/locks/held-") + ours->computerID();
-    writeBytes(lock,
-               "owner old\nhost " + QSysInfo::machineHostName().toUtf8() + "\npid " + QByteArray::number(pid)
-                   + "\nbeat 7\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(holderVariable), qvl::folder_cloud_store::FolderLock::pathFor(store.root()));
+    environment.insert(QString::fromLatin1(holdMsVariable), QString::number(holdMs));
+    environment.insert(QStringLiteral("QVL_FOLDER_LOCK_HOLDING"), store.root() + QStringLiteral("/holding"));
+    holder.setProcessEnvironment(environment);
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FolderCloudLockHolder.*")});
+}
+
+bool waitForFile(const QString& path, qint64 ms)
+{
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFileInfo::exists(path) && wait.elapsed() < ms)
+        QThread::msleep(10);
+    return QFileInfo::exists(path);
+}
+
+// A program of this computer that ends while it holds the lock, however it
+// ends, holds nothing up: the next call takes the lock at once.
+TEST_F(HostilePeerTest, ALockOfAProgramThatIsGoneIsFreeAtOnce)
+{
+    QProcess holder;
+    startHolder(holder, *ours, 60'000);
+    ASSERT_TRUE(holder.waitForStarted(30'000));
+    ASSERT_TRUE(waitForFile(ours->root() + QStringLiteral("/holding"), 30'000));
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(30'000));
+    QElapsedTimer took;
+    took.start();
     EXPECT_EQ(thrownCode([&] { ours->zoneChanges(zone, {}, 10); }), 0);
-    EXPECT_FALSE(QFileInfo::exists(lock)) << "released after the call";
+    EXPECT_LT(took.elapsed(), 2000);
+}
+
+// Files a peer writes where the lock once was, named by our computer ID
+// and rewritten every few milliseconds, hold up none of our calls.
+TEST_F(HostilePeerTest, APeerRewritingALockFileNamedByOurIDHoldsNothingUp)
+{
+    const QString lockFolder = ours->root() + QStringLiteral("/locks");
+    ASSERT_TRUE(QDir().mkpath(lockFolder));
+    std::atomic<bool> stop = false;
+    std::thread peer([&] {
+        for (qint64 beat = 0; !stop; ++beat) {
+            writeBytes(lockFolder + QStringLiteral("/held-") + ours->computerID(),
+                       "owner peer\nhost elsewhere.example\npid 1\nbeat " + QByteArray::number(beat) + '\n',
+                       QIODevice::WriteOnly | QIODevice::Truncate);
+            QThread::msleep(2);
+        }
+    });
+    QElapsedTimer took;
+    took.start();
+    qint64 longest = 0;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer one;
+        one.start();
+        const auto saved =
+            ours->modifyRecords({item(QStringLiteral("athletes_%1").arg(i), "p")}, {}, QDateTime::currentDateTimeUtc());
+        EXPECT_FALSE(saved.saves[0].error) << saved.saves[0].error->description().toStdString();
+        longest = std::max(longest, one.elapsed());
+    }
+    stop = true;
+    peer.join();
+    EXPECT_LT(longest, 2000) << "an operation waited for the peer's file";
+    EXPECT_EQ(ours->zoneChanges(zone, {}, 100).records.size(), 10);
 }
 
 bool pumpFor(qint64 ms, const std::function<bool()>& until = {});
 
-constexpr char holderVariable[] = "QVL_FOLDER_LOCK_HOLDER";
-
-// The other program of the lock test, in a process of its own: it holds
-// the lock of the test's computer ID as a program on another host sharing
-// it would, and keeps its stamp fresh for three seconds, then lets go.
-TEST(FolderCloudLockHolder, HoldsTheLockForThreeSeconds)
+// The other program of the lock tests, in a process of its own: it holds
+// the lock file of the test's folder as another program of this computer
+// would, for as long as it is told, then lets go.
+TEST(FolderCloudLockHolder, HoldsTheLockForAWhile)
 {
     const QString held = qEnvironmentVariable(holderVariable);
     if (held.isEmpty())
-        GTEST_SKIP() << "runs only as the other program of the lock test";
-    const QString root = QFileInfo(held).path() + QStringLiteral("/..");
-    QElapsedTimer held_for;
-    held_for.start();
-    for (int beat = 0; held_for.elapsed() < 3000; ++beat) {
-        writeBytes(held, "owner peer\nhost elsewhere.example\npid 1\nbeat " + QByteArray::number(beat) + '\n',
-                   QIODevice::WriteOnly | QIODevice::Truncate);
-        // The other computer's clock is far behind: by its age the file
-        // looks abandoned, by its stamp it is not.
-        const struct timeval ancient[2] = {{0, 0}, {0, 0}};
-        ::utimes(QFile::encodeName(held).constData(), ancient);
-        if (beat == 0)
-            writeBytes(root + QStringLiteral("/holding"), "yes");
-        QThread::msleep(200);
-    }
-    QFile::remove(root + QStringLiteral("/holding"));
-    QFile::remove(held);
+        GTEST_SKIP() << "runs only as the other program of the lock tests";
+    const qint64 holdMs = qEnvironmentVariable(holdMsVariable).toLongLong();
+    const QString holding = qEnvironmentVariable("QVL_FOLDER_LOCK_HOLDING");
+    QDir().mkpath(QFileInfo(held).path());
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    writeBytes(holding, "yes");
+    QThread::msleep(static_cast<unsigned long>(holdMs));
+    QFile::remove(holding);
+    ::close(fd);
 }
 
-// While another computer holds the lock, the interface thread goes on
+// While another program of this computer holds the lock, the interface thread goes on
 // handling its events: watcher events and operations never wait for the
 // lock there, and the operation finishes once the lock is free.
 TEST_F(HostilePeerTest, TheInterfaceThreadNeverWaitsForTheLock)
 {
     FolderCloudDatabase computer(shared, QStringLiteral("Production"), qvl::TaskScheduler::mainThread());
     QProcess holder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(holderVariable),
-                       ours->root() + QStringLiteral("/locks/held-") + ours->computerID());
-    holder.setProcessEnvironment(environment);
-    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FolderCloudLockHolder.*")});
+    startHolder(holder, *ours, 3000);
     ASSERT_TRUE(holder.waitForStarted(30'000));
     const QString holding = ours->root() + QStringLiteral("/holding");
     QElapsedTimer wait;
     wait.start();
-    while (!QFileInfo::exists(holding) && wait.elapsed() < 30'000)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFileInfo::exists(holding));
+    ASSERT_TRUE(waitForFile(holding, 30'000));
 
     bool done = false;
     (void)qvl::spawn(&computer, [](FolderCloudDatabase* db, bool* finished) -> qvl::Task<void> {

@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace folder_cloud_hostile_writers_test {
 
@@ -89,6 +93,9 @@ QStringList namesIn(const qvl::CloudZoneChanges& changes)
 struct Planting {
     const char* what;
     std::function<void(const QString& root, const QString& zoneFolder)> plant;
+    // What the peer keeps writing, once each few milliseconds, for as long
+    // as the computers work.
+    std::function<void(const QString& root, qint64 beat)> meanwhile = {};
 };
 
 void PrintTo(const Planting& planting, std::ostream* out)
@@ -110,6 +117,24 @@ TEST_P(HostileWritersTest, RealWritersStillArriveAndOwnSavesStillGoOut)
     const FolderCloudStore peer(shared, QStringLiteral("Production"), peerID);
 
     GetParam().plant(ours.root(), ours.zoneFolder(zone.zoneName));
+    std::atomic<bool> stop = false;
+    std::thread meanwhile([&] {
+        for (qint64 beat = 0; GetParam().meanwhile && !stop; ++beat) {
+            GetParam().meanwhile(ours.root(), beat);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
+    struct Stop {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Stop()
+        {
+            stop = true;
+            thread.join();
+        }
+    } stopAtEnd{stop, meanwhile};
+    QElapsedTimer took;
+    took.start();
 
     const auto peerSave = peer.modifyRecords({item(QStringLiteral("from peer"), "p")}, {}, QDateTime::currentDateTimeUtc());
     ASSERT_EQ(peerSave.saves.size(), 1);
@@ -125,6 +150,8 @@ TEST_P(HostileWritersTest, RealWritersStillArriveAndOwnSavesStillGoOut)
     }
     const QStringList expected{QStringLiteral("from peer"), QStringLiteral("from us")};
     EXPECT_EQ(namesIn(ours.zoneChanges(zone, {}, 400)), expected);
+    // Every call ended without waiting on what the peer wrote.
+    EXPECT_LT(took.elapsed(), 5000);
 
     // A computer that joins later, with a copy of the folder.
     const QString joined = dir.filePath(QStringLiteral("joined"));
@@ -166,6 +193,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 "not a line\n{\"op\":\"saveZone\"}\n");
                          append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log"),
                                 "\n\n{\"op\":\"save\",\"name\":\"x\"}\n");
+                     }
+                 }},
+        Planting{"LockFilesOfOurIDsRewrittenByAPeer",
+                 [](const QString& root, const QString&) { QDir().mkpath(root + QStringLiteral("/locks")); },
+                 [](const QString& root, qint64 beat) {
+                     for (const QString& id : {ourID, peerID}) {
+                         QFile f(root + QStringLiteral("/locks/held-") + id);
+                         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                             f.write("owner peer\nhost elsewhere.example\npid 1\nbeat " + QByteArray::number(beat)
+                                     + '\n');
                      }
                  }}),
     [](const ::testing::TestParamInfo<Planting>& info) { return std::string(info.param.what); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "platform/async/task.h"
 
 #include "common/delivered_events.h"
@@ -20,13 +22,14 @@
 namespace qvl::test {
 
 // Pumps Qt's queue (where pool threads post their answers) and the manual
-// scheduler until `done` holds or ten seconds pass; the clock stays.
+// scheduler until `done` holds or `bound` passes (twenty seconds unless the
+// work waited for is known to be heavy); the clock stays.
 template <typename Pred>
-bool pumpUntil(ManualScheduler& scheduler, Pred done)
+bool pumpUntil(ManualScheduler& scheduler, Pred done, std::chrono::milliseconds bound = std::chrono::seconds(20))
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 20'000) {
+    while (!done() && clock.elapsed() < bound.count()) {
         scheduler.runUntilIdle();
         if (done())
             break;
@@ -90,11 +93,11 @@ Task<void> captureOutcome(Task<T> task, std::shared_ptr<TaskOutcome<T>> out)
 // Runs a task to its end on the manual scheduler without moving the clock,
 // and answers its value or rethrows its exception.
 template <typename T>
-T runTask(ManualScheduler& scheduler, Task<T> task)
+T runTask(ManualScheduler& scheduler, Task<T> task, std::chrono::milliseconds bound = std::chrono::seconds(20))
 {
     auto out = std::make_shared<TaskOutcome<T>>();
     (void)spawn(nullptr, captureOutcome(std::move(task), out), scheduler);
-    if (!pumpUntil(scheduler, [&out] { return out->done; }))
+    if (!pumpUntil(scheduler, [&out] { return out->done; }, bound))
         throw std::runtime_error("the task did not finish");
     if (out->error)
         std::rethrow_exception(out->error);

@@ -483,15 +483,16 @@ TEST(EntriesNameReport, IndividualThenRelayRowsPerAthlete)
     ReportContext c = contextOf(db);
     const HTMLReport report = entriesNameReport(c);
     EXPECT_EQ(headingsOf(report),
-              (QStringList{"Able, Amy  (F 12)", "Adamson, Al  (F 12)", "Adams, Zoe  (F 12)", "Baker, Beth  (F 11)",
-                           "Cole, Cara  (F 12)"}));
+              (QStringList{"Able, Amy  (F 12)", "Adams, Zoe  (F 12)", "Adamson, Al  (F 12)", "Baker, Beth  (F 11)",
+                           "Cole, Cara  (F 12)"}))
+        << "a last name that begins a longer one sorts first";
     EXPECT_EQ(rowsUnder(report, QStringLiteral("Able, Amy  (F 12)")),
               (std::vector<QStringList>{{kBackTitle, "NT", "", "2/4", ""},
                                         {kMedleyTitle + " 'A'", "", "relay leg 2", "1/3", "Exh"}}));
     EXPECT_EQ(rowsUnder(report, QStringLiteral("Adamson, Al  (F 12)"))[0][1], QStringLiteral("1:01.00Y"));
 
     c.columnState[QStringLiteral("Relay legs")] = false;
-    EXPECT_EQ(headingsOf(entriesNameReport(c)), (QStringList{"Able, Amy  (F 12)", "Adamson, Al  (F 12)", "Adams, Zoe  (F 12)"}));
+    EXPECT_EQ(headingsOf(entriesNameReport(c)), (QStringList{"Able, Amy  (F 12)", "Adams, Zoe  (F 12)", "Adamson, Al  (F 12)"}));
 }
 
 // ---------------------------------------------------------------------------

@@ -151,22 +151,23 @@ TEST(ReportFilterSetTest, AthleteOrdersKeepTheBaseOrderAmongEqualKeys)
         ReportAthleteSort sort;
         QStringList order;
     } cases[] = {
-        // "|" sorts after letters, so Smithson comes before Smith.
-        {ReportAthleteSort::lastName, {"Kim Jones", "Amy Smithson", "Al smith", "Zed Smith"}},
+        // A last name that begins a longer one sorts first: Smith before
+        // Smithson.
+        {ReportAthleteSort::lastName, {"Kim Jones", "Al smith", "Zed Smith", "Amy Smithson"}},
         {ReportAthleteSort::firstName, {"Al smith", "Amy Smithson", "Kim Jones", "Zed Smith"}},
         {ReportAthleteSort::ageYoungest, {"Amy Smithson", "Kim Jones", "Al smith", "Zed Smith"}},
         {ReportAthleteSort::ageOldest, {"Al smith", "Zed Smith", "Kim Jones", "Amy Smithson"}},
         // No team, or a team the index does not know, comes first.
         {ReportAthleteSort::team, {"Kim Jones", "Al smith", "Amy Smithson", "Zed Smith"}},
-        {ReportAthleteSort::group, {"Amy Smithson", "Al smith", "Zed Smith", "Kim Jones"}},
+        {ReportAthleteSort::group, {"Al smith", "Amy Smithson", "Zed Smith", "Kim Jones"}},
         {ReportAthleteSort::gender, {"Kim Jones", "Amy Smithson", "Zed Smith", "Al smith"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(rawValue(c.sort).toStdString());
         EXPECT_EQ(names(sortReportAthletes(athletes, c.sort, index)), c.order);
     }
-    EXPECT_TRUE(athleteLastFirstAscending(athletes[1], athletes[0]));
-    EXPECT_FALSE(athleteLastFirstAscending(athletes[0], athletes[1]));
+    EXPECT_TRUE(athleteLastFirstAscending(athletes[0], athletes[1]));
+    EXPECT_FALSE(athleteLastFirstAscending(athletes[1], athletes[0]));
 }
 
 TEST(ReportFilterSetTest, NumberRangesAreReadLeniently)

@@ -298,8 +298,8 @@ TEST(PracticeGroupsReport, FacilityGroupsAndAthletes)
               (std::vector<QStringList>{{"Sprinters", "Sprint", "Any", "Tue Sun", "4"}, {"Empty", "Mixed", "LNS", "", "0"}}));
     EXPECT_EQ(report.csvSections[1].rows,
               (std::vector<QStringList>{{"de Vries, Annie", "F", "14", "LNS", ""},
-                                        {"Smithson, Al", "F", "14", "LNS", ""},
-                                        {"Smith, Jane Q", "F", "14", "LNS", ""}}));
+                                        {"Smith, Jane Q", "F", "14", "LNS", ""},
+                                        {"Smithson, Al", "F", "14", "LNS", ""}}));
 
     TeamDatabase none;
     FacilitySetup setup;

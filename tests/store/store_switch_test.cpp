@@ -5,6 +5,7 @@
 
 #include "common/test_support.h"
 #include "platform/user_defaults.h"
+#include "store/load_time_checks.h"
 #include "store/zip_writer.h"
 
 #include <QDir>
@@ -100,6 +101,10 @@ TEST_F(StoreSwitchTest, SaveAsGivesASeparateFileANewDatabaseID)
             EXPECT_EQ(id, firstID);
         }
         EXPECT_EQ(DatabaseStore::databaseID(target), id);
+        // The class-year check made when the file was opened goes with the
+        // new ID: the copy's next open does not advance the classes again.
+        EXPECT_EQ(UserDefaults::standard().value(lastClassAdvanceCheckKey(store.db())).toDateTime(),
+                  UserDefaults::standard().value(lastClassAdvanceCheckKey(db)).toDateTime());
         // The history keeps its steps and takes the database's ID.
         ASSERT_EQ(store.undoStack().size(), 1);
         ASSERT_EQ(store.redoStack().size(), 1);

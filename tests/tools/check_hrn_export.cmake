@@ -4,10 +4,13 @@ execute_process(COMMAND ${QVLFMT} hrn-export --db ${INPUT} --out ${OUTPUT} RESUL
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "hrn-export: exit status ${status} (${err})")
 endif()
-# Preferred names and event letters have no place in the backup and are
-# named; anything else named was left out.
+# Preferred names and event letters have no place in the backup, a swum
+# entry is held as its swims and an entry event folds into its race's one
+# event: these are named; anything else named was left out.
 string(REGEX REPLACE "Preferred names of [^\n]*: the backup has no place for them[.]\n" "" leftOut "${err}")
 string(REGEX REPLACE "Event letters of meet [^\n]*: the backup keeps only the event numbers[.]\n" "" leftOut "${leftOut}")
+string(REGEX REPLACE "Swum entries of meet [^\n]*: the backup holds an entry that has a result as its swims, so they come back as swims only[.]\n" "" leftOut "${leftOut}")
+string(REGEX REPLACE "Entry events of meet [^\n]*: the backup keeps one event per race, so they come back as the races' result events[.]\n" "" leftOut "${leftOut}")
 if(NOT leftOut STREQUAL "")
   message(FATAL_ERROR "hrn-export left something out:\n${err}")
 endif()

@@ -1,7 +1,8 @@
 # Writes the meet of the document INPUT again with QVLFMT and dumps what was
-# written: three entry events (the swim-off adds none) and the dive list.
+# written after its roster-and-entries import: three entry events (the
+# swim-off adds none) and the dive list.
 set(written ${CMAKE_CURRENT_BINARY_DIR}/zkx_write_check.zkx)
-execute_process(COMMAND ${QVLFMT} zkx-write ${INPUT} RESULT_VARIABLE status OUTPUT_FILE ${written} ERROR_VARIABLE err)
+execute_process(COMMAND ${QVLFMT} zkx-write --part entries ${INPUT} RESULT_VARIABLE status OUTPUT_FILE ${written} ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "zkx-write: exit status ${status} (${err})")
 endif()

@@ -4,6 +4,7 @@
 #include "formats/sibling/hrn_backup.h"
 #include "platform/error.h"
 #include "sync/backup/hrn_import.h"
+#include "tools/sibling_commands.h"
 #include "store/database_store.h"
 #include "views/database/import_page_model.h"
 #include "views/database/tm_import_sheet_model.h"
@@ -95,7 +96,8 @@ void refuseOtherMeetFormat(const QString& kind, const QString& path)
 // The Import page's own run for the card of that kind, read as its worker
 // reads it; a refusal throws the program's error.
 std::function<ImportReport(TeamDatabase&)> pageRun(const QString& kind, const QString& path, const TeamDatabase& db,
-                                                   const ImportOptions& options, const QTemporaryDir& extractDir)
+                                                   const ImportOptions& options, const QTemporaryDir& extractDir,
+                                                   ZephaneImportPart zkxPart)
 {
     const QString fileName = QFileInfo(path).fileName();
     if (kind == QLatin1String("tm")) {
@@ -132,22 +134,11 @@ std::function<ImportReport(TeamDatabase&)> pageRun(const QString& kind, const QS
         };
     }
     if (reading.zkxPending) {
-        // The page asks which part to import; the results part takes the
-        // roster, entries and results the document holds.
-        return [pending = std::move(*reading.zkxPending), options](TeamDatabase& d) {
-            ImportReport report = importZephaneMeet(pending.meet, pending.fileName, ZephaneImportPart::rosterAndEntries, d,
-                                                    options);
-            const ImportReport results
-                = importZephaneMeet(pending.meet, pending.fileName, ZephaneImportPart::results, d, options);
-            report.teamsAdded += results.teamsAdded;
-            report.athletesAdded += results.athletesAdded;
-            report.eventsAdded += results.eventsAdded;
-            report.resultsAdded += results.resultsAdded;
-            report.relaysAdded += results.relaysAdded;
-            report.duplicatesSkipped += results.duplicatesSkipped;
-            report.resultsUpdated += results.resultsUpdated;
-            report.exceptions += results.exceptions;
-            return report;
+        // The page asks which part to import and runs that one button's
+        // import: each part files the meet's events as its own kind, so
+        // running two of them would hold every event twice.
+        return [pending = std::move(*reading.zkxPending), options, zkxPart](TeamDatabase& d) {
+            return importZephaneMeet(pending.meet, pending.fileName, zkxPart, d, options);
         };
     }
     if (reading.eventsRequest)
@@ -188,10 +179,16 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
     QString save;
     QString only;
     bool twice = false;
+    std::optional<ZephaneImportPart> zkxPart;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         if (a == QLatin1String("--twice"))
             twice = true;
+        else if (a == QLatin1String("--part") && i + 1 < arguments.size() && kind == QLatin1String("zkx") && !zkxPart) {
+            zkxPart = zephanePartNamed(arguments.at(++i));
+            if (!zkxPart)
+                return 2;
+        }
         else if (a == QLatin1String("--into") && i + 1 < arguments.size())
             into = arguments.at(++i);
         else if (a == QLatin1String("--save") && i + 1 < arguments.size() && save.isEmpty())
@@ -236,7 +233,9 @@ int importCommand(const QStringList& arguments, QByteArray& out, QByteArray& err
     // Kept for the TEAM MANAGER run, which reads the database from it.
     QTemporaryDir extractDir;
     const std::function<ImportReport(TeamDatabase&)> run
-        = asThePageDoes(fileName, [&] { return pageRun(kind, path, db, options, extractDir); });
+        = asThePageDoes(fileName, [&] {
+              return pageRun(kind, path, db, options, extractDir, zkxPart.value_or(ZephaneImportPart::results));
+          });
     const auto apply = [&] { return asThePageDoes(fileName, [&] { return run(db); }); };
 
     QJsonArray reports;

@@ -8,12 +8,16 @@
 //   qvlfmt lenex-dump FILE             what a LENEX results file holds
 //   qvlfmt meet-events FILE            the file read as a meet program
 //   qvlfmt zkx-dump FILE               what a sibling meet document holds
-//   qvlfmt zkx-write [--meet NAME] [--no-results] FILE   a meet written as a
-//                                       meet document (from a database or a
-//                                       meet document imported first)
+//   qvlfmt zkx-write [--meet NAME] [--no-results] [--part P] FILE   a meet
+//                                       written as a meet document (from a
+//                                       database or a meet document imported
+//                                       first by one part)
 //   qvlfmt import hy3|sdif|best|hrn|lenex|dsv|zkx|tm|csv FILE [--into DB]
-//          [--twice] [--save OUT] [--only CODE]   the file imported as the
-//                                       Import page does; the reports as JSON
+//          [--twice] [--save OUT] [--only CODE] [--part P]   the file
+//                                       imported as the Import page does (a
+//                                       meet document by the one part P:
+//                                       events, entries or results, the
+//                                       default); the reports as JSON
 //   qvlfmt export hy3|hy3-entries|sd3|ev3|std|rec|dsv|zkx|hrn|csv --db DB
 //          [--meet NAME] [--team CODE] [--set NAME] [--version V] --out PATH
 //                                       a file of the Export page (no
@@ -101,12 +105,12 @@ int usage()
                   "       qvlfmt dsv-lenex [--notes] FILE\n"
                   "       qvlfmt lenex-dump FILE\n       qvlfmt meet-events FILE\n"
                   "       qvlfmt import hy3|sdif|best|hrn|lenex|dsv|zkx|tm|csv FILE [--into DB] [--twice] [--save OUT]\n"
-                  "                     [--only CODE]\n"
+                  "                     [--only CODE] [--part events|entries|results]\n"
                   "       qvlfmt export hy3|hy3-entries|sd3|ev3|std|rec|dsv|zkx|hrn|csv --db DB [--meet NAME]\n"
                   "                     [--team CODE] [--set NAME] [--version 6|7|8] --out FILE|FOLDER\n"
                   "                     (no hyv: the program reads HYV event files but writes none; ev3 writes\n"
                   "                     a meet's events)\n"
-                  "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] FILE\n"
+                  "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] [--part events|entries|results] FILE\n"
                   "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
                   "       qvlfmt hrn-export --db DB [--team CODE] [--id-map FILE] --out FILE\n"
                   "       qvlfmt cloud-folder-dump FOLDER [--environment E]\n"

@@ -81,17 +81,35 @@ int zkxDump(const QByteArray& bytes, QByteArray& out, QByteArray& err)
     return 0;
 }
 
+std::optional<ZephaneImportPart> zephanePartNamed(const QString& word)
+{
+    if (word == QLatin1String("events"))
+        return ZephaneImportPart::events;
+    if (word == QLatin1String("entries"))
+        return ZephaneImportPart::rosterAndEntries;
+    if (word == QLatin1String("results"))
+        return ZephaneImportPart::results;
+    return std::nullopt;
+}
+
 int zkxWrite(const QStringList& arguments, QByteArray& out, QByteArray& err)
 {
     QString meetName;
     QString path;
     bool results = true;
+    ZephaneImportPart part = ZephaneImportPart::results;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         if (a == QLatin1String("--meet") && i + 1 < arguments.size())
             meetName = arguments.at(++i);
         else if (a == QLatin1String("--no-results"))
             results = false;
+        else if (a == QLatin1String("--part") && i + 1 < arguments.size()) {
+            const std::optional<ZephaneImportPart> named = zephanePartNamed(arguments.at(++i));
+            if (!named)
+                return 2;
+            part = *named;
+        }
         else if (!a.startsWith(QLatin1String("--")) && path.isEmpty())
             path = a;
         else
@@ -106,9 +124,9 @@ int zkxWrite(const QStringList& arguments, QByteArray& out, QByteArray& err)
     }
     TeamDatabase db = DatabaseStore::newDatabase();
     if (const std::optional<ZKMeet> meet = ZKMeet::read(*bytes)) {
-        const QString fileName = QFileInfo(path).fileName();
-        importZephaneMeet(*meet, fileName, ZephaneImportPart::rosterAndEntries, db, ImportOptions{});
-        importZephaneMeet(*meet, fileName, ZephaneImportPart::results, db, ImportOptions{});
+        // One part, as one button of the Import page: each part files the
+        // events as its own kind, so two parts would hold each event twice.
+        importZephaneMeet(*meet, QFileInfo(path).fileName(), part, db, ImportOptions{});
     } else {
         try {
             db = DatabaseStore::decodeDatabase(*bytes);
@@ -130,11 +148,14 @@ int zkxWrite(const QStringList& arguments, QByteArray& out, QByteArray& err)
     std::vector<QUuid> teams;
     for (const Team& t : db.teams)
         teams.push_back(t.id);
-    const std::optional<QByteArray> written = ZKMeet::write(*meet, teams, results, db, DatabaseIndex(db));
+    QStringList notes;
+    const std::optional<QByteArray> written = ZKMeet::write(*meet, teams, results, db, DatabaseIndex(db), &notes);
     if (!written) {
         err += "Couldn't encode the meet.\n";
         return 1;
     }
+    for (const QString& note : std::as_const(notes))
+        err += note.toUtf8() + '\n';
     out += *written + '\n';
     return 0;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "io/swim_placement.h"
+
 #include <QByteArray>
 #include <QStringList>
+
+#include <optional>
 
 namespace qvl::tools {
 
@@ -11,9 +15,13 @@ namespace qvl::tools {
 // dive lists.
 int zkxDump(const QByteArray& bytes, QByteArray& out, QByteArray& err);
 // A meet written as a meet document: from a database document, or from a
-// meet document imported (roster and entries, then results) into an empty
-// database. Arguments: [--meet NAME] [--no-results] FILE.
+// meet document imported into an empty database by one of the Import page's
+// three parts (results unless --part says otherwise).
+// Arguments: [--meet NAME] [--no-results] [--part events|entries|results] FILE.
 int zkxWrite(const QStringList& arguments, QByteArray& out, QByteArray& err);
+// The import part a --part word names: "events", "entries" (roster and
+// entries) or "results"; none for any other word.
+std::optional<ZephaneImportPart> zephanePartNamed(const QString& word);
 // What a phone-app backup (or one store file) holds: the members looked at,
 // counts per kind, then one line per team, meet and swim.
 int hrnDump(const QString& path, QByteArray& out, QByteArray& err);

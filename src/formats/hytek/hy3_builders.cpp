@@ -218,6 +218,8 @@ QString hy3C1Line(const Team& team)
 {
     return hy3FinishedLine(QStringLiteral("C1") + hy3TextField(team.code, 5) + hy3TextField(team.name, 30)
                            + hy3TextField(team.shortName.isEmpty() ? team.code : team.shortName, 16)
+                           // Blank without an LSC; the real files (SEC,
+                           // Souderton, mm2, mm4) all name one there.
                            + hy3TextField(team.lsc, 2) + blanks(64) + hy3TextField(rawValue(team.teamType), 3)
                            + blanks(6));
 }
@@ -243,7 +245,9 @@ QString hy3C3Line(const Team& team, const Coach* coach)
 QString hy3D1Line(const Athlete& athlete, qint64 number, qint64 age)
 {
     // Real files start the id at its column whatever its length
-    // ("M082497EMMMDALB" of the SEC results, 12 letters of 14).
+    // ("M082497EMMMDALB" of the SEC results, 12 letters of 14). Without one
+    // the 14 columns stay blank, as in every D1 line of the Souderton and
+    // mm4 YMCA results files; no id is made up from the name and birth date.
     const QString id = trimmedSpacesAndTabs(athlete.registrationID);
     return hy3FinishedLine(QStringLiteral("D1") + hy3SexLetter(athlete.gender) + qvl::padLeftInt(number, 5)
                            + hy3NameField(athlete.lastName, 20) + hy3NameField(athlete.firstName, 20)
@@ -284,6 +288,25 @@ QString hy3F3Line(const std::vector<HY3Leg>& legs, std::optional<Round> round)
     return hy3FinishedLine(body);
 }
 
+// Reaction times in five columns each before the swim's date, as the SEC
+// results write them (E2 " 0.70", F2 " 0.50 0.39 0.22 0.12"): the start's,
+// then for a relay legs 2-4's takeovers, which may be early (negative).
+// Blank where a time is unknown or out of the range a reader takes.
+namespace {
+QString reactionFields(const SwimResult& result, bool relay)
+{
+    const auto field = [](double value, bool takeover) {
+        const bool known = std::isfinite(value) && value != 0 && value <= 2.0 && (takeover ? value >= -1.0 : value > 0);
+        return known ? decimal(value, 5) : blanks(5);
+    };
+    QString text = field(result.reactionTime, false);
+    if (relay)
+        for (size_t leg = 1; leg < 4; ++leg)
+            text += field(leg < result.reactionTimes.size() ? result.reactionTimes[leg] : 0.0, true);
+    return text;
+}
+} // namespace
+
 QString hy3ResultFields(const SwimResult& result, bool relay)
 {
     const double value = result.stroke == Stroke::diving ? result.divePointsTotal : result.time;
@@ -300,7 +323,7 @@ QString hy3ResultFields(const SwimResult& result, bool relay)
            + timeCode(result.status) + code + (result.isExhibition ? QStringLiteral("X") : QStringLiteral(" "))
            + blanks(1) + number(0, 3) + number(result.heat, 3) + number(result.lane, 3)
            + number(result.placeInHeat.value_or(0), 3) + number(result.place, 4) + blanks(32)
-           + decimal(value, 8) + blanks(relay ? 29 : 14) + dateField(result.swimDate);
+           + decimal(value, 8) + blanks(9) + reactionFields(result, relay) + dateField(result.swimDate);
 }
 
 QString hy3ResultLine(const SwimResult& result, bool relay, const QString& code)

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 
@@ -237,6 +238,10 @@ HY3EventColumns ResultsWriter::eventColumns(const WrittenEvent& event, const Swi
         }
     }
     columns.seedCourse = swim.course;
+    // The seed the swim was entered with, in the swim's course (the only
+    // course a stored seed can be told in); a swim-off has none.
+    if (!swimOff && swim.seedTime && *swim.seedTime > 0 && std::isfinite(*swim.seedTime))
+        columns.seedTime = *swim.seedTime;
     // Without a final the entry line is the only place for a prelim's
     // points, and a reader gives them to the prelim.
     columns.points = swimOff ? 0.0 : (flags.hasFinal ? flags.finalPoints : swim.points);

@@ -36,6 +36,11 @@ QString finished(const QString& body)
     return body.leftJustified(kRecordWidth, u' ', true);
 }
 
+// A team without an LSC leaves the two letters blank before its code. Every
+// real file of the fixtures names its LSC ("SE" of the Tennessee entries,
+// "MA" of the Souderton results), so none shows the blank; it follows what
+// they do with the other values they lack (see `citizenship`), and a reader
+// takes the code from column 14 on either way.
 QString teamCodeField(const Team& team)
 {
     const QString lsc = team.lsc.isEmpty() ? blanks(2) : field(team.lsc, 2);
@@ -259,10 +264,13 @@ QString sdifC2Line(const Team& team, const Coach* coach, qint64 entryCount, qint
 
 QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, Course course, const SwimResult* prelim,
                    const SwimResult* finals, const SwimResult* swimOff, const std::optional<QDateTime>& swimDate,
-                   std::optional<double> seedTime)
+                   std::optional<double> seedTime, std::optional<Course> seedCourse)
 {
     const bool diving = event.stroke == Stroke::diving;
-    // "A": the swimmer is attached to the team the record stands under.
+    // "A": the swimmer is attached to the team the record stands under. A
+    // swimmer without a registration ID has the 12 columns blank, as every
+    // D0 line of the Souderton results file ("Greenfield, Darius") has; no
+    // ID is made up from the name and birth date.
     QString line = QStringLiteral("D01") + blanks(8) + sdifPersonName(athlete) + field(athlete.registrationID, 12)
         + (athlete.teamID ? QStringLiteral("A") : blanks(1)) + citizenship(athlete) + dateField(athlete.birthDate)
         + field(sdifAgeOrClass(athlete, age), 2)
@@ -272,7 +280,7 @@ QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, C
     else
         line += padLeftInt(event.distance, 4) + strokeCode(event.stroke);
     line += eventNumberField(event) + sdifAgeCode(event.lowAge, event.highAge) + dateField(swimDate);
-    line += seedSlot(seedTime, course);
+    line += seedSlot(seedTime, seedCourse.value_or(course));
     line += sdifTimeAndCourse(prelim, diving, course);
     line += plainSlot(swimOff, course);
     line += sdifTimeAndCourse(finals, diving, course);
@@ -287,13 +295,14 @@ QString sdifD3Line(const Athlete& athlete)
 
 QString sdifE0Line(const Team& team, const QString& relayLetter, const MeetEvent& event, qint64 legCount,
                    qint64 totalAge, Course course, const SwimResult* prelim, const SwimResult* finals,
-                   const SwimResult* swimOff, const std::optional<QDateTime>& swimDate, std::optional<double> seedTime)
+                   const SwimResult* swimOff, const std::optional<QDateTime>& swimDate, std::optional<double> seedTime,
+                   std::optional<Course> seedCourse)
 {
     QString line = QStringLiteral("E01") + blanks(8) + field(relayLetter, 1) + teamCodeField(team)
         + padLeftInt(legCount, 2) + sdifSexCode(event.gender) + padLeftInt(event.distance, 4)
         + (event.stroke == Stroke::im ? QStringLiteral("7") : QStringLiteral("6")) + eventNumberField(event)
         + sdifAgeCode(event.lowAge, event.highAge) + padLeftInt(totalAge, 3) + dateField(swimDate);
-    line += seedSlot(seedTime, course);
+    line += seedSlot(seedTime, seedCourse.value_or(course));
     line += plainSlot(prelim, course) + plainSlot(swimOff, course) + plainSlot(finals, course);
     line += heatsAndPlaces(prelim, finals, swimOff);
     return finished(line);

@@ -60,12 +60,12 @@ QString sdifC2Line(const Team& team, const Coach* coach, qint64 entryCount, qint
 // (0 is written "NT").
 QString sdifD0Line(const Athlete& athlete, qint64 age, const MeetEvent& event, Course course, const SwimResult* prelim,
                    const SwimResult* finals, const SwimResult* swimOff, const std::optional<QDateTime>& swimDate,
-                   std::optional<double> seedTime);
+                   std::optional<double> seedTime, std::optional<Course> seedCourse = std::nullopt);
 QString sdifD3Line(const Athlete& athlete);
 QString sdifE0Line(const Team& team, const QString& relayLetter, const MeetEvent& event, qint64 legCount,
                    qint64 totalAge, Course course, const SwimResult* prelim, const SwimResult* finals,
                    const SwimResult* swimOff, const std::optional<QDateTime>& swimDate,
-                   std::optional<double> seedTime);
+                   std::optional<double> seedTime, std::optional<Course> seedCourse = std::nullopt);
 QString sdifF0Line(const Team& team, const QString& relayLetter, const Athlete& athlete, qint64 age,
                    qint64 prelimOrder, qint64 finalsOrder, Course course, double legTime,
                    bool resultsOrders = false);

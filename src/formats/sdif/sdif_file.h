@@ -21,7 +21,11 @@ namespace qvl {
 // One F0 line: a swimmer of a relay.
 struct SDIFRelayLeg {
     QString name;
+    // The swimmer's full registration number when the line or the
+    // swimmer's D3 gives one, else the 12 characters of the line.
     QString ussNumber;
+    // The 12-character number as the line gives it.
+    QString lineNumber;
     Gender gender = Gender::male;
     // False when the sex column is blank, as some programs write legs.
     bool sexGiven = true;

@@ -12,6 +12,8 @@
 #include <array>
 #include <map>
 
+#include <QHash>
+
 namespace qvl {
 
 namespace {
@@ -105,6 +107,11 @@ void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
     swim.points = parseSDIFPoints(c.line(), at.points - 1);
 }
 
+QString swimmerKey(const QString& number, const QString& name)
+{
+    return number.toUpper() + QLatin1Char('|') + trimmedSpacesAndTabs(name).toLower();
+}
+
 class SdifReader {
 public:
     explicit SdifReader(HytekTally* tally)
@@ -143,6 +150,11 @@ private:
     std::optional<SDIFTeam> team_;
     std::optional<size_t> current_;
     std::map<QString, RelaySeries> relaySeries_; // reset with `current_`
+    // A D3 line follows a swimmer's first D0 line only: its registration
+    // number, by the D0 number and name it was given for, reaches the
+    // swimmer's later D0 and F0 lines, which carry the short number.
+    QHash<QString, QString> d3Numbers_;
+    QString d0Number_; // the current D0 line's own number
     hytek::DateCache dates_;
 };
 
@@ -216,8 +228,11 @@ bool SdifReader::handle(const QString& code, const Columns& c)
         if (!swim)
             return false;
         const QString uss = c.text(3, 16);
-        if (!uss.isEmpty())
+        if (!uss.isEmpty()) {
             swim->ussNumber = uss;
+            if (!swim->isRelay && !d0Number_.isEmpty())
+                d3Numbers_.insert(swimmerKey(d0Number_, swim->name), uss);
+        }
         swim->preferredName = c.text(17, 31);
         return true;
     }
@@ -248,6 +263,9 @@ void SdifReader::readD0(const Columns& c)
     swim.firstName = name.first;
     swim.middleInitial = name.middle;
     swim.ussNumber = c.text(40, 51);
+    d0Number_ = swim.ussNumber;
+    if (!d0Number_.isEmpty())
+        swim.ussNumber = d3Numbers_.value(swimmerKey(d0Number_, swim.name), d0Number_);
     swim.birthDate = dates_.lenient(c.text(56, 63));
     swim.ageOrClass = c.text(64, 65);
     swim.classYear = c.text(8, 9);
@@ -279,6 +297,7 @@ bool SdifReader::readE0(const Columns& c)
 {
     if (!team_)
         return false;
+    d0Number_.clear();
     SDIFSwim swim;
     swim.isRelay = true;
     swim.relayLetter = c.text(12, 12);
@@ -304,7 +323,11 @@ void SdifReader::readF0(const Columns& c, SDIFSwim& swim)
 {
     SDIFRelayLeg leg;
     leg.name = c.text(23, 50);
-    leg.ussNumber = c.text(51, 62);
+    leg.lineNumber = c.text(51, 62);
+    // Our own files, and others, give the full number again at the end.
+    leg.ussNumber = c.text(93, 106);
+    if (leg.ussNumber.isEmpty() && !leg.lineNumber.isEmpty())
+        leg.ussNumber = d3Numbers_.value(swimmerKey(leg.lineNumber, leg.name), leg.lineNumber);
     leg.birthDate = dates_.lenient(c.text(66, 73));
     leg.gender = genderFromCode(c.at(76).toString());
     leg.sexGiven = !c.text(76, 76).isEmpty();
@@ -327,7 +350,7 @@ qint64 SdifReader::seriesLeg(const Columns& c, const SDIFSwim& swim, bool prelim
     const QString name = c.text(16, 43);
     const QString registration = c.text(44, 55);
     for (const SDIFRelayLeg& leg : swim.relayLegs) {
-        if ((!registration.isEmpty() && leg.ussNumber.compare(registration, Qt::CaseInsensitive) == 0) ||
+        if ((!registration.isEmpty() && leg.lineNumber.compare(registration, Qt::CaseInsensitive) == 0) ||
             (!name.isEmpty() && leg.name.compare(name, Qt::CaseInsensitive) == 0)) {
             record = &leg;
             break;

@@ -70,15 +70,76 @@ const SwimResult* ptr(const std::optional<SwimResult>& swim)
     return swim ? &*swim : nullptr;
 }
 
-// The seed the swim was entered with, blank without one (real results files
-// leave it blank rather than write "NT").
-std::optional<double> seedOf(std::initializer_list<const SwimResult*> swims)
+struct Seed {
+    double time = 0;
+    std::optional<Course> course; // none: the swim's own
+};
+
+// The seed the swim carries, blank without one (real results files leave it
+// blank rather than write "NT").
+std::optional<Seed> seedOf(std::initializer_list<const SwimResult*> swims)
 {
     for (const SwimResult* swim : swims) {
-        if (swim && swim->seedTime && *swim->seedTime > 0)
-            return swim->seedTime;
+        if (swim && swim->seedTime && *swim->seedTime > 0 && std::isfinite(*swim->seedTime))
+            return Seed{*swim->seedTime, std::nullopt};
     }
     return std::nullopt;
+}
+
+// The entry the swim was entered under: the same swimmer (or the same team's
+// relay of that letter) in the swim's event, or in an event of the meet of
+// the same number and race (an entries file and a results file give one
+// race an entry event and a result event).
+const MeetEntry* entryOf(const SwimResult& swim, const Meet& meet, const DatabaseIndex& index)
+{
+    const auto entries = index.entriesByMeet.constFind(meet.id);
+    if (entries == index.entriesByMeet.constEnd())
+        return nullptr;
+    const MeetEntry* sameRace = nullptr;
+    for (const MeetEntry& entry : std::as_const(*entries)) {
+        if (entry.isRelay != swim.isRelay)
+            continue;
+        if (swim.isRelay ? entry.teamID != swim.teamID || entry.relayLetter.toUpper() != swim.relayLetter.toUpper()
+                         : !swim.athleteID || entry.athleteID != swim.athleteID)
+            continue;
+        if (entry.eventID && entry.eventID == swim.eventID)
+            return &entry;
+        if (sameRace || !entry.eventID)
+            continue;
+        const auto event = index.events.constFind(*entry.eventID);
+        if (event != index.events.constEnd() && event->number == swim.eventNumber && event->stroke == swim.stroke
+            && (swim.isDiving() || event->distance == swim.distance))
+            sameRace = &entry;
+    }
+    return sameRace;
+}
+
+// The seed of a swim: its own, else its entry's typed seed in the course it
+// was typed in; blank when the database holds neither.
+std::optional<Seed> seedOf(std::initializer_list<const SwimResult*> swims, const Meet& meet,
+                           const DatabaseIndex& index)
+{
+    if (std::optional<Seed> own = seedOf(swims))
+        return own;
+    for (const SwimResult* swim : swims) {
+        if (!swim)
+            continue;
+        if (const MeetEntry* entry = entryOf(*swim, meet, index))
+            if (entry->customTime && *entry->customTime > 0 && std::isfinite(*entry->customTime))
+                return Seed{*entry->customTime, entry->customCourse.value_or(swim->course)};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> seedTimeOf(const std::optional<Seed>& seed)
+{
+    return seed ? std::optional<double>(seed->time) : std::nullopt;
+}
+
+std::optional<Course> seedCourseOf(const std::optional<Seed>& seed)
+{
+    return seed ? seed->course : std::nullopt;
 }
 
 std::optional<QDateTime> swimDay(const SwimResult& swim, const Meet& meet)
@@ -228,9 +289,10 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
         MeetEvent event = eventOf(first, false, meet_);
         if (prelim || finals || !swimOff) {
             const SwimResult& shown = prelim ? *prelim : (finals ? *finals : first);
+            const std::optional<Seed> seed = seedOf({ptr(prelim), ptr(finals), &first}, meet_, index_);
             lines << withExhibitionMark(sdifD0Line(athlete, swimAge(shown, athleteAge), event, first.course,
                                                    ptr(prelim), ptr(finals), nullptr, swimDay(first, meet_),
-                                                   seedOf({ptr(prelim), ptr(finals), &first})),
+                                                   seedTimeOf(seed), seedCourseOf(seed)),
                                         (prelim && prelim->isExhibition) || (finals && finals->isExhibition)
                                             || (!prelim && !finals && first.isExhibition));
             d3();
@@ -297,8 +359,9 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
         for (const Athlete& a : ageLineup)
             totalAge = saturatingAdd(totalAge, age(a));
 
+        const std::optional<Seed> seed = seedOf({ptr(prelim), ptr(finals), &first}, meet_, index_);
         lines << sdifE0Line(team, letter, event, ageLineup.size(), totalAge, first.course, ptr(prelim), ptr(finals),
-                            nullptr, swimDay(first, meet_), seedOf({ptr(prelim), ptr(finals), &first}));
+                            nullptr, swimDay(first, meet_), seedTimeOf(seed), seedCourseOf(seed));
         for (const Athlete& athlete : std::as_const(legAthletesInOrder)) {
             const qint64 finalsOrder = orderIn(finalsLegs, athlete.id);
             const qint64 prelimOrder = orderIn(prelimLegs, athlete.id);

@@ -269,9 +269,12 @@ struct ZKMeet {
 
     // Writing (zk_meet_writer.cpp): one meet of the database as a document.
     // None when a number in it is not finite (JSON cannot hold it). Unknown
-    // team IDs are skipped but count for the meet type.
+    // team IDs are skipped but count for the meet type. What the document
+    // cannot hold (a swim's own course, a fifth relay leg, an exhibition mark
+    // that differs between rounds) is said in `notes`, one sentence a kind.
     static std::optional<QByteArray> write(const Meet& meet, const std::vector<QUuid>& teamIDs, bool includeResults,
-                                           const TeamDatabase& database, const DatabaseIndex& index);
+                                           const TeamDatabase& database, const DatabaseIndex& index,
+                                           QStringList* notes = nullptr);
     // The given day at the hour and minute of a start or warm-up text ("9:30
     // am", "9:30AM", "17:30", "9 PM"), in the local time zone: a wall time
     // the day lacks (spring forward) becomes the first time after the gap,

@@ -6,6 +6,7 @@
 #include "formats/hytek/hy3_entries_writer.h"
 #include "formats/sibling/zk_event_codes.h"
 #include "formats/sibling/zk_meet.h"
+#include "formats/sibling/zk_meet_fields.h"
 #include "model/database_index.h"
 #include "model/dive_code.h"
 #include "model/team_database.h"
@@ -13,9 +14,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -50,13 +49,37 @@ QString genderLetter(Gender gender)
 QString statusWord(ResultStatus status)
 {
     switch (status) {
-    case ResultStatus::dq:
-    case ResultStatus::dfs: return QStringLiteral("DQ");
+    case ResultStatus::dq: return QStringLiteral("DQ");
+    // A declared false start is no disqualification: it keeps a code of its
+    // own so that it reads back as what it was.
+    case ResultStatus::dfs: return QStringLiteral("DFS");
     case ResultStatus::ns: return QStringLiteral("NS");
     case ResultStatus::scratch: return QStringLiteral("SCR");
     case ResultStatus::dnf: return QStringLiteral("DNF");
     default: return QStringLiteral("official");
     }
+}
+
+// The round text of a swim. A time trial and a swim-off are named so that
+// the reader's round rules give them back; the swim-off's event says so too.
+QString roundWord(Round round, const QString& eventRounds)
+{
+    switch (round) {
+    case Round::prelim: return QStringLiteral("Prelim");
+    case Round::semi: return QStringLiteral("Semi");
+    case Round::timeTrial: return QStringLiteral("Time Trial");
+    case Round::swimOff: return QStringLiteral("Swim-off");
+    case Round::final: break;
+    }
+    return eventRounds == QLatin1String("F") ? QStringLiteral("Timed Final") : QStringLiteral("Final");
+}
+
+// The key under which the reader gathers a relay's legs: event index, team
+// code, relay letter and round text.
+QString legKey(qint64 position, const QString& teamCode, const QString& letter, const QString& round)
+{
+    return QString::number(position) + QLatin1Char('|') + teamCode.toUpper() + QLatin1Char('|') + letter
+        + QLatin1Char('|') + round.toLower();
 }
 
 QString meetClass(const Team* team)
@@ -81,14 +104,34 @@ public:
     {
     }
 
-    std::optional<QByteArray> run();
+    std::optional<QByteArray> run(QStringList* notes);
 
 private:
-    QJsonValue num(double v)
+    double checked(double v)
     {
         if (!std::isfinite(v))
             finite_ = false;
-        return QJsonValue(v);
+        return v;
+    }
+    QJsonValue num(double v) { return QJsonValue(checked(v)); }
+    // The members every shape of entry writes; `leg` 0 for no relay leg.
+    ZKEntry entryRecord(qint64 position, double seedTime, Course seedCourse, bool exhibition, qint64 heat, qint64 lane,
+                        qint64 leg)
+    {
+        ZKEntry e;
+        e.eventIndex = position;
+        e.seedTime = checked(seedTime);
+        e.seedCourse = courseCode(seedCourse);
+        e.convertedTime = 0.0;
+        e.isExhibition = exhibition;
+        e.isAlternate = false;
+        e.scratchStatus = QString();
+        e.assignedHeat = heat;
+        e.assignedLane = lane;
+        e.relayLeg = leg;
+        e.relayTeamLetter = QString();
+        e.relayTeamAbbr = QString();
+        return e;
     }
     QJsonValue dateNumber(const QDateTime& d)
     {
@@ -97,6 +140,13 @@ private:
 
     QJsonObject eventObject(const MeetEvent& e, qint64 position);
     QJsonObject resultObject(const SwimResult& r, const MeetEvent& e);
+    bool matches(const SwimResult& r, const MeetEvent& e) const;
+    // The document keeps relay legs and exhibition marks on entries, not on
+    // results: a written swim's legs become leg entries of its swimmers, and
+    // its exhibition mark an exhibition entry of the swimmer or relay.
+    void keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 position);
+    QJsonObject resultEntry(const SwimResult& r, qint64 position, qint64 leg, const QString& round);
+    QStringList leftOutNotes() const;
     std::pair<double, Course> relaySeed(const MeetEntry& entry, const MeetEvent& event, const QUuid& teamID);
     QJsonObject teamObject(const Team& team, const std::vector<const MeetEntry*>& entries);
     QJsonObject sessionObject(const Session& s);
@@ -113,6 +163,30 @@ private:
     QHash<QUuid, qint64> positionByEvent_;
     std::map<qint64, QJsonArray> relaySeeds_;
     std::map<qint64, QJsonArray> diveSheets_;
+    QSet<QUuid> writtenTeams_;
+    // The swimmers the written swims give entries to, by the team they are
+    // listed under, in the order they were met.
+    std::map<QUuid, std::vector<QUuid>> resultSwimmers_;
+    // Leg key + "|" + leg number -> the swimmer a written swim had there.
+    QHash<QString, QUuid> resultLegs_;
+    QSet<QString> exhibitionWritten_;
+    // Keys of the exhibition entries the meet's own entries gave, which a
+    // swim's mark need not repeat; an individual's is kept per athlete.
+    QSet<QString> entryExhibitions_;
+    // Those entries by team and swimmer, and the relays' exhibition seed
+    // entries by event index, each with its exhibition key (empty for a leg).
+    std::map<std::pair<QUuid, QUuid>, std::vector<std::pair<QString, QJsonObject>>> resultEntryKeys_;
+    std::map<qint64, std::vector<std::pair<QString, QJsonObject>>> resultSeeds_;
+    // Swimmer or relay of an event -> (an exhibition swim seen, another seen).
+    QHash<QString, std::pair<bool, bool>> exhibitionByKey_;
+    qsizetype otherCourse_ = 0;
+    qsizetype legsBeyondFour_ = 0;
+    qsizetype legsByNameOnly_ = 0;
+    qsizetype legsOfTeamsNotWritten_ = 0;
+    qsizetype exhibitionsOfTeamsNotWritten_ = 0;
+    qsizetype entryLegsReplaced_ = 0;
+    qsizetype noEvent_ = 0;
+    qsizetype leadOffs_ = 0;
     // A team's best relay time is looked up once per race, not once per
     // relay and leg: the search walks every swim of the database.
     std::map<std::tuple<QUuid, int, qint64, int, int>, double> relayBest_;
@@ -157,41 +231,146 @@ QJsonObject Writer::eventObject(const MeetEvent& e, qint64 position)
 
 QJsonObject Writer::resultObject(const SwimResult& r, const MeetEvent& e)
 {
-    QString round;
-    if (r.round == Round::prelim)
-        round = QStringLiteral("Prelim");
-    else if (r.round == Round::semi)
-        round = QStringLiteral("Semi");
-    else
-        round = e.rounds == QLatin1String("F") ? QStringLiteral("Timed Final") : QStringLiteral("Final");
+    const QString round = roundWord(r.round, e.rounds);
     const Athlete* athlete = index_.athlete(r.athleteID);
     QString teamAbbr = index_.teamCode(r.teamID);
     if (!r.teamID && athlete)
         teamAbbr = index_.teamCode(athlete->teamID);
     const bool diving = r.isDiving();
-    QJsonObject o;
-    o.insert(QStringLiteral("round"), round);
-    o.insert(QStringLiteral("heat"), r.heat);
-    o.insert(QStringLiteral("lane"), r.lane);
-    o.insert(QStringLiteral("finishTime"), num(diving ? r.divePointsTotal : r.time));
-    o.insert(QStringLiteral("padTime"), diving ? QJsonValue(0) : num(r.time));
+    ZKResult x;
+    x.round = round;
+    x.heat = r.heat;
+    x.lane = r.lane;
+    x.finishTime = checked(diving ? r.divePointsTotal : r.time);
+    x.padTime = diving ? 0.0 : checked(r.time);
+    x.place = r.place;
+    x.points = checked(r.points);
+    x.status = statusWord(r.status);
+    x.dqCode = r.dqCode;
+    x.reactionTime = checked(r.reactionTime);
+    x.splits.emplace();
+    for (double split : r.splits)
+        x.splits->push_back(checked(split));
+    x.athleteLastName = athlete ? athlete->lastName : QString();
+    x.athleteFirstName = athlete ? athlete->firstName : QString();
+    x.athleteTeamAbbr = teamAbbr;
+    x.relayTeamLetter = r.isRelay ? r.relayLetter : QString();
+    x.relayTeamAbbr = r.isRelay ? index_.teamCode(r.teamID) : QString();
+    // Keys the sibling program keeps that the reader does not.
+    QJsonObject o = zk_meet::recordToJson(x);
     o.insert(QStringLiteral("backupTime"), 0);
-    o.insert(QStringLiteral("place"), r.place);
-    o.insert(QStringLiteral("points"), num(r.points));
-    o.insert(QStringLiteral("status"), statusWord(r.status));
-    o.insert(QStringLiteral("dqCode"), r.dqCode);
-    o.insert(QStringLiteral("reactionTime"), num(r.reactionTime));
-    QJsonArray splits;
-    for (double s : r.splits)
-        splits.append(num(s));
-    o.insert(QStringLiteral("splits"), splits);
-    o.insert(QStringLiteral("athleteLastName"), athlete ? athlete->lastName : QString());
-    o.insert(QStringLiteral("athleteFirstName"), athlete ? athlete->firstName : QString());
-    o.insert(QStringLiteral("athleteTeamAbbr"), teamAbbr);
-    o.insert(QStringLiteral("relayTeamLetter"), r.isRelay ? r.relayLetter : QString());
-    o.insert(QStringLiteral("relayTeamAbbr"), r.isRelay ? index_.teamCode(r.teamID) : QString());
     o.insert(QStringLiteral("importedScore"), -1);
     return o;
+}
+
+bool Writer::matches(const SwimResult& r, const MeetEvent& e) const
+{
+    return r.stroke == e.stroke && (e.isDiving() || r.distance == e.distance) && r.isRelay == e.isRelay
+        && r.gender == e.gender && (r.eventNumber == e.number || r.eventNumber == 0);
+}
+
+// An entry made from a swim: `leg` 0 for an exhibition mark, else the leg
+// the swimmer swam; `round` is the swim's round text for a leg.
+QJsonObject Writer::resultEntry(const SwimResult& r, qint64 position, qint64 leg, const QString& round)
+{
+    ZKEntry e = entryRecord(position, r.seedTime.value_or(0), course_, r.isExhibition, r.heat, r.lane, leg);
+    if (r.isRelay) {
+        e.relayTeamLetter = r.relayLetter;
+        e.relayTeamAbbr = index_.teamCode(r.teamID);
+        e.relayRound = round;
+    }
+    if (leg == 0)
+        e.isBonus = r.isBonus.value_or(false);
+    return zk_meet::recordToJson(e);
+}
+
+void Writer::keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 position)
+{
+    if (!r.isDiving() && r.course != course_)
+        ++otherCourse_;
+    const QString round = roundWord(r.round, e.rounds);
+    const Athlete* athlete = index_.athlete(r.athleteID);
+    std::optional<QUuid> teamID = r.teamID;
+    if (!teamID && athlete && !r.isRelay)
+        teamID = athlete->teamID;
+    const QString code = index_.teamCode(teamID);
+    const bool teamWritten = teamID && writtenTeams_.contains(*teamID);
+    auto listUnder = [&](const QUuid& swimmer, const QString& key, QJsonObject entry) {
+        std::vector<QUuid>& swimmers = resultSwimmers_[*teamID];
+        if (std::find(swimmers.begin(), swimmers.end(), swimmer) == swimmers.end())
+            swimmers.push_back(swimmer);
+        resultEntryKeys_[{*teamID, swimmer}].emplace_back(key, std::move(entry));
+    };
+
+    QString exhibitionKey;
+    if (r.isRelay)
+        exhibitionKey = QString::number(position) + QLatin1Char('|') + code.toUpper() + QLatin1Char('|') + r.relayLetter;
+    else if (athlete)
+        exhibitionKey = QString::number(position) + QLatin1Char('|') + athlete->lastName.toLower() + QLatin1Char('|')
+            + athlete->firstName.toLower() + QLatin1Char('|') + code.toUpper();
+    if (!exhibitionKey.isEmpty()) {
+        std::pair<bool, bool>& seen = exhibitionByKey_[exhibitionKey];
+        (r.isExhibition ? seen.first : seen.second) = true;
+        if (r.isExhibition && !exhibitionWritten_.contains(exhibitionKey)) {
+            exhibitionWritten_.insert(exhibitionKey);
+            if (!teamWritten)
+                ++exhibitionsOfTeamsNotWritten_;
+            else if (r.isRelay)
+                resultSeeds_[position].emplace_back(exhibitionKey, resultEntry(r, position, 0, QString()));
+            else
+                listUnder(athlete->id, exhibitionKey, resultEntry(r, position, 0, QString()));
+        }
+    }
+
+    if (!r.isRelay)
+        return;
+    const size_t slots = std::max(r.relayLegs.size(), size_t(r.relayLegNames.size()));
+    for (size_t i = 0; i < slots; ++i) {
+        const Athlete* swimmer = index_.athlete(i < r.relayLegs.size() ? r.relayLegs[i] : std::nullopt);
+        if (!swimmer) {
+            if (i < size_t(r.relayLegNames.size()) && !r.relayLegNames.at(qsizetype(i)).trimmed().isEmpty())
+                ++legsByNameOnly_;
+            continue;
+        }
+        if (i >= 4) {
+            ++legsBeyondFour_;
+            continue;
+        }
+        if (!teamWritten) {
+            ++legsOfTeamsNotWritten_;
+            continue;
+        }
+        const QString key = legKey(position, code, r.relayLetter, round) + QLatin1Char('|') + QString::number(i + 1);
+        if (resultLegs_.contains(key))
+            continue;
+        resultLegs_.insert(key, swimmer->id);
+        listUnder(swimmer->id, QString(), resultEntry(r, position, qint64(i) + 1, round));
+    }
+}
+
+QStringList Writer::leftOutNotes() const
+{
+    QStringList notes;
+    auto say = [&](qsizetype count, const char* text) {
+        if (count > 0)
+            notes.append(QString::fromUtf8(text).arg(count));
+    };
+    say(noEvent_, "%1 swims left out: the document has no event of their race.");
+    say(leadOffs_, "%1 relay lead-off swims left out: the document keeps a relay's splits, not its lead-off as a "
+                   "swim of its own.");
+    say(otherCourse_, "%1 swims are in another course than the meet's: the document gives every swim the meet's "
+                      "course.");
+    qsizetype mixed = 0;
+    for (const std::pair<bool, bool>& seen : exhibitionByKey_)
+        mixed += seen.first && seen.second;
+    say(mixed, "%1 swimmers or relays swam both exhibition and not in one event: the document marks exhibition for "
+               "the whole event, so all their swims there read back as exhibition.");
+    say(exhibitionsOfTeamsNotWritten_, "%1 exhibition marks of teams not written left out.");
+    say(legsOfTeamsNotWritten_, "%1 relay legs of teams not written left out.");
+    say(legsBeyondFour_, "%1 relay legs beyond the fourth left out: the document holds four legs a relay.");
+    say(legsByNameOnly_, "%1 relay legs known by name only left out: the document names a leg by its swimmer.");
+    say(entryLegsReplaced_, "%1 relay entry legs differ from the lineup swum: the lineup swum is written.");
+    return notes;
 }
 
 std::pair<double, Course> Writer::relaySeed(const MeetEntry& entry, const MeetEvent& event, const QUuid& teamID)
@@ -230,7 +409,11 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
     if (ids.empty())
         for (const Athlete& a : db_.athletes)
             if (a.teamID == team.id && !a.isInactive)
-                ids.push_back(a.id);
+                take(a.id);
+    // Swimmers whose legs or exhibition marks only the team's swims hold.
+    if (const auto swimmers = resultSwimmers_.find(team.id); swimmers != resultSwimmers_.end())
+        for (const QUuid& id : swimmers->second)
+            take(id);
     std::vector<const Athlete*> athletes;
     for (const QUuid& id : ids)
         if (const Athlete* a = index_.athlete(id))
@@ -246,22 +429,16 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
             continue;
         const qint64 position = positionByEvent_.value(*e->eventID);
         const auto [time, course] = relaySeed(*e, events_[size_t(position)], team.id);
-        QJsonObject o;
-        o.insert(QStringLiteral("eventIndex"), position);
-        o.insert(QStringLiteral("seedTime"), num(time));
-        o.insert(QStringLiteral("seedCourse"), courseCode(course));
-        o.insert(QStringLiteral("convertedTime"), 0);
-        o.insert(QStringLiteral("isExhibition"), e->isExhibition);
-        o.insert(QStringLiteral("isAlternate"), e->isAlternate);
-        o.insert(QStringLiteral("scratchStatus"), QString());
-        o.insert(QStringLiteral("assignedHeat"), e->heat);
-        o.insert(QStringLiteral("assignedLane"), e->lane);
-        o.insert(QStringLiteral("relayLeg"), 0);
-        o.insert(QStringLiteral("relayTeamLetter"), e->relayLetter);
-        o.insert(QStringLiteral("relayTeamAbbr"), team.code);
-        o.insert(QStringLiteral("relayRound"), QString());
-        o.insert(QStringLiteral("isBonus"), e->isBonus);
-        relaySeeds_[position].append(o);
+        ZKEntry seed = entryRecord(position, time, course, e->isExhibition, e->heat, e->lane, 0);
+        seed.isAlternate = e->isAlternate;
+        seed.relayTeamLetter = e->relayLetter;
+        seed.relayTeamAbbr = team.code;
+        seed.relayRound = QString();
+        seed.isBonus = e->isBonus;
+        relaySeeds_[position].append(zk_meet::recordToJson(seed));
+        if (e->isExhibition)
+            entryExhibitions_.insert(QString::number(position) + QLatin1Char('|') + team.code.toUpper()
+                                     + QLatin1Char('|') + e->relayLetter);
     }
 
     QJsonArray athleteArray;
@@ -273,21 +450,17 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
             const qint64 position = positionByEvent_.value(*e->eventID);
             const MeetEvent& event = events_[size_t(position)];
             const EntryTime time = entryTime(*athlete, event, meet_, e, db_, index_);
-            QJsonObject o;
-            o.insert(QStringLiteral("eventIndex"), position);
-            o.insert(QStringLiteral("seedTime"), num(time.sourceTime.value_or(time.time)));
-            o.insert(QStringLiteral("seedCourse"), courseCode(time.sourceCourse.value_or(time.course)));
-            o.insert(QStringLiteral("convertedTime"), time.converted ? num(time.time) : QJsonValue(0));
-            o.insert(QStringLiteral("isExhibition"), e->isExhibition);
-            o.insert(QStringLiteral("isAlternate"), e->isAlternate);
-            o.insert(QStringLiteral("scratchStatus"), QString());
-            o.insert(QStringLiteral("assignedHeat"), e->heat);
-            o.insert(QStringLiteral("assignedLane"), e->lane);
-            o.insert(QStringLiteral("relayLeg"), 0);
-            o.insert(QStringLiteral("relayTeamLetter"), QString());
-            o.insert(QStringLiteral("relayTeamAbbr"), QString());
-            o.insert(QStringLiteral("isBonus"), e->isBonus);
-            entryArray.append(o);
+            ZKEntry entry = entryRecord(position, time.sourceTime.value_or(time.time),
+                                        time.sourceCourse.value_or(time.course), e->isExhibition, e->heat, e->lane, 0);
+            if (time.converted)
+                entry.convertedTime = checked(time.time);
+            entry.isAlternate = e->isAlternate;
+            entry.isBonus = e->isBonus;
+            entryArray.append(zk_meet::recordToJson(entry));
+            if (e->isExhibition)
+                entryExhibitions_.insert(QString::number(position) + QLatin1Char('|') + athlete->lastName.toLower()
+                                         + QLatin1Char('|') + athlete->firstName.toLower() + QLatin1Char('|')
+                                         + team.code.toUpper());
             if (event.isDiving()) {
                 const QJsonArray dives = ZKDiveSheetData::diveRecords(e->diveList.value_or(QStringList{}));
                 if (!dives.isEmpty()) {
@@ -295,14 +468,10 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
                     data.insert(QStringLiteral("dives"), dives);
                     data.insert(QStringLiteral("records"), QJsonArray());
                     data.insert(QStringLiteral("isCut"), false);
-                    QJsonObject sheet;
-                    sheet.insert(QStringLiteral("athleteFirstName"), athlete->firstName);
-                    sheet.insert(QStringLiteral("athleteLastName"), athlete->lastName);
-                    sheet.insert(QStringLiteral("athleteTeamAbbr"), team.code);
-                    sheet.insert(QStringLiteral("order"), 0);
-                    sheet.insert(QStringLiteral("dataBlob"), QString::fromLatin1(
-                        QJsonDocument(data).toJson(QJsonDocument::Compact).toBase64()));
-                    diveSheets_[position].append(sheet);
+                    const ZKDiveSheet sheet{athlete->firstName, athlete->lastName, team.code, 0,
+                                            QString::fromLatin1(
+                                                QJsonDocument(data).toJson(QJsonDocument::Compact).toBase64())};
+                    diveSheets_[position].append(zk_meet::recordToJson(sheet));
                 }
             }
         }
@@ -320,24 +489,27 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
                     }
                 if (leg == 0)
                     continue;
+                // A lineup a written swim gives for this relay and round is
+                // what was swum; the entry's own is left for it.
+                const QString key = legKey(position, team.code, e->relayLetter, roundWord) + QLatin1Char('|')
+                    + QString::number(leg);
+                if (const auto swum = resultLegs_.constFind(key); swum != resultLegs_.constEnd()) {
+                    if (*swum != athlete->id)
+                        ++entryLegsReplaced_;
+                    continue;
+                }
                 const auto [time, course] = relaySeed(*e, event, team.id);
-                QJsonObject o;
-                o.insert(QStringLiteral("eventIndex"), position);
-                o.insert(QStringLiteral("seedTime"), num(time));
-                o.insert(QStringLiteral("seedCourse"), courseCode(course));
-                o.insert(QStringLiteral("convertedTime"), 0);
-                o.insert(QStringLiteral("isExhibition"), e->isExhibition);
-                o.insert(QStringLiteral("isAlternate"), false);
-                o.insert(QStringLiteral("scratchStatus"), QString());
-                o.insert(QStringLiteral("assignedHeat"), e->heat);
-                o.insert(QStringLiteral("assignedLane"), e->lane);
-                o.insert(QStringLiteral("relayLeg"), leg);
-                o.insert(QStringLiteral("relayTeamLetter"), e->relayLetter);
-                o.insert(QStringLiteral("relayTeamAbbr"), team.code);
-                o.insert(QStringLiteral("relayRound"), roundWord);
-                entryArray.append(o);
+                ZKEntry legEntry = entryRecord(position, time, course, e->isExhibition, e->heat, e->lane, leg);
+                legEntry.relayTeamLetter = e->relayLetter;
+                legEntry.relayTeamAbbr = team.code;
+                legEntry.relayRound = roundWord;
+                entryArray.append(zk_meet::recordToJson(legEntry));
             }
         }
+        if (const auto made = resultEntryKeys_.find({team.id, athlete->id}); made != resultEntryKeys_.end())
+            for (const auto& [key, o] : made->second)
+                if (key.isEmpty() || !entryExhibitions_.contains(key))
+                    entryArray.append(o);
         QJsonObject a;
         a.insert(QStringLiteral("firstName"), athlete->firstName);
         a.insert(QStringLiteral("lastName"), athlete->lastName);
@@ -414,7 +586,7 @@ QJsonObject Writer::sessionObject(const Session& s)
     return o;
 }
 
-std::optional<QByteArray> Writer::run()
+std::optional<QByteArray> Writer::run(QStringList* notes)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const Team* firstTeam = teamIDs_.empty() ? nullptr : index_.team(teamIDs_.front());
@@ -423,6 +595,9 @@ std::optional<QByteArray> Writer::run()
         events_ = meet_.resultEvents();
     for (size_t i = 0; i < events_.size(); ++i)
         positionByEvent_.insert(events_[i].id, qint64(i));
+    for (const QUuid& id : teamIDs_)
+        if (index_.team(id))
+            writtenTeams_.insert(id);
 
     std::vector<const SwimResult*> results;
     if (includeResults_)
@@ -432,18 +607,51 @@ std::optional<QByteArray> Writer::run()
 
     std::vector<QJsonObject> eventObjects;
     eventObjects.reserve(events_.size());
+    std::vector<bool> written(results.size(), false);
+    std::vector<std::pair<size_t, std::vector<const SwimResult*>>> swimOffs;
     for (size_t i = 0; i < events_.size(); ++i) {
         const MeetEvent& e = events_[i];
         QJsonObject o = eventObject(e, qint64(i));
         QJsonArray list;
-        for (const SwimResult* r : results) {
-            if (r->round == Round::swimOff || r->stroke != e.stroke
-                || (!e.isDiving() && r->distance != e.distance) || r->isRelay != e.isRelay
-                || r->gender != e.gender || (r->eventNumber != e.number && r->eventNumber != 0))
+        std::vector<const SwimResult*> swimOffList;
+        for (size_t k = 0; k < results.size(); ++k) {
+            const SwimResult* r = results[k];
+            if (r->legType == LegType::leadOff || !matches(*r, e))
                 continue;
+            written[k] = true;
+            if (r->round == Round::swimOff) {
+                swimOffList.push_back(r);
+                continue;
+            }
             list.append(resultObject(*r, e));
+            keepOnEntries(*r, e, qint64(i));
         }
         o.insert(QStringLiteral("results"), list);
+        eventObjects.push_back(o);
+        if (!swimOffList.empty())
+            swimOffs.emplace_back(i, std::move(swimOffList));
+    }
+    for (size_t k = 0; k < results.size(); ++k)
+        if (!written[k])
+            ++(results[k]->legType == LegType::leadOff ? leadOffs_ : noEvent_);
+
+    // A swim-off is an event of its own that names the event whose tie it
+    // breaks, after the meet's events so that no index of theirs moves.
+    for (const auto& [parent, list] : swimOffs) {
+        const MeetEvent& e = events_[parent];
+        const QString key = e.id.toString(QUuid::WithoutBraces);
+        eventObjects[parent].insert(QStringLiteral("stableID"), key);
+        const qint64 position = qint64(eventObjects.size());
+        QJsonObject o = eventObject(e, position);
+        o.insert(QStringLiteral("name"), o.value(QStringLiteral("name")).toString() + QStringLiteral(" Swim-off"));
+        o.insert(QStringLiteral("eventType"), QStringLiteral("SwimOff"));
+        o.insert(QStringLiteral("swimOffParentKey"), key);
+        QJsonArray swims;
+        for (const SwimResult* r : list) {
+            swims.append(resultObject(*r, e));
+            keepOnEntries(*r, e, position);
+        }
+        o.insert(QStringLiteral("results"), swims);
         eventObjects.push_back(o);
     }
 
@@ -460,6 +668,10 @@ std::optional<QByteArray> Writer::run()
         teams.append(teamObject(*team, entries));
     }
 
+    for (const auto& [position, made] : resultSeeds_)
+        for (const auto& [key, o] : made)
+            if (!entryExhibitions_.contains(key))
+                relaySeeds_[position].append(o);
     for (const auto& [position, list] : relaySeeds_)
         eventObjects[size_t(position)].insert(QStringLiteral("relaySeedEntries"), list);
     for (const auto& [position, list] : diveSheets_)
@@ -508,94 +720,18 @@ std::optional<QByteArray> Writer::run()
     // document is not written at all.
     if (!finite_)
         return std::nullopt;
+    if (notes)
+        *notes = leftOutNotes();
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
-}
-
-struct ParsedClock {
-    int hour = 0;
-    int minute = 0;
-};
-
-std::optional<ParsedClock> parseClock(const QString& text)
-{
-    static const QRegularExpression twelveWithMinutes(QStringLiteral("^(\\d{1,2}):(\\d{2}) ?(AM|PM)$"));
-    static const QRegularExpression twentyFour(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
-    static const QRegularExpression twelveHourOnly(QStringLiteral("^(\\d{1,2}) ?(AM|PM)$"));
-    auto twelve = [](int hour, const QString& marker) -> std::optional<int> {
-        if (hour < 1 || hour > 12)
-            return std::nullopt;
-        return (hour % 12) + (marker == QLatin1String("PM") ? 12 : 0);
-    };
-    QRegularExpressionMatch m = twelveWithMinutes.match(text);
-    if (m.hasMatch()) {
-        const int minute = m.captured(2).toInt();
-        const std::optional<int> hour = twelve(m.captured(1).toInt(), m.captured(3));
-        if (hour && minute < 60)
-            return ParsedClock{*hour, minute};
-    }
-    m = twentyFour.match(text);
-    if (m.hasMatch()) {
-        const int hour = m.captured(1).toInt();
-        const int minute = m.captured(2).toInt();
-        if (hour < 24 && minute < 60)
-            return ParsedClock{hour, minute};
-    }
-    m = twelveHourOnly.match(text);
-    if (m.hasMatch())
-        if (const std::optional<int> hour = twelve(m.captured(1).toInt(), m.captured(2)))
-            return ParsedClock{*hour, 0};
-    return std::nullopt;
 }
 
 } // namespace
 } // namespace zk_meet_writer
 
 std::optional<QByteArray> ZKMeet::write(const Meet& meet, const std::vector<QUuid>& teamIDs, bool includeResults,
-                                        const TeamDatabase& database, const DatabaseIndex& index)
+                                        const TeamDatabase& database, const DatabaseIndex& index, QStringList* notes)
 {
-    return zk_meet_writer::Writer(meet, teamIDs, includeResults, database, index).run();
-}
-
-std::optional<QDateTime> ZKMeet::timeOfDay(const QString& text, const QDateTime& day)
-{
-    QString t = text;
-    while (!t.isEmpty() && (t.front() == QLatin1Char(' ') || t.front() == QLatin1Char('\t')))
-        t.remove(0, 1);
-    while (!t.isEmpty() && (t.back() == QLatin1Char(' ') || t.back() == QLatin1Char('\t')))
-        t.chop(1);
-    t = t.toUpper();
-    if (t.isEmpty() || !day.isValid())
-        return std::nullopt;
-    const std::optional<zk_meet_writer::ParsedClock> clock = zk_meet_writer::parseClock(t);
-    if (!clock)
-        return std::nullopt;
-    const QDate date = day.toLocalTime().date();
-    if (!date.isValid())
-        return std::nullopt;
-    // The wall time as if it were UTC, then every offset the zone uses
-    // around that day: an offset that maps back to the same wall time is a
-    // real instant. Qt 6.4 does not resolve gaps and overlaps itself.
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    const QDateTime wall(date, QTime(clock->hour, clock->minute), QTimeZone::utc());
-    const qint64 wallMSecs = wall.toMSecsSinceEpoch();
-    std::optional<qint64> earliest;
-    for (qint64 probe : {wallMSecs - 86400000LL, wallMSecs + 86400000LL}) {
-        const int offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(probe, QTimeZone::utc()));
-        const qint64 instant = wallMSecs - qint64(offset) * 1000;
-        const int actual = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc()));
-        if (actual == offset && (!earliest || instant < *earliest))
-            earliest = instant;
-    }
-    if (!earliest) {
-        // In a spring-forward gap: the first moment after it, the transition.
-        const int before = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wallMSecs - 86400000LL, QTimeZone::utc()));
-        const QDateTime guess = QDateTime::fromMSecsSinceEpoch(wallMSecs - qint64(before) * 1000, QTimeZone::utc());
-        const QTimeZone::OffsetData transition = zone.previousTransition(guess.addMSecs(1));
-        if (!transition.atUtc.isValid())
-            return std::nullopt;
-        earliest = transition.atUtc.toMSecsSinceEpoch();
-    }
-    return QDateTime::fromMSecsSinceEpoch(*earliest).toLocalTime();
+    return zk_meet_writer::Writer(meet, teamIDs, includeResults, database, index).run(notes);
 }
 
 std::vector<std::pair<RelayLegs, QString>> ZKMeet::relayLegRounds(const MeetEntry& entry, const QString& eventRounds)

@@ -75,6 +75,10 @@ ResultStatus documentStatus(const std::optional<QString>& status, double time, b
         return ResultStatus::ns;
     if (s == QLatin1String("DNF"))
         return ResultStatus::dnf;
+    // Our own documents keep a declared false start apart from a
+    // disqualification.
+    if (s == QLatin1String("DFS"))
+        return ResultStatus::dfs;
     if (s == QLatin1String("SCR"))
         return ResultStatus::scratch;
     return (time > 0 || diving) ? ResultStatus::ok : ResultStatus::ns;

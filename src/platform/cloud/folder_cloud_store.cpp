@@ -173,6 +173,9 @@ FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString 
     if (!m_folder.isEmpty()) {
         m_folder = QDir(m_folder).absolutePath();
         m_root = m_folder + QStringLiteral("/QuorvelCloud/") + environment;
+        // Watchers read the logs before any operation: the folder's files
+        // are opened confined from the start.
+        folder_cloud_store::confineBelow(m_folder);
     }
     if (!folder_cloud_store::isWriterID(m_computerID))
         m_computerID.clear();
@@ -622,22 +625,23 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 const auto* asset = std::get_if<CloudAsset>(&f.value);
                 if (!asset)
                     continue;
-                const QFileInfo source(asset->filePath);
-                if (!source.isFile() || source.size() > folderAssetMaxBytes) {
+                // Read from what was opened, never through a link: a record
+                // of the folder saved again names an asset a peer wrote.
+                folder_cloud_store::ReadRefusal why {};
+                const auto bytes = folder_cloud_store::readBounded(asset->filePath, folderAssetMaxBytes, &why);
+                if (!bytes && why != folder_cloud_store::ReadRefusal::failed) {
                     assetError = folder_cloud_store::failure(
-                        source.isFile() ? CloudErrorCode::limitExceeded : CloudErrorCode::invalidArguments,
+                        why == folder_cloud_store::ReadRefusal::tooLarge ? CloudErrorCode::limitExceeded
+                                                                          : CloudErrorCode::invalidArguments,
                         QStringLiteral("An asset file cannot be stored."));
                     break;
                 }
                 const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
                 const QString target = folder + QStringLiteral("/assets/") + name;
-                QFile sourceFile(source.absoluteFilePath());
-                const QByteArray bytes =
-                    sourceFile.open(QIODevice::ReadOnly) ? sourceFile.read(folderAssetMaxBytes + 1) : QByteArray();
                 try {
-                    if (sourceFile.error() != QFileDevice::NoError || bytes.size() > folderAssetMaxBytes)
+                    if (!bytes)
                         throw folder_cloud_store::failure(CloudErrorCode::networkFailure, {});
-                    staged.stage(target, bytes);
+                    staged.stage(target, *bytes);
                 } catch (const CloudError&) {
                     assetError = folder_cloud_store::failure(CloudErrorCode::networkFailure,
                                                              QStringLiteral("Could not copy an asset."));

@@ -383,11 +383,8 @@ HTMLReport athleteAttendanceReport(const QUuid& teamID, const std::vector<QUuid>
     for (const QUuid& id : athleteIDs)
         if (const Athlete* athlete = byID.value(id))
             athletes.push_back(athlete);
-    const auto sortKey = [](const Athlete* a) {
-        return a->lastName.toLower() + QLatin1Char('|') + a->firstName.toLower();
-    };
     std::stable_sort(athletes.begin(), athletes.end(),
-                     [&sortKey](const Athlete* a, const Athlete* b) { return plainOrderLess(sortKey(a), sortKey(b)); });
+                     [](const Athlete* a, const Athlete* b) { return rosterOrderLess(*a, *b); });
 
     const double maxPoints = attendanceChartMaxPoints(db);
     if (athletes.empty()) {

@@ -562,15 +562,16 @@ HTMLReport ReportCatalog::checkInReport(const ReportContext& context)
                 if (const std::optional<QUuid>& id = entry.relayLegs[slot])
                     labels[*id] << label;
         }
-        std::vector<std::pair<const Athlete*, QString>> athletes;
+        std::vector<std::pair<const Athlete*, QList<uint>>> athletes;
         for (const auto& [id, ignored] : labels)
             if (const Athlete* athlete = context.athlete(id); athlete && context.athletePassesFilters(*athlete))
-                athletes.emplace_back(athlete, athlete->lastName.toLower() + QLatin1Char('|')
-                                                   + athlete->firstName.toLower());
+                athletes.emplace_back(athlete, rosterSortKey(*athlete));
         if (athletes.empty())
             continue;
-        std::stable_sort(athletes.begin(), athletes.end(),
-                         [](const auto& a, const auto& b) { return plainOrderLess(a.second, b.second); });
+        std::stable_sort(athletes.begin(), athletes.end(), [](const auto& a, const auto& b) {
+            return std::lexicographical_compare(a.second.cbegin(), a.second.cend(), b.second.cbegin(),
+                                                b.second.cend());
+        });
 
         if (printed)
             report.parts << QStringLiteral("<div class=\"pb\"></div>");

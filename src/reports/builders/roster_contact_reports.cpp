@@ -42,11 +42,6 @@ QString monthName(int month)
     return QString::fromLatin1(names[std::clamp(month, 1, 12) - 1]);
 }
 
-QString nameKey(const Athlete& athlete)
-{
-    return athlete.lastName.toLower() + QLatin1Char('|') + athlete.firstName.toLower();
-}
-
 // The age a birthday makes the athlete this calendar year: the age now when
 // the birthday is today (it has just been counted), else one more. A birth
 // date the year cannot hold (29 February) stays where it was, so it counts
@@ -88,7 +83,7 @@ HTMLReport birthdaysReport(const ReportContext& context)
             const int dayB = calendar.day(*b.birthDate).day();
             if (dayA != dayB)
                 return dayA < dayB;
-            return plainOrderLess(roster_contact_reports::nameKey(a), roster_contact_reports::nameKey(b));
+            return rosterOrderLess(a, b);
         });
         std::vector<std::vector<ReportCell>> rows;
         for (const Athlete& athlete : members) {

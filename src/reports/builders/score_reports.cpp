@@ -363,9 +363,8 @@ HTMLReport bonusCheckReport(const ReportContext& context)
             continue;
         athletes.push_back(&athlete);
     }
-    const auto key = [](const Athlete* a) { return a->lastName.toLower() + QLatin1Char('|') + a->firstName.toLower(); };
     std::stable_sort(athletes.begin(), athletes.end(),
-                     [&key](const Athlete* a, const Athlete* b) { return key(a) < key(b); });
+                     [](const Athlete* a, const Athlete* b) { return rosterOrderLess(*a, *b); });
     if (athletes.empty()) {
         report.addParagraph(QStringLiteral("No individual entries."), {});
         return report;

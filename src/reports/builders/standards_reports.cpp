@@ -319,7 +319,7 @@ namespace {
 struct CutRecord {
     QString code;
     qint64 position = 0;
-    QString nameKey;
+    QList<uint> nameKey;
     qint64 eventKey = 0;
     QString athleteName;
     std::vector<ReportCell> cells;
@@ -328,7 +328,8 @@ struct CutRecord {
 bool nameThenEvent(const CutRecord& a, const CutRecord& b)
 {
     if (a.nameKey != b.nameKey)
-        return plainOrderLess(a.nameKey, b.nameKey);
+        return std::lexicographical_compare(a.nameKey.cbegin(), a.nameKey.cend(), b.nameKey.cbegin(),
+                                            b.nameKey.cend());
     return a.eventKey < b.eventKey;
 }
 
@@ -413,7 +414,7 @@ HTMLReport standardsAtMeetReport(const ReportContext& context)
         standards_reports::CutRecord record;
         record.code = code;
         record.position = position;
-        record.nameKey = athlete->lastName.toLower() + QLatin1Char('|') + athlete->firstName.toLower();
+        record.nameKey = rosterSortKey(*athlete);
         record.eventKey = 10000 * (qint64(swim.stroke) + 1) + swim.distance;
         record.athleteName = athlete->displayName(context.db.preferences.nameCase);
         record.cells = {record.athleteName,

@@ -129,10 +129,8 @@ void addGroupAthletes(const PracticeGroup& group, const DatabaseIndex& index, HT
         if (found != index.athletes.constEnd())
             athletes.push_back(&*found);
     }
-    // "|" sorts after every letter, so Smithson comes before Smith.
-    const auto key = [](const Athlete* a) { return a->lastName.toLower() + QLatin1Char('|') + a->firstName.toLower(); };
     std::stable_sort(athletes.begin(), athletes.end(),
-                     [&key](const Athlete* a, const Athlete* b) { return key(a) < key(b); });
+                     [](const Athlete* a, const Athlete* b) { return rosterOrderLess(*a, *b); });
     std::vector<std::vector<ReportCell>> rows;
     for (const Athlete* athlete : athletes)
         rows.push_back({athleteListName(*athlete), rawValue(athlete->gender), QString::number(athlete->age),

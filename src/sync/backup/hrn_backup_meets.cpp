@@ -21,6 +21,23 @@ namespace qvl::HRNInterop {
 
 namespace hrn_backup_meets {
 namespace {
+// A meet of a season holds hundreds of swum entries: the note names the first
+// few and counts the rest, so the export's message stays readable.
+QString namesWithCount(const QStringList& names)
+{
+    constexpr qsizetype shown = 8;
+    if (names.size() <= shown)
+        return names.join(QStringLiteral(", "));
+    return names.mid(0, shown).join(QStringLiteral(", "))
+         + QStringLiteral(" and %1 more").arg(names.size() - shown);
+}
+} // namespace
+} // namespace hrn_backup_meets
+
+
+
+namespace hrn_backup_meets {
+namespace {
 
 QJsonValue nullValue()
 {
@@ -617,9 +634,18 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
         for (auto it = folded.constBegin(); it != folded.constEnd(); ++it)
             links.foldedEventIDs.insert(it.key(), exportedEvent.value(it.value()));
 
+        // The phone app keeps one event per race and a swum entry as its
+        // swims: an entry that has a result comes back as the swims alone, and
+        // an entry event comes back only from an entry without a result.
+        // Both are named where that loses one.
+        QStringList swumEntries;
+        QStringList foldedEntryEvents;
         QJsonArray eventArray;
         for (const OutEvent& outEvent : events) {
             const QUuid eventID = exportedEvent.value(outEvent.event.id);
+            const QString eventName = QStringLiteral("#") + QString::number(outEvent.event.number)
+                                    + outEvent.event.letter;
+            bool anEntryComesBack = false;
             for (const SwimResult& result : outEvent.results)
                 links.resultEventIDs.insert(result.id, eventID);
 
@@ -645,8 +671,24 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
                     object.insert(QStringLiteral("timeCode"), QStringLiteral("S"));
                     object.insert(QStringLiteral("resultType"), QStringLiteral("F"));
                 }
+                if (noResult && !entry.isScratched.value_or(false)) {
+                    anEntryComesBack = true;
+                } else {
+                    const QString entrant = entry.isRelay
+                        ? QStringLiteral("relay ") + context.index.teamCode(entry.teamID) + relayLetterText(entry.relayLetter)
+                        : athleteDisplayName(entry.athleteID, context);
+                    swumEntries.append(entrant + QLatin1Char(' ') + eventName);
+                }
                 entryArray.append(object);
             }
+            const bool swum = !pool.empty() || std::any_of(entryArray.begin(), entryArray.end(), [](const QJsonValue& v) {
+                const QJsonObject object = v.toObject();
+                return !isBlankText(QStringLiteral("finalTime"), object) || !isBlankText(QStringLiteral("timeCode"), object)
+                    || !isBlankText(QStringLiteral("prelimTime"), object)
+                    || !isBlankText(QStringLiteral("prelimTimeCode"), object);
+            });
+            if (outEvent.event.kind == EventKind::entry && swum && !anEntryComesBack)
+                foldedEntryEvents.append(eventName);
 
             std::vector<QString> keys;
             std::map<QString, std::vector<SwimResult>> groups;
@@ -667,6 +709,14 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
             }
             eventArray.append(eventObject(outEvent.event, eventID, meet, entryArray));
         }
+        if (!swumEntries.isEmpty())
+            context.leftOut.append(QStringLiteral("Swum entries of meet %1 (%2): the backup holds an entry that has "
+                                                  "a result as its swims, so they come back as swims only.")
+                                       .arg(meet.name, hrn_backup_meets::namesWithCount(swumEntries)));
+        if (!foldedEntryEvents.isEmpty())
+            context.leftOut.append(QStringLiteral("Entry events of meet %1 (%2): the backup keeps one event per race, "
+                                                  "so they come back as the races' result events.")
+                                       .arg(meet.name, hrn_backup_meets::namesWithCount(foldedEntryEvents)));
         items.append(meetObject(meet, exportedMeet, eventArray, context));
     }
     return items;

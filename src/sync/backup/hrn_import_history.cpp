@@ -159,6 +159,7 @@ private:
                         ImportedEvent asResult;
                         asResult.kind = EventKind::result;
                         asResult.number = found->number;
+                        asResult.numbered = true;
                         asResult.letter = found->letter;
                         asResult.gender = found->gender;
                         asResult.isRelay = found->isRelay;
@@ -174,6 +175,13 @@ private:
                 }
             }
         }
+        // A relay leg kept as a swim of its own (a lead-off the file import
+        // made from the relay's splits) belongs to the relay's race: it keeps
+        // the relay's event number and is no event of its own, as the file
+        // imports store it. Adopting an event of its shape would add a 50
+        // free beside the 200 free relay under the relay's number.
+        if (!chosen && legType != LegType::actual)
+            chosen = true;
         if (!chosen) {
             ImportedEvent shape;
             shape.kind = EventKind::result;

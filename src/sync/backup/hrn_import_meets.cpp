@@ -163,6 +163,8 @@ private:
         ImportedEvent& imported = state.imported;
         imported.kind = state.hasResults ? EventKind::result : EventKind::entry;
         imported.number = state.number;
+        // The phone app numbers every event; 0 is a number of its own there.
+        imported.numbered = event.number.has_value();
         imported.gender = state.gender;
         imported.isRelay = state.shape.isRelay;
         imported.stroke = state.shape.stroke;

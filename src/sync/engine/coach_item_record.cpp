@@ -53,6 +53,11 @@ std::optional<QDateTime> serverDate(const CloudRecord& record)
     return record.modificationDate().toUTC();
 }
 
+// Between the writer's version and the tag in "writtenBy".
+constexpr char replacedMarker[] = "; replaced ";
+// Change tags are short; anything longer is no tag of ours.
+constexpr qsizetype maxChangeTagLength = 256;
+
 QDateTime modifiedAt(const CloudRecord& record)
 {
     if (auto date = recordDateValue(record, field("modifiedAt")))
@@ -83,6 +88,32 @@ std::optional<QDateTime> recordDateValue(const CloudRecord& record, const QStrin
     if (!date || !date->isValid())
         return std::nullopt;
     return date->toUTC();
+}
+
+QString coachItemWrittenBy(const QString& version, const std::optional<QString>& replacedTag)
+{
+    if (!replacedTag || replacedTag->isEmpty())
+        return version;
+    return version + QLatin1String(coach_item_record::replacedMarker) + *replacedTag;
+}
+
+std::optional<QString> coachItemReplacedTag(const CloudRecord& record)
+{
+    const CloudValue* value = record.field(coach_item_record::field("writtenBy"));
+    const auto* text = value ? std::get_if<QString>(value) : nullptr;
+    if (!text)
+        return std::nullopt;
+    const qsizetype at = text->lastIndexOf(QLatin1String(coach_item_record::replacedMarker));
+    if (at < 0)
+        return std::nullopt;
+    const QString tag = text->mid(at + qsizetype(sizeof(coach_item_record::replacedMarker)) - 1);
+    if (tag.isEmpty() || tag.size() > coach_item_record::maxChangeTagLength)
+        return std::nullopt;
+    for (const QChar c : tag) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return std::nullopt;
+    }
+    return tag;
 }
 
 std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record)
@@ -137,7 +168,26 @@ std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QS
     incoming.serverModifiedAt = coach_item_record::serverDate(record);
     incoming.overlookedOwnTag = record.overlookedOwnTag();
     incoming.ownTagMadeOn = record.ownTagMadeOn();
+    incoming.replacedTag = coachItemReplacedTag(record);
     return incoming;
+}
+
+qsizetype coachItemUnpackedEstimate(const CloudRecord& record)
+{
+    if (const auto format = coach_item_record::formatValue(record); format && *format >= 2)
+        return 0;
+    const CloudValue* value = record.field(coach_item_record::field("payload"));
+    if (const auto* inlineBytes = value ? std::get_if<QByteArray>(value) : nullptr) {
+        if (inlineBytes->size() > coachItemCompressedMaxBytes)
+            return 0;
+        const qsizetype limit = coachItemUnpackedLimit(inlineBytes->size());
+        const std::optional<qsizetype> declared = lzfseDecodedSize(*inlineBytes);
+        // A stream declaring more than its limit is refused unread.
+        if (!declared)
+            return limit;
+        return *declared > limit ? 0 : *declared;
+    }
+    return record.field(coach_item_record::field("payloadAsset")) ? lzfseDefaultMaxOutput : 0;
 }
 
 ParkedRecord parkedRecord(const CloudRecord& record)

@@ -71,9 +71,27 @@ std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record);
 std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key,
                                              QString* setAsideReason = nullptr);
 
+// At most how many bytes reading the record unpacks, judged before it is
+// read: for an inline payload what its stream's headers declare (nothing
+// when that is past its `coachItemUnpackedLimit`, as it is refused unread),
+// for a payload in a file (not read here) the whole 64 MB, and nothing for a
+// record that is parked as it came.
+qsizetype coachItemUnpackedEstimate(const CloudRecord& record);
+
 // The record kept as it came: its compressed bytes (not decompressed), its
 // system fields, dates and format (1 when it gives none).
 ParkedRecord parkedRecord(const CloudRecord& record);
+
+// "writtenBy" as this version writes it: the writer's version, then, for a
+// save that settled a conflict between two computers in this computer's
+// favour, "; replaced " and the change tag of the other computer's version
+// whose edit it replaced. The phone app never reads the field, so the
+// record keeps the fields it shares with it; the other computer learns
+// from it that its change lost.
+QString coachItemWrittenBy(const QString& version, const std::optional<QString>& replacedTag);
+// The change tag a record's "writtenBy" names as replaced; none when it
+// names none (older writers, the phone) or the tag is not a plausible one.
+std::optional<QString> coachItemReplacedTag(const CloudRecord& record);
 
 // Fills "payload" or "payloadAsset", "modifiedAt", "format" and "writtenBy"
 // from an uncompressed payload. A compressed payload larger than

@@ -297,6 +297,26 @@ public:
     // Writes the held items of a dataset back from the ledger; returns the
     // keys whose item lives here under another key.
     std::set<QString> putBackHeld(const std::set<QString>& keys, SyncDataset dataset);
+
+    // ----- meets removed on another computer --------------------------------
+    // A meet an arriving deletion is about to take from here, as it is here:
+    // its payload and its synced swims' (key, payload).
+    struct MeetAboutToGo {
+        QString key;
+        QByteArray meet;
+        std::vector<std::pair<QString, QByteArray>> swims;
+    };
+    // Of the meets' arriving deletions, the meets this computer holds, read
+    // before the deletion moves their swims out.
+    Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions);
+    // Keeps each meet whole (meet, events, entries and swims) as one copy
+    // under Kept Just in Case and says so in one notice; the swims' own
+    // removals that follow keep no copies of their own.
+    void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets);
+    // Writes a whole meet's copy back: the meet with its events and entries,
+    // then its swims into it. False when the copy does not read or the meet
+    // cannot be written.
+    bool putBackWholeMeet(const QByteArray& bundle);
     // The version written into records: "<version> (<build>) Mac", "?" for
     // either when unknown. "Mac" names this program's kind to the phone app.
     static QString appVersionText();
@@ -381,8 +401,12 @@ public:
     // Keeps a losing version of an item under Replaced Edits or Kept Just
     // in Case, and tells about a two-device conflict when nothing else shows.
     // `base`: the version the copy is measured against when it is put back.
+    // `lostTo`: the other computer's version that replaced this computer's
+    // own confirmed save (the copy) in a conflict it settled; the notice
+    // then tells the coach here that the change lost.
     void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
-                          bool justInCase, const std::optional<QByteArray>& base = std::nullopt);
+                          bool justInCase, const std::optional<QByteArray>& base = std::nullopt,
+                          const std::optional<QByteArray>& lostTo = std::nullopt);
     // True when the file holds the open database; saves a dirty one quietly.
     bool saveFileBeforeSending();
     void carryOnWithWhatsHere(SyncDataset dataset);
@@ -392,6 +416,11 @@ public:
     // What the page and the notices call sync through the backend in use:
     // "Folder Sync" through the shared folder, "iCloud Sync" through iCloud.
     QString serviceName() const;
+    // The start of the safety backup's name for the backend in use.
+    QString safetyBackupNamePrefix() const;
+    // The notice when the synced data was removed everywhere, in the words
+    // of the backend in use.
+    SyncNotice dataRemovedNotice() const;
     std::optional<QString> statusDetail() const;
     QString statusSymbolName() const;
     std::optional<QString> lastSyncedText() const;
@@ -445,7 +474,7 @@ public:
     CloudDatabase* backend() const { return m_backend; }
     // The backend for the settings as they are now, made when they changed;
     // none when they name no backend this build has.
-    CloudDatabase* backendForCurrentSettings() { return currentBackend(); }
+    CloudDatabase* backendForCurrentSettings() { return currentBackend().get(); }
     // The clock and turns the engine's tasks run on.
     TaskScheduler& scheduler() const { return m_scheduler; }
 
@@ -547,6 +576,9 @@ protected:
     // Meets removed here whose removal waits for their swims' (see
     // deferMeetsWithSwims); made again by every diff of the meets.
     std::set<QString> m_meetsAwaitingSwims;
+    // Swims kept with a whole meet that another computer removed: their own
+    // removal, when it arrives, keeps no second copy.
+    std::set<QString> m_swimsKeptWithMeets;
     std::map<SyncDataset, QDateTime> m_touchedAt;
     std::set<SyncDataset> m_deliberateResets;
     int m_writingDepth = 0;
@@ -558,6 +590,11 @@ protected:
     qint64 m_firstMergeReplaced = 0;
     qint64 m_joinFetched = 0;
     std::map<QString, SentPayload> m_sentPayloads;
+    // By record name: the change tag of the other computer's version whose
+    // edit this computer's next save of the item replaces, named in the
+    // record so that the other computer can tell its coach. Until the save
+    // is confirmed or a newer version arrives.
+    std::map<QString, QString> m_replacedTags;
     qint64 m_fetching = 0;
     qint64 m_sending = 0;
     std::map<ProblemSource, QString> m_problems;
@@ -596,7 +633,12 @@ private:
     static QString safetyBackupProblemText();
     void dropEngine();
     void clearEngineState(bool reset);
-    CloudDatabase* currentBackend();
+    // The backend for the settings as they are now, leased: a call keeps the
+    // lease for as long as it is inside the backend, and a replaced backend
+    // is freed once no lease of it is left.
+    std::shared_ptr<CloudDatabase> currentBackend();
+    std::shared_ptr<CloudDatabase> leaseOf(CloudDatabase* backend);
+    void freeReplacedBackends();
     // The exclusive section's entry (suspends while another body runs) and exit.
     Task<void> enterExclusive();
     void leaveExclusive();
@@ -627,11 +669,13 @@ private:
     bool m_busy = false;
     std::deque<std::function<bool()>> m_waiters;
     std::unique_ptr<ScheduledTask> m_fetchTimer;
-    // Backends and engines live as long as this object: a call that one of
-    // them is still in when it is replaced finds it intact.
+    // A replaced backend lives on while a call or an engine still holds a
+    // lease of it (a call that is inside it finds it intact), and is freed
+    // when the last lease goes. Engines are freed once idle.
     CloudDatabase* m_backend = nullptr;
     std::optional<CloudBackendSettings> m_backendSettings;
     std::vector<std::unique_ptr<CloudDatabase>> m_backends;
+    std::map<const CloudDatabase*, std::weak_ptr<CloudDatabase>> m_backendLeases;
     std::vector<std::unique_ptr<ZoneSyncEngine>> m_engines;
     // The owner of every task of this object; destroyed first, so that no
     // task outlives the members it uses.

@@ -80,6 +80,54 @@ std::optional<QByteArray> commonVersion(const std::vector<IncomingRecord>& recor
 }
 
 } // namespace
+
+// This computer's own confirmed save that an arriving version replaced: the
+// save, the version it was made on (when the ledger still holds it), and
+// the arriving version.
+struct LostSave {
+    QByteArray own;
+    std::optional<QByteArray> base;
+    QByteArray winner;
+};
+
+// The arriving versions whose writer names this computer's latest confirmed
+// save of the item as the version it replaced: that computer settled a
+// conflict with it in its own favour. Only while the ledger's version of
+// the item is still that save of this computer's.
+std::map<QString, LostSave> ownSavesReplaced(const std::vector<IncomingRecord>& records, const SyncLedger& ledger)
+{
+    std::map<QString, LostSave> out;
+    for (const IncomingRecord& record : records) {
+        if (!record.replacedTag || !ledger.uploadedAt.contains(record.key))
+            continue;
+        const auto entry = ledger.entries.find(record.key);
+        if (entry == ledger.entries.end() || !entry->second.systemFields)
+            continue;
+        const std::optional<CloudRecord> sent = decodeCloudSystemFields(*entry->second.systemFields);
+        if (!sent || sent->changeTag().isEmpty() || sent->changeTag() != *record.replacedTag)
+            continue;
+        std::optional<QByteArray> own = unpackSyncPayload(entry->second.compressedPayload);
+        if (!own)
+            continue;
+        LostSave lost{std::move(*own), std::nullopt, record.payload};
+        if (const auto base = ledger.savedOn.find(record.key); base != ledger.savedOn.end())
+            lost.base = unpackSyncPayload(base->second);
+        out.emplace(record.key, std::move(lost));
+    }
+    return out;
+}
+
+// The change tag of an arriving version, from its system fields.
+std::optional<QString> changeTagOf(const IncomingRecord& record)
+{
+    if (!record.systemFields)
+        return std::nullopt;
+    const std::optional<CloudRecord> fields = decodeCloudSystemFields(*record.systemFields);
+    if (!fields || fields->changeTag().isEmpty())
+        return std::nullopt;
+    return fields->changeTag();
+}
+
 } // namespace mac_cloud_sync_arrivals
 
 Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
@@ -101,6 +149,20 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     if (m_meta.firstMergeDone && (m_touchedAt.contains(dataset) || m_meta.iCloudWins.contains(dataset))) {
         m_dirty.erase(dataset);
         (void)co_await diffDataset(dataset, false);
+        if (engineSerial() != serial)
+            co_return;
+        adapterIt = m_adapters.find(dataset);
+        if (adapterIt == m_adapters.end())
+            co_return;
+        adapter = adapterIt->second;
+    }
+
+    // A meet another computer removed is read here whole, before its
+    // removal files its swims under holder meets, so that it can be put
+    // back as it was.
+    std::vector<MeetAboutToGo> leaving;
+    if (dataset == SyncDataset::meets && !deletions.empty()) {
+        leaving = co_await meetsAboutToGo(deletions);
         if (engineSerial() != serial)
             co_return;
         adapterIt = m_adapters.find(dataset);
@@ -141,6 +203,9 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         refreshParkedCount();
         co_return;
     }
+
+    std::map<QString, mac_cloud_sync_arrivals::LostSave> lostHere =
+        mac_cloud_sync_arrivals::ownSavesReplaced(toApply, working);
 
     // An own save that an accepted sibling replaced is the conflict a
     // refused save would have been, and goes the same way: the ledger gives
@@ -197,6 +262,45 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             continue;
         outcome.replacedOwn.erase(key);
         outcome.overwritten[key] = payload;
+    }
+
+    // A version that arrived supersedes whatever this computer's pending
+    // save meant to name as replaced; one that lost to this computer's
+    // newer edit is named by the save that goes out in its place.
+    for (const IncomingRecord& record : toApply)
+        m_replacedTags.erase(syncRecordName(dataset, record.key));
+    for (const IncomingRecord& record : toApply) {
+        if (!outcome.discardedRemote.contains(record.key) || !outcome.resend.contains(record.key))
+            continue;
+        if (const std::optional<QString> tag = mac_cloud_sync_arrivals::changeTagOf(record))
+            m_replacedTags[syncRecordName(dataset, record.key)] = *tag;
+    }
+    // This computer's own save that the other computer's conflict replaced
+    // is a replaced edit here too, not a copy kept just in case; unless it
+    // stays (an edit here since) or was kept as one already.
+    for (auto it = lostHere.begin(); it != lostHere.end();) {
+        const QString& key = it->first;
+        if (outcome.unapplied.contains(key) || outcome.resend.contains(key) || outcome.overwritten.contains(key)) {
+            it = lostHere.erase(it);
+            continue;
+        }
+        outcome.replacedOwn.erase(key);
+        ++it;
+    }
+
+    // A meet kept whole needs no copy of its own, nor do its swims when
+    // their removal follows; a meet that stays here (edited meanwhile, or
+    // not applied) is not kept.
+    std::erase_if(leaving, [&outcome](const MeetAboutToGo& meet) {
+        return outcome.unapplied.contains(meet.key) || outcome.resend.contains(meet.key);
+    });
+    for (const MeetAboutToGo& meet : leaving)
+        outcome.replacedOwn.erase(meet.key);
+    if (dataset == SyncDataset::swimResults && !m_swimsKeptWithMeets.empty()) {
+        for (const QString& key : deletions) {
+            if (!outcome.unapplied.contains(key) && m_swimsKeptWithMeets.erase(key) > 0)
+                outcome.replacedOwn.erase(key);
+        }
     }
 
     // A version taken from elsewhere: later own saves start from it.
@@ -265,10 +369,13 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
 
     for (const auto& [key, payload] : outcome.overwritten)
         saveConflictCopy(dataset, key, payload, false, false, valueOrNone(outcome.copyBases, key));
+    for (const auto& [key, lost] : lostHere)
+        saveConflictCopy(dataset, key, lost.own, false, false, lost.base, lost.winner);
     for (const auto& [key, payload] : outcome.discardedRemote)
         saveConflictCopy(dataset, key, payload, true, false, valueOrNone(outcome.copyBases, key));
     for (const auto& [key, payload] : outcome.replacedOwn)
         saveConflictCopy(dataset, key, payload, false, true);
+    keepRemovedMeets(leaving);
 
     if (!firstMergeWasDone) {
         m_firstMergeAdded += outcome.added;

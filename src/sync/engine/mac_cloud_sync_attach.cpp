@@ -144,7 +144,7 @@ Task<void> MacCloudSync::beginSession(LoadedSyncState loaded, qint64 generation)
         std::optional<QString> backup;
         if (m_store) {
             mac_cloud_sync_attach::WritingScope writing(m_writingDepth);
-            backup = co_await makeSafetyBackup(*m_store);
+            backup = co_await makeSafetyBackup(*m_store, safetyBackupNamePrefix());
         }
         if (!backup) {
             if (m_startCount == generation) {
@@ -192,13 +192,19 @@ void MacCloudSync::checkFileOlderThanICloud(const std::optional<QDateTime>& file
     m_metaUnsaved = true;
     saveState();
     const QDateTime now = m_scheduler.currentDateTime();
+    // Through a shared folder the newer data is the folder's, not iCloud's.
+    const bool throughFolder = backendSettings().backend == QLatin1String("folder");
+    const QString place = throughFolder ? QStringLiteral("the sync folder") : QStringLiteral("iCloud");
+    const QString placeCopy = throughFolder ? QStringLiteral("the sync folder's") : QStringLiteral("iCloud's");
     SyncNotice notice;
-    notice.title = QStringLiteral("This Database's File Is Older Than iCloud");
+    notice.title = throughFolder ? QStringLiteral("This Database's File Is Older Than the Sync Folder")
+                                 : QStringLiteral("This Database's File Is Older Than iCloud");
     notice.message = QStringLiteral("The file was replaced by an older copy since this computer last synced (")
         + syncTimestampText(*fileDate, now) + QStringLiteral(" instead of ") + syncTimestampText(previous, now)
-        + QStringLiteral("). So nothing older goes up over newer data: where this file and iCloud differ, iCloud's "
-                         "copy is kept, and this file's version is saved under Replaced Edits in iCloud Sync, where "
-                         "you can put it back. Anything only this file has still goes up.");
+        + QStringLiteral("). So nothing older goes up over newer data: where this file and ") + place
+        + QStringLiteral(" differ, ") + placeCopy
+        + QStringLiteral(" copy is kept, and this file's version is saved under Replaced Edits in ") + serviceName()
+        + QStringLiteral(", where you can put it back. Anything only this file has still goes up.");
     notice.date = now;
     setNotice(notice);
 }
@@ -224,12 +230,15 @@ void MacCloudSync::makeEngine()
         updateStatus();
         return;
     }
-    CloudDatabase* backend = currentBackend();
+    const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend) {
         updateStatus();
         return;
     }
     auto made = std::make_unique<ZoneSyncEngine>(*backend, m_engineState, *this, m_scheduler);
+    // The engine holds its backend's lease for as long as it lives, retired
+    // or not: the connection, and the lease it holds, go with the engine.
+    connect(made.get(), &QObject::destroyed, [backend] { Q_UNUSED(backend); });
     made->setAutomaticallySync(true);
     m_engine = made.get();
     m_engines.push_back(std::move(made));
@@ -266,7 +275,7 @@ Task<void> MacCloudSync::join(quint64 serial)
         std::optional<QString> backup;
         {
             mac_cloud_sync_attach::WritingScope writing(m_writingDepth);
-            backup = co_await makeSafetyBackup(*m_store);
+            backup = co_await makeSafetyBackup(*m_store, safetyBackupNamePrefix());
         }
         if (!backup) {
             m_inFirstMerge = false;
@@ -331,7 +340,7 @@ Task<void> MacCloudSync::checkAccount()
 {
     if (m_setupProblem)
         co_return;
-    CloudDatabase* backend = currentBackend();
+    const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend)
         co_return;
     CloudAccount account;

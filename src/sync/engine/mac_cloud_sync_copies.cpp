@@ -1,16 +1,186 @@
 // The user's answers about kept versions: putting a conflict copy back,
 // deleting one or all of a kind, and restoring a dataset whose data here
-// could not be read completely from what the ledger holds.
+// could not be read completely from what the ledger holds. A meet another
+// computer removed is kept here whole, and put back whole.
 
 #include "sync/engine/mac_cloud_sync.h"
 
+#include "model/dates.h"
 #include "platform/async/files_queue.h"
+#include "sync/adapter/adapter_support.h"
 #include "sync/engine/adapter_calls.h"
+#include "sync/wire/payload_packing.h"
+#include "sync/wire/wire_json.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace qvl {
+
+namespace mac_cloud_sync_copies {
+namespace {
+
+// "“Harbor Invitational” (3/14/26)": the meet as the coach knows it, by
+// its name and first day.
+QString quotedMeet(const QByteArray& payload)
+{
+    const std::optional<WireJSON> meet = WireJSON::tryRead(payload);
+    QString name = meet ? meet->stringForKey(u"name").value_or(QString()).trimmed() : QString();
+    if (name.isEmpty())
+        name = QStringLiteral("A meet");
+    QString text = QStringLiteral("\u201c") + name + QStringLiteral("\u201d");
+    if (meet) {
+        if (const auto day = parseLenientDate(meet->stringForKey(u"startDate").value_or(QString())))
+            text += QStringLiteral(" (") + QLocale().toString(day->date(), QLocale::ShortFormat) + QLatin1Char(')');
+    }
+    return text;
+}
+
+// The same without the quotation marks: a copy's title.
+QString meetTitle(const QByteArray& payload)
+{
+    QString text = quotedMeet(payload);
+    text.remove(QChar(0x201c));
+    text.remove(QChar(0x201d));
+    return text;
+}
+
+} // namespace
+} // namespace mac_cloud_sync_copies
+
+Task<std::vector<MacCloudSync::MeetAboutToGo>> MacCloudSync::meetsAboutToGo(std::vector<QString> deletions)
+{
+    std::vector<MeetAboutToGo> leaving;
+    const auto meetsIt = m_adapters.find(SyncDataset::meets);
+    if (meetsIt == m_adapters.end())
+        co_return leaving;
+    const std::shared_ptr<CloudSyncAdapter> meets = meetsIt->second;
+    std::set<QString> keys;
+    for (const QString& key : deletions) {
+        if (!keys.insert(key).second)
+            continue;
+        if (std::optional<QByteArray> payload = co_await meets->currentPayload(key))
+            leaving.push_back({key, std::move(*payload), {}});
+    }
+    const auto swimsIt = m_adapters.find(SyncDataset::swimResults);
+    if (leaving.empty() || swimsIt == m_adapters.end())
+        co_return leaving;
+    const std::shared_ptr<CloudSyncAdapter> swims = swimsIt->second;
+    std::set<QString> here;
+    for (const MeetAboutToGo& meet : leaving)
+        here.insert(meet.key);
+    const std::map<QString, std::set<QString>> swimsOf = ledgerSwimsOfMeets(here);
+    for (MeetAboutToGo& meet : leaving) {
+        const auto found = swimsOf.find(meet.key);
+        if (found == swimsOf.end())
+            continue;
+        const std::optional<QUuid> meetID = wireUuid(meet.key);
+        for (const QString& key : found->second) {
+            std::optional<QByteArray> payload = co_await swims->currentPayload(key);
+            if (!payload)
+                continue;
+            // A swim filed under another meet here stays out of this one.
+            const std::optional<WireJSON> swim = WireJSON::tryRead(*payload);
+            if (!swim || swim->uuidForKey(u"meetID") != meetID)
+                continue;
+            meet.swims.emplace_back(key, std::move(*payload));
+        }
+    }
+    co_return leaving;
+}
+
+void MacCloudSync::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
+{
+    using namespace mac_cloud_sync_copies;
+    if (meets.empty())
+        return;
+    QStringList names;
+    qint64 swimsKept = 0;
+    for (const MeetAboutToGo& meet : meets) {
+        std::vector<QByteArray> swims;
+        swims.reserve(meet.swims.size());
+        for (const auto& [key, payload] : meet.swims) {
+            swims.push_back(payload);
+            m_swimsKeptWithMeets.insert(key);
+        }
+        ConflictCopy copy;
+        copy.id = QUuid::createUuid();
+        copy.dataset = SyncDataset::meets;
+        copy.key = meet.key;
+        copy.title = meetTitle(meet.meet);
+        copy.savedAt = m_scheduler.currentDateTime();
+        copy.justInCase = true;
+        copy.wholeMeetSwims = qint64(swims.size());
+        swimsKept += qint64(swims.size());
+        const ConflictListChange change = addingConflictCopy(m_conflictCopies, copy);
+        publish(m_conflictCopies, ConflictCopyList(change.copies), &MacCloudSync::conflictCopiesChanged);
+        m_conflictStore.save(copy, wholeMeetBundle(meet.meet, swims), change.dropped, change.copies);
+        names << quotedMeet(meet.meet);
+    }
+    publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
+
+    const qsizetype count = names.size();
+    QString list = names.mid(0, 3).join(QStringLiteral(", "));
+    if (count > 3)
+        list += QStringLiteral(" and ") + QString::number(count - 3) + QStringLiteral(" more");
+    SyncNotice notice;
+    notice.title = count == 1 ? QStringLiteral("Meet Removed") : QStringLiteral("Meets Removed");
+    const QString where = QStringLiteral(" under Kept Just in Case in ") + serviceName();
+    if (count == 1) {
+        const QString with = swimsKept == 0
+            ? QStringLiteral("with its events and entries")
+            : QStringLiteral("with its events, entries and ") + QString::number(swimsKept) + QLatin1Char(' ')
+                + noun(SyncDataset::swimResults, swimsKept);
+        notice.message = list + QStringLiteral(" was removed on the other computer. It's kept whole, ") + with
+            + QLatin1Char(',') + where + QStringLiteral(", where you can put it back.");
+    } else {
+        notice.message = list
+            + QStringLiteral(" were removed on the other computer. They're kept whole, with their events, entries "
+                             "and swims, each on its own,")
+            + where + QStringLiteral(", where you can put them back.");
+    }
+    notice.date = m_scheduler.currentDateTime();
+    // A removal is worth the coach's eye even over another notice; the
+    // history keeps that one.
+    setNotice(notice);
+}
+
+bool MacCloudSync::putBackWholeMeet(const QByteArray& bundle)
+{
+    const std::optional<WholeMeetParts> parts = readWholeMeetBundle(bundle);
+    const auto meetsIt = m_adapters.find(SyncDataset::meets);
+    if (!parts || meetsIt == m_adapters.end())
+        return false;
+    const std::shared_ptr<CloudSyncAdapter> meets = meetsIt->second;
+    // The meet first, with its events, so that its swims go back into it
+    // rather than into a holder meet.
+    if (!meets->restore(parts->meet))
+        return false;
+    ++m_generations[SyncDataset::meets];
+    const auto swimsIt = m_adapters.find(SyncDataset::swimResults);
+    if (swimsIt != m_adapters.end() && !parts->swims.empty()) {
+        // The swims in one write, as a held removal's are put back: a swim
+        // that is here again meanwhile is left as it is.
+        SyncLedger kept;
+        std::set<QString> keys;
+        for (const QByteArray& payload : parts->swims) {
+            const std::optional<WireJSON> swim = WireJSON::tryRead(payload);
+            const std::optional<QUuid> id = swim ? swim->uuidForKey(u"id") : std::nullopt;
+            if (!id)
+                continue;
+            const QString key = uuidText(*id);
+            SyncLedgerEntry entry;
+            entry.compressedPayload = packSyncPayload(payload);
+            entry.payloadHash = sha256Of(payload);
+            kept.entries[key] = std::move(entry);
+            keys.insert(key);
+        }
+        (void)reapplyOrZero(*swimsIt->second, keys, kept, false);
+        ++m_generations[SyncDataset::swimResults];
+    }
+    return true;
+}
 
 Task<void> MacCloudSync::putBack(ConflictCopy copy)
 {
@@ -34,8 +204,15 @@ Task<void> MacCloudSync::putBack(ConflictCopy copy)
         co_await idle(m_files.filesQueue());
         // A copy kept by a merge brings back only what it changed; any other
         // copy comes back whole.
-        if (*payload)
+        if (*payload && copy.wholeMeetSwims) {
+            if (putBackWholeMeet(**payload)) {
+                deleteConflictCopy(copy.id);
+                noteLocalChange({SyncDataset::meets, SyncDataset::swimResults});
+                co_return;
+            }
+        } else if (*payload) {
             restored = *base ? adapter->restoreChanges(**payload, **base) : adapter->restore(**payload);
+        }
     }
     if (restored) {
         ++m_generations[copy.dataset];

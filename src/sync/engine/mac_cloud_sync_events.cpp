@@ -46,15 +46,45 @@ bool resetTooSoon(const std::optional<std::chrono::milliseconds>& lastRejoin, st
     return lastRejoin && now - *lastRejoin < resetRejoinInterval;
 }
 
-using ReadArrivals = std::pair<std::map<SyncDataset, ArrivingBatch>, QStringList>;
+// What a page's records may unpack to at once: one record's whole limit.
+// Records are read and applied a group at a time, so a page of records that
+// each unpack to the limit never holds more than one of them unpacked.
+constexpr qsizetype groupUnpackedBudget = lzfseDefaultMaxOutput;
 
-// The page's records read on a worker, with the lines of those set aside.
-Task<ReadArrivals> readArrivals(QList<CloudRecord> records, QList<CloudRecordID> deletions)
+// Where the group of records that starts at `from` ends: it takes the first
+// record whatever its size, then those after it while what they unpack to
+// stays within the budget.
+qsizetype groupEnd(const QList<CloudRecord>& records, qsizetype from)
 {
-    auto job = [records = std::move(records), deletions = std::move(deletions)] {
-        QStringList setAside;
-        auto batches = MacCloudSync::arrivingBatches(records, deletions, &setAside);
-        return ReadArrivals(std::move(batches), setAside);
+    qsizetype end = from;
+    qsizetype unpacked = 0;
+    while (end < records.size()) {
+        const qsizetype estimate = coachItemUnpackedEstimate(records[end]);
+        if (end > from && estimate > groupUnpackedBudget - unpacked)
+            break;
+        unpacked += std::min(estimate, groupUnpackedBudget);
+        ++end;
+    }
+    return end;
+}
+
+struct ReadGroup {
+    std::map<SyncDataset, ArrivingBatch> batches;
+    QStringList setAside;
+    qsizetype end = 0;
+};
+
+// One group of the page's records read on a worker, with the lines of those
+// set aside; the deletions go with the last group.
+Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<CloudRecordID> deletions)
+{
+    auto job = [records = std::move(records), from, deletions = std::move(deletions)] {
+        ReadGroup group;
+        group.end = groupEnd(records, from);
+        const bool last = group.end >= records.size();
+        group.batches = MacCloudSync::arrivingBatches(records.mid(from, group.end - from),
+                                                      last ? deletions : QList<CloudRecordID>(), &group.setAside);
+        return group;
     };
     co_return co_await runInBackground(std::move(job));
 }
@@ -89,24 +119,32 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         }
         break;
     case ZoneSyncEvent::Kind::fetchedRecordZoneChanges: {
-        // Unpacking and reading a page of payloads can take long (a large
-        // item, or one made to blow up): not on the interface thread.
-        Task<mac_cloud_sync_events::ReadArrivals> reading =
-            mac_cloud_sync_events::readArrivals(event.modifications, event.deletions);
-        mac_cloud_sync_events::ReadArrivals read = co_await std::move(reading);
-        if (!m_engine || engineSerial() != serial)
-            co_return;
-        for (const QString& line : read.second)
-            reportDiagnostic(line);
-        std::map<SyncDataset, ArrivingBatch> batches = std::move(read.first);
-        if (!m_meta.firstMergeDone) {
-            m_joinFetched += event.modifications.size();
-            for (const auto& [dataset, batch] : batches)
-                bufferArriving(dataset, batch);
-            break;
-        }
-        co_await exclusively(
-            std::bind_front(&MacCloudSync::applyArrivingBatches, this, std::move(batches), serial));
+        // Unpacking and reading payloads can take long (a large item, or one
+        // made to blow up): not on the interface thread. A group is applied
+        // (or buffered) and its unpacked bytes dropped before the next is
+        // read.
+        const QList<CloudRecord> records = std::move(event.modifications);
+        const QList<CloudRecordID> deletions = std::move(event.deletions);
+        qsizetype from = 0;
+        do {
+            Task<mac_cloud_sync_events::ReadGroup> reading = mac_cloud_sync_events::readGroup(records, from, deletions);
+            mac_cloud_sync_events::ReadGroup group = co_await std::move(reading);
+            if (!m_engine || engineSerial() != serial)
+                co_return;
+            for (const QString& line : group.setAside)
+                reportDiagnostic(line);
+            if (!m_meta.firstMergeDone) {
+                m_joinFetched += group.end - from;
+                for (const auto& [dataset, batch] : group.batches)
+                    bufferArriving(dataset, batch);
+            } else {
+                co_await exclusively(
+                    std::bind_front(&MacCloudSync::applyArrivingBatches, this, std::move(group.batches), serial));
+                if (!m_engine || engineSerial() != serial)
+                    co_return;
+            }
+            from = group.end;
+        } while (from < records.size());
         break;
     }
     case ZoneSyncEvent::Kind::sentDatabaseChanges: {
@@ -231,13 +269,7 @@ void MacCloudSync::zoneDeleted(CloudZoneDeletionReason reason)
         launch(rejoinAfterEncryptedDataReset());
         return;
     }
-    SyncNotice notice;
-    notice.title = QStringLiteral("iCloud Data Removed");
-    notice.message = QStringLiteral("The app's data in iCloud was deleted \u2014 from iCloud settings, or on another "
-                                    "device \u2014 so sync is off on this computer. Everything on this computer is "
-                                    "unchanged. Turn sync on again to upload it.");
-    notice.date = m_scheduler.currentDateTime();
-    turnOff(notice);
+    turnOff(dataRemovedNotice());
 }
 
 std::map<SyncDataset, ArrivingBatch> MacCloudSync::arrivingBatches(const QList<CloudRecord>& records,

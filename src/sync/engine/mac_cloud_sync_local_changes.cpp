@@ -51,17 +51,24 @@ QString saveFailureText()
 // copy and the version it is measured against: the athletes whose edit the
 // copy holds, rather than the team they belong to. Empty when either cannot
 // be read or no athlete differs.
-QStringList changedAthleteNames(const QByteArray& copy, const QByteArray& base)
+QStringList changedAthleteNames(const QByteArray& copy, const QByteArray& base,
+                                const std::optional<QByteArray>& alsoUnlike = std::nullopt)
 {
     const auto x = WireJSON::tryRead(copy);
     const auto y = WireJSON::tryRead(base);
-    if (!x || !y)
+    const auto z = alsoUnlike ? WireJSON::tryRead(*alsoUnlike) : std::nullopt;
+    if (!x || !y || (alsoUnlike && !z))
         return {};
-    std::map<QString, const WireJSON*> before;
-    for (const WireJSON& athlete : y->arrayForKey(u"athletes")) {
-        if (const auto id = athlete.stringForKey(u"id"))
-            before.try_emplace(*id, &athlete);
-    }
+    const auto byID = [](const WireJSON& team) {
+        std::map<QString, const WireJSON*> athletes;
+        for (const WireJSON& athlete : team.arrayForKey(u"athletes")) {
+            if (const auto id = athlete.stringForKey(u"id"))
+                athletes.try_emplace(*id, &athlete);
+        }
+        return athletes;
+    };
+    const std::map<QString, const WireJSON*> before = byID(*y);
+    const std::map<QString, const WireJSON*> other = z ? byID(*z) : std::map<QString, const WireJSON*>();
     QStringList names;
     for (const WireJSON& athlete : x->arrayForKey(u"athletes")) {
         const auto id = athlete.stringForKey(u"id");
@@ -70,6 +77,12 @@ QStringList changedAthleteNames(const QByteArray& copy, const QByteArray& base)
         const auto was = before.find(*id);
         if (was != before.end() && *was->second == athlete)
             continue;
+        // An edit the other version holds too did not lose.
+        if (z) {
+            const auto there = other.find(*id);
+            if (there != other.end() && *there->second == athlete)
+                continue;
+        }
         const QString name = (athlete.stringForKey(u"firstName").value_or(QString()) + QLatin1Char(' ')
                               + athlete.stringForKey(u"lastName").value_or(QString()))
                                  .simplified();
@@ -108,7 +121,8 @@ void MacCloudSync::recordSyncTime()
 }
 
 void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload,
-                                    bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base)
+                                    bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base,
+                                    const std::optional<QByteArray>& lostTo)
 {
     using namespace mac_cloud_sync_local_changes;
     CloudSyncAdapter* adapter = nullptr;
@@ -134,6 +148,25 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
     if (m_notice || !m_meta.firstMergeDone || justInCase)
         return;
     QString itemTitle = title.value_or(singularTitle(dataset));
+    if (lostTo) {
+        // Of a team, the athletes whose change here the other version does
+        // not hold; without the version the change was made on, every
+        // athlete the two versions differ in.
+        if (dataset == SyncDataset::teams) {
+            const QStringList athletes =
+                base ? changedAthleteNames(payload, *base, lostTo) : changedAthleteNames(payload, *lostTo);
+            if (!athletes.isEmpty() && athletes.size() <= 3)
+                itemTitle = athletes.join(QStringLiteral("\u201d, \u201c"));
+        }
+        SyncNotice notice;
+        notice.title = QStringLiteral("Changed on Two Devices");
+        notice.message = QStringLiteral("Your change to \u201c") + itemTitle
+            + QStringLiteral("\u201d was replaced by the other computer's; it's kept under Replaced Edits in ")
+            + serviceName() + QLatin1Char('.');
+        notice.date = m_scheduler.currentDateTime();
+        setNotice(notice);
+        return;
+    }
     // Of a team, the athletes whose edit was replaced are what changed on
     // two devices; the team is only where they are.
     if (dataset == SyncDataset::teams && base) {
@@ -292,14 +325,16 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
         const QString backup = m_preSyncBackupName.value_or(QStringLiteral("in the backups folder"));
         if (replaced == 1) {
             sentences << QStringLiteral("1 item on this computer differed from ") + placeCopy
-                    + QStringLiteral(" was kept \u2014 this computer's version is under Replaced Edits in iCloud "
-                                     "Sync, where you can put it back, and in the backup made just before (")
+                    + QStringLiteral(" was kept \u2014 this computer's version is under Replaced Edits in ")
+                    + serviceName()
+                    + QStringLiteral(", where you can put it back, and in the backup made just before (")
                     + backup + QStringLiteral(").");
         } else {
             sentences << QString::number(replaced) + QStringLiteral(" items on this computer differed from ")
                     + placeCopy
-                    + QStringLiteral(" were kept \u2014 this computer's versions are under Replaced Edits in iCloud "
-                                     "Sync, where you can put them back, and in the backup made just before (")
+                    + QStringLiteral(" were kept \u2014 this computer's versions are under Replaced Edits in ")
+                    + serviceName()
+                    + QStringLiteral(", where you can put them back, and in the backup made just before (")
                     + backup + QStringLiteral(").");
         }
     }

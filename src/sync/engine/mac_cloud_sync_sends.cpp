@@ -175,8 +175,11 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
 
 std::optional<QString> MacCloudSync::pack(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt)
 {
+    std::optional<QString> replaced;
+    if (const auto it = m_replacedTags.find(record.recordID().recordName); it != m_replacedTags.end())
+        replaced = it->second;
     return packCoachItem(record, payload, modifiedAt, QDir(m_files.currentFolder()).filePath(QStringLiteral("Outgoing")),
-                         appVersionText());
+                         coachItemWrittenBy(appVersionText(), replaced));
 }
 
 // ----- the results -----------------------------------------------------------------
@@ -215,6 +218,10 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
 
     for (const CloudRecord& record : event.savedRecords) {
         const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
+        // The version this save replaced is named once: a later save of the
+        // item replaces nobody's.
+        if (sent)
+            m_replacedTags.erase(record.recordID().recordName);
         const auto name = parseSyncRecordName(record.recordID().recordName);
         if (!name)
             continue;

@@ -98,7 +98,7 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
 {
     using mac_cloud_sync_switching::noticeOf;
     using mac_cloud_sync_switching::sameDatabase;
-    CloudDatabase* backend = currentBackend();
+    const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend) {
         setNotice(noticeOf(QStringLiteral("This Copy Isn't Set Up for iCloud"),
                notSignedForICloudText(std::nullopt, backendSettings().containerIdentifier),
@@ -145,7 +145,7 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
     std::optional<QString> backup;
     {
         mac_cloud_sync_switching::WritingScope writing(m_writingDepth);
-        backup = co_await makeSafetyBackup(*m_store);
+        backup = co_await makeSafetyBackup(*m_store, safetyBackupNamePrefix());
     }
     if (!backup) {
         setNotice(noticeOf(serviceName() + QStringLiteral(" Not Turned On"),

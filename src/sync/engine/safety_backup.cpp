@@ -84,10 +84,10 @@ std::optional<QString> recentBackupOf(const QString& database)
 
 } // namespace safety_backup
 
-QString safetyBackupPathFor(const QString& folder, const QString& backupName)
+QString safetyBackupPathFor(const QString& folder, const QString& backupName, const QString& prefix)
 {
     const QFileInfo info(backupName);
-    const QString base = QString::fromLatin1(safetyBackupPrefix) + info.completeBaseName();
+    const QString base = prefix + info.completeBaseName();
     const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QDir dir(folder);
     QString candidate = dir.filePath(base + extension);
@@ -96,7 +96,7 @@ QString safetyBackupPathFor(const QString& folder, const QString& backupName)
     return candidate;
 }
 
-Task<std::optional<QString>> makeSafetyBackup(DatabaseStore& storeRef)
+Task<std::optional<QString>> makeSafetyBackup(DatabaseStore& storeRef, QString prefix)
 {
     QPointer<DatabaseStore> store(&storeRef);
     while (store && store->isDocumentWorkInFlight())
@@ -118,7 +118,7 @@ Task<std::optional<QString>> makeSafetyBackup(DatabaseStore& storeRef)
     if (!written)
         co_return std::nullopt;
     const QFileInfo info(*written);
-    const QString target = safetyBackupPathFor(info.absolutePath(), info.fileName());
+    const QString target = safetyBackupPathFor(info.absolutePath(), info.fileName(), prefix);
     const QString made = QFile::rename(*written, target) ? target : *written;
     if (!database.isEmpty())
         safety_backup::recentBackups()[database] = {made, std::chrono::steady_clock::now()};

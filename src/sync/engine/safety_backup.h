@@ -15,21 +15,27 @@ namespace qvl {
 
 class DatabaseStore;
 
-// The prefix of a safety backup's name.
+// The prefix of a safety backup's name, by the backend it was made for.
+// Backups made through a shared folder before it had its own prefix carry
+// the iCloud one; the sync state keeps each backup's whole file name, so
+// they are found whatever their prefix.
 inline constexpr char safetyBackupPrefix[] = "Before iCloud sync - ";
+inline constexpr char folderSafetyBackupPrefix[] = "Before folder sync - ";
 
 // Waits until the store runs no whole-document work (a file being opened,
 // saved or backed up would make it defer the backup and answer nothing),
-// backs up, and renames the backup to "Before iCloud sync - " and its own
-// name, with "-2", "-3", … before the extension while that name is taken.
+// backs up, and renames the backup to `prefix` and its own name, with "-2",
+// "-3", … before the extension while that name is taken.
 // The path of the backup (under the store's name when the rename failed),
 // none when no backup was written. Resumptions wait while the store writes.
 // A backup of the same database made less than a minute ago is answered
 // instead of a new one.
-Task<std::optional<QString>> makeSafetyBackup(DatabaseStore& store);
+Task<std::optional<QString>> makeSafetyBackup(DatabaseStore& store,
+                                              QString prefix = QString::fromLatin1(safetyBackupPrefix));
 
 // The free name for a backup called `backupName` in `folder`.
-QString safetyBackupPathFor(const QString& folder, const QString& backupName);
+QString safetyBackupPathFor(const QString& folder, const QString& backupName,
+                            const QString& prefix = QString::fromLatin1(safetyBackupPrefix));
 
 // The safety backup `fileName` in the backups folder: only a bare file name
 // (no folder part, not "." or "..") of a file that exists there; none

@@ -27,6 +27,30 @@ QString MacCloudSync::serviceName() const
                                                                : QStringLiteral("iCloud Sync");
 }
 
+QString MacCloudSync::safetyBackupNamePrefix() const
+{
+    return QString::fromLatin1(sync_status_texts::throughFolder(backendSettings()) ? folderSafetyBackupPrefix
+                                                                                   : safetyBackupPrefix);
+}
+
+SyncNotice MacCloudSync::dataRemovedNotice() const
+{
+    SyncNotice notice;
+    if (sync_status_texts::throughFolder(backendSettings())) {
+        notice.title = QStringLiteral("Sync Folder Data Removed");
+        notice.message = QStringLiteral("The app's data in the sync folder was deleted \u2014 on another computer, or "
+                                        "from the folder itself \u2014 so sync is off on this computer. Everything on "
+                                        "this computer is unchanged. Turn sync on again to upload it.");
+    } else {
+        notice.title = QStringLiteral("iCloud Data Removed");
+        notice.message = QStringLiteral("The app's data in iCloud was deleted \u2014 from iCloud settings, or on "
+                                        "another device \u2014 so sync is off on this computer. Everything on this "
+                                        "computer is unchanged. Turn sync on again to upload it.");
+    }
+    notice.date = m_scheduler.currentDateTime();
+    return notice;
+}
+
 QString MacCloudSync::statusText() const
 {
     using Kind = Status::Kind;
@@ -204,7 +228,7 @@ void MacCloudSync::recheckSetup()
 
 Task<void> MacCloudSync::checkAccountStatus()
 {
-    CloudDatabase* backend = currentBackend();
+    const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend)
         co_return;
     try {

@@ -8,7 +8,6 @@
 #include "sync/wire/wire_constants.h"
 #include "sync/wire/wire_text.h"
 
-#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -550,38 +549,6 @@ std::optional<SyncMergeResult> MeetsSyncMapping::customMerge(const WireJSON* bas
                                                              const WireJSON& remote, bool localNewer) const
 {
     return memberwiseMerge(base, local, remote, localNewer);
-}
-
-std::optional<SyncNotice> MeetsSyncMapping::notice(const TeamDatabase& before, const TeamDatabase& after) const
-{
-    QSet<QUuid> kept;
-    for (const Meet& meet : after.meets)
-        kept.insert(meet.id);
-    QStringList names;
-    qsizetype removed = 0;
-    for (const Meet& meet : before.meets) {
-        if (kept.contains(meet.id))
-            continue;
-        ++removed;
-        if (names.size() < 3) {
-            const QString name = meet.name.trimmed().isEmpty() ? QStringLiteral("A meet") : meet.name.trimmed();
-            names.append(QStringLiteral("\u201c") + name + QStringLiteral("\u201d (")
-                         + QLocale().toString(meet.startDate.toLocalTime().date(), QLocale::ShortFormat)
-                         + QLatin1Char(')'));
-        }
-    }
-    if (removed == 0)
-        return std::nullopt;
-    QString list = names.join(QStringLiteral(", "));
-    if (removed > names.size())
-        list += QStringLiteral(" and ") + QString::number(removed - names.size()) + QStringLiteral(" more");
-    SyncNotice notice;
-    notice.date = syncNow(clock);
-    notice.title = removed == 1 ? QStringLiteral("Meet Removed") : QStringLiteral("Meets Removed");
-    notice.message = list + (removed == 1 ? QStringLiteral(" was") : QStringLiteral(" were"))
-        + QStringLiteral(" removed on the other computer, with ") + (removed == 1 ? QStringLiteral("its") : QStringLiteral("their"))
-        + QStringLiteral(" events and entries.");
-    return notice;
 }
 
 } // namespace qvl

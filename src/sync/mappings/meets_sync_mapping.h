@@ -12,8 +12,6 @@
 #include "model/swim_result.h"
 #include "model/team_database.h"
 #include "sync/adapter/mac_sync_mapping.h"
-#include "sync/adapter/sync_clock.h"
-#include "sync/adapter/sync_engine_sink.h"
 #include "sync/state/sync_ids.h"
 #include "sync/wire/wire_json.h"
 
@@ -86,9 +84,6 @@ bool isBlankText(const std::optional<QString>& text);
 struct MeetsSyncMapping : MacSyncMappingBase {
     using Item = MeetSyncItem;
 
-    // The date of a notice.
-    SyncClock clock = systemSyncClock();
-
     // ---- The mapping contract -----------------------------------------------
 
     // A relay's legs are in swimming order.
@@ -107,10 +102,6 @@ struct MeetsSyncMapping : MacSyncMappingBase {
     void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
                       const std::set<QString>& known) const;
     QString title(const WireJSON& payload, SyncContext&) const { return title(payload); }
-    // The meets an arriving batch removed, named with their first day: what
-    // another computer removed goes from this one too, and the coach here
-    // is told which.
-    std::optional<SyncNotice> notice(const TeamDatabase& before, const TeamDatabase& after) const;
     // A meet made on both sides before they ever synced is paired with the
     // local one by name and day, so that the adapter sees it as a local item
     // and settles it as a conflict rather than overwriting it unseen.

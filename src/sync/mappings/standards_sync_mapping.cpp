@@ -334,10 +334,12 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
                                                                  const std::optional<StandardSyncItem>& existing) const
 {
     using namespace standards_sync_mapping;
-    const auto record = readSet(payload);
+    auto record = readSet(payload);
     if (!record)
         return std::nullopt;
-    const std::vector<HRNStandardEntry> incoming = record->entries.value_or(std::vector<HRNStandardEntry>());
+    // Taken out of the record, not copied: a payload may hold many entries.
+    const std::vector<HRNStandardEntry> incoming =
+        record->entries ? std::move(*record->entries) : std::vector<HRNStandardEntry>();
 
     StandardSyncItem out;
     QList<Course> courses = existing ? existing->courses : QList<Course>();
@@ -378,7 +380,8 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     };
     for (size_t i = 0; i < set.designators.size(); ++i)
         noteColumn(qsizetype(i));
-    const std::vector<HRNStandardLevel> levels = record->levels.value_or(std::vector<HRNStandardLevel>());
+    const std::vector<HRNStandardLevel> levels =
+        record->levels ? std::move(*record->levels) : std::vector<HRNStandardLevel>();
     for (size_t p = 0; p < levels.size(); ++p) {
         const HRNStandardLevel& level = levels[p];
         QString code = trimmedSpacesAndTabs(level.code.value_or(QString()));
@@ -470,9 +473,11 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     }
 
     const size_t columns = set.designators.size();
-    for (HRNStandardEntry entry : incoming) {
-        if (entry.id && !seenIDs.insert(*entry.id).second)
-            entry.id.reset();
+    for (const HRNStandardEntry& entry : incoming) {
+        // An ID that came earlier in the payload is not this entry's.
+        std::optional<QUuid> entryID = entry.id;
+        if (entryID && !seenIDs.insert(*entryID).second)
+            entryID.reset();
         const auto shape = HRNInterop::parseEventName(entry.eventName.value_or(QString()));
         if (!shape)
             continue;
@@ -497,8 +502,8 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
         const Course course = HRNInterop::course(entry.course);
 
         std::optional<size_t> rowIndex;
-        if (entry.id) {
-            if (const auto mapped = rowOfRemote.find(*entry.id); mapped != rowOfRemote.end()) {
+        if (entryID) {
+            if (const auto mapped = rowOfRemote.find(*entryID); mapped != rowOfRemote.end()) {
                 if (const auto found = rowOfID.find(mapped->second); found != rowOfID.end())
                     rowIndex = found->second;
             }
@@ -510,8 +515,8 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
         }
         if (!rowIndex) {
             StandardRow fresh;
-            const bool idTaken = entry.id && rowOfID.contains(*entry.id);
-            fresh.id = entry.id && !idTaken ? *entry.id : QUuid::createUuid();
+            const bool idTaken = entryID && rowOfID.contains(*entryID);
+            fresh.id = entryID && !idTaken ? *entryID : QUuid::createUuid();
             fresh.gender = gender;
             fresh.stroke = shape->stroke;
             fresh.distance = shape->distance;
@@ -526,15 +531,18 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
             set.rows.push_back(std::move(fresh));
         }
         StandardRow* row = &set.rows[*rowIndex];
+        // The furthest column first: the row's list grows once, not once
+        // per time.
+        std::sort(times.begin(), times.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [column, t] : times) {
             if (size_t(column) < columns)
                 row->setFaster(t, course, column);
         }
-        if (entry.id) {
+        if (entryID) {
             const QString key = entryKey(row->id, course);
-            const auto owner = derivedOwners.find(*entry.id);
+            const auto owner = derivedOwners.find(*entryID);
             if (owner == derivedOwners.end() || owner->second == key)
-                out.entryIDs[key] = *entry.id;
+                out.entryIDs[key] = *entryID;
         }
     }
     removeRowsWithoutTimes(set);
@@ -610,9 +618,7 @@ void StandardsSyncMapping::applyUpsert(const QString& key, const WireJSON& paylo
                 at = i;
         }
     }
-    if (at >= 0) {
-        db.standards[at] = decoded->set;
-    } else {
+    if (at < 0) {
         // A set decoded from nothing never replaces a local set that
         // happens to carry the key's ID (one whose link was dropped): that
         // set keeps its other courses, slower times, year and notes, and
@@ -625,10 +631,13 @@ void StandardsSyncMapping::applyUpsert(const QString& key, const WireJSON& paylo
             decoded->set.id = taken(*remote) ? QUuid::createUuid() : *remote;
         while (taken(decoded->set.id))
             decoded->set.id = QUuid::createUuid();
-        db.standards.append(decoded->set);
     }
-
     SyncStandardLink link(decoded->set.id, decoded->courses);
+    // Moved, not copied: a table of thousands of rows and levels is large.
+    if (at >= 0)
+        db.standards[at] = std::move(decoded->set);
+    else
+        db.standards.append(std::move(decoded->set));
     for (const auto& [entry, remote] : decoded->entryIDs)
         link.entries[uuidText(remote)] = entry;
     for (auto& [otherKey, other] : ids.standardSets) {

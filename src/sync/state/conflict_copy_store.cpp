@@ -45,6 +45,12 @@ std::optional<ConflictCopy> readCopy(const WireJSON& element)
             return std::nullopt;
         *field = *value->ifBool();
     }
+    if (const WireJSON* swims = element.valueForKey(u"wholeMeetSwims"); swims && !swims->isNull()) {
+        const std::optional<qint64> count = swims->intValue();
+        if (!count || *count < 0)
+            return std::nullopt;
+        copy.wholeMeetSwims = *count;
+    }
     return copy;
 }
 
@@ -54,10 +60,18 @@ ConflictListChange addingConflictCopy(const QList<ConflictCopy>& copies, const C
 {
     ConflictListChange change;
     change.copies.append(copy);
-    const qsizetype limit = copy.justInCase ? maxJustInCaseCopies : maxReplacedEditCopies;
+    const bool whole = copy.wholeMeetSwims.has_value();
+    const qsizetype limit = whole ? maxWholeMeetCopies
+        : copy.justInCase         ? maxJustInCaseCopies
+                                  : maxReplacedEditCopies;
+    const auto sameKind = [&copy, whole](const ConflictCopy& other) {
+        if (whole || other.wholeMeetSwims)
+            return whole == other.wholeMeetSwims.has_value();
+        return other.justInCase == copy.justInCase;
+    };
     qsizetype ofKind = 1;
     for (const ConflictCopy& existing : copies) {
-        if (existing.justInCase == copy.justInCase && ++ofKind > limit) {
+        if (sameKind(existing) && ++ofKind > limit) {
             change.dropped.append(existing.id);
             continue;
         }
@@ -90,6 +104,8 @@ QByteArray encodeConflictIndex(const QList<ConflictCopy>& copies)
         object.emplace(QStringLiteral("savedAt"), WireJSON(referenceSeconds(copy.savedAt)));
         object.emplace(QStringLiteral("fromOtherDevice"), WireJSON(copy.fromOtherDevice));
         object.emplace(QStringLiteral("justInCase"), WireJSON(copy.justInCase));
+        if (copy.wholeMeetSwims)
+            object.emplace(QStringLiteral("wholeMeetSwims"), WireJSON(*copy.wholeMeetSwims));
         array.emplace_back(std::move(object));
     }
     return WireJSON(std::move(array)).write();
@@ -106,6 +122,40 @@ QList<ConflictCopy> decodeConflictIndex(QByteArrayView json)
             copies.append(std::move(*copy));
     }
     return copies;
+}
+
+QByteArray wholeMeetBundle(const QByteArray& meet, const std::vector<QByteArray>& swims)
+{
+    WireJSON::Object bundle;
+    if (std::optional<WireJSON> read = WireJSON::tryRead(meet); read && read->ifObject())
+        bundle.emplace(QStringLiteral("meet"), std::move(*read));
+    WireJSON::Array list;
+    list.reserve(swims.size());
+    for (const QByteArray& swim : swims) {
+        if (std::optional<WireJSON> read = WireJSON::tryRead(swim); read && read->ifObject())
+            list.push_back(std::move(*read));
+    }
+    bundle.emplace(QStringLiteral("swims"), WireJSON(std::move(list)));
+    return WireJSON(std::move(bundle)).write();
+}
+
+std::optional<WholeMeetParts> readWholeMeetBundle(const QByteArray& bundle)
+{
+    // Our own file, of one meet and every swim of it: read with the budget
+    // of a state file, not of one item.
+    const std::optional<WireJSON> root = WireJSON::tryRead(bundle, WireJSON::maxValuesPerStateFile);
+    if (!root || !root->ifObject())
+        return std::nullopt;
+    const WireJSON* meet = root->valueForKey(u"meet");
+    if (!meet || !meet->ifObject())
+        return std::nullopt;
+    WholeMeetParts parts;
+    parts.meet = meet->write();
+    for (const WireJSON& swim : root->arrayForKey(u"swims")) {
+        if (swim.ifObject())
+            parts.swims.push_back(swim.write());
+    }
+    return parts;
 }
 
 std::optional<QByteArray> readLZFSEFile(const QString& path)

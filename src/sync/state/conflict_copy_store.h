@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace qvl {
 
@@ -32,6 +33,11 @@ struct ConflictCopy {
     bool fromOtherDevice = false;
     // A "Kept Just in Case" copy; otherwise a Replaced Edits copy.
     bool justInCase = false;
+    // Set on a meet that another computer removed, kept whole with its
+    // swims (this many): the payload is a bundle of the meet's payload and
+    // its swims' (see wholeMeetBundle). Such copies are kept under Kept Just
+    // in Case but outside its limit, which is counted in single items.
+    std::optional<qint64> wholeMeetSwims;
 
     bool operator==(const ConflictCopy&) const = default;
 };
@@ -39,6 +45,9 @@ struct ConflictCopy {
 // How many copies of each kind are kept.
 inline constexpr qsizetype maxReplacedEditCopies = 200;
 inline constexpr qsizetype maxJustInCaseCopies = 100;
+// Whole meets are counted apart: a removal of many meets at once must not
+// push single items out, nor grow the folder without end.
+inline constexpr qsizetype maxWholeMeetCopies = 50;
 
 struct ConflictListChange {
     QList<ConflictCopy> copies;
@@ -46,7 +55,8 @@ struct ConflictListChange {
 };
 
 // The list with a new copy in front; when its kind is then over its limit,
-// the oldest copies of that kind are dropped. The other kind is untouched.
+// the oldest copies of that kind are dropped. The other kind is untouched;
+// whole meets are a kind of their own here.
 ConflictListChange addingConflictCopy(const QList<ConflictCopy>& copies, const ConflictCopy& copy);
 // The list without the copies of one kind.
 ConflictListChange removingConflictCopies(const QList<ConflictCopy>& copies, bool justInCase);
@@ -57,6 +67,17 @@ QByteArray encodeConflictIndex(const QList<ConflictCopy>& copies);
 // a wrong type, an unknown dataset) are dropped, the others kept in order. A
 // text that is not a JSON array gives an empty list.
 QList<ConflictCopy> decodeConflictIndex(QByteArrayView json);
+
+// A whole meet's copy: {"meet": <the meet's payload>, "swims": [<each swim's
+// payload>]}. Payloads that are not JSON objects are left out.
+QByteArray wholeMeetBundle(const QByteArray& meet, const std::vector<QByteArray>& swims);
+struct WholeMeetParts {
+    QByteArray meet;
+    std::vector<QByteArray> swims;
+};
+// The bundle read back; none when it is not one (a swim that is not an
+// object is skipped).
+std::optional<WholeMeetParts> readWholeMeetBundle(const QByteArray& bundle);
 
 // The file's bytes decompressed; none when either fails.
 std::optional<QByteArray> readLZFSEFile(const QString& path);

@@ -39,13 +39,17 @@ struct IncomingRecord {
     std::optional<QString> overlookedOwnTag;
     // The latest own save this version was made on, then (see CloudRecord).
     std::optional<QString> ownTagMadeOn;
+    // The change tag of another computer's version whose edit this one
+    // replaced: its writer settled a conflict with that version in its own
+    // favour. None from writers that name none.
+    std::optional<QString> replacedTag;
 
     bool operator==(const IncomingRecord& other) const
     {
         return key == other.key && payload == other.payload && compressedPayload == other.compressedPayload
             && systemFields == other.systemFields && modifiedAt == other.modifiedAt
             && serverModifiedAt == other.serverModifiedAt && overlookedOwnTag == other.overlookedOwnTag
-            && ownTagMadeOn == other.ownTagMadeOn;
+            && ownTagMadeOn == other.ownTagMadeOn && replacedTag == other.replacedTag;
     }
 };
 

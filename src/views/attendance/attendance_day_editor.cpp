@@ -6,11 +6,13 @@
 #include "ui/brand_palette.h"
 #include "ui/coalesced_call.h"
 #include "ui/empty_state.h"
+#include "ui/field_text.h"
 #include "ui/kit_style.h"
 #include "ui/search_field.h"
 #include "ui/select_all_fields.h"
 #include "ui/symbol_icon.h"
 #include "ui/zoom_environment.h"
+#include "views/common/elided_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -80,7 +82,7 @@ using namespace attendance_day_editor;
 
 struct AttendanceDayEditor::RowWidgets {
     QUuid athleteID;
-    QLabel* name = nullptr;
+    ElidedLabel* name = nullptr; // a long name ends in "…", whole in its tooltip
     QLabel* caption = nullptr;
     QLabel* badge = nullptr;
     QComboBox* picker = nullptr;
@@ -342,9 +344,9 @@ void AttendanceDayEditor::refresh()
                 .arg(kit::zoomedPixels(6, m_zoom)));
     }
     m_totals->setText(m_model.totalsLine());
-    if (m_title->text() != m_model.title()) {
+    if (m_title->text() != m_model.title() || !m_title->hasFocus()) {
         const QSignalBlocker block(m_title);
-        m_title->setText(m_model.title());
+        setFieldText(m_title, m_model.title());
     }
 
     {
@@ -403,7 +405,7 @@ void AttendanceDayEditor::rebuildRows(const QList<AttendanceEditorRow>& rows)
         auto* athleteColumn = new QVBoxLayout(athlete);
         athleteColumn->setContentsMargins(px(6), 0, px(4), 0);
         athleteColumn->setSpacing(px(1));
-        widgets->name = plainLabel(QString(), athlete);
+        widgets->name = new ElidedLabel(athlete);
         widgets->name->setFont(kit::font(kit::bodySize, zoom));
         widgets->caption = plainLabel(QString(), athlete);
         widgets->caption->setFont(caption);
@@ -482,7 +484,7 @@ void AttendanceDayEditor::rebuildRows(const QList<AttendanceEditorRow>& rows)
 
 void AttendanceDayEditor::updateRow(RowWidgets& widgets, const AttendanceEditorRow& row)
 {
-    widgets.name->setText(row.athlete.displayName());
+    widgets.name->setFullText(row.athlete.displayName());
     const QString caption = AttendanceDayEditorModel::athleteCaption(row.athlete);
     widgets.caption->setText(caption);
 
@@ -525,9 +527,9 @@ void AttendanceDayEditor::updateRow(RowWidgets& widgets, const AttendanceEditorR
 
     widgets.fields->setCurrentIndex(row.mark ? 1 : 0);
     if (row.mark) {
-        if (widgets.note->text() != row.mark->note) {
+        if (widgets.note->text() != row.mark->note || !widgets.note->hasFocus()) {
             const QSignalBlocker block(widgets.note);
-            widgets.note->setText(row.mark->note);
+            setFieldText(widgets.note, row.mark->note);
         }
         if (widgets.yards->value() != row.mark->yardage && !widgets.yards->hasFocus()) {
             const QSignalBlocker block(widgets.yards);

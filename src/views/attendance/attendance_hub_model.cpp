@@ -86,6 +86,15 @@ QString AttendanceHubModel::windowNote() const
         + QStringLiteral(" in window \u00B7 statistics start with the window's dates");
 }
 
+void AttendanceHubModel::pickTeam(const std::optional<QUuid>& teamID)
+{
+    m_teamID = teamID;
+    if (!teamID || m_store.db().preferences.attendanceTeamID == teamID)
+        return;
+    // A page choice, like the page's other preferences: not a step to undo.
+    (void)m_store.mutateWithoutUndo([&teamID](TeamDatabase& db) { db.preferences.attendanceTeamID = teamID; });
+}
+
 void AttendanceHubModel::appear()
 {
     convertLegacyRowsOnce();
@@ -112,6 +121,10 @@ void AttendanceHubModel::chooseTeam()
     const TeamDatabase& db = m_store.db();
     if (teamExists(db, m_teamID))
         return;
+    if (teamExists(db, db.preferences.attendanceTeamID)) {
+        m_teamID = db.preferences.attendanceTeamID;
+        return;
+    }
     if (teamExists(db, m_navigation.teamID())) {
         m_teamID = m_navigation.teamID();
         return;

@@ -1,13 +1,18 @@
 #pragma once
 
 // The Attendance page's state and texts, without widgets: the team shown
-// (chosen when the page appears: the one kept, else the navigation's team,
-// else the team with the smallest code), the Calendar or Statistics pane,
-// the data window's note on how many of the team's sessions it covers, and
-// the one-time conversion of older daily attendance rows into sessions.
+// (chosen when the page appears: the one kept, else the one the coach last
+// picked in this database, else the navigation's team, else the team with the
+// smallest code), the Calendar or Statistics pane, the data window's note on
+// how many of the team's sessions it covers, and the one-time conversion of
+// older daily attendance rows into sessions.
 //
-// Nothing is written to user defaults or the navigation state: the team and
-// the pane live as long as this model (one page instance). Main thread only.
+// The team the coach picks is kept in the database's preferences, beside the
+// page's other choices, so it survives leaving the page and a restart and
+// each database keeps its own. Nothing is written to user defaults or the
+// navigation state: the navigation's team is what the other pages follow,
+// and a pick here must not move them. The pane lives as long as this model
+// (one page instance). Main thread only.
 
 #include <QDateTime>
 #include <QList>
@@ -45,6 +50,9 @@ public:
 
     const std::optional<QUuid>& teamID() const { return m_teamID; }
     void setTeamID(const std::optional<QUuid>& teamID) { m_teamID = teamID; }
+    // The coach's pick in the team picker: shown, and kept for the next time
+    // the page appears (a pick of the team already kept writes nothing).
+    void pickTeam(const std::optional<QUuid>& teamID);
     // The chosen team still exists: the pane shows, else the empty state.
     bool hasTeam() const;
 

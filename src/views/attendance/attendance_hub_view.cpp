@@ -8,6 +8,7 @@
 #include "ui/data_window_showing_line.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
+#include "ui/fitting_combo_box.h"
 #include "ui/kit_style.h"
 #include "ui/symbol_icon.h"
 #include "ui/zoom_environment.h"
@@ -68,20 +69,23 @@ void AttendanceHubView::build()
     row->setSpacing(px(10));
     auto* teamLabel = new QLabel(localized(QStringLiteral("Team")), header);
     teamLabel->setFont(small);
-    m_team = new QComboBox(header);
+    m_team = new FittingComboBox(header);
     m_team->setObjectName(QStringLiteral("attendanceTeam"));
     m_team->setFont(small);
-    m_team->setMaximumWidth(px(280));
+    m_team->setMaximumWidth(px(380));
     m_team->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_team->setMinimumContentsLength(10);
     teamLabel->setBuddy(m_team);
     connect(m_team, &QComboBox::activated, this, [this](int index) {
         const QVariant id = m_team->itemData(index);
-        m_model.setTeamID(id.isValid() ? std::optional<QUuid>(id.toUuid()) : std::nullopt);
+        m_model.pickTeam(id.isValid() ? std::optional<QUuid>(id.toUuid()) : std::nullopt);
         refresh();
     });
     row->addWidget(teamLabel);
-    row->addWidget(m_team, 1);
+    // No stretch of its own: it takes the width of the chosen name and the
+    // row's stretch takes the rest (a share of the stretch cut the name
+    // while the row stood half empty).
+    row->addWidget(m_team);
 
     auto* tabs = new QWidget(header);
     auto* tabRow = new QHBoxLayout(tabs);

@@ -5,6 +5,7 @@
 #include "model/team_database.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/fitting_combo_box.h"
 #include "ui/zoomed_modifiers.h"
 #include "views/common/entry_team.h"
 #include "views/common/per_meet_memory.h"
@@ -60,14 +61,14 @@ EntriesTeamPicker::EntriesTeamPicker(DatabaseStore& store, NavigationState& navi
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_label = new QLabel(localized(QStringLiteral("Team")), this);
-    m_combo = new QComboBox(this);
+    m_combo = new FittingComboBox(this);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(8);
     m_combo->setObjectName(QStringLiteral("entriesTeamPicker"));
     layout->addWidget(m_label);
     layout->addWidget(m_combo, 1);
     setToolTip(localized(QStringLiteral("The team being entered: only its athletes are offered for events and relay legs")));
-    ZoomedFlexibleFrame::apply(this, {std::nullopt, std::nullopt, 300, std::nullopt, std::nullopt, std::nullopt});
+    ZoomedFlexibleFrame::apply(this, {std::nullopt, std::nullopt, 380, std::nullopt, std::nullopt, std::nullopt});
 
     connect(m_combo, &QComboBox::activated, this, [this](int index) {
         const QVariant data = m_combo->itemData(index);

@@ -49,7 +49,10 @@ MeetPageFrame::MeetPageFrame(const QString& name, DatabaseStore& store, Navigati
     m_meetPicker->setSelection(navigation.meetID());
     connect(m_meetPicker, &WindowedMeetPicker::selectionChanged, this,
             [this](const std::optional<QUuid>& meet) { m_navigation.setMeetID(meet); });
-    m_headerRow->addWidget(m_meetPicker, 1);
+    // No stretch of its own: it takes the width of the chosen name and the
+    // row's stretch takes the rest (a share of the stretch cut the name
+    // while the row stood half empty).
+    m_headerRow->addWidget(m_meetPicker);
 }
 
 void MeetPageFrame::addModeSwitch(const QStringList& titles, double width, std::function<void(int)> chosen)

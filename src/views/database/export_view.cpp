@@ -3,6 +3,7 @@
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/fitting_combo_box.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
@@ -27,7 +28,7 @@ template <typename Row>
 QComboBox* pickerOf(const QList<Row>& rows, const std::optional<QUuid>& chosen, int maxWidth, double zoom,
                     QWidget* parent)
 {
-    auto* box = new QComboBox(parent);
+    auto* box = new FittingComboBox(parent);
     int current = -1;
     for (int i = 0; i < rows.size(); ++i) {
         box->addItem(rows[i].text, rows[i].id ? QVariant::fromValue(*rows[i].id) : QVariant());
@@ -37,7 +38,8 @@ QComboBox* pickerOf(const QList<Row>& rows, const std::optional<QUuid>& chosen, 
     // A stale choice shows as no choice; the model keeps it.
     box->setCurrentIndex(current < 0 ? 0 : current);
     box->setMaximumWidth(kit::zoomedPixels(maxWidth, zoom));
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    // As wide as the chosen name, down to twelve letters in a tight row.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(12);
     return box;
 }
@@ -153,15 +155,17 @@ void ExportView::build(QVBoxLayout* column)
         const std::optional<QUuid> id = chosenID(meets, i);
         update([id](ExportChoices& x) { x.meetID = id; });
     });
-    selectionRow->addWidget(meets, 1);
+    // As wide as the chosen names; what the row has beyond them stays at its
+    // end rather than being shared out, which cut the names.
+    selectionRow->addWidget(meets);
     selectionRow->addWidget(new QLabel(localized(QStringLiteral("Team")), selection));
-    QComboBox* teams = pickerOf(m_model.teamRows(), c.teamID, 300, z, selection);
+    QComboBox* teams = pickerOf(m_model.teamRows(), c.teamID, 400, z, selection);
     teams->setObjectName(QStringLiteral("teamPicker"));
     connect(teams, &QComboBox::activated, this, [teams, update](int i) {
         const std::optional<QUuid> id = chosenID(teams, i);
         update([id](ExportChoices& x) { x.teamID = id; });
     });
-    selectionRow->addWidget(teams, 1);
+    selectionRow->addWidget(teams);
     QCheckBox* allTeams = new QCheckBox(localized(QStringLiteral("All teams (results)")), selection);
     allTeams->setChecked(c.allTeams);
     connect(allTeams, &QCheckBox::toggled, this, [update](bool on) { update([on](ExportChoices& x) { x.allTeams = on; }); });

@@ -22,13 +22,16 @@ std::optional<ExportPackage> zephaneMeetPackage(const TeamDatabase& database, co
     const Meet* meet = index.meet(choices.meetID);
     if (!meet)
         return std::nullopt;
+    QStringList notes;
     const std::optional<QByteArray> bytes =
-        ZKMeet::write(*meet, zephaneExportTeamIDs(database, choices), choices.zkxResults, database, index);
+        ZKMeet::write(*meet, zephaneExportTeamIDs(database, choices), choices.zkxResults, database, index, &notes);
     if (!bytes)
         throw Error(QStringLiteral("Export failed"), QStringLiteral("Couldn't encode the meet."));
     QString stem = sanitizedFileName(leadingCharacters(meet->name, 40));
     stem.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return ExportPackage{stem + QStringLiteral(".zkx"), *bytes, QStringLiteral("Zephane meet")};
+    ExportPackage package{stem + QStringLiteral(".zkx"), *bytes, QStringLiteral("Zephane meet")};
+    package.notes = std::move(notes);
+    return package;
 }
 
 } // namespace qvl

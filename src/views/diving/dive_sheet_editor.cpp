@@ -14,7 +14,7 @@
 #include "ui/zoom_environment.h"
 #include "views/common/flow_cursor_ring.h"
 #include "views/diving/dive_table_picker.h"
-#include "views/diving/elided_label.h"
+#include "views/common/elided_label.h"
 
 #include <QCheckBox>
 #include <QComboBox>

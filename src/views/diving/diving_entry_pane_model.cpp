@@ -93,11 +93,13 @@ std::vector<DivingEntryRow> DivingEntryPaneModel::rows() const
             return !hay.toLower().contains(needle);
         });
     }
-    std::vector<std::pair<QString, Athlete>> keyed;
+    std::vector<std::pair<QList<uint>, Athlete>> keyed;
     keyed.reserve(static_cast<size_t>(athletes.size()));
     for (const Athlete& a : athletes)
-        keyed.emplace_back(a.lastName.toLower() + QLatin1Char('|') + a.firstName.toLower(), a);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        keyed.emplace_back(rosterSortKey(a), a);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
+        return std::lexicographical_compare(x.first.cbegin(), x.first.cend(), y.first.cbegin(), y.first.cend());
+    });
 
     std::vector<DivingEntryRow> out;
     out.reserve(keyed.size());

@@ -36,7 +36,10 @@ EntriesView::EntriesView(DatabaseStore& store, NavigationState& navigation, Data
     m_teamPicker = new EntriesTeamPicker(store, navigation, header(), defaults);
     m_teamPicker->setMeetID(navigation.meetID());
     connect(m_teamPicker, &EntriesTeamPicker::teamIDChanged, this, [this] { rebuild(); });
-    headerRow()->addWidget(m_teamPicker, 1);
+    // No stretch of its own: it takes the width of the chosen name and the
+    // row's stretch takes the rest (a share of the stretch cut the name
+    // while the row stood half empty).
+    headerRow()->addWidget(m_teamPicker);
 
     addModeSwitch({QStringLiteral("By Event"), QStringLiteral("By Name"), QStringLiteral("Browse")}, 280,
                   [this](int id) { setMode(EntriesMode(id)); });

@@ -84,14 +84,19 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
     column->setSpacing(2);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    m_name = plainTextLabel(details);
+    m_name = new ElidedLabel(details);
+    // As wide as the whole name when the row has the room (the stretch
+    // beside it takes only what is left), down to a letter and "…".
+    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_badge = plainTextLabel(details);
     m_badge->setContentsMargins(4, 0, 4, 0);
     nameLine->addWidget(m_name);
     nameLine->addWidget(m_badge);
     nameLine->addStretch(1);
     column->addLayout(nameLine);
-    m_detail = plainTextLabel(details);
+    // The detail line (age, counts, the best time's meet) gives up width
+    // before the entry's boxes and time do.
+    m_detail = new ElidedLabel(details);
     m_bonus = plainTextLabel(details);
     m_tag = plainTextLabel(details);
     column->addWidget(m_detail);
@@ -123,6 +128,9 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
     editor->addSpacing(6);
     editor->addWidget(m_heat, 0, Qt::AlignVCenter);
     editor->addWidget(m_lane, 0, Qt::AlignVCenter);
+    // A ticked row makes room for its boxes from the name and the detail
+    // line, which end in "…": the row never grows wider than the list, so
+    // ticking a swimmer scrolls nothing sideways and moves no other row.
     layout->addWidget(m_editor);
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
@@ -408,7 +416,8 @@ void IndividualEntryPane::updateRowView(IndividualEntryRowView* view, const Indi
     view->m_entryID = entered ? std::optional<QUuid>(row.entry->id) : std::nullopt;
     setCheckedQuietly(view->m_tick, entered);
 
-    setOptionalText(view->m_name, row.athlete.displayName());
+    view->m_name->setFullText(row.athlete.displayName());
+    view->m_name->setVisible(!row.athlete.displayName().isEmpty());
     view->m_name->setFont(kit::font(15, zoom, entered ? QFont::DemiBold : QFont::Normal));
     kit::setTextColor(view->m_name, row.athlete.isInactive ? kit::secondaryText(pal) : pal.color(QPalette::Text));
 
@@ -427,7 +436,9 @@ void IndividualEntryPane::updateRowView(IndividualEntryRowView* view, const Indi
                                          .arg(over ? 0.2 : 0.14));
     }
 
-    setOptionalText(view->m_detail, m_model.detailLine(row));
+    const QString detail = m_model.detailLine(row);
+    view->m_detail->setFullText(detail);
+    view->m_detail->setVisible(!detail.isEmpty());
     view->m_detail->setFont(kit::font(12, zoom));
     kit::setTextColor(view->m_detail, kit::secondaryText(pal));
 
@@ -443,8 +454,10 @@ void IndividualEntryPane::updateRowView(IndividualEntryRowView* view, const Indi
                       tag.tone == EntryRowTag::Tone::red ? QColor(220, 38, 38) : brandWarning().resolved(pal));
 
     view->m_seed->setText(m_model.seedText(row, comma));
-    // The application's fonts draw digits of one width, so seeds line up.
+    // The application's fonts draw digits of one width, so seeds line up;
+    // the column is as wide as the longest seed a row can show.
     view->m_seed->setFont(kit::font(15, zoom));
+    view->m_seed->setFixedWidth(QFontMetrics(view->m_seed->font()).horizontalAdvance(QStringLiteral("00:00.00Y")) + 4);
 
     view->m_editor->setVisible(entered);
     if (entered) {

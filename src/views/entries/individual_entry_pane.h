@@ -14,6 +14,7 @@
 // cursor, the focus and a time being typed survive a tick elsewhere. Every
 // edit goes through `IndividualEntryModel`. Main thread only.
 
+#include "views/common/elided_label.h"
 #include "views/entries/entries_by_event.h"
 #include "views/entries/individual_entry_model.h"
 
@@ -60,9 +61,9 @@ protected:
 private:
     friend class IndividualEntryPane;
     QCheckBox* m_tick;
-    QLabel* m_name;
+    ElidedLabel* m_name;
     QLabel* m_badge;
-    QLabel* m_detail;
+    ElidedLabel* m_detail;
     QLabel* m_bonus;
     QLabel* m_tag;
     QLabel* m_seed;

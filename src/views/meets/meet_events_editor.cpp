@@ -45,11 +45,23 @@ QFrame* divider(QWidget* parent)
     return line;
 }
 
+// A row of segments that asks for its design width and gives it up, down to
+// its segments' words, when the editor beside the meets list is narrow:
+// a fixed width made the whole page wider than the window at 1280.
+class SegmentRow : public QWidget {
+public:
+    SegmentRow(int width, QWidget* parent) : QWidget(parent), m_width(width) {}
+    QSize sizeHint() const override { return {std::max(m_width, minimumSizeHint().width()), QWidget::sizeHint().height()}; }
+
+private:
+    int m_width;
+};
+
 // Two checkable buttons side by side, one of them on: a segmented control.
 QWidget* segmented(QWidget* parent, const QStringList& titles, std::vector<QPushButton*>& buttons, double width,
                    double zoom)
 {
-    auto* box = new QWidget(parent);
+    auto* box = new SegmentRow(px(width, zoom), parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -64,7 +76,7 @@ QWidget* segmented(QWidget* parent, const QStringList& titles, std::vector<QPush
         row->addWidget(button, 1);
         buttons.push_back(button);
     }
-    box->setFixedWidth(px(width, zoom));
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return box;
 }
 

@@ -4,6 +4,7 @@
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/field_problem.h"
+#include "ui/fitting_combo_box.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
@@ -101,7 +102,7 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
 
     QHBoxLayout* options = meet_setup_tab::addRow(meetColumn);
     options->addWidget(new QLabel(localized(QStringLiteral("Course")), meetCard));
-    m_course = new QComboBox(meetCard);
+    m_course = new FittingComboBox(meetCard);
     m_course->setObjectName(QStringLiteral("courseBox"));
     for (const MeetSetupModel::Choice& choice : MeetSetupModel::courseChoices())
         m_course->addItem(choice.text, choice.code);
@@ -109,7 +110,10 @@ MeetSetupTab::MeetSetupTab(MeetEditorModel& editor, double zoom, QWidget* parent
     // Narrow windows shorten the shown label rather than push the card wide.
     m_course->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_course->setMinimumContentsLength(14);
-    options->addWidget(m_course, 1);
+    // No stretch of its own: it takes the width of the chosen name and the
+    // row's stretch takes the rest (a share of the stretch cut the name
+    // while the row stood half empty).
+    options->addWidget(m_course);
     // `activated` comes from the user only: showing a stored value never
     // writes.
     connect(m_course, &QComboBox::activated, this,

@@ -689,7 +689,12 @@ std::optional<CloudSyncMessagesCard> CloudSyncPaneModel::messagesCard() const
 QString CloudSyncPaneModel::copyDescription(const ConflictCopy& copy) const
 {
     QString version;
-    if (copy.fromOtherDevice)
+    if (copy.wholeMeetSwims) {
+        const qint64 swims = *copy.wholeMeetSwims;
+        version = swims == 0 ? QStringLiteral("removed on the other computer, kept whole with its events and entries")
+                             : QStringLiteral("removed on the other computer, kept whole with its events, entries and ")
+                + cloud_sync_pane_model::number(swims) + QLatin1Char(' ') + noun(SyncDataset::swimResults, swims);
+    } else if (copy.fromOtherDevice)
         version = QStringLiteral("other device's version (lost to this computer's newer edit)");
     else if (copy.justInCase)
         version = QStringLiteral("this computer's earlier version");

@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace qvl {
@@ -220,9 +221,11 @@ TEST_F(ZKMeetWriter, WritesEveryObjectWithItsKeys)
     EXPECT_FALSE(containsNull(root));
     EXPECT_EQ(root.size(), 24);
     const QJsonArray events = root[QStringLiteral("events")].toArray();
-    ASSERT_EQ(events.size(), 5); // entry events only
+    // The entry events, then a swim-off event for each race the swim-off
+    // matches (12A and 12B).
+    ASSERT_EQ(events.size(), 7);
     EXPECT_EQ(at(root[QStringLiteral("sessions")], 0).size(), 10);
-    EXPECT_EQ(events.at(1).toObject().size(), 26); // 12B: no seeds, no sheets
+    EXPECT_EQ(events.at(1).toObject().size(), 27); // 12B: no seeds, no sheets, the swim-off's key
     const QJsonObject result = at(events.at(0).toObject()[QStringLiteral("results")], 0);
     EXPECT_EQ(result.size(), 18);
     const QJsonObject medley = events.at(2).toObject();
@@ -271,7 +274,8 @@ TEST_F(ZKMeetWriter, EventsCarryTheirCodes)
         {4, 14, "G", 200, "relay", "1M", "OPEN", 0, 0, "TF"},
         {5, 15, "A", 0, "diving", "Platform", "OPEN", 0, 0, "TF"},
     };
-    for (qsizetype i = 0; i < events.size(); ++i) {
+    ASSERT_GE(events.size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < qsizetype(std::size(expected)); ++i) {
         const QJsonObject e = events.at(i).toObject();
         const Expected& x = expected[i];
         EXPECT_EQ(e[QStringLiteral("orderNumber")].toInteger(), x.order) << i;
@@ -289,10 +293,25 @@ TEST_F(ZKMeetWriter, EventsCarryTheirCodes)
     EXPECT_FALSE(events.at(0).toObject().contains(QStringLiteral("divingDDColumnRaw")));
 }
 
-TEST_F(ZKMeetWriter, ResultsMatchByRaceNotAgesAndSkipSwimOffs)
+TEST_F(ZKMeetWriter, ResultsMatchByRaceNotAgesAndSwimOffsHaveEventsOfTheirOwn)
 {
     const QJsonArray events = f.write({f.abc.id})[QStringLiteral("events")].toArray();
-    // Number 12 and number 0 go under both 12A and 12B; the swim-off nowhere.
+    // Number 12 and number 0 go under both 12A and 12B; the swim-off under
+    // an event of its own after the meet's, which names its race's event.
+    ASSERT_EQ(events.size(), 7);
+    for (int i : {0, 1}) {
+        const QJsonObject parent = events.at(i).toObject();
+        const QJsonObject swimOff = events.at(5 + i).toObject();
+        EXPECT_EQ(swimOff[QStringLiteral("eventType")].toString(), QStringLiteral("SwimOff")) << i;
+        EXPECT_FALSE(parent[QStringLiteral("stableID")].toString().isEmpty()) << i;
+        EXPECT_EQ(swimOff[QStringLiteral("swimOffParentKey")], parent[QStringLiteral("stableID")]) << i;
+        EXPECT_EQ(swimOff[QStringLiteral("eventNumber")], parent[QStringLiteral("eventNumber")]) << i;
+        EXPECT_EQ(swimOff[QStringLiteral("orderNumber")].toInteger(), 6 + i) << i;
+        const QJsonArray swims = swimOff[QStringLiteral("results")].toArray();
+        ASSERT_EQ(swims.size(), 1) << i;
+        EXPECT_EQ(swims.at(0).toObject()[QStringLiteral("round")].toString(), QStringLiteral("Swim-off")) << i;
+    }
+    EXPECT_FALSE(events.at(2).toObject().contains(QStringLiteral("stableID")));
     for (int i : {0, 1}) {
         const QJsonArray results = events.at(i).toObject()[QStringLiteral("results")].toArray();
         ASSERT_EQ(results.size(), 2) << i;
@@ -303,6 +322,7 @@ TEST_F(ZKMeetWriter, ResultsMatchByRaceNotAgesAndSkipSwimOffs)
         EXPECT_EQ(results.at(0).toObject()[QStringLiteral("status")].toString(), QStringLiteral("official"));
     }
     const QJsonArray without = f.write({f.abc.id}, false)[QStringLiteral("events")].toArray();
+    EXPECT_EQ(without.size(), 5);
     for (const QJsonValue& e : without)
         EXPECT_TRUE(e.toObject()[QStringLiteral("results")].toArray().isEmpty());
 }
@@ -410,7 +430,7 @@ TEST_F(ZKMeetWriter, ReadsBackThroughTheReader)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->name, f.meet.name);
     EXPECT_EQ(read->startDate, f.meet.startDate.toUTC());
-    ASSERT_EQ(read->events->size(), 5u);
+    ASSERT_EQ(read->events->size(), 7u);
     EXPECT_EQ((*read->events)[4].divingBoard, QStringLiteral("Platform"));
     EXPECT_EQ(read->teams->size(), 2u);
     EXPECT_EQ((*(*read->teams)[0].athletes)[0].birthDate, f.ann.birthDate->toUTC());

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace qvl {
 namespace apply_test {
 
@@ -676,6 +678,74 @@ TEST_F(ApplyTest, AnEditMadeWhileABatchIsWrittenIsKept)
             EXPECT_TRUE(batch.outcome.overwritten.at(uuidText(F1)).contains("Edited here"));
         }
     }
+}
+
+// An edit lands here while every one of the first six weighings runs: the
+// batch is weighed again each time, always on a worker (after a few tries
+// with a pause first), and written once the edits stop.
+TEST_F(ApplyTest, ABatchThatKeepsLosingToEditsIsStillNeverWeighedOnTheInterfaceThread)
+{
+    struct EditingProbe {
+        DatabaseStore* store = nullptr;
+        std::atomic<int> weighings{0};
+        std::atomic<int> onInterfaceThread{0};
+        std::atomic<int> editsLeft{6};
+        QSemaphore edited;
+    };
+    struct EditingMapping : FacilitiesSyncMapping {
+        std::shared_ptr<EditingProbe> probe;
+        void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                          const std::set<QString>& known) const
+        {
+            ++probe->weighings;
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+                ++probe->onInterfaceThread;
+            } else if (probe->editsLeft.fetch_sub(1) > 0) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [p = probe] {
+                        (void)p->store->mutate(QStringLiteral("Edit Facility"), [](TeamDatabase& edited) {
+                            edited.facilities.append(facility(QUuid::createUuid(), QStringLiteral("Mine")));
+                        });
+                        p->edited.release();
+                    },
+                    Qt::QueuedConnection);
+                EXPECT_TRUE(probe->edited.tryAcquire(1, 10'000));
+            }
+            FacilitiesSyncMapping::applyChanges(changes, db, ids, known);
+        }
+    };
+    SyncSide side(databaseWithFacilities({facility(F1, QStringLiteral("Pool"))}));
+    side.verifyAll();
+    auto probe = std::make_shared<EditingProbe>();
+    probe->store = &side.store;
+    EditingMapping mapping;
+    mapping.probe = probe;
+    auto adapter = side.adapter(SyncDataset::facilities, mapping);
+    SyncApplyOptions options;
+    options.recentSince = RECENT;
+    int commits = 0;
+    options.commitLedger = [&commits](const SyncLedger&) {
+        ++commits;
+        return true;
+    };
+
+    auto outcome = std::make_shared<qvl::test::TaskOutcome<ApplyOutcome>>();
+    std::vector<IncomingRecord> records{incomingRecord(uuidText(F2), facilityPayload(F2, QStringLiteral("Lake")), T1)};
+    (void)spawn(nullptr, qvl::test::captureOutcome(adapter->apply(std::move(records), {}, SyncLedger(), options), outcome),
+                scheduler);
+    for (int step = 0; step < 40 && !outcome->done; ++step) {
+        qvl::test::settle(scheduler, 20);
+        scheduler.advance(std::chrono::milliseconds(250));
+    }
+    ASSERT_TRUE(outcome->done && outcome->value) << probe->weighings << " weighings";
+    EXPECT_EQ(probe->onInterfaceThread, 0);
+    EXPECT_EQ(probe->weighings, 7);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(outcome->value->added, 1);
+    const QStringList names = facilityNames(side.store.db());
+    EXPECT_TRUE(names.contains(QStringLiteral("Lake")));
+    EXPECT_EQ(names.count(QStringLiteral("Mine")), 6) << "every edit made meanwhile stays";
 }
 
 } // namespace apply_test

@@ -1044,7 +1044,9 @@ TEST(FieldTable, EachFieldOfAnEntryTravelsOrStaysHere)
 
 // ---- A meet removed on the other computer ---------------------------------
 
-TEST(MeetRemoval, AMeetRemovedOnOneComputerGoesFromTheOtherWithANoticeNamingIt)
+// (The engine keeps the meet whole and tells the coach; its two-computer
+// tests show that.)
+TEST(MeetRemoval, AMeetRemovedOnOneComputerGoesFromTheOther)
 {
     ManualScheduler scheduler;
     SyncSide a(imported(QStringLiteral("hytek/mm2_2_0fg_relay_multi_team.hy3")));
@@ -1054,34 +1056,18 @@ TEST(MeetRemoval, AMeetRemovedOnOneComputerGoesFromTheOtherWithANoticeNamingIt)
     ASSERT_EQ(b.store.db().meets.size(), a.store.db().meets.size());
     ASSERT_FALSE(a.store.db().meets.isEmpty());
     const Meet gone = a.store.db().meets.first();
-    b.sink.notices.clear();
 
     TeamDatabase db = a.store.db();
     db.meets.removeFirst();
     a.store.put(std::move(db));
     now = now.addSecs(60);
     MeetsSyncMapping meets;
-    meets.clock = fixedSyncClock(now);
     const LoopbackStep step = sendOnce(scheduler, *a.adapter(SyncDataset::meets, meets), a.ledgers[SyncDataset::meets],
                                        *b.adapter(SyncDataset::meets, meets), b.ledgers[SyncDataset::meets], now);
     ASSERT_TRUE(step.diff);
     EXPECT_EQ(step.diff->deleted.size(), 1u);
     const auto& left = b.store.db().meets;
     EXPECT_TRUE(std::none_of(left.begin(), left.end(), [&gone](const Meet& m) { return m.id == gone.id; }));
-    ASSERT_EQ(b.sink.notices.size(), 1u);
-    const SyncNotice& notice = b.sink.notices.front();
-    EXPECT_EQ(notice.title, QStringLiteral("Meet Removed"));
-    EXPECT_TRUE(notice.message.contains(QStringLiteral("\u201c") + gone.name.trimmed() + QStringLiteral("\u201d")))
-        << notice.message.toStdString();
-    EXPECT_TRUE(notice.message.contains(QLocale().toString(gone.startDate.toLocalTime().date(), QLocale::ShortFormat)));
-    EXPECT_TRUE(notice.message.contains(QStringLiteral("removed on the other computer")));
-    EXPECT_EQ(notice.date, now);
-
-    // Nothing removed, no notice.
-    b.sink.notices.clear();
-    (void)sendOnce(scheduler, *a.adapter(SyncDataset::meets, meets), a.ledgers[SyncDataset::meets],
-                   *b.adapter(SyncDataset::meets, meets), b.ledgers[SyncDataset::meets], now);
-    EXPECT_TRUE(b.sink.notices.empty());
 }
 
 } // namespace results_files_loopback_test

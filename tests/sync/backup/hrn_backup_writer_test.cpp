@@ -111,6 +111,22 @@ TeamDatabase sample()
     return db;
 }
 
+// Ann Lee's entry of the sample meet has a result: the backup holds it as
+// her swim, and its entry event as the race's one event, which the export
+// says. The notes a test looks for are the others.
+const QStringList kSampleSwumEntryNotes{
+    QStringLiteral("Swum entries of meet Winter Open (Ann Lee #1): the backup holds an entry that has a result as its "
+                   "swims, so they come back as swims only."),
+    QStringLiteral("Entry events of meet Winter Open (#1): the backup keeps one event per race, so they come back as "
+                   "the races' result events.")};
+
+QStringList otherNotes(QStringList leftOut)
+{
+    for (const QString& note : kSampleSwumEntryNotes)
+        leftOut.removeOne(note);
+    return leftOut;
+}
+
 QJsonObject manifestOf(const QByteArray& archive)
 {
     return memberJson(archive, QStringLiteral("manifest.json")).object();
@@ -120,7 +136,7 @@ TEST(HRNBackupWriter, LayoutManifestAndEnvelope)
 {
     Rig rig;
     const HRNBackupExport out = rig.run(sample(), {TEAM, OTHER});
-    EXPECT_TRUE(out.leftOut.isEmpty()) << out.leftOut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(out.leftOut, kSampleSwumEntryNotes);
     const QStringList names = memberNames(out.archive);
     const QStringList expected{QStringLiteral("manifest.json"),
                                QStringLiteral("Tidewell/teams.json"),
@@ -215,7 +231,7 @@ TEST(HRNBackupWriter, NoDatabaseIDTouchesNoFileAndWritesLocalIDs)
     TeamDatabase db = sample();
     db.databaseID.reset();
     const HRNBackupExport out = rig.run(db, {TEAM});
-    EXPECT_TRUE(out.leftOut.isEmpty());
+    EXPECT_TRUE(otherNotes(out.leftOut).isEmpty());
     EXPECT_TRUE(QFileInfo(rig.files.rootFolder()).isFile());
     const QJsonObject teamItem = items(out.archive, QStringLiteral("Tidewell/teams.json")).at(0).toObject();
     EXPECT_EQ(teamItem.value(QStringLiteral("id")).toString(), uuidText(TEAM));
@@ -223,7 +239,7 @@ TEST(HRNBackupWriter, NoDatabaseIDTouchesNoFileAndWritesLocalIDs)
 
     SCOPED_TRACE("with a database ID and no map under it, nothing is said either");
     db.databaseID = DBID;
-    EXPECT_TRUE(rig.run(db, {TEAM}).leftOut.isEmpty());
+    EXPECT_TRUE(otherNotes(rig.run(db, {TEAM}).leftOut).isEmpty());
 }
 
 TEST(HRNBackupWriter, EveryKindOfLinkInTheMapIsUsed)
@@ -245,7 +261,7 @@ TEST(HRNBackupWriter, EveryKindOfLinkInTheMapIsUsed)
     map.swims.toRemote[uuidText(uuid(41))] = QStringLiteral("not-a-uuid");
     rig.storeMap(DBID, map.toJSON());
     const HRNBackupExport out = rig.run(db, {TEAM});
-    EXPECT_TRUE(out.leftOut.isEmpty());
+    EXPECT_TRUE(otherNotes(out.leftOut).isEmpty());
     const QJsonObject teamItem = items(out.archive, QStringLiteral("Tidewell/teams.json")).at(0).toObject();
     EXPECT_EQ(teamItem.value(QStringLiteral("id")).toString(), uuidText(uuid(501)));
     EXPECT_EQ(teamItem.value(QStringLiteral("athletes")).toArray().at(0).toObject().value(QStringLiteral("id")).toString(),
@@ -321,7 +337,7 @@ TEST(HRNBackupWriter, AGarbledMapGivesLocalIDsAndAWarning)
     db.databaseID = DBID;
     rig.storeMap(DBID, "{\"teams\": {\"toRemote\": ");
     const HRNBackupExport out = rig.run(db, {TEAM});
-    EXPECT_EQ(out.leftOut,
+    EXPECT_EQ(otherNotes(out.leftOut),
               QStringList{QStringLiteral("The sync ID map couldn't be read; records carry this computer's IDs.")});
     EXPECT_EQ(items(out.archive, QStringLiteral("Tidewell/teams.json")).at(0).toObject().value(QStringLiteral("id")).toString(),
               uuidText(TEAM));
@@ -342,7 +358,7 @@ TEST(HRNBackupWriter, ABadNumberLeavesOutItsRecordAloneAndIsNamed)
     inf.points = std::numeric_limits<double>::infinity();
     db.attendanceCodes.append(inf);
     const HRNBackupExport out = rig.run(db, {TEAM});
-    EXPECT_EQ(out.leftOut, (QStringList{QStringLiteral("Swim of Ann Lee, 100 Freestyle, 3/1/2025: its time is not a number."),
+    EXPECT_EQ(otherNotes(out.leftOut), (QStringList{QStringLiteral("Swim of Ann Lee, 100 Freestyle, 3/1/2025: its time is not a number."),
                                         QStringLiteral("Attendance code T (Tardy): its points are not a number.")}));
     const QJsonArray swims = items(out.archive, QStringLiteral("Tidewell/results.json"));
     EXPECT_EQ(swims.size(), 2);
@@ -392,8 +408,8 @@ TEST(HRNBackupWriter, EveryFieldTheSwimsJSONRefusesLeavesItOut)
         EXPECT_THROW((void)bad.toJson(), JsonWriteError);
         Rig rig;
         const HRNBackupExport out = rig.run(db, {TEAM});
-        ASSERT_EQ(out.leftOut.size(), 1);
-        EXPECT_EQ(out.leftOut.at(0), QStringLiteral("Swim of Ann Lee, 50 Backstroke, 3/1/2025: ") + c.says + QLatin1Char('.'));
+        ASSERT_EQ(otherNotes(out.leftOut).size(), 1);
+        EXPECT_EQ(otherNotes(out.leftOut).at(0), QStringLiteral("Swim of Ann Lee, 50 Backstroke, 3/1/2025: ") + c.says + QLatin1Char('.'));
         EXPECT_EQ(items(out.archive, QStringLiteral("Tidewell/results.json")).size(), 1);
     }
 }

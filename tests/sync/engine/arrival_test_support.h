@@ -27,6 +27,9 @@ public:
     std::function<ApplyOutcome(const std::vector<IncomingRecord>&, const std::vector<QString>&, const SyncLedger&)> script;
     // Runs inside apply, before it answers.
     std::function<void()> whileApplying;
+    // Off, the items, calls and ledger keep the applied records but not what
+    // they unpacked to: for pages of payloads too large to keep.
+    bool keepPayloads = true;
     struct Call {
         std::vector<IncomingRecord> records;
         std::vector<QString> deletions;
@@ -58,12 +61,30 @@ public:
                              SyncApplyOptions options) override
     {
         Call call{records, deletions, ledger, options.firstMerge, options.localEditTime(), options.recentSince, false};
+        if (!keepPayloads) {
+            for (IncomingRecord& record : call.records) {
+                record.payload.clear();
+                record.parsed.reset();
+            }
+        }
         ApplyOutcome outcome;
         if (script) {
             outcome = script(records, deletions, ledger);
         } else {
             outcome.ledger = ledger;
             for (const IncomingRecord& record : records) {
+                if (!keepPayloads) {
+                    // Nor unpacked again to be hashed: that would be this
+                    // adapter's time on the interface thread, not the
+                    // engine's.
+                    SyncLedgerEntry entry;
+                    entry.compressedPayload = record.compressedPayload;
+                    entry.systemFields = record.systemFields;
+                    entry.modifiedAt = record.modifiedAt;
+                    outcome.ledger.entries[record.key] = entry;
+                    items[record.key] = QByteArray();
+                    continue;
+                }
                 if (auto entry = SyncLedgerEntry::fromIncoming(record))
                     outcome.ledger.entries[record.key] = *entry;
                 items[record.key] = record.payload;

@@ -110,6 +110,39 @@ TEST(CoachItemReading, AReadableRecordKeepsItsBytesFieldsAndDates)
     EXPECT_EQ(fromAsset->payload, json);
 }
 
+TEST(CoachItemReading, TheWriterLineNamesTheVersionASettledConflictReplaced)
+{
+    const QString version = QStringLiteral("2.4 (311) Mac");
+    EXPECT_EQ(coachItemWrittenBy(version, std::nullopt), version);
+    EXPECT_EQ(coachItemWrittenBy(version, QString()), version);
+    struct Case {
+        const char* name;
+        std::optional<CloudValue> writtenBy;
+        std::optional<QString> replaced;
+    };
+    const Case cases[] = {
+        {"ours, naming one", coachItemWrittenBy(version, QStringLiteral("7f3a-2")), QStringLiteral("7f3a-2")},
+        {"ours, naming none", version, std::nullopt},
+        {"the phone's", QStringLiteral("Harnel 5.1 iOS"), std::nullopt},
+        {"no field", std::nullopt, std::nullopt},
+        {"not text", CloudValue(qint64(3)), std::nullopt},
+        {"an empty tag", version + QStringLiteral("; replaced "), std::nullopt},
+        {"a tag with a space", version + QStringLiteral("; replaced a b"), std::nullopt},
+        {"a tag too long", version + QStringLiteral("; replaced ") + QString(300, QLatin1Char('x')), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudRecord r = record();
+        r.setField(QStringLiteral("payload"), packSyncPayload(R"({"name":"Lions"})"));
+        if (c.writtenBy)
+            r.setField(QStringLiteral("writtenBy"), *c.writtenBy);
+        EXPECT_EQ(coachItemReplacedTag(r), c.replaced);
+        const auto incoming = incomingRecord(r, QStringLiteral("T1"));
+        ASSERT_TRUE(incoming);
+        EXPECT_EQ(incoming->replacedTag, c.replaced);
+    }
+}
+
 TEST(CoachItemReading, TheEditDateFallsBackToTheServerDateThenTheDistantPast)
 {
     const QByteArray packed = packSyncPayload("{}");

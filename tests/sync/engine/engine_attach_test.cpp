@@ -65,7 +65,7 @@ TEST_F(EngineAttachTest, TheFirstJoinBacksUpFetchesDiffsAndAnnouncesItself)
     ASSERT_TRUE(pumpUntil([&s] { return s.meta().firstMergeDone && s.localDiffRuns > 0; }));
 
     ASSERT_TRUE(s.preSyncBackupName().has_value());
-    EXPECT_TRUE(s.preSyncBackupName()->startsWith(QStringLiteral("Before iCloud sync - Lions [")));
+    EXPECT_TRUE(s.preSyncBackupName()->startsWith(QStringLiteral("Before folder sync - Lions [")));
     EXPECT_TRUE(s.preSyncBackupName()->endsWith(QStringLiteral(".qvlbak")));
     EXPECT_EQ(backups(), QStringList{*s.preSyncBackupName()});
     // The backup's stamp in the database is the engine's own write, no edit.
@@ -173,6 +173,8 @@ TEST_F(EngineAttachTest, TheFileOlderCheckAllowsOneSecond)
     ScriptedSync& s = makeSync();
     s.start(store);
     ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
+    // The texts as through iCloud (the folder backend's are checked below).
+    defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("cloudkit"));
     s.setNotice(std::nullopt);
     const QDateTime synced(QDate(2026, 1, 5), QTime(14, 0), Qt::UTC);
     s.setSyncedFileDate(synced);
@@ -199,6 +201,59 @@ TEST_F(EngineAttachTest, TheFileOlderCheckAllowsOneSecond)
     EXPECT_EQ(SyncStateFiles::readFolder(*s.boundFolder()).meta.iCloudWins, everyDataset());
 }
 
+TEST_F(EngineAttachTest, TheFileOlderNoticeNamesTheBackendInUse)
+{
+    struct Case {
+        const char* backend;
+        QString title;
+        QString place;
+    };
+    const Case cases[] = {
+        {"folder", QStringLiteral("This Database's File Is Older Than the Sync Folder"),
+         QStringLiteral("where this file and the sync folder differ, the sync folder's copy is kept, and this file's "
+                        "version is saved under Replaced Edits in Folder Sync, where")},
+        {"cloudkit", QStringLiteral("This Database's File Is Older Than iCloud"),
+         QStringLiteral("where this file and iCloud differ, iCloud's copy is kept, and this file's version is saved "
+                        "under Replaced Edits in iCloud Sync, where")},
+    };
+    boundWithState(joinedMeta());
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
+    const QDateTime synced(QDate(2026, 1, 5), QTime(14, 0), Qt::UTC);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.backend);
+        defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QString::fromLatin1(c.backend));
+        s.setNotice(std::nullopt);
+        s.setSyncedFileDate(synced);
+        s.checkFileOlderThanICloud(synced.addSecs(-2));
+        ASSERT_TRUE(s.notice().has_value());
+        EXPECT_EQ(s.notice()->title, c.title);
+        EXPECT_TRUE(s.notice()->message.contains(c.place)) << s.notice()->message.toStdString();
+    }
+}
+
+TEST_F(EngineAttachTest, TheDataRemovedNoticeNamesTheBackendInUse)
+{
+    boundWithState(joinedMeta());
+    ScriptedSync& s = makeSync();
+    s.start(store);
+    ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder", "Sync Folder Data Removed"},
+        {"cloudkit", "iCloud Data Removed"},
+    };
+    for (const auto& [backend, title] : cases) {
+        SCOPED_TRACE(backend);
+        defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QString::fromLatin1(backend));
+        const SyncNotice notice = s.dataRemovedNotice();
+        EXPECT_EQ(notice.title, QString::fromLatin1(title));
+        const bool folder = QLatin1String(backend) == QLatin1String("folder");
+        EXPECT_EQ(notice.message.contains(QStringLiteral("iCloud")), !folder) << notice.message.toStdString();
+        EXPECT_TRUE(notice.message.contains(QStringLiteral("Everything on this computer is unchanged")));
+    }
+}
+
 TEST_F(EngineAttachTest, SafetyBackupNamesCountUp)
 {
     QTemporaryDir dir;
@@ -214,6 +269,9 @@ TEST_F(EngineAttachTest, SafetyBackupNamesCountUp)
     }
     EXPECT_EQ(safetyBackupPathFor(dir.path(), QStringLiteral("X.qvlbak")),
               dir.filePath(QStringLiteral("Before iCloud sync - X-3.qvlbak")));
+    // The folder backend's backups count on their own.
+    EXPECT_EQ(safetyBackupPathFor(dir.path(), QStringLiteral("X.qvlbak"), QString::fromLatin1(folderSafetyBackupPrefix)),
+              dir.filePath(QStringLiteral("Before folder sync - X.qvlbak")));
 }
 
 TEST_F(EngineAttachTest, AFailedBackupShowsTheProblemAndMakesNoEngine)
@@ -258,7 +316,8 @@ TEST_F(EngineAttachTest, TheBackupWaitsForAFileBeingOpened)
     ASSERT_TRUE(pumpUntil([&result] { return result->has_value(); }));
     ASSERT_TRUE(result->value().has_value());
     EXPECT_TRUE(QFileInfo::exists(*result->value()));
-    EXPECT_TRUE(QFileInfo(*result->value()).fileName().startsWith(QStringLiteral("Before iCloud sync - ")));
+    EXPECT_TRUE(QFileInfo(*result->value()).fileName().startsWith(QStringLiteral("Before iCloud sync - ")))
+        << "the prefix the caller does not name";
 }
 
 TEST_F(EngineAttachTest, TheAccountCheckFollowsTheAccountStatus)
@@ -322,6 +381,61 @@ TEST_F(EngineAttachTest, ADroppedEngineAsksNothingMoreAndIsFreed)
     ASSERT_TRUE(pumpUntil([&dropped] { return dropped.isNull(); }));
     pump(50);
     EXPECT_EQ(backend->calls(FaultyCloudDatabase::Operation::accountStatus), asked);
+}
+
+// The backend is replaced three times (the folder setting changes) while an
+// account question is inside each new one: a replaced backend lives while
+// its question is under way and goes once it is answered; the engine's
+// backend lives as long as the engine does, replaced or not.
+TEST_F(EngineAttachTest, AReplacedBackendIsFreedWhenTheLastCallInItEnds)
+{
+    ScriptedSync& s = joinedSync();
+    QPointer<FaultyCloudDatabase> engineBackend = backend;
+    ASSERT_TRUE(engineBackend);
+    std::vector<QPointer<FaultyCloudDatabase>> made;
+    std::vector<TaskHandle> questions;
+    for (int i = 0; i < 3; ++i) {
+        const QString folder = pathIn(QStringLiteral("cloud%1").arg(i));
+        QDir().mkpath(folder);
+        defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), folder);
+        ASSERT_NE(s.backendForCurrentSettings(), nullptr);
+        ASSERT_NE(backend, made.empty() ? engineBackend.data() : made.back().data());
+        backend->setDelay(std::chrono::seconds(10 * (i + 1)));
+        made.emplace_back(backend);
+        questions.push_back(spawn(s.taskOwner(), s.checkAccountStatus(), scheduler));
+        pump(20);
+    }
+    const auto alive = [&made] {
+        std::vector<bool> flags;
+        for (const auto& b : made)
+            flags.push_back(!b.isNull());
+        return flags;
+    };
+    EXPECT_EQ(alive(), (std::vector<bool>{true, true, true}));
+
+    // Each question ends in turn, and only then its backend goes.
+    advance(10s);
+    ASSERT_TRUE(pumpUntil([&] { return questions[0].isFinished() && made[0].isNull(); }));
+    EXPECT_EQ(alive(), (std::vector<bool>{false, true, true}));
+    EXPECT_FALSE(questions[1].isFinished());
+    advance(10s);
+    ASSERT_TRUE(pumpUntil([&] { return questions[1].isFinished() && made[1].isNull(); }));
+    // The current backend stays with nothing in it.
+    advance(10s);
+    ASSERT_TRUE(pumpUntil([&] { return questions[2].isFinished(); }));
+    pump(50);
+    EXPECT_EQ(alive(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(s.backend(), made[2].data());
+
+    // The engine still works through the backend it was made with; it goes
+    // with the engine.
+    EXPECT_TRUE(engineBackend);
+    QPointer<ZoneSyncEngine> engine = s.engine();
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(&engine->database(), engineBackend.data());
+    s.detach();
+    ASSERT_TRUE(pumpUntil([&] { return engine.isNull() && engineBackend.isNull(); }));
+    EXPECT_TRUE(made[2]);
 }
 
 TEST_F(EngineAttachTest, AFailedFirstFetchIsReportedAndTheJoinTriedAgainWhenActive)

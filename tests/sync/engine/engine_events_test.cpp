@@ -5,6 +5,8 @@
 #include "common/peak_memory.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -29,9 +31,10 @@ CloudZoneID ourZone()
 
 class EngineEventsTest : public ArrivalTest {
 protected:
-    void deliver(ArrivalSync& s, ZoneSyncEvent event, ZoneSyncEngine* engine = nullptr)
+    void deliver(ArrivalSync& s, ZoneSyncEvent event, ZoneSyncEngine* engine = nullptr,
+                 std::chrono::milliseconds bound = std::chrono::seconds(20))
     {
-        runTask(scheduler, s.handleEvent(std::move(event), engine ? *engine : *s.engine()));
+        runTask(scheduler, s.handleEvent(std::move(event), engine ? *engine : *s.engine()), bound);
     }
 };
 
@@ -206,6 +209,129 @@ TEST_F(EngineEventsTest, BombsOfOneLongStringAreRefusedBeforeTheyAreUnpacked)
     EXPECT_LT(memory.rise(), 300);
 }
 
+// Records in one page, each unpacking to the whole 64 MB a record may take:
+// all of them arrive, read and applied one at a time, so the page never
+// holds more than one of them unpacked.
+TEST_F(EngineEventsTest, APageOfRecordsAtTheUnpackedLimitIsReadOneRecordAtATime)
+{
+    constexpr int records = 6;
+    ArrivalSync& s = joined();
+    adapter(SyncDataset::teams).keepPayloads = false;
+    // One JSON string of letters at random, one in sixteen, among runs of
+    // one letter: packs to a few MB, far looser than the ratio bound, so
+    // nothing refuses it. Packed a megabyte at a time, each part once: a
+    // stream is a run of blocks that ends with "bvx$".
+    const auto part = [](char open, char close) {
+        QByteArray text(1024 * 1024, 'a');
+        quint32 state = 12345;
+        for (qsizetype i = 0; i < text.size(); i += 16) {
+            state = state * 1664525u + 1013904223u;
+            text[i] = char('A' + (state >> 24) % 26);
+        }
+        if (open)
+            text.front() = open;
+        if (close)
+            text.back() = close;
+        QByteArray packed = packSyncPayload(text);
+        EXPECT_TRUE(packed.endsWith("bvx$"));
+        packed.chop(4);
+        return packed;
+    };
+    const QByteArray middle = part(0, 0);
+    QByteArray packed = part('"', 0);
+    for (int i = 0; i < 62; ++i)
+        packed += middle;
+    packed += part(0, '"') + "bvx$";
+    ASSERT_EQ(lzfseDecodedSize(packed), std::optional<qsizetype>(lzfseDefaultMaxOutput));
+    ASSERT_EQ(coachItemUnpackedLimit(packed.size()), lzfseDefaultMaxOutput);
+    ZoneSyncEvent fetched = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+    for (int i = 0; i < records; ++i) {
+        CloudRecord record = coachRecord(SyncDataset::teams, QStringLiteral("L%1").arg(i), "x");
+        record.setField(QStringLiteral("payload"), packed);
+        fetched.modifications << record;
+    }
+    fetched.modifications << coachRecord(SyncDataset::teams, QStringLiteral("T"), "t");
+    fetched.deletions = {coachID(SyncDataset::teams, QStringLiteral("Gone"))};
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    ResidentPeak memory;
+    sinceTick.start();
+    ticker.start();
+    // Unpacking six 64 MB payloads under the sanitizers takes seconds of
+    // worker time each; with every core busy that can pass the usual bound.
+    deliver(s, fetched, nullptr, std::chrono::minutes(3));
+    ticker.stop();
+    memory.stop();
+    std::printf("[ measured ] %d records of %lld KB unpacking to 64 MB each: resident rise %ld MB over %ld MB, "
+                "longest interface gap %lld ms\n",
+                records, qlonglong(packed.size() / 1024), memory.rise(), memory.baseline(), longestGap);
+
+    // Every record applied, each alone: none waits for another unpacked.
+    const auto& calls = adapter(SyncDataset::teams).calls;
+    std::set<QString> applied;
+    for (const auto& call : calls) {
+        qint64 large = 0;
+        for (const IncomingRecord& record : call.records) {
+            applied.insert(record.key);
+            large += record.key.startsWith(u'L');
+        }
+        EXPECT_LE(large, 1);
+    }
+    EXPECT_EQ(applied.size(), std::size_t(records + 1));
+    EXPECT_TRUE(s.ledgers().at(SyncDataset::teams).parked.empty());
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().deletions, std::vector<QString>{QStringLiteral("Gone")});
+    // Held at once they would take more than 1.1 GB (each is 64 MB of bytes
+    // and 128 MB of text); one at a time is a few hundred MB, what the
+    // sanitizer keeps of freed memory included.
+    EXPECT_LT(memory.rise(), 900);
+}
+
+// A page is cut into groups by what its records would unpack to, read from
+// their headers: small ones go together, a payload in a file (its size not
+// known before it is read) goes alone, and a bomb refused unread takes no
+// room.
+TEST_F(EngineEventsTest, APageIsReadInGroupsWithinOneRecordsUnpackedLimit)
+{
+    ArrivalSync& s = joined();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("asset"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(packSyncPayload("f"));
+    }
+    CloudRecord inFile = coachRecord(SyncDataset::teams, QStringLiteral("f"), "x");
+    inFile.removeField(QStringLiteral("payload"));
+    inFile.setField(QStringLiteral("payloadAsset"), CloudAsset{path});
+    const QByteArray bomb = packSyncPayload("\"" + QByteArray(lzfseDefaultMaxOutput / 2 - 2, 'b') + "\"");
+    ASSERT_GT(lzfseDecodedSize(bomb).value_or(0), coachItemUnpackedLimit(bomb.size()));
+    CloudRecord refused = coachRecord(SyncDataset::teams, QStringLiteral("bomb"), "x");
+    refused.setField(QStringLiteral("payload"), bomb);
+
+    ZoneSyncEvent fetched = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+    fetched.modifications = {coachRecord(SyncDataset::teams, QStringLiteral("a"), "a"), refused,
+                             coachRecord(SyncDataset::teams, QStringLiteral("b"), "b"), inFile,
+                             coachRecord(SyncDataset::teams, QStringLiteral("c"), "c"),
+                             coachRecord(SyncDataset::teams, QStringLiteral("d"), "d")};
+    deliver(s, fetched);
+    std::vector<std::vector<QString>> groups;
+    for (const auto& call : adapter(SyncDataset::teams).calls) {
+        groups.emplace_back();
+        for (const IncomingRecord& record : call.records)
+            groups.back().push_back(record.key);
+    }
+    EXPECT_EQ(groups, (std::vector<std::vector<QString>>{{"a", "b"}, {"f"}, {"c", "d"}}));
+    EXPECT_EQ(adapter(SyncDataset::teams).items.at(QStringLiteral("f")), QByteArray("f"));
+    EXPECT_TRUE(s.ledgers().at(SyncDataset::teams).parked.contains(QStringLiteral("bomb")));
+}
+
 TEST_F(EngineEventsTest, OnlyRecordsOfOurZoneWithADatasetAndAKeyArrive)
 {
     ArrivalSync& s = joined();
@@ -266,11 +392,11 @@ TEST_F(EngineEventsTest, TheEndOfAZoneFetch)
     EXPECT_FALSE(s.isOffline());
 
     deliver(s, ended(CloudError(CloudErrorCode::userDeletedZone, QStringLiteral("deleted"))));
-    expectTurnedOff(s, QStringLiteral("iCloud Data Removed"));
+    expectTurnedOff(s, QStringLiteral("Sync Folder Data Removed"));
     EXPECT_EQ(s.notice()->message,
-              QStringLiteral("The app's data in iCloud was deleted \u2014 from iCloud settings, or on another device "
-                             "\u2014 so sync is off on this computer. Everything on this computer is unchanged. Turn "
-                             "sync on again to upload it."));
+              QStringLiteral("The app's data in the sync folder was deleted \u2014 on another computer, or from the "
+                             "folder itself \u2014 so sync is off on this computer. Everything on this computer is "
+                             "unchanged. Turn sync on again to upload it."));
 }
 
 ZoneSyncEvent accountEvent(ZoneSyncEvent::AccountChange kind, const QString& user)
@@ -357,7 +483,7 @@ TEST_F(EngineEventsTest, TheZoneDeletedOrReset)
         deliver(s, deleted(CloudZoneDeletionReason::deleted, CloudZoneID{QStringLiteral("Other")}));
         EXPECT_TRUE(s.isEnabled());
         deliver(s, deleted(CloudZoneDeletionReason::purged));
-        expectTurnedOff(s, QStringLiteral("iCloud Data Removed"));
+        expectTurnedOff(s, QStringLiteral("Sync Folder Data Removed"));
     }
     // An encrypted-data reset turns sync off without a word, then on again
     // from the beginning, and says so once it is on.
@@ -366,7 +492,7 @@ TEST_F(EngineEventsTest, TheZoneDeletedOrReset)
     deliver(s, deleted(CloudZoneDeletionReason::encryptedDataReset));
     EXPECT_FALSE(s.engine() && s.engineSerial() == before);
     for (const SyncNotice& notice : s.recentNotices())
-        EXPECT_NE(notice.title, QStringLiteral("iCloud Data Removed"));
+        EXPECT_NE(notice.title, QStringLiteral("Sync Folder Data Removed"));
     ASSERT_TRUE(pumpUntil([&s] { return s.notice() && s.notice()->title == QStringLiteral("Folder Sync Restarted"); }));
     EXPECT_TRUE(s.isEnabled());
     EXPECT_EQ(s.notice()->message,

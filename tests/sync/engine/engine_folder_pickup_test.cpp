@@ -8,10 +8,12 @@
 #include "common/test_support.h"
 
 #include "sync/engine/cloud_sync_services.h"
+#include "sync/mappings/meets_sync_mapping.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLocale>
 #include <QFileSystemWatcher>
 #include <QTimer>
 
@@ -154,6 +156,100 @@ TEST_F(FolderPickupTest, AnEditReachesTheOtherComputerByItselfAndAnIdleCopyTouch
     waitFor(10'000, [] { return false; });
     EXPECT_EQ(events, 0);
     EXPECT_EQ(stamps(), before);
+}
+
+// A meet as a computer holds it: its ID, its events' and entries' IDs, and
+// each swim's ID with its event's; all empty when the meet is not there.
+struct MeetShape {
+    QUuid meet;
+    std::set<QUuid> events;
+    std::set<QUuid> entries;
+    std::set<std::pair<QUuid, QUuid>> swims;
+    bool operator==(const MeetShape&) const = default;
+};
+
+MeetShape shapeOf(const DatabaseStore& store, const QString& name)
+{
+    MeetShape shape;
+    for (const Meet& meet : store.db().meets) {
+        if (meet.name != name)
+            continue;
+        shape.meet = meet.id;
+        for (const MeetEvent& event : meet.events)
+            shape.events.insert(event.id);
+    }
+    if (shape.meet.isNull())
+        return shape;
+    for (const MeetEntry& entry : store.db().entries) {
+        if (entry.meetID == shape.meet)
+            shape.entries.insert(entry.id);
+    }
+    for (const SwimResult& swim : store.db().results) {
+        if (swim.meetID == shape.meet)
+            shape.swims.insert({swim.id, swim.eventID.value_or(QUuid())});
+    }
+    return shape;
+}
+
+// B removes a meet with its swims and lets the removal go everywhere; A,
+// which nobody asks, is told, keeps the meet whole, puts it back, and B has
+// it again, every ID as it was.
+TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherComputer)
+{
+    const QString meetName = QStringLiteral("Harbor Invitational");
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    ASSERT_FALSE(a->store.db().results.isEmpty());
+    // More swims in the meet, enough for the removal to wait for B's OK.
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Swims"), [](TeamDatabase& db) {
+        const SwimResult model = db.results.first();
+        for (int i = 0; i < 40; ++i) {
+            SwimResult swim = model;
+            swim.id = QUuid::createUuid();
+            swim.time = model.time + 1.0 + i;
+            db.results.append(swim);
+        }
+    }));
+    ASSERT_TRUE(a->store.save(fileA, true));
+    const MeetShape before = shapeOf(a->store, meetName);
+    ASSERT_FALSE(before.meet.isNull());
+    ASSERT_GE(before.swims.size(), 40u);
+    startAndTurnOn(*a);
+    ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startAndTurnOn(*b);
+    ASSERT_TRUE(waitFor(60'000, [&] { return shapeOf(b->store, meetName) == before; }));
+    a->sync->setNotice(std::nullopt);
+
+    const QUuid onB = shapeOf(b->store, meetName).meet;
+    ASSERT_TRUE(b->store.deleteMeets(QStringLiteral("Delete Meet"), {onB}));
+    ASSERT_TRUE(waitFor(60'000, [&] { return b->sync->heldDeletion().has_value(); }));
+    b->sync->allowHeldDeletion();
+
+    // A is told, and keeps the meet as one item.
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        return shapeOf(a->store, meetName).meet.isNull() && a->store.db().results.isEmpty()
+            && a->sync->conflictCopies().size() == 1;
+    })) << "the removal did not arrive by itself, or left more than the meet's copy";
+    const ConflictCopy kept = a->sync->conflictCopies().first();
+    EXPECT_EQ(kept.wholeMeetSwims, std::optional<qint64>(qint64(before.swims.size())));
+    ASSERT_TRUE(a->sync->notice());
+    EXPECT_EQ(a->sync->notice()->title, QStringLiteral("Meet Removed"));
+    EXPECT_TRUE(a->sync->notice()->message.startsWith(QStringLiteral("\u201c") + meetName + QStringLiteral("\u201d (")))
+        << a->sync->notice()->message.toStdString();
+    EXPECT_TRUE(a->sync->notice()->message.contains(QStringLiteral(" was removed on the other computer.")));
+
+    (void)spawn(nullptr, a->sync->putBack(kept), TaskScheduler::mainThread());
+    ASSERT_TRUE(waitFor(60'000, [&] { return shapeOf(a->store, meetName) == before; }));
+    EXPECT_TRUE(a->sync->conflictCopies().isEmpty());
+    // It goes up again and reaches B by itself.
+    ASSERT_TRUE(waitFor(60'000, [&] { return shapeOf(b->store, meetName) == before; }))
+        << "the meet put back on A did not reach B whole";
+    for (DatabaseStore* store : {&a->store, &b->store}) {
+        for (const Meet& meet : store->db().meets)
+            EXPECT_NE(meet.name, MeetsSyncMapping::holderMeetName);
+    }
 }
 
 } // namespace engine_folder_pickup_test

@@ -357,15 +357,15 @@ protected:
 
     // Both computers with the fixture's meet and 37 swims in it; B removes
     // the meet and its question comes.
-    void removeTheMeetOnB()
+    void removeTheMeetOnB(int extraSwims = 30)
     {
-        joinBoth(30);
+        joinBoth(extraSwims);
         const Meet* onA = meetNamed(a->store, meetName);
         ASSERT_TRUE(onA);
         events = qsizetype(onA->events.size());
         swims = swimsInItsEvents(a->store, *onA);
         entries = a->store.db().entries.size();
-        ASSERT_EQ(swims, 37);
+        ASSERT_EQ(swims, 7 + extraSwims);
         ASSERT_GT(entries, 0);
         const Meet* onB = meetNamed(b->store, meetName);
         ASSERT_TRUE(onB);
@@ -451,6 +451,93 @@ TEST_F(HeldMeetDeletionTest, RemoveEverywhereTakesTheMeetAndItsSwimsOffBothCompu
                 && notice.message.contains(QStringLiteral("removed on the other computer")));
     }
     EXPECT_TRUE(named);
+    checkInStep();
+}
+
+// The meet as a computer holds it: its ID, its events' IDs, its entries'
+// IDs, and each swim's ID with its event's.
+struct MeetShape {
+    QUuid meet;
+    std::set<QUuid> events;
+    std::set<QUuid> entries;
+    std::set<std::pair<QUuid, QUuid>> swims;
+    bool operator==(const MeetShape&) const = default;
+};
+
+MeetShape shapeOf(const DatabaseStore& store, const QString& name)
+{
+    MeetShape shape;
+    for (const Meet& meet : store.db().meets) {
+        if (meet.name != name)
+            continue;
+        shape.meet = meet.id;
+        for (const MeetEvent& event : meet.events)
+            shape.events.insert(event.id);
+    }
+    for (const MeetEntry& entry : store.db().entries) {
+        if (entry.meetID == shape.meet)
+            shape.entries.insert(entry.id);
+    }
+    for (const SwimResult& swim : store.db().results) {
+        if (swim.meetID == shape.meet)
+            shape.swims.insert({swim.id, swim.eventID.value_or(QUuid())});
+    }
+    return shape;
+}
+
+// More swims than the single copies kept just in case: the meet is kept as
+// one item all the same, and comes back whole where the removal arrived,
+// then on the computer that removed it.
+TEST_F(HeldMeetDeletionTest, AMeetRemovedEverywhereIsKeptWholeAndCanBePutBackOnTheOtherComputer)
+{
+    removeTheMeetOnB(130);
+    if (HasFatalFailure())
+        return;
+    const MeetShape before = shapeOf(a->store, meetName);
+    ASSERT_EQ(qsizetype(before.swims.size()), swims);
+    ASSERT_GT(swims, maxJustInCaseCopies);
+    ASSERT_FALSE(before.events.empty());
+    const QString day =
+        QLocale().toString(meetNamed(a->store, meetName)->startDate.toLocalTime().date(), QLocale::ShortFormat);
+    a->sync->setNotice(std::nullopt);
+
+    b->sync->allowHeldDeletion();
+    syncBoth();
+    ASSERT_FALSE(meetNamed(a->store, meetName));
+    ASSERT_TRUE(a->store.db().results.isEmpty());
+
+    // One notice and one kept item, the whole meet, named by name and day.
+    ASSERT_TRUE(a->sync->notice());
+    EXPECT_EQ(a->sync->notice()->title, QStringLiteral("Meet Removed"));
+    EXPECT_EQ(a->sync->notice()->message,
+              QStringLiteral("\u201c") + meetName + QStringLiteral("\u201d (") + day
+                  + QStringLiteral(") was removed on the other computer. It's kept whole, with its events, entries "
+                                   "and ")
+                  + QString::number(swims)
+                  + QStringLiteral(" swims, under Kept Just in Case in Folder Sync, where you can put it back."));
+    qsizetype removedNotices = 0;
+    for (const SyncNotice& notice : a->sync->recentNotices())
+        removedNotices += notice.title == QStringLiteral("Meet Removed") ? 1 : 0;
+    EXPECT_EQ(removedNotices, 1);
+    ASSERT_EQ(a->sync->conflictCopies().size(), 1) << "no copies of single swims beside the meet";
+    const ConflictCopy kept = a->sync->conflictCopies().first();
+    EXPECT_TRUE(kept.justInCase);
+    EXPECT_EQ(kept.dataset, SyncDataset::meets);
+    EXPECT_EQ(kept.title, meetName + QStringLiteral(" (") + day + QLatin1Char(')'));
+    EXPECT_EQ(kept.wholeMeetSwims, std::optional<qint64>(swims));
+    // The computer that removed it keeps nothing.
+    for (const ConflictCopy& copy : b->sync->conflictCopies())
+        EXPECT_FALSE(copy.wholeMeetSwims) << copy.title.toStdString();
+
+    runTask(scheduler, a->sync->putBack(kept));
+    EXPECT_EQ(shapeOf(a->store, meetName), before) << "the meet, its events, entries and swims, with their IDs";
+    EXPECT_TRUE(a->sync->conflictCopies().isEmpty());
+    EXPECT_FALSE(meetNamed(a->store, MeetsSyncMapping::holderMeetName));
+
+    // It goes up again, and the computer that removed it has it back.
+    syncBoth();
+    EXPECT_EQ(shapeOf(b->store, meetName), before);
+    EXPECT_EQ(shapeOf(a->store, meetName), before);
     checkInStep();
 }
 

@@ -314,11 +314,15 @@ TEST_F(EngineLocalChangesTest, TheFirstSyncSummaryThroughAFolderSpeaksOfTheFolde
     EXPECT_EQ(s.firstSyncSummary(2, 1, 0),
               QStringLiteral("2 items came from the sync folder. 1 item on this computer differed from the sync "
                              "folder's copy, so the folder's was kept \u2014 this computer's version is under Replaced "
-                             "Edits in iCloud Sync, where you can put it back, and in the backup made just before (in "
+                             "Edits in Folder Sync, where you can put it back, and in the backup made just before (in "
                              "the backups folder). ")
                   + closing);
-    for (const QString& word : {QStringLiteral("Apple ID"), QStringLiteral("Xcode"), QStringLiteral("iPhone")})
+    for (const QString& word :
+         {QStringLiteral("Apple ID"), QStringLiteral("Xcode"), QStringLiteral("iPhone"), QStringLiteral("iCloud")}) {
         EXPECT_FALSE(s.firstSyncSummary(0, 0, 0).contains(word)) << word.toStdString();
+        EXPECT_FALSE(s.firstSyncSummary(2, 1, 0).contains(word)) << word.toStdString();
+        EXPECT_FALSE(s.firstSyncSummary(2, 3, 0).contains(word)) << word.toStdString();
+    }
 }
 
 TEST_F(EngineLocalChangesTest, TheFirstSyncSummaryTellsWhatHappened)

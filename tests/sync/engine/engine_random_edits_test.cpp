@@ -235,13 +235,19 @@ void RandomEditsTest::hundredEdits(bool withAMeetDeletion)
     EXPECT_TRUE(currentPayloads(*a->sync) == currentPayloads(*b->sync));
     EXPECT_TRUE(ledgerPayloads(*a->sync) == ledgerPayloads(*b->sync));
 
-    // Copies only where both changed one member: one for each such pair.
-    int replaced = 0;
+    // Copies only where both changed one member: for each such pair the
+    // computer whose edit lost keeps its own version, and the one whose
+    // edit won may keep the other's too when it settled the conflict.
+    int lost = 0;
+    int won = 0;
     for (Computer* c : {a.get(), b.get()}) {
-        for (const ConflictCopy& copy : c->sync->conflictCopies())
-            replaced += copy.justInCase ? 0 : 1;
+        for (const ConflictCopy& copy : c->sync->conflictCopies()) {
+            if (!copy.justInCase)
+                ++(copy.fromOtherDevice ? won : lost);
+        }
     }
-    EXPECT_EQ(replaced, collisions);
+    EXPECT_EQ(lost, collisions);
+    EXPECT_LE(won, collisions);
 
     // A last Sync Now on each sends nothing.
     EXPECT_EQ(changesLeftToSend(*a), 0);

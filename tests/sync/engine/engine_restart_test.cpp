@@ -2,8 +2,12 @@
 // starts again on the state it had saved: what it holds is no edit of its
 // own, so what another computer changes meanwhile arrives without a
 // two-device conflict. A school year stored with a trailing blank is sent
-// trimmed, which made every restart look like a local edit of it.
+// trimmed, which made every restart look like a local edit of it. A
+// database given its ID by turning sync on keeps its season's class-year
+// check, so a restart does not advance the classes again behind the coach.
 
+#include "platform/user_defaults.h"
+#include "store/load_time_checks.h"
 #include "sync/engine/two_computers_support.h"
 
 #include <QProcess>
@@ -132,6 +136,58 @@ TEST_F(RestartTest, AComputerKilledMidSessionStartsAgainWithoutFalseConflicts)
             EXPECT_TRUE(copy.justInCase) << copy.title.toStdString();
         EXPECT_EQ(changesLeftToSend(*c), 0);
     }
+}
+
+// The classes checked when the file was opened, then set by the coach: the
+// restart after turning sync on (which gave the database its ID) opens them
+// as they were, with nothing to send, rather than advancing them again.
+TEST_F(RestartTest, TurningSyncOnKeepsTheSeasonsClassCheckForTheNextStart)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    TeamDatabase db = DatabaseStore::newDatabase();
+    db.databaseID = std::nullopt;
+    for (const char* first : {"Ann", "Bo", "Cy"}) {
+        Athlete x;
+        x.firstName = QString::fromLatin1(first);
+        x.lastName = QStringLiteral("Reed");
+        x.yearOfGraduation = schoolSeasonYear(now) + 1;
+        x.schoolYear = QStringLiteral("JR");
+        db.athletes.append(x);
+    }
+    // The last check before any 1 July of this year, so that an open with
+    // no check on record advances the classes.
+    UserDefaults::standard().setValue(lastClassAdvanceCheckKey(db), now.addDays(-1));
+    const QString path = writeDatabase(db, QStringLiteral("A.rurozu"));
+    a->store.openDatabase(path);
+    ASSERT_FALSE(a->store.db().databaseID.has_value());
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Edit"), [](TeamDatabase& d) {
+        d.athletes[0].schoolYear = QStringLiteral("SR");
+        d.athletes[1].schoolYear = QStringLiteral("SR");
+    }));
+    ASSERT_TRUE(a->store.save(path, false));
+    startEngine(*a);
+    turnOn(*a);
+    syncBoth();
+    ASSERT_TRUE(a->store.db().databaseID.has_value());
+    ASSERT_EQ(changesLeftToSend(*a), 0);
+
+    ASSERT_TRUE(a->store.save(path, true));
+    a->sync->saveStateAndWait();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    a = makeComputer(QStringLiteral("A"));
+    a->store.openDatabase(path);
+    EXPECT_FALSE(a->store.isDirty());
+    QStringList classes;
+    for (const Athlete& x : a->store.db().athletes)
+        classes.append(x.schoolYear);
+    EXPECT_EQ(classes, QStringList({QStringLiteral("SR"), QStringLiteral("SR"), QStringLiteral("JR")}));
+    startEngine(*a);
+    for (int i = 0; i < 80 && !(a->sync->engine() && a->sync->meta().firstMergeDone); ++i)
+        run(250ms);
+    ASSERT_TRUE(a->sync->engine() && a->sync->meta().firstMergeDone);
+    EXPECT_EQ(changesLeftToSend(*a), 0);
+    EXPECT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
 }
 
 } // namespace engine_restart_test

@@ -475,7 +475,7 @@ TEST_F(EngineSendsTest, AMissingZone)
     s.setZoneReady(true);
     ZoneSyncEngine* engine = s.engine();
     handle(s, event);
-    expectTurnedOff(s, QStringLiteral("iCloud Data Removed"));
+    expectTurnedOff(s, QStringLiteral("Sync Folder Data Removed"));
     EXPECT_TRUE(engine->pendingRecordZoneChanges().isEmpty());
 }
 

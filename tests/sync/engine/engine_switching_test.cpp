@@ -171,7 +171,7 @@ TEST_F(EngineSwitchingTest, TurningOnBacksUpStartsAFreshStateBindsAndJoins)
     EXPECT_TRUE(defaults->contains(QString::fromLatin1(MacCloudSync::databaseBookmarkKey)));
     ASSERT_TRUE(s.preSyncBackupName().has_value());
     EXPECT_EQ(backups(), QStringList{*s.preSyncBackupName()});
-    EXPECT_TRUE(s.preSyncBackupName()->startsWith(QStringLiteral("Before iCloud sync - ")));
+    EXPECT_TRUE(s.preSyncBackupName()->startsWith(QStringLiteral("Before folder sync - ")));
     EXPECT_TRUE(s.openDatabaseHasSyncState());
     EXPECT_TRUE(s.isActiveForOpenDatabase());
     EXPECT_EQ(s.boundFolder(), std::optional<QString>(folder));

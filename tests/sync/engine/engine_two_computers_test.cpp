@@ -113,7 +113,7 @@ TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
     EXPECT_FALSE(b->sync->isEnabled());
     bool removedNotice = false;
     for (const SyncNotice& notice : b->sync->recentNotices())
-        removedNotice = removedNotice || notice.title == QStringLiteral("iCloud Data Removed");
+        removedNotice = removedNotice || notice.title == QStringLiteral("Sync Folder Data Removed");
     EXPECT_TRUE(removedNotice);
     EXPECT_EQ(b->store.db().teams, teamsOnB);
 }
@@ -354,6 +354,93 @@ TEST_F(TwoComputersTest, EditsOfOneTeamOnTwoComputersAreBothKept)
     EXPECT_TRUE(currentPayloads(*b->sync) == currentPayloads(*a->sync));
 }
 
+// B's edit of an athlete goes up first; A, not having fetched it, edits the
+// same member later and wins. A says so, and so does B, whose change lost:
+// each names the athlete, and B can put its change back.
+TEST_F(TwoComputersTest, TheComputerWhoseEditLostSaysSoNamingTheAthlete)
+{
+    joinBoth();
+    std::map<QUuid, std::vector<QUuid>> byTeam;
+    for (const Athlete& one : a->store.db().athletes) {
+        if (one.teamID)
+            byTeam[*one.teamID].push_back(one.id);
+    }
+    std::vector<QUuid> team;
+    for (const auto& [teamID, athletes] : byTeam) {
+        if (athletes.size() > team.size())
+            team = athletes;
+    }
+    ASSERT_GE(team.size(), 2u);
+    const QUuid x = team[0], y = team[1];
+    const QString first = athleteIn(a->store, x)->firstName;
+    const auto edit = [](Computer& c, const QUuid& id, const std::function<void(Athlete&)>& change) {
+        ASSERT_TRUE(c.store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
+            for (Athlete& one : db.athletes) {
+                if (one.id == id)
+                    change(one);
+            }
+        }));
+    };
+    const auto lastMessage = [](const MacCloudSync& sync) {
+        for (const SyncNotice& notice : sync.recentNotices()) {
+            if (notice.title == QStringLiteral("Changed on Two Devices"))
+                return notice.message;
+        }
+        return QString();
+    };
+    a->sync->setNotice(std::nullopt);
+    b->sync->setNotice(std::nullopt);
+    a->sync->engine()->setAutomaticallySync(false);
+    edit(*b, x, [](Athlete& one) { one.lastName = QStringLiteral("Birch"); });
+    run(4000ms);
+    ASSERT_TRUE(b->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    run(1000ms);
+    edit(*a, x, [](Athlete& one) { one.lastName = QStringLiteral("Alder"); });
+    edit(*a, y, [](Athlete& one) { one.middleName = QStringLiteral("Ann"); });
+    run(2000ms);
+    ASSERT_FALSE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+    run(2000ms);
+    a->sync->engine()->setAutomaticallySync(true);
+    (void)spawn(nullptr, a->sync->engine()->sendChanges(), scheduler);
+    syncBoth();
+    for (Computer* c : {a.get(), b.get()}) {
+        SCOPED_TRACE(c->name.toStdString());
+        EXPECT_EQ(athleteIn(c->store, x)->lastName, QStringLiteral("Alder"));
+        EXPECT_EQ(athleteIn(c->store, y)->middleName, QStringLiteral("Ann"));
+    }
+
+    // A, whose edit won, keeps B's version and names the athlete.
+    EXPECT_EQ(replacedEditCopies(*a->sync), 1);
+    EXPECT_TRUE(lastMessage(*a->sync).contains(QStringLiteral("\u201c") + first)) << lastMessage(*a->sync).toStdString();
+    // B, whose edit lost, says so, and keeps its change among the replaced
+    // edits rather than just in case.
+    EXPECT_EQ(lastMessage(*b->sync),
+              QStringLiteral("Your change to \u201c") + first
+                  + QStringLiteral(" Birch\u201d was replaced by the other computer's; it's kept under Replaced Edits "
+                                   "in Folder Sync."));
+    ASSERT_EQ(replacedEditCopies(*b->sync), 1);
+    ConflictCopy lost;
+    for (const ConflictCopy& copy : b->sync->conflictCopies()) {
+        if (!copy.justInCase)
+            lost = copy;
+    }
+    EXPECT_FALSE(lost.fromOtherDevice);
+
+    // Put back on B: its last name returns everywhere, A's other edit stays.
+    runTask(scheduler, b->sync->putBack(lost));
+    syncBoth();
+    for (Computer* c : {a.get(), b.get()}) {
+        SCOPED_TRACE(c->name.toStdString());
+        EXPECT_EQ(athleteIn(c->store, x)->lastName, QStringLiteral("Birch"));
+        EXPECT_EQ(athleteIn(c->store, y)->middleName, QStringLiteral("Ann"));
+    }
+    // A's later send of the put-back version replaced nobody's edit: A
+    // tells of nothing lost.
+    EXPECT_FALSE(lastMessage(*a->sync).startsWith(QStringLiteral("Your change")));
+    EXPECT_TRUE(currentPayloads(*b->sync) == currentPayloads(*a->sync));
+}
+
 TEST_F(TwoComputersTest, TheQuitDrainSendsAnEditUnlessQuittingWithoutSaving)
 {
     joinBoth();
@@ -509,7 +596,7 @@ TEST_F(TwoComputersTest, AnOlderCopyOfTheFileGivesWayToICloud)
     for (int i = 0; i < 20 && a->store.db().teams[0].name != renamed; ++i)
         run(1000ms);
     syncBoth();
-    EXPECT_TRUE(hasNotice(*a->sync, QStringLiteral("This Database's File Is Older Than iCloud")));
+    EXPECT_TRUE(hasNotice(*a->sync, QStringLiteral("This Database's File Is Older Than the Sync Folder")));
     EXPECT_EQ(a->store.db().teams[0].name, renamed);
     EXPECT_EQ(b->store.db().teams[0].name, renamed);
     bool keptOld = false;

@@ -142,6 +142,70 @@ TEST_F(ConflictStoreTest, EachKindIsTrimmedToItsLimitAndTheDroppedFilesGo)
     }
 }
 
+TEST_F(ConflictStoreTest, WholeMeetsAreKeptOutsideTheSingleItemLimitAndCountedApart)
+{
+    const auto wholeMeet = [](int n, qint64 swims) {
+        ConflictCopy copy = makeCopy(n, true);
+        copy.dataset = SyncDataset::meets;
+        copy.wholeMeetSwims = swims;
+        return copy;
+    };
+    // A whole meet among the oldest, then the single copies up to their limit.
+    QList<ConflictCopy> list{wholeMeet(0, 300)};
+    for (int n = 1; n <= maxJustInCaseCopies; ++n)
+        list = addingConflictCopy(list, makeCopy(n, true)).copies;
+    ASSERT_EQ(list.size(), maxJustInCaseCopies + 1);
+    // The next single copy pushes out the oldest single one, not the meet.
+    ConflictListChange change = addingConflictCopy(list, makeCopy(500, true));
+    ASSERT_EQ(change.dropped.size(), 1);
+    EXPECT_EQ(change.dropped.front(), list.at(list.size() - 2).id);
+    EXPECT_EQ(change.copies.back(), list.back());
+    list = change.copies;
+    // Whole meets have a limit of their own, which leaves the single ones be.
+    for (int n = 1; n < maxWholeMeetCopies; ++n) {
+        change = addingConflictCopy(list, wholeMeet(600 + n, n));
+        ASSERT_TRUE(change.dropped.isEmpty()) << n;
+        list = change.copies;
+    }
+    change = addingConflictCopy(list, wholeMeet(700, 0));
+    EXPECT_EQ(change.dropped, QList<QUuid>{list.back().id});
+    EXPECT_EQ(std::count_if(change.copies.begin(), change.copies.end(),
+                            [](const ConflictCopy& x) { return !x.wholeMeetSwims; }),
+              maxJustInCaseCopies);
+
+    // The count travels through the index; a copy without one is a single item.
+    store.save(change.copies.front(), "{}", change.dropped, change.copies);
+    EXPECT_EQ(loaded(), change.copies);
+    const QList<ConflictCopy> read = decodeConflictIndex(
+        "[{\"id\":\"6F1C2A8E-3B4D-4E5F-8A9B-0C1D2E3F4A5B\",\"dataset\":\"meets\",\"key\":\"A\",\"title\":\"A\","
+        "\"savedAt\":1,\"justInCase\":true},"
+        "{\"id\":\"6F1C2A8E-3B4D-4E5F-8A9B-0C1D2E3F4A5C\",\"dataset\":\"meets\",\"key\":\"B\",\"title\":\"B\","
+        "\"savedAt\":1,\"wholeMeetSwims\":\"many\"},"
+        "{\"id\":\"6F1C2A8E-3B4D-4E5F-8A9B-0C1D2E3F4A5D\",\"dataset\":\"meets\",\"key\":\"C\",\"title\":\"C\","
+        "\"savedAt\":1,\"wholeMeetSwims\":-1},"
+        "{\"id\":\"6F1C2A8E-3B4D-4E5F-8A9B-0C1D2E3F4A5E\",\"dataset\":\"meets\",\"key\":\"D\",\"title\":\"D\","
+        "\"savedAt\":1,\"wholeMeetSwims\":null}]");
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_FALSE(read[0].wholeMeetSwims);
+    EXPECT_EQ(read[1].key, QStringLiteral("D"));
+    EXPECT_FALSE(read[1].wholeMeetSwims);
+}
+
+TEST(WholeMeetBundle, HoldsTheMeetAndItsSwimsAndRefusesAnythingElse)
+{
+    const QByteArray bundle = wholeMeetBundle(R"({"id":"M","name":"Harbor"})",
+                                              {R"({"id":"S1","meetID":"M"})", "not json", "[1]",
+                                               R"({"id":"S2","meetID":"M"})"});
+    const std::optional<WholeMeetParts> parts = readWholeMeetBundle(bundle);
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->meet, QByteArray(R"({"id":"M","name":"Harbor"})"));
+    EXPECT_EQ(parts->swims, (std::vector<QByteArray>{R"({"id":"S1","meetID":"M"})", R"({"id":"S2","meetID":"M"})"}));
+    // A single item's payload, or a bundle without a meet, is no whole meet.
+    for (const QByteArray& other : {QByteArray(R"({"id":"M","name":"Harbor"})"), wholeMeetBundle("[]", {}),
+                                    QByteArray("[]"), QByteArray()})
+        EXPECT_FALSE(readWholeMeetBundle(other)) << other.toStdString();
+}
+
 TEST_F(ConflictStoreTest, RemovingCopies)
 {
     const ConflictCopy kept = makeCopy(1, true);

@@ -66,9 +66,9 @@ TEST_F(AttendanceDayEditorModelTest, RowsListTheRosterThenMarksOffItAndShowTheFi
                                {cole.id, QStringLiteral("TP")}});
     AttendanceDayEditorModel model = makeModel(id);
     model.appear();
-    // Smithson before Smith: "smith|sam" sorts after "smithson|sue".
-    EXPECT_EQ(names(model.rows()), (QStringList{QStringLiteral("Adams:-"), QStringLiteral("Smithson:-"),
-                                                QStringLiteral("Smith:P"), QStringLiteral("Old:AE"),
+    // Smith before Smithson: a last name that begins a longer one sorts first.
+    EXPECT_EQ(names(model.rows()), (QStringList{QStringLiteral("Adams:-"), QStringLiteral("Smith:P"),
+                                                QStringLiteral("Smithson:-"), QStringLiteral("Old:AE"),
                                                 QStringLiteral("Unknown:X"), QStringLiteral("Cole:TP")}));
     EXPECT_EQ(model.rows()[4].athlete.id, gone);
     // Totals count every mark, the duplicate and the unknown token too.
@@ -77,7 +77,7 @@ TEST_F(AttendanceDayEditorModelTest, RowsListTheRosterThenMarksOffItAndShowTheFi
 
     // An edit through the row changes the mark the row shows.
     model.setCode(QStringLiteral("TP"), smith.id);
-    EXPECT_EQ(names(model.rows())[2], QStringLiteral("Smith:TP"));
+    EXPECT_EQ(names(model.rows())[1], QStringLiteral("Smith:TP"));
 }
 
 TEST_F(AttendanceDayEditorModelTest, SearchTrimsSpacesAndMatchesNamesAndGroups)
@@ -88,11 +88,11 @@ TEST_F(AttendanceDayEditorModelTest, SearchTrimsSpacesAndMatchesNamesAndGroups)
         const char* search;
         QStringList expected;
     } cases[] = {
-        {"  SMI ", {QStringLiteral("Smithson:-"), QStringLiteral("Smith:-")}},
-        {"\tsmi\u00A0", {QStringLiteral("Smithson:-"), QStringLiteral("Smith:-")}},
+        {"  SMI ", {QStringLiteral("Smith:-"), QStringLiteral("Smithson:-")}},
+        {"\tsmi\u00A0", {QStringLiteral("Smith:-"), QStringLiteral("Smithson:-")}},
         {"a12", {QStringLiteral("Smith:-")}},
         {"sue", {QStringLiteral("Smithson:-")}},
-        {"   ", {QStringLiteral("Adams:-"), QStringLiteral("Smithson:-"), QStringLiteral("Smith:-")}},
+        {"   ", {QStringLiteral("Adams:-"), QStringLiteral("Smith:-"), QStringLiteral("Smithson:-")}},
         {"smi\n", {}}, // line breaks are not trimmed
         {"zz", {}},
     };
@@ -189,8 +189,8 @@ TEST_F(AttendanceDayEditorModelTest, MarkAllItemsAndTheirEdits)
 
     model.markAll(QStringLiteral("AE"));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Mark All AE"));
-    EXPECT_EQ(names(model.rows()), (QStringList{QStringLiteral("Adams:AE"), QStringLiteral("Smithson:AE"),
-                                                QStringLiteral("Smith:AE"), QStringLiteral("Old:AE")}));
+    EXPECT_EQ(names(model.rows()), (QStringList{QStringLiteral("Adams:AE"), QStringLiteral("Smith:AE"),
+                                                QStringLiteral("Smithson:AE"), QStringLiteral("Old:AE")}));
     model.markAllPresent();
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Mark All P"));
     EXPECT_EQ(markOf(s.id, old.id)->codeToken, QStringLiteral("P")) << "off-roster marks change too";

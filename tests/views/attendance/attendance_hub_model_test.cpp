@@ -46,6 +46,51 @@ TEST_F(AttendanceHubModelTest, ChoosesTheNavigationTeamElseTheSmallestCodeAndKee
     EXPECT_EQ(stale.teamID(), aquatics.id);
 }
 
+TEST_F(AttendanceHubModelTest, APickedTeamIsShownAgainAfterLeavingThePageAndAfterARestart)
+{
+    load();
+    nav.setTeamID(aquatics.id);
+    AttendanceHubModel model = makeModel();
+    model.appear();
+    ASSERT_EQ(model.teamID(), aquatics.id);
+    const qint64 undoSteps = store.undoStack().count();
+    model.pickTeam(bears.id);
+    EXPECT_EQ(model.teamID(), bears.id);
+    EXPECT_EQ(nav.teamID(), aquatics.id) << "the other pages' team does not follow the pick";
+    EXPECT_EQ(store.undoStack().count(), undoSteps) << "a page choice is no step to undo";
+
+    // Leaving the page makes a new one; it shows the pick over the
+    // navigation's team.
+    AttendanceHubModel again = makeModel();
+    again.appear();
+    EXPECT_EQ(again.teamID(), bears.id);
+
+    // A restart reads the database from its file.
+    const TeamDatabase reread = TeamDatabase::fromJson(store.db().toJson());
+    EXPECT_EQ(reread.preferences.attendanceTeamID, bears.id);
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) { d = reread; }));
+    AttendanceHubModel restarted = makeModel();
+    restarted.appear();
+    EXPECT_EQ(restarted.teamID(), bears.id);
+
+    // Another database keeps its own choice: one without a pick follows the
+    // navigation as before.
+    db.preferences.attendanceTeamID.reset();
+    load();
+    AttendanceHubModel other = makeModel();
+    other.appear();
+    EXPECT_EQ(other.teamID(), aquatics.id);
+
+    // A picked team since deleted is passed over.
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) {
+        d.preferences.attendanceTeamID = bears.id;
+        d.teams.removeFirst();
+    }));
+    AttendanceHubModel afterDelete = makeModel();
+    afterDelete.appear();
+    EXPECT_EQ(afterDelete.teamID(), aquatics.id);
+}
+
 TEST_F(AttendanceHubModelTest, ADeletedTeamLeavesTheEmptyStateUntilThePageAppearsAgain)
 {
     load();

@@ -359,8 +359,8 @@ TEST_F(AttendanceStatisticsModelTest, CSVTextsByMode)
     EXPECT_EQ(lines[0], QStringLiteral("Athlete (LastFirst),Group,2024-03-05 AM,2024-03-05 PM,2024-03-07 AM,"
                                        "2024-03-12 AM,Practice Membership,Practice Attended"));
     // Roster order: "smithson|sue" sorts before "smith|sam".
-    EXPECT_EQ(lines[2], QStringLiteral("\"Smithson, Sue\",,TA,p,P,,3,2"));
-    EXPECT_EQ(lines[3], QStringLiteral("\"Smith, Sam\",A12,P,P1/2,AE,P,4,2.5"));
+    EXPECT_EQ(lines[2], QStringLiteral("\"Smith, Sam\",A12,P,P1/2,AE,P,4,2.5"));
+    EXPECT_EQ(lines[3], QStringLiteral("\"Smithson, Sue\",,TA,p,P,,3,2"));
 }
 
 TEST_F(AttendanceStatisticsModelTest, SavedFilesAndTheirToasts)

@@ -243,15 +243,15 @@ TEST_F(AttendanceViewsTest, DayEditorRowsAreEditedInPlace)
     editor.resize(900, 500);
     ASSERT_TRUE(test::showAndActivate(&editor));
     test::processFor(50);
-    ASSERT_EQ(editor.rowCount(), 3); // Adams, Smithson, Smith
-    EXPECT_EQ(editor.badge(2)->text(), QStringLiteral("P"));
+    ASSERT_EQ(editor.rowCount(), 3); // Adams, Smith, Smithson
+    EXPECT_EQ(editor.badge(1)->text(), QStringLiteral("P"));
     EXPECT_EQ(editor.badge(0)->text(), QStringLiteral("\u2014"));
     EXPECT_EQ(editor.totalsLabel()->text(), QStringLiteral("1 of 1 present \u00B7 1 point"));
     EXPECT_FALSE(editor.workoutTotalButton()->isVisible());
 
     // Typing a note: four writes, one undo step, the same field keeps the
     // focus and the cursor.
-    QLineEdit* note = editor.noteField(2);
+    QLineEdit* note = editor.noteField(1);
     ASSERT_TRUE(note->isVisible());
     note->setFocus();
     const quint64 before = store.revision();
@@ -261,7 +261,7 @@ TEST_F(AttendanceViewsTest, DayEditorRowsAreEditedInPlace)
     EXPECT_EQ(store.revision(), before + 4);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Attendance"));
     EXPECT_EQ(store.undoStack().size(), steps + 1);
-    EXPECT_EQ(editor.noteField(2), note);
+    EXPECT_EQ(editor.noteField(1), note);
     EXPECT_TRUE(note->hasFocus());
     EXPECT_EQ(note->cursorPosition(), 4);
     EXPECT_EQ(editor.model().note(smith.id), QStringLiteral("sick"));
@@ -279,7 +279,7 @@ TEST_F(AttendanceViewsTest, DayEditorRowsAreEditedInPlace)
     EXPECT_TRUE(editor.noteField(0)->isVisible());
 
     // The context menu doubles "&" and checks the row's own code.
-    std::unique_ptr<QMenu> menu(editor.makeContextMenu(2, &editor));
+    std::unique_ptr<QMenu> menu(editor.makeContextMenu(1, &editor));
     const QStringList items = actionTexts(*menu);
     EXPECT_TRUE(items.contains(QStringLiteral("\u2713 P \u2014 Present")));
     EXPECT_TRUE(items.contains(QStringLiteral("R&&R \u2014 Rest && Recovery")));
@@ -287,12 +287,12 @@ TEST_F(AttendanceViewsTest, DayEditorRowsAreEditedInPlace)
 
     // Delete clears the chosen row's mark.
     editor.table()->setFocus();
-    editor.table()->setCurrentIndex(editor.table()->model()->index(2, 0));
+    editor.table()->setCurrentIndex(editor.table()->model()->index(1, 0));
     QTest::keyClick(editor.table(), Qt::Key_Delete);
     test::processFor(50);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Remove Mark"));
-    EXPECT_EQ(editor.badge(2)->text(), QStringLiteral("\u2014"));
-    EXPECT_FALSE(editor.noteField(2)->isVisible());
+    EXPECT_EQ(editor.badge(1)->text(), QStringLiteral("\u2014"));
+    EXPECT_FALSE(editor.noteField(1)->isVisible());
 
     // The session deleted: "Session not found".
     editor.setConfirm([](const AttendanceDeleteQuestion&) { return true; });

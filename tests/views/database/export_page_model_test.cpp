@@ -191,8 +191,16 @@ TEST_F(ExportPageModelTest, BackupIsWrittenOnAWorkerThenSaved)
         EXPECT_TRUE(model->canExportBackup());
         EXPECT_EQ(presenter.savePanels.last(), QStringLiteral("ZivuRavero-20250301-093005.zivuravero"));
         ASSERT_TRUE(store.lastMessage());
-        EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Exported"));
-        EXPECT_EQ(store.lastMessage()->detail, QFileInfo(path).fileName());
+        // The fixture's entries were swum: the backup holds them as their
+        // swims and says so; nothing else is named.
+        EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Exported \u2014 please check"));
+        const QStringList parts = store.lastMessage()->detail.split(QStringLiteral("\n\n"));
+        EXPECT_EQ(parts.value(0), QFileInfo(path).fileName());
+        ASSERT_GT(parts.size(), 1);
+        for (const QString& note : parts.mid(1))
+            EXPECT_TRUE(note.startsWith(QStringLiteral("Swum entries of meet "))
+                        || note.startsWith(QStringLiteral("Entry events of meet ")))
+                << note.toStdString();
         const std::optional<HRNBackup> written = HRNBackup::read(path);
         ASSERT_TRUE(written.has_value());
         EXPECT_EQ(qsizetype(written->teams.size()), c.teams);

@@ -48,10 +48,10 @@ protected:
 TEST_F(DivingEntryPaneModelTest, ListsTheTeamsEligibleDiversAndKeepsEnteredOnesWhateverTheFilter)
 {
     DivingEntryPaneModel m = model(f.six);
-    // Smithson sorts before Smith: the bar after a shorter last name sorts
-    // after the letters. The inactive diver is listed only for her entry,
-    // the team-2 diver through her second team; the Rays-only diver not.
-    EXPECT_EQ(names(m.rows()), (QStringList{"Ortiz", "Quill", "Smithson", "Smith"}));
+    // Smith sorts before Smithson: a last name that begins a longer one
+    // comes first. The inactive diver is listed only for her entry, the
+    // team-2 diver through her second team; the Rays-only diver not.
+    EXPECT_EQ(names(m.rows()), (QStringList{"Ortiz", "Quill", "Smith", "Smithson"}));
 
     m.setCertifiedOnly(true);
     EXPECT_EQ(names(m.rows()), (QStringList{"Ortiz", "Quill", "Smith"}));
@@ -61,7 +61,7 @@ TEST_F(DivingEntryPaneModelTest, ListsTheTeamsEligibleDiversAndKeepsEnteredOnesW
 
     m.setCertifiedOnly(false);
     m.setSearch(QStringLiteral("  smith\t"));
-    EXPECT_EQ(names(m.rows()), (QStringList{"Smithson", "Smith"}));
+    EXPECT_EQ(names(m.rows()), (QStringList{"Smith", "Smithson"}));
     m.setSearch(QStringLiteral("QUI"));
     EXPECT_EQ(names(m.rows()), (QStringList{"Quill"}));
     m.setSearch(QStringLiteral("nobody"));

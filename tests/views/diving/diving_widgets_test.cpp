@@ -19,7 +19,7 @@
 #include "views/diving/dive_sheet_editor.h"
 #include "views/diving/dive_table_picker.h"
 #include "views/diving/diving_entry_pane.h"
-#include "views/diving/elided_label.h"
+#include "views/common/elided_label.h"
 #include "views/diving/score_sheet_editor.h"
 #include "views/entries/entries_by_event.h"
 

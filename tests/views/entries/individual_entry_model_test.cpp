@@ -106,7 +106,7 @@ TEST_F(IndividualEntryModelTest, EnteredAthletesStayListedWhateverTheirStatusGen
     // Nakamura (13, not entered) is out; Alvarez and Brennan (entered, RAYS) too.
     EXPECT_EQ(names(rows), (QStringList{QStringLiteral("Doe, Jane"), QStringLiteral("Lindqvist, Erik"),
                                         QStringLiteral("Okafor, Ada"), QStringLiteral("Roe, Ann"),
-                                        QStringLiteral("Smithson, Bo"), QStringLiteral("Smith, Ann")}));
+                                        QStringLiteral("Smith, Ann"), QStringLiteral("Smithson, Bo")}));
     EXPECT_EQ(rowOf(rows, f.athletes[1].id)->ageNote, QStringLiteral("too old"));
     EXPECT_EQ(rowOf(rows, f.athletes[0].id)->ageNote, QStringLiteral("too young"));
     EXPECT_EQ(rowOf(rows, f.athletes[3].id)->ageNote, QStringLiteral("too young"));

@@ -23,9 +23,11 @@
 #include "store/database_store.h"
 #include "store/text_decoding.h"
 #include "ui/appearance.h"
+#include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/symbol_icon.h"
 #include "ui/ui_scale.h"
+#include "ui/zoom_environment.h"
 #include "ui/zoom_hud_model.h"
 #include "ui/zoom_live_model.h"
 #include "views/attendance/attendance_calendar_pane.h"
@@ -34,6 +36,8 @@
 #include "views/attendance/attendance_statistics_pane.h"
 #include "views/database/export_view.h"
 #include "views/database/import_view.h"
+#include "views/entries/entries_by_event.h"
+#include "views/entries/entries_view.h"
 #include "views/meets/meet_editor.h"
 #include "views/meets/meets_view.h"
 #include "views/performance/top_times_view.h"
@@ -52,6 +56,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -59,8 +64,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableView>
 #include <QPushButton>
@@ -69,6 +79,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace qvl {
@@ -242,6 +253,238 @@ QStringList cutTextsIn(QWidget* root)
                              : label->fontMetrics().horizontalAdvance(label->text().section(u'\n', 0, 0)) > room + 1;
         if (cut)
             problems << nameOf(label) + QStringLiteral(" \"") + label->text().left(40) + QStringLiteral("\" is cut");
+    }
+    return problems;
+}
+
+// The layout `w` sits in, searched from its parent's.
+QLayout* layoutHolding(QLayout* layout, const QWidget* w)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(w) >= 0)
+        return layout;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout* found = layoutHolding(layout->itemAt(i)->layout(), w))
+            return found;
+    }
+    return nullptr;
+}
+
+// The free room beside `w` in its row: what its cell has beyond it, and the
+// stretches of the row it sits in.
+int spareInRow(const QWidget* w)
+{
+    QLayout* layout = w->parentWidget() ? layoutHolding(w->parentWidget()->layout(), w) : nullptr;
+    if (!layout)
+        return 0;
+    int spare = std::max(0, layout->itemAt(layout->indexOf(w))->geometry().width() - w->width());
+    const auto* box = qobject_cast<const QBoxLayout*>(layout);
+    if (box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft)) {
+        for (int i = 0; i < layout->count(); ++i) {
+            if (QSpacerItem* stretch = layout->itemAt(i)->spacerItem())
+                spare += stretch->geometry().width();
+        }
+    }
+    return spare;
+}
+
+// The free room `w` could grow into: beside it, and beside each widget it
+// sits in up to `root` (a picker of a fixed most width leaves its room in
+// the row around it). A scroll area ends the walk: its content is as wide
+// as its viewport, whatever the rows around the area leave.
+int spareBeside(const QWidget* w, const QWidget* root)
+{
+    int spare = 0;
+    for (const QWidget* up = w; up && up != root && !up->isWindow(); up = up->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea*>(up->parentWidget()) || (up->parentWidget()
+                && qobject_cast<const QAbstractScrollArea*>(up->parentWidget()->parentWidget())))
+            break;
+        spare += spareInRow(up);
+    }
+    return spare;
+}
+
+// The width a combo box draws its current text in.
+int textRoomOf(const QComboBox* combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    option.currentText = combo->currentText();
+    option.currentIcon = combo->itemIcon(combo->currentIndex());
+    option.iconSize = combo->iconSize();
+    const QRect field
+        = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    return field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4);
+}
+
+// The width a line edit draws its text in.
+int textRoomOf(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    // QLineEdit keeps two pixels free on each side of its text.
+    return contents.width() - margins.left() - margins.right() - 4;
+}
+
+bool isPartOfSpinOrCombo(const QWidget* w)
+{
+    return qobject_cast<const QAbstractSpinBox*>(w->parentWidget())
+           || qobject_cast<const QComboBox*>(w->parentWidget());
+}
+
+// Texts the other controls cannot show whole: a combo box or a line edit
+// whose text is cut while its row leaves room beside it, a tick box
+// narrower than its words, a line edit that shows the end of a long text
+// rather than its beginning, a day chip narrower than its lines, and a list
+// whose rows run past its side.
+QStringList cutControlsIn(QWidget* root)
+{
+    QStringList problems;
+    const auto quoted = [](const QString& text) { return QStringLiteral(" \"") + text.left(40) + u'"'; };
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root->window()) || w->width() <= 0 || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable()) {
+            const QString text = combo->currentText();
+            const int needed = combo->fontMetrics().horizontalAdvance(text);
+            const int room = textRoomOf(combo);
+            if (needed > room + 1 && spareBeside(combo, root) > 8)
+                problems << nameOf(combo) + quoted(text) + QStringLiteral(" is cut with room to spare beside it");
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !isPartOfSpinOrCombo(edit)) {
+            const bool placeholder = edit->text().isEmpty();
+            const QString text = placeholder ? edit->placeholderText() : edit->displayText();
+            const int room = textRoomOf(edit);
+            const QFontMetrics metrics = edit->fontMetrics();
+            if (metrics.horizontalAdvance(text) <= room + 1)
+                continue;
+            if (spareBeside(edit, root) > 8)
+                problems << nameOf(edit) + quoted(text) + QStringLiteral(" is cut with room to spare beside it");
+            else if (!placeholder && !edit->hasFocus()
+                     && metrics.horizontalAdvance(text.left(edit->cursorPosition())) > room + 1)
+                problems << nameOf(edit) + quoted(text) + QStringLiteral(" shows the end of its text");
+        } else if (auto* tick = qobject_cast<QCheckBox*>(w); tick && !tick->text().isEmpty()) {
+            if (tick->width() + 1 < tick->sizeHint().width())
+                problems << nameOf(tick) + QStringLiteral(" is cut");
+        } else if (auto* chip = qobject_cast<SeasonDayChip*>(w)) {
+            const double zoom = ZoomEnvironment::zoom(chip);
+            const int room = chip->width() - 2 * kit::zoomedPixels(4, zoom);
+            const QFontMetrics head(kit::font(kit::captionSize, zoom, QFont::DemiBold));
+            const QFontMetrics body(kit::font(kit::captionSize, zoom));
+            for (const auto& [text, metrics] :
+                 {std::pair{chip->chip().weekday, head}, std::pair{chip->chip().kind, body}}) {
+                if (metrics.horizontalAdvance(text) > room + 1)
+                    problems << QStringLiteral("the day chip") + quoted(text) + QStringLiteral(" is cut");
+            }
+        } else if (auto* list = qobject_cast<QListView*>(w); list && list->model() && list->model()->rowCount() > 0) {
+            // A list of one column fits its rows: what lies past its side
+            // (an age at the row's end) is not seen.
+            if (list->viewMode() != QListView::ListMode)
+                continue;
+            int right = 0;
+            for (int r = 0; r < std::min(list->model()->rowCount(), 500); ++r)
+                right = std::max(right, list->visualRect(list->model()->index(r, list->modelColumn())).right());
+            if (right >= list->viewport()->width() + 1)
+                problems << nameOf(list) + QStringLiteral(" draws its rows %1 past its side")
+                                               .arg(right + 1 - list->viewport()->width());
+        }
+    }
+    return problems;
+}
+
+// A scroll area holding cards in a box much smaller than the window, so
+// that the cards scroll inside the page. A list in a short box is fine.
+QStringList squeezedIn(QWidget* root)
+{
+    QStringList problems;
+    for (QScrollArea* area : root->findChildren<QScrollArea*>()) {
+        if (!area->isVisibleTo(root->window()) || !area->widget() || area->verticalScrollBar()->maximum() <= 0)
+            continue;
+        if (!area->widget()->findChild<FormCard*>())
+            continue;
+        if (area->viewport()->height() * 5 < root->window()->height() * 2)
+            problems << nameOf(area) + QStringLiteral(" of ") + nameOf(area->parentWidget())
+                            + QStringLiteral(" squeezes its content into %1 of %2 pixels")
+                                  .arg(area->viewport()->height())
+                                  .arg(area->widget()->height());
+    }
+    return problems;
+}
+
+// Lists of tick boxes that move when one is ticked: the first box of each
+// list of three or more is ticked and unticked again; no other box may move
+// across, the list may not start scrolling sideways, and the ticked row's
+// controls must stay whole.
+QStringList movesWhenTickedIn(QWidget* root)
+{
+    QStringList problems;
+    for (QScrollArea* area : root->findChildren<QScrollArea*>()) {
+        if (!area->isVisibleTo(root->window()) || !area->widget())
+            continue;
+        // A list's rows are widgets of one kind, each with its boxes; the
+        // boxes of one form are not a list.
+        QHash<QString, QSet<QWidget*>> rowsOfKind;
+        QList<QCheckBox*> all;
+        for (QCheckBox* box : area->widget()->findChildren<QCheckBox*>()) {
+            if (box->isVisibleTo(root->window()) && box->isEnabled() && box->parentWidget() != area->widget()) {
+                all << box;
+                rowsOfKind[QString::fromLatin1(box->parentWidget()->metaObject()->className())].insert(
+                    box->parentWidget());
+            }
+        }
+        QList<QCheckBox*> boxes;
+        for (QCheckBox* box : std::as_const(all)) {
+            if (rowsOfKind.value(QString::fromLatin1(box->parentWidget()->metaObject()->className())).size() >= 3)
+                boxes << box;
+        }
+        if (boxes.isEmpty())
+            continue;
+        std::sort(boxes.begin(), boxes.end(), [](const QCheckBox* a, const QCheckBox* b) {
+            return a->mapTo(a->window(), QPoint(0, 0)).y() < b->mapTo(b->window(), QPoint(0, 0)).y();
+        });
+        QPointer<QCheckBox> first = boxes.front();
+        const QString what = nameOf(area) + QStringLiteral(": ticking the first box");
+        QHash<QCheckBox*, int> across;
+        QList<QPointer<QCheckBox>> others;
+        for (QCheckBox* box : boxes) {
+            if (box != first) {
+                across.insert(box, box->mapTo(box->window(), QPoint(0, 0)).x());
+                others << box;
+            }
+        }
+        const int scrolled = area->horizontalScrollBar()->value();
+        first->click();
+        test::waitForLayouts();
+        if (area->horizontalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->value() != scrolled)
+            problems << what + QStringLiteral(" makes the list scroll sideways by %1")
+                                   .arg(area->horizontalScrollBar()->maximum());
+        for (const QPointer<QCheckBox>& box : std::as_const(others)) {
+            if (!box || !box->isVisible())
+                continue;
+            const int moved = box->mapTo(box->window(), QPoint(0, 0)).x() - across.value(box);
+            if (moved != 0) {
+                problems << what + QStringLiteral(" moves the others across by %1").arg(moved);
+                break;
+            }
+        }
+        if (first && first->parentWidget()) {
+            for (QWidget* control : controlsIn(first->parentWidget())) {
+                if (isPartOfSpinOrCombo(control))
+                    continue;
+                if (const QString why = whyUnreachable(control, false); !why.isEmpty())
+                    problems << what + QStringLiteral(": ") + why;
+            }
+        }
+        // Back as it was.
+        if (first && first->isChecked())
+            first->click();
+        test::waitForLayouts();
     }
     return problems;
 }
@@ -420,7 +663,10 @@ protected:
         EXPECT_LE(page->width(), page->parentWidget()->width());
         QStringList problems = unreachableIn(page);
         problems << cutTextsIn(page);
+        problems << cutControlsIn(page);
+        problems << squeezedIn(page);
         problems << overlapsIn(page);
+        problems << movesWhenTickedIn(page);
         if (!across)
             problems << sidewaysIn(page);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
@@ -683,7 +929,34 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
         }
         sessions.push_back(session);
     }
+    // The meet's result events as entry events too, so that its swimmers
+    // can be entered.
+    QUuid entryEventID;
     ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+        for (Meet& meet : db.meets) {
+            if (meet.id != meetID)
+                continue;
+            std::vector<MeetEvent> entries;
+            for (const MeetEvent& event : meet.events) {
+                if (event.kind != EventKind::result)
+                    continue;
+                MeetEvent copy = event;
+                copy.id = QUuid::createUuid();
+                copy.kind = EventKind::entry;
+                if (event.id == eventID)
+                    entryEventID = copy.id;
+                entries.push_back(copy);
+            }
+            meet.events.insert(meet.events.end(), entries.begin(), entries.end());
+        }
+        // A swimmer whose name fills a picker's row.
+        Athlete longName;
+        longName.teamID = teamID;
+        longName.lastName = QStringLiteral("Vanderhoeven-Castellanos");
+        longName.firstName = QStringLiteral("Maximiliana Josephine");
+        longName.gender = Gender::female;
+        longName.age = 12;
+        db.athletes.append(longName);
         db.practiceGroups.append(group);
         db.seasonPlans.push_back(plan);
         for (const AttendanceSessionEntry& session : sessions)
@@ -714,7 +987,52 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             page->model().selectOnly({meetID});
             test::settle(200);
             ASSERT_TRUE(page->editor());
+            // The editor opens on the tab chosen last.
+            ASSERT_TRUE(page->editor()->tabButton(0));
+            page->editor()->tabButton(0)->click();
+            test::settle(200);
+            ASSERT_EQ(page->editor()->shownTab(), 0);
             expectWhole(QStringLiteral("chosen/meet-setup"), size, size.window.width() < 1280);
+        }
+        // Beside the meets list, or beside the event list, the smallest
+        // window leaves the Events tab and an entry row too narrow; they
+        // scroll there. At 1280 they are whole.
+        if (size.window.width() >= 1280) {
+            SCOPED_TRACE("the meet editor's Events tab");
+            open(size, false, SidebarItem::meets);
+            auto* page = qobject_cast<MeetsView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->model().selectOnly({meetID});
+            test::settle(200);
+            ASSERT_TRUE(page->editor());
+            ASSERT_TRUE(page->editor()->tabButton(1));
+            page->editor()->tabButton(1)->click();
+            test::settle(200);
+            ASSERT_EQ(page->editor()->shownTab(), 1);
+            expectWhole(QStringLiteral("chosen/meet-events"), size, false);
+        }
+        if (size.window.width() >= 1280) {
+            // Ticking a swimmer shows the entry's boxes and time on the row;
+            // the list must not shift or scroll for it.
+            SCOPED_TRACE("entries of an individual event");
+            open(size, false, SidebarItem::entries);
+            auto* page = qobject_cast<EntriesView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->setMode(EntriesMode::byEvent);
+            test::settle(100);
+            ASSERT_TRUE(page->byEvent());
+            ASSERT_FALSE(entryEventID.isNull());
+            page->byEvent()->selectEvent(entryEventID);
+            test::settle(200);
+            ASSERT_EQ(page->byEvent()->paneKind(), EntryPaneKind::individual);
+            expectWhole(QStringLiteral("chosen/entries-event"), size, false);
+        }
+        {
+            // Each row of the athlete picker ends with the swimmer's age,
+            // a long name or not.
+            SCOPED_TRACE("the stopwatch with a long name in its picker");
+            open(size, false, SidebarItem::stopwatch);
+            expectWhole(QStringLiteral("chosen/stopwatch"), size, false);
         }
         {
             SCOPED_TRACE("the export page's two columns of cards");
@@ -862,6 +1180,77 @@ TEST(PageSizeChecks, ControlsCoveringEachOtherAndFormsScrollingSidewaysAreSeen)
     // Moved apart, nothing covers anything.
     second->move(200, 60);
     EXPECT_EQ(overlapsIn(&window), QStringList());
+}
+
+// The checks of the other controls: a combo box and a line edit cut beside
+// an empty stretch are seen, the same controls given the room are not; a
+// long note showing its end is seen, showing its beginning is not; a list
+// whose rows grow a wider editor when ticked is seen moving.
+TEST(PageSizeChecks, CutCombosNotesAndShiftingTickListsAreSeen)
+{
+    QWidget window;
+    window.resize(700, 500);
+    auto* column = new QVBoxLayout(&window);
+    auto* row = new QHBoxLayout;
+    auto* combo = new QComboBox(&window);
+    combo->addItem(QStringLiteral("PG vs Souderton 06.25.26 (6/25/2026)"));
+    combo->setFixedWidth(120);
+    row->addWidget(combo);
+    row->addStretch(1);
+    column->addLayout(row);
+    auto* noteRow = new QHBoxLayout;
+    noteRow->addWidget(new QLabel(QStringLiteral("Sam Ortiz"), &window), 1);
+    auto* note = new QLineEdit(&window);
+    note->setFixedWidth(120);
+    noteRow->addWidget(note);
+    column->addLayout(noteRow);
+    auto* area = new QScrollArea(&window);
+    area->setWidgetResizable(true);
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    for (int i = 0; i < 4; ++i) {
+        auto* line = new QWidget(list);
+        auto* across = new QHBoxLayout(line);
+        auto* tick = new QCheckBox(line);
+        across->addWidget(tick);
+        across->addWidget(new QLabel(QStringLiteral("Swimmer %1").arg(i), line), 1);
+        // The entry's editor: wider than the list when it shows.
+        auto* editor = new QLineEdit(line);
+        editor->setMinimumWidth(800);
+        editor->hide();
+        QObject::connect(tick, &QCheckBox::toggled, editor, &QWidget::setVisible);
+        across->addWidget(editor);
+        rows->addWidget(line);
+    }
+    area->setWidget(list);
+    column->addWidget(area, 1);
+    window.show();
+    test::waitForLayouts();
+
+    // A note's text wider than its field, where the field cannot grow.
+    note->setText(QStringLiteral("Left early for a dentist appointment, back on Thursday"));
+    const QStringList cut = cutControlsIn(&window);
+    ASSERT_EQ(cut.size(), 2) << cut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(cut[0].startsWith(QStringLiteral("QComboBox \"PG vs")) && cut[0].endsWith(QStringLiteral("room to spare beside it")))
+        << cut[0].toStdString();
+    EXPECT_TRUE(cut[1].endsWith(QStringLiteral("shows the end of its text"))) << cut[1].toStdString();
+    combo->setMinimumWidth(0);
+    combo->setMaximumWidth(QWIDGETSIZE_MAX);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    note->setCursorPosition(0);
+    test::waitForLayouts();
+    EXPECT_EQ(cutControlsIn(&window), QStringList());
+
+    const QStringList moved = movesWhenTickedIn(&window);
+    ASSERT_FALSE(moved.isEmpty());
+    EXPECT_TRUE(moved.front().contains(QStringLiteral("scroll sideways"))) << moved.front().toStdString();
+    // Put back as it was.
+    for (QCheckBox* tick : list->findChildren<QCheckBox*>())
+        EXPECT_FALSE(tick->isChecked());
+    for (QLineEdit* editor : list->findChildren<QLineEdit*>())
+        editor->setMinimumWidth(0);
+    test::waitForLayouts();
+    EXPECT_EQ(movesWhenTickedIn(&window), QStringList());
 }
 
 TEST_F(PageSizesTest, TheSidebarsSizeControlsFoldAway)

@@ -138,7 +138,7 @@ TEST_F(AthletesFixture, SortingByColumns)
     EXPECT_EQ(model->sortOrder(), (QList<AthleteSortKey>{{QStringLiteral("swims"), true}}));
 }
 
-TEST_F(AthletesFixture, RosterKeysOfPlainAndAccentedNamesAreTheLoweredNormalizedNames)
+TEST_F(AthletesFixture, RosterKeysOfPlainAndAccentedNamesAreTheLoweredNormalizedNamesApart)
 {
     const std::pair<const char*, const char*> names[] = {
         {"O'Neil", "ann"},     {"McDonald", "ZOE"},   {"de la Cruz", "Ana"}, {"Zed", "Al-Amin"},
@@ -148,7 +148,10 @@ TEST_F(AthletesFixture, RosterKeysOfPlainAndAccentedNamesAreTheLoweredNormalized
     for (const auto& [last, first] : names) {
         const Athlete a = athlete(last, first);
         SCOPED_TRACE(a.lastName.toStdString() + "|" + a.firstName.toStdString());
-        EXPECT_EQ(rosterSortKey(a), plainOrderKey(a.lastName.toLower() + QLatin1Char('|') + a.firstName.toLower()));
+        // The 0 between the names sorts below every character, so a last name
+        // that begins a longer one comes first whatever follows it.
+        EXPECT_EQ(rosterSortKey(a),
+                  plainOrderKey(a.lastName.toLower()) + QList<uint>{0} + plainOrderKey(a.firstName.toLower()));
     }
 }
 

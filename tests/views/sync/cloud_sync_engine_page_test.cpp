@@ -90,7 +90,7 @@ TEST_F(CloudSyncEnginePageTest, TheSwitchSavesTurnsOnThroughTheFolderAndTurnsOff
     EXPECT_EQ(QFileInfo(*database.boundPath).fileName(), QStringLiteral("Team.rurozu"));
     EXPECT_TRUE(database.showFileShown);
     ASSERT_TRUE(database.safetyBackupText.has_value());
-    EXPECT_TRUE(database.safetyBackupText->startsWith(QStringLiteral("Before iCloud sync - ")));
+    EXPECT_TRUE(database.safetyBackupText->startsWith(QStringLiteral("Before folder sync - ")));
     // The data went to the shared folder.
     EXPECT_FALSE(QDir(cloudFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 

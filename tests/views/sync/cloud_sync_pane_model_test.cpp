@@ -827,6 +827,26 @@ TEST_F(CloudSyncPaneModelTest, ParkedChangesMessagesAndCopies)
     EXPECT_EQ(model->keptJustInCaseCard()->disclosureLabel,
               std::optional<QString>(QStringLiteral("1 version from this computer")));
 
+    // A meet the other computer removed, kept whole, says what it holds.
+    struct Whole {
+        qint64 swims;
+        QString description;
+    };
+    const QString removed = QStringLiteral("Meet \u00b7 removed on the other computer, kept whole with its events");
+    for (const Whole& w : {Whole{0, removed + QStringLiteral(" and entries \u00b7 ")},
+                           Whole{1, removed + QStringLiteral(", entries and 1 swim \u00b7 ")},
+                           Whole{130, removed + QStringLiteral(", entries and 130 swims \u00b7 ")}}) {
+        ConflictCopy meet = conflictCopy(QStringLiteral("Harbor Invitational (3/14/26)"), true, false, SyncDataset::meets);
+        meet.wholeMeetSwims = w.swims;
+        source.copies = {meet, earlier};
+        const std::optional<CloudSyncCopiesCard> card = model->keptJustInCaseCard();
+        ASSERT_TRUE(card.has_value());
+        ASSERT_EQ(card->rows.size(), 2);
+        EXPECT_EQ(card->rows[0].title, meet.title);
+        EXPECT_TRUE(card->rows[0].description.startsWith(w.description)) << card->rows[0].description.toStdString();
+    }
+    source.copies = {earlier};
+
     // Discard at once; Restore… asks.
     model->discard(earlier);
     EXPECT_EQ(source.calls.last(), QStringLiteral("deleteCopy Tigers"));

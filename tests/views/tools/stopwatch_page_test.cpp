@@ -42,6 +42,33 @@ protected:
     }
 };
 
+// A saved swim's label loses the blanks and tabs typed around it, nothing
+// else: a line break or a no-break space at either end stays.
+TEST_F(StopwatchPage, TheSavedLabelLosesOnlyBlanksAndTabsAtItsEnds)
+{
+    const struct {
+        QString typed;
+        QString saved;
+    } cases[] = {
+        {QStringLiteral("  Heat 3\t"), QStringLiteral("Heat 3")},
+        {QStringLiteral("\t Heat  3 "), QStringLiteral("Heat  3")},
+        {QStringLiteral("Heat 3\n"), QStringLiteral("Heat 3\n")},
+        {QStringLiteral(" \r\nHeat 3"), QStringLiteral("\r\nHeat 3")},
+        {QStringLiteral("\u00A0Heat 3\u00A0 "), QStringLiteral("\u00A0Heat 3\u00A0")},
+        {QStringLiteral(" \t "), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        page.reset();
+        page.setLabel(c.typed);
+        page.startStop();
+        clock.advance(12.5);
+        page.startStop();
+        ASSERT_TRUE(page.saveSwim());
+        EXPECT_EQ(store.db().pastSwims.last().label, c.saved);
+    }
+}
+
 // The time read at the stop is the final time the swim is kept with, also
 // when the watch stopped between two hundredths.
 TEST_F(StopwatchPage, TheTimeAtTheStopIsTheSavedFinalTime)

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 namespace qvl::folder_cloud_store {
 
@@ -33,9 +35,110 @@ bool isOwnPlainFile(const struct stat& st)
     return S_ISREG(st.st_mode) && st.st_nlink == 1;
 }
 
+namespace {
+
+std::mutex& confinedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<QString>& confinedFolders()
+{
+    static std::set<QString> folders;
+    return folders;
+}
+
+// The longest chosen folder `path` lies below, if any.
+std::optional<QString> confiningFolder(const QString& path)
+{
+    const std::lock_guard lock(confinedMutex());
+    std::optional<QString> best;
+    for (const QString& folder : confinedFolders()) {
+        if (path.startsWith(folder + QLatin1Char('/')) && (!best || folder.size() > best->size()))
+            best = folder;
+    }
+    return best;
+}
+
+int failWith(int error)
+{
+    errno = error;
+    return -1;
+}
+
+} // namespace
+
+void confineBelow(const QString& folder)
+{
+    QString clean = QDir::cleanPath(folder);
+    if (clean.isEmpty() || clean == QLatin1String("/"))
+        return;
+    const std::lock_guard lock(confinedMutex());
+    confinedFolders().insert(clean);
+}
+
+int openParentNoFollow(const QString& path, QByteArray* leaf)
+{
+    const auto folder = confiningFolder(path);
+    if (!folder) {
+        // Not in a shared folder: the parent is opened by its name, only
+        // the last part is kept from being a link.
+        const QFileInfo info(path);
+        *leaf = QFile::encodeName(info.fileName());
+        return ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    Descriptor current(::open(QFile::encodeName(*folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat top {};
+    if (!current.valid() || ::fstat(current.get(), &top) != 0)
+        return -1;
+    QList<QByteArray> parts = QFile::encodeName(path.mid(folder->size() + 1)).split('/');
+    parts.removeAll(QByteArray());
+    if (parts.isEmpty())
+        return failWith(EINVAL);
+    for (const QByteArray& part : parts) {
+        if (part == "." || part == "..")
+            return failWith(EINVAL);
+    }
+    *leaf = parts.takeLast();
+    for (const QByteArray& part : parts) {
+        const int next = ::openat(current.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            // A link to a folder is refused as a link, whatever the system
+            // calls it.
+            struct stat st {};
+            if (errno == ENOTDIR && ::fstatat(current.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISLNK(st.st_mode))
+                return failWith(ELOOP);
+            return -1;
+        }
+        Descriptor opened(next);
+        struct stat st {};
+        if (::fstat(opened.get(), &st) != 0)
+            return -1;
+        if (st.st_dev != top.st_dev)
+            return failWith(EXDEV);
+        std::swap(current, opened);
+    }
+    return current.release();
+}
+
 int openNoFollow(const QString& path, int flags, mode_t mode)
 {
-    return ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    QByteArray leaf;
+    Descriptor parent(openParentNoFollow(path, &leaf));
+    if (!parent.valid())
+        return -1;
+    Descriptor fd(::openat(parent.get(), leaf.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!fd.valid())
+        return -1;
+    struct stat st {};
+    struct stat folder {};
+    if (::fstat(fd.get(), &st) != 0 || ::fstat(parent.get(), &folder) != 0)
+        return -1;
+    if (st.st_dev != folder.st_dev)
+        return failWith(EXDEV);
+    return fd.release();
 }
 
 bool readFully(int fd, char* data, qint64 size, qint64 offset)
@@ -114,8 +217,11 @@ void makeConfinedFolder(const QString& base, const QString& path, const SharedAc
     const QStringList parts = path.mid(base.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         current += QLatin1Char('/') + part;
-        const QByteArray native = QFile::encodeName(current);
-        if (::mkdir(native.constData(), access.folderMode) == 0) {
+        QByteArray leaf;
+        Descriptor parent(openParentNoFollow(current, &leaf));
+        if (!parent.valid() && errno == ELOOP)
+            throw linkFailure(current);
+        if (parent.valid() && ::mkdirat(parent.get(), leaf.constData(), access.folderMode) == 0) {
             Descriptor fd(openNoFollow(current, O_RDONLY | O_DIRECTORY));
             if (fd.valid())
                 applyAccess(fd.get(), access.folderMode, access);
@@ -147,12 +253,32 @@ bool removeTree(const QString& path)
     return ::rmdir(native.constData()) == 0 && ok;
 }
 
-std::optional<QByteArray> readBounded(const QString& path, qint64 limit)
+std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRefusal* why)
 {
+    ReadRefusal unused;
+    ReadRefusal& refusal = why ? *why : unused;
+    refusal = ReadRefusal::none;
     Descriptor fd(openNoFollow(path, O_RDONLY | O_NONBLOCK));
     struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !isOwnPlainFile(st) || st.st_size > limit)
+    if (!fd.valid()) {
+        refusal = errno == ENOENT ? ReadRefusal::missing : errno == ELOOP || errno == EXDEV ? ReadRefusal::notPlain
+                                                                                              : ReadRefusal::failed;
         return std::nullopt;
+    }
+    if (::fstat(fd.get(), &st) != 0) {
+        refusal = ReadRefusal::failed;
+        return std::nullopt;
+    }
+    // In a shared folder a second name could be a peer's way to a file of
+    // ours elsewhere; a file of this computer's own may have more names.
+    if (!S_ISREG(st.st_mode) || (st.st_nlink != 1 && confiningFolder(path))) {
+        refusal = ReadRefusal::notPlain;
+        return std::nullopt;
+    }
+    if (st.st_size > limit) {
+        refusal = ReadRefusal::tooLarge;
+        return std::nullopt;
+    }
     // The size it had, then on in small steps in case it grew meanwhile.
     QByteArray bytes;
     qint64 step = std::min<qint64>(st.st_size, limit) + 1;
@@ -167,53 +293,75 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 limit)
             bytes.resize(at);
             continue;
         }
-        if (n < 0)
+        if (n < 0) {
+            refusal = ReadRefusal::failed;
             return std::nullopt;
+        }
         bytes.resize(at + n);
         if (n == 0)
             break;
         step = readStep;
     }
-    if (bytes.size() > limit)
+    if (bytes.size() > limit) {
+        refusal = ReadRefusal::tooLarge;
         return std::nullopt;
+    }
     return bytes;
+}
+
+std::optional<struct stat> openedStatOf(const QString& path)
+{
+    Descriptor fd(openNoFollow(path, O_RDONLY | O_NONBLOCK));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0)
+        return std::nullopt;
+    return st;
 }
 
 StagedFiles::~StagedFiles()
 {
-    for (const auto& [temporary, path] : m_staged)
-        ::unlink(QFile::encodeName(temporary).constData());
+    for (const Staged& staged : m_staged)
+        ::unlinkat(staged.folder->get(), staged.temporary.constData(), 0);
 }
 
 void StagedFiles::stage(const QString& path, const QByteArray& bytes)
 {
-    const QString temporary = path + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::Id128);
-    Descriptor fd(openNoFollow(temporary, O_WRONLY | O_CREAT | O_EXCL, m_access.fileMode));
+    // The temporary is made, and later renamed, in the folder opened once:
+    // a folder swapped for a link meanwhile changes nothing of where it goes.
+    QByteArray name;
+    auto folder = std::make_shared<Descriptor>(openParentNoFollow(path, &name));
+    if (!folder->valid()) {
+        if (errno == ELOOP)
+            throw linkFailure(path);
+        throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not write %1.").arg(path));
+    }
+    const QByteArray temporary = name + ".tmp-" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+    Descriptor fd(::openat(folder->get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           m_access.fileMode));
     bool ok = fd.valid();
     if (ok) {
         applyAccess(fd.get(), m_access.fileMode, m_access);
         ok = writeFully(fd.get(), bytes.constData(), bytes.size());
     }
     if (!ok) {
-        ::unlink(QFile::encodeName(temporary).constData());
+        ::unlinkat(folder->get(), temporary.constData(), 0);
         throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not write %1.").arg(path));
     }
-    if (!m_flushFolder)
-        m_flushFolder = std::make_unique<Descriptor>(openNoFollow(QFileInfo(path).path(), O_RDONLY | O_DIRECTORY));
-    m_staged.emplace_back(temporary, path);
+    m_staged.push_back({std::move(folder), temporary, name, path});
 }
 
 void StagedFiles::publish(bool flush)
 {
     if (m_staged.empty())
         return;
-    if (flush && m_flushFolder && m_flushFolder->valid())
-        ::syncfs(m_flushFolder->get());
+    if (flush)
+        ::syncfs(m_staged.front().folder->get());
     std::optional<QString> failed;
-    for (const auto& [temporary, path] : m_staged) {
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-            ::unlink(QFile::encodeName(temporary).constData());
-            failed = path;
+    for (const Staged& staged : m_staged) {
+        const int at = staged.folder->get();
+        if (::renameat(at, staged.temporary.constData(), at, staged.name.constData()) != 0) {
+            ::unlinkat(at, staged.temporary.constData(), 0);
+            failed = staged.path;
         }
     }
     m_staged.clear();

@@ -47,13 +47,43 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : m_fd(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = other.release();
+        }
+        return *this;
+    }
     int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     bool valid() const { return m_fd >= 0; }
 
 private:
     int m_fd;
 };
 
+// A folder the user chose to sync through: what lies below it is the
+// peers' to write, so every open below it walks from the folder one part at
+// a time and never through a link, and what is opened must lie on the
+// folder's own device. The folder itself, and the path above it, are the
+// user's and are followed as they stand.
+void confineBelow(const QString& folder);
+
+// Opens the folder that holds `path` (walked as above when `path` lies
+// below a chosen folder) and gives the last part's name; -1 with errno
+// ELOOP when a part is a link, EXDEV when a part is on another device.
+int openParentNoFollow(const QString& path, QByteArray* leaf);
+
+// Opens `path` without following a link in any part below its chosen
+// folder, nor in its last part; the same errors as above.
 int openNoFollow(const QString& path, int flags, mode_t mode = 0);
 bool readFully(int fd, char* data, qint64 size, qint64 offset);
 bool writeFully(int fd, const char* data, qint64 size);
@@ -82,9 +112,17 @@ void makeConfinedFolder(const QString& base, const QString& path, const SharedAc
 // what it points at is never looked into.
 bool removeTree(const QString& path);
 
-// Reads at most `limit` bytes; none when the file is missing, not a plain
-// file of ours, unreadable or larger.
-std::optional<QByteArray> readBounded(const QString& path, qint64 limit);
+// Why a file was not read.
+enum class ReadRefusal { none, missing, notPlain, tooLarge, failed };
+
+// Reads at most `limit` bytes of what was opened, and checked once open;
+// none when the file is missing, not a plain file of ours (in a shared
+// folder: one name only), unreadable or larger.
+std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRefusal* why = nullptr);
+
+// What the file at `path` is, seen on the file opened without following a
+// link; none when it cannot be opened so.
+std::optional<struct stat> openedStatOf(const QString& path);
 
 // Files are written to a temporary beside their place and renamed over it,
 // so that a reader never sees half of one. The temporaries of one batch are
@@ -103,8 +141,13 @@ public:
 
 private:
     SharedAccess m_access;
-    std::unique_ptr<Descriptor> m_flushFolder;
-    std::vector<std::pair<QString, QString>> m_staged;
+    struct Staged {
+        std::shared_ptr<Descriptor> folder;
+        QByteArray temporary;
+        QByteArray name;
+        QString path;
+    };
+    std::vector<Staged> m_staged;
 };
 
 void writeFile(const QString& path, const QByteArray& bytes, const SharedAccess& access, bool flush = true);

@@ -453,12 +453,10 @@ QString recordPath(const QString& zoneFolder, const QString& name, const RecordS
 std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudRecordID& id, const RecordState& state)
 {
     const QString path = recordPath(zoneFolder, id.recordName, state);
-    const auto st = lstatOf(path);
-    if (!st)
-        return std::nullopt;
-    if (!isOwnPlainFile(*st))
+    ReadRefusal why {};
+    auto bytes = readBounded(path, folderRecordMaxBytes, &why);
+    if (why == ReadRefusal::notPlain)
         throw linkFailure(path);
-    auto bytes = readBounded(path, folderRecordMaxBytes);
     if (!bytes)
         return std::nullopt;
     auto record = parseFolderRecord(*bytes, zoneFolder + QStringLiteral("/assets"));

@@ -215,6 +215,7 @@ Session lockStore(const FolderCloudStore& store, bool makeAccount)
 {
     if (store.folder().isEmpty())
         throw failure(CloudErrorCode::badContainer, QStringLiteral("No folder is chosen for syncing."));
+    confineBelow(store.folder());
     const QFileInfo chosen(store.folder());
     if (!chosen.isDir() || !chosen.isReadable() || !chosen.isWritable())
         throw waitingForFolder(store);
@@ -232,9 +233,7 @@ Session lockStore(const FolderCloudStore& store, bool makeAccount)
         makeConfinedFolder(store.folder(), store.root(), session.access);
     else if (!QFileInfo(store.root()).isDir() || !hasAccount)
         throw waitingForFolder(store);
-    makeConfinedFolder(store.folder(), store.root() + QStringLiteral("/locks"), session.access);
-    session.lock =
-        std::make_unique<FolderLock>(store.root(), store.computerID(), session.access, store.lockWaitObserver());
+    session.lock = std::make_unique<FolderLock>(store.root(), store.lockWaitObserver());
     if (!layoutOf(store) && lstatOf(inRoot(store, legacyAccountFileName)))
         folder_layout::moveFromLegacyLayout(store, session.access);
     return session;

@@ -1,18 +1,17 @@
 #include "platform/cloud/folder/folder_lock.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSysInfo>
+#include <QStandardPaths>
 #include <QThread>
-#include <QUuid>
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -21,9 +20,8 @@ namespace qvl {
 namespace folder_lock {
 namespace {
 
-
 // One lock per environment folder: a mutex for the threads of this process
-// and a lock file for other programs and computers.
+// and a lock file for the other programs of this computer.
 std::mutex& processLock(const QString& root)
 {
     static std::mutex guard;
@@ -35,45 +33,33 @@ std::mutex& processLock(const QString& root)
     return *m;
 }
 
-// How long a lock may go without its holder's sign of life before it counts
-// as abandoned, how often a holder gives one, and how long a call waits.
-constexpr qint64 lockStaleMs = 30'000;
-constexpr auto lockBeat = std::chrono::seconds(5);
+// How long a call waits for another program of this computer, and after
+// how long the wait is shown.
 constexpr qint64 lockWaitMs = 10'000;
-// A wait longer than this is shown.
 constexpr qint64 lockNoticeMs = 300;
-
-// What this process last saw in another holder's lock file, and since when
-// on this computer's own clock: the holder's clock is never compared with
-// ours, only whether its stamp moves.
-struct LockSighting {
-    QByteArray content;
-    QElapsedTimer since;
-};
-
-std::mutex& sightingsMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::map<QString, LockSighting>& sightings()
-{
-    static std::map<QString, LockSighting> map;
-    return map;
-}
 
 } // namespace
 } // namespace folder_lock
 
 namespace folder_cloud_store {
 
-FolderLock::FolderLock(const QString& root, const QString& computerID, const SharedAccess& access,
-                       const FolderCloudStore::LockWaitObserver& observer)
-    : m_threads(folder_lock::processLock(root)), m_folder(root + QStringLiteral("/locks")),
-      m_path(m_folder + QStringLiteral("/held-") + computerID), m_access(access)
+QString FolderLock::pathFor(const QString& root)
 {
-    m_owner = QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                           + QStringLiteral("/sync-folder-locks");
+    const QByteArray name =
+        QCryptographicHash::hash(QDir::cleanPath(root).toUtf8(), QCryptographicHash::Sha256).toHex();
+    return folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".lock");
+}
+
+FolderLock::FolderLock(const QString& root, const FolderCloudStore::LockWaitObserver& observer)
+    : m_threads(folder_lock::processLock(root))
+{
+    const QString path = pathFor(root);
+    QDir().mkpath(QFileInfo(path).path());
+    m_file = Descriptor(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!m_file.valid())
+        throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not make %1.").arg(path));
     QElapsedTimer waited;
     waited.start();
     bool told = false;
@@ -81,7 +67,11 @@ FolderLock::FolderLock(const QString& root, const QString& computerID, const Sha
         if (told && observer)
             observer(false);
     };
-    while (!tryTake()) {
+    while (::flock(m_file.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            endWait();
+            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not lock %1.").arg(path));
+        }
         if (!told && observer && waited.elapsed() > folder_lock::lockNoticeMs) {
             told = true;
             observer(true);
@@ -93,106 +83,15 @@ FolderLock::FolderLock(const QString& root, const QString& computerID, const Sha
         QThread::msleep(10);
     }
     endWait();
-    m_beat = std::thread([this] { beat(); });
 }
 
 FolderLock::~FolderLock()
 {
-    {
-        const std::lock_guard lock(m_beatMutex);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    m_beat.join();
-    // Only our own lock goes: one taken over as abandoned is another's.
-    if (readLock().startsWith(ownerPrefix()))
-        ::unlink(QFile::encodeName(m_path).constData());
+    // Closing lets go; the file stays for the next holder, so that two
+    // programs never lock two different files of one name.
+    (void)::flock(m_file.get(), LOCK_UN);
 }
 
-QByteArray FolderLock::ownerPrefix() const
-{
-    return "owner " + m_owner + '\n';
-}
-
-QByteArray FolderLock::stamp() const
-{
-    return ownerPrefix() + "host " + QSysInfo::machineHostName().toUtf8() + "\npid "
-           + QByteArray::number(qint64(::getpid())) + "\nbeat " + QByteArray::number(m_beats) + '\n';
-}
-
-QByteArray FolderLock::readLock() const
-{
-    return readBounded(m_path, 4096).value_or(QByteArray());
-}
-
-bool FolderLock::tryTake()
-{
-    {
-        Descriptor fd(openNoFollow(m_path, O_WRONLY | O_CREAT | O_EXCL, m_access.fileMode));
-        if (fd.valid()) {
-            applyAccess(fd.get(), m_access.fileMode, m_access);
-            const QByteArray content = stamp();
-            if (writeFully(fd.get(), content.constData(), content.size()))
-                return true;
-            ::unlink(QFile::encodeName(m_path).constData());
-            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not write %1.").arg(m_path));
-        }
-        if (errno != EEXIST)
-            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not make %1.").arg(m_path));
-    }
-    if (const auto st = lstatOf(m_path); st && !S_ISREG(st->st_mode))
-        throw linkFailure(m_path);
-    const QByteArray content = readLock();
-    if (!isAbandoned(content))
-        return false;
-    // Set aside under a name of our own and checked: had the holder
-    // renewed it meanwhile, it is put back.
-    const QString aside = m_folder + QStringLiteral("/abandoned-") + QString::fromLatin1(m_owner);
-    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) != 0)
-        return false;
-    if (readBounded(aside, 4096).value_or(QByteArray()) != content)
-        (void)::link(QFile::encodeName(aside).constData(), QFile::encodeName(m_path).constData());
-    ::unlink(QFile::encodeName(aside).constData());
-    return false;
-}
-
-bool FolderLock::isAbandoned(const QByteArray& content)
-{
-    // A holder on this computer that no longer runs is gone at once.
-    const QList<QByteArray> lines = content.split('\n');
-    QByteArray host;
-    qint64 pid = 0;
-    for (const QByteArray& line : lines) {
-        if (line.startsWith("host "))
-            host = line.mid(5);
-        else if (line.startsWith("pid "))
-            pid = line.mid(4).toLongLong();
-    }
-    if (pid > 0 && host == QSysInfo::machineHostName().toUtf8() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-        return true;
-    const std::lock_guard lock(folder_lock::sightingsMutex());
-    folder_lock::LockSighting& seen = folder_lock::sightings()[m_path];
-    if (!seen.since.isValid() || seen.content != content) {
-        seen.content = content;
-        seen.since.start();
-        return false;
-    }
-    return seen.since.elapsed() >= folder_lock::lockStaleMs;
-}
-
-void FolderLock::beat()
-{
-    std::unique_lock lock(m_beatMutex);
-    while (!m_wake.wait_for(lock, folder_lock::lockBeat, [this] { return m_stop; })) {
-        ++m_beats;
-        try {
-            // No flush: a stamp lost to a power cut is the holder lost too.
-            writeFile(m_path, stamp(), m_access, false);
-        } catch (const CloudError&) {
-            // The next beat tries again; a waiter sees an old stamp at worst.
-        }
-    }
-}
 } // namespace folder_cloud_store
 
 } // namespace qvl

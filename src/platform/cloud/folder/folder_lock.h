@@ -6,48 +6,31 @@
 #include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder_cloud_store.h"
 
-#include <QByteArray>
 #include <QString>
 
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace qvl::folder_cloud_store {
 
-
-// The lock lives in a folder of its own that nobody watches, so that taking
-// it is no change of the shared folder. Its file names the holder and a
-// stamp the holder renews while it works, however long the batch. There is
-// one per computer ID: it keeps apart the programs that write the same
-// logs, and another computer's, should a file-sync service bring it here,
-// holds nothing up.
+// Each computer writes only its own files in the shared folder, so only its
+// own programs need keeping apart. The lock is therefore kept in this
+// computer's own state folder, where no peer of the shared folder can see,
+// take or rewrite it: a lock file there per shared folder, held with the
+// system's file lock, which the system lets go when its holder ends however
+// it ends. The threads of one program take turns on a mutex first.
 class FolderLock {
 public:
-    FolderLock(const QString& root, const QString& computerID, const SharedAccess& access,
-               const FolderCloudStore::LockWaitObserver& observer);
+    FolderLock(const QString& root, const FolderCloudStore::LockWaitObserver& observer);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-private:
-    QByteArray ownerPrefix() const;
-    QByteArray stamp() const;
-    QByteArray readLock() const;
-    bool tryTake();
-    bool isAbandoned(const QByteArray& content);
-    void beat();
+    // Where the lock of the folder `root` is kept on this computer.
+    static QString pathFor(const QString& root);
 
+private:
     std::unique_lock<std::mutex> m_threads;
-    QString m_folder;
-    QString m_path;
-    SharedAccess m_access;
-    QByteArray m_owner;
-    qint64 m_beats = 0;
-    std::mutex m_beatMutex;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    std::thread m_beat;
+    Descriptor m_file;
 };
 
 } // namespace qvl::folder_cloud_store

@@ -131,7 +131,7 @@ std::optional<CloudRecord> parseFolderRecord(const QByteArray& bytes, const QStr
             if (!folder_cloud_store::isPlainUuid(file))
                 continue;
             const QString path = assetsFolder + QLatin1Char('/') + file;
-            const auto st = folder_cloud_store::lstatOf(path);
+            const auto st = folder_cloud_store::openedStatOf(path);
             if (!st || !folder_cloud_store::isOwnPlainFile(*st) || st->st_size > folderAssetMaxBytes)
                 continue;
             record.setField(name, CloudAsset{QFileInfo(path).absoluteFilePath()});

@@ -17,6 +17,7 @@
 #include "ui/zoom_environment.h"
 #include "views/setup/favorite_filters_view.h"
 #include "views/setup/preferences/preference_field.h"
+#include "views/setup/preferences/preference_field_binder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,19 +52,7 @@ QLabel* caption(const QString& text, double zoom, QWidget* parent)
 
 QLabel* text(const QString& words, double zoom, QWidget* parent)
 {
-    auto* label = new QLabel(localized(words), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kit::font(kit::bodySize, zoom));
-    return label;
-}
-
-// Shows `value` in a line edit unless the user is typing in it.
-void showText(QLineEdit* field, const QString& value)
-{
-    if (field->hasFocus() || field->text() == value)
-        return;
-    const QSignalBlocker block(field);
-    field->setText(value);
+    return preferenceBodyLabel(words, zoom, parent);
 }
 
 } // namespace
@@ -104,10 +93,11 @@ FavoriteFiltersView* PreferencesView::favoriteFilters() const
 void PreferencesView::rebuild()
 {
     m_zoom = ZoomEnvironment::zoom(this);
+    m_fields.setZoom(m_zoom);
     delete m_body;
     m_content = nullptr;
     m_shownTab = -1;
-    m_refreshers.clear();
+    m_fields.clear();
     m_body = new QWidget(this);
     m_column = new QVBoxLayout(m_body);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +143,7 @@ void PreferencesView::showTab()
         delete item->widget();
         delete item;
     }
-    m_refreshers.clear();
+    m_fields.clear();
     m_shownTab = int(tab);
     if (tab == PreferencesPageModel::favoriteFilters) {
         m_column->addWidget(kit::divider(Qt::Horizontal, m_body));
@@ -189,151 +179,7 @@ void PreferencesView::showTab()
 
 void PreferencesView::refresh()
 {
-    for (const std::function<void()>& show : m_refreshers)
-        show();
-}
-
-QWidget* PreferencesView::control(const PreferenceField& field, QWidget* parent)
-{
-    const QFont body = kit::font(kit::bodySize, m_zoom);
-    QWidget* made = nullptr;
-    switch (field.kind) {
-    case PreferenceField::Kind::text: {
-        auto* edit = new QLineEdit(parent);
-        if (field.placeholder)
-            edit->setPlaceholderText(localized(field.label));
-        connect(edit, &QLineEdit::textEdited, this, [this, store = field.store](const QString& typed) {
-            store(m_model, typed);
-        });
-        m_refreshers.append([this, edit, stored = field.stored] {
-            preferences_view::showText(edit, stored(m_model).toString());
-        });
-        made = edit;
-        break;
-    }
-    case PreferenceField::Kind::longText: {
-        auto* edit = new QPlainTextEdit(parent);
-        edit->setMinimumHeight(kit::zoomedPixels(70, m_zoom));
-        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, store = field.store] {
-            if (!m_refreshing)
-                store(m_model, edit->toPlainText());
-        });
-        m_refreshers.append([this, edit, stored = field.stored] {
-            const QString value = stored(m_model).toString();
-            if (!edit->hasFocus() && edit->toPlainText() != value) {
-                m_refreshing = true;
-                edit->setPlainText(value);
-                m_refreshing = false;
-            }
-        });
-        made = edit;
-        break;
-    }
-    case PreferenceField::Kind::picker: {
-        auto* box = new QComboBox(parent);
-        for (const auto& [text, data] : field.choices)
-            box->addItem(text, data);
-        connect(box, &QComboBox::activated, this,
-                [this, box, store = field.store] { store(m_model, box->currentData()); });
-        m_refreshers.append([this, box, stored = field.stored] {
-            const QSignalBlocker block(box);
-            // A stored value none of the options holds leaves no option
-            // chosen and stays stored.
-            box->setCurrentIndex(box->findData(stored(m_model)));
-        });
-        made = box;
-        break;
-    }
-    case PreferenceField::Kind::toggle: {
-        auto* box = new QCheckBox(localized(field.label), parent);
-        connect(box, &QCheckBox::toggled, this, [this, store = field.store](bool on) { store(m_model, on); });
-        m_refreshers.append([this, box, stored = field.stored] {
-            const QSignalBlocker block(box);
-            box->setChecked(stored(m_model).toBool());
-        });
-        made = box;
-        break;
-    }
-    case PreferenceField::Kind::decimal: {
-        auto* edit = new SelectAllDoubleField(QString(), std::nullopt, parent);
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, store = field.store](const QString& typed) { store(m_model, typed); });
-        if (field.storeNumber)
-            connect(edit, &SelectAllDoubleField::valueEdited, this,
-                    [this, store = field.storeNumber](double value) { store(m_model, value); });
-        m_refreshers.append([this, edit, stored = field.stored] {
-            if (!edit->hasFocus())
-                edit->setValue(stored(m_model).toDouble());
-        });
-        made = edit;
-        break;
-    }
-    case PreferenceField::Kind::amount: {
-        auto* edit = new QLineEdit(parent);
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, store = field.store](const QString& typed) { store(m_model, typed); });
-        // When editing ends the field shows the stored amount in its own
-        // layout, so text that is no amount shows the stored one again.
-        connect(edit, &QLineEdit::editingFinished, this,
-                [this, edit, stored = field.stored] { edit->setText(stored(m_model).toString()); });
-        m_refreshers.append([this, edit, stored = field.stored] {
-            if (!edit->hasFocus())
-                edit->setText(stored(m_model).toString());
-        });
-        made = edit;
-        break;
-    }
-    case PreferenceField::Kind::stepper:
-        return nullptr;
-    }
-    made->setObjectName(field.key);
-    made->setFont(body);
-    if (field.width > 0)
-        made->setFixedWidth(kit::zoomedPixels(field.width, m_zoom));
-    return made;
-}
-
-QHBoxLayout* PreferencesView::stepperRow(const PreferenceField& field, QWidget* parent)
-{
-    auto* row = new QHBoxLayout();
-    auto* label = new QLabel(parent);
-    label->setObjectName(field.key + QStringLiteral("Label"));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kit::font(kit::bodySize, m_zoom));
-    auto* down = new QToolButton(parent);
-    down->setObjectName(field.key + QStringLiteral("Down"));
-    down->setArrowType(Qt::DownArrow);
-    down->setAccessibleName(localized(field.less));
-    auto* up = new QToolButton(parent);
-    up->setObjectName(field.key + QStringLiteral("Up"));
-    up->setArrowType(Qt::UpArrow);
-    up->setAccessibleName(localized(field.more));
-    row->addWidget(label);
-    row->addWidget(down);
-    row->addWidget(up);
-    row->addStretch(1);
-    connect(down, &QToolButton::clicked, this, [this, store = field.store] { store(m_model, -1); });
-    connect(up, &QToolButton::clicked, this, [this, store = field.store] { store(m_model, 1); });
-    m_refreshers.append([this, label, down, up, field] {
-        label->setText(field.caption(m_model));
-        const qint64 value = field.stored(m_model).toLongLong();
-        down->setEnabled(value > field.low);
-        up->setEnabled(value < field.high);
-    });
-    return row;
-}
-
-QHBoxLayout* PreferencesView::labelledRow(const PreferenceField& field, QWidget* parent, int stretch)
-{
-    auto* row = new QHBoxLayout();
-    QWidget* made = control(field, parent);
-    QLabel* label = preferences_view::text(field.label, m_zoom, parent);
-    label->setBuddy(made);
-    row->addWidget(label);
-    row->addWidget(made, stretch);
-    if (stretch == 0)
-        row->addStretch(1);
-    return row;
+    m_fields.refresh();
 }
 
 void PreferencesView::makeReportsTab(QWidget* parent, QVBoxLayout* cards)
@@ -356,11 +202,11 @@ void PreferencesView::makeReportsTab(QWidget* parent, QVBoxLayout* cards)
     PreferenceField first = header1;
     first.placeholder = true;
     header2.placeholder = true;
-    card->contentLayout()->addWidget(control(first, card));
-    card->contentLayout()->addWidget(control(header2, card));
+    card->contentLayout()->addWidget(m_fields.control(first, card));
+    card->contentLayout()->addWidget(m_fields.control(header2, card));
     card->contentLayout()->addWidget(
         preferences_view::caption(QStringLiteral("Official statement (printed under meet entry reports)"), m_zoom, card));
-    card->contentLayout()->addWidget(control(statement, card));
+    card->contentLayout()->addWidget(m_fields.control(statement, card));
 }
 
 void PreferencesView::makeCustomFieldsTab(QWidget* parent, QVBoxLayout* cards)
@@ -375,7 +221,7 @@ void PreferencesView::makeCustomFieldsTab(QWidget* parent, QVBoxLayout* cards)
                                  m.setCustomFieldName(position, v.toString());
                              }};
         name.placeholder = true;
-        card->contentLayout()->addWidget(control(name, card));
+        card->contentLayout()->addWidget(m_fields.control(name, card));
     }
 }
 
@@ -391,7 +237,7 @@ void PreferencesView::makeConversionTab(QWidget* parent, QVBoxLayout* cards)
                         [](PreferencesPageModel& m, const QVariant& v) { m.setConversionSet(ConversionSet(v.toInt())); }};
     for (ConversionSet choice : PreferencesPageModel::conversionSets())
         set.choices.append({localized(conversionSetName(choice)), int(choice)});
-    setCard->contentLayout()->addLayout(labelledRow(set, setCard));
+    setCard->contentLayout()->addLayout(m_fields.labelledRow(set, setCard));
     setCard->contentLayout()->addWidget(
         preferences_view::caption(PreferencesPageModel::conversionCaption(), m_zoom, setCard));
 
@@ -406,7 +252,7 @@ void PreferencesView::makeConversionTab(QWidget* parent, QVBoxLayout* cards)
                                }};
         number.storeNumber = [member](PreferencesPageModel& m, double value) { m.setAgeGroupParameter(member, value); };
         number.width = width;
-        return control(number, parameters);
+        return m_fields.control(number, parameters);
     };
     const auto row = [parameters]() {
         auto* line = new QHBoxLayout();
@@ -418,7 +264,7 @@ void PreferencesView::makeConversionTab(QWidget* parent, QVBoxLayout* cards)
     yards->addWidget(numberField(&AgeGroupConversion::yardsToSCM, 80, "yardsToSCMField"));
     yards->addStretch(1);
     parameters->contentLayout()->addWidget(
-        control({Kind::toggle, QStringLiteral("SC meters ↔ LC meters using turn values (else straight factor)"),
+        m_fields.control({Kind::toggle, QStringLiteral("SC meters ↔ LC meters using turn values (else straight factor)"),
                  QStringLiteral("useTurnValuesSwitch"),
                  [](const PreferencesPageModel& m) { return QVariant(m.preferences().ageGroupConversion.useTurnValues); },
                  [](PreferencesPageModel& m, const QVariant& v) { m.setUseTurnValues(v.toBool()); }},
@@ -456,7 +302,7 @@ void PreferencesView::makeTrainingTab(QWidget* parent, QVBoxLayout* cards)
     using Kind = PreferenceField::Kind;
 
     FormCard* attendance = addCard(cards, QStringLiteral("Attendance"), QString(), parent);
-    attendance->contentLayout()->addLayout(labelledRow(
+    attendance->contentLayout()->addLayout(m_fields.labelledRow(
         {Kind::picker, QStringLiteral("Default session for a new day"), QStringLiteral("attendanceSessionPicker"),
          [](const PreferencesPageModel& m) { return QVariant(int(m.attendanceDefaultSession())); },
          [](PreferencesPageModel& m, const QVariant& v) { m.setAttendanceDefaultSession(AttendanceSession(v.toInt())); },
@@ -464,7 +310,7 @@ void PreferencesView::makeTrainingTab(QWidget* parent, QVBoxLayout* cards)
           {localized(QStringLiteral("PM")), int(AttendanceSession::pm)}}},
         attendance));
     attendance->contentLayout()->addWidget(
-        control({Kind::toggle, QStringLiteral("New sessions mark every athlete present (P)"),
+        m_fields.control({Kind::toggle, QStringLiteral("New sessions mark every athlete present (P)"),
                  QStringLiteral("markAllPresentSwitch"),
                  [](const PreferencesPageModel& m) { return QVariant(m.attendanceMarkAllPresent()); },
                  [](PreferencesPageModel& m, const QVariant& v) { m.setAttendanceMarkAllPresent(v.toBool()); }},
@@ -479,7 +325,7 @@ void PreferencesView::makeTrainingTab(QWidget* parent, QVBoxLayout* cards)
                           [](PreferencesPageModel& m, const QVariant& v) { m.setPracticeTrainingLevel(v.toString()); }};
     for (const QString& option : PreferencesPageModel::trainingLevels())
         level.choices.append({option, option});
-    practice->contentLayout()->addLayout(labelledRow(level, practice));
+    practice->contentLayout()->addLayout(m_fields.labelledRow(level, practice));
     PreferenceField length{Kind::stepper, QString(), QStringLiteral("practiceLength"),
                            [](const PreferencesPageModel& m) { return QVariant(m.practiceDefaultMinutes()); },
                            [](PreferencesPageModel& m, const QVariant& v) { m.stepPracticeMinutes(v.toInt()); }};
@@ -488,7 +334,7 @@ void PreferencesView::makeTrainingTab(QWidget* parent, QVBoxLayout* cards)
     length.caption = [](const PreferencesPageModel& m) { return localized(m.practiceLengthLabel()); };
     length.less = QStringLiteral("Shorter");
     length.more = QStringLiteral("Longer");
-    practice->contentLayout()->addLayout(stepperRow(length, practice));
+    practice->contentLayout()->addLayout(m_fields.stepperRow(length, practice));
     PreferenceField course{Kind::picker, QStringLiteral("Practice course"), QStringLiteral("practiceCoursePicker"),
                            [](const PreferencesPageModel& m) { return QVariant(int(m.practiceCourse())); },
                            [](PreferencesPageModel& m, const QVariant& v) { m.setPracticeCourse(Course(v.toInt())); }};
@@ -496,11 +342,11 @@ void PreferencesView::makeTrainingTab(QWidget* parent, QVBoxLayout* cards)
         const CoursePickerOption option = coursePickerOption(c);
         course.choices.append({option.label, int(option.course)});
     }
-    practice->contentLayout()->addLayout(labelledRow(course, practice));
+    practice->contentLayout()->addLayout(m_fields.labelledRow(course, practice));
 
     FormCard* stopwatch = addCard(cards, QStringLiteral("Stopwatch"), QString(), parent);
     stopwatch->contentLayout()->addWidget(
-        control({Kind::toggle, QStringLiteral("Keep timed swims until they are attached to a result"),
+        m_fields.control({Kind::toggle, QStringLiteral("Keep timed swims until they are attached to a result"),
                  QStringLiteral("keepSwimsSwitch"),
                  [](const PreferencesPageModel& m) { return QVariant(m.stopwatchKeepSwims()); },
                  [](PreferencesPageModel& m, const QVariant& v) { m.setStopwatchKeepSwims(v.toBool()); }},
@@ -515,7 +361,7 @@ void PreferencesView::makeAgeUpTab(QWidget* parent, QVBoxLayout* cards)
     FormCard* system = addCard(cards, QStringLiteral("System age-up date"),
                                 QStringLiteral("Athlete ages shown in browsers are computed as of this date"), parent);
     system->contentLayout()->addWidget(
-        control({PreferenceField::Kind::toggle,
+        m_fields.control({PreferenceField::Kind::toggle,
                  QStringLiteral("Automatically age up to today's date when the database opens"),
                  QStringLiteral("autoAgeUpSwitch"),
                  [](const PreferencesPageModel& m) { return QVariant(m.preferences().autoAgeUpToToday); },
@@ -552,14 +398,14 @@ void PreferencesView::makeAgeUpTab(QWidget* parent, QVBoxLayout* cards)
                          [](PreferencesPageModel& m, const QVariant& v) { m.setMeetAgeUpMode(AgeUpMode(v.toInt())); }};
     for (const auto& [value, title] : PreferencesPageModel::meetAgeUpModes())
         mode.choices.append({localized(title), int(value)});
-    meet->contentLayout()->addLayout(labelledRow(mode, meet));
+    meet->contentLayout()->addLayout(m_fields.labelledRow(mode, meet));
     auto* specific = new OptionalDatePicker(localized(QStringLiteral("Specific date")), meet);
     specific->setObjectName(QStringLiteral("meetAgeUpDatePicker"));
     meet->contentLayout()->addWidget(specific);
     connect(specific, &OptionalDatePicker::dateEdited, this,
             [this](const std::optional<QDateTime>& day) { m_model.setMeetAgeUpDate(day); });
 
-    m_refreshers.append([this, date, specific] {
+    m_fields.addRefresher([this, date, specific] {
         const Preferences& p = m_model.preferences();
         const QDate day = p.systemAgeUpDate.toLocalTime().date();
         if (!date->hasFocus() && date->date() != day) {
@@ -628,7 +474,7 @@ void PreferencesView::makeDefaultsTab(QWidget* parent, QVBoxLayout* cards)
          write(&Preferences::defaultZip)},
     };
     for (const PreferenceField& field : fields)
-        form->addRow(preferences_view::text(field.label, m_zoom, card), control(field, card));
+        form->addRow(preferences_view::text(field.label, m_zoom, card), m_fields.control(field, card));
     PreferenceField lanes{Kind::stepper, QString(), QStringLiteral("defaultLanes"), read(&Preferences::defaultLanes),
                           [](PreferencesPageModel& m, const QVariant& v) { m.stepDefaultLanes(v.toInt()); }};
     lanes.low = PreferencesPageModel::minimumLanes;
@@ -636,7 +482,7 @@ void PreferencesView::makeDefaultsTab(QWidget* parent, QVBoxLayout* cards)
     lanes.caption = [](const PreferencesPageModel& m) { return m.defaultLanesLabel(); };
     lanes.less = QStringLiteral("Fewer lanes");
     lanes.more = QStringLiteral("More lanes");
-    card->contentLayout()->addLayout(stepperRow(lanes, card));
+    card->contentLayout()->addLayout(m_fields.stepperRow(lanes, card));
 }
 
 void PreferencesView::makeMeetsAndDivingTab(QWidget* parent, QVBoxLayout* cards)
@@ -656,7 +502,7 @@ void PreferencesView::makeMeetsAndDivingTab(QWidget* parent, QVBoxLayout* cards)
 
     FormCard* systems = card(QStringLiteral("Age-group system for new meets"),
                              QStringLiteral("Each meet can change its system on the meet's Age Groups tab"));
-    systems->contentLayout()->addLayout(labelledRow(
+    systems->contentLayout()->addLayout(m_fields.labelledRow(
         {Kind::picker, QStringLiteral("System"), QStringLiteral("ageGroupSystemPicker"),
          [](const PreferencesPageModel& m) { return QVariant(m.shownAgeGroupSystemID()); },
          [](PreferencesPageModel& m, const QVariant& v) { m.setDefaultAgeGroupSystemID(v.toString()); },
@@ -666,7 +512,7 @@ void PreferencesView::makeMeetsAndDivingTab(QWidget* parent, QVBoxLayout* cards)
     QLabel* rule = caption(QString(), m_zoom, systems);
     systems->contentLayout()->addWidget(summary);
     systems->contentLayout()->addWidget(rule);
-    m_refreshers.append([this, summary, rule] {
+    m_fields.addRefresher([this, summary, rule] {
         summary->setText(m_model.ageGroupSystemSummary());
         rule->setText(m_model.ageGroupSystemRuleCaption());
     });
@@ -685,7 +531,7 @@ void PreferencesView::makeMeetsAndDivingTab(QWidget* parent, QVBoxLayout* cards)
                            }};
     for (const auto& [value, label] : PreferencesPageModel::scoringChoices())
         format.choices.append({value ? label : localized(label), value ? QVariant(int(*value)) : QVariant()});
-    scoring->contentLayout()->addLayout(labelledRow(format, scoring, 1));
+    scoring->contentLayout()->addLayout(m_fields.labelledRow(format, scoring, 1));
 
     FormCard* ncaa = card(QStringLiteral("NCAA standards"),
                           QStringLiteral("The division Performance ▸ NCAA Standards opens on (saved with this database)"));
@@ -694,10 +540,10 @@ void PreferencesView::makeMeetsAndDivingTab(QWidget* parent, QVBoxLayout* cards)
                              [](PreferencesPageModel& m, const QVariant& v) { m.setNCAADivision(NCAADivision(v.toInt())); }};
     for (NCAADivision value : {NCAADivision::d1, NCAADivision::d2, NCAADivision::d3})
         division.choices.append({localized(ncaaDivisionTitle(value)), int(value)});
-    ncaa->contentLayout()->addLayout(labelledRow(division, ncaa, 1));
+    ncaa->contentLayout()->addLayout(m_fields.labelledRow(division, ncaa, 1));
 
     FormCard* diving = card(QStringLiteral("Diving"), QStringLiteral("Which degree-of-difficulty column dive sheets use"));
-    diving->contentLayout()->addLayout(labelledRow(
+    diving->contentLayout()->addLayout(m_fields.labelledRow(
         {Kind::picker, QStringLiteral("DD table"), QStringLiteral("ddColumnPicker"),
          [](const PreferencesPageModel& m) { return QVariant(m.shownDDColumn()); },
          [](PreferencesPageModel& m, const QVariant& v) { m.setDDColumn(v.toString()); },
@@ -705,38 +551,18 @@ void PreferencesView::makeMeetsAndDivingTab(QWidget* parent, QVBoxLayout* cards)
         diving, 1));
 
     FormCard* exchange = card(QStringLiteral("Exchange with Harnel (iPhone / iPad)"), QString());
-    exchange->contentLayout()->addLayout(labelledRow(
+    exchange->contentLayout()->addLayout(m_fields.labelledRow(
         {Kind::picker, QStringLiteral("Default exchange file format"), QStringLiteral("exchangeFormatPicker"),
          [](const PreferencesPageModel& m) { return QVariant(m.shownExchangeFormat()); },
          [](PreferencesPageModel& m, const QVariant& v) { m.setExchangeFormat(v.toString()); },
          textChoices(PreferencesPageModel::exchangeFormatChoices(), true)},
         exchange, 1));
-    exchange->contentLayout()->addLayout(folderRow(
+    exchange->contentLayout()->addLayout(m_fields.folderRow(
         {Kind::text, QStringLiteral("Exchange folder"), QStringLiteral("exchangeFolderField"),
          [](const PreferencesPageModel& m) { return QVariant(m.exchangeFolder()); },
          [](PreferencesPageModel& m, const QVariant& v) { m.setExchangeFolder(v.toString()); }},
         [this] { m_model.chooseExchangeFolder(); }, QStringLiteral("chooseExchangeFolderButton"), exchange));
     exchange->contentLayout()->addWidget(caption(PreferencesPageModel::exchangeCaption(), m_zoom, exchange));
-}
-
-QHBoxLayout* PreferencesView::folderRow(const PreferenceField& field, const std::function<void()>& choose,
-                                        const QString& chooseKey, QWidget* parent)
-{
-    auto* row = new QHBoxLayout();
-    QLabel* label = preferences_view::text(field.label, m_zoom, parent);
-    label->setFixedWidth(kit::zoomedPixels(110, m_zoom));
-    QWidget* path = control(field, parent);
-    static_cast<QLineEdit*>(path)->setPlaceholderText(localized(QStringLiteral("Default")));
-    label->setBuddy(path);
-    auto* button = new QPushButton(localized(QStringLiteral("Choose…")), parent);
-    if (!chooseKey.isEmpty())
-        button->setObjectName(chooseKey);
-    button->setFont(kit::font(kit::bodySize, m_zoom));
-    connect(button, &QPushButton::clicked, this, choose);
-    row->addWidget(label);
-    row->addWidget(path, 1);
-    row->addWidget(button);
-    return row;
 }
 
 void PreferencesView::makeFoldersAndFeesTab(QWidget* parent, QVBoxLayout* cards)
@@ -758,7 +584,7 @@ void PreferencesView::makeFoldersAndFeesTab(QWidget* parent, QVBoxLayout* cards)
     for (const auto& [title, member] : rows) {
         const QString label = QString::fromLatin1(title);
         QString Preferences::*bound = member;
-        folders->contentLayout()->addLayout(folderRow(
+        folders->contentLayout()->addLayout(m_fields.folderRow(
             {Kind::text, label, QStringLiteral("folder ") + label,
              [bound](const PreferencesPageModel& m) { return QVariant(m.preferences().*bound); },
              [bound](PreferencesPageModel& m, const QVariant& v) { m.setFolder(bound, v.toString()); }},
@@ -777,7 +603,7 @@ void PreferencesView::makeFoldersAndFeesTab(QWidget* parent, QVBoxLayout* cards)
                                }};
         amount.width = 100;
         QLabel* caption = preferences_view::text(label, m_zoom, fees);
-        QWidget* edit = control(amount, fees);
+        QWidget* edit = m_fields.control(amount, fees);
         caption->setBuddy(edit);
         feeRow->addWidget(caption);
         feeRow->addWidget(edit);
@@ -797,7 +623,7 @@ void PreferencesView::makeGeneralTab(QWidget* parent, QVBoxLayout* cards)
     using preferences_view::text;
 
     FormCard* database = addCard(cards, QStringLiteral("Database"), QString(), parent);
-    database->contentLayout()->addLayout(labelledRow(
+    database->contentLayout()->addLayout(m_fields.labelledRow(
         {Kind::text, QStringLiteral("Database name (shown on reports)"), QStringLiteral("databaseNameField"),
          [](const PreferencesPageModel& m) { return QVariant(m.store().db().name); },
          [](PreferencesPageModel& m, const QVariant& v) { m.setDatabaseName(v.toString()); }},
@@ -850,7 +676,7 @@ void PreferencesView::makeGeneralTab(QWidget* parent, QVBoxLayout* cards)
             m.writePreferences([&](Preferences& p) { p.stateLabel = v.toString(); });
         }};
     for (const PreferenceField& field : {gender, open, nameCase, stateLabel})
-        form->addRow(text(field.label, m_zoom, display), control(field, display));
+        form->addRow(text(field.label, m_zoom, display), m_fields.control(field, display));
     const std::pair<const char*, bool Preferences::*> toggles[] = {
         {"Show athlete age", &Preferences::showAthleteAge},
         {"Show birth date", &Preferences::showBirthDate},
@@ -858,7 +684,7 @@ void PreferencesView::makeGeneralTab(QWidget* parent, QVBoxLayout* cards)
     };
     for (const auto& [title, member] : toggles) {
         const auto [read, write] = flag(member);
-        form->addRow(QString(), control({Kind::toggle, QString::fromLatin1(title), QString(), read, write}, display));
+        form->addRow(QString(), m_fields.control({Kind::toggle, QString::fromLatin1(title), QString(), read, write}, display));
     }
     PreferenceField timeFormat{Kind::picker, QStringLiteral("Time format"), QStringLiteral("timeFormatPicker"),
                                [](const PreferencesPageModel& m) { return QVariant(m.timeFormat()); },
@@ -867,7 +693,7 @@ void PreferencesView::makeGeneralTab(QWidget* parent, QVBoxLayout* cards)
         // The sample times are shown as written, never translated.
         timeFormat.choices.append(
             {choice.value == QLatin1String("auto") ? localized(choice.text) : choice.text, choice.value});
-    QWidget* timeFormatPicker = control(timeFormat, display);
+    QWidget* timeFormatPicker = m_fields.control(timeFormat, display);
     timeFormatPicker->setMaximumWidth(kit::zoomedPixels(320, m_zoom));
     form->addRow(text(timeFormat.label, m_zoom, display), timeFormatPicker);
     display->contentLayout()->addWidget(
@@ -898,7 +724,7 @@ QWidget* PreferencesView::makeBackupsCard(QWidget* parent)
     reminder.caption = [](const PreferencesPageModel& m) { return m.reminderLabel(); };
     reminder.less = QStringLiteral("Fewer days");
     reminder.more = QStringLiteral("More days");
-    card->contentLayout()->addLayout(stepperRow(reminder, card));
+    card->contentLayout()->addLayout(m_fields.stepperRow(reminder, card));
     auto* last = new QLabel(card);
     last->setObjectName(QStringLiteral("lastBackupLabel"));
     last->setTextFormat(Qt::PlainText);
@@ -949,7 +775,7 @@ QWidget* PreferencesView::makeBackupsCard(QWidget* parent)
             [this, keep] { m_model.setAutoBackupKeep(keep->currentData().toLongLong()); });
     connect(show, &QPushButton::clicked, this, [this] { m_model.showAutomaticBackups(); });
 
-    m_refreshers.append([this, last, automatic, pickers, every, keep] {
+    m_fields.addRefresher([this, last, automatic, pickers, every, keep] {
         last->setText(m_model.lastBackupLine());
         const QSignalBlocker block(automatic);
         automatic->setChecked(m_model.autoBackupOn());
@@ -973,7 +799,7 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
     card->setZoom(m_zoom);
     const QFont body = kit::font(kit::bodySize, m_zoom);
     const auto toggle = [&](const QString& title, bool Preferences::*member, const QString& name) {
-        card->contentLayout()->addWidget(control(
+        card->contentLayout()->addWidget(m_fields.control(
             {PreferenceField::Kind::toggle, title, name,
              [member](const PreferencesPageModel& m) { return QVariant(m.preferences().*member); },
              [member](PreferencesPageModel& m, const QVariant& v) { m.setFlag(member, v.toBool()); }},
@@ -994,7 +820,7 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
                           }};
     for (const auto& [value, title] : PreferencesPageModel::powerPointsTables())
         table.choices.append({localized(title), int(value)});
-    card->contentLayout()->addLayout(labelledRow(table, card));
+    card->contentLayout()->addLayout(m_fields.labelledRow(table, card));
     QLabel* description = caption(QString(), m_zoom, card);
     description->setObjectName(QStringLiteral("powerPointsCaption"));
     card->contentLayout()->addWidget(description);
@@ -1043,7 +869,7 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
         for (qint64 value = 1; value <= 4; ++value)
             rank.choices.append({QString::number(value), value});
         rank.width = 60;
-        QWidget* picker = control(rank, card);
+        QWidget* picker = m_fields.control(rank, card);
         picker->setAccessibleName(localized(QStringLiteral("Leg %1")).arg(leg + 1));
         orderRow->addWidget(picker);
     }
@@ -1051,7 +877,7 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
     orderRow->addStretch(1);
     card->contentLayout()->addLayout(orderRow);
 
-    m_refreshers.append([this, description, nisca, statusIcon, status, remove, note] {
+    m_fields.addRefresher([this, description, nisca, statusIcon, status, remove, note] {
         const PowerPointsTable chosen = m_model.preferences().powerPointsTable;
         description->setText(PreferencesPageModel::powerPointsCaption(chosen));
         nisca->setVisible(chosen == PowerPointsTable::nisca);

@@ -8,6 +8,7 @@
 // only.
 
 #include "ui/coalesced_call.h"
+#include "views/setup/preferences/preference_field_binder.h"
 #include "views/setup/preferences/preferences_page_model.h"
 
 #include <QList>
@@ -16,7 +17,6 @@
 
 #include <functional>
 
-class QHBoxLayout;
 class QTabBar;
 class QVBoxLayout;
 
@@ -50,16 +50,6 @@ private:
     void rebuild();
     void showTab();
     void refresh();
-    // The control a field declares, bound to its preference; a stepper has
-    // a row of its own.
-    QWidget* control(const PreferenceField& field, QWidget* parent);
-    QHBoxLayout* stepperRow(const PreferenceField& field, QWidget* parent);
-    // The field's caption, then its control (with `stretch`; none leaves the
-    // rest of the row empty).
-    QHBoxLayout* labelledRow(const PreferenceField& field, QWidget* parent, int stretch = 0);
-    // A folder's caption, its path and the button that chooses it.
-    QHBoxLayout* folderRow(const PreferenceField& field, const std::function<void()>& choose, const QString& chooseKey,
-                           QWidget* parent);
     // Each tab adds its cards to `cards`, made in `parent`.
     FormCard* addCard(QVBoxLayout* cards, const QString& title, const QString& subtitle, QWidget* parent);
     void makeReportsTab(QWidget* parent, QVBoxLayout* cards);
@@ -83,8 +73,8 @@ private:
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_content;
     int m_shownTab = -1;
-    // Each shows the stored value again in its control.
-    QList<std::function<void()>> m_refreshers;
+    // The shown tab's controls, bound to their preferences.
+    PreferenceFieldBinder m_fields{m_model, this};
     CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
 };
 

@@ -1,6 +1,7 @@
 #include "views/tools/leave_times/leave_time_generator_model.h"
 
 #include "ui/alerts.h"
+#include "views/tools/tool_support.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,27 +9,6 @@
 #include <algorithm>
 
 namespace qvl {
-
-namespace leave_time_generator_model {
-namespace {
-
-QString trimmedBlanks(const QString& text, bool lineBreaksToo)
-{
-    const auto blank = [lineBreaksToo](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t') ||
-               (lineBreaksToo && (c == QLatin1Char('\n') || c == QLatin1Char('\r')));
-    };
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && blank(text[from]))
-        ++from;
-    while (to > from && blank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
-
-} // namespace
-} // namespace leave_time_generator_model
 
 LeaveTimeGeneratorModel::LeaveTimeGeneratorModel(QObject* parent)
     : QObject(parent),
@@ -145,7 +125,7 @@ void LeaveTimeGeneratorModel::addSet()
     set.isAscending = m_isAscending;
     set.restSeconds = 0;
     set.startOffsetSeconds = parsePaceClockText(m_startText);
-    set.label = leave_time_generator_model::trimmedBlanks(m_setLabel, false);
+    set.label = trimmedBlanks(m_setLabel, false);
     m_sets.push_back(set);
     m_startText = clockText(leaveTimeEndClock(m_sets));
     Q_EMIT changed();
@@ -235,7 +215,7 @@ void LeaveTimeGeneratorModel::savePractice()
     const std::optional<QString> typed = m_prompt();
     if (!typed)
         return;
-    const QString key = leave_time_generator_model::trimmedBlanks(*typed, true);
+    const QString key = trimmedBlanks(*typed, true);
     if (key.isEmpty())
         return;
     SavedLeaveTimePractices practices = loadSavedLeaveTimePractices();

@@ -8,6 +8,7 @@
 #include "model/team_database.h"
 #include "store/database_store.h"
 #include "ui/picker_rows.h"
+#include "views/tools/tool_support.h"
 
 namespace qvl {
 
@@ -88,12 +89,7 @@ QList<MeetPickerRow> StopwatchAttachModel::meetRows() const
 
 QList<TeamPickerRow> StopwatchAttachModel::teamRows() const
 {
-    std::vector<Team> teams(m_store.db().teams.cbegin(), m_store.db().teams.cend());
-    sortTeamsByCode(teams);
-    QList<TeamPickerRow> rows{{localized(QStringLiteral("All teams")), std::nullopt}};
-    for (const Team& team : teams)
-        rows.append(teamPickerRow(team));
-    return rows;
+    return allTeamsPickerRows(m_store.db());
 }
 
 QString StopwatchAttachModel::athleteText() const

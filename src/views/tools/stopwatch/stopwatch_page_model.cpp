@@ -5,6 +5,7 @@
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "views/tools/tool_support.h"
 
 #include <algorithm>
 
@@ -196,12 +197,7 @@ void StopwatchPageModel::setLabel(const QString& label)
 
 QList<TeamPickerRow> StopwatchPageModel::teamRows() const
 {
-    std::vector<Team> teams(m_store.db().teams.cbegin(), m_store.db().teams.cend());
-    sortTeamsByCode(teams);
-    QList<TeamPickerRow> rows{{localized(QStringLiteral("All teams")), std::nullopt}};
-    for (const Team& team : teams)
-        rows.append(teamPickerRow(team));
-    return rows;
+    return allTeamsPickerRows(m_store.db());
 }
 
 QString StopwatchPageModel::athleteText() const
@@ -226,32 +222,14 @@ bool StopwatchPageModel::saveEnabled() const
     return m_watch.elapsed() > 0 && !m_watch.isRunning();
 }
 
-namespace stopwatch_page_model {
-namespace {
-
-// Blanks and tabs only: a line break typed into the label is kept.
-QString trimmedBlanksAndTabs(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && blank(text[from]))
-        ++from;
-    while (to > from && blank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
-
-} // namespace
-} // namespace stopwatch_page_model
-
 bool StopwatchPageModel::saveSwim()
 {
     if (!(m_watch.elapsed() > 0))
         return false;
     StopwatchSwim swim = m_watch.makeSwim();
     swim.raceNumber = nextStoredRaceNumber();
-    swim.label = stopwatch_page_model::trimmedBlanksAndTabs(m_label);
+    // A line break typed into the label is kept.
+    swim.label = trimmedBlanks(m_label, false);
     swim.athleteID = m_athleteID;
     swim.stroke = m_stroke;
     swim.distance = m_distance;

@@ -360,10 +360,8 @@ FacilitiesView::FacilitiesView(DatabaseStore& store, QWidget* parent)
 
 QList<ListInspectorPage::Row> FacilitiesView::rows() const
 {
-    QList<Row> rows;
-    for (const Facility& facility : m_model.filteredFacilities())
-        rows.append({facility.id, FacilitiesPageModel::rowTitle(facility), FacilitiesPageModel::rowDetail(facility)});
-    return rows;
+    return recordRows(m_model.filteredFacilities(), &FacilitiesPageModel::rowTitle,
+                      &FacilitiesPageModel::rowDetail);
 }
 
 ListPageEditor* FacilitiesView::makeEditor(const QUuid& id, QWidget* holder)

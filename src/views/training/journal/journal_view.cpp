@@ -107,10 +107,7 @@ JournalView::JournalView(DatabaseStore& store, QWidget* parent)
 
 QList<ListInspectorPage::Row> JournalView::rows() const
 {
-    QList<Row> rows;
-    for (const JournalEntry& entry : m_model.shownEntries())
-        rows.append({entry.id, JournalPageModel::rowTitle(entry), JournalPageModel::rowDetail(entry)});
-    return rows;
+    return recordRows(m_model.shownEntries(), &JournalPageModel::rowTitle, &JournalPageModel::rowDetail);
 }
 
 ListPageEditor* JournalView::makeEditor(const QUuid& id, QWidget* holder)

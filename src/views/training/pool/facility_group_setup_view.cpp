@@ -611,9 +611,12 @@ void FacilityGroupSetupView::buildLeft()
     column->setSpacing(pad);
     m_pool = new FacilitySetupPoolCard(m_store, m_zoom, content);
     m_lanes = new FacilitySetupLanesCard(m_store, m_zoom, content);
-    column->addWidget(m_pool);
-    column->addWidget(m_lanes);
+    // Each card keeps its own height, side by side as well as one above
+    // the other.
+    column->addWidget(m_pool, 0, Qt::AlignTop);
+    column->addWidget(m_lanes, 0, Qt::AlignTop);
     column->addStretch(1);
+    m_poolCards = column;
     scroll->setWidget(content);
     // The column is at least 440 points, and wide enough that no card is cut.
     const int scrollBar = scroll->verticalScrollBar()->sizeHint().width();
@@ -627,6 +630,27 @@ void FacilityGroupSetupView::buildLeft()
         m_split->setSizes({kit::zoomedPixels(500, m_zoom), kit::zoomedPixels(700, m_zoom)});
     }
     m_left = scroll;
+    arrangePoolCards();
+}
+
+void FacilityGroupSetupView::arrangePoolCards()
+{
+    if (!m_poolCards || !m_pool || !m_lanes)
+        return;
+    // Side by side, each card keeps the width the pool column has on its
+    // own.
+    const int across = 2 * m_left->minimumWidth() + m_poolCards->spacing();
+    const bool sideBySide = m_split->orientation() == Qt::Vertical && width() >= across;
+    const QBoxLayout::Direction wanted = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_poolCards->direction() != wanted) {
+        m_poolCards->setDirection(wanted);
+        // Side by side the cards share the width; one above the other they
+        // keep their heights and the stretch below takes the rest.
+        m_poolCards->setStretch(0, sideBySide ? 1 : 0);
+        m_poolCards->setStretch(1, sideBySide ? 1 : 0);
+        m_poolCards->setStretch(2, sideBySide ? 0 : 1);
+        m_poolCards->parentWidget()->updateGeometry();
+    }
 }
 
 bool FacilityGroupSetupView::event(QEvent* event)
@@ -656,13 +680,31 @@ void FacilityGroupSetupView::placeColumns()
     setMinimumWidth(std::max(pool, groups));
     const Qt::Orientation wanted
         = width() >= pool + groups + m_split->handleWidth() ? Qt::Horizontal : Qt::Vertical;
-    if (m_split->orientation() == wanted)
+    if (m_split->orientation() == wanted) {
+        arrangePoolCards();
         return;
+    }
     m_split->setOrientation(wanted);
+    arrangePoolCards();
     if (wanted == Qt::Horizontal)
         m_split->setSizes({kit::zoomedPixels(500, m_zoom), kit::zoomedPixels(700, m_zoom)});
     else
-        m_split->setSizes({height() * 2 / 5, height() * 3 / 5});
+        m_split->setSizes(stackedSizes());
+}
+
+QList<int> FacilityGroupSetupView::stackedSizes() const
+{
+    // Stacked, the pool's cards are shown whole, not in a small scroll box
+    // above the groups: a coach reads them at a glance. The groups keep at
+    // least a third of the page (their editor scrolls its own list) and
+    // whatever the cards leave.
+    const int whole = height() - m_split->handleWidth();
+    const auto* column = qobject_cast<const QScrollArea*>(m_left);
+    const int cards = column && column->widget() ? column->widget()->sizeHint().height() : 0;
+    const int least = cards > 0 ? std::min(cards, whole * 2 / 5) : whole * 2 / 5;
+    const int most = std::max(least, whole - std::max(whole / 3, m_groups->minimumSizeHint().height()));
+    const int top = std::clamp(cards, least, most);
+    return {top, whole - top};
 }
 
 void FacilityGroupSetupView::refresh()

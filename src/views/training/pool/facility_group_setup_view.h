@@ -26,6 +26,8 @@ class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 
+class QBoxLayout;
+
 namespace qvl {
 
 class DatabaseStore;
@@ -172,11 +174,17 @@ private:
     // Side by side when both columns fit the page's width, else the pool
     // above the groups.
     void placeColumns();
+    // The heights of the pool column and the groups when stacked.
+    QList<int> stackedSizes() const;
+    // The pool's two cards side by side above the groups when stacked and
+    // the page is wide enough for both, else one above the other.
+    void arrangePoolCards();
 
     DatabaseStore& m_store;
     double m_zoom = 1.0;
     QSplitter* m_split;
     QWidget* m_left = nullptr;
+    QBoxLayout* m_poolCards = nullptr;
     QPointer<FacilitySetupPoolCard> m_pool;
     QPointer<FacilitySetupLanesCard> m_lanes;
     PracticeGroupsPanel* m_groups;

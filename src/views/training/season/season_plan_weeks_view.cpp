@@ -80,7 +80,15 @@ QSize SeasonDayChip::sizeHint() const
     const QFontMetrics small(kit::font(kit::captionSize, m_zoom, QFont::DemiBold));
     const QFontMetrics body(kit::font(kit::captionSize, m_zoom));
     const int pad = kit::zoomedPixels(4, m_zoom);
-    return {kit::zoomedPixels(74, m_zoom), 2 * pad + small.height() + 2 * body.height()};
+    // Every chip of the grid has one size: wide enough for the longest word
+    // any day can show ("EN-1 Secondary", "Wed PM"), so that no zone is cut
+    // to "EN-1 Seco…" and telling the zones apart needs no tooltip.
+    int words = std::max({small.horizontalAdvance(QStringLiteral("Wed PM")), body.horizontalAdvance(QStringLiteral("Meet")),
+                          body.horizontalAdvance(QStringLiteral("Off*"))});
+    for (const auto& zone : EnumTraits<EnergyZone>::cases)
+        words = std::max(words, body.horizontalAdvance(QString::fromLatin1(zone.raw.data(), qsizetype(zone.raw.size()))));
+    const int width = std::max(kit::zoomedPixels(74, m_zoom), words + 2 * pad + 1);
+    return {width, 2 * pad + small.height() + 2 * body.height()};
 }
 
 void SeasonDayChip::setChip(const SeasonPlanWeeksModel::Chip& chip)
@@ -308,8 +316,17 @@ void SeasonPlanWeeksView::resizeEvent(QResizeEvent* event)
     if (m_split->orientation() == wanted)
         return;
     m_split->setOrientation(wanted);
-    m_split->setSizes(beside ? QList<int>{kit::zoomedPixels(700, m_zoom), kit::zoomedPixels(380, m_zoom)}
-                             : QList<int>{height() * 3 / 5, height() * 2 / 5});
+    if (beside) {
+        m_split->setSizes({kit::zoomedPixels(700, m_zoom), kit::zoomedPixels(380, m_zoom)});
+        return;
+    }
+    // Stacked, the weeks take the height of their rows (a short plan leaves
+    // no empty band above the day), between a third and three fifths of
+    // the page; the chosen day's practice has the rest.
+    const auto* weeks = qobject_cast<const QScrollArea*>(m_split->widget(0));
+    const int rows = weeks && weeks->widget() ? weeks->widget()->sizeHint().height() : height() * 3 / 5;
+    const int top = std::clamp(rows, height() / 3, std::max(height() / 3, height() * 3 / 5));
+    m_split->setSizes({top, height() - top});
 }
 
 void SeasonPlanWeeksView::scheduleRefresh()

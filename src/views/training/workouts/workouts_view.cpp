@@ -312,10 +312,7 @@ WorkoutsView::WorkoutsView(DatabaseStore& store, QWidget* parent)
 
 QList<ListInspectorPage::Row> WorkoutsView::rows() const
 {
-    QList<Row> rows;
-    for (const Workout& workout : m_model.shownWorkouts())
-        rows.append({workout.id, WorkoutsPageModel::rowTitle(workout), WorkoutsPageModel::rowDetail(workout)});
-    return rows;
+    return recordRows(m_model.shownWorkouts(), &WorkoutsPageModel::rowTitle, &WorkoutsPageModel::rowDetail);
 }
 
 ListPageEditor* WorkoutsView::makeEditor(const QUuid& id, QWidget* holder)

@@ -1,4 +1,4 @@
-#include "views/diving/elided_label.h"
+#include "views/common/elided_label.h"
 
 #include <QEvent>
 

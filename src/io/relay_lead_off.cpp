@@ -1,0 +1,54 @@
+#include "io/relay_lead_off.h"
+
+#include "analysis/athlete_ages.h"
+
+namespace qvl {
+
+std::optional<SwimResult> leadOffFromRelaySplits(const SwimResult& relay, qint64 eventNumber, const Athlete* leader,
+                                                 const Meet& meet)
+{
+    if (relay.status != ResultStatus::ok || relay.relayLegs.empty() || !relay.relayLegs.front())
+        return std::nullopt;
+    const std::optional<double> time = relay.leadOffTimeFromSplits();
+    if (!time)
+        return std::nullopt;
+    SwimResult leadOff;
+    leadOff.meetID = relay.meetID;
+    leadOff.eventNumber = eventNumber;
+    leadOff.athleteID = relay.relayLegs.front();
+    leadOff.teamID = relay.teamID;
+    leadOff.gender = leader ? leader->gender : relay.gender;
+    leadOff.stroke = relay.stroke == Stroke::im ? Stroke::back : relay.stroke;
+    leadOff.distance = relay.distance / 4;
+    leadOff.lowAge = relay.lowAge;
+    leadOff.highAge = relay.highAge;
+    leadOff.round = relay.round;
+    leadOff.course = relay.course;
+    leadOff.time = *time;
+    leadOff.status = ResultStatus::ok;
+    leadOff.isExhibition = relay.isExhibition;
+    // The relay's start reaction is its first swimmer's.
+    leadOff.reactionTime = relay.reactionTime;
+    leadOff.legType = LegType::leadOff;
+    leadOff.ageAtMeet = leader ? ageAtMeet(*leader, meet) : 0;
+    leadOff.swimDate = relay.swimDate;
+    return leadOff;
+}
+
+void importRelayLeadOff(const SwimResult& relay, qint64 eventNumber, const Meet& meet, TeamDatabase& db,
+                        const ImportOptions& options, ImportReport& report, SwimImportIndex& swims,
+                        AthletePositions& athletes)
+{
+    if (!options.createLeadOffResults || relay.relayLegs.empty())
+        return;
+    const std::optional<SwimResult> leadOff =
+        leadOffFromRelaySplits(relay, eventNumber, athletes.find(db, relay.relayLegs.front()), meet);
+    if (!leadOff)
+        return;
+    ImportOptions once = options;
+    once.skipDuplicates = true;
+    if (addImportedSwim(*leadOff, db, once, report, swims) == SwimImportOutcome::added)
+        report.resultsAdded += 1;
+}
+
+} // namespace qvl

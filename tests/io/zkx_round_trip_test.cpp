@@ -1,0 +1,448 @@
+// A meet written as a sibling meet document and the document imported by the
+// Import page's results part into an empty database: every swim comes back
+// with its round, outcome, exhibition mark, place, splits and relay legs, and
+// what the document cannot hold is said in the export's notes, never lost
+// without a word.
+
+#include "common/test_support.h"
+#include "formats/sibling/zk_meet.h"
+#include "io/import/import_runs.h"
+#include "io/import/lenex_import_run.h"
+#include "io/import/zephane_import.h"
+#include "io_fixture.h"
+#include "model/database_index.h"
+#include "model/swim_time.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+
+namespace qvl {
+namespace zkx_round_trip_test {
+namespace {
+
+enum class Source { meetFile, lenex };
+
+TeamDatabase importedFrom(Source source, const QString& fixture)
+{
+    TeamDatabase db;
+    const PreparedImport prepared = source == Source::meetFile
+        ? prepareMeetFileImport(test::fixturePath(fixture), ImportRunSettings{})
+        : prepareLenexImport(QFileInfo(fixture).fileName(), test::readFixture(fixture), ImportRunSettings{}, db);
+    (void)prepared.apply(db);
+    return db;
+}
+
+struct Written {
+    TeamDatabase db;
+    QStringList notes;
+};
+
+// The first meet written with every team and its results, read back and
+// imported as the page's "Results" button does.
+Written writtenAndImported(const TeamDatabase& source)
+{
+    Written out;
+    const DatabaseIndex index(source);
+    std::vector<QUuid> teams;
+    for (const Team& t : source.teams)
+        teams.push_back(t.id);
+    const std::optional<QByteArray> bytes =
+        ZKMeet::write(source.meets.front(), teams, true, source, index, &out.notes);
+    if (!bytes) {
+        ADD_FAILURE() << "the meet was not written";
+        return out;
+    }
+    const std::optional<ZKMeet> document = ZKMeet::read(*bytes);
+    if (!document) {
+        ADD_FAILURE() << "the written document does not read";
+        return out;
+    }
+    importZephaneMeet(*document, QStringLiteral("meet.zkx"), ZephaneImportPart::results, out.db, ImportOptions{});
+    return out;
+}
+
+QString dayText(const std::optional<QDateTime>& day)
+{
+    return day ? day->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString athleteText(const DatabaseIndex& index, const std::optional<QUuid>& id)
+{
+    const Athlete* a = index.athlete(id);
+    if (!a)
+        return id ? QStringLiteral("?") : QStringLiteral("-");
+    return a->lastName + QLatin1Char(',') + a->firstName + QLatin1Char('/') + rawValue(a->gender) + QLatin1Char('/')
+        + dayText(a->birthDate);
+}
+
+QString eventText(const TeamDatabase& db, const SwimResult& swim)
+{
+    for (const Meet& meet : db.meets)
+        for (const MeetEvent& e : meet.events)
+            if (swim.eventID && e.id == *swim.eventID)
+                // The document writes an event's number, never its letter.
+                return QString::number(e.number) + QLatin1Char(' ') + rawValue(e.gender)
+                    + QString::number(e.lowAge) + QLatin1Char('-') + QString::number(e.highAge) + QLatin1Char(' ')
+                    + QString::number(e.distance) + rawValue(e.stroke) + (e.isRelay ? QStringLiteral("R") : QString());
+    return QStringLiteral("no event");
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+// Every field of a swim the document carries, without the ids each import
+// makes anew.
+QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimResult& swim)
+{
+    QStringList parts;
+    parts << index.teamCode(swim.teamID);
+    if (swim.isRelay) {
+        QStringList legs;
+        for (size_t slot = 0; slot < 4; ++slot)
+            legs << athleteText(index, slot < swim.relayLegs.size() ? swim.relayLegs[slot] : std::nullopt);
+        parts << QStringLiteral("relay ") + swim.relayLetter << legs.join(QLatin1Char(';'));
+    } else {
+        parts << athleteText(index, swim.athleteID);
+    }
+    parts << eventText(db, swim) << rawValue(swim.round) << rawValue(swim.course) << formatSwimTime(swim.time, true)
+          << number(swim.divePointsTotal) << rawValue(swim.status) << swim.dqCode
+          << (swim.isExhibition ? QStringLiteral("X") : QStringLiteral("-"))
+          << QStringLiteral("h%1l%2p%3").arg(swim.heat).arg(swim.lane).arg(std::max<qint64>(swim.place, 0))
+          << QStringLiteral("pts") + number(swim.points) << QStringLiteral("rt") + number(swim.reactionTime);
+    QStringList splits;
+    for (const double split : normalizedSplits(swim.splits, std::nullopt, swim.time))
+        splits << formatSwimTime(split, true);
+    parts << splits.join(QLatin1Char(','));
+    return parts.join(QLatin1Char(' '));
+}
+
+QStringList swimTexts(const TeamDatabase& db)
+{
+    const DatabaseIndex index(db);
+    QStringList texts;
+    for (const SwimResult& swim : db.results)
+        // A lead-off is the HY3 import's copy of a relay's first leg, not a
+        // swim of the meet.
+        if (swim.legType != LegType::leadOff)
+            texts << swimText(db, index, swim);
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+std::string differences(const QStringList& before, const QStringList& after, qsizetype shown = 12)
+{
+    QStringList lost;
+    QStringList added;
+    std::set_difference(before.cbegin(), before.cend(), after.cbegin(), after.cend(), std::back_inserter(lost));
+    std::set_difference(after.cbegin(), after.cend(), before.cbegin(), before.cend(), std::back_inserter(added));
+    std::string out = std::to_string(lost.size()) + " lost or changed, " + std::to_string(added.size())
+        + " added or changed\n";
+    for (qsizetype i = 0; i < std::min(shown, lost.size()); ++i)
+        out += "  - " + lost[i].toStdString() + "\n";
+    for (qsizetype i = 0; i < std::min(shown, added.size()); ++i)
+        out += "  + " + added[i].toStdString() + "\n";
+    return out;
+}
+
+// ---- real results files ----
+
+struct FileCase {
+    const char* fixture;
+    Source source;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.fixture;
+}
+
+class ZkxFileRoundTrip : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(ZkxFileRoundTrip, EverySwimComesBackOrIsNamedInTheNotes)
+{
+    const TeamDatabase source = importedFrom(GetParam().source, QString::fromUtf8(GetParam().fixture));
+    ASSERT_EQ(source.meets.size(), 1);
+    ASSERT_FALSE(source.results.isEmpty());
+    const Written written = writtenAndImported(source);
+    const QStringList before = swimTexts(source);
+    const QStringList after = swimTexts(written.db);
+    EXPECT_TRUE(after == before) << differences(before, after) << "notes: "
+                             << written.notes.join(QLatin1Char('\n')).toStdString();
+    // The page's one import files each event once.
+    ASSERT_EQ(written.db.meets.size(), 1);
+    qsizetype sourceEvents = 0;
+    for (const MeetEvent& e : source.meets.front().events)
+        sourceEvents += e.kind == EventKind::result;
+    EXPECT_LE(written.db.meets.front().events.size(), sourceEvents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ZkxFileRoundTrip,
+    ::testing::Values(
+        FileCase{"hytek/Meet Results-2019 SEC Swimming - Diving Championships-19Feb2019-Tennessee  University of  "
+                 "Knox-SE-001.hy3",
+                 Source::meetFile},
+        FileCase{"hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3", Source::meetFile},
+        FileCase{"hytek/mm5_8_0fd_relay_alternates.hy3", Source::meetFile},
+        FileCase{"hytek/mm4_ymca_col92_division_citizenship.hy3", Source::meetFile},
+        FileCase{"hytek/mm2_2_0fg_relay_multi_team.hy3", Source::meetFile},
+        FileCase{"sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2", Source::meetFile},
+        FileCase{"formats/lenex/sem2004-results.lef", Source::lenex}));
+
+// ---- one case each ----
+
+// One team, four swimmers, one individual and one relay event of a
+// prelim/final meet; each case adds its swims.
+struct Meet1 {
+    TeamDatabase db;
+    Meet meet;
+    Team team = test::team(QStringLiteral("ANA"), QStringLiteral("Anaheim Swim"));
+    std::vector<Athlete> swimmers;
+    MeetEvent free100 = test::event(EventKind::result, 1, Stroke::free, 100, Gender::female);
+    MeetEvent relay200 = test::event(EventKind::result, 2, Stroke::free, 200, Gender::female);
+
+    Meet1()
+    {
+        db.teams.append(team);
+        const char* names[] = {"Ames", "Bell", "Cole", "Dunn", "Egan"};
+        for (int i = 0; i < 5; ++i) {
+            Athlete a = test::athlete(QString::fromLatin1(names[i]), QStringLiteral("Ada"), Gender::female);
+            a.birthDate = test::localDay(2010, 1 + i, 5);
+            a.teamID = team.id;
+            swimmers.push_back(a);
+            db.athletes.append(a);
+        }
+        meet.name = QStringLiteral("Case Invitational");
+        meet.startDate = test::localDay(2026, 6, 6);
+        meet.endDate = meet.startDate;
+        meet.courseMode.raw = QStringLiteral("Y");
+        meet.lanes = 8;
+        free100.rounds = QStringLiteral("PF");
+        free100.lowAge = 13;
+        free100.highAge = 14;
+        relay200.rounds = QStringLiteral("PF");
+        relay200.isRelay = true;
+        relay200.lowAge = 13;
+        relay200.highAge = 14;
+        meet.events = {free100, relay200};
+    }
+
+    SwimResult swim(const MeetEvent& e, Round round, double time) const
+    {
+        SwimResult s;
+        s.meetID = meet.id;
+        s.eventID = e.id;
+        s.eventNumber = e.number;
+        s.teamID = team.id;
+        s.isRelay = e.isRelay;
+        s.gender = e.gender;
+        s.stroke = e.stroke;
+        s.distance = e.distance;
+        s.lowAge = e.lowAge;
+        s.highAge = e.highAge;
+        s.round = round;
+        s.course = Course::scy;
+        s.time = time;
+        s.heat = 1;
+        s.lane = 4;
+        s.place = 1;
+        s.swimDate = meet.startDate;
+        return s;
+    }
+    SwimResult individual(size_t swimmer, Round round, double time) const
+    {
+        SwimResult s = swim(free100, round, time);
+        s.athleteID = swimmers[swimmer].id;
+        return s;
+    }
+    SwimResult relay(const QString& letter, std::vector<size_t> legs, Round round, double time) const
+    {
+        SwimResult s = swim(relay200, round, time);
+        s.relayLetter = letter;
+        for (size_t leg : legs)
+            s.relayLegs.push_back(swimmers[leg].id);
+        return s;
+    }
+    TeamDatabase with(const std::vector<SwimResult>& swims) const
+    {
+        TeamDatabase out = db;
+        out.meets.append(meet);
+        for (const SwimResult& s : swims)
+            out.results.append(s);
+        return out;
+    }
+};
+
+struct SwimCase {
+    const char* name;
+    std::function<std::vector<SwimResult>(const Meet1&)> swims;
+};
+
+void PrintTo(const SwimCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+SwimResult changed(SwimResult s, const std::function<void(SwimResult&)>& change)
+{
+    change(s);
+    return s;
+}
+
+const SwimCase kSwimCases[] = {
+    {"relay legs, another lineup in the final",
+     [](const Meet1& m) {
+         return std::vector<SwimResult>{m.relay(QStringLiteral("A"), {0, 1, 2, 3}, Round::prelim, 101.5),
+                                        m.relay(QStringLiteral("A"), {4, 1, 2, 0}, Round::final, 100.25),
+                                        m.relay(QStringLiteral("B"), {3, 2}, Round::final, 109.0)};
+     }},
+    {"exhibition swims, individual and relay",
+     [](const Meet1& m) {
+         return std::vector<SwimResult>{
+             changed(m.individual(0, Round::final, 55.5), [](SwimResult& s) { s.isExhibition = true; }),
+             m.individual(1, Round::final, 56.5),
+             changed(m.relay(QStringLiteral("B"), {0, 1, 2, 3}, Round::final, 104.0),
+                     [](SwimResult& s) { s.isExhibition = true; })};
+     }},
+    {"time trials",
+     [](const Meet1& m) {
+         return std::vector<SwimResult>{m.individual(0, Round::timeTrial, 57.0),
+                                        m.relay(QStringLiteral("A"), {0, 1, 2, 3}, Round::timeTrial, 102.0)};
+     }},
+    {"swim-offs after the prelims",
+     [](const Meet1& m) {
+         return std::vector<SwimResult>{m.individual(0, Round::prelim, 56.0), m.individual(1, Round::prelim, 56.0),
+                                        changed(m.individual(0, Round::swimOff, 55.75),
+                                                [](SwimResult& s) { s.heat = 9; s.lane = 3; s.splits = {27.1, 55.75}; }),
+                                        changed(m.individual(1, Round::swimOff, 55.9),
+                                                [](SwimResult& s) { s.place = 2; s.lane = 5; }),
+                                        m.relay(QStringLiteral("A"), {0, 1, 2, 3}, Round::swimOff, 100.0)};
+     }},
+    {"outcomes with their codes",
+     [](const Meet1& m) {
+         return std::vector<SwimResult>{
+             changed(m.individual(0, Round::final, 58.0), [](SwimResult& s) { s.status = ResultStatus::dfs; s.place = 0; }),
+             changed(m.individual(1, Round::final, 58.5),
+                     [](SwimResult& s) { s.status = ResultStatus::dq; s.dqCode = QStringLiteral("4D"); s.place = 0; }),
+             changed(m.individual(2, Round::final, 0), [](SwimResult& s) { s.status = ResultStatus::ns; s.place = 0; }),
+             changed(m.individual(3, Round::final, 0), [](SwimResult& s) { s.status = ResultStatus::dnf; s.place = 0; }),
+             changed(m.individual(4, Round::final, 0),
+                     [](SwimResult& s) { s.status = ResultStatus::scratch; s.place = 0; }),
+             changed(m.relay(QStringLiteral("A"), {0, 1, 2, 3}, Round::prelim, 101.0),
+                     [](SwimResult& s) { s.status = ResultStatus::dfs; s.place = 0; })};
+     }},
+};
+
+class ZkxSwimRoundTrip : public ::testing::TestWithParam<SwimCase> {};
+
+TEST_P(ZkxSwimRoundTrip, EveryFieldComesBack)
+{
+    const Meet1 m;
+    const TeamDatabase source = m.with(GetParam().swims(m));
+    const Written written = writtenAndImported(source);
+    const QStringList before = swimTexts(source);
+    const QStringList after = swimTexts(written.db);
+    EXPECT_TRUE(after == before) << differences(before, after);
+    // Nothing here is beyond the document.
+    EXPECT_EQ(written.notes, QStringList()) << written.notes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(written.db.meets.size(), 1);
+    EXPECT_EQ(written.db.meets.front().events.size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZkxSwimRoundTrip, ::testing::ValuesIn(kSwimCases));
+
+// What the document has no member for: the export says so, one note a kind.
+struct LeftOutCase {
+    const char* name;
+    std::function<std::vector<SwimResult>(const Meet1&)> swims;
+    const char* note;
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LeftOutCase kLeftOutCases[] = {
+    {"a fifth leg",
+     [](const Meet1& m) {
+         return std::vector<SwimResult>{m.relay(QStringLiteral("A"), {0, 1, 2, 3, 4}, Round::final, 100.0)};
+     },
+     "1 relay legs beyond the fourth left out"},
+    {"a leg known by name only",
+     [](const Meet1& m) {
+         SwimResult s = m.relay(QStringLiteral("A"), {0, 1, 2}, Round::final, 100.0);
+         s.relayLegs.push_back(std::nullopt);
+         s.relayLegNames = {QString(), QString(), QString(), QStringLiteral("Kim Fox")};
+         return std::vector<SwimResult>{s};
+     },
+     "1 relay legs known by name only left out"},
+    {"a swim in another course",
+     [](const Meet1& m) {
+         return std::vector<SwimResult>{
+             changed(m.individual(0, Round::final, 60.0), [](SwimResult& s) { s.course = Course::lcm; })};
+     },
+     "1 swims are in another course than the meet's"},
+    {"exhibition in the prelim only",
+     [](const Meet1& m) {
+         return std::vector<SwimResult>{
+             changed(m.individual(0, Round::prelim, 57.0), [](SwimResult& s) { s.isExhibition = true; }),
+             m.individual(0, Round::final, 56.0)};
+     },
+     "1 swimmers or relays swam both exhibition and not in one event"},
+    {"a swim of no written event",
+     [](const Meet1& m) {
+         return std::vector<SwimResult>{
+             changed(m.individual(0, Round::final, 30.0), [](SwimResult& s) { s.distance = 50; })};
+     },
+     "1 swims left out: the document has no event of their race."},
+};
+
+class ZkxLeftOut : public ::testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(ZkxLeftOut, TheNotesSayWhatIsLeftOut)
+{
+    const Meet1 m;
+    const Written written = writtenAndImported(m.with(GetParam().swims(m)));
+    ASSERT_EQ(written.notes.size(), 1) << written.notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(written.notes.front().startsWith(QString::fromUtf8(GetParam().note)))
+        << written.notes.front().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZkxLeftOut, ::testing::ValuesIn(kLeftOutCases));
+
+// A relay's legs come from its swim even when the meet's entry for it names
+// another lineup; the entry lineup of a round no swim has stays.
+TEST(ZkxRelayEntryAndSwim, TheLineupSwumWins)
+{
+    const Meet1 m;
+    TeamDatabase source = m.with({m.relay(QStringLiteral("A"), {4, 1, 2, 3}, Round::final, 100.0)});
+    MeetEvent entryEvent = m.relay200;
+    entryEvent.id = newRecordID();
+    entryEvent.kind = EventKind::entry;
+    source.meets.front().events.push_back(entryEvent);
+    MeetEntry entry;
+    entry.meetID = m.meet.id;
+    entry.eventID = entryEvent.id;
+    entry.teamID = m.team.id;
+    entry.isRelay = true;
+    entry.relayLetter = QStringLiteral("A");
+    entry.relayLegs = {m.swimmers[0].id, m.swimmers[1].id, m.swimmers[2].id, m.swimmers[3].id};
+    entry.prelimRelayLegs = entry.relayLegs;
+    source.entries.append(entry);
+    const Written written = writtenAndImported(source);
+    ASSERT_EQ(written.db.results.size(), 1);
+    EXPECT_TRUE(swimTexts(written.db) == swimTexts(source)) << differences(swimTexts(source), swimTexts(written.db));
+    EXPECT_EQ(written.notes,
+              QStringList{QStringLiteral("1 relay entry legs differ from the lineup swum: the lineup swum is written.")});
+}
+
+} // namespace
+} // namespace zkx_round_trip_test
+} // namespace qvl
