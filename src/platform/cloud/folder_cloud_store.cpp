@@ -1,6 +1,7 @@
 #include "platform/cloud/folder_cloud_store.h"
 
 #include "platform/cloud/folder/confined_files.h"
+#include "platform/cloud/folder/folder_account.h"
 #include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_log.h"
@@ -195,15 +196,7 @@ CloudAccount FolderCloudStore::account() const
 {
     try {
         auto session = folder_cloud_store::lockStore(*this);
-        const auto bytes = folder_cloud_store::readBounded(
-            folder_cloud_store::inRoot(*this, folder_cloud_store::accountFileName), 4096);
-        if (!bytes)
-            return {};
-        const QJsonObject o = QJsonDocument::fromJson(*bytes).object();
-        const QString name = o.value(QStringLiteral("userRecordName")).toString();
-        if (!folder_cloud_store::shortText(name))
-            return {};
-        return {CloudAccountStatus::available, name};
+        return folder_cloud_store::readAccount(*this);
     } catch (const CloudError&) {
         return {};
     }
@@ -213,13 +206,8 @@ CloudAccount FolderCloudStore::createAccount() const
 {
     try {
         auto session = folder_cloud_store::lockStore(*this, true);
-        const QString path = folder_cloud_store::inRoot(*this, folder_cloud_store::accountFileName);
-        if (!folder_cloud_store::lstatOf(path)) {
-            QJsonObject o;
-            o.insert(QStringLiteral("accountID"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-            o.insert(QStringLiteral("userRecordName"), QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128));
-            folder_cloud_store::writeFile(path, QJsonDocument(o).toJson(), session.access);
-        }
+        if (!folder_cloud_store::hasAccountFile(*this))
+            folder_cloud_store::makeAccount(*this, computerID(), QDateTime::currentDateTimeUtc(), session.access);
         if (!folder_cloud_store::layoutOf(*this))
             folder_cloud_store::writeFile(folder_cloud_store::inRoot(*this, folder_cloud_store::layoutFileName),
                                           QByteArray::number(folder_cloud_store::folderLayoutVersion) + '\n',

@@ -524,6 +524,76 @@ TEST_F(FolderServiceTest, AZoneDeletedAndRemadeWhileBIsOfflineDeletesNothingOnB)
     EXPECT_FALSE(reportedStrayHold);
 }
 
+// A and B turn sync on over one empty folder while the service has not
+// brought either computer's account file to the other: each makes an
+// account of its own. Once the files meet, both computers name the one made
+// first, sync stays on on both (no switch of accounts), and each holds every
+// athlete and swim of both.
+TEST_F(FolderServiceTest, TwoAccountsMadeAtOnceBecomeOneWithEveryRecordKept)
+{
+    service->withhold([](const QString& relative) {
+        return QFileInfo(relative).fileName().startsWith(QStringLiteral("account"));
+    });
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    TeamDatabase dbB = DatabaseStore::newDatabase();
+    Team team;
+    team.name = QStringLiteral("Otters");
+    team.code = QStringLiteral("OTT");
+    dbB.teams.append(team);
+    Athlete onlyOnB;
+    onlyOnB.teamID = team.id;
+    onlyOnB.firstName = QStringLiteral("Bea");
+    onlyOnB.lastName = QStringLiteral("Otter");
+    dbB.athletes.append(onlyOnB);
+    b->store.openDatabase(writeDatabase(dbB, QStringLiteral("B.rurozu")));
+    const auto namesOfA = names(a->store);
+    const auto swimsOfA = swims(a->store);
+    ASSERT_FALSE(swimsOfA.empty());
+
+    startEngine(*a);
+    startEngine(*b);
+    turnOn(*a);
+    if (HasFatalFailure())
+        return;
+    turnOn(*b);
+    if (HasFatalFailure())
+        return;
+    const FolderCloudStore onA(a->folder, QStringLiteral("Production"), a->computerID);
+    const FolderCloudStore onB(b->folder, QStringLiteral("Production"), b->computerID);
+    const QString accountOfA = onA.account().userRecordName;
+    const QString accountOfB = onB.account().userRecordName;
+    ASSERT_FALSE(accountOfA.isEmpty());
+    ASSERT_FALSE(accountOfB.isEmpty());
+    ASSERT_NE(accountOfA, accountOfB) << "each computer made an account of its own";
+
+    service->release();
+    syncBoth();
+    syncBoth();
+
+    const CloudAccount accountNow = onA.account();
+    EXPECT_EQ(onB.account().userRecordName, accountNow.userRecordName);
+    EXPECT_TRUE(accountNow.userRecordName == accountOfA || accountNow.userRecordName == accountOfB);
+    for (Computer* c : {a.get(), b.get()}) {
+        ASSERT_TRUE(c->sync->isEnabled()) << c->name.toStdString() << " still syncs";
+        ASSERT_NE(c->sync->engine(), nullptr);
+        EXPECT_EQ(c->sync->engine()->state().lastAccount, std::optional(accountNow.userRecordName))
+            << c->name.toStdString();
+    }
+    auto everyName = namesOfA;
+    everyName[onlyOnB.id] = onlyOnB.firstName;
+    EXPECT_EQ(names(a->store), everyName);
+    EXPECT_EQ(names(b->store), everyName);
+    EXPECT_EQ(swims(a->store), swimsOfA);
+    EXPECT_EQ(swims(b->store), swimsOfA);
+
+    // Edits go on both ways under the one account.
+    editAndSave(*b, onlyOnB.id, QStringLiteral("Bee"));
+    syncBoth();
+    EXPECT_EQ(names(a->store).at(onlyOnB.id), QStringLiteral("Bee"));
+}
+
 // Two hundred random steps: A and B edit athletes of their own (all in one
 // team record, so their saves meet and merge athlete by athlete), B adds
 // swims and A deletes some, and now and then A's edit of an athlete waits
