@@ -2,6 +2,7 @@
 
 #include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_account.h"
+#include "platform/cloud/folder/folder_identity.h"
 #include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_log.h"
@@ -166,7 +167,7 @@ bool othersWroteBetween(const FolderLogSizes& sizes, const QString& writer)
     return false;
 }
 
-FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString computerID)
+FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString computerID, QString stateFolder)
     : m_folder(std::move(folder)), m_computerID(std::move(computerID))
 {
     if (environment != QLatin1String("Development"))
@@ -180,11 +181,20 @@ FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString 
     }
     if (!folder_cloud_store::isWriterID(m_computerID))
         m_computerID.clear();
+    if (!m_root.isEmpty())
+        m_identity = folder_cloud_store::WriterIdentity::of(m_root, m_computerID, stateFolder);
 }
 
 QString FolderCloudStore::computerID() const
 {
+    if (m_identity)
+        return m_identity->current();
     return m_computerID.isEmpty() ? folder_cloud_store::thisComputerID() : m_computerID;
+}
+
+std::optional<FolderWriterChange> FolderCloudStore::writerChange() const
+{
+    return m_identity ? m_identity->lastChange() : std::nullopt;
 }
 
 QString FolderCloudStore::zoneFolder(const QString& zoneName) const
@@ -243,6 +253,8 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
     const folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
+    const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
+                                                 folder_cloud_store::readAccount(*this).userRecordName);
     folder_cloud_store::refreshZones(*index, m_root);
     const QString writer = computerID();
     folder_cloud_store::resendLostOwnZones(*index, m_root, writer, session.access);
@@ -300,6 +312,8 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
     const folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
+    const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
+                                                 folder_cloud_store::readAccount(*this).userRecordName);
     folder_cloud_store::refreshZones(*index, m_root);
     folder_cloud_store::resendLostOwnZones(*index, m_root, computerID(), session.access);
     const auto parsed = folder_cloud_store::parsePositions(token, folder_cloud_store::legacyDatabaseLog,
@@ -363,6 +377,8 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     const folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
+    const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
+                                                 folder_cloud_store::readAccount(*this).userRecordName);
     folder_cloud_store::refreshZones(*index, m_root);
     if (!folder_cloud_store::zoneExists(*index, zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
         throw folder_cloud_store::failure(CloudErrorCode::zoneNotFound,
@@ -370,7 +386,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     const QString epoch = index->zones.at(zone.zoneName).epoch;
     const QString folder = zoneFolder(zone.zoneName);
     folder_cloud_store::requireZoneFolders(*this, folder);
-    folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, computerID(), session.access);
+    folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, computerID(), session.access, own.former());
     const folder_cloud_store::ZoneIndex& records = index->zoneIndexes[zone.zoneName];
 
     // A token of another epoch (the zone was made again), or one that does
@@ -475,6 +491,8 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
     const folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
+    const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
+                                                 folder_cloud_store::readAccount(*this).userRecordName);
     folder_cloud_store::refreshZones(*index, m_root);
     const QString writer = computerID();
     const QString ownLog = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, writer);
@@ -490,7 +508,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             // the folder only through its logs so far.
             folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/records"), session.access);
             folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/assets"), session.access);
-            folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, writer, session.access);
+            folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, writer, session.access, own.former());
         }
         return true;
     };

@@ -11,10 +11,22 @@
 
 #include <functional>
 #include <map>
-
+#include <memory>
 #include <optional>
 
 namespace qvl {
+
+namespace folder_cloud_store {
+class WriterIdentity;
+}
+
+// A new ID a computer took in a shared folder because another computer
+// wrote there under its ID (a copy of its data): the IDs, and when.
+struct FolderWriterChange {
+    QString previous;
+    QString current;
+    QDateTime at;
+};
 
 // The sizes of the logs (database log and zone change logs, by path; -1 for
 // one not there) just before and just after one operation, both taken
@@ -49,9 +61,16 @@ public:
     // "Production" (anything else counts as "Production"); `computerID`
     // names this computer's own files in the folder (32 lowercase hex
     // digits; otherwise the ID this computer keeps for itself).
-    FolderCloudStore(QString folder, QString environment, QString computerID = {});
+    // `stateFolder` is where this computer keeps its ID and what it wrote
+    // (empty: the program's own data folder).
+    FolderCloudStore(QString folder, QString environment, QString computerID = {}, QString stateFolder = {});
 
+    // The ID this computer writes under now: another computer found
+    // writing under it makes this one take a new one.
     QString computerID() const;
+    // The last time this computer took a new ID in this folder, if it did
+    // in this run of the program.
+    std::optional<FolderWriterChange> writerChange() const;
 
     const QString& folder() const { return m_folder; }
     // "<folder>/QuorvelCloud/<environment>".
@@ -106,6 +125,7 @@ private:
     QString m_folder;
     QString m_root;
     QString m_computerID;
+    std::shared_ptr<folder_cloud_store::WriterIdentity> m_identity;
     LockWaitObserver m_lockWait;
 };
 

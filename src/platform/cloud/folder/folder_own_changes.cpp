@@ -63,7 +63,7 @@ void removeConfirmedReplacements(FolderIndex& index, const QString& zoneName, co
 // kept. A save whose file is not readable waits for it to come back.
 // Others' lost changes are theirs to send again.
 void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer,
-                          const SharedAccess& access)
+                          const SharedAccess& access, const std::set<QString>& formerWriters)
 {
     ZoneIndex& zone = index.zoneIndexes[zoneName];
     if (zone.wentBack.empty())
@@ -78,7 +78,8 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
         const bool stillLost = current != zone.records.end() && current->second.carried
                                && current->second.tag == lost.was.tag
                                && current->second.deleted == lost.was.deleted;
-        if (lost.was.order.writer != writer || !stillLost) {
+        const bool ours = lost.was.order.writer == writer || formerWriters.count(lost.was.order.writer);
+        if (!ours || !stillLost) {
             it = zone.wentBack.erase(it);
             continue;
         }
@@ -203,11 +204,11 @@ void checkOwnRecordFiles(FolderIndex& index, const QString& zoneName, const QStr
 // lost changes sent again and its replaced files that are safe to go
 // removed.
 void refreshOwnZone(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer,
-                    const SharedAccess& access)
+                    const SharedAccess& access, const std::set<QString>& formerWriters)
 {
     refreshRecords(index, zoneName, folder);
     checkOwnRecordFiles(index, zoneName, folder, writer);
-    resendLostOwnChanges(index, zoneName, folder, writer, access);
+    resendLostOwnChanges(index, zoneName, folder, writer, access, formerWriters);
     removeConfirmedReplacements(index, zoneName, folder);
 }
 

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <set>
+
 namespace qvl::folder_cloud_store {
 
 // Notes files of this computer's own that a later change replaced, to be
@@ -20,8 +22,10 @@ void noteReplaced(ZoneIndex& zone, ReplacedFiles replaced);
 // A zone's logs read on, then what the reading found done: this computer's
 // lost changes sent again and its replaced files that are safe to go
 // removed.
+// `formerWriters`: IDs this computer wrote under before `writer`, whose
+// lost changes are sent again under `writer`.
 void refreshOwnZone(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer,
-                    const SharedAccess& access);
+                    const SharedAccess& access, const std::set<QString>& formerWriters = {});
 
 // This computer's zone changes that its own database log lost, written
 // again.
