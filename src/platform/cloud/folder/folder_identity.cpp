@@ -290,7 +290,7 @@ bool WriterIdentity::checkOwnLogs(const QString& account)
     return false;
 }
 
-void WriterIdentity::noteOwnWrites(const FolderIndex& index, const QString& account)
+void WriterIdentity::noteOwnWrites(const FolderIndex& index, const QString& account, bool wrote)
 {
     if (account.isEmpty())
         return;
@@ -298,11 +298,16 @@ void WriterIdentity::noteOwnWrites(const FolderIndex& index, const QString& acco
     bool changed = false;
     const auto note = [&](const QString& relative, qint64 written) {
         std::vector<Mark>& marks = m_marks[relative];
-        if (!marks.empty() && marks.back().end == written)
+        // A log set back and written again may end where it ended before,
+        // with another line.
+        if (!marks.empty() && marks.back().end == written && !wrote)
             return;
         const auto line = folder_identity::lineEndingAt(m_root + QLatin1Char('/') + relative, written);
         const auto entry = line ? parseFolderLogLine(*line) : std::nullopt;
         if (!entry || entry->counter < 0)
+            return;
+        if (!marks.empty() && marks.back().end == written && marks.back().counter == entry->counter
+            && marks.back().digest == folder_identity::digestOf(*line))
             return;
         std::erase_if(marks, [written](const Mark& m) { return m.end >= written; });
         marks.push_back({written, folder_identity::digestOf(*line), entry->counter});
@@ -328,6 +333,7 @@ OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QSt
 {
     if (!m_identity)
         return;
+    m_counterAtStart = index.maxCounter;
     if (m_identity->checkOwnLogs(m_account)) {
         // Whatever of the index came from the logs of the ID left behind
         // is read again from their start: what the other computer's

@@ -51,8 +51,9 @@ public:
     // whatever the folder's path there; none: nothing is told.
     bool checkOwnLogs(const QString& account);
     // Under the folder's lock, after an operation: where this computer's
-    // own logs end now as `index` wrote them.
-    void noteOwnWrites(const FolderIndex& index, const QString& account);
+    // own logs end now as `index` wrote them; `wrote`: the operation
+    // wrote lines (else only logs whose ends moved are looked at).
+    void noteOwnWrites(const FolderIndex& index, const QString& account, bool wrote);
 
 private:
     WriterIdentity(QString root, QString id, QString idFile, QString marksFolder, QString marksKey);
@@ -92,8 +93,9 @@ public:
     OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account);
     ~OwnWritesNoted()
     {
+        // Every line this computer writes takes a new counter.
         if (m_identity)
-            m_identity->noteOwnWrites(m_index, m_account);
+            m_identity->noteOwnWrites(m_index, m_account, m_index.maxCounter != m_counterAtStart);
     }
     OwnWritesNoted(const OwnWritesNoted&) = delete;
     OwnWritesNoted& operator=(const OwnWritesNoted&) = delete;
@@ -106,6 +108,7 @@ private:
     WriterIdentity* m_identity;
     const FolderIndex& m_index;
     QString m_account;
+    qint64 m_counterAtStart = 0;
     std::set<QString> m_former;
 };
 
