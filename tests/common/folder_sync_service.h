@@ -6,7 +6,11 @@
 // changed a file it keeps one version or keeps both, the other under
 // "name (conflicted copy).ext". Lock files travel like any other file.
 // As real services do now and then, it can also hold record files back for
-// a long while, or hold back the files a test names until it lets them go.
+// a long while, or hold back the files a test names until it lets them go,
+// settle a conflict by keeping the older version of a file (a computer's
+// own log included: the newer lines are gone from it), delete a file on one
+// side and put it back a while later, and leave its own temporaries beside
+// the files it delivers.
 
 #include <QDir>
 #include <QDirIterator>
@@ -73,13 +77,16 @@ public:
         if (m_paused)
             return;
         ++m_now;
+        restoreDue(false);
         look();
+        deleteNowAndThen();
         deliver(false);
     }
 
     // Delivers everything, whole, until both folders hold the same.
     void settle()
     {
+        restoreDue(true);
         for (int round = 0; round < 50; ++round) {
             look();
             deliver(true);
@@ -104,6 +111,32 @@ public:
     void withhold(std::function<bool(const QString& relative)> which) { m_withheld = std::move(which); }
     void release() { m_withheld = nullptr; }
 
+    // A file `which` picks that one side changed loses, `times` times, to
+    // the version both had before: the service puts that one back on the
+    // side that changed it, as when it settles a conflict the wrong way.
+    void keepOlder(std::function<bool(const QString& relative)> which, int times = 1)
+    {
+        m_keepOlder = std::move(which);
+        m_keepOlderTimes = times;
+    }
+    // The same now and then, for `percent` of the changed files that had a
+    // version before.
+    void keepOlderNowAndThen(int percent) { m_keepOlderPercent = percent; }
+    // Now and then (`percent` of the turns) a file both sides hold goes
+    // from one side, and comes back there within `turns` turns.
+    void deleteAndRestore(int percent, int turns)
+    {
+        m_deletePercent = percent;
+        m_restoreTurns = turns;
+    }
+    // `percent` of the deliveries leave a temporary of the service's own
+    // beside the file, never removed.
+    void leaveTemporaries(int percent) { m_temporaryPercent = percent; }
+
+    int olderKept() const { return m_olderKept; }
+    int deletedAndRestored() const { return m_deleted; }
+    int temporariesLeft() const { return m_temporaries; }
+
     int conflictedCopies() const { return m_conflictedCopies; }
     int heldBack() const { return m_heldBack; }
     int partialDeliveries() const { return m_partials; }
@@ -126,7 +159,60 @@ private:
             if (d.relative == relative)
                 return true;
         }
+        for (const Delivery& d : m_restores) {
+            if (d.relative == relative)
+                return true;
+        }
         return false;
+    }
+
+    // A file gone from one side for a while: the service neither carries
+    // its going nor anything else of it until it is back.
+    void deleteNowAndThen()
+    {
+        if (m_deletePercent <= 0 || m_base.empty() || !chance(m_deletePercent))
+            return;
+        auto it = m_base.begin();
+        std::advance(it, std::uniform_int_distribution<std::size_t>(0, m_base.size() - 1)(m_random));
+        if (isPending(it->first))
+            return;
+        const int side = chance(50) ? 0 : 1;
+        const QString path = m_roots[side] + QLatin1Char('/') + it->first;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (bytes != it->second)
+            return;
+        ++m_deleted;
+        QFile::remove(path);
+        m_restores.push_back({m_now + 1 + std::uniform_int_distribution<int>(0, m_restoreTurns)(m_random), side,
+                              it->first, bytes, false});
+    }
+
+    void restoreDue(bool everything)
+    {
+        std::vector<Delivery> later;
+        for (Delivery& d : m_restores) {
+            if (!everything && d.due > m_now) {
+                later.push_back(std::move(d));
+                continue;
+            }
+            // Back as it was, unless that side has made it anew meanwhile.
+            if (!QFileInfo::exists(m_roots[d.to] + QLatin1Char('/') + d.relative))
+                putFile(m_roots[d.to], d.relative, d.bytes);
+        }
+        m_restores = std::move(later);
+    }
+
+    bool keepsOlder(const QString& relative)
+    {
+        if (m_keepOlder && m_keepOlderTimes > 0 && m_keepOlder(relative)) {
+            --m_keepOlderTimes;
+            return true;
+        }
+        return m_keepOlderPercent > 0 && chance(m_keepOlderPercent);
     }
 
     void plan(int to, const QString& relative, const std::optional<QByteArray>& bytes)
@@ -176,6 +262,12 @@ private:
             }
             const bool aChanged = a != base;
             const bool bChanged = b != base;
+            // Only a file that had a version before can lose to it.
+            if (aChanged != bChanged && base && (aChanged ? a : b) && keepsOlder(name)) {
+                ++m_olderKept;
+                putFile(m_roots[aChanged ? 0 : 1], name, base);
+                continue;
+            }
             if (aChanged && !bChanged) {
                 plan(1, name, a);
             } else if (bChanged && !aChanged) {
@@ -217,6 +309,13 @@ private:
             if (everything && d.partial)
                 continue;
             putFile(m_roots[d.to], d.relative, d.bytes);
+            if (d.bytes && m_temporaryPercent > 0 && chance(m_temporaryPercent)) {
+                ++m_temporaries;
+                const QFileInfo info(d.relative);
+                const QString folder = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
+                putFile(m_roots[d.to], folder + QLatin1Char('.') + info.fileName() + QStringLiteral(".partial"),
+                        d.bytes->left(d.bytes->size() / 2));
+            }
             if (!d.partial) {
                 if (d.bytes)
                     m_base[d.relative] = *d.bytes;
@@ -239,6 +338,16 @@ private:
     int m_holdBackTurns = 0;
     int m_heldBack = 0;
     std::function<bool(const QString&)> m_withheld;
+    std::function<bool(const QString&)> m_keepOlder;
+    int m_keepOlderTimes = 0;
+    int m_keepOlderPercent = 0;
+    int m_olderKept = 0;
+    std::vector<Delivery> m_restores;
+    int m_deletePercent = 0;
+    int m_restoreTurns = 0;
+    int m_deleted = 0;
+    int m_temporaryPercent = 0;
+    int m_temporaries = 0;
 };
 
 } // namespace qvl::test

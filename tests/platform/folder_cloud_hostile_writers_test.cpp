@@ -96,6 +96,10 @@ struct Planting {
     // What the peer keeps writing, once each few milliseconds, for as long
     // as the computers work.
     std::function<void(const QString& root, qint64 beat)> meanwhile = {};
+    // Records the planted files bring that arrive like any writer's.
+    QStringList alsoArrives = {};
+    // Whether we must take a new ID: another computer writes under ours.
+    bool ownIDTaken = false;
 };
 
 void PrintTo(const Planting& planting, std::ostream* out)
@@ -148,7 +152,12 @@ TEST_P(HostileWritersTest, RealWritersStillArriveAndOwnSavesStillGoOut)
         ASSERT_EQ(again.saves.size(), 1);
         EXPECT_FALSE(again.saves[0].error) << again.saves[0].error->description().toStdString();
     }
-    const QStringList expected{QStringLiteral("from peer"), QStringLiteral("from us")};
+    QStringList expected = QStringList{QStringLiteral("from peer"), QStringLiteral("from us")} + GetParam().alsoArrives;
+    expected.sort();
+    if (GetParam().ownIDTaken)
+        EXPECT_NE(ours.computerID(), ourID) << "a copy writes under our ID";
+    else
+        EXPECT_EQ(ours.computerID(), ourID) << "nobody else writes under our ID";
     EXPECT_EQ(namesIn(ours.zoneChanges(zone, {}, 400)), expected);
     // Every call ended without waiting on what the peer wrote.
     EXPECT_LT(took.elapsed(), 5000);
@@ -172,6 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
                      append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(1) + QStringLiteral(".log"),
                             line(FolderLogEntry::Op::saveRecord, QStringLiteral("planted"), top));
                  }},
+        Planting{"TenThousandZonesInOneLogNamedFirst",
+                 [](const QString& root, const QString&) {
+                     QByteArray lines;
+                     for (int i = 1; i <= 10'000; ++i)
+                         lines += line(FolderLogEntry::Op::saveZone, QStringLiteral("made up %1").arg(i), i);
+                     append(root + QStringLiteral("/database-") + fakeWriter(1) + QStringLiteral(".log"), lines);
+                 }},
         Planting{"ManyEmptyLogsNamedFirst",
                  [](const QString& root, const QString& zoneFolder) {
                      for (int i = 1; i <= 300; ++i) {
@@ -188,6 +204,37 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\n\n{\"op\":\"save\",\"name\":\"x\"}\n");
                      }
                  }},
+        Planting{"ACopyWithOurID",
+                 // The program's data copied to another computer, which
+                 // writes to its own copy of the folder under our ID; a
+                 // service then brings what it wrote here, over our log.
+                 [](const QString& root, const QString&) {
+                     const QString shared = QFileInfo(QFileInfo(root).path()).path();
+                     QTemporaryDir elsewhere;
+                     ASSERT_TRUE(elsewhere.isValid());
+                     copyTree(shared, elsewhere.path());
+                     const FolderCloudStore copy(elsewhere.path(), QStringLiteral("Production"), ourID);
+                     copy.modifyZones({CloudZoneID{QStringLiteral("Copied")}}, {});
+                     const auto saved = copy.modifyRecords({item(QStringLiteral("from the copy"), "c")}, {},
+                                                           QDateTime::currentDateTimeUtc());
+                     ASSERT_FALSE(saved.saves.value(0).error);
+                     QDirIterator it(elsewhere.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                     while (it.hasNext()) {
+                         const QString path = it.next();
+                         const QString target = shared + QLatin1Char('/') + QDir(elsewhere.path()).relativeFilePath(path);
+                         QFile from(path);
+                         QFile to(target);
+                         ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+                         const QByteArray bytes = from.readAll();
+                         if (to.open(QIODevice::ReadOnly) && to.readAll() == bytes)
+                             continue;
+                         to.close();
+                         QDir().mkpath(QFileInfo(target).path());
+                         ASSERT_TRUE(to.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                         to.write(bytes);
+                     }
+                 },
+                 {}, {QStringLiteral("from the copy")}, true},
         Planting{"LockFilesOfOurIDsRewrittenByAPeer",
                  [](const QString& root, const QString&) { QDir().mkpath(root + QStringLiteral("/locks")); },
                  [](const QString& root, qint64 beat) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,6 +26,10 @@ struct CloudAccount {
     CloudAccountStatus status = CloudAccountStatus::couldNotDetermine;
     // The user record name while the status is available.
     QString userRecordName;
+    // Accounts made at the same time over the same data and merged into
+    // this one (two computers turning sync on over one empty folder): the
+    // same data under the name every computer agreed on, no other account.
+    QStringList mergedAccounts = {};
     friend bool operator==(const CloudAccount&, const CloudAccount&) = default;
 };
 

@@ -36,10 +36,15 @@ FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, Ta
       m_waitingNotice([this] {
           m_waitingShown = true;
           Q_EMIT waitingChanged();
+      }),
+      m_writerChangeNotice([this] {
+          m_writerChangeText.reset();
+          Q_EMIT waitingChanged();
       })
 {
     m_settle.setScheduler(&scheduler);
     m_waitingNotice.setScheduler(&scheduler);
+    m_writerChangeNotice.setScheduler(&scheduler);
     // Pool threads tell of waits for the lock; the count lives here.
     QPointer<FolderCloudDatabase> waiter(this);
     m_store.setLockWaitObserver([waiter](bool waiting) {
@@ -105,8 +110,9 @@ void FolderCloudDatabase::look(bool announce)
 void FolderCloudDatabase::observe(const Observed& observed)
 {
     // Sizes that moved between what we knew and the start of our own
-    // operation are a peer's writes.
-    if (!observed.sizes.before.empty() && observed.sizes.before != m_known) {
+    // operation are a peer's writes, and so is anything the operation
+    // found changed that it did not write itself.
+    if ((!observed.sizes.before.empty() && observed.sizes.before != m_known) || observed.sizes.othersWrote) {
         m_changeSeen = true;
         if (!m_settle.isActive())
             m_settle.start(std::chrono::milliseconds(1000));
@@ -114,6 +120,24 @@ void FolderCloudDatabase::observe(const Observed& observed)
     if (!observed.sizes.after.empty())
         m_known = observed.sizes.after;
     follow(observed.watched);
+    noteWriterChange();
+}
+
+void FolderCloudDatabase::noteWriterChange()
+{
+    const auto change = m_store.writerChange();
+    if (!change || m_writerChangeSeen == change->at)
+        return;
+    m_writerChangeSeen = change->at;
+    m_writerChangeText =
+        QStringLiteral("Another computer syncs through %1 under this computer's ID (its data was copied from this "
+                       "one), so this computer took an ID of its own and sends its changes again.")
+            .arg(m_store.folder());
+    m_writerChangeNotice.start(std::chrono::minutes(10));
+    Q_EMIT waitingChanged();
+    // What the folder lost of this computer's changes went out again
+    // under the new ID: the other computers fetch it, and so does this one.
+    Q_EMIT changesAvailable();
 }
 
 void FolderCloudDatabase::follow(const QStringList& files)
@@ -171,6 +195,8 @@ std::optional<QString> FolderCloudDatabase::waitingText() const
         return m_layoutProblem;
     if (m_lockWaits > 0)
         return QStringLiteral("Waiting for the other computer\u2026");
+    if (m_writerChangeText)
+        return m_writerChangeText;
     if (m_waitingShown) {
         qsizetype count = 0;
         for (const auto& [zone, waiting] : m_waitingChanges)

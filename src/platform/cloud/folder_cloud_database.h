@@ -37,9 +37,11 @@ public:
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
     // "Waiting for the other computer…" while a call waits for the lock;
-    // why nothing syncs while the folder is of a newer layout; "Waiting for
-    // N changes from the other computer" once the files of changes that
-    // the logs name have been missing for a while.
+    // why nothing syncs while the folder is of a newer layout; for a while
+    // after this computer found another writing under its ID (a copy of
+    // its data) and took a new one, that it did; "Waiting for N changes
+    // from the other computer" once the files of changes that the logs
+    // name have been missing for a while.
     std::optional<QString> waitingText() const override;
 
     // What one operation saw, for the watcher: the logs' sizes under its
@@ -59,6 +61,8 @@ private:
     // moved, else only take them as the ones known.
     void look(bool announce = true);
     void follow(const QStringList& files);
+    // Tells of a new ID the store took since it was last looked at.
+    void noteWriterChange();
     // Notes how many changes of a zone wait for their files.
     void noteWaiting(const QString& zoneName, qsizetype count);
 
@@ -77,6 +81,10 @@ private:
     OneShotTimer m_waitingNotice;
     bool m_waitingShown = false;
     std::optional<QString> m_layoutProblem;
+    // The new ID this computer took last, told for a while.
+    std::optional<QDateTime> m_writerChangeSeen;
+    std::optional<QString> m_writerChangeText;
+    OneShotTimer m_writerChangeNotice;
 };
 
 } // namespace qvl

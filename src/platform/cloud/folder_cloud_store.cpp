@@ -1,9 +1,12 @@
 #include "platform/cloud/folder_cloud_store.h"
 
 #include "platform/cloud/folder/confined_files.h"
+#include "platform/cloud/folder/folder_account.h"
+#include "platform/cloud/folder/folder_identity.h"
 #include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_log.h"
+#include "platform/cloud/folder/folder_own_changes.h"
 #include "platform/cloud/folder/folder_record_file.h"
 
 #include <QDateTime>
@@ -102,6 +105,7 @@ public:
         if (m_sizes) {
             try {
                 m_sizes->after = logSizesOf(m_store);
+                m_sizes->othersWrote = othersWroteBetween(*m_sizes, m_store.computerID());
             } catch (const CloudError&) {
                 m_sizes->after.clear();
             }
@@ -130,7 +134,40 @@ FolderLogEntry logEntry(FolderLogEntry::Op op, const QString& name, const QStrin
 } // namespace
 } // namespace folder_cloud_store
 
-FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString computerID)
+bool othersWroteBetween(const FolderLogSizes& sizes, const QString& writer)
+{
+    const QString ownChanges = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, writer);
+    const QString ownDatabase = folder_cloud_store::ownLog(folder_cloud_store::databaseLogPrefix, writer);
+    const auto isOwn = [&](const QString& path) {
+        const QString name = QFileInfo(path).fileName();
+        return name == ownChanges || name == ownDatabase;
+    };
+    const auto sizeIn = [](const std::map<QString, qint64>& sizes, const QString& path) {
+        const auto it = sizes.find(path);
+        return it == sizes.end() ? std::optional<qint64>() : std::optional(it->second);
+    };
+    std::set<QString> paths;
+    for (const auto& [path, size] : sizes.before)
+        paths.insert(path);
+    for (const auto& [path, size] : sizes.after)
+        paths.insert(path);
+    for (const QString& path : paths) {
+        const auto before = sizeIn(sizes.before, path);
+        const auto after = sizeIn(sizes.after, path);
+        if (!before && path.endsWith(QLatin1String(".rec")))
+            continue;
+        const qint64 was = before.value_or(-1);
+        const qint64 now = after.value_or(-1);
+        if (was == now)
+            continue;
+        if (isOwn(path) && now > was)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString computerID, QString stateFolder)
     : m_folder(std::move(folder)), m_computerID(std::move(computerID))
 {
     if (environment != QLatin1String("Development"))
@@ -144,11 +181,20 @@ FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString 
     }
     if (!folder_cloud_store::isWriterID(m_computerID))
         m_computerID.clear();
+    if (!m_root.isEmpty())
+        m_identity = folder_cloud_store::WriterIdentity::of(m_root, m_computerID, stateFolder);
 }
 
 QString FolderCloudStore::computerID() const
 {
+    if (m_identity)
+        return m_identity->current();
     return m_computerID.isEmpty() ? folder_cloud_store::thisComputerID() : m_computerID;
+}
+
+std::optional<FolderWriterChange> FolderCloudStore::writerChange() const
+{
+    return m_identity ? m_identity->lastChange() : std::nullopt;
 }
 
 QString FolderCloudStore::zoneFolder(const QString& zoneName) const
@@ -160,15 +206,7 @@ CloudAccount FolderCloudStore::account() const
 {
     try {
         auto session = folder_cloud_store::lockStore(*this);
-        const auto bytes = folder_cloud_store::readBounded(
-            folder_cloud_store::inRoot(*this, folder_cloud_store::accountFileName), 4096);
-        if (!bytes)
-            return {};
-        const QJsonObject o = QJsonDocument::fromJson(*bytes).object();
-        const QString name = o.value(QStringLiteral("userRecordName")).toString();
-        if (!folder_cloud_store::shortText(name))
-            return {};
-        return {CloudAccountStatus::available, name};
+        return folder_cloud_store::readAccount(*this);
     } catch (const CloudError&) {
         return {};
     }
@@ -178,13 +216,8 @@ CloudAccount FolderCloudStore::createAccount() const
 {
     try {
         auto session = folder_cloud_store::lockStore(*this, true);
-        const QString path = folder_cloud_store::inRoot(*this, folder_cloud_store::accountFileName);
-        if (!folder_cloud_store::lstatOf(path)) {
-            QJsonObject o;
-            o.insert(QStringLiteral("accountID"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-            o.insert(QStringLiteral("userRecordName"), QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128));
-            folder_cloud_store::writeFile(path, QJsonDocument(o).toJson(), session.access);
-        }
+        if (!folder_cloud_store::hasAccountFile(*this))
+            folder_cloud_store::makeAccount(*this, computerID(), QDateTime::currentDateTimeUtc(), session.access);
         if (!folder_cloud_store::layoutOf(*this))
             folder_cloud_store::writeFile(folder_cloud_store::inRoot(*this, folder_cloud_store::layoutFileName),
                                           QByteArray::number(folder_cloud_store::folderLayoutVersion) + '\n',
@@ -220,9 +253,13 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
     const folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
+    const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
+                                                 folder_cloud_store::readAccount(*this).userRecordName);
     folder_cloud_store::refreshZones(*index, m_root);
     const QString writer = computerID();
-    const QString logPath = m_root + QLatin1Char('/') + folder_cloud_store::ownLog(folder_cloud_store::databaseLogPrefix, writer);
+    folder_cloud_store::resendLostOwnZones(*index, m_root, writer, session.access);
+    const QString logName = folder_cloud_store::ownLog(folder_cloud_store::databaseLogPrefix, writer);
+    const QString logPath = m_root + QLatin1Char('/') + logName;
     folder_cloud_store::LogAppender log(logPath, session.access);
     for (const auto& zone : saves) {
         if (folder_cloud_store::zoneExists(*index, zone.zoneName))
@@ -266,6 +303,7 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
         }
     }
     log.write();
+    index->logs[logName].written = log.size();
 }
 
 CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, FolderLogSizes* sizes) const
@@ -274,7 +312,10 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
     const folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
+    const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
+                                                 folder_cloud_store::readAccount(*this).userRecordName);
     folder_cloud_store::refreshZones(*index, m_root);
+    folder_cloud_store::resendLostOwnZones(*index, m_root, computerID(), session.access);
     const auto parsed = folder_cloud_store::parsePositions(token, folder_cloud_store::legacyDatabaseLog,
                                                            folder_cloud_store::databaseLogPrefix);
     const bool fromStart = !parsed;
@@ -283,13 +324,21 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
     // before is no news: only the zones there now are reported, so that a
     // reset acted on once is not met again after joining anew.
     std::set<QString> named;
+    // Zones another computer deleted since the token, by the reason of the
+    // latest such deletion: one made again since is still a deletion first.
+    std::map<QString, CloudZoneDeletionReason> deletedByOthers;
+    const QString ownDatabaseLog = folder_cloud_store::ownLog(folder_cloud_store::databaseLogPrefix, computerID());
     folder_cloud_store::LogPositions positions;
     positions.ends = folder_cloud_store::readSince(
         m_root, index->logs, parsed ? parsed->ends : std::map<QString, qint64>{},
-        [&](const QString&, const FolderLogEntry& entry) {
+        [&](const QString& log, const FolderLogEntry& entry) {
             if (entry.op == FolderLogEntry::Op::saveZone || entry.op == FolderLogEntry::Op::deleteZone) {
-                if (named.size() < folder_cloud_store::maxZones)
+                // Only zones the index took: a writer's made-up names past
+                // its share do not crowd out the others'.
+                if (index->zones.count(entry.name))
                     named.insert(entry.name);
+                if (entry.op == FolderLogEntry::Op::deleteZone && log != ownDatabaseLog && named.count(entry.name))
+                    deletedByOthers[entry.name] = entry.reason;
             }
             return true;
         });
@@ -304,10 +353,18 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
     CloudDatabaseChanges changes;
     for (const auto& [order, name] : ordered) {
         const auto& state = index->zones.at(name);
-        if (!state.deleted)
+        if (!state.deleted) {
+            // Deleted and made again between two fetches: the deletion is
+            // news too, and comes first, so that what this computer holds
+            // of the old zone is never taken as deleted one record at a
+            // time.
+            const auto deleted = deletedByOthers.find(name);
+            if (!fromStart && deleted != deletedByOthers.end())
+                changes.deletions.push_back({CloudZoneID{name}, deleted->second});
             changes.changedZones.push_back(CloudZoneID{name});
-        else if (!fromStart)
+        } else if (!fromStart) {
             changes.deletions.push_back({CloudZoneID{name}, state.reason});
+        }
     }
     changes.token = folder_cloud_store::encodePositions(positions);
     return changes;
@@ -320,6 +377,8 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     const folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
+    const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
+                                                 folder_cloud_store::readAccount(*this).userRecordName);
     folder_cloud_store::refreshZones(*index, m_root);
     if (!folder_cloud_store::zoneExists(*index, zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
         throw folder_cloud_store::failure(CloudErrorCode::zoneNotFound,
@@ -327,7 +386,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     const QString epoch = index->zones.at(zone.zoneName).epoch;
     const QString folder = zoneFolder(zone.zoneName);
     folder_cloud_store::requireZoneFolders(*this, folder);
-    folder_cloud_store::refreshRecords(*index, zone.zoneName, folder);
+    folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, computerID(), session.access, own.former());
     const folder_cloud_store::ZoneIndex& records = index->zoneIndexes[zone.zoneName];
 
     // A token of another epoch (the zone was made again), or one that does
@@ -344,6 +403,13 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     if (parsed) {
         for (const QString& name : parsed->waiting)
             seen.insert(name);
+    } else {
+        // From the start, the changes kept from a log that went back are
+        // part of what the zone holds, though no line names them now.
+        for (const auto& [name, state] : records.records) {
+            if (state.carried && qsizetype(seen.size()) < limit)
+                seen.insert(name);
+        }
     }
     const qsizetype waitedFor = qsizetype(seen.size());
     bool full = false;
@@ -375,6 +441,11 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     for (const auto& [order, name] : ordered) {
         const CloudRecordID id{zone, name};
         const folder_cloud_store::RecordState* state = folder_cloud_store::visibleRecord(*index, zone.zoneName, name);
+        // A record older than the zone's latest deletion went with the old
+        // zone, which is reported deleted as a whole: it is no deletion of
+        // the zone there now.
+        if (!state && records.records.count(name))
+            continue;
         if (!state || state->deleted) {
             changes.deletedIDs.push_back(id);
             continue;
@@ -420,6 +491,8 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
     const folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
+    const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
+                                                 folder_cloud_store::readAccount(*this).userRecordName);
     folder_cloud_store::refreshZones(*index, m_root);
     const QString writer = computerID();
     const QString ownLog = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, writer);
@@ -435,7 +508,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             // the folder only through its logs so far.
             folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/records"), session.access);
             folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/assets"), session.access);
-            folder_cloud_store::refreshRecords(*index, zone.zoneName, folder);
+            folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, writer, session.access, own.former());
         }
         return true;
     };
@@ -449,12 +522,19 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
 
     CloudModifyResult result;
     std::map<QString, std::unique_ptr<folder_cloud_store::LogAppender>> logs;
-    auto logOf = [&logs, &session, &ownLog](const QString& folder) -> folder_cloud_store::LogAppender& {
-        auto& log = logs[folder];
+    // By zone name: what was written is noted in the zone's index.
+    auto logOf = [this, &logs, &session, &ownLog](const QString& zoneName) -> folder_cloud_store::LogAppender& {
+        auto& log = logs[zoneName];
         if (!log)
-            log = std::make_unique<folder_cloud_store::LogAppender>(folder + QLatin1Char('/') + ownLog,
+            log = std::make_unique<folder_cloud_store::LogAppender>(zoneFolder(zoneName) + QLatin1Char('/') + ownLog,
                                                                     session.access);
         return *log;
+    };
+    auto writeLogs = [&] {
+        for (auto& [zoneName, log] : logs) {
+            log->write();
+            index->zoneIndexes[zoneName].logs[ownLog].written = log->size();
+        }
     };
     // A change applied to the index as its line is written, so that later
     // changes of the batch see it.
@@ -469,15 +549,16 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
         written.clear();
     };
     // Files of this computer's own that a change of the batch replaces go
-    // once the batch is written.
-    QStringList replacedFiles;
+    // once that change is read back from the folder.
     auto replaceOwn = [&](const QString& folder, const CloudRecordID& id, const folder_cloud_store::RecordState* state,
-                          const std::optional<CloudRecord>& current) {
+                          const std::optional<CloudRecord>& current, qint64 counter) {
         if (!state || state->deleted || state->log != ownLog)
             return;
-        replacedFiles << folder_cloud_store::recordPath(folder, id.recordName, *state);
+        folder_cloud_store::ReplacedFiles replaced{id.recordName, {counter, writer, 0}, {}};
+        replaced.files << folder_cloud_store::recordPath(folder, id.recordName, *state);
         if (current)
-            replacedFiles << folder_cloud_store::assetFilesOf(*current);
+            replaced.files << folder_cloud_store::assetFilesOf(*current);
+        folder_cloud_store::noteReplaced(index->zoneIndexes[id.zone.zoneName], std::move(replaced));
     };
 
     // The saves of the batch are written first and published together with
@@ -601,10 +682,10 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 FolderLogEntry entry =
                     folder_cloud_store::logEntry(FolderLogEntry::Op::saveRecord, id.recordName, tag, {}, counter);
                 entry.base = save.changeTag();
-                logOf(folder).add(encodeFolderLogLine(entry));
+                logOf(id.zone.zoneName).add(encodeFolderLogLine(entry));
                 written.push_back({id.zone.zoneName, entry});
                 if (inBatch == savedInBatch.end())
-                    replaceOwn(folder, id, state, current);
+                    replaceOwn(folder, id, state, current, counter);
                 // What a fetch would give: assets inside the folder.
                 qsizetype next = 0;
                 for (const auto& f : save.fields()) {
@@ -618,8 +699,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
         result.saves.push_back(std::move(out));
     }
     staged.publish();
-    for (auto& [folder, log] : logs)
-        log->write();
+    writeLogs();
     applyWritten();
 
     for (const CloudRecordID& id : deletes) {
@@ -636,19 +716,18 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record does not exist."));
             } else {
                 const auto current = folder_cloud_store::readRecord(folder, id, *state);
-                replaceOwn(folder, id, state, current);
                 const FolderLogEntry entry = folder_cloud_store::logEntry(
                     FolderLogEntry::Op::deleteRecord, id.recordName, {}, {}, folder_cloud_store::nextCounter(*index));
-                logOf(folder).add(encodeFolderLogLine(entry));
+                replaceOwn(folder, id, state, current, entry.counter);
+                logOf(id.zone.zoneName).add(encodeFolderLogLine(entry));
                 written.push_back({id.zone.zoneName, entry});
             }
         }
         result.deletes.push_back(std::move(out));
     }
-    for (auto& [folder, log] : logs)
-        log->write();
+    writeLogs();
     applyWritten();
-    for (const QString& file : replacedFiles + copiedAssets)
+    for (const QString& file : copiedAssets)
         ::unlink(QFile::encodeName(file).constData());
     for (const QString& zoneName : refreshed)
         folder_cloud_store::sweepOwnTemporaries(*index, zoneFolder(zoneName), writer);

@@ -11,10 +11,22 @@
 
 #include <functional>
 #include <map>
-
+#include <memory>
 #include <optional>
 
 namespace qvl {
+
+namespace folder_cloud_store {
+class WriterIdentity;
+}
+
+// A new ID a computer took in a shared folder because another computer
+// wrote there under its ID (a copy of its data): the IDs, and when.
+struct FolderWriterChange {
+    QString previous;
+    QString current;
+    QDateTime at;
+};
 
 // The sizes of the logs (database log and zone change logs, by path; -1 for
 // one not there) just before and just after one operation, both taken
@@ -22,7 +34,16 @@ namespace qvl {
 struct FolderLogSizes {
     std::map<QString, qint64> before;
     std::map<QString, qint64> after;
+    // Something changed between the two that this operation did not write
+    // (a peer's append carried in meanwhile): news at once.
+    bool othersWrote = false;
 };
+
+// Whether `before` and `after` differ by more than `writer`'s own logs
+// growing: an operation only appends to its own logs, so any other log
+// that changed, or an own one that shrank or went, was written by someone
+// else. A record file first waited for during the operation is no news.
+bool othersWroteBetween(const FolderLogSizes& sizes, const QString& writer);
 
 // The synchronous work of the folder backend, on any thread: every call takes
 // the environment folder's lock (a lock file between processes, a mutex within
@@ -40,9 +61,16 @@ public:
     // "Production" (anything else counts as "Production"); `computerID`
     // names this computer's own files in the folder (32 lowercase hex
     // digits; otherwise the ID this computer keeps for itself).
-    FolderCloudStore(QString folder, QString environment, QString computerID = {});
+    // `stateFolder` is where this computer keeps its ID and what it wrote
+    // (empty: the program's own data folder).
+    FolderCloudStore(QString folder, QString environment, QString computerID = {}, QString stateFolder = {});
 
+    // The ID this computer writes under now: another computer found
+    // writing under it makes this one take a new one.
     QString computerID() const;
+    // The last time this computer took a new ID in this folder, if it did
+    // in this run of the program.
+    std::optional<FolderWriterChange> writerChange() const;
 
     const QString& folder() const { return m_folder; }
     // "<folder>/QuorvelCloud/<environment>".
@@ -97,6 +125,7 @@ private:
     QString m_folder;
     QString m_root;
     QString m_computerID;
+    std::shared_ptr<folder_cloud_store::WriterIdentity> m_identity;
     LockWaitObserver m_lockWait;
 };
 

@@ -416,14 +416,20 @@ Task<void> ZoneSyncEngine::checkAccount()
     ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::accountChange);
     e.previousUser = m_state.lastAccount.value_or(QString());
     e.currentUser = now.value_or(QString());
+    e.mergedUsers = account.mergedAccounts;
     if (!m_state.lastAccount)
         e.accountChange = ZoneSyncEvent::AccountChange::signIn;
     else if (!now)
         e.accountChange = ZoneSyncEvent::AccountChange::signOut;
+    else if (account.mergedAccounts.contains(*m_state.lastAccount))
+        e.accountChange = ZoneSyncEvent::AccountChange::merged;
     else
         e.accountChange = ZoneSyncEvent::AccountChange::switchAccounts;
     m_state.lastAccount = now;
-    if (e.accountChange != ZoneSyncEvent::AccountChange::signIn) {
+    // An account merged into another made at once over the same data keeps
+    // what was fetched and queued: it is that data.
+    if (e.accountChange != ZoneSyncEvent::AccountChange::signIn
+        && e.accountChange != ZoneSyncEvent::AccountChange::merged) {
         // What was fetched or queued belongs to the other account.
         m_state.databaseToken.clear();
         m_state.zoneTokens.clear();

@@ -36,7 +36,9 @@ struct ZoneSyncEvent {
         willSendChanges,
         didSendChanges,
     };
-    enum class AccountChange { signIn, signOut, switchAccounts };
+    // `merged`: the account was merged into another made at the same time
+    // over the same data; nothing fetched or queued belongs elsewhere.
+    enum class AccountChange { signIn, signOut, switchAccounts, merged };
 
     Kind kind = Kind::stateUpdate;
     // stateUpdate
@@ -45,6 +47,9 @@ struct ZoneSyncEvent {
     AccountChange accountChange = AccountChange::signIn;
     QString previousUser;
     QString currentUser;
+    // The accounts merged into the current one (on signIn too: a name kept
+    // from before may be one of them).
+    QStringList mergedUsers;
     // fetchedDatabaseChanges
     QList<CloudZoneID> modifiedZones;
     QList<CloudZoneDeletion> zoneDeletions;

@@ -353,7 +353,8 @@ public:
     // Fills the record from the payload; the asset file's path, if one was
     // written. Throws Error.
     std::optional<QString> pack(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt);
-    void accountChanged(ZoneSyncEvent::AccountChange change, const QString& userRecordName);
+    void accountChanged(ZoneSyncEvent::AccountChange change, const QString& userRecordName,
+                        const QStringList& mergedUsers);
     void zoneDeleted(CloudZoneDeletionReason reason);
     // Fetched records and deletions of our zone, read (or parked) and sorted
     // by dataset; names that are no dataset's are left out.

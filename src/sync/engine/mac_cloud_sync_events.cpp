@@ -108,7 +108,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         }
         break;
     case ZoneSyncEvent::Kind::accountChange:
-        accountChanged(event.accountChange, event.currentUser);
+        accountChanged(event.accountChange, event.currentUser, event.mergedUsers);
         break;
     case ZoneSyncEvent::Kind::fetchedDatabaseChanges:
         for (const CloudZoneDeletion& deletion : event.zoneDeletions) {
@@ -209,7 +209,8 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
     }
 }
 
-void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QString& userRecordName)
+void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QString& userRecordName,
+                                  const QStringList& mergedUsers)
 {
     using mac_cloud_sync_events::turnedOffNotice;
     const QDateTime now = m_scheduler.currentDateTime();
@@ -217,7 +218,8 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
     case ZoneSyncEvent::AccountChange::signIn: {
         m_accountMissing = false;
         publish(m_accountDescription, QStringLiteral("Signed in"), &MacCloudSync::accountDescriptionChanged);
-        if (m_meta.userRecordName && *m_meta.userRecordName != userRecordName) {
+        if (m_meta.userRecordName && *m_meta.userRecordName != userRecordName
+            && !mergedUsers.contains(*m_meta.userRecordName)) {
             turnOff(turnedOffNotice(serviceName(),
                 QStringLiteral("This computer is signed in to a different iCloud account than the one it was syncing "
                                "with, so sync is off. Everything on this computer is unchanged. Turn sync on again "
@@ -225,7 +227,7 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
                 now));
             return;
         }
-        if (!m_meta.userRecordName) {
+        if (m_meta.userRecordName != userRecordName) {
             m_meta.userRecordName = userRecordName;
             m_metaUnsaved = true;
             scheduleStateSave();
@@ -243,6 +245,13 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
                            "this computer. Everything on this computer is unchanged. Turn sync on again once iCloud "
                            "is back."),
             now));
+        return;
+    case ZoneSyncEvent::AccountChange::merged:
+        // Two computers made an account each over one folder at once; both
+        // now name the same one, and the data was always the same.
+        m_meta.userRecordName = userRecordName;
+        m_metaUnsaved = true;
+        scheduleStateSave();
         return;
     case ZoneSyncEvent::AccountChange::switchAccounts:
         turnOff(turnedOffNotice(serviceName(),

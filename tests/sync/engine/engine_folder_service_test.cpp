@@ -159,7 +159,9 @@ protected:
 
     // Until nothing is pending and the service has carried everything,
     // then a fetch on both; again until a round changes nothing and leaves
-    // nothing to send or to carry.
+    // nothing to send or to carry. A round in which a computer wrote to the
+    // folder (a fetch may send again what a log lost) changed something,
+    // even once the service has carried it: the other has yet to fetch it.
     void syncBoth()
     {
         for (int round = 0; round < 4; ++round) {
@@ -167,12 +169,14 @@ protected:
                 run(500ms);
             service->settle();
             const auto before = holdings();
+            const auto folderBefore = filesUnder(a->folder);
             for (Computer* c : {a.get(), b.get()}) {
                 if (c->sync && c->sync->engine())
                     (void)spawn(nullptr, c->sync->engine()->fetchChanges(), scheduler);
             }
             run(2000ms);
-            if (idle() && holdings() == before && filesUnder(a->folder) == filesUnder(b->folder))
+            const auto folderNow = filesUnder(a->folder);
+            if (idle() && holdings() == before && folderNow == folderBefore && folderNow == filesUnder(b->folder))
                 return;
         }
     }
@@ -393,6 +397,203 @@ TEST_F(FolderServiceTest, AnEditIsNotHeldBackForEverByAFileTheServiceWithholds)
     EXPECT_FALSE(reportedStrayHold);
 }
 
+// What a service does to A's own change log right after A's edit, while B
+// has not seen the edit yet.
+enum class LogMishap {
+    olderVersionKept, // it settles a conflict by keeping the version before
+    deletedAndRestored, // gone on A's side for a while, then back
+};
+
+struct LogMishapRow {
+    const char* name;
+    LogMishap mishap;
+};
+
+class FolderServiceLogMishapTest : public FolderServiceTest, public testing::WithParamInterface<LogMishapRow> {};
+
+// Whatever the service does to A's log, A's edits reach B, A keeps them
+// through a restart, nothing is deleted and neither computer waits for a
+// file for good.
+TEST_P(FolderServiceLogMishapTest, AnEditWhoseLogTheServiceSetBackStillArrives)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const auto all = names(a->store);
+    ASSERT_GE(all.size(), 2);
+    const QUuid x = all.begin()->first;
+    const QUuid y = std::next(all.begin())->first;
+    const QString ownLog = QStringLiteral("changes-") + a->computerID + QStringLiteral(".log");
+    const auto isOwnLog = [ownLog](const QString& relative) { return relative.endsWith(ownLog); };
+
+    service->pause(true);
+    editAndSave(*a, x, QStringLiteral("from A"));
+    if (HasFatalFailure())
+        return;
+    // A fetch reads the line back, so that A takes its save as in the
+    // folder and may clear what it replaced.
+    (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+    run(2000ms);
+    const QByteArray withEdit = ownLogs(*a);
+    switch (GetParam().mishap) {
+    case LogMishap::olderVersionKept:
+        service->keepOlder(isOwnLog);
+        service->pause(false);
+        service->tick();
+        EXPECT_EQ(service->olderKept(), 1);
+        break;
+    case LogMishap::deletedAndRestored: {
+        // Gone from A's copy: A's own record files stay.
+        const auto before = filesUnder(a->folder);
+        for (const auto& [name, bytes] : before) {
+            if (isOwnLog(name))
+                putFile(a->folder, name, std::nullopt);
+        }
+        (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+        run(2000ms);
+        for (const auto& [name, bytes] : before) {
+            if (isOwnLog(name) && !QFileInfo::exists(a->folder + QLatin1Char('/') + name))
+                putFile(a->folder, name, bytes);
+        }
+        service->pause(false);
+        break;
+    }
+    }
+    ASSERT_NE(ownLogs(*a), withEdit) << "the service set A's log back";
+    syncBoth();
+    EXPECT_EQ(names(b->store).at(x), QStringLiteral("from A")) << "A's edit reached B";
+    EXPECT_EQ(names(a->store).at(x), QStringLiteral("from A")) << "A kept its edit";
+
+    // A later edit on A, then A started again: A still holds both edits,
+    // and so does B.
+    editAndSave(*a, y, QStringLiteral("A again"));
+    if (HasFatalFailure())
+        return;
+    syncBoth();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    startEngine(*a);
+    syncBoth();
+    ASSERT_TRUE(a->sync->engine());
+    EXPECT_FALSE(a->sync->statusText().contains(QStringLiteral("Waiting"))) << a->sync->statusText().toStdString();
+    EXPECT_EQ(names(a->store).at(x), QStringLiteral("from A"));
+    EXPECT_EQ(names(a->store).at(y), QStringLiteral("A again"));
+    EXPECT_EQ(names(b->store), names(a->store));
+    EXPECT_EQ(swims(b->store), swims(a->store));
+    EXPECT_FALSE(reportedStrayHold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, FolderServiceLogMishapTest,
+                         testing::Values(LogMishapRow{"OlderVersionKept", LogMishap::olderVersionKept},
+                                         LogMishapRow{"DeletedAndRestored", LogMishap::deletedAndRestored}),
+                         [](const testing::TestParamInfo<LogMishapRow>& info) { return std::string(info.param.name); });
+
+// While B is offline, A's data is erased from the folder and A turns sync
+// on again over it: the zone is deleted and made again between two of B's
+// fetches. B meets the deletion as the removal of the folder's data (sync
+// off, everything on B unchanged), never as the deletion of each team
+// and swim older than the new zone.
+TEST_F(FolderServiceTest, AZoneDeletedAndRemadeWhileBIsOfflineDeletesNothingOnB)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const auto namesBefore = names(b->store);
+    const auto swimsBefore = swims(b->store);
+    ASSERT_FALSE(swimsBefore.empty());
+
+    service->pause(true);
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    const CloudZoneID ours{QString::fromLatin1(MacCloudSync::zoneName)};
+    const FolderCloudStore onA(a->folder, QStringLiteral("Production"), a->computerID);
+    onA.modifyZones({}, {ours});
+    onA.modifyZones({ours}, {});
+    service->pause(false);
+    service->settle();
+
+    (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
+    for (int i = 0; i < 40 && b->sync->isEnabled(); ++i)
+        run(500ms);
+    EXPECT_EQ(names(b->store), namesBefore) << "no athlete or team deleted on B";
+    EXPECT_EQ(swims(b->store), swimsBefore) << "no swim deleted on B";
+    EXPECT_FALSE(b->sync->isEnabled()) << "the removal is met as a removal";
+    ASSERT_TRUE(b->sync->notice().has_value());
+    EXPECT_TRUE(b->sync->notice()->message.contains(QStringLiteral("unchanged")))
+        << b->sync->notice()->message.toStdString();
+    EXPECT_FALSE(reportedStrayHold);
+}
+
+// A and B turn sync on over one empty folder while the service has not
+// brought either computer's account file to the other: each makes an
+// account of its own. Once the files meet, both computers name the one made
+// first, sync stays on on both (no switch of accounts), and each holds every
+// athlete and swim of both.
+TEST_F(FolderServiceTest, TwoAccountsMadeAtOnceBecomeOneWithEveryRecordKept)
+{
+    service->withhold([](const QString& relative) {
+        return QFileInfo(relative).fileName().startsWith(QStringLiteral("account"));
+    });
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    TeamDatabase dbB = DatabaseStore::newDatabase();
+    Team team;
+    team.name = QStringLiteral("Otters");
+    team.code = QStringLiteral("OTT");
+    dbB.teams.append(team);
+    Athlete onlyOnB;
+    onlyOnB.teamID = team.id;
+    onlyOnB.firstName = QStringLiteral("Bea");
+    onlyOnB.lastName = QStringLiteral("Otter");
+    dbB.athletes.append(onlyOnB);
+    b->store.openDatabase(writeDatabase(dbB, QStringLiteral("B.rurozu")));
+    const auto namesOfA = names(a->store);
+    const auto swimsOfA = swims(a->store);
+    ASSERT_FALSE(swimsOfA.empty());
+
+    startEngine(*a);
+    startEngine(*b);
+    turnOn(*a);
+    if (HasFatalFailure())
+        return;
+    turnOn(*b);
+    if (HasFatalFailure())
+        return;
+    const FolderCloudStore onA(a->folder, QStringLiteral("Production"), a->computerID);
+    const FolderCloudStore onB(b->folder, QStringLiteral("Production"), b->computerID);
+    const QString accountOfA = onA.account().userRecordName;
+    const QString accountOfB = onB.account().userRecordName;
+    ASSERT_FALSE(accountOfA.isEmpty());
+    ASSERT_FALSE(accountOfB.isEmpty());
+    ASSERT_NE(accountOfA, accountOfB) << "each computer made an account of its own";
+
+    service->release();
+    syncBoth();
+    syncBoth();
+
+    const CloudAccount accountNow = onA.account();
+    EXPECT_EQ(onB.account().userRecordName, accountNow.userRecordName);
+    EXPECT_TRUE(accountNow.userRecordName == accountOfA || accountNow.userRecordName == accountOfB);
+    for (Computer* c : {a.get(), b.get()}) {
+        ASSERT_TRUE(c->sync->isEnabled()) << c->name.toStdString() << " still syncs";
+        ASSERT_NE(c->sync->engine(), nullptr);
+        EXPECT_EQ(c->sync->engine()->state().lastAccount, std::optional(accountNow.userRecordName))
+            << c->name.toStdString();
+    }
+    auto everyName = namesOfA;
+    everyName[onlyOnB.id] = onlyOnB.firstName;
+    EXPECT_EQ(names(a->store), everyName);
+    EXPECT_EQ(names(b->store), everyName);
+    EXPECT_EQ(swims(a->store), swimsOfA);
+    EXPECT_EQ(swims(b->store), swimsOfA);
+
+    // Edits go on both ways under the one account.
+    editAndSave(*b, onlyOnB.id, QStringLiteral("Bee"));
+    syncBoth();
+    EXPECT_EQ(names(a->store).at(onlyOnB.id), QStringLiteral("Bee"));
+}
+
 // Two hundred random steps: A and B edit athletes of their own (all in one
 // team record, so their saves meet and merge athlete by athlete), B adds
 // swims and A deletes some, and now and then A's edit of an athlete waits
@@ -411,8 +612,13 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
     joinBoth();
     if (HasFatalFailure())
         return;
-    // Now and then a record file comes long after the log that names it.
+    // Now and then a record file comes long after the log that names it,
+    // a changed file (a log too) loses to its older version, a file goes
+    // from one side for a while, and the service leaves a temporary.
     service->holdBackRecordFiles(10, 20);
+    service->keepOlderNowAndThen(3);
+    service->deleteAndRestore(3, 10);
+    service->leaveTemporaries(5);
 
     // Each computer edits athletes of its own, so that two edits of one
     // athlete meet only in the conflicts made on purpose below.
@@ -504,13 +710,19 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
     EXPECT_EQ(names(b->store), expectedNames);
     EXPECT_EQ(swims(a->store), expectedSwims);
     EXPECT_EQ(swims(b->store), expectedSwims);
-    EXPECT_EQ(replacedEdits(*a->sync), conflicts)
+    // A line of A's that the service dropped puts A's edit off until A sends
+    // it again, and it may then meet an edit B made meanwhile: a true
+    // conflict, one at most for each older version the service kept.
+    EXPECT_GE(replacedEdits(*a->sync), conflicts)
         << "each conflict keeps A's version under Replaced Edits; A keeps " << replacedEditsText(*a->sync);
+    EXPECT_LE(replacedEdits(*a->sync), conflicts + service->olderKept())
+        << "no Replaced Edits copy but of a conflict; A keeps " << replacedEditsText(*a->sync);
     service->settle();
     EXPECT_TRUE(filesUnder(a->folder) == filesUnder(b->folder)) << "the service carried everything";
-    std::printf("seed %u: %d conflicts, %d conflicted copies, %d partial deliveries and %d files held back by the "
-                "service\n",
-                seed, conflicts, service->conflictedCopies(), service->partialDeliveries(), service->heldBack());
+    std::printf("seed %u: %d conflicts, %d conflicted copies, %d partial deliveries, %d files held back, %d older "
+                "versions kept, %d files deleted and restored and %d temporaries left by the service\n",
+                seed, conflicts, service->conflictedCopies(), service->partialDeliveries(), service->heldBack(),
+                service->olderKept(), service->deletedAndRestored(), service->temporariesLeft());
 }
 
 } // namespace engine_folder_service_test

@@ -39,7 +39,7 @@ bool readOn(const QString& path, LogRead& read, Apply&& apply)
 {
     const LogFile log(path);
     if (!log.exists())
-        return read.end == 0;
+        return read.end == 0 && read.written == 0;
     const bool same = log.size() >= read.end && log.bytesAt(0, read.head.size()) == read.head
                       && log.bytesAt(read.end - read.tail.size(), read.tail.size()) == read.tail;
     if (!same)
@@ -52,12 +52,13 @@ bool readOn(const QString& path, LogRead& read, Apply&& apply)
         return true;
     });
     read.end = counts.end;
+    const bool lostOwnLines = read.end < read.written;
     // A file of junk is told by a short sample: read again from its start
     // at worst, it costs no memory per name a peer makes up.
     const qint64 sample = std::min(read.proven ? sampleBytes : junkSampleBytes, read.end);
     read.head = log.bytesAt(0, sample);
     read.tail = log.bytesAt(read.end - sample, sample);
-    return same;
+    return same && !lostOwnLines;
 }
 
 
@@ -185,10 +186,17 @@ void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QStri
     }
     auto it = index.zones.find(entry.name);
     if (it == index.zones.end()) {
-        if (index.zones.size() >= maxZones) {
+        std::size_t& brought = index.zonesByWriter[writer];
+        // Past the bound, each writer still has room for a few zones of its
+        // own, so that one writer's names cannot fill it for everyone.
+        const bool full = index.zones.size() >= maxZones
+                          && (writer.isEmpty() || brought >= maxZonesPerWriter
+                              || index.zones.size() >= maxZones + maxZonesPerWriter * maxLogsPerFolder);
+        if (full) {
             ++index.skipped;
             return;
         }
+        ++brought;
         it = index.zones.emplace(entry.name, ZoneEntryState{}).first;
     } else if (!isBefore(it->second.order, *order)) {
         return;
@@ -269,8 +277,16 @@ void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry&
         fresh = true;
     }
     folder_index::noteSave(zone, entry, writer);
-    if (!fresh && !isBefore(it->second.order, *order))
+    if (!fresh && !isBefore(it->second.order, *order)) {
+        // This computer's own change read back: now it is in the folder.
+        RecordState& known = it->second;
+        if (!isBefore(*order, known.order) && start >= 0 && (known.start < 0 || known.carried)) {
+            known.start = start;
+            known.log = log;
+            known.carried = false;
+        }
         return;
+    }
     it->second = RecordState{*order, entry.op == FolderLogEntry::Op::deleteRecord, entry.tag, log, start};
 }
 
@@ -301,20 +317,26 @@ void refreshZones(FolderIndex& index, const QString& root)
         index.logs.clear();
         index.zones.clear();
         index.zoneDeletions.clear();
+        index.zonesByWriter.clear();
     }
 }
 
 void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder)
 {
     ZoneIndex& zone = index.zoneIndexes[zoneName];
+    std::optional<ZoneIndex> before;
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool again = false;
+        bool writerWentBack = false;
         std::size_t writers = folder_index::provenLogs(zone.logs);
+        std::set<QString> listed;
         for (const QString& name : logsIn(folder, legacyChangesLog, changesLogPrefix, maxLogCandidates)) {
+            listed.insert(name);
             const QString writer = *writerOfLog(name, legacyChangesLog, changesLogPrefix);
             const auto known = zone.logs.find(name);
             const bool wasProven = known != zone.logs.end() && known->second.proven;
-            if (!wasProven && writers >= maxLogsPerFolder)
+            const bool ownWritten = known != zone.logs.end() && known->second.written > 0;
+            if (!wasProven && !ownWritten && writers >= maxLogsPerFolder)
                 continue;
             LogRead& read = zone.logs[name];
             const bool same = folder_index::readOn(folder + QLatin1Char('/') + name, read,
@@ -322,9 +344,21 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
                                                        applyRecordEntry(index, zone, entry, name, writer, start);
                                                    });
             writers += std::size_t(read.proven) - std::size_t(wasProven);
-            if (!same && writer.isEmpty() && attempt == 0) {
+            if (!same && attempt == 0 && (writer.isEmpty() || wasProven || ownWritten)) {
                 again = true;
+                writerWentBack = !writer.isEmpty();
                 break;
+            }
+        }
+        // A writer's log read before and gone now went back to nothing
+        // (told only from a whole listing of the folder's logs).
+        if (!again && attempt == 0 && listed.size() < std::size_t(maxLogCandidates)) {
+            for (const auto& [name, read] : zone.logs) {
+                if ((read.proven || read.written > 0) && !listed.count(name)
+                    && name != QLatin1String(legacyChangesLog)) {
+                    again = writerWentBack = true;
+                    break;
+                }
             }
         }
         // The shared log gone after it was read: its zone was made anew.
@@ -332,8 +366,35 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
             && !lstatOf(folder + QLatin1Char('/') + QLatin1String(legacyChangesLog)))
             again = attempt == 0;
         if (!again)
-            return;
+            break;
+        if (writerWentBack)
+            before = std::move(zone);
         zone = ZoneIndex{};
+    }
+    if (!before)
+        return;
+    // What the folder no longer holds stays as it was read, noted for its
+    // writer to send again; the saves read before still tell which version
+    // each was made on.
+    zone.replaced = std::move(before->replaced);
+    zone.wentBack = std::move(before->wentBack);
+    for (auto& [name, was] : before->records) {
+        const auto now = zone.records.find(name);
+        if (now != zone.records.end() && !isBefore(now->second.order, was.order))
+            continue;
+        WentBack& note = zone.wentBack[name];
+        note.now = now == zone.records.end() ? std::nullopt : std::optional(now->second);
+        note.was = was;
+        was.carried = true;
+        zone.records[name] = was;
+    }
+    for (const auto& [name, lines] : before->saves) {
+        std::vector<SaveLine>& into = zone.saves[name];
+        for (const SaveLine& line : lines) {
+            if (std::none_of(into.begin(), into.end(), [&line](const SaveLine& x) { return x.tag == line.tag; }))
+                into.push_back(line);
+        }
+        std::sort(into.begin(), into.end(), [](const SaveLine& a, const SaveLine& b) { return isBefore(a.order, b.order); });
     }
 }
 
@@ -373,7 +434,7 @@ QStringList followedLogs(const QString& folder, const char* legacyName, const ch
             break;
         if (logs) {
             const auto it = logs->find(name);
-            if (it != logs->end() && !it->second.proven)
+            if (it != logs->end() && !it->second.proven && it->second.written == 0)
                 continue;
         }
         names << name;

@@ -24,6 +24,10 @@ namespace qvl::folder_cloud_store {
 // A peer may name any number of zones; past this many, new names are
 // skipped like unreadable lines rather than held in memory.
 inline constexpr std::size_t maxZones = 10'000;
+// Zones each writer of this layout may still bring in once `maxZones` is
+// reached: no writer's made-up names crowd out another's zone. The program
+// itself keeps one zone.
+inline constexpr std::size_t maxZonesPerWriter = 32;
 // Record files waited for at once.
 inline constexpr std::size_t maxHeldFiles = 1000;
 // How long a save over a version whose file has not arrived waits for it
@@ -57,6 +61,9 @@ struct LogRead {
     QByteArray tail;
     // A line of it read: it is a writer's log, not a file named like one.
     bool proven = false;
+    // Where this program's own last write to it ended: a log found shorter
+    // lost lines this computer wrote, though it may begin as read.
+    qint64 written = 0;
 };
 
 struct RecordState {
@@ -64,7 +71,27 @@ struct RecordState {
     bool deleted = false;
     QString tag;
     QString log;      // the log file it came from
-    qint64 start = 0; // where its line begins there
+    qint64 start = 0; // where its line begins there; -1 while only written, not read back
+    // Kept from a log that went back since: no log of the folder holds its
+    // line now.
+    bool carried = false;
+};
+
+// A record whose latest change a writer's log no longer holds (the log
+// went back): the change read before and what the folder says now.
+struct WentBack {
+    RecordState was;
+    std::optional<RecordState> now;
+};
+
+// Files of this computer's own that a later change of one record
+// replaced. They go only once that change is read back from the folder
+// (and its file is readable there): until then a log that goes back may
+// name them again.
+struct ReplacedFiles {
+    QString record;
+    ChangeOrder by;
+    QStringList files;
 };
 
 struct ZoneEntryState {
@@ -86,6 +113,12 @@ struct ZoneIndex {
     std::map<QString, LogRead> logs;
     std::map<QString, RecordState> records;
     std::map<QString, std::vector<SaveLine>> saves;
+    // What went back since it was read; the store sends its own again.
+    std::map<QString, WentBack> wentBack;
+    std::vector<ReplacedFiles> replaced;
+    // This computer's own record files were looked through since the
+    // zone's index was (re)built.
+    bool ownFilesChecked = false;
     qint64 skipped = 0;
 };
 
@@ -100,6 +133,9 @@ struct FolderIndex {
     // older than it are gone with it.
     std::map<QString, ChangeOrder> zoneDeletions;
     std::map<QString, ZoneIndex> zoneIndexes;
+    // How many zones each writer brought in (its line was the first read
+    // of them).
+    std::map<QString, std::size_t> zonesByWriter;
     // Record files a log names that are not there (whole) yet.
     std::set<QString> held;
     // Since when (by the callers' clock) a save waits for the file of the
@@ -138,6 +174,10 @@ std::optional<OverlookedSave> overlookedOwnSave(const ZoneIndex& zone, const QSt
 
 // Reads the database logs on. The shared log of the earlier layout, when
 // it no longer begins as read, is read again from scratch with the others.
+// A writer's log that no longer begins as read (shorter, other bytes, gone)
+// is read again from its start into a fresh view of the zone: a change
+// the folder no longer holds is kept (`carried`) and noted in `wentBack`,
+// so that no record turns back to an older version on its account.
 void refreshZones(FolderIndex& index, const QString& root);
 void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder);
 
@@ -163,7 +203,8 @@ QString recordPath(const QString& zoneFolder, const QString& name, const RecordS
 // The stored record of `id` as `state` names it, when its file is there
 // whole and truly is that record (for a writer of this layout, with the
 // tag its log gave). A record file that is a link, or a second name of
-// another file, is refused with the folder's error.;
+// another file, is refused with the folder's error.
+std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudRecordID& id, const RecordState& state);
 
 
 // Reads each log from the token's position for it up to where the index

@@ -1,5 +1,7 @@
 #include "platform/cloud/folder/folder_layout.h"
 
+#include "platform/cloud/folder/folder_account.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -225,8 +227,8 @@ Session lockStore(const FolderCloudStore& store, bool makeAccount)
         throw newerLayout(store, *layout);
     if (layout && *layout == 0 && !makeAccount)
         throw waitingForFolder(store);
-    const bool hasAccount = QFileInfo::exists(inRoot(store, accountFileName))
-                            || (!layout && QFileInfo::exists(inRoot(store, legacyAccountFileName)));
+    const bool hasAccount =
+        hasAccountFile(store) || (!layout && QFileInfo::exists(inRoot(store, legacyAccountFileName)));
     Session session;
     session.access = sharedAccess(store.folder());
     if (makeAccount)

@@ -133,6 +133,8 @@ public:
     LogAppender& operator=(const LogAppender&) = delete;
 
     void add(const QByteArray& line) { m_pending += line + '\n'; }
+    // Where the log ends after what was written.
+    qint64 size() const { return m_size; }
 
     // Writes what was added in one piece.
     void write()

@@ -1,0 +1,115 @@
+#pragma once
+
+// Who this computer is in a shared folder, and how it tells that another
+// computer writes under the same ID: the program's data copied to a new
+// computer while the old one keeps running makes two writers of one ID,
+// whose changes carry the same tags for different versions. Each computer
+// remembers where its own logs ended after its last write, the line that
+// ended them and that line's change counter. A log of its ID that a service
+// set back holds only lines of that write or earlier ones; a line of a later
+// change, or another line of that same change, is another computer's. Then
+// it takes a new ID, keeps its data, and sends again what the folder lost
+// of its own.
+
+#include "platform/cloud/folder/folder_index.h"
+#include "platform/cloud/folder_cloud_store.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace qvl::folder_cloud_store {
+
+using IdentityChange = FolderWriterChange;
+
+class WriterIdentity {
+public:
+    // The identity of a store of the environment folder `root`, shared by
+    // every copy of that store in this program. `givenID` (a writer ID, or
+    // empty for the one kept in `stateFolder`) is the ID to start from;
+    // `stateFolder` (empty: this program's own data folder when no ID is
+    // given, else nowhere) keeps the ID and the ends of its own logs, so
+    // that a copy of that folder on another computer is caught at its
+    // start.
+    static std::shared_ptr<WriterIdentity> of(const QString& root, const QString& givenID, const QString& stateFolder);
+
+    QString current() const;
+    // IDs this computer wrote under before it took the current one.
+    std::set<QString> former() const;
+    std::optional<IdentityChange> lastChange() const;
+
+    // Under the folder's lock, before the logs are read: whether another
+    // computer wrote under the current ID; if so a new ID is taken (and
+    // kept) and true is answered. What was written is remembered per
+    // account of the folder's data (`account`), the same on every computer
+    // whatever the folder's path there; none: nothing is told.
+    bool checkOwnLogs(const QString& account);
+    // Under the folder's lock, after an operation: where this computer's
+    // own logs end now as `index` wrote them; `wrote`: the operation
+    // wrote lines (else only logs whose ends moved are looked at).
+    void noteOwnWrites(const FolderIndex& index, const QString& account, bool wrote);
+
+private:
+    WriterIdentity(QString root, QString id, QString idFile, QString marksFolder, QString marksKey);
+    QString marksFile(const QString& account) const;
+
+    // The end of one write to an own log, a digest of its last line, and
+    // that line's change counter (the write's highest).
+    struct Mark {
+        qint64 end = 0;
+        QByteArray digest;
+        qint64 counter = 0;
+    };
+    // Own logs by path below the root.
+    using Marks = std::map<QString, std::vector<Mark>>;
+
+    void loadMarks(const QString& account);
+    void saveMarks(const QString& account) const;
+    bool othersWroteIn(const QString& relative, const std::vector<Mark>& marks) const;
+    void takeNewID(const QString& account);
+
+    mutable std::mutex m_mutex;
+    const QString m_root;
+    QString m_id;
+    std::set<QString> m_former;
+    const QString m_idFile;
+    const QString m_marksFolder;
+    const QString m_marksKey;
+    Marks m_marks;
+    std::optional<IdentityChange> m_change;
+};
+
+// For one operation under the folder's lock: the check of this computer's
+// own logs before anything is read, and the note of where they end after.
+class OwnWritesNoted {
+public:
+    // `account`: the folder's account now.
+    OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account);
+    ~OwnWritesNoted()
+    {
+        // Every line this computer writes takes a new counter.
+        if (m_identity)
+            m_identity->noteOwnWrites(m_index, m_account, m_index.maxCounter != m_counterAtStart);
+    }
+    OwnWritesNoted(const OwnWritesNoted&) = delete;
+    OwnWritesNoted& operator=(const OwnWritesNoted&) = delete;
+
+    // The IDs this computer wrote under before its current one: what the
+    // folder lost of theirs is this computer's to send again.
+    const std::set<QString>& former() const { return m_former; }
+
+private:
+    WriterIdentity* m_identity;
+    const FolderIndex& m_index;
+    QString m_account;
+    qint64 m_counterAtStart = 0;
+    std::set<QString> m_former;
+};
+
+} // namespace qvl::folder_cloud_store

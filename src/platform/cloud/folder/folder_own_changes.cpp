@@ -1,0 +1,248 @@
+#include "platform/cloud/folder/folder_own_changes.h"
+
+#include "platform/cloud/folder/confined_files.h"
+#include "platform/cloud/folder/folder_layout.h"
+#include "platform/cloud/folder/folder_log.h"
+#include "platform/cloud/folder/folder_record_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace qvl::folder_cloud_store {
+
+// Replaced files waited on per zone; past this many the oldest are left in
+// the folder rather than removed unconfirmed.
+constexpr std::size_t maxReplacedKept = 100'000;
+
+void noteReplaced(ZoneIndex& zone, ReplacedFiles replaced)
+{
+    if (zone.replaced.size() >= maxReplacedKept)
+        zone.replaced.erase(zone.replaced.begin());
+    zone.replaced.push_back(std::move(replaced));
+}
+
+namespace {
+
+// Removes this computer's own files that later changes replaced, once the
+// change that replaced them is read back from the folder (and its file is
+// readable there): until then a log that goes back may name them again.
+void removeConfirmedReplacements(FolderIndex& index, const QString& zoneName, const QString& folder)
+{
+    ZoneIndex& zone = index.zoneIndexes[zoneName];
+    std::erase_if(zone.replaced, [&](const ReplacedFiles& replaced) {
+        const auto it = zone.records.find(replaced.record);
+        if (it == zone.records.end())
+            return false;
+        const RecordState& state = it->second;
+        if (isBefore(state.order, replaced.by) || state.start < 0 || state.carried)
+            return false;
+        if (!state.deleted) {
+            try {
+                if (!readRecord(folder, CloudRecordID{CloudZoneID{zoneName}, replaced.record}, state))
+                    return false;
+            } catch (const CloudError&) {
+                return false;
+            }
+        }
+        for (const QString& file : replaced.files)
+            ::unlink(QFile::encodeName(file).constData());
+        return true;
+    });
+}
+
+// Sends again this computer's own changes that the folder lost (a service
+// kept an older copy of its log): each as a new change on top of what the
+// folder holds now, a save with the record as it was saved, its edit time
+// kept. A save whose file is not readable waits for it to come back.
+// Others' lost changes are theirs to send again.
+void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer,
+                          const SharedAccess& access, const std::set<QString>& formerWriters)
+{
+    ZoneIndex& zone = index.zoneIndexes[zoneName];
+    if (zone.wentBack.empty())
+        return;
+    const QString log = ownLog(changesLogPrefix, writer);
+    std::unique_ptr<LogAppender> appender;
+    std::vector<FolderLogEntry> written;
+    for (auto it = zone.wentBack.begin(); it != zone.wentBack.end();) {
+        const QString& name = it->first;
+        const WentBack& lost = it->second;
+        const auto current = zone.records.find(name);
+        const bool stillLost = current != zone.records.end() && current->second.carried
+                               && current->second.tag == lost.was.tag
+                               && current->second.deleted == lost.was.deleted;
+        const bool ours = lost.was.order.writer == writer || formerWriters.count(lost.was.order.writer);
+        if (!ours || !stillLost) {
+            it = zone.wentBack.erase(it);
+            continue;
+        }
+        FolderLogEntry entry;
+        entry.name = name;
+        if (lost.was.deleted) {
+            entry.op = FolderLogEntry::Op::deleteRecord;
+            entry.counter = nextCounter(index);
+        } else {
+            const CloudRecordID id{CloudZoneID{zoneName}, name};
+            std::optional<CloudRecord> record;
+            try {
+                record = readRecord(folder, id, lost.was);
+            } catch (const CloudError&) {
+            }
+            if (!record) {
+                ++it;
+                continue;
+            }
+            entry.op = FolderLogEntry::Op::saveRecord;
+            entry.counter = nextCounter(index);
+            entry.tag = QString::number(entry.counter) + QLatin1Char('.') + writer;
+            entry.base = lost.now && !lost.now->deleted ? lost.now->tag : QString();
+            CloudRecord stored = *record;
+            stored.setSystemFields(entry.tag, record->creationDate(), record->modificationDate());
+            QStringList assetNames;
+            for (const QString& file : assetFilesOf(*record))
+                assetNames << QFileInfo(file).fileName();
+            RecordState mine;
+            mine.order = {entry.counter, writer, 0};
+            writeFile(recordPath(folder, name, mine), encodeFolderRecord(stored, assetNames), access);
+            // The lost version's file goes like any replaced one; its
+            // assets are the new version's too.
+            noteReplaced(zone, ReplacedFiles{name, mine.order, {recordPath(folder, name, lost.was)}});
+        }
+        if (!appender)
+            appender = std::make_unique<LogAppender>(folder + QLatin1Char('/') + log, access);
+        appender->add(encodeFolderLogLine(entry));
+        written.push_back(entry);
+        it = zone.wentBack.erase(it);
+    }
+    if (appender) {
+        appender->write();
+        zone.logs[log].written = appender->size();
+    }
+    for (const FolderLogEntry& entry : written)
+        applyRecordEntry(index, zone, entry, log, writer, -1);
+}
+
+// Once per index of a zone, this computer's own record files are looked
+// through: one newer than every change the logs hold of its record is a
+// save whose line the folder lost while this program was not running (it
+// goes out again like any lost change); one older than a change that is
+// read back and readable was replaced and goes.
+void checkOwnRecordFiles(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer)
+{
+    ZoneIndex& zone = index.zoneIndexes[zoneName];
+    if (std::exchange(zone.ownFilesChecked, true))
+        return;
+    const QString records = folder + QStringLiteral("/records");
+    const QString infix = QLatin1Char('-') + writer + QLatin1Char('-');
+    const QStringList files =
+        QDir(records).entryList({QStringLiteral("*") + infix + QStringLiteral("*.rec")}, QDir::Files | QDir::Hidden);
+    if (files.isEmpty())
+        return;
+    std::map<QString, QString> nameOfHash;
+    for (const auto& [name, state] : zone.records)
+        nameOfHash.emplace(sha256Hex(name), name);
+    const QString log = ownLog(changesLogPrefix, writer);
+    for (const QString& file : files) {
+        const qsizetype at = file.indexOf(infix);
+        bool ok = false;
+        const qint64 counter = file.mid(at + infix.size(), file.size() - 4 - at - infix.size()).toLongLong(&ok);
+        if (at != 64 || !ok || counter < 1 || counter > maxChangeCounter)
+            continue;
+        RecordState mine;
+        mine.order = {counter, writer, 0};
+        // What an earlier zone of this name left went with its deletion.
+        const auto deletion = index.zoneDeletions.find(zoneName);
+        if (deletion != index.zoneDeletions.end() && !isBefore(deletion->second, mine.order))
+            continue;
+        mine.tag = QString::number(counter) + QLatin1Char('.') + writer;
+        mine.log = log;
+        mine.start = -1;
+        const auto named = nameOfHash.find(file.left(64));
+        const RecordState* state = nullptr;
+        QString name;
+        if (named != nameOfHash.end()) {
+            name = named->second;
+            state = &zone.records.at(name);
+        } else {
+            // A record no line names any more: its name is in its file.
+            const auto bytes = readBounded(records + QLatin1Char('/') + file, folderRecordMaxBytes);
+            const auto record = bytes ? parseFolderRecord(*bytes, folder + QStringLiteral("/assets")) : std::nullopt;
+            if (!record || record->recordID().zone.zoneName != zoneName
+                || sha256Hex(record->recordID().recordName) != file.left(64))
+                continue;
+            name = record->recordID().recordName;
+        }
+        if (state && !isBefore(state->order, mine.order)) {
+            if (isBefore(mine.order, state->order) && state->start >= 0 && !state->carried)
+                noteReplaced(zone, ReplacedFiles{name, state->order, {records + QLatin1Char('/') + file}});
+            continue;
+        }
+        try {
+            if (!readRecord(folder, CloudRecordID{CloudZoneID{zoneName}, name}, mine))
+                continue;
+        } catch (const CloudError&) {
+            continue;
+        }
+        WentBack& note = zone.wentBack[name];
+        note.now = state ? std::optional(*state) : std::nullopt;
+        note.was = mine;
+        note.was.carried = true;
+        zone.records[name] = note.was;
+    }
+}
+
+} // namespace
+
+// A zone's logs read on, then what the reading found done: this computer's
+// lost changes sent again and its replaced files that are safe to go
+// removed.
+void refreshOwnZone(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer,
+                    const SharedAccess& access, const std::set<QString>& formerWriters)
+{
+    refreshRecords(index, zoneName, folder);
+    checkOwnRecordFiles(index, zoneName, folder, writer);
+    resendLostOwnChanges(index, zoneName, folder, writer, access, formerWriters);
+    removeConfirmedReplacements(index, zoneName, folder);
+}
+
+// This computer's zone changes that its database log lost (a service set
+// the log back, or it went) go out again: the index, read on top, still
+// holds each zone's latest change, and those of this computer's own are
+// written again with new counters, each zone keeping its epoch.
+void resendLostOwnZones(FolderIndex& index, const QString& root, const QString& writer, const SharedAccess& access)
+{
+    const QString name = ownLog(databaseLogPrefix, writer);
+    const auto read = index.logs.find(name);
+    if (read == index.logs.end() || read->second.written == 0)
+        return;
+    const QString path = root + QLatin1Char('/') + name;
+    if (lstatOf(path) && read->second.end >= read->second.written)
+        return;
+    LogAppender log(path, access);
+    std::vector<FolderLogEntry> entries;
+    for (const auto& [zoneName, state] : index.zones) {
+        if (state.order.writer != writer)
+            continue;
+        FolderLogEntry entry;
+        entry.op = state.deleted ? FolderLogEntry::Op::deleteZone : FolderLogEntry::Op::saveZone;
+        entry.name = zoneName;
+        entry.epoch = state.epoch;
+        entry.counter = nextCounter(index);
+        entry.reason = state.reason;
+        log.add(encodeFolderLogLine(entry));
+        entries.push_back(entry);
+    }
+    log.write();
+    read->second.written = log.size();
+    for (const FolderLogEntry& entry : entries)
+        applyZoneEntry(index, entry, writer, 0);
+}
+
+} // namespace qvl::folder_cloud_store

@@ -1,0 +1,229 @@
+// The program's data copied to another computer while the first keeps
+// running: both start under one ID. The one that finds the other's lines
+// under that ID takes a new ID, keeps its data and sends again what the
+// folder lost of its own; both computers' edits reach each other.
+
+#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/folder_cloud_store.h"
+
+#include "common/folder_sync_service.h"
+#include "common/manual_scheduler.h"
+#include "common/qstring_printer.h"
+#include "platform/task_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace folder_cloud_copied_id_test {
+
+using namespace qvl;
+
+const CloudZoneID zone{QStringLiteral("CoachData")};
+
+CloudRecord item(const QString& name, const QByteArray& payload)
+{
+    CloudRecord r(CloudRecordID{zone, name}, QStringLiteral("CoachItem"));
+    r.setField(QStringLiteral("payload"), payload);
+    return r;
+}
+
+QByteArray payloadOf(const CloudRecord& record)
+{
+    const auto* value = record.field(QStringLiteral("payload"));
+    const auto* bytes = value ? std::get_if<QByteArray>(value) : nullptr;
+    return bytes ? *bytes : QByteArray();
+}
+
+std::map<QString, QByteArray> fetchAll(const FolderCloudStore& store)
+{
+    std::map<QString, QByteArray> out;
+    for (const CloudRecord& record : store.zoneChanges(zone, {}, 10'000).records)
+        out[record.recordID().recordName] = payloadOf(record);
+    return out;
+}
+
+void save(const FolderCloudStore& store, const QString& name, const QByteArray& payload)
+{
+    const auto result = store.modifyRecords({item(name, payload)}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(result.saves.size(), 1);
+    ASSERT_FALSE(result.saves[0].error) << result.saves[0].error->description().toStdString();
+}
+
+// What a service that keeps one version of a file both sides changed
+// leaves: `winner`'s version of every file on both sides, and each file
+// only one side has on the other.
+void meet(const QString& winner, const QString& loser)
+{
+    const auto won = test::filesUnder(winner);
+    const auto lost = test::filesUnder(loser);
+    for (const auto& [name, bytes] : won) {
+        const auto it = lost.find(name);
+        if (it == lost.end() || it->second != bytes)
+            test::putFile(loser, name, bytes);
+    }
+    for (const auto& [name, bytes] : lost) {
+        if (!won.count(name))
+            test::putFile(winner, name, bytes);
+    }
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    for (const auto& [name, bytes] : test::filesUnder(from))
+        test::putFile(to, name, bytes);
+}
+
+enum class Meeting {
+    // A writes again after the copy; B starts only once that arrived.
+    copiedWhileAWrites,
+    // Both write before either sees the other's; the service keeps one
+    // computer's log of that ID.
+    bothWroteAKept,
+    bothWroteBKept,
+};
+
+struct Row {
+    const char* name;
+    Meeting meeting;
+};
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class CopiedDataTest : public ::testing::TestWithParam<Row> {
+protected:
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QString idFileOf(const QString& state) const
+    {
+        QFile f(state + QStringLiteral("/sync-folder-computer-id"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_P(CopiedDataTest, BothComputersEditsReachEachOther)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString folderA = path("A-folder");
+    const QString folderB = path("B-folder");
+    const QString stateA = path("A-data");
+    const QString stateB = path("B-data");
+    ASSERT_TRUE(QDir().mkpath(folderA));
+    const FolderCloudStore a(folderA, QStringLiteral("Production"), {}, stateA);
+    ASSERT_EQ(a.createAccount().status, CloudAccountStatus::available);
+    a.modifyZones({zone}, {});
+    save(a, QStringLiteral("before the copy"), "first");
+    const QString idOfA = a.computerID();
+
+    // A's data and its copy of the folder, copied to B.
+    copyFolder(folderA, folderB);
+    copyFolder(stateA, stateB);
+    const FolderCloudStore b(folderB, QStringLiteral("Production"), {}, stateB);
+    const Meeting meeting = GetParam().meeting;
+    if (meeting == Meeting::copiedWhileAWrites) {
+        save(a, QStringLiteral("on A"), "a");
+        meet(folderA, folderB);
+        save(b, QStringLiteral("on B"), "b");
+    } else {
+        ASSERT_EQ(b.computerID(), idOfA);
+        save(a, QStringLiteral("on A"), "a");
+        save(b, QStringLiteral("on B"), "b");
+        if (meeting == Meeting::bothWroteAKept)
+            meet(folderA, folderB);
+        else
+            meet(folderB, folderA);
+        // Each looks at the folder; what one lost goes out again.
+        fetchAll(a);
+        fetchAll(b);
+    }
+    meet(folderA, folderB);
+
+    const std::map<QString, QByteArray> expected{
+        {QStringLiteral("before the copy"), "first"}, {QStringLiteral("on A"), "a"}, {QStringLiteral("on B"), "b"}};
+    EXPECT_EQ(fetchAll(a), expected);
+    EXPECT_EQ(fetchAll(b), expected);
+    EXPECT_NE(a.computerID(), b.computerID());
+    // Exactly one of them took a new ID, kept with its data.
+    const FolderCloudStore& moved = a.computerID() == idOfA ? b : a;
+    const QString movedState = &moved == &a ? stateA : stateB;
+    EXPECT_EQ((a.computerID() == idOfA) + (b.computerID() == idOfA), 1);
+    EXPECT_EQ(idFileOf(movedState), moved.computerID());
+    ASSERT_TRUE(moved.writerChange().has_value());
+    EXPECT_EQ(moved.writerChange()->previous, idOfA);
+    EXPECT_EQ(moved.writerChange()->current, moved.computerID());
+    if (meeting == Meeting::copiedWhileAWrites)
+        EXPECT_EQ(&moved, &b) << "B, the one started later, is the copy";
+
+    // Edits go on both ways afterwards.
+    save(a, QStringLiteral("later on A"), "a2");
+    save(b, QStringLiteral("later on B"), "b2");
+    meet(folderA, folderB);
+    EXPECT_EQ(fetchAll(a), fetchAll(b));
+    EXPECT_EQ(fetchAll(b).size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, CopiedDataTest,
+                         ::testing::Values(Row{"CopiedWhileAWrites", Meeting::copiedWhileAWrites},
+                                           Row{"BothWroteAKept", Meeting::bothWroteAKept},
+                                           Row{"BothWroteBKept", Meeting::bothWroteBKept}),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// A computer whose own log holds another computer's lines under its ID
+// takes a new one, and the sync pane's status says so, naming the folder.
+// Its own writes, and a log the service set back, are no such lines.
+TEST(CopiedData, TheStatusSaysWhatHappenedAndNamesTheFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    test::ManualScheduler scheduler;
+    const QString id = QStringLiteral("abababababababababababababababab");
+    FolderCloudDatabase db(dir.path(), QStringLiteral("Production"), scheduler, nullptr, id);
+    test::runTask(scheduler, db.accountForTurningOn());
+    test::runTask(scheduler, db.modifyZones({zone}, {}));
+    const QString log = db.store().zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + id + QStringLiteral(".log");
+    test::runTask(scheduler, db.modifyRecords({item(QStringLiteral("one"), "1")}, {}));
+    const QByteArray afterOne = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    test::runTask(scheduler, db.modifyRecords({item(QStringLiteral("two"), "2")}, {}));
+    // Set back to before "two": a service kept the older log.
+    test::putFile(dir.path(), QDir(dir.path()).relativeFilePath(log), afterOne);
+    test::runTask(scheduler, db.fetchZoneChanges(zone, {}, 100));
+    EXPECT_EQ(db.store().computerID(), id) << "a log set back is no other computer";
+    // Deleted, written anew, then put back as it was over the new one.
+    const QByteArray beforeDeletion = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(QFile::remove(log));
+    test::runTask(scheduler, db.modifyRecords({item(QStringLiteral("four"), "4")}, {}));
+    test::putFile(dir.path(), QDir(dir.path()).relativeFilePath(log), beforeDeletion);
+    test::runTask(scheduler, db.fetchZoneChanges(zone, {}, 100));
+    EXPECT_EQ(db.store().computerID(), id) << "a log put back over a newer one is no other computer";
+    EXPECT_FALSE(db.waitingText().has_value());
+
+    // Another computer's line under our ID after our last one.
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("{\"name\":\"three\",\"n\":\"90\",\"op\":\"save\",\"tag\":\"90." + id.toLatin1() + "\"}\n");
+    f.close();
+    test::runTask(scheduler, db.fetchZoneChanges(zone, {}, 100));
+    EXPECT_NE(db.store().computerID(), id);
+    ASSERT_TRUE(db.waitingText().has_value());
+    EXPECT_TRUE(db.waitingText()->contains(dir.path())) << db.waitingText()->toStdString();
+    EXPECT_TRUE(db.waitingText()->contains(QStringLiteral("ID"))) << db.waitingText()->toStdString();
+    // "two", lost with the log, went out again under the new ID.
+    const auto changes = test::runTask(scheduler, db.fetchZoneChanges(zone, {}, 100));
+    QStringList names;
+    for (const CloudRecord& r : changes.records)
+        names << r.recordID().recordName;
+    EXPECT_TRUE(names.contains(QStringLiteral("two"))) << names.join(u',').toStdString();
+}
+
+} // namespace folder_cloud_copied_id_test
