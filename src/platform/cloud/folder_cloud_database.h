@@ -36,7 +36,8 @@ public:
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
-    // "Waiting for the other computer…" while a call waits for the lock;
+    // "Waiting for another copy of Quorvel on this computer…" while a call
+    // waits for the lock (only this computer's programs take it);
     // why nothing syncs while the folder is of a newer layout; "Waiting for
     // N changes from the other computer" once the files of changes that
     // the logs name have been missing for a while.
