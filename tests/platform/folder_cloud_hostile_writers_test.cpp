@@ -179,6 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
                          lines += line(FolderLogEntry::Op::saveZone, QStringLiteral("made up %1").arg(i), i);
                      append(root + QStringLiteral("/database-") + fakeWriter(1) + QStringLiteral(".log"), lines);
                  }},
+        // A page of changes is shared among the writers' logs: one that
+        // names thousands of records does not fill it and push a real
+        // writer's save hundreds of pages back.
+        Planting{"ThousandsOfRecordsInOneLogNamedFirst",
+                 [](const QString&, const QString& zoneFolder) {
+                     QByteArray lines;
+                     for (int i = 1; i <= 5'000; ++i)
+                         lines += line(FolderLogEntry::Op::saveRecord, QStringLiteral("made up %1").arg(i), i);
+                     append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(1) + QStringLiteral(".log"), lines);
+                 }},
         Planting{"ManyEmptyLogsNamedFirst",
                  [](const QString& root, const QString& zoneFolder) {
                      for (int i = 1; i <= 300; ++i) {
