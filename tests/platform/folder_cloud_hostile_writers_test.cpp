@@ -217,6 +217,42 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const ::testing::TestParamInfo<Planting>& info) { return std::string(info.param.what); });
 
+// A peer's log of more changes than one fetch reads (all of one record):
+// the fetch stops at its bound and says more is coming, the real writer's
+// save is on its first page all the same, and the next pages read on to
+// the end.
+TEST(HostileWritersBound, OneFetchReadsABoundedNumberOfChangesAndTheNextReadsOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FolderCloudStore ours(dir.path(), QStringLiteral("Production"), ourID);
+    ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+    ours.modifyZones({zone}, {});
+    const FolderCloudStore peer(dir.path(), QStringLiteral("Production"), peerID);
+    QByteArray lines;
+    for (int i = 1; i <= 105'000; ++i)
+        lines += line(FolderLogEntry::Op::saveRecord, QStringLiteral("made up"), i);
+    append(ours.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + fakeWriter(1) + QStringLiteral(".log"),
+           lines);
+    const auto peerSave = peer.modifyRecords({item(QStringLiteral("from peer"), "p")}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(peerSave.saves.size(), 1);
+    ASSERT_FALSE(peerSave.saves[0].error);
+
+    qvl::CloudZoneChanges page = ours.zoneChanges(zone, {}, 400);
+    EXPECT_TRUE(page.moreComing) << "one fetch does not read every line";
+    EXPECT_EQ(namesIn(page), QStringList{QStringLiteral("from peer")});
+    int pages = 1;
+    while (page.moreComing && pages < 10) {
+        const QByteArray token = page.token;
+        page = ours.zoneChanges(zone, token, 400);
+        ++pages;
+        ASSERT_NE(page.token, token) << "each page reads on";
+        EXPECT_TRUE(page.records.isEmpty());
+    }
+    EXPECT_FALSE(page.moreComing);
+    EXPECT_LE(pages, 3);
+}
+
 // A program killed mid-batch leaves temporaries of its record files; the
 // next batch of that computer removes those old enough to be left behind,
 // and never a temporary of another writer's, nor one that may still be in

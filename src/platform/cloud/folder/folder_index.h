@@ -213,7 +213,7 @@ std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudReco
 // bound is read by the next call.
 inline constexpr qint64 linesPerTurn = 256;
 inline constexpr qint64 bytesPerTurn = 1024 * 1024;
-inline constexpr qint64 maxLinesPerRead = 200'000;
+inline constexpr qint64 maxLinesPerRead = 100'000;
 inline constexpr qint64 maxBytesPerRead = 64 * 1024 * 1024;
 
 // Reads each log from the token's position for it up to where the index
