@@ -2,6 +2,7 @@
 // folder: a real writer's saves still arrive, this computer's saves still
 // go out, and a computer joining later still finds both.
 
+#include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder_cloud_store.h"
 
 #include "common/qstring_printer.h"
@@ -251,6 +252,37 @@ TEST(HostileWritersBound, OneFetchReadsABoundedNumberOfChangesAndTheNextReadsOn)
     }
     EXPECT_FALSE(page.moreComing);
     EXPECT_LE(pages, 3);
+}
+
+// A peer's log of made-up record names as long as a name may be: the index
+// holds no more of them than its bound in bytes, and a real writer's record
+// read after them still gets in.
+TEST(HostileWritersBound, MadeUpRecordNamesFillTheIndexOnlyToItsBound)
+{
+    using namespace qvl::folder_cloud_store;
+    FolderIndex index;
+    ZoneIndex& records = index.zoneIndexes[zone.zoneName];
+    const QString fake = fakeWriter(1);
+    const QString log = QStringLiteral("changes-") + fake + QStringLiteral(".log");
+    const QString padding(240, QLatin1Char('n'));
+    const auto save = [](const QString& name, qint64 counter, const QString& writer) {
+        FolderLogEntry entry;
+        entry.op = FolderLogEntry::Op::saveRecord;
+        entry.name = name;
+        entry.counter = counter;
+        entry.tag = QString::number(counter) + QLatin1Char('.') + writer;
+        return entry;
+    };
+    const qint64 madeUp = 300'000;
+    for (qint64 i = 1; i <= madeUp; ++i)
+        applyRecordEntry(index, records, save(padding + QString::number(i), i, fake), log, fake, 0);
+    EXPECT_LT(qint64(records.records.size()), madeUp) << "past the bound, made-up names are skipped";
+    EXPECT_LE(index.recordBytes, maxIndexBytes + indexBytesPerWriter);
+    EXPECT_EQ(index.recordBytes, records.bytes);
+
+    applyRecordEntry(index, records, save(QStringLiteral("from peer"), madeUp + 1, peerID),
+                     QStringLiteral("changes-") + peerID + QStringLiteral(".log"), peerID, 0);
+    EXPECT_EQ(records.records.count(QStringLiteral("from peer")), 1) << "a real writer still has room";
 }
 
 // A program killed mid-batch leaves temporaries of its record files; the

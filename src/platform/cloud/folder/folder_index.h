@@ -28,6 +28,13 @@ inline constexpr std::size_t maxZones = 10'000;
 // reached: no writer's made-up names crowd out another's zone. The program
 // itself keeps one zone.
 inline constexpr std::size_t maxZonesPerWriter = 32;
+// What the index of one folder may hold of records and their saves, in
+// bytes as estimated from their names and tags: a peer's log of millions
+// of made-up names must not take this computer's memory. Past it, each
+// writer still has room for a share of its own, so that one writer's
+// names cannot crowd out another's records.
+inline constexpr qint64 maxIndexBytes = qint64(160) * 1024 * 1024;
+inline constexpr qint64 indexBytesPerWriter = qint64(512) * 1024;
 // Record files waited for at once.
 inline constexpr std::size_t maxHeldFiles = 1000;
 // How long a save over a version whose file has not arrived waits for it
@@ -120,6 +127,8 @@ struct ZoneIndex {
     // zone's index was (re)built.
     bool ownFilesChecked = false;
     qint64 skipped = 0;
+    // What its records and saves take, by estimate.
+    qint64 bytes = 0;
 };
 
 // What the logs of one environment folder say, merged: each zone's and
@@ -146,6 +155,10 @@ struct FolderIndex {
     std::map<QString, QElapsedTimer> lastSweep;
     qint64 maxCounter = 0;
     qint64 skipped = 0;
+    // What the records and saves of every zone take, by estimate, and what
+    // each writer's records brought in.
+    qint64 recordBytes = 0;
+    std::map<QString, qint64> recordBytesByWriter;
 };
 
 std::shared_ptr<FolderIndex> indexOf(const QString& root);
