@@ -1,8 +1,8 @@
 // A writer's change log that a file-sync service sets back (it kept an
 // older copy, or the file went and came back): the lines it lost are read
-// as lost, not as news; the writer sends its own lost changes again on top
-// of what the folder holds; no record file its own log may still name is
-// removed before the change that replaced it is read back.
+// as lost, not as news; the writer sends its own lost changes again, each
+// at its own place in the order; no record file its own log may still name
+// is removed before the change that replaced it is read back.
 
 #include "platform/cloud/folder_cloud_store.h"
 
@@ -127,7 +127,7 @@ protected:
 // next fetch sends the second save again, as the version it was, with its
 // edit time: it arrives on a computer that
 // reads the folder afresh, and C never goes back to the first version.
-TEST_F(LogWentBackTest, ASaveTheLogLostIsSentAgainOnTopOfWhatTheFolderHolds)
+TEST_F(LogWentBackTest, ASaveTheLogLostIsSentAgainAsTheVersionItWas)
 {
     const QDateTime firstTime = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     const QDateTime secondTime = firstTime.addSecs(60);
