@@ -524,7 +524,8 @@ TEST_F(HostilePeerTest, TheInterfaceThreadNeverWaitsForTheLock)
         longestGap = std::max(longestGap, sinceTick.restart());
         if (QFileInfo::exists(holding)) {
             ++ticksWhileHeld;
-            sawWaiting = sawWaiting || computer.waitingText() == QStringLiteral("Waiting for the other computer\u2026");
+            sawWaiting = sawWaiting || computer.waitingText()
+                                              == QStringLiteral("Waiting for another copy of Quorvel on this computer\u2026");
             writeBytes(ours->root() + QStringLiteral("/peer-note"), QByteArray::number(ticksWhileHeld));
         }
     });

@@ -2,6 +2,7 @@
 // folder: a real writer's saves still arrive, this computer's saves still
 // go out, and a computer joining later still finds both.
 
+#include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder_cloud_store.h"
 
 #include "common/qstring_printer.h"
@@ -188,6 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
                          lines += line(FolderLogEntry::Op::saveZone, QStringLiteral("made up %1").arg(i), i);
                      append(root + QStringLiteral("/database-") + fakeWriter(1) + QStringLiteral(".log"), lines);
                  }},
+        // A page of changes is shared among the writers' logs: one that
+        // names thousands of records does not fill it and push a real
+        // writer's save hundreds of pages back.
+        Planting{"ThousandsOfRecordsInOneLogNamedFirst",
+                 [](const QString&, const QString& zoneFolder) {
+                     QByteArray lines;
+                     for (int i = 1; i <= 5'000; ++i)
+                         lines += line(FolderLogEntry::Op::saveRecord, QStringLiteral("made up %1").arg(i), i);
+                     append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(1) + QStringLiteral(".log"), lines);
+                 }},
         Planting{"ManyEmptyLogsNamedFirst",
                  [](const QString& root, const QString& zoneFolder) {
                      for (int i = 1; i <= 300; ++i) {
@@ -246,6 +257,73 @@ INSTANTIATE_TEST_SUITE_P(
                      }
                  }}),
     [](const ::testing::TestParamInfo<Planting>& info) { return std::string(info.param.what); });
+
+// A peer's log of more changes than one fetch reads (all of one record):
+// the fetch stops at its bound and says more is coming, the real writer's
+// save is on its first page all the same, and the next pages read on to
+// the end.
+TEST(HostileWritersBound, OneFetchReadsABoundedNumberOfChangesAndTheNextReadsOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FolderCloudStore ours(dir.path(), QStringLiteral("Production"), ourID);
+    ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+    ours.modifyZones({zone}, {});
+    const FolderCloudStore peer(dir.path(), QStringLiteral("Production"), peerID);
+    QByteArray lines;
+    for (int i = 1; i <= 105'000; ++i)
+        lines += line(FolderLogEntry::Op::saveRecord, QStringLiteral("made up"), i);
+    append(ours.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + fakeWriter(1) + QStringLiteral(".log"),
+           lines);
+    const auto peerSave = peer.modifyRecords({item(QStringLiteral("from peer"), "p")}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(peerSave.saves.size(), 1);
+    ASSERT_FALSE(peerSave.saves[0].error);
+
+    qvl::CloudZoneChanges page = ours.zoneChanges(zone, {}, 400);
+    EXPECT_TRUE(page.moreComing) << "one fetch does not read every line";
+    EXPECT_EQ(namesIn(page), QStringList{QStringLiteral("from peer")});
+    int pages = 1;
+    while (page.moreComing && pages < 10) {
+        const QByteArray token = page.token;
+        page = ours.zoneChanges(zone, token, 400);
+        ++pages;
+        ASSERT_NE(page.token, token) << "each page reads on";
+        EXPECT_TRUE(page.records.isEmpty());
+    }
+    EXPECT_FALSE(page.moreComing);
+    EXPECT_LE(pages, 3);
+}
+
+// A peer's log of made-up record names as long as a name may be: the index
+// holds no more of them than its bound in bytes, and a real writer's record
+// read after them still gets in.
+TEST(HostileWritersBound, MadeUpRecordNamesFillTheIndexOnlyToItsBound)
+{
+    using namespace qvl::folder_cloud_store;
+    FolderIndex index;
+    ZoneIndex& records = index.zoneIndexes[zone.zoneName];
+    const QString fake = fakeWriter(1);
+    const QString log = QStringLiteral("changes-") + fake + QStringLiteral(".log");
+    const QString padding(240, QLatin1Char('n'));
+    const auto save = [](const QString& name, qint64 counter, const QString& writer) {
+        FolderLogEntry entry;
+        entry.op = FolderLogEntry::Op::saveRecord;
+        entry.name = name;
+        entry.counter = counter;
+        entry.tag = QString::number(counter) + QLatin1Char('.') + writer;
+        return entry;
+    };
+    const qint64 madeUp = 300'000;
+    for (qint64 i = 1; i <= madeUp; ++i)
+        applyRecordEntry(index, records, save(padding + QString::number(i), i, fake), log, fake, 0);
+    EXPECT_LT(qint64(records.records.size()), madeUp) << "past the bound, made-up names are skipped";
+    EXPECT_LE(index.recordBytes, maxIndexBytes + indexBytesPerWriter);
+    EXPECT_EQ(index.recordBytes, records.bytes);
+
+    applyRecordEntry(index, records, save(QStringLiteral("from peer"), madeUp + 1, peerID),
+                     QStringLiteral("changes-") + peerID + QStringLiteral(".log"), peerID, 0);
+    EXPECT_EQ(records.records.count(QStringLiteral("from peer")), 1) << "a real writer still has room";
+}
 
 // A program killed mid-batch leaves temporaries of its record files; the
 // next batch of that computer removes those old enough to be left behind,

@@ -1,8 +1,8 @@
 // A writer's change log that a file-sync service sets back (it kept an
 // older copy, or the file went and came back): the lines it lost are read
-// as lost, not as news; the writer sends its own lost changes again on top
-// of what the folder holds; no record file its own log may still name is
-// removed before the change that replaced it is read back.
+// as lost, not as news; the writer sends its own lost changes again, each
+// at its own place in the order; no record file its own log may still name
+// is removed before the change that replaced it is read back.
 
 #include "platform/cloud/folder_cloud_store.h"
 
@@ -124,10 +124,10 @@ protected:
 };
 
 // C saves "x" twice; the service sets C's log back to the first save. C's
-// next fetch sends the second save again, with its edit time, as a new
-// version made on what the folder holds: it arrives on a computer that
+// next fetch sends the second save again, as the version it was, with its
+// edit time: it arrives on a computer that
 // reads the folder afresh, and C never goes back to the first version.
-TEST_F(LogWentBackTest, ASaveTheLogLostIsSentAgainOnTopOfWhatTheFolderHolds)
+TEST_F(LogWentBackTest, ASaveTheLogLostIsSentAgainAsTheVersionItWas)
 {
     const QDateTime firstTime = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     const QDateTime secondTime = firstTime.addSecs(60);
@@ -143,8 +143,7 @@ TEST_F(LogWentBackTest, ASaveTheLogLostIsSentAgainOnTopOfWhatTheFolderHolds)
     ASSERT_EQ(onC.count(QStringLiteral("x")), 1);
     const CloudRecord& resent = onC.at(QStringLiteral("x"));
     EXPECT_EQ(payloadOf(resent), "two") << "C never goes back to its first save";
-    EXPECT_NE(resent.changeTag(), second.changeTag()) << "sent again as a new version";
-    EXPECT_NE(resent.changeTag(), first.changeTag());
+    EXPECT_EQ(resent.changeTag(), second.changeTag()) << "sent again as the version it was";
     EXPECT_EQ(resent.modificationDate(), secondTime) << "with the edit's own time";
     EXPECT_NE(bytesOf(logOfC()), logAfterFirst) << "the folder holds the save again";
 
@@ -159,6 +158,41 @@ TEST_F(LogWentBackTest, ASaveTheLogLostIsSentAgainOnTopOfWhatTheFolderHolds)
     const CloudRecord third =
         saved(c.modifyRecords({item(QStringLiteral("x"), "three", resent.changeTag())}, {}, secondTime.addSecs(60)));
     EXPECT_EQ(payloadOf(third), "three");
+}
+
+// D saved over C's save of "x" before the service set C's log back to
+// before it; C, which has not read D's save yet, sends its lost saves
+// again. They keep their place in the order: D's edit, made on C's, still
+// wins everywhere, and C's later saves are there too.
+TEST_F(LogWentBackTest, ASaveSentAgainDoesNotUndoAPeersEditMadeOnIt)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    (void)saved(c.modifyRecords({item(QStringLiteral("keep"), "k")}, {}, now));
+    const QByteArray beforeX = bytesOf(logOfC());
+    const CloudRecord onC = saved(c.modifyRecords({item(QStringLiteral("x"), "by C")}, {}, now));
+    mirror();
+    const auto onD = fetchAll(d);
+    ASSERT_EQ(onD.count(QStringLiteral("x")), 1);
+    (void)saved(d.modifyRecords({item(QStringLiteral("x"), "by D", onC.changeTag())}, {}, now.addSecs(60)));
+    // C's counter runs on past D's with saves of its own.
+    for (const char* name : {"y", "z", "w"})
+        (void)saved(c.modifyRecords({item(QString::fromLatin1(name), name)}, {}, now));
+    overwrite(logOfC(), beforeX);
+    (void)fetchAll(c); // C sends its lost saves again
+
+    // D's log and files reach C's copy.
+    for (const auto& [name, bytes] : qvl::test::filesUnder(peerDir.path())) {
+        if (name.contains(idOfD))
+            qvl::test::putFile(dir.path(), name, bytes);
+    }
+    const auto onCNow = fetchAll(c);
+    ASSERT_EQ(onCNow.count(QStringLiteral("x")), 1);
+    EXPECT_EQ(payloadOf(onCNow.at(QStringLiteral("x"))), "by D") << "C's resent save does not undo D's edit";
+    const auto onFresh = readAfresh();
+    ASSERT_EQ(onFresh.count(QStringLiteral("x")), 1);
+    EXPECT_EQ(payloadOf(onFresh.at(QStringLiteral("x"))), "by D");
+    for (const char* name : {"keep", "y", "z", "w"})
+        EXPECT_EQ(onFresh.count(QString::fromLatin1(name)), 1) << name;
 }
 
 // The log set back while C's program was not running: C, started again

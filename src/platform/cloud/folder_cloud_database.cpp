@@ -1,6 +1,7 @@
 #include "platform/cloud/folder_cloud_database.h"
 
 #include "platform/async/background.h"
+#include "platform/cloud/folder/folder_lock.h"
 
 #include <QPointer>
 #include <QSet>
@@ -194,7 +195,7 @@ std::optional<QString> FolderCloudDatabase::waitingText() const
     if (m_layoutProblem)
         return m_layoutProblem;
     if (m_lockWaits > 0)
-        return QStringLiteral("Waiting for the other computer\u2026");
+        return folder_cloud_store::lockWaitText();
     if (m_writerChangeText)
         return m_writerChangeText;
     if (m_waitingShown) {

@@ -36,7 +36,8 @@ public:
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
-    // "Waiting for the other computer…" while a call waits for the lock;
+    // "Waiting for another copy of Quorvel on this computer…" while a call
+    // waits for the lock (only this computer's programs take it);
     // why nothing syncs while the folder is of a newer layout; for a while
     // after this computer found another writing under its ID (a copy of
     // its data) and took a new one, that it did; "Waiting for N changes

@@ -329,6 +329,7 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
     std::map<QString, CloudZoneDeletionReason> deletedByOthers;
     const QString ownDatabaseLog = folder_cloud_store::ownLog(folder_cloud_store::databaseLogPrefix, computerID());
     folder_cloud_store::LogPositions positions;
+    bool databaseCut = false;
     positions.ends = folder_cloud_store::readSince(
         m_root, index->logs, parsed ? parsed->ends : std::map<QString, qint64>{},
         [&](const QString& log, const FolderLogEntry& entry) {
@@ -341,7 +342,8 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
                     deletedByOthers[entry.name] = entry.reason;
             }
             return true;
-        });
+        },
+        &databaseCut);
     std::vector<std::pair<folder_cloud_store::ChangeOrder, QString>> ordered;
     for (const QString& name : named) {
         const auto it = index->zones.find(name);
@@ -367,6 +369,7 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
         }
     }
     changes.token = folder_cloud_store::encodePositions(positions);
+    changes.moreComing = databaseCut;
     return changes;
 }
 
@@ -413,6 +416,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     }
     const qsizetype waitedFor = qsizetype(seen.size());
     bool full = false;
+    bool cut = false;
     folder_cloud_store::LogPositions positions;
     positions.epoch = epoch;
     positions.ends = folder_cloud_store::readSince(
@@ -427,7 +431,8 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
             }
             seen.insert(entry.name);
             return true;
-        });
+        },
+        &cut);
     std::vector<std::pair<folder_cloud_store::ChangeOrder, QString>> ordered;
     for (const QString& name : seen) {
         const auto it = records.records.find(name);
@@ -478,7 +483,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
             end->second = std::min(end->second, state->start);
     }
     changes.token = folder_cloud_store::encodePositions(positions);
-    changes.moreComing = full;
+    changes.moreComing = full || cut;
     if (waiting)
         *waiting = qsizetype(positions.waiting.size());
     return changes;

@@ -79,9 +79,41 @@ bool plausibleCounter(const folder_cloud_store::FolderIndex& index, const Change
     return order.writer.isEmpty() || order.counter <= index.maxCounter + maxCounterStep;
 }
 
+// What a record and a save line take in the index, near enough: the
+// strings (UTF-16) and the nodes that hold them.
+qint64 recordCost(const QString& name, const QString& tag)
+{
+    return 192 + 2 * (qint64(name.size()) + qint64(tag.size()));
+}
+qint64 saveCost(const SaveLine& line)
+{
+    return 96 + 2 * (qint64(line.tag.size()) + qint64(line.base.value_or(QString()).size()));
+}
+
+void addBytes(folder_cloud_store::FolderIndex& index, ZoneIndex& zone, qint64 bytes)
+{
+    zone.bytes += bytes;
+    index.recordBytes += bytes;
+}
+
+// Room for a new record of `writer`: within the bound, or within the
+// writer's own share past it.
+bool roomFor(const folder_cloud_store::FolderIndex& index, const QString& writer, qint64 cost)
+{
+    if (index.recordBytes + cost <= folder_cloud_store::maxIndexBytes)
+        return true;
+    const auto it = index.recordBytesByWriter.find(writer);
+    const qint64 own = it == index.recordBytesByWriter.end() ? 0 : it->second;
+    return own + cost <= folder_cloud_store::indexBytesPerWriter
+           && index.recordBytes + cost
+                  <= folder_cloud_store::maxIndexBytes
+                         + folder_cloud_store::indexBytesPerWriter * qint64(folder_cloud_store::maxLogsPerFolder);
+}
+
 // Notes a save of this layout among the record's latest saves (its line
 // may be read after newer ones of other writers).
-void noteSave(ZoneIndex& zone, const FolderLogEntry& entry, const QString& writer)
+void noteSave(folder_cloud_store::FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry,
+              const QString& writer)
 {
     if (entry.op != FolderLogEntry::Op::saveRecord || writer.isEmpty() || entry.counter < 1
         || !zone.records.count(entry.name))
@@ -95,6 +127,7 @@ void noteSave(ZoneIndex& zone, const FolderLogEntry& entry, const QString& write
     const auto at = std::upper_bound(saves.begin(), saves.end(), line,
                                      [](const SaveLine& a, const SaveLine& b) { return isBefore(a.order, b.order); });
     saves.insert(at, line);
+    addBytes(index, zone, saveCost(line));
     if (saves.size() <= maxSavesKept)
         return;
     // The oldest save that is not its writer's latest goes; with none such,
@@ -109,6 +142,7 @@ void noteSave(ZoneIndex& zone, const FolderLogEntry& entry, const QString& write
             break;
         }
     }
+    addBytes(index, zone, -saveCost(*drop));
     saves.erase(drop);
 }
 
@@ -269,14 +303,17 @@ void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry&
     auto it = zone.records.find(entry.name);
     bool fresh = false;
     if (it == zone.records.end()) {
-        if (zone.records.size() >= folder_index::maxRecordsPerZone) {
+        const qint64 cost = folder_index::recordCost(entry.name, entry.tag);
+        if (zone.records.size() >= folder_index::maxRecordsPerZone || !folder_index::roomFor(index, writer, cost)) {
             ++zone.skipped;
             return;
         }
         it = zone.records.emplace(entry.name, RecordState{}).first;
         fresh = true;
+        folder_index::addBytes(index, zone, cost);
+        index.recordBytesByWriter[writer] += cost;
     }
-    folder_index::noteSave(zone, entry, writer);
+    folder_index::noteSave(index, zone, entry, writer);
     if (!fresh && !isBefore(it->second.order, *order)) {
         // This computer's own change read back: now it is in the folder.
         RecordState& known = it->second;
@@ -367,6 +404,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
             again = attempt == 0;
         if (!again)
             break;
+        index.recordBytes -= zone.bytes;
         if (writerWentBack)
             before = std::move(zone);
         zone = ZoneIndex{};
@@ -386,13 +424,17 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
         note.now = now == zone.records.end() ? std::nullopt : std::optional(now->second);
         note.was = was;
         was.carried = true;
+        if (now == zone.records.end())
+            folder_index::addBytes(index, zone, folder_index::recordCost(name, was.tag));
         zone.records[name] = was;
     }
     for (const auto& [name, lines] : before->saves) {
         std::vector<SaveLine>& into = zone.saves[name];
         for (const SaveLine& line : lines) {
-            if (std::none_of(into.begin(), into.end(), [&line](const SaveLine& x) { return x.tag == line.tag; }))
+            if (std::none_of(into.begin(), into.end(), [&line](const SaveLine& x) { return x.tag == line.tag; })) {
                 into.push_back(line);
+                folder_index::addBytes(index, zone, folder_index::saveCost(line));
+            }
         }
         std::sort(into.begin(), into.end(), [](const SaveLine& a, const SaveLine& b) { return isBefore(a.order, b.order); });
     }

@@ -28,6 +28,13 @@ inline constexpr std::size_t maxZones = 10'000;
 // reached: no writer's made-up names crowd out another's zone. The program
 // itself keeps one zone.
 inline constexpr std::size_t maxZonesPerWriter = 32;
+// What the index of one folder may hold of records and their saves, in
+// bytes as estimated from their names and tags: a peer's log of millions
+// of made-up names must not take this computer's memory. Past it, each
+// writer still has room for a share of its own, so that one writer's
+// names cannot crowd out another's records.
+inline constexpr qint64 maxIndexBytes = qint64(160) * 1024 * 1024;
+inline constexpr qint64 indexBytesPerWriter = qint64(512) * 1024;
 // Record files waited for at once.
 inline constexpr std::size_t maxHeldFiles = 1000;
 // How long a save over a version whose file has not arrived waits for it
@@ -120,6 +127,8 @@ struct ZoneIndex {
     // zone's index was (re)built.
     bool ownFilesChecked = false;
     qint64 skipped = 0;
+    // What its records and saves take, by estimate.
+    qint64 bytes = 0;
 };
 
 // What the logs of one environment folder say, merged: each zone's and
@@ -146,6 +155,10 @@ struct FolderIndex {
     std::map<QString, QElapsedTimer> lastSweep;
     qint64 maxCounter = 0;
     qint64 skipped = 0;
+    // What the records and saves of every zone take, by estimate, and what
+    // each writer's records brought in.
+    qint64 recordBytes = 0;
+    std::map<QString, qint64> recordBytesByWriter;
 };
 
 std::shared_ptr<FolderIndex> indexOf(const QString& root);
@@ -207,38 +220,89 @@ QString recordPath(const QString& zoneFolder, const QString& name, const RecordS
 std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudRecordID& id, const RecordState& state);
 
 
+// Changes (and bytes, blank or unreadable lines included) one log hands
+// over in a turn of `readSince`, and in all by one call: a writer whose log
+// holds many lines waits its turn like the others, and what is past the
+// bound is read by the next call.
+inline constexpr qint64 linesPerTurn = 256;
+inline constexpr qint64 bytesPerTurn = 1024 * 1024;
+inline constexpr qint64 maxLinesPerRead = 100'000;
+inline constexpr qint64 maxBytesPerRead = 64 * 1024 * 1024;
+
 // Reads each log from the token's position for it up to where the index
 // read it, handing the lines to `visit` until it returns false; the new
-// positions are those reached (a log not reached keeps its position).
+// positions are those reached (a log not reached keeps its position). The
+// logs take turns, a few lines each, so that no writer's log, however long,
+// keeps another's lines out of what one call reads. `cut` tells that the
+// bound on lines read stopped the call before the logs' ends.
 template <typename Visit>
 std::map<QString, qint64> readSince(const QString& folder, const std::map<QString, LogRead>& logs,
-                                    const std::map<QString, qint64>& from, Visit&& visit)
+                                    const std::map<QString, qint64>& from, Visit&& visit, bool* cut = nullptr)
 {
-    std::map<QString, qint64> ends;
-    bool stopped = false;
+    struct Cursor {
+        QString name;
+        std::unique_ptr<LogFile> log;
+        qint64 at = 0;
+        qint64 until = 0;
+        bool done = false;
+    };
+    std::vector<Cursor> cursors;
     for (const auto& [name, read] : logs) {
         if (!read.proven)
             continue;
-        const LogFile log(folder + QLatin1Char('/') + name);
-        qint64 start = 0;
-        if (const auto it = from.find(name); it != from.end() && it->second <= read.end && log.isLineStart(it->second))
-            start = it->second;
-        if (stopped || !log.exists()) {
-            ends[name] = start;
-            continue;
-        }
-        bool more = true;
-        const ScanCounts counts = log.scan(
-            start,
-            [&](const ScannedLine& line) {
-                if (line.entry && !visit(name, *line.entry))
-                    return more = false;
-                return true;
-            },
-            read.end);
-        ends[name] = counts.end;
-        stopped = !more;
+        Cursor cursor{name, std::make_unique<LogFile>(folder + QLatin1Char('/') + name), 0, read.end, false};
+        if (const auto it = from.find(name);
+            it != from.end() && it->second <= read.end && cursor.log->isLineStart(it->second))
+            cursor.at = it->second;
+        cursor.done = !cursor.log->exists();
+        cursors.push_back(std::move(cursor));
     }
+    if (cut)
+        *cut = false;
+    qint64 linesRead = 0;
+    qint64 bytesRead = 0;
+    bool stopped = false;
+    for (bool any = true; any && !stopped;) {
+        any = false;
+        for (Cursor& cursor : cursors) {
+            if (cursor.done)
+                continue;
+            if (linesRead >= maxLinesPerRead || bytesRead >= maxBytesPerRead) {
+                stopped = true;
+                if (cut)
+                    *cut = true;
+                break;
+            }
+            qint64 taken = 0;
+            bool more = true;
+            bool turnOver = false;
+            const ScanCounts counts = cursor.log->scan(
+                cursor.at,
+                [&](const ScannedLine& line) {
+                    if (taken >= linesPerTurn || line.start - cursor.at >= bytesPerTurn) {
+                        turnOver = true;
+                        return false;
+                    }
+                    if (line.entry && !visit(cursor.name, *line.entry))
+                        return more = false;
+                    taken += line.entry ? 1 : 0;
+                    return true;
+                },
+                cursor.until);
+            bytesRead += counts.end - cursor.at;
+            cursor.at = counts.end;
+            linesRead += taken;
+            cursor.done = !turnOver;
+            any = any || turnOver;
+            if (!more) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    std::map<QString, qint64> ends;
+    for (const Cursor& cursor : cursors)
+        ends[cursor.name] = cursor.at;
     return ends;
 }
 

@@ -43,6 +43,11 @@ constexpr qint64 lockNoticeMs = 300;
 
 namespace folder_cloud_store {
 
+QString lockWaitText()
+{
+    return QStringLiteral("Waiting for another copy of Quorvel on this computer\u2026");
+}
+
 QString FolderLock::pathFor(const QString& root)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
@@ -78,7 +83,7 @@ FolderLock::FolderLock(const QString& root, const FolderCloudStore::LockWaitObse
         }
         if (waited.elapsed() > folder_lock::lockWaitMs) {
             endWait();
-            throw failure(CloudErrorCode::zoneBusy, QStringLiteral("Waiting for the other computer\u2026"));
+            throw failure(CloudErrorCode::zoneBusy, lockWaitText());
         }
         QThread::msleep(10);
     }

@@ -18,6 +18,11 @@ namespace qvl::folder_cloud_store {
 // take or rewrite it: a lock file there per shared folder, held with the
 // system's file lock, which the system lets go when its holder ends however
 // it ends. The threads of one program take turns on a mutex first.
+// What a wait for the lock is shown as. Only this computer's own programs
+// take it, so what holds it is another copy of the program here, never a
+// computer at the other end of the folder.
+QString lockWaitText();
+
 class FolderLock {
 public:
     FolderLock(const QString& root, const FolderCloudStore::LockWaitObserver& observer);

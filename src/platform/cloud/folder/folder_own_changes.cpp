@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace qvl::folder_cloud_store {
@@ -57,11 +58,28 @@ void removeConfirmedReplacements(FolderIndex& index, const QString& zoneName, co
     });
 }
 
+// The base a save's own line gave, when its line was read.
+std::optional<QString> baseOfSave(const ZoneIndex& zone, const QString& name, const QString& tag)
+{
+    const auto saves = zone.saves.find(name);
+    if (saves == zone.saves.end())
+        return std::nullopt;
+    for (const SaveLine& line : saves->second) {
+        if (line.tag == tag)
+            return line.base;
+    }
+    return std::nullopt;
+}
+
 // Sends again this computer's own changes that the folder lost (a service
-// kept an older copy of its log): each as a new change on top of what the
-// folder holds now, a save with the record as it was saved, its edit time
-// kept. A save whose file is not readable waits for it to come back.
-// Others' lost changes are theirs to send again.
+// kept an older copy of its log, or the log went): each line is written
+// again as it was, with its own counter and tag, naming the record file
+// that is still there. A new counter would put the change after edits
+// other computers made on top of it since, which this computer may not
+// have read yet, and undo them everywhere; at its own place in the order
+// it stands only where nothing newer was made. A save whose file is not
+// readable waits for it to come back. Others' lost changes are theirs to
+// send again.
 void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer,
                           const SharedAccess& access, const std::set<QString>& formerWriters)
 {
@@ -85,14 +103,13 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
         }
         FolderLogEntry entry;
         entry.name = name;
+        entry.counter = lost.was.order.counter;
         if (lost.was.deleted) {
             entry.op = FolderLogEntry::Op::deleteRecord;
-            entry.counter = nextCounter(index);
         } else {
-            const CloudRecordID id{CloudZoneID{zoneName}, name};
             std::optional<CloudRecord> record;
             try {
-                record = readRecord(folder, id, lost.was);
+                record = readRecord(folder, CloudRecordID{CloudZoneID{zoneName}, name}, lost.was);
             } catch (const CloudError&) {
             }
             if (!record) {
@@ -100,20 +117,8 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
                 continue;
             }
             entry.op = FolderLogEntry::Op::saveRecord;
-            entry.counter = nextCounter(index);
-            entry.tag = QString::number(entry.counter) + QLatin1Char('.') + writer;
-            entry.base = lost.now && !lost.now->deleted ? lost.now->tag : QString();
-            CloudRecord stored = *record;
-            stored.setSystemFields(entry.tag, record->creationDate(), record->modificationDate());
-            QStringList assetNames;
-            for (const QString& file : assetFilesOf(*record))
-                assetNames << QFileInfo(file).fileName();
-            RecordState mine;
-            mine.order = {entry.counter, writer, 0};
-            writeFile(recordPath(folder, name, mine), encodeFolderRecord(stored, assetNames), access);
-            // The lost version's file goes like any replaced one; its
-            // assets are the new version's too.
-            noteReplaced(zone, ReplacedFiles{name, mine.order, {recordPath(folder, name, lost.was)}});
+            entry.tag = lost.was.tag;
+            entry.base = baseOfSave(zone, name, lost.was.tag);
         }
         if (!appender)
             appender = std::make_unique<LogAppender>(folder + QLatin1Char('/') + log, access);
@@ -125,8 +130,13 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
         appender->write();
         zone.logs[log].written = appender->size();
     }
-    for (const FolderLogEntry& entry : written)
-        applyRecordEntry(index, zone, entry, log, writer, -1);
+    // In the folder again, not yet read back from it.
+    for (const FolderLogEntry& entry : written) {
+        RecordState& state = zone.records.at(entry.name);
+        state.carried = false;
+        state.start = -1;
+        state.log = log;
+    }
 }
 
 // Once per index of a zone, this computer's own record files are looked
@@ -149,6 +159,12 @@ void checkOwnRecordFiles(FolderIndex& index, const QString& zoneName, const QStr
     for (const auto& [name, state] : zone.records)
         nameOfHash.emplace(sha256Hex(name), name);
     const QString log = ownLog(changesLogPrefix, writer);
+    struct OwnFile {
+        QString name;
+        ChangeOrder order;
+        QString path;
+    };
+    std::vector<OwnFile> ownFiles;
     for (const QString& file : files) {
         const qsizetype at = file.indexOf(infix);
         bool ok = false;
@@ -179,11 +195,9 @@ void checkOwnRecordFiles(FolderIndex& index, const QString& zoneName, const QStr
                 continue;
             name = record->recordID().recordName;
         }
-        if (state && !isBefore(state->order, mine.order)) {
-            if (isBefore(mine.order, state->order) && state->start >= 0 && !state->carried)
-                noteReplaced(zone, ReplacedFiles{name, state->order, {records + QLatin1Char('/') + file}});
+        ownFiles.push_back({name, mine.order, records + QLatin1Char('/') + file});
+        if (state && !isBefore(state->order, mine.order))
             continue;
-        }
         try {
             if (!readRecord(folder, CloudRecordID{CloudZoneID{zoneName}, name}, mine))
                 continue;
@@ -195,6 +209,13 @@ void checkOwnRecordFiles(FolderIndex& index, const QString& zoneName, const QStr
         note.was = mine;
         note.was.carried = true;
         zone.records[name] = note.was;
+    }
+    // Files older than their record's latest change go once that change is
+    // read back; which is the latest is known only once every file is seen.
+    for (const OwnFile& own : ownFiles) {
+        const auto it = zone.records.find(own.name);
+        if (it != zone.records.end() && isBefore(own.order, it->second.order))
+            noteReplaced(zone, ReplacedFiles{own.name, it->second.order, {own.path}});
     }
 }
 
