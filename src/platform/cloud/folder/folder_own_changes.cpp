@@ -109,10 +109,26 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
                 assetNames << QFileInfo(file).fileName();
             RecordState mine;
             mine.order = {entry.counter, writer, 0};
-            writeFile(recordPath(folder, name, mine), encodeFolderRecord(stored, assetNames), access);
+            const QString file = recordPath(folder, name, mine);
+            writeFile(file, encodeFolderRecord(stored, assetNames), access);
             // The lost version's file goes like any replaced one; its
-            // assets are the new version's too.
-            noteReplaced(zone, ReplacedFiles{name, mine.order, {recordPath(folder, name, lost.was)}});
+            // assets are the new version's too. After a restart the log
+            // that went back may hold nothing past the lost save, so the
+            // resend can take its very counter and file name: that file is
+            // the new version's and stays. The version of our own the resend
+            // is made over is replaced too (the note of its first
+            // replacement went with the program that made it).
+            QStringList replaced;
+            const QString lostFile = recordPath(folder, name, lost.was);
+            if (lostFile != file)
+                replaced << lostFile;
+            if (lost.now && !lost.now->deleted && lost.now->order.writer == writer) {
+                const QString nowFile = recordPath(folder, name, *lost.now);
+                if (nowFile != file && !replaced.contains(nowFile))
+                    replaced << nowFile;
+            }
+            if (!replaced.isEmpty())
+                noteReplaced(zone, ReplacedFiles{name, mine.order, replaced});
         }
         if (!appender)
             appender = std::make_unique<LogAppender>(folder + QLatin1Char('/') + log, access);
