@@ -3,11 +3,17 @@
 // and fetched by another in pages of 400. Each iteration uses a new folder in
 // the system's temporary folder; put TMPDIR on the disk to measure.
 
+#include "platform/async/task.h"
+#include "platform/cloud/folder_cloud_database.h"
 #include "platform/cloud/folder_cloud_store.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
@@ -91,12 +97,18 @@ BENCHMARK(folder_fetch_5000x2KB)->Unit(benchmark::kMillisecond)->Iterations(3);
 // zone's change log (or the database log) and fetches once; the baseline
 // reads the same file straight through in the same run, so the ratio is the
 // cost of the lines. Peak memory: run under /usr/bin/time -f %M.
-enum class Filler { newlines, shortSaves, zoneLines };
+enum class Filler { newlines, shortSaves, zoneLines, distinctNames };
+
+// Another computer's ID: its lines go to a log of its own, the layout every
+// computer writes now.
+const QString peerID = QStringLiteral("0123456789abcdef0123456789abcdef");
 
 QString filledLog(const qvl::FolderCloudStore& store, Filler filler, int megabytes)
 {
-    const QString path = filler == Filler::zoneLines ? store.root() + QStringLiteral("/database.log")
-                                                     : store.zoneFolder(zone.zoneName) + QStringLiteral("/changes.log");
+    const QString path = filler == Filler::zoneLines       ? store.root() + QStringLiteral("/database.log")
+                         : filler == Filler::distinctNames ? store.zoneFolder(zone.zoneName) + QStringLiteral("/changes-")
+                                                                 + peerID + QStringLiteral(".log")
+                                                           : store.zoneFolder(zone.zoneName) + QStringLiteral("/changes.log");
     QFile log(path);
     if (!log.open(QIODevice::Append))
         return {};
@@ -110,6 +122,36 @@ QString filledLog(const qvl::FolderCloudStore& store, Filler filler, int megabyt
         const QByteArray line = qvl::encodeFolderLogLine(entry) + '\n';
         while (chunk.size() < 1024 * 1024)
             chunk += line;
+    }
+    if (filler == Filler::distinctNames) {
+        // A save of a new record per line, each by the peer's next counter,
+        // none of whose files are there: every line names a record the
+        // store has not seen, so nothing can be folded into an earlier one.
+        const qint64 bytes = qint64(megabytes) * 1024 * 1024;
+        qint64 written = 0;
+        qint64 counter = 0;
+        // Whole lines up to the size asked, never past it: a log over the
+        // store's bound is another case.
+        for (;;) {
+            chunk.clear();
+            while (chunk.size() < 1024 * 1024) {
+                qvl::FolderLogEntry entry;
+                entry.name = QStringLiteral("athletes_%1").arg(counter + 1);
+                entry.counter = counter + 1;
+                entry.tag = QString::number(counter + 1) + QLatin1Char('.') + peerID;
+                entry.base = QString();
+                const QByteArray line = qvl::encodeFolderLogLine(entry) + '\n';
+                if (written + chunk.size() + line.size() > bytes)
+                    break;
+                chunk += line;
+                ++counter;
+            }
+            if (chunk.isEmpty())
+                break;
+            log.write(chunk);
+            written += chunk.size();
+        }
+        return path;
     }
     if (filler == Filler::zoneLines) {
         // 50,000 zone lines whatever `megabytes` says.
@@ -164,8 +206,124 @@ void readLog(benchmark::State& state, Filler filler)
 void folder_log_newlines(benchmark::State& state) { readLog(state, Filler::newlines); }
 void folder_log_short_saves(benchmark::State& state) { readLog(state, Filler::shortSaves); }
 void folder_log_50000_zone_lines(benchmark::State& state) { readLog(state, Filler::zoneLines); }
+void folder_log_distinct_names(benchmark::State& state) { readLog(state, Filler::distinctNames); }
 BENCHMARK(folder_log_newlines)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(folder_log_short_saves)->Arg(16)->Arg(64)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(folder_log_50000_zone_lines)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The peak of this one is the figure to watch: run it alone, e.g.
+// /usr/bin/time -f %M qvl_cloud_folder_bench --benchmark_filter=distinct_names/256
+BENCHMARK(folder_log_distinct_names)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The interface thread while the backend starts over a folder of many
+// zones (10,000 is the figure to watch; each zone has a record, so a folder
+// and a log to follow), fetches, and fetches again after another
+// computer's write: the longest gap between two turns of the event loop,
+// stamped by a 1 ms timer. The folder work itself runs on pool threads;
+// what is left on the interface thread is the watcher's bookkeeping.
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "qvl_cloud_folder_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    return app ? *app : *QCoreApplication::instance();
+}
+
+qvl::Task<void> startAndFetch(qvl::FolderCloudDatabase& database, bool& done)
+{
+    const qvl::CloudZoneID first{QStringLiteral("Z0")};
+    const QByteArray none;
+    const qvl::CloudAccount account = co_await database.accountStatus();
+    benchmark::DoNotOptimize(account);
+    const qvl::CloudDatabaseChanges zones = co_await database.fetchDatabaseChanges(none);
+    benchmark::DoNotOptimize(zones);
+    const qvl::CloudZoneChanges records = co_await database.fetchZoneChanges(first, none, 400);
+    benchmark::DoNotOptimize(records);
+    done = true;
+}
+
+// Runs the event loop until `done` holds or `boundMs` passes.
+template <typename Pred>
+bool loopUntil(Pred done, int boundMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < boundMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+void folder_interface_gap(benchmark::State& state)
+{
+    application();
+    const int manyZones = int(state.range(0));
+    QTemporaryDir dir;
+    const qvl::FolderCloudStore peer(dir.path(), QStringLiteral("Production"), peerID);
+    peer.createAccount();
+    QList<qvl::CloudZoneID> zones;
+    for (int i = 0; i < manyZones; ++i)
+        zones << qvl::CloudZoneID{QStringLiteral("Z%1").arg(i)};
+    peer.modifyZones(zones, {});
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<qvl::CloudRecord> batch;
+    for (int i = 0; i < manyZones; ++i) {
+        qvl::CloudRecord record({zones[i], QStringLiteral("teams_1")}, QStringLiteral("CoachItem"));
+        record.setField(QStringLiteral("payload"), QByteArray("x"));
+        batch << record;
+        if (batch.size() == 200 || i + 1 == manyZones) {
+            peer.modifyRecords(batch, {}, now);
+            batch.clear();
+        }
+    }
+    double longestGap = 0;
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = clock.nsecsElapsed();
+        qint64 gap = 0;
+        QTimer stamp;
+        stamp.setTimerType(Qt::PreciseTimer);
+        stamp.setInterval(1);
+        QObject::connect(&stamp, &QTimer::timeout, [&] {
+            const qint64 t = clock.nsecsElapsed();
+            gap = std::max(gap, t - last);
+            last = t;
+        });
+        stamp.start();
+        {
+            qvl::FolderCloudDatabase database(dir.path(), QStringLiteral("Production"),
+                                              qvl::TaskScheduler::mainThread(), nullptr,
+                                              QStringLiteral("fedcba9876543210fedcba9876543210"));
+            bool started = false;
+            (void)qvl::spawn(&database, startAndFetch(database, started));
+            if (!loopUntil([&] { return started; }, 120'000)) {
+                state.SkipWithError("the first fetch did not end");
+                break;
+            }
+            // Another computer's save in the zone fetched (the program keeps
+            // one zone and fetches it), then the fetch that brings it; the
+            // watcher's looks answer on the interface thread meanwhile.
+            qvl::CloudRecord record({zones.first(), QStringLiteral("teams_2")}, QStringLiteral("CoachItem"));
+            record.setField(QStringLiteral("payload"), QByteArray("y"));
+            peer.modifyRecords({record}, {}, QDateTime::currentDateTimeUtc());
+            bool fetched = false;
+            (void)qvl::spawn(&database, startAndFetch(database, fetched));
+            if (!loopUntil([&] { return fetched; }, 120'000)) {
+                state.SkipWithError("the second fetch did not end");
+                break;
+            }
+            // The last look's answers come back to the interface thread too.
+            loopUntil([] { return false; }, 1500);
+        }
+        stamp.stop();
+        total += double(clock.nsecsElapsed());
+        longestGap = std::max(longestGap, double(gap));
+    }
+    state.counters["longest_gap_ms"] = longestGap / 1e6;
+    state.counters["ms"] = total / 1e6 / double(std::max<qint64>(1, state.iterations()));
+}
+BENCHMARK(folder_interface_gap)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace folder_cloud_log_went_back_test {
 
 using namespace qvl;
@@ -222,6 +224,25 @@ TEST_F(LogWentBackTest, ASaveLostWhileTheProgramWasClosedIsSentAgainAtItsStart)
     const QStringList left = QDir(again.zoneFolder(zone.zoneName) + QStringLiteral("/records"))
                                  .entryList({QStringLiteral("*-") + idOfC + QStringLiteral("-*.rec")}, QDir::Files);
     EXPECT_EQ(left.size(), 2) << "one file per record: " << left.join(QStringLiteral(", ")).toStdString();
+
+    // The file that goes is the replaced one, never the resent version's
+    // own: the resend may take the very counter the lost save had (the log
+    // that went back holds nothing past it), and so the very file name.
+    QTemporaryDir later;
+    for (const auto& [name, bytes] : qvl::test::filesUnder(restarted.path()))
+        qvl::test::putFile(later.path(), name, bytes);
+    const FolderCloudStore fresh{later.path(), QStringLiteral("Production"), idOfD};
+    qsizetype waiting = 0;
+    const CloudZoneChanges onFresh = fresh.zoneChanges(zone, {}, 10'000, nullptr, &waiting);
+    EXPECT_EQ(waiting, 0) << "every record's file is there";
+    const auto x = std::find_if(onFresh.records.begin(), onFresh.records.end(),
+                                [](const CloudRecord& r) { return r.recordID().recordName == QStringLiteral("x"); });
+    ASSERT_NE(x, onFresh.records.end());
+    EXPECT_EQ(payloadOf(*x), "two");
+    const CloudRecord third = saved(
+        again.modifyRecords({item(QStringLiteral("x"), "three", onC.at(QStringLiteral("x")).changeTag())}, {},
+                            now.addSecs(120)));
+    EXPECT_EQ(payloadOf(third), "three") << "a save over the resent version goes through";
 }
 
 // C's database log set back to nothing: the zone C made goes out again
