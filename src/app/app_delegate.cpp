@@ -204,13 +204,17 @@ void AppDelegate::replyOnce()
         m_terminationReply();
 }
 
-QString AppDelegate::quitQuestionDetail(bool syncIsOn, bool updateWaits, bool neverSaved)
+QString AppDelegate::quitQuestionDetail(bool syncIsOn, bool throughFolder, bool updateWaits, bool neverSaved)
 {
     QString detail;
     if (neverSaved) {
         detail = localized(QStringLiteral(
             "This database has never been saved to a file. If you quit without saving, it's kept on this computer "
             "and offered back the next time you open Quorvel."));
+    } else if (syncIsOn && throughFolder) {
+        detail = localized(QStringLiteral(
+            "The database has unsaved edits. Sync is on: edits already written to the sync folder stay there, so save "
+            "them here too to keep this computer's file the same as your other computers."));
     } else if (syncIsOn) {
         detail = localized(QStringLiteral(
             "The database has unsaved edits. iCloud sync is on: edits already sent to iCloud stay there, so save "
@@ -235,6 +239,7 @@ bool AppDelegate::confirmQuit()
         return true;
 
     const bool syncIsOn = m_sync.isActiveForOpenDatabase && m_sync.isActiveForOpenDatabase();
+    const bool throughFolder = m_sync.syncsThroughFolder && m_sync.syncsThroughFolder();
     const bool updateWaits = m_updater.hasPendingInstall && m_updater.hasPendingInstall();
     const bool neverSaved = store.currentPath().isEmpty() && store.hasContent();
 
@@ -248,7 +253,8 @@ bool AppDelegate::confirmQuit()
     const bool wasHeld = store.isAutosaveHeld();
     store.setAutosaveHeld(true);
     const int choice = presenter->ask(
-        localized(QStringLiteral("Save changes before quitting?")), quitQuestionDetail(syncIsOn, updateWaits, neverSaved),
+        localized(QStringLiteral("Save changes before quitting?")),
+        quitQuestionDetail(syncIsOn, throughFolder, updateWaits, neverSaved),
         {localized(QStringLiteral("Save & Quit")), localized(QStringLiteral("Quit Without Saving")),
          localized(QStringLiteral("Cancel"))});
     bool quits = false;

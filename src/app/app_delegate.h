@@ -98,7 +98,7 @@ public:
     bool confirmQuit();
 
     // The quit question's informative text.
-    static QString quitQuestionDetail(bool syncIsOn, bool updateWaits, bool neverSaved);
+    static QString quitQuestionDetail(bool syncIsOn, bool throughFolder, bool updateWaits, bool neverSaved);
 
 private:
     void keepWorkForSessionEnd();

@@ -21,6 +21,9 @@ struct SyncEngineHooks {
     std::function<void(DatabaseStore&)> start;
     // Sync is on and bound to the open database.
     std::function<bool()> isActiveForOpenDatabase;
+    // Sync goes through a shared folder rather than iCloud (the quit
+    // question names the place edits were sent to).
+    std::function<bool()> syncsThroughFolder;
     // Set when the user quits without saving: the engine then neither saves
     // the database nor sends while it has unsaved edits.
     std::function<void(bool)> setQuittingWithoutSaving;

@@ -30,6 +30,7 @@ SyncEngineHooks syncEngineHooks(MacCloudSync& sync)
             engine->start(store);
     };
     hooks.isActiveForOpenDatabase = [engine] { return engine && engine->isActiveForOpenDatabase(); };
+    hooks.syncsThroughFolder = [engine] { return engine && engine->syncsThroughFolder(); };
     hooks.setQuittingWithoutSaving = [engine](bool quitting) {
         if (engine)
             engine->setQuittingWithoutSaving(quitting);

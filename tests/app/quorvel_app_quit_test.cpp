@@ -23,6 +23,11 @@ const QString kNeverSavedText = QStringLiteral(
 const QString kSyncText = QStringLiteral(
     "The database has unsaved edits. iCloud sync is on: edits already sent to iCloud stay there, so save them here "
     "too to keep this computer's file the same as your other devices.");
+// Through the shared folder the question names the folder and the other
+// computers, never iCloud.
+const QString kFolderSyncText = QStringLiteral(
+    "The database has unsaved edits. Sync is on: edits already written to the sync folder stay there, so save them "
+    "here too to keep this computer's file the same as your other computers.");
 const QString kUpdateSentence =
     QStringLiteral(" Quorvel will then quit, install the update and open again. Cancel keeps working without installing.");
 
@@ -234,19 +239,24 @@ TEST_F(QuitTest, TheQuestionNamesSyncAndAWaitingUpdate)
     const struct {
         const char* name;
         bool sync;
+        bool folder;
         bool update;
         bool neverSaved;
         QString detail;
     } cases[] = {
-        {"sync on", true, false, false, kSyncText},
-        {"sync on, update waiting", true, true, false, kSyncText + kUpdateSentence},
-        {"update waiting", false, true, false, kEditedText + kUpdateSentence},
-        {"never saved, sync on, update waiting", true, true, true, kNeverSavedText + kUpdateSentence},
+        {"sync on", true, false, false, false, kSyncText},
+        {"sync on, update waiting", true, false, true, false, kSyncText + kUpdateSentence},
+        {"folder sync on", true, true, false, false, kFolderSyncText},
+        {"folder sync on, update waiting", true, true, true, false, kFolderSyncText + kUpdateSentence},
+        {"update waiting", false, false, true, false, kEditedText + kUpdateSentence},
+        {"folder, sync off", false, true, false, false, kEditedText},
+        {"never saved, sync on, update waiting", true, false, true, true, kNeverSavedText + kUpdateSentence},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SyncEngineHooks sync;
         sync.isActiveForOpenDatabase = [on = c.sync] { return on; };
+        sync.syncsThroughFolder = [folder = c.folder] { return folder; };
         UpdaterHooks updater;
         updater.hasPendingInstall = [waits = c.update] { return waits; };
         QuorvelApp& a = launch(sync, updater);

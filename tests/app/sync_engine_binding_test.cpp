@@ -175,6 +175,7 @@ TEST_F(SyncBindingTest, TheHooksOfAnEngineThatIsGoneDoNothing)
     SyncEngineHooks hooks = syncEngineHooks(makeEngine());
     engine.reset();
     EXPECT_FALSE(hooks.isActiveForOpenDatabase());
+    EXPECT_FALSE(hooks.syncsThroughFolder());
     EXPECT_FALSE(hooks.hasUnsentChanges());
     hooks.saveStateNow();
     hooks.setQuittingWithoutSaving(true);

@@ -417,6 +417,10 @@ public:
     // What the page and the notices call sync through the backend in use:
     // "Folder Sync" through the shared folder, "iCloud Sync" through iCloud.
     QString serviceName() const;
+    // Where the synced data is, as a sentence names it: "the sync folder"
+    // or "iCloud".
+    QString placeName() const;
+    bool syncsThroughFolder() const;
     // The start of the safety backup's name for the backend in use.
     QString safetyBackupNamePrefix() const;
     // The notice when the synced data was removed everywhere, in the words
@@ -631,7 +635,7 @@ private:
     Task<void> applyTakenBatches(std::map<SyncDataset, ArrivingBatch> taken, quint64 engineSerial);
     Task<void> drainSend(quint64 engineSerial);
     void setSafetyBackupProblem();
-    static QString safetyBackupProblemText();
+    QString safetyBackupProblemText() const;
     void dropEngine();
     void clearEngineState(bool reset);
     // The backend for the settings as they are now, leased: a call keeps the

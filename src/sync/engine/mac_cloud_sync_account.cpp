@@ -52,6 +52,15 @@ SyncNotice MacCloudSync::accountNotice(CloudAccountStatus status) const
         notice.message = QStringLiteral("iCloud can't be used with this account.");
         break;
     default:
+        // A shared folder answers so while it is empty, missing or can't be
+        // read: a share not mounted, a sync service still downloading.
+        if (syncsThroughFolder()) {
+            notice.title = QStringLiteral("Couldn't Read the Sync Folder");
+            notice.message = QStringLiteral("The sync folder is missing or can't be read just now (a network share "
+                                            "not connected, or a sync service still downloading). Check that it's "
+                                            "there, then try again.");
+            break;
+        }
         notice.title = QStringLiteral("Couldn't Check iCloud");
         notice.message = QStringLiteral("The iCloud account couldn't be checked just now. Check the internet "
                                         "connection and try again in a moment.");

@@ -42,10 +42,12 @@ std::set<SyncDataset> everyDataset()
 } // namespace
 } // namespace mac_cloud_sync_attach
 
-QString MacCloudSync::safetyBackupProblemText()
+QString MacCloudSync::safetyBackupProblemText() const
 {
-    return QStringLiteral("Before this computer joins your iCloud data, it makes a backup of this database \u2014 and "
-                          "that backup couldn't be made (")
+    return (syncsThroughFolder() ? QStringLiteral("Before this computer joins the sync folder, it makes a backup of "
+                                                  "this database \u2014 and that backup couldn't be made (")
+                                 : QStringLiteral("Before this computer joins your iCloud data, it makes a backup of "
+                                                  "this database \u2014 and that backup couldn't be made ("))
         + SafetyBackupError::descriptionText()
         + QStringLiteral("). Nothing was changed. Check the backups folder under Database, then choose Sync Now to "
                          "try again.");
@@ -299,7 +301,7 @@ Task<void> MacCloudSync::join(quint64 serial)
     } catch (const std::exception& e) {
         m_inFirstMerge = false;
         if (engineSerial() == serial)
-            handleSyncError(e, QStringLiteral("getting your data from iCloud"), ProblemSource::fetch);
+            handleSyncError(e, QStringLiteral("getting your data from ") + placeName(), ProblemSource::fetch);
         co_return;
     }
     co_await flushJoinBuffer(serial);

@@ -155,7 +155,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         }
         for (const auto& [zone, error] : event.failedZoneSaves) {
             if (zone == ourZone()) {
-                handleSyncError(error, QStringLiteral("setting up iCloud"), ProblemSource::send);
+                handleSyncError(error, QStringLiteral("setting up ") + placeName(), ProblemSource::send);
                 break;
             }
         }
@@ -178,7 +178,8 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
             if (code == int(CloudErrorCode::userDeletedZone))
                 zoneDeleted(CloudZoneDeletionReason::purged);
             else if (code != int(CloudErrorCode::zoneNotFound))
-                handleSyncError(*event.error, QStringLiteral("getting changes from iCloud"), ProblemSource::fetch);
+                handleSyncError(*event.error, QStringLiteral("getting changes from ") + placeName(),
+                                ProblemSource::fetch);
             break;
         }
         m_problems.erase(ProblemSource::fetch);
@@ -214,6 +215,13 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
 {
     using mac_cloud_sync_events::turnedOffNotice;
     const QDateTime now = m_scheduler.currentDateTime();
+    // A shared folder's "account" is the set of data in it: another one
+    // means the folder's data was made anew or another folder was chosen.
+    const bool folder = syncsThroughFolder();
+    const QString otherData = QStringLiteral(
+        "The sync folder now holds other data than the data this computer was syncing with (it was made anew, or "
+        "another folder was chosen), so sync is off. Everything on this computer is unchanged. Turn sync on again to "
+        "sync with it.");
     switch (change) {
     case ZoneSyncEvent::AccountChange::signIn: {
         m_accountMissing = false;
@@ -221,9 +229,10 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
         if (m_meta.userRecordName && *m_meta.userRecordName != userRecordName
             && !mergedUsers.contains(*m_meta.userRecordName)) {
             turnOff(turnedOffNotice(serviceName(),
-                QStringLiteral("This computer is signed in to a different iCloud account than the one it was syncing "
-                               "with, so sync is off. Everything on this computer is unchanged. Turn sync on again "
-                               "to sync with this account."),
+                folder ? otherData
+                       : QStringLiteral("This computer is signed in to a different iCloud account than the one it was "
+                                        "syncing with, so sync is off. Everything on this computer is unchanged. Turn "
+                                        "sync on again to sync with this account."),
                 now));
             return;
         }
@@ -241,9 +250,12 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
     case ZoneSyncEvent::AccountChange::signOut:
         publish(m_accountDescription, QStringLiteral("Not signed in"), &MacCloudSync::accountDescriptionChanged);
         turnOff(turnedOffNotice(serviceName(),
-            QStringLiteral("iCloud isn't available to this app any more (signed out of iCloud), so sync is off on "
-                           "this computer. Everything on this computer is unchanged. Turn sync on again once iCloud "
-                           "is back."),
+            folder ? QStringLiteral("The sync folder's data can't be found any more, so sync is off on this computer. "
+                                    "Everything on this computer is unchanged. Turn sync on again once the folder is "
+                                    "back.")
+                   : QStringLiteral("iCloud isn't available to this app any more (signed out of iCloud), so sync is "
+                                    "off on this computer. Everything on this computer is unchanged. Turn sync on "
+                                    "again once iCloud is back."),
             now));
         return;
     case ZoneSyncEvent::AccountChange::merged:
@@ -255,8 +267,10 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
         return;
     case ZoneSyncEvent::AccountChange::switchAccounts:
         turnOff(turnedOffNotice(serviceName(),
-            QStringLiteral("This computer is now signed in to a different iCloud account, so sync is off. Everything "
-                           "on this computer is unchanged. Turn sync on again to sync with this account."),
+            folder ? otherData
+                   : QStringLiteral("This computer is now signed in to a different iCloud account, so sync is off. "
+                                    "Everything on this computer is unchanged. Turn sync on again to sync with this "
+                                    "account."),
             now));
         return;
     }
@@ -267,9 +281,13 @@ void MacCloudSync::zoneDeleted(CloudZoneDeletionReason reason)
     if (reason == CloudZoneDeletionReason::encryptedDataReset) {
         if (mac_cloud_sync_events::resetTooSoon(m_lastResetRejoin, m_scheduler.elapsed())) {
             turnOff(mac_cloud_sync_events::turnedOffNotice(serviceName(),
-                QStringLiteral("The app's data in iCloud was reset again soon after this computer joined anew, so "
-                               "sync is off rather than joining once more. Everything on this computer is unchanged. "
-                               "Turn sync on again when the other devices have settled."),
+                syncsThroughFolder()
+                    ? QStringLiteral("The app's data in the sync folder was reset again soon after this computer "
+                                     "joined anew, so sync is off rather than joining once more. Everything on this "
+                                     "computer is unchanged. Turn sync on again when the other computers have settled.")
+                    : QStringLiteral("The app's data in iCloud was reset again soon after this computer joined anew, "
+                                     "so sync is off rather than joining once more. Everything on this computer is "
+                                     "unchanged. Turn sync on again when the other devices have settled."),
                 m_scheduler.currentDateTime()));
             return;
         }

@@ -145,7 +145,7 @@ Task<bool> MacCloudSync::engineCall(quint64 serial, bool send)
         // A fetch in the background that fails is shown (offline, waiting
         // for the folder), not taken for an up-to-date copy.
         if (!send && error.code() != CloudErrorCode::operationCancelled && engineSerial() == serial)
-            handleSyncError(error, QStringLiteral("getting changes from iCloud"), ProblemSource::fetch);
+            handleSyncError(error, QStringLiteral("getting changes from ") + placeName(), ProblemSource::fetch);
         co_return true;
     } catch (...) {
         co_return true;

@@ -40,11 +40,12 @@ std::optional<QString> adapterTitle(CloudSyncAdapter* adapter, const QByteArray&
     }
 }
 
-QString saveFailureText()
+QString saveFailureText(const QString& place)
 {
-    return QStringLiteral("Changes made on this computer couldn't be saved to its file, so they weren't sent to iCloud "
-                          "yet: the file must always hold what iCloud got from this computer. Check that the disk "
-                          "isn't full and the file can be written, then choose Sync Now.");
+    return QStringLiteral("Changes made on this computer couldn't be saved to its file, so they weren't sent to ")
+        + place + QStringLiteral(" yet: the file must always hold what ") + place
+        + QStringLiteral(" got from this computer. Check that the disk isn't full and the file can be written, then "
+                         "choose Sync Now.");
 }
 
 // The names of a team record's athletes whose objects differ between a kept
@@ -174,11 +175,12 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
         if (!athletes.isEmpty() && athletes.size() <= 3)
             itemTitle = athletes.join(QStringLiteral("”, “"));
     }
-    const QString sentence = fromOtherDevice
-        ? QStringLiteral("The newer change, made on this computer, is kept everywhere; the other device's version is "
-                         "saved in iCloud Sync \u203a Replaced Edits, where you can put it back.")
-        : QStringLiteral("The newer change, made on the other device, is kept everywhere; this computer's version is "
-                         "saved in iCloud Sync \u203a Replaced Edits, where you can put it back.");
+    const QString sentence = (fromOtherDevice
+                                  ? QStringLiteral("The newer change, made on this computer, is kept everywhere; the "
+                                                   "other device's version is saved in ")
+                                  : QStringLiteral("The newer change, made on the other device, is kept everywhere; "
+                                                   "this computer's version is saved in "))
+        + serviceName() + QStringLiteral(" \u203a Replaced Edits, where you can put it back.");
     SyncNotice notice;
     notice.title = QStringLiteral("Changed on Two Devices");
     notice.message = QStringLiteral("\u201c") + itemTitle
@@ -232,7 +234,7 @@ bool MacCloudSync::saveFileBeforeSending()
     DatabaseStore* store = m_store.data();
     if (!store || store->currentPath().isEmpty())
         return false;
-    const QString failure = mac_cloud_sync_local_changes::saveFailureText();
+    const QString failure = mac_cloud_sync_local_changes::saveFailureText(placeName());
     if (store->isDirty()) {
         if (m_quittingWithoutSaving)
             return false;

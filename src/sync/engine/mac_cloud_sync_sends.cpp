@@ -366,7 +366,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         } else if (code == 22) {
             requeue.append(deleteOf(id));
         } else {
-            handleSyncError(error, QStringLiteral("removing an item from iCloud"), ProblemSource::send);
+            handleSyncError(error, QStringLiteral("removing an item from ") + placeName(), ProblemSource::send);
             sendFailure = true;
         }
     }
@@ -434,8 +434,11 @@ Task<void> MacCloudSync::rejoinAfterEncryptedDataReset()
         co_return;
     SyncNotice notice;
     notice.title = serviceName() + QStringLiteral(" Restarted");
-    notice.message = QStringLiteral("Your iCloud account's encrypted data was reset, so this computer joined iCloud "
-                                    "sync again from the beginning. A backup was made first.");
+    notice.message = syncsThroughFolder()
+        ? QStringLiteral("The app's data in the sync folder was reset, so this computer joined the sync folder again "
+                         "from the beginning. A backup was made first.")
+        : QStringLiteral("Your iCloud account's encrypted data was reset, so this computer joined iCloud sync again "
+                         "from the beginning. A backup was made first.");
     notice.date = m_scheduler.currentDateTime();
     setNotice(notice);
 }

@@ -183,11 +183,11 @@ void MacCloudSync::reportUnreadableIDMap(SyncDataset dataset)
         return;
     SyncNotice notice;
     notice.title = QStringLiteral("Sync Is Holding Back Some Data");
-    notice.message = QStringLiteral("This computer's record of which of its items are which of iCloud's couldn't be "
-                                    "read, so ")
-        + pluralNoun(dataset)
-        + QStringLiteral(" and anything else affected are neither sent, received nor deleted until you decide in "
-                         "iCloud Sync. Nothing has been removed.");
+    const QString owner = syncsThroughFolder() ? QStringLiteral("the sync folder's") : QStringLiteral("iCloud's");
+    notice.message = QStringLiteral("This computer's record of which of its items are which of ") + owner
+        + QStringLiteral(" couldn't be read, so ") + pluralNoun(dataset)
+        + QStringLiteral(" and anything else affected are neither sent, received nor deleted until you decide in ")
+        + serviceName() + QStringLiteral(". Nothing has been removed.");
     notice.date = m_scheduler.currentDateTime();
     setNotice(notice);
 }
@@ -217,7 +217,7 @@ void MacCloudSync::handleSyncError(const std::exception& error, const QString& o
         setWaitingForSignIn(true);
         return;
     }
-    if (const auto text = syncErrorText(error, operation, backendSettings().containerIdentifier))
+    if (const auto text = syncErrorText(error, operation, backendSettings().containerIdentifier, syncsThroughFolder()))
         m_problems[source] = *text;
     updateStatus();
 }

@@ -67,7 +67,10 @@ Task<void> MacCloudSync::turnOn()
     if (problem) {
         publish(m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
         SyncNotice notice;
-        notice.title = QStringLiteral("This Copy Isn't Set Up for iCloud");
+        // A folder not set up is the folder's doing (none chosen, or one a
+        // newer version wrote), not this copy's.
+        notice.title = syncsThroughFolder() ? QStringLiteral("The Sync Folder Can't Be Used")
+                                            : QStringLiteral("This Copy Isn't Set Up for iCloud");
         notice.message = *problem;
         notice.date = m_scheduler.currentDateTime();
         setNotice(notice);
@@ -77,8 +80,9 @@ Task<void> MacCloudSync::turnOn()
     if (m_store->currentPath().isEmpty()) {
         SyncNotice notice;
         notice.title = QStringLiteral("Save This Database First");
-        notice.message = QStringLiteral("iCloud sync works with a database saved in a file. Choose File \u25b8 Save "
-                                        "As\u2026 to save it, then turn sync on.");
+        notice.message = (syncsThroughFolder() ? QStringLiteral("Sync works with a database saved in a file. ")
+                                               : QStringLiteral("iCloud sync works with a database saved in a file. "))
+            + QStringLiteral("Choose File \u25b8 Save As\u2026 to save it, then turn sync on.");
         notice.date = m_scheduler.currentDateTime();
         setNotice(notice);
         co_return;
@@ -109,9 +113,12 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
     try {
         account = co_await backend->accountForTurningOn();
     } catch (const std::exception& e) {
-        setNotice(noticeOf(QStringLiteral("Couldn't Reach iCloud"),
-               QStringLiteral("iCloud sync wasn't turned on. ")
-                   + accountErrorText(e, backendSettings().containerIdentifier),
+        const bool folder = syncsThroughFolder();
+        setNotice(noticeOf(folder ? QStringLiteral("Couldn't Use the Sync Folder")
+                                  : QStringLiteral("Couldn't Reach iCloud"),
+                           (folder ? QStringLiteral("Sync wasn't turned on. ")
+                                   : QStringLiteral("iCloud sync wasn't turned on. "))
+                               + accountErrorText(e, backendSettings().containerIdentifier, folder),
                            m_scheduler.currentDateTime()));
         co_return;
     }

@@ -52,7 +52,7 @@ QString serverSetupText()
 }
 
 std::optional<QString> syncErrorText(const std::exception& error, const QString& operation,
-                                     const QString& containerIdentifier)
+                                     const QString& containerIdentifier, bool throughFolder)
 {
     if (isProductionSchemaError(error))
         return serverSetupText();
@@ -73,7 +73,9 @@ std::optional<QString> syncErrorText(const std::exception& error, const QString&
                 "iPhone: Settings \u203a [your name] \u203a iCloud), or buy more storage; syncing picks up where it left "
                 "off, and nothing on this computer is lost meanwhile.");
         case 27:
-            return QStringLiteral("iCloud refused an item that is too large while ") + operation + QLatin1Char('.');
+            return (throughFolder ? QStringLiteral("The sync folder refused an item that is too large while ")
+                                  : QStringLiteral("iCloud refused an item that is too large while "))
+                + operation + QLatin1Char('.');
         case 36:
             return QStringLiteral(
                 "iCloud needs you to sign in again. Choose Sign In\u2026 under Cloud Service in iCloud Sync; syncing "
@@ -85,7 +87,7 @@ std::optional<QString> syncErrorText(const std::exception& error, const QString&
     return QStringLiteral("Something went wrong ") + operation + QStringLiteral(": ") + errorDescription(error);
 }
 
-QString accountErrorText(const std::exception& error, const QString& containerIdentifier)
+QString accountErrorText(const std::exception& error, const QString& containerIdentifier, bool throughFolder)
 {
     if (const CloudError* cloud = sync_error_texts::cloudError(error)) {
         const int code = cloud->codeNumber();
@@ -93,6 +95,9 @@ QString accountErrorText(const std::exception& error, const QString& containerId
         case 5: case 8: case 24:
             return notSignedForICloudText(code, containerIdentifier);
         case 3: case 4:
+            if (throughFolder)
+                return QStringLiteral("This computer can't use the sync folder right now. Check that it's there and "
+                                      "can be written, then try again.");
             return QStringLiteral("This computer isn't connected to the internet. Connect, then try again.");
         case 9:
             return QStringLiteral(

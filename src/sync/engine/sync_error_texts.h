@@ -27,10 +27,13 @@ QString serverSetupText();
 // change"); none for failures the status shows by itself (network, busy,
 // cancelled, not signed in).
 std::optional<QString> syncErrorText(const std::exception& error, const QString& operation,
-                                     const QString& containerIdentifier);
+                                     const QString& containerIdentifier, bool throughFolder = false);
 
-// The account line's text for a failed account question.
-QString accountErrorText(const std::exception& error, const QString& containerIdentifier);
+// The account line's text for a failed account question. Through a shared
+// folder a network failure is the folder not being reachable, not the
+// internet.
+QString accountErrorText(const std::exception& error, const QString& containerIdentifier,
+                         bool throughFolder = false);
 
 // The description of any error: a program error's detail, else its what().
 QString errorDescription(const std::exception& error);

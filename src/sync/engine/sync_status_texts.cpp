@@ -27,6 +27,13 @@ QString MacCloudSync::serviceName() const
                                                                : QStringLiteral("iCloud Sync");
 }
 
+QString MacCloudSync::placeName() const
+{
+    return syncsThroughFolder() ? QStringLiteral("the sync folder") : QStringLiteral("iCloud");
+}
+
+bool MacCloudSync::syncsThroughFolder() const { return sync_status_texts::throughFolder(backendSettings()); }
+
 QString MacCloudSync::safetyBackupNamePrefix() const
 {
     return QString::fromLatin1(sync_status_texts::throughFolder(backendSettings()) ? folderSafetyBackupPrefix
@@ -236,7 +243,8 @@ Task<void> MacCloudSync::checkAccountStatus()
         setAccountDescription(account.status);
     } catch (const std::exception& e) {
         publish(m_accountDescription,
-                QStringLiteral("Couldn't check (") + accountErrorText(e, backendSettings().containerIdentifier)
+                QStringLiteral("Couldn't check (")
+                    + accountErrorText(e, backendSettings().containerIdentifier, syncsThroughFolder())
                     + QStringLiteral(")"),
                 &MacCloudSync::accountDescriptionChanged);
     }

@@ -25,10 +25,10 @@ QString syncPromptTitle(const CloudSyncPrompt& prompt)
     return prompt.notice ? prompt.notice->title : QString();
 }
 
-QString syncPromptMessage(const CloudSyncPrompt& prompt)
+QString syncPromptMessage(const CloudSyncPrompt& prompt, const CloudSyncTexts& texts)
 {
     if (prompt.held)
-        return heldDeletionMessage(*prompt.held);
+        return heldDeletionMessage(*prompt.held, texts);
     return prompt.notice ? prompt.notice->message : QString();
 }
 
@@ -68,7 +68,10 @@ void CloudSyncAlertsModel::sourceChanged()
 
 QString CloudSyncAlertsModel::title() const { return m_prompt ? syncPromptTitle(*m_prompt) : QString(); }
 
-QString CloudSyncAlertsModel::message() const { return m_prompt ? syncPromptMessage(*m_prompt) : QString(); }
+QString CloudSyncAlertsModel::message() const
+{
+    return m_prompt ? syncPromptMessage(*m_prompt, cloudSyncTexts(m_source.backendSettings())) : QString();
+}
 
 QList<CloudSyncButton> CloudSyncAlertsModel::buttons() const
 {

@@ -6,6 +6,7 @@
 
 #include "views/sync/cloud_sync_button.h"
 #include "views/sync/cloud_sync_source.h"
+#include "views/sync/cloud_sync_texts.h"
 
 #include <QList>
 #include <QObject>
@@ -25,8 +26,9 @@ struct CloudSyncPrompt {
 std::optional<CloudSyncPrompt> currentSyncPrompt(const CloudSyncSource& source);
 // The notice's title, or "Remove 3 swims Everywhere?".
 QString syncPromptTitle(const CloudSyncPrompt& prompt);
-// Plain text: the notice's message, or the held deletion's paragraph.
-QString syncPromptMessage(const CloudSyncPrompt& prompt);
+// Plain text: the notice's message, or the held deletion's paragraph in
+// the words of the service the data syncs through.
+QString syncPromptMessage(const CloudSyncPrompt& prompt, const CloudSyncTexts& texts);
 // Notice: "OK" (cancel, default). Held: "Remove Everywhere" (destructive),
 // "Put Them Back Here" (cancel, default).
 QList<CloudSyncButton> syncPromptButtons(const CloudSyncPrompt& prompt);

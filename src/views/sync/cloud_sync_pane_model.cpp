@@ -243,15 +243,15 @@ std::optional<CloudSyncBanner> CloudSyncPaneModel::banner() const
             banner.buttons.append({CloudSyncBannerAction::syncThisDatabaseInstead,
                                    syncButton(QStringLiteral("Sync This Database Instead\u2026"))});
         return banner;
-    case SyncStatus::Kind::notSetUp:
+    case SyncStatus::Kind::notSetUp: {
+        const CloudSyncTexts& texts = cloudSyncTexts(m_source.backendSettings());
         banner.tone = CloudSyncTone::red;
         banner.symbol = QStringLiteral("exclamationmark.icloud");
-        banner.title = QStringLiteral("This copy of Quorvel can't use iCloud");
+        banner.title = texts.notSetUpTitle;
         banner.text = status.text;
-        banner.footnote = QStringLiteral(
-            "Nothing on this computer is affected. Choose a sync folder or set up iCloud under Cloud Service below "
-            "(see the setup notes in the user guide); sync then works normally.");
+        banner.footnote = texts.notSetUpFootnote;
         return banner;
+    }
     case SyncStatus::Kind::problem: {
         banner.tone = CloudSyncTone::amber;
         banner.symbol = QStringLiteral("exclamationmark.triangle");
@@ -334,7 +334,7 @@ std::optional<CloudSyncHeldCard> CloudSyncPaneModel::heldCard() const
     card.held = *held;
     card.title = QStringLiteral("Waiting for Your OK");
     card.subtitle = heldDeletionSubtitle(*held);
-    card.message = heldDeletionMessage(*held);
+    card.message = heldDeletionMessage(*held, cloudSyncTexts(m_source.backendSettings()));
     card.allow = syncButton(QStringLiteral("Allow \u2014 Remove Everywhere"), CloudSyncButtonRole::destructive,
                             QStringLiteral("trash"));
     card.keep = syncButton(QStringLiteral("Keep \u2014 Put Them Back Here"), CloudSyncButtonRole::normal,

@@ -25,6 +25,7 @@ CloudSyncTexts folderTexts()
     t.placeAtStart = QStringLiteral("The sync folder");
     t.placeOwner = QStringLiteral("the sync folder's");
     t.placeInTitle = QStringLiteral("the Sync Folder");
+    t.otherPlaces = QStringLiteral("your other computers");
     t.headerText = QStringLiteral(
         "Keeps your teams, meets, swims, records, standards, practices and attendance the same in Quorvel on each "
         "computer that syncs through the sync folder you choose. Your data goes only to that folder \u2014 never to "
@@ -40,6 +41,11 @@ CloudSyncTexts folderTexts()
         "to, or ask for write access to this one. Changes made here are kept and go across once it can be written; "
         "nothing is lost.");
     t.unlinkedWaiting = QStringLiteral("Changes from your other computers wait in the sync folder meanwhile.");
+    // The folder is not set up when none is chosen or it was written by a
+    // newer version: choosing another mends both.
+    t.notSetUpTitle = QStringLiteral("Quorvel can't use the sync folder");
+    t.notSetUpFootnote = QStringLiteral("Nothing on this computer is affected. Choose a sync folder under Cloud "
+                                        "Service below; sync then works normally.");
     t.staysSubtitle =
         QStringLiteral("Computer-only data is kept as it is; changes from other computers never remove it.");
     t.offText = QStringLiteral(
@@ -77,6 +83,7 @@ CloudSyncTexts iCloudTexts()
     t.placeAtStart = QStringLiteral("iCloud");
     t.placeOwner = QStringLiteral("iCloud's");
     t.placeInTitle = QStringLiteral("iCloud");
+    t.otherPlaces = QStringLiteral("your other devices");
     t.headerText = QStringLiteral(
         "Keeps your teams, meets, swims, records, standards, practices and attendance the same in Quorvel and in "
         "Harnel on your iPhone and iPad. Your data goes only to your own private iCloud storage \u2014 never to the "
@@ -87,6 +94,10 @@ CloudSyncTexts iCloudTexts()
         "This computer can't reach iCloud right now. Check the Wi-Fi or network connection. Changes made here are "
         "kept and go up as soon as it's back online; nothing is lost.");
     t.unlinkedWaiting = QStringLiteral("Changes from your iPhone or iPad wait in iCloud meanwhile.");
+    t.notSetUpTitle = QStringLiteral("This copy of Quorvel can't use iCloud");
+    t.notSetUpFootnote = QStringLiteral(
+        "Nothing on this computer is affected. Choose a sync folder or set up iCloud under Cloud Service below "
+        "(see the setup notes in the user guide); sync then works normally.");
     t.staysSubtitle = QStringLiteral("Computer-only data is kept as it is; iPhone changes never remove it.");
     t.offText = QStringLiteral(
         "Everything stays in this database. Turning sync on makes a backup first, then joins your iCloud data: "
@@ -184,7 +195,7 @@ QString syncSavedAtText(const QDateTime& date)
     return screenDateText(local) + QLatin1Char(' ') + QLocale().toString(local.time(), QLocale::ShortFormat);
 }
 
-QString heldDeletionMessage(const HeldDeletion& held)
+QString heldDeletionMessage(const HeldDeletion& held, const CloudSyncTexts& texts)
 {
     const qint64 n = qint64(held.keys.size());
     const auto [items, titles] = cloud_sync_texts::heldItems(held);
@@ -201,24 +212,24 @@ QString heldDeletionMessage(const HeldDeletion& held)
         break;
     case HeldDeletionReason::restore:
         reason = QStringLiteral("The database you opened or restored doesn't have ") + items
-            + QStringLiteral(" that iCloud has") + titles + QLatin1Char('.');
+            + QStringLiteral(" that ") + texts.place + QStringLiteral(" has") + titles + QLatin1Char('.');
         break;
     case HeldDeletionReason::unreadable: {
         QString subject = items;
         if (subject.startsWith(QLatin1String("the ")))
             subject[0] = QLatin1Char('T');
-        reason = subject
-            + (one ? QStringLiteral(" in iCloud is missing on this computer because some data here couldn't be read")
-                   : QStringLiteral(" in iCloud are missing on this computer because some data here couldn't be read"))
+        reason = subject + QStringLiteral(" in ") + texts.place
+            + (one ? QStringLiteral(" is missing on this computer because some data here couldn't be read")
+                   : QStringLiteral(" are missing on this computer because some data here couldn't be read"))
             + titles + QLatin1Char('.');
         break;
     }
     }
-    const QString question = one
-        ? QStringLiteral("Remove it from iCloud and your other devices too, or put it back here? Nothing is removed "
-                         "from iCloud until you choose.")
-        : QStringLiteral("Remove them from iCloud and your other devices too, or put them back here? Nothing is "
-                         "removed from iCloud until you choose.");
+    const QString question = (one ? QStringLiteral("Remove it from ") : QStringLiteral("Remove them from "))
+        + texts.place + QStringLiteral(" and ") + texts.otherPlaces
+        + (one ? QStringLiteral(" too, or put it back here? Nothing is removed from ")
+               : QStringLiteral(" too, or put them back here? Nothing is removed from "))
+        + texts.place + QStringLiteral(" until you choose.");
     return reason + QLatin1Char(' ') + question;
 }
 

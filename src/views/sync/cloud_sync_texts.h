@@ -29,6 +29,9 @@ struct CloudSyncTexts {
     QString placeAtStart;
     QString placeOwner;
     QString placeInTitle;
+    // Where else the synced data is: "your other devices" or "your other
+    // computers".
+    QString otherPlaces;
 
     QString headerText;
     QString switchLabel;
@@ -39,6 +42,9 @@ struct CloudSyncTexts {
     QString readOnlyText;
     // "Sync Is Holding Back Some Data": where the other side's changes wait.
     QString unlinkedWaiting;
+    // The not-set-up banner: its title, and what to do under the reason.
+    QString notSetUpTitle;
+    QString notSetUpFootnote;
     // "Stays on This Computer".
     QString staysSubtitle;
     // "While Sync Is Off".
@@ -69,8 +75,9 @@ const CloudSyncTexts& cloudSyncTexts(const CloudBackendSettings& settings);
 // The locale's abbreviated date and short time of a saved version.
 QString syncSavedAtText(const QDateTime& date);
 
-// The paragraph that explains a held deletion.
-QString heldDeletionMessage(const HeldDeletion& held);
+// The paragraph that explains a held deletion, naming the place the
+// service keeps the data.
+QString heldDeletionMessage(const HeldDeletion& held, const CloudSyncTexts& texts);
 // "Remove 2 practice groups everywhere?"
 QString heldDeletionSubtitle(const HeldDeletion& held);
 

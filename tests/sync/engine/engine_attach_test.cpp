@@ -287,7 +287,7 @@ TEST_F(EngineAttachTest, AFailedBackupShowsTheProblemAndMakesNoEngine)
     EXPECT_EQ(s.engine(), nullptr);
     EXPECT_FALSE(s.isStarting());
     const QString text = QStringLiteral(
-        "Before this computer joins your iCloud data, it makes a backup of this database \u2014 and that backup "
+        "Before this computer joins the sync folder, it makes a backup of this database \u2014 and that backup "
         "couldn't be made (The backup file couldn't be written to the backups folder (see Database \u25b8 Backups).). "
         "Nothing was changed. Check the backups folder under Database, then choose Sync Now to try again.");
     EXPECT_EQ(s.status(), SyncStatus::withText(Kind::problem, text));
@@ -451,7 +451,7 @@ TEST_F(EngineAttachTest, AFailedFirstFetchIsReportedAndTheJoinTriedAgainWhenActi
     EXPECT_FALSE(s.meta().firstMergeDone);
     EXPECT_FALSE(s.inFirstMerge());
     EXPECT_EQ(s.problems().at(SyncProblemSource::fetch),
-              QStringLiteral("Something went wrong getting your data from iCloud: boom"));
+              QStringLiteral("Something went wrong getting your data from the sync folder: boom"));
     EXPECT_FALSE(hasNoticeTitled(s, QStringLiteral("Folder Sync Is On")));
 
     s.appDidBecomeActive();

@@ -114,11 +114,13 @@ TEST_F(EngineCopiesTest, RestoringADatasetFromICloud)
         QString message;
     };
     const Case cases[] = {
-        {SyncDataset::teams, {}, {}, QStringLiteral("0 teams came back from iCloud.")},
+        {SyncDataset::teams, {}, {}, QStringLiteral("0 teams came back from the sync folder.")},
         {SyncDataset::teams, {QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("b")},
-         QStringLiteral("1 team came back from iCloud.")},
-        {SyncDataset::attendanceCodes, {QStringLiteral("codes")}, {}, QStringLiteral("1 attendance codes came back from iCloud.")},
-        {SyncDataset::swimResults, {QStringLiteral("1"), QStringLiteral("2")}, {}, QStringLiteral("2 swims came back from iCloud.")},
+         QStringLiteral("1 team came back from the sync folder.")},
+        {SyncDataset::attendanceCodes, {QStringLiteral("codes")}, {},
+         QStringLiteral("1 attendance codes came back from the sync folder.")},
+        {SyncDataset::swimResults, {QStringLiteral("1"), QStringLiteral("2")}, {},
+         QStringLiteral("2 swims came back from the sync folder.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -138,9 +140,16 @@ TEST_F(EngineCopiesTest, RestoringADatasetFromICloud)
         EXPECT_FALSE(s.meta().suspect.contains(c.dataset));
         EXPECT_EQ(s.localChanges, (std::vector<std::set<SyncDataset>>{{c.dataset}}));
         ASSERT_TRUE(s.notice());
-        EXPECT_EQ(s.notice()->title, QStringLiteral("Restored from iCloud"));
+        EXPECT_EQ(s.notice()->title, QStringLiteral("Restored from the Sync Folder"));
         EXPECT_EQ(s.notice()->message, c.message);
     }
+    // Through iCloud the notice names iCloud.
+    defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("cloudkit"));
+    s.setLedger(SyncDataset::teams, SyncLedger{});
+    s.restoreFromICloud(SyncDataset::teams);
+    ASSERT_TRUE(s.notice());
+    EXPECT_EQ(s.notice()->title, QStringLiteral("Restored from iCloud"));
+    EXPECT_EQ(s.notice()->message, QStringLiteral("0 teams came back from iCloud."));
 }
 
 TEST_F(EngineCopiesTest, ClearingTheUnreadableHoldLeavesOtherHolds)

@@ -444,16 +444,19 @@ TEST_F(EngineEventsTest, AccountChangesThatTurnSyncOff)
         QString message;
     };
     const Case cases[] = {
+        // Through the folder (the backend here) the "account" is the data
+        // in the folder: the texts name the folder, never an account.
         {ZoneSyncEvent::AccountChange::signIn, QStringLiteral("user-B"),
-         QStringLiteral("This computer is signed in to a different iCloud account than the one it was syncing with, "
-                        "so sync is off. Everything on this computer is unchanged. Turn sync on again to sync with "
-                        "this account.")},
+         QStringLiteral("The sync folder now holds other data than the data this computer was syncing with (it was "
+                        "made anew, or another folder was chosen), so sync is off. Everything on this computer is "
+                        "unchanged. Turn sync on again to sync with it.")},
         {ZoneSyncEvent::AccountChange::signOut, QString(),
-         QStringLiteral("iCloud isn't available to this app any more (signed out of iCloud), so sync is off on this "
-                        "computer. Everything on this computer is unchanged. Turn sync on again once iCloud is back.")},
+         QStringLiteral("The sync folder's data can't be found any more, so sync is off on this computer. Everything "
+                        "on this computer is unchanged. Turn sync on again once the folder is back.")},
         {ZoneSyncEvent::AccountChange::switchAccounts, QStringLiteral("user-C"),
-         QStringLiteral("This computer is now signed in to a different iCloud account, so sync is off. Everything on "
-                        "this computer is unchanged. Turn sync on again to sync with this account.")},
+         QStringLiteral("The sync folder now holds other data than the data this computer was syncing with (it was "
+                        "made anew, or another folder was chosen), so sync is off. Everything on this computer is "
+                        "unchanged. Turn sync on again to sync with it.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -496,7 +499,7 @@ TEST_F(EngineEventsTest, TheZoneDeletedOrReset)
     ASSERT_TRUE(pumpUntil([&s] { return s.notice() && s.notice()->title == QStringLiteral("Folder Sync Restarted"); }));
     EXPECT_TRUE(s.isEnabled());
     EXPECT_EQ(s.notice()->message,
-              QStringLiteral("Your iCloud account's encrypted data was reset, so this computer joined iCloud sync "
+              QStringLiteral("The app's data in the sync folder was reset, so this computer joined the sync folder "
                              "again from the beginning. A backup was made first."));
 }
 

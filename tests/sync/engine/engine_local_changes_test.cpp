@@ -158,7 +158,7 @@ TEST_F(EngineLocalChangesTest, ATwoDeviceConflictIsToldOnlyWhenNothingElseShowsA
     EXPECT_EQ(s.notice()->title, QStringLiteral("Changed on Two Devices"));
     EXPECT_EQ(s.notice()->message,
               QStringLiteral("\u201cSharks\u201d was changed on this computer and on another device. The newer change, "
-                             "made on this computer, is kept everywhere; the other device's version is saved in iCloud "
+                             "made on this computer, is kept everywhere; the other device's version is saved in Folder "
                              "Sync \u203a Replaced Edits, where you can put it back."));
     EXPECT_EQ(s.recentNotices().first(), *s.notice());
 
@@ -172,7 +172,7 @@ TEST_F(EngineLocalChangesTest, ATwoDeviceConflictIsToldOnlyWhenNothingElseShowsA
     ASSERT_TRUE(s.notice().has_value());
     EXPECT_EQ(s.notice()->message,
               QStringLiteral("\u201cMeet\u201d was changed on this computer and on another device. The newer change, "
-                             "made on the other device, is kept everywhere; this computer's version is saved in iCloud "
+                             "made on the other device, is kept everywhere; this computer's version is saved in Folder "
                              "Sync \u203a Replaced Edits, where you can put it back."));
     // A copy without a readable title is named by its kind.
     EXPECT_EQ(s.conflictCopies().first().title, QStringLiteral("Meet"));
@@ -191,9 +191,9 @@ TEST_F(EngineLocalChangesTest, TheFileMustHoldTheEditsBeforeAnythingIsSent)
     LocalSync& s = joinedLocal();
     const QString path = store.currentPath();
     const QString failure = QStringLiteral(
-        "Changes made on this computer couldn't be saved to its file, so they weren't sent to iCloud yet: the file "
-        "must always hold what iCloud got from this computer. Check that the disk isn't full and the file can be "
-        "written, then choose Sync Now.");
+        "Changes made on this computer couldn't be saved to its file, so they weren't sent to the sync folder yet: the "
+        "file must always hold what the sync folder got from this computer. Check that the disk isn't full and the "
+        "file can be written, then choose Sync Now.");
 
     // Quitting without saving: nothing is saved, nothing may be sent.
     edit();

@@ -406,7 +406,8 @@ TEST_F(EngineSendsTest, OtherFailuresAreReportedWithTheItemsTitleAndKeepThePendi
                 const QString operation = withNote ? QStringLiteral("uploading \u201cA Team\u201d")
                                                    : QStringLiteral("uploading a change");
                 EXPECT_EQ(s.problems().at(MacCloudSync::ProblemSource::send),
-                          QStringLiteral("iCloud refused an item that is too large while ") + operation + '.');
+                          QStringLiteral("The sync folder refused an item that is too large while ") + operation
+                              + '.');
             } else {
                 EXPECT_TRUE(s.problems().at(MacCloudSync::ProblemSource::send).startsWith(
                     QStringLiteral("Your iCloud storage is full")));
@@ -542,7 +543,7 @@ TEST_F(EngineSendsTest, DeletionsAndFailedDeletions)
     EXPECT_FALSE(s.datasetChangedAt().contains(SyncDataset::teams));
     // A parked key's delete is still handed to the engine.
     EXPECT_TRUE(pendingHas(s, pendingDeleteOf(SyncDataset::teams, QStringLiteral("batch"))));
-    EXPECT_TRUE(s.problems().at(MacCloudSync::ProblemSource::send).contains(QStringLiteral("removing an item from iCloud")));
+    EXPECT_TRUE(s.problems().at(MacCloudSync::ProblemSource::send).contains(QStringLiteral("removing an item from the sync folder")));
     EXPECT_FALSE(s.accountMissing());
 
     ZoneSyncEvent deleted = sentEvent();

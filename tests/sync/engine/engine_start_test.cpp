@@ -414,10 +414,18 @@ TEST_F(EngineStartTest, SyncedDatabaseNotFoundNamesUnknownWithoutAPath)
     s.openSyncedDatabase();
     ASSERT_TRUE(s.notice().has_value());
     EXPECT_EQ(s.notice()->title, QStringLiteral("Synced Database Not Found"));
+    // Through the folder (the backend here) the notice names the folder.
+    EXPECT_EQ(s.notice()->message,
+              QStringLiteral("The database that syncs through the sync folder (unknown) couldn't be found. If you moved "
+                             "or renamed it, open it with File \u25b8 Open, then choose Sync This Database in Folder "
+                             "Sync."));
+    EXPECT_EQ(s.recentNotices().size(), 1);
+    defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("cloudkit"));
+    s.openSyncedDatabase();
+    ASSERT_TRUE(s.notice().has_value());
     EXPECT_EQ(s.notice()->message,
               QStringLiteral("The database that syncs with iCloud (unknown) couldn't be found. If you moved or renamed "
                              "it, open it with File \u25b8 Open, then choose Sync This Database in iCloud Sync."));
-    EXPECT_EQ(s.recentNotices().size(), 1);
 }
 
 TEST_F(EngineStartTest, TheStateFolderFollowsTheOpenDatabaseAndDropsLateConflictLoads)

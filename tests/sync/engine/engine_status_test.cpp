@@ -147,9 +147,9 @@ TEST_F(EngineStatusTest, TwoUnreadableIdentifierMapsGiveOneNotice)
     ASSERT_TRUE(s.notice().has_value());
     EXPECT_EQ(s.notice()->title, QStringLiteral("Sync Is Holding Back Some Data"));
     EXPECT_EQ(s.notice()->message,
-              QStringLiteral("This computer's record of which of its items are which of iCloud's couldn't be read, so "
-                             "teams and anything else affected are neither sent, received nor deleted until you decide "
-                             "in iCloud Sync. Nothing has been removed."));
+              QStringLiteral("This computer's record of which of its items are which of the sync folder's couldn't be "
+                             "read, so teams and anything else affected are neither sent, received nor deleted until "
+                             "you decide in Folder Sync. Nothing has been removed."));
     // Marked on disk at once while an engine runs.
     syncFilesQueue().waitUntilIdle();
     const LoadedSyncState onDisk = SyncStateFiles::readFolder(*s.boundFolder());
@@ -184,7 +184,7 @@ TEST_F(EngineStatusTest, ErrorsBecomeProblemsFlagsAndTexts)
 
     s.handleSyncError(CloudError(CloudErrorCode::limitExceeded, QStringLiteral("big")), upload, SyncProblemSource::send);
     EXPECT_EQ(s.problems().at(SyncProblemSource::send),
-              QStringLiteral("iCloud refused an item that is too large while uploading a change."));
+              QStringLiteral("The sync folder refused an item that is too large while uploading a change."));
 
     const QString sendText = s.problems().at(SyncProblemSource::send);
     for (int i = 0; i < 2; ++i) {

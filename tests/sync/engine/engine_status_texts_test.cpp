@@ -221,9 +221,71 @@ TEST_F(EngineStatusTextsTest, AnAccountQuestionThatFailsOnlyChangesTheAccountLin
     s.recheckSetup();
     ASSERT_TRUE(pumpUntil([&s] { return s.accountDescription() != QStringLiteral("Signed in"); }));
     pump(50);
-    EXPECT_EQ(s.accountDescription(), QStringLiteral("Couldn't check (") + accountErrorText(error, QString()) + ")");
+    // Through the folder a network failure is the folder, not the internet.
+    EXPECT_EQ(s.accountDescription(), QStringLiteral("Couldn't check (") + accountErrorText(error, QString(), true) + ")");
+    EXPECT_FALSE(s.accountDescription().contains(QStringLiteral("internet"))) << s.accountDescription().toStdString();
     EXPECT_EQ(s.status(), status);
     EXPECT_FALSE(s.notice().has_value());
+}
+
+// The notices and problem texts the engine makes name the backend in use:
+// through the shared folder nothing says iCloud, the internet or an iPhone;
+// through iCloud the texts are as they always were.
+TEST_F(EngineStatusTextsTest, NoticesAndProblemTextsNameTheBackendInUse)
+{
+    struct Case {
+        const char* backend;
+        QString service;
+        QString place;
+        QString unlinked;
+        QString network;
+        QString tooLarge;
+    };
+    const Case cases[] = {
+        {"folder", QStringLiteral("Folder Sync"), QStringLiteral("the sync folder"),
+         QStringLiteral("This computer's record of which of its items are which of the sync folder's couldn't be read, "
+                        "so teams and anything else affected are neither sent, received nor deleted until you decide in "
+                        "Folder Sync. Nothing has been removed."),
+         QStringLiteral("This computer can't use the sync folder right now. Check that it's there and can be written, "
+                        "then try again."),
+         QStringLiteral("The sync folder refused an item that is too large while uploading a change.")},
+        {"cloudkit", QStringLiteral("iCloud Sync"), QStringLiteral("iCloud"),
+         QStringLiteral("This computer's record of which of its items are which of iCloud's couldn't be read, so "
+                        "teams and anything else affected are neither sent, received nor deleted until you decide in "
+                        "iCloud Sync. Nothing has been removed."),
+         QStringLiteral("This computer isn't connected to the internet. Connect, then try again."),
+         QStringLiteral("iCloud refused an item that is too large while uploading a change.")},
+    };
+    LocalSync& s = joinedLocal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.backend);
+        defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QString::fromLatin1(c.backend));
+        const bool folder = QLatin1String(c.backend) == QLatin1String("folder");
+        ASSERT_EQ(s.syncsThroughFolder(), folder);
+        EXPECT_EQ(s.serviceName(), c.service);
+        EXPECT_EQ(s.placeName(), c.place);
+
+        s.setUnlinked({});
+        s.reportUnreadableIDMap(SyncDataset::teams);
+        ASSERT_TRUE(s.notice().has_value());
+        EXPECT_EQ(s.notice()->message, c.unlinked);
+
+        // A folder that cannot be written fails as a network failure would.
+        const QString network =
+            accountErrorText(CloudError(CloudErrorCode::networkFailure, QStringLiteral("d")), QString(), folder);
+        EXPECT_EQ(network, c.network);
+        const std::optional<QString> tooLarge = syncErrorText(
+            CloudError(CloudErrorCode::limitExceeded, QStringLiteral("d")), QStringLiteral("uploading a change"),
+            QString(), folder);
+        EXPECT_EQ(tooLarge, c.tooLarge);
+
+        if (folder) {
+            for (const QString& text : {s.notice()->message, network, tooLarge.value_or(QString())}) {
+                for (const char* word : {"iCloud", "internet", "iPhone"})
+                    EXPECT_FALSE(text.contains(QLatin1String(word))) << text.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace engine_status_texts_test

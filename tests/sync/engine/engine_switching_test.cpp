@@ -66,8 +66,8 @@ TEST_F(EngineSwitchingTest, TurningOnWithoutASavedFileAsksForOneAndNeverStartsWo
     QObject::connect(&s, &MacCloudSync::isWorkingChanged, [&changes] { ++changes; });
     runTask(scheduler, s.turnOn());
     expectLeftOff(s, QStringLiteral("Save This Database First"),
-                  QStringLiteral("iCloud sync works with a database saved in a file. Choose File \u25b8 Save As\u2026 to "
-                                 "save it, then turn sync on."));
+                  QStringLiteral("Sync works with a database saved in a file. Choose File \u25b8 Save As\u2026 to save it, "
+                                 "then turn sync on."));
     EXPECT_EQ(changes, 0);
 }
 
@@ -99,10 +99,12 @@ TEST_F(EngineSwitchingTest, AnAccountThatIsNotAvailableLeavesSyncOffWithItsNotic
                         "sign in again, then try again.")},
         {CloudAccountStatus::restricted, QStringLiteral("Restricted on this computer"),
          QStringLiteral("iCloud Is Restricted"), QStringLiteral("iCloud can't be used with this account.")},
+        // The one the shared folder gives (the backend here): while it is
+        // missing or unreadable. It names the folder, not iCloud.
         {CloudAccountStatus::couldNotDetermine, QStringLiteral("Couldn't check just now"),
-         QStringLiteral("Couldn't Check iCloud"),
-         QStringLiteral("The iCloud account couldn't be checked just now. Check the internet connection and try again "
-                        "in a moment.")},
+         QStringLiteral("Couldn't Read the Sync Folder"),
+         QStringLiteral("The sync folder is missing or can't be read just now (a network share not connected, or a "
+                        "sync service still downloading). Check that it's there, then try again.")},
     };
     LocalSync& s = offWithSavedDatabase();
     for (const Case& c : cases) {
@@ -115,14 +117,37 @@ TEST_F(EngineSwitchingTest, AnAccountThatIsNotAvailableLeavesSyncOffWithItsNotic
     }
 }
 
-TEST_F(EngineSwitchingTest, AnAccountQuestionThatFailsSaysICloudCouldNotBeReached)
+// A folder written by a newer version is the folder's problem, not this
+// copy's: the notice names the folder.
+TEST_F(EngineSwitchingTest, TurningOnWithAFolderOfANewerVersionNamesTheFolder)
+{
+    const QString root = cloudFolder + QStringLiteral("/QuorvelCloud/Production");
+    ASSERT_TRUE(QDir().mkpath(root));
+    QFile layout(root + QStringLiteral("/layout"));
+    ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+    layout.write("9\n");
+    layout.close();
+    LocalSync& s = offWithSavedDatabase();
+    // The account check reads the folder's layout; the setup check after it
+    // knows the problem.
+    s.recheckSetup();
+    ASSERT_TRUE(pumpUntil([&s] { return s.accountDescription() != QStringLiteral("Not checked yet"); }));
+    s.recheckSetup();
+    ASSERT_TRUE(pumpUntil([&s] { return s.setupProblem().has_value(); }));
+    runTask(scheduler, s.turnOn());
+    expectLeftOff(s, QStringLiteral("The Sync Folder Can't Be Used"), *s.setupProblem());
+    EXPECT_FALSE(s.notice()->title.contains(QStringLiteral("iCloud")));
+}
+
+TEST_F(EngineSwitchingTest, AnAccountQuestionThatFailsSaysTheFolderCouldNotBeUsed)
 {
     LocalSync& s = offWithSavedDatabase();
     const CloudError error(CloudErrorCode::networkFailure, QStringLiteral("The line is down."));
     backend->failNext(Op::accountStatus, error);
     runTask(scheduler, s.turnOn());
-    expectLeftOff(s, QStringLiteral("Couldn't Reach iCloud"),
-                  QStringLiteral("iCloud sync wasn't turned on. ") + accountErrorText(error, QString()));
+    // Through the folder (the backend here) the notice names the folder.
+    expectLeftOff(s, QStringLiteral("Couldn't Use the Sync Folder"),
+                  QStringLiteral("Sync wasn't turned on. ") + accountErrorText(error, QString(), true));
 }
 
 TEST_F(EngineSwitchingTest, ADatabaseThatCannotBeSavedOrBackedUpIsNotTurnedOn)

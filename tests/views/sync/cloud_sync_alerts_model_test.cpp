@@ -6,6 +6,7 @@
 #include "views/sync/cloud_sync_texts.h"
 
 #include "scripted_sync_source.h"
+#include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 
 #include <QSignalSpy>
 
@@ -22,7 +23,10 @@ TEST(CloudSyncAlerts, PromptTitlesMessagesAndButtons)
     const HeldDeletion swims = heldDeletion(SyncDataset::swimResults, 3, {QStringLiteral("A")});
     const CloudSyncPrompt held{swims, std::nullopt};
     EXPECT_EQ(syncPromptTitle(held), QStringLiteral("Remove 3 swims Everywhere?"));
-    EXPECT_EQ(syncPromptMessage(held), heldDeletionMessage(swims));
+    CloudBackendSettings iCloud;
+    iCloud.backend = QString::fromLatin1(cloudKitWebBackendName);
+    const CloudSyncTexts& texts = cloudSyncTexts(iCloud);
+    EXPECT_EQ(syncPromptMessage(held, texts), heldDeletionMessage(swims, texts));
     EXPECT_EQ(syncPromptTitle({heldDeletion(SyncDataset::teams, 1, {}), std::nullopt}),
               QStringLiteral("Remove 1 team Everywhere?"));
     EXPECT_EQ(syncPromptTitle({heldDeletion(SyncDataset::attendanceCodes, 1, {}), std::nullopt}),
@@ -38,7 +42,7 @@ TEST(CloudSyncAlerts, PromptTitlesMessagesAndButtons)
 
     const CloudSyncPrompt told{std::nullopt, notice(QStringLiteral("Synced Database Not Found"), QStringLiteral("m"))};
     EXPECT_EQ(syncPromptTitle(told), QStringLiteral("Synced Database Not Found"));
-    EXPECT_EQ(syncPromptMessage(told), QStringLiteral("m"));
+    EXPECT_EQ(syncPromptMessage(told, texts), QStringLiteral("m"));
     const QList<CloudSyncButton> ok = syncPromptButtons(told);
     ASSERT_EQ(ok.size(), 1);
     EXPECT_EQ(ok[0].text, QStringLiteral("OK"));

@@ -1,6 +1,7 @@
 // The sync page without widgets over a scripted source: which sections show,
 // the texts, the confirmations and the actions.
 
+#include "views/sync/cloud_sync_alerts_model.h"
 #include "views/sync/cloud_sync_indicator.h"
 #include "views/sync/cloud_sync_pane_model.h"
 #include "views/sync/cloud_sync_texts.h"
@@ -39,6 +40,14 @@ bool waitFor(F done)
 }
 using Kind = SyncStatus::Kind;
 using Section = CloudSyncSection;
+
+const CloudSyncTexts& textsOf(const QString& backend)
+{
+    CloudBackendSettings settings;
+    settings.backend = backend;
+    return cloudSyncTexts(settings);
+}
+const CloudSyncTexts& iCloudTexts() { return textsOf(QString::fromLatin1(cloudKitWebBackendName)); }
 using Confirm = CloudSyncConfirmationKind;
 
 class CloudSyncPaneModelTest : public StoreFilesTest {
@@ -276,7 +285,7 @@ TEST_F(CloudSyncPaneModelTest, HeldDeletionMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
-        EXPECT_EQ(heldDeletionMessage(c.held), c.expected);
+        EXPECT_EQ(heldDeletionMessage(c.held, iCloudTexts()), c.expected);
     }
 
     // Every reason, with none, 1, 3 and 5 titles and one or several items:
@@ -286,13 +295,98 @@ TEST_F(CloudSyncPaneModelTest, HeldDeletionMessages)
         for (int titles : {0, 1, 3, 5}) {
             for (int keys : {1, 6}) {
                 const QString message =
-                    heldDeletionMessage(heldDeletion(SyncDataset::meets, keys, five.mid(0, titles), reason));
+                    heldDeletionMessage(heldDeletion(SyncDataset::meets, keys, five.mid(0, titles), reason), iCloudTexts());
                 SCOPED_TRACE(message.toStdString());
                 EXPECT_EQ(message.contains(QStringLiteral(" (A")), titles > 0);
                 EXPECT_EQ(message.contains(QStringLiteral(" and 2 more)")), titles == 5);
                 EXPECT_TRUE(message.endsWith(keys == 1 ? one : several));
                 EXPECT_TRUE(message.contains(QString::number(keys) + (keys == 1 ? QStringLiteral(" meet ")
                                                                                  : QStringLiteral(" meets "))));
+            }
+        }
+    }
+}
+
+// A held deletion and the not-set-up banner name the service the data
+// syncs through: through the folder (or no backend set) nothing says iCloud,
+// the internet or an iPhone; iCloud's texts stay as they were.
+TEST_F(CloudSyncPaneModelTest, HeldDeletionsAndTheNotSetUpBannerNameTheServiceInUse)
+{
+    using R = HeldDeletionReason;
+    const QString undo = QStringLiteral(
+        ". An Undo (Ctrl+Z) counts: it took out what that step had added. If that's what you meant, choose Remove "
+        "Everywhere. Put Them Back Here never doubles anything that's already here.");
+    const QString folderOne = QStringLiteral(
+        " Remove it from the sync folder and your other computers too, or put it back here? Nothing is removed from "
+        "the sync folder until you choose.");
+    const QString folderSeveral = QStringLiteral(
+        " Remove them from the sync folder and your other computers too, or put them back here? Nothing is removed "
+        "from the sync folder until you choose.");
+    const QString iCloudOne = QStringLiteral(
+        " Remove it from iCloud and your other devices too, or put it back here? Nothing is removed from iCloud "
+        "until you choose.");
+    const QString iCloudSeveral = QStringLiteral(
+        " Remove them from iCloud and your other devices too, or put them back here? Nothing is removed from iCloud "
+        "until you choose.");
+    struct Held {
+        HeldDeletion held;
+        QString folder;
+        QString iCloud;
+    };
+    const std::vector<Held> helds{
+        {heldDeletion(SyncDataset::teams, 2, {}, R::many), QStringLiteral("You removed 2 teams on this computer") + undo + folderSeveral,
+         QStringLiteral("You removed 2 teams on this computer") + undo + iCloudSeveral},
+        {heldDeletion(SyncDataset::teams, 1, {QStringLiteral("A")}, R::restore),
+         QStringLiteral("The database you opened or restored doesn't have 1 team that the sync folder has (A).") + folderOne,
+         QStringLiteral("The database you opened or restored doesn't have 1 team that iCloud has (A).") + iCloudOne},
+        {heldDeletion(SyncDataset::swimResults, 3, {}, R::unreadable),
+         QStringLiteral("3 swims in the sync folder are missing on this computer because some data here couldn't be "
+                        "read.")
+             + folderSeveral,
+         QStringLiteral("3 swims in iCloud are missing on this computer because some data here couldn't be read.")
+             + iCloudSeveral},
+        {heldDeletion(SyncDataset::attendanceCodes, 1, {}, R::unreadable),
+         QStringLiteral("1 attendance codes in the sync folder is missing on this computer because some data here "
+                        "couldn't be read.")
+             + folderOne,
+         QStringLiteral("1 attendance codes in iCloud is missing on this computer because some data here couldn't be "
+                        "read.")
+             + iCloudOne},
+    };
+    struct Backend {
+        const char* what;
+        QString backend;
+        bool folder;
+    };
+    for (const Backend& b : {Backend{"the folder", QStringLiteral("folder"), true},
+                             Backend{"no backend set: the folder", QString(), true},
+                             Backend{"iCloud", QString::fromLatin1(cloudKitWebBackendName), false}}) {
+        SCOPED_TRACE(b.what);
+        source.settings.backend = b.backend;
+        QStringList shown;
+        for (const Held& h : helds) {
+            source.held = h.held;
+            const std::optional<CloudSyncHeldCard> card = model->heldCard();
+            ASSERT_TRUE(card.has_value());
+            EXPECT_EQ(card->message, b.folder ? h.folder : h.iCloud);
+            // The alert over the main window says the same as the card.
+            CloudSyncAlertsModel alerts(source);
+            EXPECT_EQ(alerts.message(), card->message);
+            shown << card->message;
+        }
+        source.held.reset();
+
+        on(SyncStatus::withText(Kind::notSetUp, QStringLiteral("reason")));
+        const std::optional<CloudSyncBanner> banner = model->banner();
+        ASSERT_TRUE(banner.has_value());
+        ASSERT_TRUE(banner->footnote.has_value());
+        EXPECT_EQ(banner->title, b.folder ? QStringLiteral("Quorvel can't use the sync folder")
+                                          : QStringLiteral("This copy of Quorvel can't use iCloud"));
+        shown << banner->title << *banner->footnote;
+        if (b.folder) {
+            for (const QString& text : shown) {
+                for (const char* word : {"iCloud", "internet", "iPhone"})
+                    EXPECT_FALSE(text.contains(QLatin1String(word))) << text.toStdString();
             }
         }
     }
@@ -337,7 +431,7 @@ TEST_F(CloudSyncPaneModelTest, AHeldMeetIsNamedWithItsSwims)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subtitle.toStdString());
         EXPECT_EQ(heldDeletionSubtitle(c.held), c.subtitle);
-        const QString message = heldDeletionMessage(c.held);
+        const QString message = heldDeletionMessage(c.held, iCloudTexts());
         EXPECT_TRUE(message.startsWith(c.messageStart)) << message.toStdString();
         EXPECT_TRUE(message.endsWith(them)) << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("Ann Lee"))) << "the swims are counted, not listed";
@@ -445,9 +539,11 @@ TEST_F(CloudSyncPaneModelTest, BannersByStatus)
          {QStringLiteral("Open the Synced Database"), QStringLiteral("Sync This Database Instead\u2026")}},
         {SyncStatus::paused(SyncPauseReason::notSaved), CloudSyncTone::coral, QStringLiteral("pause.circle"),
          QStringLiteral("Sync is paused"), QStringLiteral("detail"), {QStringLiteral("Open the Synced Database")}},
-        {SyncStatus::withText(Kind::notSetUp, QStringLiteral("Not signed.")), CloudSyncTone::red,
-         QStringLiteral("exclamationmark.icloud"), QStringLiteral("This copy of Quorvel can't use iCloud"),
-         QStringLiteral("Not signed."), {}},
+        // Through the folder (the default) the copy is not at fault: the
+        // folder is.
+        {SyncStatus::withText(Kind::notSetUp, QStringLiteral("No folder.")), CloudSyncTone::red,
+         QStringLiteral("exclamationmark.icloud"), QStringLiteral("Quorvel can't use the sync folder"),
+         QStringLiteral("No folder."), {}},
         {SyncStatus::withText(Kind::problem, QStringLiteral("Broke.")), CloudSyncTone::amber,
          QStringLiteral("exclamationmark.triangle"), QStringLiteral("Needs attention"), QStringLiteral("Broke."),
          {QStringLiteral("Try Again")}},
@@ -492,11 +588,16 @@ TEST_F(CloudSyncPaneModelTest, BannersByStatus)
     EXPECT_EQ(model->banner()->text,
               QStringLiteral("This computer can't reach iCloud right now. Check the Wi-Fi or network connection. Changes "
                              "made here are kept and go up as soon as it's back online; nothing is lost."));
-    source.settings.backend = QStringLiteral("folder");
-    on(SyncStatus::withText(Kind::notSetUp, QStringLiteral("x")));
+    on(SyncStatus::withText(Kind::notSetUp, QStringLiteral("Not signed.")));
+    EXPECT_EQ(model->banner()->title, QStringLiteral("This copy of Quorvel can't use iCloud"));
     EXPECT_EQ(*model->banner()->footnote,
               QStringLiteral("Nothing on this computer is affected. Choose a sync folder or set up iCloud under Cloud "
                              "Service below (see the setup notes in the user guide); sync then works normally."));
+    source.settings.backend = QStringLiteral("folder");
+    on(SyncStatus::withText(Kind::notSetUp, QStringLiteral("x")));
+    EXPECT_EQ(*model->banner()->footnote,
+              QStringLiteral("Nothing on this computer is affected. Choose a sync folder under Cloud Service below; "
+                             "sync then works normally."));
 
     // Paused without a detail text.
     source.detail.reset();

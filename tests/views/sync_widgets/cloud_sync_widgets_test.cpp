@@ -216,7 +216,10 @@ TEST_F(CloudSyncWidgetsTest, AHeldDeletionComesBeforeANoticeAndEscapePutsTheItem
     ASSERT_EQ(presenter.openAlerts().size(), 1);
     auto held = presenter.top();
     EXPECT_EQ(held->title, QStringLiteral("Remove 3 swims Everywhere?"));
-    EXPECT_EQ(held->detail, heldDeletionMessage(*source.held));
+    EXPECT_EQ(held->detail, heldDeletionMessage(*source.held, cloudSyncTexts(source.settings)));
+    // The source syncs through the folder: the alert names the folder.
+    EXPECT_TRUE(held->detail.contains(QStringLiteral("the sync folder"))) << held->detail.toStdString();
+    EXPECT_FALSE(held->detail.contains(QStringLiteral("iCloud"))) << held->detail.toStdString();
     ASSERT_EQ(held->buttons.size(), 2);
     EXPECT_EQ(held->buttons[0].text, QStringLiteral("Remove Everywhere"));
     EXPECT_EQ(held->buttons[0].role, AlertButtonRole::destructive);
