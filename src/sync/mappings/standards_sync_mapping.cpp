@@ -182,11 +182,10 @@ std::optional<HRNStandardLevel> readLevel(const WireJSON& element)
     return level;
 }
 
-} // namespace standards_sync_mapping
-
-std::optional<HRNStandardSet> StandardsSyncMapping::readRecord(const WireJSON& payload)
+// The record; its entries only when asked for (the mapping reads them one at
+// a time as it goes).
+std::optional<HRNStandardSet> readRecordOf(const WireJSON& payload, bool withEntries)
 {
-    using namespace standards_sync_mapping;
     const WireJSON::Object* object = payload.ifObject();
     if (!object)
         return std::nullopt;
@@ -215,11 +214,18 @@ std::optional<HRNStandardSet> StandardsSyncMapping::readRecord(const WireJSON& p
                 list->push_back(std::move(*one));
         }
     };
-    readList(entriesKey, set->entries, readEntry);
+    if (withEntries)
+        readList(entriesKey, set->entries, readEntry);
     readList(levelsKey, set->levels, readLevel);
     return set;
 }
 
+} // namespace standards_sync_mapping
+
+std::optional<HRNStandardSet> StandardsSyncMapping::readRecord(const WireJSON& payload)
+{
+    return standards_sync_mapping::readRecordOf(payload, true);
+}
 
 QString StandardsSyncMapping::courseText(Course course)
 {
@@ -470,17 +476,21 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
                                                                  std::optional<StandardSyncItem> existing) const
 {
     using namespace standards_sync_mapping;
-    auto record = readRecord(payload);
+    auto record = readRecordOf(payload, false);
     if (!record)
         return std::nullopt;
-    // Taken out of the record, not copied: a payload may hold many entries.
-    const std::vector<HRNStandardEntry> incoming =
-        record->entries ? std::move(*record->entries) : std::vector<HRNStandardEntry>();
+    // The entries are read one at a time where they are used: all of them
+    // read at once would be a second copy of a table of thousands.
+    static const WireJSON::Array noEntries;
+    const WireJSON* listed = payload.valueForKey(u"entries");
+    const WireJSON::Array& incoming = listed && listed->ifArray() ? *listed->ifArray() : noEntries;
 
     StandardSyncItem out;
     QList<Course> courses = existing ? existing->courses : QList<Course>();
-    for (const HRNStandardEntry& entry : incoming) {
-        const Course course = HRNInterop::course(entry.course);
+    for (const WireJSON& element : incoming) {
+        if (!element.ifObject())
+            continue;
+        const Course course = HRNInterop::course(textFrom(element.valueForKey(u"course")));
         if (!courses.contains(course))
             courses.append(course);
     }
@@ -609,7 +619,11 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     }
 
     const size_t columns = set.designators.size();
-    for (const HRNStandardEntry& entry : incoming) {
+    for (const WireJSON& element : incoming) {
+        const std::optional<HRNStandardEntry> read = readEntry(element);
+        if (!read)
+            continue;
+        const HRNStandardEntry& entry = *read;
         // An ID that came earlier in the payload is not this entry's.
         std::optional<QUuid> entryID = entry.id;
         if (entryID && !seenIDs.insert(*entryID).second)
@@ -779,10 +793,24 @@ void StandardsSyncMapping::applyUpsert(const QString& key, const WireJSON& paylo
     }
     SyncStandardLink link(decoded->set.id, decoded->courses);
     // Moved, not copied: a table of thousands of rows and levels is large.
-    if (at >= 0)
+    // A list still shared with the database it was copied from is built
+    // anew around the decoded set: writing into it would copy every set
+    // first, the one being replaced included.
+    if (at >= 0 && !db.standards.isDetached()) {
+        QList<TimeStandardSet> sets;
+        sets.reserve(db.standards.size());
+        for (qsizetype i = 0; i < db.standards.size(); ++i) {
+            if (i == at)
+                sets.append(std::move(decoded->set));
+            else
+                sets.append(std::as_const(db.standards).at(i));
+        }
+        db.standards = std::move(sets);
+    } else if (at >= 0) {
         db.standards[at] = std::move(decoded->set);
-    else
+    } else {
         db.standards.append(std::move(decoded->set));
+    }
     for (const auto& [entry, remote] : decoded->entryIDs)
         link.entries[uuidText(remote)] = entry;
     for (auto& [otherKey, other] : ids.standardSets) {
