@@ -109,6 +109,26 @@ void decodeEntries(benchmark::State& state)
     state.counters["peak_rise_MB"] = double(residentPeakMegabytes() - before);
 }
 
+// The same payload arriving again for the set it made: the set read back
+// from the database and the payload read over it.
+void decodeEntriesOverTheirSet(benchmark::State& state)
+{
+    const qvl::WireJSON remote = qvl::WireJSON::read(entriesText(int(state.range(0)), int(state.range(1))));
+    const qvl::StandardsSyncMapping mapping;
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    qvl::TeamDatabase first;
+    qvl::SyncIDMap firstIDs;
+    mapping.applyChanges({qvl::MacSyncChange::upsert(key, remote)}, first, firstIDs, {});
+    const long before = residentPeakMegabytes();
+    for (auto _ : state) {
+        qvl::TeamDatabase db = first;
+        qvl::SyncIDMap ids = firstIDs;
+        mapping.applyChanges({qvl::MacSyncChange::upsert(key, remote)}, db, ids, {key});
+        benchmark::DoNotOptimize(db.standards);
+    }
+    state.counters["peak_rise_MB"] = double(residentPeakMegabytes() - before);
+}
+
 void readEntriesText(benchmark::State& state)
 {
     const QByteArray text = entriesText(int(state.range(0)), int(state.range(1)));
@@ -122,6 +142,7 @@ void readEntriesText(benchmark::State& state)
 
 BENCHMARK(readEntriesText)->Args({4000, 16000})->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeEntries)->Args({4000, 4000})->Args({4000, 16000})->Args({4000, 64000})->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeEntriesOverTheirSet)->Args({4000, 16000})->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeLevels)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

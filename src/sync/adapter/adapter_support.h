@@ -19,6 +19,14 @@
 
 namespace qvl {
 
+// Runs `job` on a pool thread while the calling (interface) thread goes on
+// serving its events in a local loop, and returns when it has ended; what it
+// threw is thrown again here. User input waits meanwhile, as it does while
+// the store saves, and no task step runs inside the wait. Off the interface
+// thread the job simply runs in place. `job` must not touch interface-thread
+// objects.
+void runOnWorkerAndWait(const std::function<void()>& job);
+
 QByteArray sha256Of(QByteArrayView bytes);
 
 // The JSON text a ledger entry holds; none when it does not decompress.

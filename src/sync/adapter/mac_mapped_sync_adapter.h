@@ -6,11 +6,11 @@
 // answers the engine's questions about payloads.
 //
 // Everything that touches the store, the shadow store or the diff cache runs
-// on the main thread; only the comparison of a local diff runs on a worker,
-// on copies taken before it starts. An adapter is bound to one database (by
-// its ID): while another database is open every operation answers nothing,
-// false or an empty result, and each checks the binding again after every
-// wait.
+// on the main thread; reading and writing records (a local diff, a batch, a
+// restore) runs on a worker, on copies taken before it starts. An adapter is
+// bound to one database (by its ID): while another database is open every
+// operation answers nothing, false or an empty result, and each checks the
+// binding again after every wait.
 
 #include "platform/async/background.h"
 #include "platform/async/task.h"
@@ -782,40 +782,109 @@ public:
             m_sink->recordNotice(*plan.notice);
         return true;
     }
-    // The one path by which incoming changes reach the database: one store
-    // change, put back whole when the store cannot save it.
-    bool writeChanges(const std::vector<MacSyncChange>& changes, const std::set<QString>& known)
+    // What a write outside a batch found to write, weighed and written on a
+    // worker against one database.
+    struct PreparedWrite {
+        // None: the write was refused (a payload that does not read back).
+        std::optional<std::vector<MacSyncChange>> changes;
+        std::optional<TeamDatabase> built;
+        SyncIDMap idsAfter;
+        std::optional<SyncNotice> notice;
+        bool writeFailed = false;
+    };
+
+    // The one path by which incoming changes reach the database outside a
+    // batch (restores and re-applied ledger entries). `prepare` gets a
+    // context over copies of the open database and the identifier map, and
+    // the dataset's shadows, and answers the changes to write (none: the
+    // write is refused). It and the writing of its changes run on a worker,
+    // since one large record (a table of thousands of levels) would hold the
+    // window; the changed database is then put in place in one step, and put
+    // back whole when the store cannot save it. The database or the shadows
+    // changed meanwhile: weighed again, a few times. Answers the keys
+    // written, none when nothing was.
+    template <typename Prepare>
+    std::optional<std::vector<QString>> writePrepared(const std::set<QString>& known, Prepare prepare)
     {
-        DatabaseStore* store = m_store.data();
-        if (!store)
-            return false;
-        const TeamDatabase before = store->db();
-        const quint64 revisionBefore = store->revision();
-        SyncIDMap ids = m_shadows->ids();
-        bool written = false;
-        {
-            // The save spins an event loop; no task step may run inside it.
-            ResumeHold hold;
-            bool threw = false;
-            try {
-                written = store->applySyncChange(
-                    [this, &changes, &ids, &known](TeamDatabase& db) { m_mapping.applyChanges(changes, db, ids, known); });
-            } catch (...) {
-                // A mapping that fails leaves the store's database as it was.
-                threw = true;
+        constexpr int tries = 4;
+        for (int attempt = 0; attempt < tries; ++attempt) {
+            DatabaseStore* store = m_store.data();
+            if (!store || !openDatabaseIsBound())
+                return std::nullopt;
+            auto shadows = m_shadows->snapshot(m_dataset);
+            auto peers = companionShadows();
+            // Read last: taking the snapshots may load shadow files.
+            const quint64 storeRevision = store->revision();
+            const quint64 shadowsRevision = m_shadows->revision();
+            auto work = std::make_shared<PreparedWrite>();
+            {
+                auto inputs = std::make_shared<std::tuple<M, TeamDatabase, SyncIDMap>>(m_mapping, store->db(),
+                                                                                       m_shadows->ids());
+                runOnWorkerAndWait([&work, &inputs, &shadows, &peers, &known, &prepare] {
+                    const M& mapping = std::get<0>(*inputs);
+                    const TeamDatabase& db = std::get<1>(*inputs);
+                    const SyncIDMap& ids = std::get<2>(*inputs);
+                    {
+                        SyncContext context(db, ids, known, std::move(peers));
+                        work->changes = prepare(mapping, context, *shadows);
+                    }
+                    shadows.reset();
+                    if (!work->changes || work->changes->empty())
+                        return;
+                    work->idsAfter = ids;
+                    TeamDatabase built = db;
+                    try {
+                        mapping.applyChanges(*work->changes, built, work->idsAfter, known);
+                        work->notice = mapping.notice(db, built);
+                        work->built = std::move(built);
+                    } catch (...) {
+                        // A mapping that fails leaves the store's database as it was.
+                        work->writeFailed = true;
+                    }
+                    inputs.reset();
+                });
+                // Freed on a worker too when the job ended early.
+                if (inputs)
+                    async_detail::startInPool([inputs = std::move(inputs)]() mutable { inputs.reset(); });
             }
-            if (!written && !threw && store->revision() != revisionBefore)
-                (void)store->applySyncChange([&before](TeamDatabase& db) { db = before; });
+            if (!openDatabaseIsBound() || m_store.data() != store)
+                return std::nullopt;
+            if (store->revision() != storeRevision || m_shadows->revision() != shadowsRevision) {
+                async_detail::startInPool([work = std::move(work)]() mutable { work.reset(); });
+                continue;
+            }
+            if (!work->changes)
+                return std::nullopt;
+            std::vector<QString> keys;
+            for (const MacSyncChange& change : *work->changes)
+                keys.push_back(change.key);
+            if (keys.empty())
+                return keys;
+            if (work->writeFailed || !work->built)
+                return std::nullopt;
+            const TeamDatabase before = store->db();
+            bool written = false;
+            {
+                // The save spins an event loop; no task step may run inside it.
+                ResumeHold hold;
+                written = store->applySyncDatabase(std::move(*work->built));
+                work->built.reset();
+                if (!written && store->revision() != storeRevision)
+                    (void)store->applySyncChange([&before](TeamDatabase& db) { db = before; });
+            }
+            if (!written)
+                return std::nullopt;
+            m_shadows->updateIDs(work->idsAfter);
+            m_diffCache.clear();
+            m_diffBasis = MacDiffBasis();
+            m_shadows->save();
+            if (work->notice && m_sink)
+                m_sink->recordNotice(*work->notice);
+            // The changes (a large payload or two) are freed on a worker.
+            async_detail::startInPool([work = std::move(work)]() mutable { work.reset(); });
+            return keys;
         }
-        if (!written)
-            return false;
-        m_shadows->updateIDs(ids);
-        m_diffCache.clear();
-        m_diffBasis = MacDiffBasis();
-        m_shadows->save();
-        if (auto notice = m_mapping.notice(before, store->db()); notice && m_sink)
-            m_sink->recordNotice(*notice);
-        return true;
+        return std::nullopt;
     }
 
     qint64 reapplyLedger(const std::set<QString>& keys, const SyncLedger& ledger, bool overwrite) override
@@ -825,107 +894,118 @@ public:
             known.insert(entry.first);
         if (!openDatabaseIsBound())
             return 0;
-        auto context = makeContext(known);
-        if (!context)
+        const auto prepare = [&keys, &ledger, overwrite](const M& mapping, SyncContext& context,
+                                                         const SyncShadowStore::ShadowMap& shadows) {
+            std::vector<MacSyncChange> changes;
+            for (const QString& key : keys) { // ascending text order
+                const auto entry = ledger.entries.find(key);
+                if (entry == ledger.entries.end())
+                    continue;
+                const auto bytes = ledgerPayloadBytes(entry->second);
+                if (!bytes)
+                    continue;
+                const auto payload = WireJSON::tryRead(*bytes);
+                if (!payload)
+                    continue;
+                const auto payloadKey = mapping.key(*payload);
+                if (!payloadKey || *payloadKey != key)
+                    continue;
+                const std::optional<Item> local = mapping.item(key, context);
+                const auto normalized = roundTrip(mapping, *payload, key, local, context);
+                if (!normalized)
+                    continue;
+                if (local) {
+                    if (!overwrite)
+                        continue;
+                    std::optional<WireJSON> base = shadowPayload(shadows, key);
+                    if (!base)
+                        base = payload;
+                    const WireJSON localPayload = mapping.encode(*local, key, &*base, false, context);
+                    if (qvl::sameCanonicalPayload(mapping, localPayload, *normalized))
+                        continue;
+                }
+                changes.push_back(MacSyncChange::upsert(key, *payload));
+            }
+            return std::optional<std::vector<MacSyncChange>>(std::move(changes));
+        };
+        const auto written = writePrepared(known, prepare);
+        if (!written || written->empty())
             return 0;
-        std::vector<MacSyncChange> changes;
-        std::map<QString, QByteArray> shadowUpdates;
-        for (const QString& key : keys) { // ascending text order
+        for (const QString& key : *written) {
             const auto entry = ledger.entries.find(key);
             if (entry == ledger.entries.end())
                 continue;
-            const auto bytes = ledgerPayloadBytes(entry->second);
-            if (!bytes)
-                continue;
-            const auto payload = WireJSON::tryRead(*bytes);
-            if (!payload)
-                continue;
-            const auto payloadKey = m_mapping.key(*payload);
-            if (!payloadKey || *payloadKey != key)
-                continue;
-            const std::optional<Item> local = m_mapping.item(key, *context);
-            const auto normalized = roundTrip(m_mapping, *payload, key, local, *context);
-            if (!normalized)
-                continue;
-            if (local) {
-                if (!overwrite)
-                    continue;
-                std::optional<WireJSON> base = m_shadows->decodedShadow(key, m_dataset);
-                if (!base)
-                    base = payload;
-                const WireJSON localPayload = m_mapping.encode(*local, key, &*base, false, *context);
-                if (sameCanonicalPayload(localPayload, *normalized))
-                    continue;
-            }
-            changes.push_back(MacSyncChange::upsert(key, *payload));
-            shadowUpdates[key] = *bytes;
+            if (const auto bytes = ledgerPayloadBytes(entry->second))
+                m_shadows->setShadow(*bytes, key, m_dataset);
         }
-        if (changes.empty())
-            return 0;
-        if (!writeChanges(changes, known))
-            return 0;
-        for (const auto& [key, bytes] : shadowUpdates)
-            m_shadows->setShadow(bytes, key, m_dataset);
         m_shadows->save();
-        return qint64(changes.size());
-    }
-
-    // The context a restore writes through: none when the open database is
-    // not the synced one.
-    std::unique_ptr<SyncContext> restoreContext(const std::set<QString>& known) const
-    {
-        if (!openDatabaseIsBound())
-            return nullptr;
-        return makeContext(known);
+        return qint64(written->size());
     }
 
     bool restore(const QByteArray& payloadBytes) override
     {
+        if (!openDatabaseIsBound())
+            return false;
         const std::set<QString> known = m_shadows->shadowKeys(m_dataset);
-        auto context = restoreContext(known);
-        if (!context)
-            return false;
-        const auto payload = WireJSON::tryRead(payloadBytes);
-        if (!payload)
-            return false;
-        const auto key = m_mapping.key(*payload);
-        if (!key)
-            return false;
-        const std::optional<Item> existing = m_mapping.item(*key, *context);
-        if (!roundTrip(m_mapping, *payload, *key, existing, *context))
-            return false;
-        return writeChanges({MacSyncChange::upsert(*key, *payload)}, known);
+        const auto prepare = [&payloadBytes](const M& mapping, SyncContext& context,
+                                             const SyncShadowStore::ShadowMap&) {
+            return restoredChanges(mapping, payloadBytes, context);
+        };
+        const auto written = writePrepared(known, prepare);
+        return written && !written->empty();
     }
 
     bool restoreChanges(const QByteArray& payloadBytes, const QByteArray& baseBytes) override
     {
-        const auto copy = WireJSON::tryRead(payloadBytes);
-        const auto base = WireJSON::tryRead(baseBytes);
-        if (!copy || !base)
-            return restore(payloadBytes);
+        if (!openDatabaseIsBound())
+            return false;
         const std::set<QString> known = m_shadows->shadowKeys(m_dataset);
-        auto context = restoreContext(known);
-        if (!context)
-            return false;
-        const auto key = m_mapping.key(*copy);
-        if (!key || m_mapping.key(*base) != key)
-            return false;
-        const std::optional<Item> existing = m_mapping.item(*key, *context);
-        // Gone meanwhile: the copy comes back whole.
-        if (!existing)
-            return restore(payloadBytes);
-        const auto shadow = m_shadows->decodedShadow(*key, m_dataset);
-        WireJSON here = m_mapping.encode(*existing, *key, shadow ? &*shadow : nullptr, false, *context);
-        if (shadow) {
-            const auto view = roundTrip(m_mapping, *shadow, *key, existing, *context);
-            here = WireJSON::threeWayMerge(*shadow, view ? &*view : nullptr, here, m_mapping.preservedArrayKeys());
-        }
-        // What the copy changed from its base goes over what is here now;
-        // later edits of everything else stay.
-        const WireJSON restored = WireJSON::threeWayMerge(here, &*base, *copy, m_mapping.preservedArrayKeys());
-        if (holdsNonFiniteNumber(restored) || !roundTrip(m_mapping, restored, *key, existing, *context))
-            return false;
-        return writeChanges({MacSyncChange::upsert(*key, restored)}, known);
+        const auto prepare = [&payloadBytes, &baseBytes](const M& mapping, SyncContext& context,
+                                                         const SyncShadowStore::ShadowMap& shadows)
+            -> std::optional<std::vector<MacSyncChange>> {
+            const auto copy = WireJSON::tryRead(payloadBytes);
+            const auto base = WireJSON::tryRead(baseBytes);
+            if (!copy || !base)
+                return restoredChanges(mapping, payloadBytes, context);
+            const auto key = mapping.key(*copy);
+            if (!key || mapping.key(*base) != key)
+                return std::nullopt;
+            const std::optional<Item> existing = mapping.item(*key, context);
+            // Gone meanwhile: the copy comes back whole.
+            if (!existing)
+                return restoredChanges(mapping, payloadBytes, context);
+            const auto shadow = shadowPayload(shadows, *key);
+            WireJSON here = mapping.encode(*existing, *key, shadow ? &*shadow : nullptr, false, context);
+            if (shadow) {
+                const auto view = roundTrip(mapping, *shadow, *key, existing, context);
+                here = WireJSON::threeWayMerge(*shadow, view ? &*view : nullptr, here, mapping.preservedArrayKeys());
+            }
+            // What the copy changed from its base goes over what is here now;
+            // later edits of everything else stay.
+            WireJSON restored = WireJSON::threeWayMerge(here, &*base, *copy, mapping.preservedArrayKeys());
+            if (holdsNonFiniteNumber(restored) || !roundTrip(mapping, restored, *key, existing, context))
+                return std::nullopt;
+            return std::vector<MacSyncChange>{MacSyncChange::upsert(*key, std::move(restored))};
+        };
+        const auto written = writePrepared(known, prepare);
+        return written && !written->empty();
+    }
+
+    // A copy brought back whole: its one change, none when it does not read
+    // back.
+    static std::optional<std::vector<MacSyncChange>> restoredChanges(const M& mapping, const QByteArray& payloadBytes,
+                                                                     SyncContext& context)
+    {
+        auto payload = WireJSON::tryRead(payloadBytes);
+        if (!payload)
+            return std::nullopt;
+        const auto key = mapping.key(*payload);
+        if (!key)
+            return std::nullopt;
+        const std::optional<Item> existing = mapping.item(*key, context);
+        if (!roundTrip(mapping, *payload, *key, existing, context))
+            return std::nullopt;
+        return std::vector<MacSyncChange>{MacSyncChange::upsert(*key, std::move(*payload))};
     }
 
     bool samePayload(const QByteArray& a, const QByteArray& b) override

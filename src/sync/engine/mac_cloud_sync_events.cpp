@@ -7,6 +7,9 @@
 #include "platform/async/background.h"
 #include "sync/engine/coach_item_record.h"
 
+#include <functional>
+#include <memory>
+
 namespace qvl {
 
 // Named (not file-local): a coroutine frame may hold only types with
@@ -139,7 +142,14 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                     bufferArriving(dataset, batch);
             } else {
                 co_await exclusively(
-                    std::bind_front(&MacCloudSync::applyArrivingBatches, this, std::move(group.batches), serial));
+                    std::bind_front(&MacCloudSync::applyArrivingBatches, this, std::cref(group.batches), serial));
+                // Freed on a worker: a group holds up to a whole record's
+                // unpacked limit, and giving that back to the system held
+                // the window for tens of milliseconds.
+                async_detail::startInPool(
+                    [spent = std::make_shared<std::map<SyncDataset, ArrivingBatch>>(std::move(group.batches))]() mutable {
+                        spent.reset();
+                    });
                 if (!m_engine || engineSerial() != serial)
                     co_return;
             }

@@ -181,7 +181,12 @@ Task<void> MacCloudSync::flushJoinBuffer(quint64 serial)
 {
     while (!m_joinBuffer.empty() && engineSerial() == serial) {
         std::map<SyncDataset, ArrivingBatch> taken = std::exchange(m_joinBuffer, {});
-        co_await exclusively(std::bind_front(&MacCloudSync::applyTakenBatches, this, std::move(taken), serial));
+        co_await exclusively(std::bind_front(&MacCloudSync::applyTakenBatches, this, std::cref(taken), serial));
+        // Freed on a worker: the buffer may hold many large records.
+        async_detail::startInPool(
+            [spent = std::make_shared<std::map<SyncDataset, ArrivingBatch>>(std::move(taken))]() mutable {
+                spent.reset();
+            });
     }
 }
 

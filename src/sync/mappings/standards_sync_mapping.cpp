@@ -2,19 +2,29 @@
 
 #include "formats/sibling/hrn_interop.h"
 #include "formats/sibling/hrn_records.h"
+#include "formats/sibling/hrn_store_file.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
 #include "sync/wire/item_titles.h"
 #include "sync/wire/wire_key_schema.h"
 
+#include <QJsonObject>
+
 #include <cmath>
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qvl {
 
 namespace standards_sync_mapping {
+
+// IDs looked up by hash: ordering them (QUuid's own order reads each ID's
+// variant first) took a good share of reading a payload of many entries.
+struct IdHash {
+    size_t operator()(const QUuid& id) const noexcept { return size_t(qHash(id)); }
+};
 
 const QList<Course>& allCourses()
 {
@@ -27,16 +37,8 @@ qsizetype position(Course course)
     return qsizetype(allCourses().indexOf(course));
 }
 
-// A row's time of one course and column; a missing list or column (a row
-// read from a file with fewer course lists) counts as no time.
-double fasterAt(const StandardRow& row, Course course, size_t column)
-{
-    const size_t p = size_t(position(course));
-    if (p >= row.faster.size() || column >= row.faster[p].size())
-        return 0;
-    return row.faster[p][column];
-}
-
+// A row's slower time of one course and column; a missing list or column (a
+// row read from a file with fewer course lists) counts as no time.
 double slowerAt(const StandardRow& row, Course course, size_t column)
 {
     const size_t p = size_t(position(course));
@@ -60,6 +62,11 @@ void clearFaster(TimeStandardSet& set, const QList<Course>& courses)
             }
         }
     }
+}
+
+QUuid derivedEntryUuid(const StandardRow& row, Course course)
+{
+    return stableSyncUUID({QStringLiteral("standard-entry"), uuidText(row.id), courseCode(course)});
 }
 
 QString genderWord(Gender gender)
@@ -93,14 +100,132 @@ std::optional<double> cutTime(const QString& text)
     return rounded;
 }
 
-std::optional<HRNStandardSet> readSet(const WireJSON& payload)
+// An ID as the phone's reader takes it: a text of the plain 8-4-4-4-12 hex
+// form, nothing else.
+std::optional<QUuid> uuidFrom(const WireJSON* value)
 {
-    if (!payload.ifObject())
+    const QString* text = value ? value->ifString() : nullptr;
+    // (That reader's pattern also lets one final line break through.)
+    if (!text || !(text->size() == 36 || (text->size() == 37 && text->back() == u'\n')))
         return std::nullopt;
-    return HRNStandardSet::fromJson(payload.toJsonValue());
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = text->at(i).unicode();
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (dash ? c != u'-' : !hex)
+            return std::nullopt;
+    }
+    return QUuid::fromString(*text);
+}
+
+std::optional<QString> textFrom(const WireJSON* value)
+{
+    if (const QString* text = value ? value->ifString() : nullptr)
+        return *text;
+    return std::nullopt;
+}
+
+// A whole number by the phone's reader's own rules (numbers, texts of
+// digits), applied to this one value.
+std::optional<qint64> wholeFrom(const WireJSON* value)
+{
+    if (!value)
+        return std::nullopt;
+    QJsonObject one;
+    one.insert(QStringLiteral("v"), value->toJsonValue());
+    return lenientInt(one, QStringLiteral("v"));
+}
+
+// An entry's level times: an object of texts only, else none.
+std::optional<std::map<QString, QString>> textMapFrom(const WireJSON* value)
+{
+    const WireJSON::Object* object = value ? value->ifObject() : nullptr;
+    if (!object)
+        return std::nullopt;
+    std::map<QString, QString> out;
+    for (const auto& [key, member] : *object) {
+        const QString* text = member.ifString();
+        if (!text)
+            return std::nullopt;
+        out.emplace_hint(out.end(), key, *text);
+    }
+    return out;
+}
+
+// One entry, field by field as the phone's reader takes it, straight from
+// the payload: a table of thousands of entries converted to Qt's JSON first
+// took longer than all the rest of reading it.
+std::optional<HRNStandardEntry> readEntry(const WireJSON& element)
+{
+    if (!element.ifObject())
+        return std::nullopt;
+    HRNStandardEntry entry;
+    entry.id = uuidFrom(element.valueForKey(u"id"));
+    entry.eventName = textFrom(element.valueForKey(u"eventName"));
+    entry.gender = textFrom(element.valueForKey(u"gender"));
+    entry.standardTime = textFrom(element.valueForKey(u"standardTime"));
+    entry.minAge = wholeFrom(element.valueForKey(u"minAge"));
+    entry.maxAge = wholeFrom(element.valueForKey(u"maxAge"));
+    entry.course = textFrom(element.valueForKey(u"course"));
+    entry.levelTimes = textMapFrom(element.valueForKey(u"levelTimes"));
+    return entry;
+}
+
+std::optional<HRNStandardLevel> readLevel(const WireJSON& element)
+{
+    if (!element.ifObject())
+        return std::nullopt;
+    HRNStandardLevel level;
+    level.id = uuidFrom(element.valueForKey(u"id"));
+    level.code = textFrom(element.valueForKey(u"code"));
+    level.name = textFrom(element.valueForKey(u"name"));
+    return level;
+}
+
+// The record; its entries only when asked for (the mapping reads them one at
+// a time as it goes).
+std::optional<HRNStandardSet> readRecordOf(const WireJSON& payload, bool withEntries)
+{
+    const WireJSON::Object* object = payload.ifObject();
+    if (!object)
+        return std::nullopt;
+    const QString entriesKey = QStringLiteral("entries");
+    const QString levelsKey = QStringLiteral("levels");
+    // The few other fields through the phone's reader itself.
+    WireJSON::Object head;
+    for (const auto& [key, value] : *object) {
+        if (key != entriesKey && key != levelsKey)
+            head.emplace(key, value);
+    }
+    std::optional<HRNStandardSet> set = HRNStandardSet::fromJson(WireJSON(std::move(head)).toJsonValue());
+    if (!set)
+        return std::nullopt;
+    // A list that is not an array is no list; an element that is not an
+    // object is left out.
+    const auto readList = [object](const QString& key, auto& list, const auto& read) {
+        const auto found = object->find(key);
+        if (found == object->end() || !found->second.ifArray())
+            return;
+        const WireJSON::Array& elements = *found->second.ifArray();
+        list.emplace();
+        list->reserve(elements.size());
+        for (const WireJSON& element : elements) {
+            if (auto one = read(element))
+                list->push_back(std::move(*one));
+        }
+    };
+    if (withEntries)
+        readList(entriesKey, set->entries, readEntry);
+    readList(levelsKey, set->levels, readLevel);
+    return set;
 }
 
 } // namespace standards_sync_mapping
+
+std::optional<HRNStandardSet> StandardsSyncMapping::readRecord(const WireJSON& payload)
+{
+    return standards_sync_mapping::readRecordOf(payload, true);
+}
 
 QString StandardsSyncMapping::courseText(Course course)
 {
@@ -119,17 +244,30 @@ QList<Course> StandardsSyncMapping::coursesWithTimes(const TimeStandardSet& set)
 {
     using namespace standards_sync_mapping;
     const size_t columns = std::max<size_t>(1, set.designators.size());
-    QList<Course> courses;
-    for (const Course course : allCourses()) {
-        bool any = false;
-        for (const StandardRow& row : set.rows) {
-            for (size_t k = 0; k < columns && !any; ++k)
-                any = fasterAt(row, course, k) > 0;
-            if (any)
-                break;
+    const QList<Course>& all = allCourses();
+    // Each row's lists are read once, and only as far as they go: a course
+    // without times is otherwise a walk over every cell of the table.
+    std::vector<bool> found(size_t(all.size()), false);
+    qsizetype left = all.size();
+    for (const StandardRow& row : set.rows) {
+        for (qsizetype c = 0; c < all.size(); ++c) {
+            const size_t p = size_t(position(all.at(c)));
+            if (found[size_t(c)] || p >= row.faster.size())
+                continue;
+            const std::vector<double>& list = row.faster[p];
+            const auto end = list.begin() + qsizetype(std::min(columns, list.size()));
+            if (std::any_of(list.begin(), end, [](double t) { return t > 0; })) {
+                found[size_t(c)] = true;
+                --left;
+            }
         }
-        if (any)
-            courses.append(course);
+        if (left == 0)
+            break;
+    }
+    QList<Course> courses;
+    for (qsizetype c = 0; c < all.size(); ++c) {
+        if (found[size_t(c)])
+            courses.append(all.at(c));
     }
     return courses;
 }
@@ -141,7 +279,7 @@ QString StandardsSyncMapping::derivedSetKey(const TimeStandardSet& set, Course c
 
 QString StandardsSyncMapping::derivedEntryID(const StandardRow& row, Course course)
 {
-    return uuidText(stableSyncUUID({QStringLiteral("standard-entry"), uuidText(row.id), courseCode(course)}));
+    return uuidText(standards_sync_mapping::derivedEntryUuid(row, course));
 }
 
 std::vector<std::pair<QString, QList<Course>>> StandardsSyncMapping::remoteKeys(const TimeStandardSet& set,
@@ -282,8 +420,12 @@ WireJSON StandardsSyncMapping::encode(const StandardSyncItem& item, const QStrin
                 continue;
             WireJSON::Object levelTimes;
             QString last;
-            for (size_t k = 0; k < columns; ++k) {
-                const double t = fasterAt(row, course, k);
+            // Only as far as the row's list goes: past it there is no time.
+            const size_t p = size_t(position(course));
+            const std::vector<double>* list = p < row.faster.size() ? &row.faster[p] : nullptr;
+            const size_t timed = list ? std::min(columns, list->size()) : 0;
+            for (size_t k = 0; k < timed; ++k) {
+                const double t = (*list)[k];
                 if (!(t > 0))
                     continue;
                 // A time with no text (too large to count) is no time.
@@ -331,27 +473,31 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeItem(const WireJSON&
 }
 
 std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON& payload, const QString& key,
-                                                                 const std::optional<StandardSyncItem>& existing) const
+                                                                 std::optional<StandardSyncItem> existing) const
 {
     using namespace standards_sync_mapping;
-    auto record = readSet(payload);
+    auto record = readRecordOf(payload, false);
     if (!record)
         return std::nullopt;
-    // Taken out of the record, not copied: a payload may hold many entries.
-    const std::vector<HRNStandardEntry> incoming =
-        record->entries ? std::move(*record->entries) : std::vector<HRNStandardEntry>();
+    // The entries are read one at a time where they are used: all of them
+    // read at once would be a second copy of a table of thousands.
+    static const WireJSON::Array noEntries;
+    const WireJSON* listed = payload.valueForKey(u"entries");
+    const WireJSON::Array& incoming = listed && listed->ifArray() ? *listed->ifArray() : noEntries;
 
     StandardSyncItem out;
     QList<Course> courses = existing ? existing->courses : QList<Course>();
-    for (const HRNStandardEntry& entry : incoming) {
-        const Course course = HRNInterop::course(entry.course);
+    for (const WireJSON& element : incoming) {
+        if (!element.ifObject())
+            continue;
+        const Course course = HRNInterop::course(textFrom(element.valueForKey(u"course")));
         if (!courses.contains(course))
             courses.append(course);
     }
 
     TimeStandardSet set;
     if (existing) {
-        set = existing->set;
+        set = std::move(existing->set);
         out.name = existing->name;
     } else {
         set.id = parseUuidText(key).value_or(QUuid::createUuid());
@@ -372,7 +518,7 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     // The first column holding each designator ID and each upper-cased code,
     // kept as columns are added, so that a payload of many levels is read in
     // time proportional to its levels rather than to their square.
-    std::map<QUuid, qsizetype> columnOfId;
+    std::unordered_map<QUuid, qsizetype, IdHash> columnOfId;
     std::unordered_map<QString, qsizetype> columnOfCode;
     auto noteColumn = [&](qsizetype i) {
         columnOfId.try_emplace(set.designators[size_t(i)].id, i);
@@ -438,7 +584,7 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
 
     clearFaster(set, courses);
 
-    std::map<QUuid, QUuid> rowOfRemote;
+    std::unordered_map<QUuid, QUuid, IdHash> rowOfRemote;
     if (existing) {
         for (const auto& [entry, remote] : existing->entryIDs) {
             if (const auto row = parseUuidText(entry.section(QLatin1Char('|'), 0, 0)))
@@ -451,12 +597,12 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     // ID of another row and course (or that came earlier in the payload) is
     // not kept for this row, or the next payload would give two entries one
     // ID and the row that ID finds would take the other's times.
-    std::map<QUuid, QString> derivedOwners;
+    std::unordered_map<QUuid, QString, IdHash> derivedOwners;
     for (const StandardRow& r : set.rows) {
         for (const Course c : allCourses())
-            derivedOwners.emplace(*parseUuidText(derivedEntryID(r, c)), entryKey(r.id, c));
+            derivedOwners.emplace(derivedEntryUuid(r, c), entryKey(r.id, c));
     }
-    std::set<QUuid> seenIDs;
+    std::unordered_set<QUuid, IdHash> seenIDs;
 
     // Rows by ID and by what they time (the first row of each), kept as rows
     // are added: a payload of many entries is read in time proportional to
@@ -465,7 +611,7 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     const auto shapeOf = [](const StandardRow& r) {
         return RowShape{int(r.gender), int(r.stroke), qint64(r.distance), r.isRelay, qint64(r.lowAge), qint64(r.highAge)};
     };
-    std::map<QUuid, size_t> rowOfID;
+    std::unordered_map<QUuid, size_t, IdHash> rowOfID;
     std::map<RowShape, size_t> rowOfShape;
     for (size_t i = 0; i < set.rows.size(); ++i) {
         rowOfID.try_emplace(set.rows[i].id, i);
@@ -473,7 +619,11 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     }
 
     const size_t columns = set.designators.size();
-    for (const HRNStandardEntry& entry : incoming) {
+    for (const WireJSON& element : incoming) {
+        const std::optional<HRNStandardEntry> read = readEntry(element);
+        if (!read)
+            continue;
+        const HRNStandardEntry& entry = *read;
         // An ID that came earlier in the payload is not this entry's.
         std::optional<QUuid> entryID = entry.id;
         if (entryID && !seenIDs.insert(*entryID).second)
@@ -514,7 +664,10 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
                 rowIndex = found->second;
         }
         if (!rowIndex) {
-            StandardRow fresh;
+            // Copied from a blank row: a new row would draw a random ID
+            // first, only for it to be replaced.
+            static const StandardRow blank;
+            StandardRow fresh = blank;
             const bool idTaken = entryID && rowOfID.contains(*entryID);
             fresh.id = entryID && !idTaken ? *entryID : QUuid::createUuid();
             fresh.gender = gender;
@@ -596,8 +749,13 @@ void StandardsSyncMapping::applyUpsert(const QString& key, const WireJSON& paylo
                                        const std::set<QString>& known) const
 {
     using namespace standards_sync_mapping;
-    SyncContext context(db, ids, known, std::nullopt);
-    std::optional<StandardSyncItem> existing = item(key, context);
+    std::optional<StandardSyncItem> existing;
+    {
+        // Gone before the database is written: a context still sharing its
+        // sets would have the write copy every one of them first.
+        SyncContext context(db, ids, known, std::nullopt);
+        existing = item(key, context);
+    }
     if (!existing && !known.contains(key)) {
         if (const auto i = adoptableSetIndex(payload, db, ids, known)) {
             StandardSyncItem adopted;
@@ -606,12 +764,13 @@ void StandardsSyncMapping::applyUpsert(const QString& key, const WireJSON& paylo
             existing = std::move(adopted);
         }
     }
-    auto decoded = decodeOver(payload, key, existing);
+    const bool hadExisting = existing.has_value();
+    auto decoded = decodeOver(payload, key, std::move(existing));
     if (!decoded)
         return;
 
     qsizetype at = -1;
-    if (existing) {
+    if (hadExisting) {
         const auto& sets = std::as_const(db.standards);
         for (qsizetype i = 0; i < sets.size() && at < 0; ++i) {
             if (sets.at(i).id == decoded->set.id)
@@ -634,10 +793,24 @@ void StandardsSyncMapping::applyUpsert(const QString& key, const WireJSON& paylo
     }
     SyncStandardLink link(decoded->set.id, decoded->courses);
     // Moved, not copied: a table of thousands of rows and levels is large.
-    if (at >= 0)
+    // A list still shared with the database it was copied from is built
+    // anew around the decoded set: writing into it would copy every set
+    // first, the one being replaced included.
+    if (at >= 0 && !db.standards.isDetached()) {
+        QList<TimeStandardSet> sets;
+        sets.reserve(db.standards.size());
+        for (qsizetype i = 0; i < db.standards.size(); ++i) {
+            if (i == at)
+                sets.append(std::move(decoded->set));
+            else
+                sets.append(std::as_const(db.standards).at(i));
+        }
+        db.standards = std::move(sets);
+    } else if (at >= 0) {
         db.standards[at] = std::move(decoded->set);
-    else
+    } else {
         db.standards.append(std::move(decoded->set));
+    }
     for (const auto& [entry, remote] : decoded->entryIDs)
         link.entries[uuidText(remote)] = entry;
     for (auto& [otherKey, other] : ids.standardSets) {

@@ -7,6 +7,7 @@
 // the cut times of its own courses in the set it is linked to. Slower times
 // stay on this computer.
 
+#include "formats/sibling/hrn_records.h"
 #include "model/time_standard_set.h"
 #include "sync/adapter/mac_sync_mapping.h"
 #include "sync/adapter/sync_clock.h"
@@ -59,6 +60,9 @@ struct StandardsSyncMapping : MacSyncMappingBase {
     // The name without " SCY", " SCM" or " LCM" when exactly that one course
     // is given.
     static QString strippingCourseSuffix(const QString& name, const QList<Course>& courses);
+    // An incoming record's fields as the phone's own reader of the record
+    // takes them; none when the payload is no object.
+    static std::optional<HRNStandardSet> readRecord(const WireJSON& payload);
     // Drops the rows with no time, faster or slower, in any course.
     static void removeRowsWithoutTimes(TimeStandardSet& set);
 
@@ -78,7 +82,9 @@ struct StandardsSyncMapping : MacSyncMappingBase {
     // of the record's courses is linked or known for it.
     static std::optional<qsizetype> adoptableSetIndex(const WireJSON& payload, const TeamDatabase& db,
                                                       const SyncIDMap& ids, const std::set<QString>& known);
-    std::optional<Item> decodeOver(const WireJSON& payload, const QString& key, const std::optional<Item>& existing) const;
+    // Takes `existing` whole: its set (thousands of rows, say) becomes the
+    // decoded one rather than being copied.
+    std::optional<Item> decodeOver(const WireJSON& payload, const QString& key, std::optional<Item> existing) const;
 
 private:
     void applyUpsert(const QString& key, const WireJSON& payload, TeamDatabase& db, SyncIDMap& ids,

@@ -2,6 +2,9 @@
 
 #include "common/qstring_printer.h"
 
+#include <QDeadlineTimer>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -21,6 +24,47 @@ struct RecordingFacilitiesMapping : FacilitiesSyncMapping {
         for (const MacSyncChange& change : changes)
             keys.append(change.key);
         batches.push_back(keys);
+        FacilitiesSyncMapping::applyChanges(changes, db, ids, known);
+    }
+};
+
+// Writes only after the interface thread has served a few ticks of a timer
+// (so it waits forever, up to a bound, when it runs on that thread), and
+// notes whether it or the reading of a payload ran there.
+struct PatientFacilitiesMapping : FacilitiesSyncMapping {
+    static inline std::atomic<int> ticks{0};
+    static inline std::atomic<int> ticksBeforeWrite{-1};
+    static inline std::atomic<int> writes{0};
+    static inline std::atomic<bool> ranOnInterfaceThread{false};
+
+    static void reset()
+    {
+        ticks = 0;
+        ticksBeforeWrite = -1;
+        writes = 0;
+        ranOnInterfaceThread = false;
+    }
+    static void noteThread()
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ranOnInterfaceThread = true;
+    }
+    std::optional<Facility> decodeItem(const WireJSON& payload, const QString& key,
+                                       const std::optional<Facility>& existing, SyncContext& context) const
+    {
+        noteThread();
+        return FacilitiesSyncMapping::decodeItem(payload, key, existing, context);
+    }
+    void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                      const std::set<QString>& known) const
+    {
+        noteThread();
+        const int from = ticks;
+        const QDeadlineTimer bound(10000);
+        while (ticks - from < 3 && !bound.hasExpired())
+            QThread::msleep(1);
+        ticksBeforeWrite = ticks - from;
+        ++writes;
         FacilitiesSyncMapping::applyChanges(changes, db, ids, known);
     }
 };
@@ -120,6 +164,63 @@ TEST_F(PayloadServicesTest, RestoreWritesAReadablePayloadIntoTheBoundDatabaseOnl
     side.store.put(other);
     EXPECT_FALSE(adapter->restore(facilityPayload(F1, QStringLiteral("Elsewhere"))));
     EXPECT_TRUE(side.store.db().facilities.isEmpty());
+}
+
+// A restore, a restore of changes and a re-applied ledger entry are read and
+// written on a worker while the interface thread goes on serving its timers.
+TEST_F(PayloadServicesTest, RestoresAndReappliedEntriesAreWrittenOffTheInterfaceThread)
+{
+    auto adapter = side.adapter(SyncDataset::facilities, PatientFacilitiesMapping());
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [] { ++PatientFacilitiesMapping::ticks; });
+    ticker.start();
+    SyncLedger ledger;
+    ledger.entries[uuidText(F1)] = ledgerEntry(facilityPayload(F1, QStringLiteral("Cloud pool")), T0);
+    const QByteArray base = facilityPayload(F2, QStringLiteral("Annex"));
+    const std::function<bool()> writes[] = {
+        [&] { return adapter->restore(facilityPayload(F2, QStringLiteral("Restored"))); },
+        [&] { return adapter->restoreChanges(facilityPayload(F2, QStringLiteral("Changed")), base); },
+        [&] { return adapter->reapplyLedger({uuidText(F1)}, ledger, true) == 1; },
+    };
+    for (size_t i = 0; i < std::size(writes); ++i) {
+        SCOPED_TRACE(i);
+        PatientFacilitiesMapping::reset();
+        EXPECT_TRUE(writes[i]());
+        EXPECT_EQ(PatientFacilitiesMapping::writes, 1);
+        EXPECT_GE(PatientFacilitiesMapping::ticksBeforeWrite, 3) << "the interface thread served no timer meanwhile";
+        EXPECT_FALSE(PatientFacilitiesMapping::ranOnInterfaceThread);
+    }
+    EXPECT_EQ(side.store.db().facilities.at(0).name, QStringLiteral("Cloud pool"));
+    EXPECT_EQ(side.store.db().facilities.at(1).name, QStringLiteral("Changed"));
+    EXPECT_EQ(side.shadows->shadowData(uuidText(F1), SyncDataset::facilities),
+              std::optional(facilityPayload(F1, QStringLiteral("Cloud pool"))));
+}
+
+// An edit that lands while the worker writes is not lost: the restore is
+// weighed again over the edited database.
+TEST_F(PayloadServicesTest, AnEditMadeWhileARestoreIsWrittenStays)
+{
+    auto adapter = side.adapter(SyncDataset::facilities, PatientFacilitiesMapping());
+    PatientFacilitiesMapping::reset();
+    QTimer ticker;
+    ticker.setInterval(1);
+    bool edited = false;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++PatientFacilitiesMapping::ticks;
+        if (!edited && PatientFacilitiesMapping::ticks >= 2) {
+            edited = true;
+            TeamDatabase db = side.store.db();
+            db.facilities[0].name = QStringLiteral("Edited meanwhile");
+            side.store.put(db);
+        }
+    });
+    ticker.start();
+    EXPECT_TRUE(adapter->restore(facilityPayload(F2, QStringLiteral("Restored"))));
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(PatientFacilitiesMapping::writes, 2) << "weighed once more over the edit";
+    EXPECT_EQ(side.store.db().facilities.at(0).name, QStringLiteral("Edited meanwhile"));
+    EXPECT_EQ(side.store.db().facilities.at(1).name, QStringLiteral("Restored"));
 }
 
 TEST_F(PayloadServicesTest, TitlesPristineTestsAndUnknownKeys)

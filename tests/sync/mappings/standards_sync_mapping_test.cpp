@@ -496,5 +496,74 @@ TEST(StandardsSyncMappingTest, AnEntryIDNamesOneEntry)
     EXPECT_EQ(canonicalBytes(m, *twice), canonicalBytes(m, *once));
 }
 
+// The record is read field by field from the payload; it must take every
+// field exactly as the phone's reader of the whole record does, odd values
+// included.
+TEST(StandardsSyncMappingTest, TheRecordIsReadAsThePhonesReaderReadsIt)
+{
+    const char* const payloads[] = {
+        R"({"name":"Set","notes":"n","category":"other","id":"00000000-0000-0000-0000-0000000000A1",
+            "levels":[{"id":"00000000-0000-0000-0000-0000000000d1","code":"A","name":"Cut A"},
+                      {"code":7},{"id":"{00000000-0000-0000-0000-0000000000D2}"},3,null,[],{}],
+            "entries":[{"id":"00000000-0000-0000-0000-0000000000F1","eventName":"50 Free","gender":"female",
+                        "course":"SCY","minAge":11,"maxAge":12,"standardTime":"30.00","levelTimes":{"A":"29.99"}}]})",
+        // Ages of every kind the reader takes or refuses.
+        R"({"entries":[{"minAge":"12","maxAge":" 14 "},{"minAge":12.7,"maxAge":-3},{"minAge":1e12,"maxAge":true},
+                       {"minAge":null,"maxAge":"abc"},{"minAge":"1e3","maxAge":"0x10"},{"minAge":[],"maxAge":{}}]})",
+        // IDs that are not of the plain form, and texts that are not texts.
+        R"({"entries":[{"id":"00000000-0000-0000-0000-0000000000f1"},{"id":"00000000-0000-0000-0000-0000000000F1\n"},
+                       {"id":"00000000-0000-0000-0000-0000000000F"},{"id":"00000000_0000-0000-0000-0000000000F1"},
+                       {"id":12},{"eventName":50,"gender":null,"course":["SCY"],"standardTime":30}]})",
+        // Level times: one that is no text spoils the map; an empty map is a map.
+        R"({"entries":[{"levelTimes":{"A":"1:02.50","B":61.5}},{"levelTimes":{}},{"levelTimes":"A"},
+                       {"levelTimes":{"":"", "a":"x"}}, 5, "entry", null]})",
+        // Lists that are not lists.
+        R"({"entries":{"a":{}},"levels":"A"})",
+        R"({"entries":[],"levels":[]})",
+        R"({})",
+        R"([{"entries":[]}])",
+        R"("text")",
+    };
+    for (const char* text : payloads) {
+        SCOPED_TRACE(text);
+        const WireJSON payload = json(text);
+        EXPECT_EQ(StandardsSyncMapping::readRecord(payload), HRNStandardSet::fromJson(payload.toJsonValue()));
+    }
+}
+
+// Row lists shorter or longer than the set's columns: a time past the last
+// column is none, in which courses have times and in what goes out.
+TEST(StandardsSyncMappingTest, OnlyTimesWithinTheColumnsCount)
+{
+    TimeStandardSet set;
+    set.id = SET;
+    set.name = QStringLiteral("Ragged");
+    set.designators = {designator(1, "A"), designator(2, "B")};
+    const StandardRow pastTheColumns = row(ROW1, Stroke::free, 50, {{0, 0, 50.0}, {}, {}});
+    const StandardRow longCourse = row(ROW2, Stroke::back, 100, {{}, {-1, 0}, {0, 61.5, 70.0}});
+    const StandardRow oneList = row(ROW3, Stroke::fly, 100, {{}});
+    set.rows = {pastTheColumns, longCourse, oneList};
+    EXPECT_EQ(StandardsSyncMapping::coursesWithTimes(set), QList<Course>{Course::lcm});
+
+    const TeamDatabase db = databaseWith({set});
+    const SyncIDMap ids;
+    const QString key = StandardsSyncMapping::derivedSetKey(set, Course::lcm);
+    const WireJSON payload = payloadOf(db, ids, key);
+    const WireJSON::Array entries = payload.arrayForKey(u"entries");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(QString::fromUtf8(entries.at(0).valueForKey(u"levelTimes")->write()), QStringLiteral(R"({"B":"1:01.50"})"));
+
+    // Read back over its set, the record keeps the time it carries.
+    TeamDatabase back = db;
+    SyncIDMap backIDs;
+    apply(back, backIDs, {MacSyncChange::upsert(key, payload)});
+    ASSERT_EQ(back.standards.size(), 1);
+    const TimeStandardSet& read = back.standards.at(0);
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows[0].id, ROW2);
+    EXPECT_EQ(read.rows[0].faster[2], (std::vector<double>{0, 61.5, 70.0})) << "the time past the columns stays";
+    EXPECT_EQ(QString::fromUtf8(payloadOf(back, backIDs, key).write()), QString::fromUtf8(payload.write()));
+}
+
 } // namespace standards_sync_mapping_test
 } // namespace qvl
