@@ -300,11 +300,13 @@ public:
 
     // ----- meets removed on another computer --------------------------------
     // A meet an arriving deletion is about to take from here, as it is here:
-    // its payload and its synced swims' (key, payload).
+    // its payload and its synced swims' (key, payload), and the meet as
+    // stored here (see heldMeetRecords; empty when it is not found).
     struct MeetAboutToGo {
         QString key;
         QByteArray meet;
         std::vector<std::pair<QString, QByteArray>> swims;
+        QByteArray here;
     };
     // Of the meets' arriving deletions, the meets this computer holds, read
     // before the deletion moves their swims out.

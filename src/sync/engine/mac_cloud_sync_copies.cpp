@@ -6,15 +6,23 @@
 #include "sync/engine/mac_cloud_sync.h"
 
 #include "model/dates.h"
+#include "model/json_coding.h"
 #include "platform/async/files_queue.h"
 #include "sync/adapter/adapter_support.h"
+#include "sync/adapter/sync_counts.h"
 #include "sync/engine/adapter_calls.h"
 #include "sync/wire/payload_packing.h"
 #include "sync/wire/wire_json.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace qvl {
 
@@ -46,6 +54,110 @@ QString meetTitle(const QByteArray& payload)
     return text;
 }
 
+// The meet as this computer stores it, with its entries and swims:
+// {"meet": …, "entries": […], "swims": […]}. The payloads carry only what
+// travels; this keeps what never leaves this computer too (diving boards,
+// an event's division and fee, a meet's sessions and address, relay-only
+// declarations, an entry's alternate mark). Empty when the meet is not here or a
+// record cannot be written.
+QByteArray heldMeetRecords(const TeamDatabase& db, const QUuid& meetID)
+{
+    const auto meet
+        = std::find_if(db.meets.begin(), db.meets.end(), [&meetID](const Meet& m) { return m.id == meetID; });
+    if (meet == db.meets.end())
+        return {};
+    try {
+        QJsonArray entries;
+        for (const MeetEntry& entry : db.entries) {
+            if (entry.meetID == meetID)
+                entries.append(entry.toJson());
+        }
+        QJsonArray swims;
+        for (const SwimResult& swim : db.results) {
+            if (swim.meetID == meetID)
+                swims.append(swim.toJson());
+        }
+        QJsonObject held;
+        held.insert(QStringLiteral("meet"), meet->toJson());
+        held.insert(QStringLiteral("entries"), entries);
+        held.insert(QStringLiteral("swims"), swims);
+        return QJsonDocument(held).toJson(QJsonDocument::Compact);
+    } catch (const JsonWriteError&) {
+        return {};
+    }
+}
+
+struct HeldMeet {
+    Meet meet;
+    std::vector<MeetEntry> entries;
+    std::vector<SwimResult> swims;
+};
+
+// Our own file, already read within a state file's budget; none when any
+// record of it does not read (the meet then comes back as it travels).
+std::optional<HeldMeet> readHeldMeet(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    try {
+        HeldMeet held{Meet::fromJson(object.value(QStringLiteral("meet"))), {}, {}};
+        for (const QJsonValue& entry : object.value(QStringLiteral("entries")).toArray())
+            held.entries.push_back(MeetEntry::fromJson(entry));
+        for (const QJsonValue& swim : object.value(QStringLiteral("swims")).toArray())
+            held.swims.push_back(SwimResult::fromJson(swim));
+        return held;
+    } catch (const JsonReadError&) {
+        return std::nullopt;
+    }
+}
+
+// Each held record over the one just put back under its ID, so that the
+// fields that never travel are as they were; a held record that is not here
+// (one that never travels) is added. A record that is here again under
+// another meet meanwhile is left as it is. Nothing when the meet itself is
+// not here.
+void putBackHeldRecords(TeamDatabase& db, const HeldMeet& held)
+{
+    const QUuid meetID = held.meet.id;
+    // Found read-only first: a writable look at a shared list copies what it
+    // reaches.
+    const auto indexOf = [](const auto& records, const QUuid& id) -> qsizetype {
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (records.at(i).id == id)
+                return i;
+        }
+        return -1;
+    };
+    const qsizetype at = indexOf(db.meets, meetID);
+    if (at < 0)
+        return;
+    Meet back = held.meet;
+    // An event the put-back payload made that the held meet has not stays.
+    for (const MeetEvent& event : db.meets.at(at).events) {
+        const auto same = [&event](const MeetEvent& e) { return e.id == event.id; };
+        if (std::none_of(back.events.begin(), back.events.end(), same))
+            back.events.push_back(event);
+    }
+    db.meets[at] = std::move(back);
+    const auto putBack = [&meetID](auto& records, const auto& heldRecords) {
+        QHash<QUuid, qsizetype> index;
+        for (qsizetype i = 0; i < records.size(); ++i)
+            index.insert(records.at(i).id, i);
+        for (const auto& record : heldRecords) {
+            const auto here = index.constFind(record.id);
+            if (here == index.constEnd())
+                records.append(record);
+            else if (records.at(*here).meetID == meetID)
+                records[*here] = record;
+        }
+    };
+    putBack(db.entries, held.entries);
+    putBack(db.results, held.swims);
+}
+
 } // namespace
 } // namespace mac_cloud_sync_copies
 
@@ -61,7 +173,14 @@ Task<std::vector<MacCloudSync::MeetAboutToGo>> MacCloudSync::meetsAboutToGo(std:
         if (!keys.insert(key).second)
             continue;
         if (std::optional<QByteArray> payload = co_await meets->currentPayload(key))
-            leaving.push_back({key, std::move(*payload), {}});
+            leaving.push_back({key, std::move(*payload), {}, {}});
+    }
+    if (!leaving.empty() && m_store) {
+        const SyncIDMap ids = loadStoredIDMap(*m_store, m_files);
+        for (MeetAboutToGo& meet : leaving) {
+            if (const std::optional<QUuid> remote = wireUuid(meet.key))
+                meet.here = mac_cloud_sync_copies::heldMeetRecords(m_store->db(), ids.meets.localID(*remote));
+        }
     }
     const auto swimsIt = m_adapters.find(SyncDataset::swimResults);
     if (leaving.empty() || swimsIt == m_adapters.end())
@@ -115,7 +234,7 @@ void MacCloudSync::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
         swimsKept += qint64(swims.size());
         const ConflictListChange change = addingConflictCopy(m_conflictCopies, copy);
         publish(m_conflictCopies, ConflictCopyList(change.copies), &MacCloudSync::conflictCopiesChanged);
-        m_conflictStore.save(copy, wholeMeetBundle(meet.meet, swims), change.dropped, change.copies);
+        m_conflictStore.save(copy, wholeMeetBundle(meet.meet, swims, meet.here), change.dropped, change.copies);
         names << quotedMeet(meet.meet);
     }
     publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
@@ -178,6 +297,18 @@ bool MacCloudSync::putBackWholeMeet(const QByteArray& bundle)
         }
         (void)reapplyOrZero(*swimsIt->second, keys, kept, false);
         ++m_generations[SyncDataset::swimResults];
+    }
+    // Then what never travels, from the records as they were here. A copy
+    // kept without them, or whose records do not read, comes back as it
+    // travels.
+    using mac_cloud_sync_copies::HeldMeet;
+    if (parts->here && m_store) {
+        if (const std::optional<HeldMeet> held = mac_cloud_sync_copies::readHeldMeet(*parts->here)) {
+            // The save spins an event loop; no task step may run inside it.
+            ResumeHold hold;
+            (void)m_store->applySyncChange(
+                [&held](TeamDatabase& db) { mac_cloud_sync_copies::putBackHeldRecords(db, *held); });
+        }
     }
     return true;
 }

@@ -124,7 +124,7 @@ QList<ConflictCopy> decodeConflictIndex(QByteArrayView json)
     return copies;
 }
 
-QByteArray wholeMeetBundle(const QByteArray& meet, const std::vector<QByteArray>& swims)
+QByteArray wholeMeetBundle(const QByteArray& meet, const std::vector<QByteArray>& swims, const QByteArray& here)
 {
     WireJSON::Object bundle;
     if (std::optional<WireJSON> read = WireJSON::tryRead(meet); read && read->ifObject())
@@ -136,6 +136,11 @@ QByteArray wholeMeetBundle(const QByteArray& meet, const std::vector<QByteArray>
             list.push_back(std::move(*read));
     }
     bundle.emplace(QStringLiteral("swims"), WireJSON(std::move(list)));
+    if (!here.isEmpty()) {
+        if (std::optional<WireJSON> read = WireJSON::tryRead(here, WireJSON::maxValuesPerStateFile);
+            read && read->ifObject())
+            bundle.emplace(QStringLiteral("here"), std::move(*read));
+    }
     return WireJSON(std::move(bundle)).write();
 }
 
@@ -155,6 +160,8 @@ std::optional<WholeMeetParts> readWholeMeetBundle(const QByteArray& bundle)
         if (swim.ifObject())
             parts.swims.push_back(swim.write());
     }
+    if (const WireJSON* here = root->valueForKey(u"here"); here && here->ifObject())
+        parts.here = here->write();
     return parts;
 }
 

@@ -69,11 +69,18 @@ QByteArray encodeConflictIndex(const QList<ConflictCopy>& copies);
 QList<ConflictCopy> decodeConflictIndex(QByteArrayView json);
 
 // A whole meet's copy: {"meet": <the meet's payload>, "swims": [<each swim's
-// payload>]}. Payloads that are not JSON objects are left out.
-QByteArray wholeMeetBundle(const QByteArray& meet, const std::vector<QByteArray>& swims);
+// payload>], "here": <the meet as this computer holds it>}. The payloads
+// carry only what travels; "here" (left out when empty) keeps the records
+// as stored, with the fields and records that never leave this computer, so
+// that putting the meet back loses none of them. Parts that are not JSON
+// objects are left out.
+QByteArray wholeMeetBundle(const QByteArray& meet, const std::vector<QByteArray>& swims,
+                           const QByteArray& here = {});
 struct WholeMeetParts {
     QByteArray meet;
     std::vector<QByteArray> swims;
+    // None in a copy kept without it, or when it is not an object.
+    std::optional<QByteArray> here;
 };
 // The bundle read back; none when it is not one (a swim that is not an
 // object is skipped).

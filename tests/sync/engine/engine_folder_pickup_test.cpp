@@ -7,6 +7,7 @@
 
 #include "common/test_support.h"
 
+#include "sync/adapter/sync_counts.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/mappings/meets_sync_mapping.h"
 
@@ -15,6 +16,8 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QFileSystemWatcher>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 namespace engine_folder_pickup_test {
@@ -191,9 +194,122 @@ MeetShape shapeOf(const DatabaseStore& store, const QString& name)
     return shape;
 }
 
+// The meet's records as a computer stores them, every field: the meet, and
+// its entries and swims by ID. Empty when the meet is not there.
+struct MeetRecords {
+    std::optional<Meet> meet;
+    std::map<QUuid, MeetEntry> entries;
+    std::map<QUuid, SwimResult> swims;
+};
+
+MeetRecords recordsOf(const DatabaseStore& store, const QString& name)
+{
+    MeetRecords records;
+    for (const Meet& meet : store.db().meets) {
+        if (meet.name == name)
+            records.meet = meet;
+    }
+    if (!records.meet)
+        return records;
+    for (const MeetEntry& entry : store.db().entries) {
+        if (entry.meetID == records.meet->id)
+            records.entries[entry.id] = entry;
+    }
+    for (const SwimResult& swim : store.db().results) {
+        if (swim.meetID == records.meet->id)
+            records.swims[swim.id] = swim;
+    }
+    return records;
+}
+
+// Fills in, on the named meet, its events, entries and swims, what never
+// goes on the wire, and adds a relay-only declaration (an entry without an
+// event, which stays here too). Returns the declaration's ID.
+QUuid fillComputerOnlyFields(TeamDatabase& db, const QString& name)
+{
+    QUuid meetID;
+    for (qsizetype i = 0; i < db.meets.size(); ++i) {
+        if (db.meets.at(i).name != name)
+            continue;
+        Meet& meet = db.meets[i];
+        meetID = meet.id;
+        meet.address = QStringLiteral("12 Harbor Road");
+        meet.hostTeamCode = QStringLiteral("HBR");
+        meet.notes = QStringLiteral("Timers from the home team");
+        Session session;
+        session.name = QStringLiteral("Saturday morning");
+        session.startTime = QStringLiteral("9:00");
+        meet.sessions.push_back(session);
+        qint64 board = 1;
+        for (MeetEvent& event : meet.events) {
+            event.diveBoard = board;
+            board = board == 1 ? 3 : 1;
+            event.division = QStringLiteral("Open");
+            event.fee = 4.5;
+            event.rounds = QStringLiteral("PF");
+            event.qualifying.fasterY = 61.25;
+        }
+    }
+    for (qsizetype i = 0; i < db.results.size(); ++i) {
+        if (db.results.at(i).meetID == meetID)
+            db.results[i].diveBoard = 3;
+    }
+    for (qsizetype i = 0; i < db.entries.size(); ++i) {
+        if (db.entries.at(i).meetID != meetID)
+            continue;
+        db.entries[i].isAlternate = true;
+        break;
+    }
+    MeetEntry declaration;
+    declaration.meetID = meetID;
+    declaration.isRelayOnly = true;
+    if (!db.athletes.isEmpty())
+        declaration.athleteID = db.athletes.first().id;
+    db.entries.append(declaration);
+    return declaration.id;
+}
+
+// What a computer holds of the fields and records that stay on the computer
+// where fillComputerOnlyFields filled them in, by name; empty when none.
+QStringList computerOnlyFieldsOn(const DatabaseStore& store, const QString& name, const QUuid& declaration)
+{
+    const MeetRecords on = recordsOf(store, name);
+    if (!on.meet)
+        return {QStringLiteral("no meet")};
+    QStringList found;
+    const auto note = [&found](bool there, const char* what) {
+        if (there && !found.contains(QLatin1String(what)))
+            found << QString::fromLatin1(what);
+    };
+    note(!on.meet->address.isEmpty(), "address");
+    note(!on.meet->hostTeamCode.isEmpty(), "host");
+    note(!on.meet->notes.isEmpty(), "meet notes");
+    note(!on.meet->sessions.empty(), "sessions");
+    note(on.entries.contains(declaration), "relay-only declaration");
+    for (const MeetEvent& event : on.meet->events) {
+        note(event.diveBoard.has_value(), "event's diving board");
+        note(!event.division.isEmpty(), "division");
+        note(event.fee != 0, "event fee");
+        note(event.qualifying.fasterY != 0, "qualifying time");
+    }
+    for (const auto& [id, entry] : on.entries)
+        note(entry.isAlternate, "alternate mark");
+    for (const auto& [id, swim] : on.swims)
+        note(swim.diveBoard.has_value(), "dive's board");
+    return found;
+}
+
+std::string jsonText(const QJsonValue& value)
+{
+    return QJsonDocument(value.toObject()).toJson().toStdString();
+}
+
 // B removes a meet with its swims and lets the removal go everywhere; A,
 // which nobody asks, is told, keeps the meet whole, puts it back, and B has
-// it again, every ID as it was.
+// it again, every ID as it was. What A alone held of the meet (diving
+// boards, an event's division and fee, the meet's sessions and address, a
+// relay-only declaration, an entry's alternate mark) comes back on A as it was and
+// never reaches B.
 TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherComputer)
 {
     const QString meetName = QStringLiteral("Harbor Invitational");
@@ -202,7 +318,8 @@ TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherCompute
     a->store.openDatabase(fileA);
     ASSERT_FALSE(a->store.db().results.isEmpty());
     // More swims in the meet, enough for the removal to wait for B's OK.
-    ASSERT_TRUE(a->store.mutate(QStringLiteral("Swims"), [](TeamDatabase& db) {
+    QUuid declaration;
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Swims"), [&](TeamDatabase& db) {
         const SwimResult model = db.results.first();
         for (int i = 0; i < 40; ++i) {
             SwimResult swim = model;
@@ -210,16 +327,29 @@ TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherCompute
             swim.time = model.time + 1.0 + i;
             db.results.append(swim);
         }
+        declaration = fillComputerOnlyFields(db, meetName);
     }));
     ASSERT_TRUE(a->store.save(fileA, true));
     const MeetShape before = shapeOf(a->store, meetName);
     ASSERT_FALSE(before.meet.isNull());
     ASSERT_GE(before.swims.size(), 40u);
+    ASSERT_TRUE(before.entries.contains(declaration));
+    // The declaration never travels; everything else of the shape does.
+    MeetShape onWire = before;
+    onWire.entries.erase(declaration);
+    const MeetRecords recordsBefore = recordsOf(a->store, meetName);
+    const QStringList staysBefore = computerOnlyDataSummary(a->store.db(), SyncIDMap());
+    ASSERT_TRUE(std::any_of(staysBefore.begin(), staysBefore.end(), [](const QString& line) {
+        return line.endsWith(QStringLiteral("diving boards of events and dives"));
+    })) << staysBefore.join(QStringLiteral("; ")).toStdString();
+
     startAndTurnOn(*a);
     ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
     b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startAndTurnOn(*b);
-    ASSERT_TRUE(waitFor(60'000, [&] { return shapeOf(b->store, meetName) == before; }));
+    ASSERT_TRUE(waitFor(60'000, [&] { return shapeOf(b->store, meetName) == onWire; }));
+    EXPECT_EQ(computerOnlyFieldsOn(b->store, meetName, declaration).join(QStringLiteral(", ")).toStdString(), "")
+        << "what stays on A reached B";
     a->sync->setNotice(std::nullopt);
 
     const QUuid onB = shapeOf(b->store, meetName).meet;
@@ -241,11 +371,33 @@ TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherCompute
     EXPECT_TRUE(a->sync->notice()->message.contains(QStringLiteral(" was removed on the other computer.")));
 
     (void)spawn(nullptr, a->sync->putBack(kept), TaskScheduler::mainThread());
-    ASSERT_TRUE(waitFor(60'000, [&] { return shapeOf(a->store, meetName) == before; }));
-    EXPECT_TRUE(a->sync->conflictCopies().isEmpty());
-    // It goes up again and reaches B by itself.
-    ASSERT_TRUE(waitFor(60'000, [&] { return shapeOf(b->store, meetName) == before; }))
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        return a->sync->conflictCopies().isEmpty() && !shapeOf(a->store, meetName).meet.isNull();
+    })) << "the meet was not put back on A";
+    EXPECT_TRUE(shapeOf(a->store, meetName) == before) << "the meet put back on A lost a record that stays here";
+    // It goes up again and reaches B by itself, still without what stays
+    // on A.
+    ASSERT_TRUE(waitFor(60'000, [&] { return shapeOf(b->store, meetName) == onWire; }))
         << "the meet put back on A did not reach B whole";
+    EXPECT_EQ(computerOnlyFieldsOn(b->store, meetName, declaration).join(QStringLiteral(", ")).toStdString(), "")
+        << "what stays on A reached B when the meet went up again";
+    // On A every record is as it was, field by field, also once B has the
+    // meet again; the pane lists what stays on A as before.
+    const MeetRecords recordsAfter = recordsOf(a->store, meetName);
+    ASSERT_TRUE(recordsAfter.meet && recordsBefore.meet);
+    EXPECT_EQ(jsonText(recordsAfter.meet->toJson()), jsonText(recordsBefore.meet->toJson()));
+    ASSERT_EQ(recordsAfter.entries.size(), recordsBefore.entries.size());
+    for (const auto& [id, entry] : recordsBefore.entries) {
+        ASSERT_TRUE(recordsAfter.entries.contains(id));
+        EXPECT_EQ(jsonText(recordsAfter.entries.at(id).toJson()), jsonText(entry.toJson()));
+    }
+    ASSERT_EQ(recordsAfter.swims.size(), recordsBefore.swims.size());
+    for (const auto& [id, swim] : recordsBefore.swims) {
+        ASSERT_TRUE(recordsAfter.swims.contains(id));
+        EXPECT_EQ(jsonText(recordsAfter.swims.at(id).toJson()), jsonText(swim.toJson()));
+    }
+    EXPECT_EQ(computerOnlyDataSummary(a->store.db(), SyncIDMap()).join(QStringLiteral("; ")).toStdString(),
+              staysBefore.join(QStringLiteral("; ")).toStdString());
     for (DatabaseStore* store : {&a->store, &b->store}) {
         for (const Meet& meet : store->db().meets)
             EXPECT_NE(meet.name, MeetsSyncMapping::holderMeetName);

@@ -206,6 +206,24 @@ TEST(WholeMeetBundle, HoldsTheMeetAndItsSwimsAndRefusesAnythingElse)
         EXPECT_FALSE(readWholeMeetBundle(other)) << other.toStdString();
 }
 
+// The records as stored here ride along with the payloads and come back as
+// they went; a copy kept without them, or with something that is not an
+// object, has none.
+TEST(WholeMeetBundle, CarriesTheMeetAsStoredHereWhenThereIsOne)
+{
+    const QByteArray meet = R"({"id":"M","name":"Harbor"})";
+    const QByteArray here = R"({"entries":[],"meet":{"events":[{"diveBoard":3}],"id":"M"},"swims":[]})";
+    const std::optional<WholeMeetParts> parts = readWholeMeetBundle(wholeMeetBundle(meet, {}, here));
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->meet, meet);
+    EXPECT_EQ(parts->here, std::optional<QByteArray>(here));
+    for (const QByteArray& other : {QByteArray(), QByteArray("[1]"), QByteArray("not json")}) {
+        const std::optional<WholeMeetParts> without = readWholeMeetBundle(wholeMeetBundle(meet, {}, other));
+        ASSERT_TRUE(without) << other.toStdString();
+        EXPECT_FALSE(without->here) << other.toStdString();
+    }
+}
+
 TEST_F(ConflictStoreTest, RemovingCopies)
 {
     const ConflictCopy kept = makeCopy(1, true);
