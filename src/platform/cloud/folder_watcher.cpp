@@ -116,9 +116,8 @@ struct FolderWatcher::Reader {
             if (fds[0].revents & POLLIN)
                 readEvents();
         }
-        // Freeing thousands of the kernel's watches takes a while: here,
-        // not on the thread that destroys the watcher... which still waits
-        // for it, but only once, at the end.
+        // The kernel's watches go with the descriptor, closed here so that
+        // the destroying thread only waits for the end of the loop.
         byPath.clear();
         byWatch.clear();
         ::close(std::exchange(inotifyFd, -1));
@@ -221,6 +220,15 @@ struct FolderWatcher::Reader {
         followed = byPath.size();
     }
 
+    void dropAll()
+    {
+        for (const auto& [watch, paths] : byWatch)
+            inotify_rm_watch(inotifyFd, watch);
+        byWatch.clear();
+        byPath.clear();
+        followed = 0;
+    }
+
     void readEvents()
     {
         alignas(inotify_event) char buffer[16 * 1024];
@@ -243,7 +251,14 @@ struct FolderWatcher::Reader {
             forget(event.wd);
             return;
         }
-        // Events dropped by the kernel are changes too.
+        if (event.mask & IN_Q_OVERFLOW) {
+            // The kernel dropped events, maybe of watches it removed: what
+            // is followed is no longer known. Start again from nothing; the
+            // look this asks for hands the set over again.
+            dropAll();
+            notify();
+            return;
+        }
         notify();
         if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
             // A file moved away is not the one its path names any more.
