@@ -4,7 +4,6 @@
 #include "platform/cloud/folder/folder_lock.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QThreadPool>
 
 namespace qvl {
@@ -61,8 +60,7 @@ FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, Ta
             },
             Qt::QueuedConnection);
     });
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FolderCloudDatabase::folderChanged);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderCloudDatabase::folderChanged);
+    connect(&m_watcher, &FolderWatcher::changed, this, &FolderCloudDatabase::folderChanged);
     // What is there at the start is what the first fetch reads; only what
     // changes after it is news.
     if (!m_store.folder().isEmpty())
@@ -76,7 +74,11 @@ void FolderCloudDatabase::folderChanged()
     // Several writes of one save (or of a peer's batch) make one look a
     // second after the first of them; later events do not put it off, so a
     // folder that keeps changing is still looked at.
-    if (!m_settle.isActive() && !m_looking)
+    // A look under way may have read the sizes before this change: it is
+    // followed by another.
+    if (m_looking)
+        m_changedWhileLooking = true;
+    else if (!m_settle.isActive())
         m_settle.start(std::chrono::milliseconds(1000));
 }
 
@@ -94,6 +96,8 @@ void FolderCloudDatabase::look(bool announce)
                     return;
                 self->m_looking = false;
                 self->follow(observed.watched);
+                if (std::exchange(self->m_changedWhileLooking, false) && !self->m_settle.isActive())
+                    self->m_settle.start(std::chrono::milliseconds(1000));
                 if (!announce) {
                     self->m_known = observed.sizes.after;
                     return;
@@ -143,26 +147,10 @@ void FolderCloudDatabase::noteWriterChange()
 
 void FolderCloudDatabase::follow(const QStringList& files)
 {
-    // Sets, not lists: a folder of thousands of zones follows tens of
-    // thousands of paths, and this runs on the interface thread after
-    // every operation.
-    const QStringList followedList = m_watcher.files() + m_watcher.directories();
-    const QSet<QString> followed(followedList.begin(), followedList.end());
-    const QSet<QString> wanted(files.begin(), files.end());
-    QStringList missing;
-    for (const QString& file : wanted) {
-        if (!followed.contains(file))
-            missing << file;
-    }
-    QStringList gone;
-    for (const QString& file : followedList) {
-        if (!wanted.contains(file))
-            gone << file;
-    }
-    if (!gone.isEmpty())
-        m_watcher.removePaths(gone);
-    if (!missing.isEmpty())
-        m_watcher.addPaths(missing);
+    // The watcher compares the list with what it follows on its own
+    // thread: a folder of thousands of zones follows tens of thousands of
+    // paths, and this runs on the interface thread after every operation.
+    m_watcher.follow(files);
 }
 
 // The pool jobs are named std::function locals: g++ 12 warns about a lambda's

@@ -2,9 +2,8 @@
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder_watcher.h"
 #include "platform/task_scheduler.h"
-
-#include <QFileSystemWatcher>
 
 #include <map>
 
@@ -69,12 +68,14 @@ private:
 
     FolderCloudStore m_store;
     TaskScheduler& m_scheduler;
-    QFileSystemWatcher m_watcher;
+    FolderWatcher m_watcher;
     OneShotTimer m_settle;
     // The logs' sizes as this database last wrote or read them.
     std::map<QString, qint64> m_known;
     bool m_changeSeen = false;
     bool m_looking = false;
+    // The folder changed while a look was under way: look again after it.
+    bool m_changedWhileLooking = false;
     int m_lockWaits = 0;
     // Changes whose files have not arrived, by zone, and whether that has
     // gone on long enough to be shown.

@@ -1,0 +1,234 @@
+#include "platform/cloud/folder_watcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace folder_watcher_test {
+
+using namespace qvl;
+
+// Runs the event loop until `done` holds or `timeoutMs` have passed.
+template <typename F>
+bool waitUntil(F done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents();
+        if (!done())
+            QThread::msleep(1);
+    }
+    return done();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+{
+    QFile file(path);
+    return file.open(mode) && file.write(bytes) == bytes.size();
+}
+
+// A folder of many zones: a folder and a log in each, as the store follows
+// them.
+QStringList makeZones(const QString& root, int zones)
+{
+    QStringList paths;
+    for (int i = 0; i < zones; ++i) {
+        const QString folder = root + QStringLiteral("/Z%1").arg(i);
+        QDir().mkpath(folder);
+        const QString log = folder + QStringLiteral("/changes.log");
+        writeFile(log, "1\n");
+        paths << folder << log;
+    }
+    return paths;
+}
+
+struct Counted {
+    explicit Counted(FolderWatcher& watcher)
+    {
+        QObject::connect(&watcher, &FolderWatcher::changed, [this] { ++changes; });
+    }
+    int changes = 0;
+};
+
+// Waits until the watcher has applied every set handed to it, and the one
+// look it asks for after new paths has been delivered.
+void settle(FolderWatcher& watcher, Counted& counted, quint64 sets, int before)
+{
+    ASSERT_TRUE(waitUntil([&] { return watcher.appliedCount() == sets; }, 60000)) << "the set was never applied";
+    ASSERT_TRUE(waitUntil([&] { return counted.changes > before; }, 10000))
+        << "no look was asked for after new paths were followed";
+}
+
+TEST(FolderWatcher, TenThousandPathsNeverHoldTheInterfaceThreadAndANewOneIsFollowed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList paths = makeZones(dir.path(), 5000);
+    ASSERT_EQ(paths.size(), 10000);
+
+    FolderWatcher watcher;
+    ASSERT_TRUE(watcher.isWorking());
+    Counted counted(watcher);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.elapsed();
+    qint64 longestGap = 0;
+    QTimer stamp;
+    stamp.setTimerType(Qt::PreciseTimer);
+    stamp.setInterval(1);
+    QObject::connect(&stamp, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+    });
+    stamp.start();
+
+    // The first set, then the same set with one zone gone and one made,
+    // as the store's list after a peer's changes.
+    watcher.follow(paths);
+    settle(watcher, counted, 1, 0);
+    EXPECT_EQ(watcher.followedCount(), 10000);
+
+    const QString made = dir.path() + QStringLiteral("/Znew");
+    ASSERT_TRUE(QDir().mkpath(made));
+    ASSERT_TRUE(writeFile(made + QStringLiteral("/changes.log"), "1\n"));
+    QStringList next = paths.mid(2);
+    next << made << made + QStringLiteral("/changes.log");
+    const int beforeNext = counted.changes;
+    watcher.follow(next);
+    settle(watcher, counted, 2, beforeNext);
+    EXPECT_EQ(watcher.followedCount(), 10000);
+
+    // A write to the newly followed log is told.
+    const int beforeWrite = counted.changes;
+    ASSERT_TRUE(writeFile(made + QStringLiteral("/changes.log"), "2\n", QIODevice::Append));
+    EXPECT_TRUE(waitUntil([&] { return counted.changes > beforeWrite; }, 10000))
+        << "a write to a newly followed file was not told";
+    stamp.stop();
+    // Generous: a sanitized build on a busy machine; the watcher's work
+    // itself costs the interface thread nothing per path.
+    EXPECT_LT(longestGap, 1000) << "the interface thread was held for " << longestGap << " ms";
+}
+
+// What happens in the folder, and whether the watcher tells of it.
+TEST(FolderWatcher, ChangesInFollowedFilesAndFoldersAreTold)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& folder, const QString& file)> change;
+    };
+    const Case cases[] = {
+        {"a followed file written",
+         [](const QString&, const QString& file) { return writeFile(file, "more\n", QIODevice::Append); }},
+        {"a file made in a followed folder",
+         [](const QString& folder, const QString&) { return writeFile(folder + QStringLiteral("/new.log"), "1\n"); }},
+        {"a followed file removed", [](const QString&, const QString& file) { return QFile::remove(file); }},
+        {"a followed file replaced by a rename",
+         [](const QString& folder, const QString& file) {
+             const QString temporary = folder + QStringLiteral("/.tmp");
+             return writeFile(temporary, "new\n") && std::rename(qPrintable(temporary), qPrintable(file)) == 0;
+         }},
+        {"a followed folder removed",
+         [](const QString& folder, const QString&) { return QDir(folder).removeRecursively(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.path() + QStringLiteral("/zone");
+        const QString file = folder + QStringLiteral("/changes.log");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(writeFile(file, "1\n"));
+        FolderWatcher watcher;
+        Counted counted(watcher);
+        watcher.follow({folder, file});
+        settle(watcher, counted, 1, 0);
+        ASSERT_EQ(watcher.followedCount(), 2);
+        const int before = counted.changes;
+        ASSERT_TRUE(c.change(folder, file));
+        EXPECT_TRUE(waitUntil([&] { return counted.changes > before; }, 10000)) << "not told";
+    }
+}
+
+TEST(FolderWatcher, AFileThatGoesAndComesBackIsFollowedAgainWithTheNextSet)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.path() + QStringLiteral("/changes.log");
+    const QString later = dir.path() + QStringLiteral("/later.log");
+    ASSERT_TRUE(writeFile(file, "1\n"));
+    FolderWatcher watcher;
+    Counted counted(watcher);
+    // `later` is not there yet: not followed, and no failure.
+    watcher.follow({dir.path(), file, later});
+    settle(watcher, counted, 1, 0);
+    EXPECT_EQ(watcher.followedCount(), 2);
+
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(waitUntil([&] { return watcher.followedCount() == 1; }, 10000))
+        << "a removed file is still counted as followed";
+    ASSERT_TRUE(writeFile(file, "again\n"));
+    ASSERT_TRUE(writeFile(later, "1\n"));
+    const int before = counted.changes;
+    watcher.follow({dir.path(), file, later});
+    settle(watcher, counted, 2, before);
+    EXPECT_EQ(watcher.followedCount(), 3);
+
+    // Both are the files now there, not the one removed.
+    for (const QString& path : {file, later}) {
+        SCOPED_TRACE(path.toStdString());
+        const int beforeWrite = counted.changes;
+        ASSERT_TRUE(writeFile(path, "more\n", QIODevice::Append));
+        EXPECT_TRUE(waitUntil([&] { return counted.changes > beforeWrite; }, 10000)) << "not told";
+    }
+}
+
+TEST(FolderWatcher, ASetLeftOutIsNoLongerFollowedAndDestroyingMidwayEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList paths = makeZones(dir.path(), 2000);
+    {
+        FolderWatcher watcher;
+        Counted counted(watcher);
+        watcher.follow(paths);
+        settle(watcher, counted, 1, 0);
+        EXPECT_EQ(watcher.followedCount(), 4000);
+        watcher.follow(paths.mid(0, 10));
+        ASSERT_TRUE(waitUntil([&] { return watcher.appliedCount() == 2; }, 60000));
+        EXPECT_EQ(watcher.followedCount(), 10);
+        watcher.follow({});
+        ASSERT_TRUE(waitUntil([&] { return watcher.appliedCount() == 3; }, 60000));
+        EXPECT_EQ(watcher.followedCount(), 0);
+    }
+    // Destroyed while it adds thousands of watches, and again with a
+    // change told but not yet delivered: the thread ends, nothing is
+    // delivered to the object gone (the sanitizers check).
+    for (int round = 0; round < 3; ++round) {
+        auto watcher = std::make_unique<FolderWatcher>();
+        int changes = 0;
+        QObject::connect(watcher.get(), &FolderWatcher::changed, [&changes] { ++changes; });
+        watcher->follow(paths);
+        if (round == 2) {
+            ASSERT_TRUE(waitUntil([&] { return watcher->appliedCount() == 1; }, 60000));
+            ASSERT_TRUE(writeFile(paths[1], "more\n", QIODevice::Append));
+        }
+        watcher.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace folder_watcher_test
