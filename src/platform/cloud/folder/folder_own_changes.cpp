@@ -79,7 +79,10 @@ std::optional<QString> baseOfSave(const ZoneIndex& zone, const QString& name, co
 // have read yet, and undo them everywhere; at its own place in the order
 // it stands only where nothing newer was made. A save whose file is not
 // readable waits for it to come back. Others' lost changes are theirs to
-// send again.
+// send again. A change made under an ID this computer gave up (another
+// computer writes under it too, a copy of its data) has no place of its
+// own in that ID's order any more: it goes out as a new version under the
+// ID this computer writes with now.
 void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer,
                           const SharedAccess& access, const std::set<QString>& formerWriters)
 {
@@ -89,6 +92,7 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
     const QString log = ownLog(changesLogPrefix, writer);
     std::unique_ptr<LogAppender> appender;
     std::vector<FolderLogEntry> written;
+    std::vector<FolderLogEntry> renewed;
     for (auto it = zone.wentBack.begin(); it != zone.wentBack.end();) {
         const QString& name = it->first;
         const WentBack& lost = it->second;
@@ -101,9 +105,10 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
             it = zone.wentBack.erase(it);
             continue;
         }
+        const bool underFormerID = lost.was.order.writer != writer;
         FolderLogEntry entry;
         entry.name = name;
-        entry.counter = lost.was.order.counter;
+        entry.counter = underFormerID ? nextCounter(index) : lost.was.order.counter;
         if (lost.was.deleted) {
             entry.op = FolderLogEntry::Op::deleteRecord;
         } else {
@@ -117,9 +122,27 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
                 continue;
             }
             entry.op = FolderLogEntry::Op::saveRecord;
-            entry.tag = lost.was.tag;
-            entry.base = baseOfSave(zone, name, lost.was.tag);
+            if (underFormerID) {
+                entry.tag = QString::number(entry.counter) + QLatin1Char('.') + writer;
+                entry.base = lost.now && !lost.now->deleted ? lost.now->tag : QString();
+                CloudRecord stored = *record;
+                stored.setSystemFields(entry.tag, record->creationDate(), record->modificationDate());
+                QStringList assetNames;
+                for (const QString& file : assetFilesOf(*record))
+                    assetNames << QFileInfo(file).fileName();
+                RecordState mine;
+                mine.order = {entry.counter, writer, 0};
+                writeFile(recordPath(folder, name, mine), encodeFolderRecord(stored, assetNames), access);
+                // The lost version's file goes like any replaced one; its
+                // assets are the new version's too.
+                noteReplaced(zone, ReplacedFiles{name, mine.order, {recordPath(folder, name, lost.was)}});
+            } else {
+                entry.tag = lost.was.tag;
+                entry.base = baseOfSave(zone, name, lost.was.tag);
+            }
         }
+        if (underFormerID)
+            renewed.push_back(entry);
         if (!appender)
             appender = std::make_unique<LogAppender>(folder + QLatin1Char('/') + log, access);
         appender->add(encodeFolderLogLine(entry));
@@ -131,7 +154,12 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
         zone.logs[log].written = appender->size();
     }
     // In the folder again, not yet read back from it.
+    for (const FolderLogEntry& entry : renewed)
+        applyRecordEntry(index, zone, entry, log, writer, -1);
     for (const FolderLogEntry& entry : written) {
+        if (std::any_of(renewed.begin(), renewed.end(),
+                        [&](const FolderLogEntry& made) { return made.name == entry.name; }))
+            continue;
         RecordState& state = zone.records.at(entry.name);
         state.carried = false;
         state.start = -1;
