@@ -161,19 +161,19 @@ QString WriterIdentity::marksFile(const QString& account) const
 
 QString WriterIdentity::current() const
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_namesMutex);
     return m_id;
 }
 
 std::set<QString> WriterIdentity::former() const
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_namesMutex);
     return m_former;
 }
 
 std::optional<IdentityChange> WriterIdentity::lastChange() const
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_namesMutex);
     return m_change;
 }
 
@@ -184,6 +184,7 @@ void WriterIdentity::loadMarks(const QString& account)
     if (!m_idFile.isEmpty()) {
         if (const auto kept = folder_identity::readID(m_idFile); kept && *kept != m_id) {
             // Another program of this computer took a new ID meanwhile.
+            const std::lock_guard names(m_namesMutex);
             m_former.insert(m_id);
             m_id = *kept;
         }
@@ -266,12 +267,16 @@ bool WriterIdentity::othersWroteIn(const QString& relative, const std::vector<Ma
 void WriterIdentity::takeNewID(const QString& account)
 {
     const QString previous = m_id;
-    m_former.insert(previous);
-    m_id = folder_identity::newID();
+    {
+        const std::lock_guard names(m_namesMutex);
+        m_former.insert(previous);
+        m_id = folder_identity::newID();
+    }
     m_marks.clear();
     if (!m_idFile.isEmpty())
         folder_identity::writeSmallFile(m_idFile, m_id.toLatin1() + '\n');
     saveMarks(account);
+    const std::lock_guard names(m_namesMutex);
     m_change = IdentityChange{previous, m_id, QDateTime::currentDateTimeUtc()};
 }
 

@@ -74,7 +74,13 @@ private:
     bool othersWroteIn(const QString& relative, const std::vector<Mark>& marks) const;
     void takeNewID(const QString& account);
 
+    // Held through a check or a note, which read the own logs of every
+    // zone.
     mutable std::mutex m_mutex;
+    // The ID, the former IDs and the last change are also read by the
+    // interface thread: they are changed under both mutexes and read under
+    // this one alone, so that reading them never waits for the logs.
+    mutable std::mutex m_namesMutex;
     const QString m_root;
     QString m_id;
     std::set<QString> m_former;
