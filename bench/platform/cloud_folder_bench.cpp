@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <atomic>
+#include <thread>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -307,7 +310,19 @@ void folder_interface_gap(benchmark::State& state)
             // watcher's looks answer on the interface thread meanwhile.
             qvl::CloudRecord record({zones.first(), QStringLiteral("teams_2")}, QStringLiteral("CoachItem"));
             record.setField(QStringLiteral("payload"), QByteArray("y"));
-            peer.modifyRecords({record}, {}, QDateTime::currentDateTimeUtc());
+            // The peer is another computer: its save runs on a thread of its
+            // own, not on this one's interface thread.
+            std::atomic<bool> saved = false;
+            std::thread peerSave([&] {
+                peer.modifyRecords({record}, {}, QDateTime::currentDateTimeUtc());
+                saved = true;
+            });
+            const bool peerSaved = loopUntil([&] { return saved.load(); }, 120'000);
+            peerSave.join();
+            if (!peerSaved) {
+                state.SkipWithError("the peer's save did not end");
+                break;
+            }
             bool fetched = false;
             (void)qvl::spawn(&database, startAndFetch(database, fetched));
             if (!loopUntil([&] { return fetched; }, 120'000)) {
