@@ -3,6 +3,7 @@
 #include "model/json_coding.h"
 #include "model/localization.h"
 #include "model/pluralized_count.h"
+#include "platform/async/serve_events_until_done.h"
 #include "platform/async/task.h"
 #include "store/backup_file_io.h"
 #include "store/document_coding.h"
@@ -172,47 +173,20 @@ void DatabaseStore::runDocumentWork(DocumentWork kind, const QString& subject, s
     if (m_documentWork.size() == 1)
         Q_EMIT documentWorkChanged();
 
-    struct Completion {
-        std::mutex mutex;
-        std::condition_variable finished;
-        bool done = false;
-        std::exception_ptr exception;
-    };
-    auto completion = std::make_shared<Completion>();
-    QEventLoop loop;
-    QEventLoop* loopPointer = &loop;
-    writesQueue().async([completion, loopPointer, work = std::move(work)] {
-        // The work reports its own failures; anything else it throws is
-        // thrown again on the main thread, as if the work had run there.
-        try {
-            work();
-        } catch (...) {
-            completion->exception = std::current_exception();
-        }
-        // Posted before `done`: the loop outlives the wait below, so it is
-        // still there; the quit is dropped with it when it is never needed.
-        QMetaObject::invokeMethod(loopPointer, [loopPointer] { loopPointer->quit(); }, Qt::QueuedConnection);
-        const std::lock_guard lock(completion->mutex);
-        completion->done = true;
-        completion->finished.notify_all();
-    });
-    // User input waits (it is delivered after the work, in its order):
-    // nothing the user does can change or replace the database half-way.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    {
-        // The loop also ends when the application quits; the work still
-        // finishes before its results are used.
-        std::unique_lock lock(completion->mutex);
-        completion->finished.wait(lock, [&] { return completion->done; });
-    }
+    // The work reports its own failures; anything else it throws is thrown
+    // again on the main thread, as if the work had run there. User input
+    // waits (it is delivered after the work, in its order): nothing the
+    // user does can change or replace the database half-way.
+    const std::exception_ptr thrown = serveEventsUntilDone(
+        [](std::function<void()> job) { writesQueue().async(std::move(job)); }, std::move(work));
 
     m_documentWork.removeLast();
     if (m_documentWork.isEmpty()) {
         Q_EMIT documentWorkChanged();
         runCommandsDeferredByDocumentWork();
     }
-    if (completion->exception)
-        std::rethrow_exception(completion->exception);
+    if (thrown)
+        std::rethrow_exception(thrown);
 }
 
 void DatabaseStore::runCommandsDeferredByDocumentWork()

@@ -5,6 +5,7 @@
 #include "sync/wire/payload_packing.h"
 
 #include "platform/async/background.h"
+#include "platform/async/serve_events_until_done.h"
 #include "platform/async/task.h"
 
 #include <QCoreApplication>
@@ -31,39 +32,11 @@ void runOnWorkerAndWait(const std::function<void()>& job)
         return;
     }
     const ResumeHold hold;
-    struct Completion {
-        std::mutex mutex;
-        std::condition_variable finished;
-        bool done = false;
-        std::exception_ptr exception;
-    };
-    auto completion = std::make_shared<Completion>();
-    QEventLoop loop;
-    QEventLoop* loopPointer = &loop;
-    // `job` is the caller's and outlives the wait below.
-    const std::function<void()>* work = &job;
-    async_detail::startInPool([completion, loopPointer, work] {
-        try {
-            (*work)();
-        } catch (...) {
-            completion->exception = std::current_exception();
-        }
-        // Posted before `done`: the loop is still there until the wait
-        // below has seen it.
-        QMetaObject::invokeMethod(loopPointer, [loopPointer] { loopPointer->quit(); }, Qt::QueuedConnection);
-        const std::lock_guard lock(completion->mutex);
-        completion->done = true;
-        completion->finished.notify_all();
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    {
-        // The loop also ends when the application quits; the job still
-        // finishes before the caller reads what it made.
-        std::unique_lock lock(completion->mutex);
-        completion->finished.wait(lock, [&] { return completion->done; });
-    }
-    if (completion->exception)
-        std::rethrow_exception(completion->exception);
+    // `job` is the caller's and outlives the wait.
+    const std::exception_ptr thrown = serveEventsUntilDone(
+        [](std::function<void()> work) { async_detail::startInPool(std::move(work)); }, [&job] { job(); });
+    if (thrown)
+        std::rethrow_exception(thrown);
 }
 
 namespace adapter_support {
