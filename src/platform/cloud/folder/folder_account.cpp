@@ -37,25 +37,14 @@ QStringList ownAccountFiles(const QString& root)
     return names;
 }
 
-struct AccountSeen {
-    QString name;
-    // When it was made; none for an account of an earlier version, which
-    // wrote no time, and which was there before any made beside it.
-    QDateTime created;
-};
+using AccountSeen = AccountFile;
 
 std::optional<AccountSeen> accountIn(const QString& path)
 {
     const auto bytes = readBounded(path, accountFileMaxBytes);
     if (!bytes)
         return std::nullopt;
-    const QJsonObject o = QJsonDocument::fromJson(*bytes).object();
-    AccountSeen seen;
-    seen.name = o.value(QStringLiteral("userRecordName")).toString();
-    if (!shortText(seen.name))
-        return std::nullopt;
-    seen.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
-    return seen;
+    return readAccountFile(*bytes);
 }
 
 // Earlier made first (no time counts as earliest), then the lower name:
@@ -73,6 +62,19 @@ bool madeBefore(const AccountSeen& a, const AccountSeen& b)
 } // namespace folder_account
 
 namespace folder_cloud_store {
+
+std::optional<AccountFile> readAccountFile(const QByteArray& bytes)
+{
+    if (bytes.size() > folder_account::accountFileMaxBytes)
+        return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(bytes).object();
+    AccountFile seen;
+    seen.name = o.value(QStringLiteral("userRecordName")).toString();
+    if (!shortText(seen.name))
+        return std::nullopt;
+    seen.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
+    return seen;
+}
 
 using folder_account::accountIn;
 using folder_account::AccountSeen;

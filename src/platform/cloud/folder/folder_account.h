@@ -12,7 +12,10 @@
 #include "platform/cloud/folder_cloud_store.h"
 
 #include <QDateTime>
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace qvl::folder_cloud_store {
 
@@ -20,6 +23,16 @@ namespace qvl::folder_cloud_store {
 inline constexpr const char* ownAccountPrefix = "account-";
 // Account files read at most; each is a few hundred bytes.
 inline constexpr qsizetype maxAccountFiles = 256;
+
+// What one account file says, read from its bytes (any computer writes
+// them): the account's name and when it was made; none (an invalid time)
+// for an account of an earlier version, which wrote no time. None at all
+// when the file does not name an account in a short plain text.
+struct AccountFile {
+    QString name;
+    QDateTime created;
+};
+std::optional<AccountFile> readAccountFile(const QByteArray& bytes);
 
 // Whether the environment folder holds an account file of this layout.
 bool hasAccountFile(const FolderCloudStore& store);
