@@ -126,6 +126,8 @@ TEST_P(HostileWritersTest, RealWritersStillArriveAndOwnSavesStillGoOut)
     std::thread meanwhile([&] {
         for (qint64 beat = 0; GetParam().meanwhile && !stop; ++beat) {
             GetParam().meanwhile(ours.root(), beat);
+            // The hostile peer's pace, not a wait for anything: it keeps
+            // rewriting while every operation below runs.
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
     });

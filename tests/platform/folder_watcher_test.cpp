@@ -64,7 +64,7 @@ struct Counted {
 
 // Waits until the watcher has applied every set handed to it, and the one
 // look it asks for after new paths has been delivered.
-void settle(FolderWatcher& watcher, Counted& counted, quint64 sets, int before)
+void waitForSetApplied(FolderWatcher& watcher, Counted& counted, quint64 sets, int before)
 {
     ASSERT_TRUE(waitUntil([&] { return watcher.appliedCount() == sets; }, 60000)) << "the set was never applied";
     ASSERT_TRUE(waitUntil([&] { return counted.changes > before; }, 10000))
@@ -99,7 +99,7 @@ TEST(FolderWatcher, TenThousandPathsNeverHoldTheInterfaceThreadAndANewOneIsFollo
     // The first set, then the same set with one zone gone and one made,
     // as the store's list after a peer's changes.
     watcher.follow(paths);
-    settle(watcher, counted, 1, 0);
+    waitForSetApplied(watcher, counted, 1, 0);
     EXPECT_EQ(watcher.followedCount(), 10000);
 
     const QString made = dir.path() + QStringLiteral("/Znew");
@@ -109,7 +109,7 @@ TEST(FolderWatcher, TenThousandPathsNeverHoldTheInterfaceThreadAndANewOneIsFollo
     next << made << made + QStringLiteral("/changes.log");
     const int beforeNext = counted.changes;
     watcher.follow(next);
-    settle(watcher, counted, 2, beforeNext);
+    waitForSetApplied(watcher, counted, 2, beforeNext);
     EXPECT_EQ(watcher.followedCount(), 10000);
 
     // A write to the newly followed log is told.
@@ -155,7 +155,7 @@ TEST(FolderWatcher, ChangesInFollowedFilesAndFoldersAreTold)
         FolderWatcher watcher;
         Counted counted(watcher);
         watcher.follow({folder, file});
-        settle(watcher, counted, 1, 0);
+        waitForSetApplied(watcher, counted, 1, 0);
         ASSERT_EQ(watcher.followedCount(), 2);
         const int before = counted.changes;
         ASSERT_TRUE(c.change(folder, file));
@@ -174,7 +174,7 @@ TEST(FolderWatcher, AFileThatGoesAndComesBackIsFollowedAgainWithTheNextSet)
     Counted counted(watcher);
     // `later` is not there yet: not followed, and no failure.
     watcher.follow({dir.path(), file, later});
-    settle(watcher, counted, 1, 0);
+    waitForSetApplied(watcher, counted, 1, 0);
     EXPECT_EQ(watcher.followedCount(), 2);
 
     ASSERT_TRUE(QFile::remove(file));
@@ -184,7 +184,7 @@ TEST(FolderWatcher, AFileThatGoesAndComesBackIsFollowedAgainWithTheNextSet)
     ASSERT_TRUE(writeFile(later, "1\n"));
     const int before = counted.changes;
     watcher.follow({dir.path(), file, later});
-    settle(watcher, counted, 2, before);
+    waitForSetApplied(watcher, counted, 2, before);
     EXPECT_EQ(watcher.followedCount(), 3);
 
     // Both are the files now there, not the one removed.
@@ -205,7 +205,7 @@ TEST(FolderWatcher, ASetLeftOutIsNoLongerFollowedAndDestroyingMidwayEnds)
         FolderWatcher watcher;
         Counted counted(watcher);
         watcher.follow(paths);
-        settle(watcher, counted, 1, 0);
+        waitForSetApplied(watcher, counted, 1, 0);
         EXPECT_EQ(watcher.followedCount(), 4000);
         watcher.follow(paths.mid(0, 10));
         ASSERT_TRUE(waitUntil([&] { return watcher.appliedCount() == 2; }, 60000));

@@ -230,7 +230,7 @@ const Row kExtraRows[] = {
      "Facility setup, lane assignments and each practice group with its athletes and split days.", static_cast<HTMLReport (*)(const ReportContext&)>(&practiceGroupsReport)},
 };
 
-// Which option of a spec each bit of a row's needs sets.
+// Which option of a report's settings (its `ReportSpec`) each bit of a row's needs sets.
 constexpr std::pair<unsigned, bool ReportSpec::*> kNeedFields[] = {
     {need::meet, &ReportSpec::needsMeet},
     {need::course, &ReportSpec::needsCourse},
