@@ -3,6 +3,7 @@
 // go out, and a computer joining later still finds both.
 
 #include "platform/cloud/folder/folder_index.h"
+#include "platform/cloud/folder/folder_record_file.h"
 #include "platform/cloud/folder_cloud_store.h"
 
 #include "common/qstring_printer.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -325,6 +327,123 @@ TEST(HostileWritersBound, MadeUpRecordNamesFillTheIndexOnlyToItsBound)
     applyRecordEntry(index, records, save(QStringLiteral("from peer"), madeUp + 1, peerID),
                      QStringLiteral("changes-") + peerID + QStringLiteral(".log"), peerID, 0);
     EXPECT_EQ(records.records.count(QStringLiteral("from peer")), 1) << "a real writer still has room";
+}
+
+// The tag's counter of a saved record ("<counter>.<writer>").
+qint64 counterOf(const CloudRecord& record)
+{
+    return record.changeTag().section(QLatin1Char('.'), 0, 0).toLongLong();
+}
+
+// A peer that raises its counters as far as each line may go, line after
+// line: none of this computer's changes is numbered on from there, except
+// one made on the peer's own change, which comes after it as it must; a
+// computer that joins later reads that edit as the latest.
+TEST(HostileWritersBound, ACounterRaisedLineByLineNumbersOnlyWhatIsMadeOnIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const FolderCloudStore ours(shared, QStringLiteral("Production"), ourID);
+    ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+    ours.modifyZones({zone}, {});
+    const qint64 step = qint64(1) << 24;
+    QByteArray zones;
+    QByteArray records;
+    qint64 top = 0;
+    for (int i = 1; i <= 64; ++i) {
+        top = i * step;
+        const QString name = QStringLiteral("raised %1").arg(i);
+        zones += line(FolderLogEntry::Op::saveZone, name, top);
+        records += line(FolderLogEntry::Op::saveRecord, name, top);
+        // Its record file, as the peer writes it.
+        qvl::folder_cloud_store::RecordState state;
+        state.order = {top, fakeWriter(1), 0};
+        CloudRecord record = item(name, "raised");
+        record.setSystemFields(QString::number(top) + QLatin1Char('.') + fakeWriter(1),
+                               QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc());
+        append(qvl::folder_cloud_store::recordPath(ours.zoneFolder(zone.zoneName), name, state),
+               qvl::encodeFolderRecord(record, {}));
+    }
+    append(ours.root() + QStringLiteral("/database-") + fakeWriter(1) + QStringLiteral(".log"), zones);
+    append(ours.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + fakeWriter(1) + QStringLiteral(".log"),
+           records);
+
+    // Read first, as a running computer would have.
+    EXPECT_EQ(ours.zoneChanges(zone, {}, 400).records.size(), 64);
+    const auto saved = ours.modifyRecords({item(QStringLiteral("from us"), "u")}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(saved.saves.size(), 1);
+    ASSERT_FALSE(saved.saves[0].error);
+    ASSERT_TRUE(saved.saves[0].saved);
+    EXPECT_LT(counterOf(*saved.saves[0].saved), 100) << "numbered on from our own changes, not from the peer's";
+    const CloudZoneID other{QStringLiteral("Other")};
+    ours.modifyZones({other}, {});
+    const auto inOther = ours.modifyRecords({CloudRecord(CloudRecordID{other, QStringLiteral("o")}, QStringLiteral("CoachItem"))},
+                                            {}, QDateTime::currentDateTimeUtc());
+    ASSERT_FALSE(inOther.saves.value(0).error);
+    EXPECT_LT(counterOf(*inOther.saves[0].saved), 100);
+
+    // An edit of the peer's highest record is made on it: it comes after.
+    const auto changes = ours.zoneChanges(zone, {}, 400);
+    const auto raised = std::find_if(changes.records.begin(), changes.records.end(), [](const CloudRecord& r) {
+        return r.recordID().recordName == QStringLiteral("raised 64");
+    });
+    ASSERT_NE(raised, changes.records.end());
+    CloudRecord edit = *raised;
+    edit.setField(QStringLiteral("payload"), QByteArray("edited"));
+    const auto edited = ours.modifyRecords({edit}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_FALSE(edited.saves.value(0).error);
+    EXPECT_EQ(counterOf(*edited.saves[0].saved), top + 1);
+
+    const QString joined = dir.filePath(QStringLiteral("joined"));
+    copyTree(shared, joined);
+    const FolderCloudStore newcomer(joined, QStringLiteral("Production"), QStringLiteral("dddddddddddddddddddddddddddddddd"));
+    ASSERT_TRUE(newcomer.databaseChanges({}).changedZones.contains(zone));
+    bool found = false;
+    for (const CloudRecord& r : newcomer.zoneChanges(zone, {}, 400).records) {
+        if (r.recordID().recordName == QStringLiteral("raised 64")) {
+            found = true;
+            EXPECT_EQ(r.changeTag(), edited.saves[0].saved->changeTag());
+        }
+        if (r.recordID().recordName == QStringLiteral("from us"))
+            EXPECT_EQ(r.changeTag(), saved.saves[0].saved->changeTag());
+    }
+    EXPECT_TRUE(found);
+}
+
+// However far a peer took the counters, only what is made on its own
+// changes can run out of them (its record, and the deletion of its zone,
+// which deletes that record): every other record and zone numbers on.
+TEST(HostileWritersBound, ACounterAtTheTopStopsOnlyWhatIsMadeOnIt)
+{
+    using namespace qvl::folder_cloud_store;
+    FolderIndex index;
+    const QString fake = fakeWriter(1);
+    const QString log = QStringLiteral("changes-") + fake + QStringLiteral(".log");
+    // What 2^26 lines raising the counter each as far as it may go leave.
+    index.maxCounter = qvl::folder_cloud_store::maxChangeCounter - 1;
+    FolderLogEntry zoneLine;
+    zoneLine.op = FolderLogEntry::Op::saveZone;
+    zoneLine.name = zone.zoneName;
+    zoneLine.epoch = QStringLiteral("e");
+    zoneLine.counter = 3;
+    applyZoneEntry(index, zoneLine, ourID, 0);
+    FolderLogEntry planted;
+    planted.op = FolderLogEntry::Op::saveRecord;
+    planted.name = QStringLiteral("planted");
+    planted.counter = qvl::folder_cloud_store::maxChangeCounter;
+    planted.tag = QString::number(planted.counter) + QLatin1Char('.') + fake;
+    applyRecordEntry(index, index.zoneIndexes[zone.zoneName], planted, log, fake, 0);
+    ASSERT_EQ(index.zoneIndexes[zone.zoneName].records.count(QStringLiteral("planted")), 1);
+
+    EXPECT_EQ(nextCounter(index, ourID, recordFloor(index, zone.zoneName, QStringLiteral("ours"))), 4);
+    EXPECT_EQ(nextCounter(index, ourID, zoneFloor(index, QStringLiteral("Other"), false)), 5);
+    EXPECT_THROW(nextCounter(index, ourID, recordFloor(index, zone.zoneName, QStringLiteral("planted"))),
+                 qvl::CloudError);
+    EXPECT_THROW(nextCounter(index, ourID, zoneFloor(index, zone.zoneName, true)), qvl::CloudError)
+        << "deleting the zone deletes the planted record too";
+    EXPECT_EQ(nextCounter(index, ourID, recordFloor(index, zone.zoneName, QStringLiteral("ours"))), 6);
 }
 
 // A program killed mid-batch leaves temporaries of its record files; the

@@ -273,7 +273,8 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
         const FolderLogEntry entry =
             folder_cloud_store::logEntry(FolderLogEntry::Op::saveZone, zone.zoneName, {},
                                          QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                         folder_cloud_store::nextCounter(*index));
+                                         folder_cloud_store::nextCounter(
+                                             *index, writer, folder_cloud_store::zoneFloor(*index, zone.zoneName, false)));
         log.add(encodeFolderLogLine(entry));
         folder_cloud_store::applyZoneEntry(*index, entry, writer, 0);
     }
@@ -285,7 +286,9 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
         folder_cloud_store::refreshRecords(*index, zone.zoneName, folder);
         FolderLogEntry entry = folder_cloud_store::logEntry(FolderLogEntry::Op::deleteZone, zone.zoneName, {},
                                                             index->zones.at(zone.zoneName).epoch,
-                                                            folder_cloud_store::nextCounter(*index));
+                                                            folder_cloud_store::nextCounter(
+                                                                *index, writer,
+                                                                folder_cloud_store::zoneFloor(*index, zone.zoneName, true)));
         log.add(encodeFolderLogLine(entry));
         log.write();
         folder_cloud_store::applyZoneEntry(*index, entry, writer, 0);
@@ -660,7 +663,8 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 }
                 copied << name;
             }
-            const qint64 counter = folder_cloud_store::nextCounter(*index);
+            const qint64 counter = folder_cloud_store::nextCounter(
+                *index, writer, folder_cloud_store::recordFloor(*index, id.zone.zoneName, id.recordName));
             const QString tag = QString::number(counter) + QLatin1Char('.') + writer;
             CloudRecord stored = save;
             const QDateTime created = current                                         ? current->creationDate()
@@ -722,7 +726,9 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             } else {
                 const auto current = folder_cloud_store::readRecord(folder, id, *state);
                 const FolderLogEntry entry = folder_cloud_store::logEntry(
-                    FolderLogEntry::Op::deleteRecord, id.recordName, {}, {}, folder_cloud_store::nextCounter(*index));
+                    FolderLogEntry::Op::deleteRecord, id.recordName, {}, {},
+                    folder_cloud_store::nextCounter(*index, writer,
+                                                    folder_cloud_store::recordFloor(*index, id.zone.zoneName, id.recordName)));
                 replaceOwn(folder, id, state, current, entry.counter);
                 logOf(id.zone.zoneName).add(encodeFolderLogLine(entry));
                 written.push_back({id.zone.zoneName, entry});

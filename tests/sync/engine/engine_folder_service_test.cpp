@@ -282,7 +282,8 @@ protected:
 // each copy of the folder accepts its own computer's save of the same
 // version. Once the copies meet, the computer whose save lost by the
 // folders' order meets the conflict a refused save would have shown: the
-// newer edit (B's) is kept everywhere and A's version under Replaced Edits,
+// newer edit (A's, which is also later in the folders' order: A has made
+// more changes) is kept everywhere and B's version under Replaced Edits,
 // instead of one save being taken as plain news over the other.
 TEST_F(FolderServiceTest, TwoAcceptedSavesOfOneVersionKeepTheLosingOne)
 {
@@ -292,16 +293,16 @@ TEST_F(FolderServiceTest, TwoAcceptedSavesOfOneVersionKeepTheLosingOne)
     const QUuid athlete = names(a->store).begin()->first;
 
     service->pause(true);
-    editAndSave(*a, athlete, QStringLiteral("from A"));
-    run(1000ms);
     editAndSave(*b, athlete, QStringLiteral("from B"));
+    run(1000ms);
+    editAndSave(*a, athlete, QStringLiteral("from A"));
     if (HasFatalFailure())
         return;
     service->pause(false);
     syncBoth();
 
     EXPECT_EQ(names(a->store), names(b->store));
-    EXPECT_EQ(names(a->store).at(athlete), QStringLiteral("from B"));
+    EXPECT_EQ(names(a->store).at(athlete), QStringLiteral("from A"));
     // Kept once, as this computer's version that the newer one replaced;
     // nothing is kept just in case.
     ASSERT_EQ(a->sync->conflictCopies().size() + b->sync->conflictCopies().size(), 1);
@@ -310,10 +311,10 @@ TEST_F(FolderServiceTest, TwoAcceptedSavesOfOneVersionKeepTheLosingOne)
     EXPECT_FALSE(kept.justInCase);
     EXPECT_EQ(replacedEdits(*a->sync) + replacedEdits(*b->sync), 1);
 
-    // A later edit on B, made on what both now hold, is plain news on A.
-    ASSERT_TRUE(rename(b->store, athlete, QStringLiteral("B again")));
+    // A later edit on A, made on what both now hold, is plain news on B.
+    ASSERT_TRUE(rename(a->store, athlete, QStringLiteral("A again")));
     syncBoth();
-    EXPECT_EQ(names(a->store).at(athlete), QStringLiteral("B again"));
+    EXPECT_EQ(names(b->store).at(athlete), QStringLiteral("A again"));
     EXPECT_EQ(a->sync->conflictCopies().size() + b->sync->conflictCopies().size(), 1);
 }
 

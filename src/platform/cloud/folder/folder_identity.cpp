@@ -338,7 +338,7 @@ OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QSt
 {
     if (!m_identity)
         return;
-    m_counterAtStart = index.maxCounter;
+    m_numberedAtStart = index.numbered;
     if (m_identity->checkOwnLogs(m_account)) {
         // Whatever of the index came from the logs of the ID left behind
         // is read again from their start: what the other computer's

@@ -101,7 +101,7 @@ public:
     {
         // Every line this computer writes takes a new counter.
         if (m_identity)
-            m_identity->noteOwnWrites(m_index, m_account, m_index.maxCounter != m_counterAtStart);
+            m_identity->noteOwnWrites(m_index, m_account, m_index.numbered != m_numberedAtStart);
     }
     OwnWritesNoted(const OwnWritesNoted&) = delete;
     OwnWritesNoted& operator=(const OwnWritesNoted&) = delete;
@@ -114,7 +114,7 @@ private:
     WriterIdentity* m_identity;
     const FolderIndex& m_index;
     QString m_account;
-    qint64 m_counterAtStart = 0;
+    qint64 m_numberedAtStart = 0;
     std::set<QString> m_former;
 };
 

@@ -68,15 +68,33 @@ std::size_t provenLogs(const std::map<QString, LogRead>& logs)
 }
 
 // How far one line's counter may run ahead of every counter read before
-// it. A writer takes one past the highest it has read, so an honest line
-// is ahead only by the changes this computer has not read yet: never
-// millions. A line further ahead is refused, not adopted: taken as
-// everyone's highest, it would use up the counters of every writer.
+// it. A writer numbers a change on from its own last one and past what it
+// replaces, so an honest line is ahead only by the changes this computer
+// has not read yet: never millions. A line further ahead is refused, and
+// nothing of it is kept.
 constexpr qint64 maxCounterStep = qint64(1) << 24;
 
 bool plausibleCounter(const folder_cloud_store::FolderIndex& index, const ChangeOrder& order)
 {
     return order.writer.isEmpty() || order.counter <= index.maxCounter + maxCounterStep;
+}
+
+// Writers whose own counters are kept: more than any folder has real
+// ones, so that made-up writer names cannot grow the map without bound.
+constexpr std::size_t maxCountedWriters = 65'536;
+
+void noteCounter(folder_cloud_store::FolderIndex& index, const ChangeOrder& order)
+{
+    if (order.writer.isEmpty())
+        return;
+    index.maxCounter = std::max(index.maxCounter, order.counter);
+    auto it = index.counterByWriter.find(order.writer);
+    if (it == index.counterByWriter.end()) {
+        if (index.counterByWriter.size() >= maxCountedWriters)
+            return;
+        it = index.counterByWriter.emplace(order.writer, 0).first;
+    }
+    it->second = std::max(it->second, order.counter);
 }
 
 // What a record and a save line take in the index, near enough: the
@@ -209,7 +227,7 @@ void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QStri
         ++index.skipped;
         return;
     }
-    index.maxCounter = std::max(index.maxCounter, order->counter);
+    folder_index::noteCounter(index, *order);
     const bool deleted = entry.op == FolderLogEntry::Op::deleteZone;
     if (deleted && !writer.isEmpty()) {
         const auto it = index.zoneDeletions.find(entry.name);
@@ -299,7 +317,7 @@ void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry&
         ++zone.skipped;
         return;
     }
-    index.maxCounter = std::max(index.maxCounter, order->counter);
+    folder_index::noteCounter(index, *order);
     auto it = zone.records.find(entry.name);
     bool fresh = false;
     if (it == zone.records.end()) {
@@ -460,11 +478,45 @@ const RecordState* visibleRecord(const FolderIndex& index, const QString& zoneNa
     return &it->second;
 }
 
-qint64 nextCounter(FolderIndex& index)
+qint64 nextCounter(FolderIndex& index, const QString& writer, qint64 after)
 {
-    if (index.maxCounter >= maxChangeCounter)
+    auto own = index.counterByWriter.find(writer);
+    // This computer's own counter is kept whatever the bound on writers.
+    if (own == index.counterByWriter.end())
+        own = index.counterByWriter.emplace(writer, 0).first;
+    const qint64 last = std::max(after, own->second);
+    if (last >= maxChangeCounter)
         throw failure(CloudErrorCode::limitExceeded, QStringLiteral("The sync folder's change counter is used up."));
-    return ++index.maxCounter;
+    own->second = last + 1;
+    index.maxCounter = std::max(index.maxCounter, own->second);
+    ++index.numbered;
+    return own->second;
+}
+
+qint64 zoneFloor(const FolderIndex& index, const QString& zoneName, bool withRecords)
+{
+    qint64 floor = 0;
+    if (const auto it = index.zones.find(zoneName); it != index.zones.end())
+        floor = std::max(floor, it->second.order.counter);
+    if (const auto it = index.zoneDeletions.find(zoneName); it != index.zoneDeletions.end())
+        floor = std::max(floor, it->second.counter);
+    if (withRecords) {
+        if (const auto zone = index.zoneIndexes.find(zoneName); zone != index.zoneIndexes.end()) {
+            for (const auto& [name, state] : zone->second.records)
+                floor = std::max(floor, state.order.counter);
+        }
+    }
+    return floor;
+}
+
+qint64 recordFloor(const FolderIndex& index, const QString& zoneName, const QString& name)
+{
+    qint64 floor = zoneFloor(index, zoneName, false);
+    if (const auto zone = index.zoneIndexes.find(zoneName); zone != index.zoneIndexes.end()) {
+        if (const auto it = zone->second.records.find(name); it != zone->second.records.end())
+            floor = std::max(floor, it->second.order.counter);
+    }
+    return floor;
 }
 
 QStringList followedLogs(const QString& folder, const char* legacyName, const char* prefix,

@@ -153,7 +153,16 @@ struct FolderIndex {
     // When this program last looked for its own temporaries left behind in
     // a zone's folder.
     std::map<QString, QElapsedTimer> lastSweep;
+    // The highest counter read: only for telling a line's counter
+    // plausible, never for numbering this computer's changes.
     qint64 maxCounter = 0;
+    // Each writer's highest counter, read or written: its changes number on
+    // from there, so that they stand in the order it made them. Writers
+    // past the bound (made-up ones) are not kept; their changes are still
+    // ordered after what they replace.
+    std::map<QString, qint64> counterByWriter;
+    // Changes this program numbered: an operation that wrote lines.
+    qint64 numbered = 0;
     qint64 skipped = 0;
     // What the records and saves of every zone take, by estimate, and what
     // each writer's records brought in.
@@ -200,8 +209,21 @@ bool zoneExists(const FolderIndex& index, const QString& name);
 // its zone.
 const RecordState* visibleRecord(const FolderIndex& index, const QString& zoneName, const QString& name);
 
-// The next counter of this writer's changes: past every change read.
-qint64 nextCounter(FolderIndex& index);
+// The next counter of `writer`'s changes: one past its own last one and
+// past `after`, the highest counter of what the change replaces or is made
+// on (see `recordFloor` and `zoneFloor`). That is all a change's place
+// needs: it comes after what it was made on, and a writer's changes come in
+// the order it made them. Other writers' counters elsewhere in the folder
+// never raise it, so that no counter a peer writes, however high, uses up
+// the counters of records and zones it never touched.
+qint64 nextCounter(FolderIndex& index, const QString& writer, qint64 after);
+
+// What a change of a record replaces: its latest change (even one its
+// zone's deletion hides) and its zone's latest line and deletion.
+qint64 recordFloor(const FolderIndex& index, const QString& zoneName, const QString& name);
+// What a line of a zone replaces: the zone's latest line and deletion, and
+// for a deletion every change of its records read (they go with it).
+qint64 zoneFloor(const FolderIndex& index, const QString& zoneName, bool withRecords);
 
 // The logs of `folder` a watcher follows: those read that proved to be
 // writers' logs and those not read yet, up to the bound on writers'

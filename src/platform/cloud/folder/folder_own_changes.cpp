@@ -108,7 +108,8 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
         const bool underFormerID = lost.was.order.writer != writer;
         FolderLogEntry entry;
         entry.name = name;
-        entry.counter = underFormerID ? nextCounter(index) : lost.was.order.counter;
+        entry.counter = underFormerID ? nextCounter(index, writer, recordFloor(index, zoneName, name))
+                                      : lost.was.order.counter;
         if (lost.was.deleted) {
             entry.op = FolderLogEntry::Op::deleteRecord;
         } else {
@@ -283,7 +284,7 @@ void resendLostOwnZones(FolderIndex& index, const QString& root, const QString& 
         entry.op = state.deleted ? FolderLogEntry::Op::deleteZone : FolderLogEntry::Op::saveZone;
         entry.name = zoneName;
         entry.epoch = state.epoch;
-        entry.counter = nextCounter(index);
+        entry.counter = nextCounter(index, writer, zoneFloor(index, zoneName, false));
         entry.reason = state.reason;
         log.add(encodeFolderLogLine(entry));
         entries.push_back(entry);
