@@ -336,10 +336,12 @@ qint64 counterOf(const CloudRecord& record)
 }
 
 // A peer that raises its counters as far as each line may go, line after
-// line: none of this computer's changes is numbered on from there, except
-// one made on the peer's own change, which comes after it as it must; a
-// computer that joins later reads that edit as the latest.
-TEST(HostileWritersBound, ACounterRaisedLineByLineNumbersOnlyWhatIsMadeOnIt)
+// line: none of this computer's changes is numbered on from there. An edit
+// of a change numbered as an honest writer could have is made on it and
+// comes after it; an edit of one numbered far past anything this computer
+// wrote is refused alone, and the saves after it number on as before. A
+// computer that joins later reads the edit as the latest.
+TEST(HostileWritersBound, ACounterRaisedLineByLineNumbersNoneOfOurChanges)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -351,27 +353,34 @@ TEST(HostileWritersBound, ACounterRaisedLineByLineNumbersOnlyWhatIsMadeOnIt)
     const qint64 step = qint64(1) << 24;
     QByteArray zones;
     QByteArray records;
-    qint64 top = 0;
-    for (int i = 1; i <= 64; ++i) {
-        top = i * step;
-        const QString name = QStringLiteral("raised %1").arg(i);
-        zones += line(FolderLogEntry::Op::saveZone, name, top);
-        records += line(FolderLogEntry::Op::saveRecord, name, top);
+    const auto plant = [&](const QString& name, qint64 counter) {
+        zones += line(FolderLogEntry::Op::saveZone, name, counter);
+        records += line(FolderLogEntry::Op::saveRecord, name, counter);
         // Its record file, as the peer writes it.
         qvl::folder_cloud_store::RecordState state;
-        state.order = {top, fakeWriter(1), 0};
-        CloudRecord record = item(name, "raised");
-        record.setSystemFields(QString::number(top) + QLatin1Char('.') + fakeWriter(1),
+        state.order = {counter, fakeWriter(1), 0};
+        CloudRecord record = item(name, "planted");
+        record.setSystemFields(QString::number(counter) + QLatin1Char('.') + fakeWriter(1),
                                QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc());
         append(qvl::folder_cloud_store::recordPath(ours.zoneFolder(zone.zoneName), name, state),
                qvl::encodeFolderRecord(record, {}));
-    }
+    };
+    // A writer that made a few thousand changes.
+    plant(QStringLiteral("honest"), 5'000);
+    for (int i = 1; i <= 64; ++i)
+        plant(QStringLiteral("raised %1").arg(i), i * step);
     append(ours.root() + QStringLiteral("/database-") + fakeWriter(1) + QStringLiteral(".log"), zones);
     append(ours.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + fakeWriter(1) + QStringLiteral(".log"),
            records);
 
     // Read first, as a running computer would have.
-    EXPECT_EQ(ours.zoneChanges(zone, {}, 400).records.size(), 64);
+    const auto changes = ours.zoneChanges(zone, {}, 400);
+    ASSERT_EQ(changes.records.size(), 65);
+    const auto fetched = [&changes](const QString& name) {
+        const auto it = std::find_if(changes.records.begin(), changes.records.end(),
+                                     [&name](const CloudRecord& r) { return r.recordID().recordName == name; });
+        return it == changes.records.end() ? std::optional<CloudRecord>() : std::optional(*it);
+    };
     const auto saved = ours.modifyRecords({item(QStringLiteral("from us"), "u")}, {}, QDateTime::currentDateTimeUtc());
     ASSERT_EQ(saved.saves.size(), 1);
     ASSERT_FALSE(saved.saves[0].error);
@@ -384,32 +393,31 @@ TEST(HostileWritersBound, ACounterRaisedLineByLineNumbersOnlyWhatIsMadeOnIt)
     ASSERT_FALSE(inOther.saves.value(0).error);
     EXPECT_LT(counterOf(*inOther.saves[0].saved), 100);
 
-    // An edit of the peer's highest record is made on it: it comes after.
-    const auto changes = ours.zoneChanges(zone, {}, 400);
-    const auto raised = std::find_if(changes.records.begin(), changes.records.end(), [](const CloudRecord& r) {
-        return r.recordID().recordName == QStringLiteral("raised 64");
-    });
-    ASSERT_NE(raised, changes.records.end());
-    CloudRecord edit = *raised;
-    edit.setField(QStringLiteral("payload"), QByteArray("edited"));
-    const auto edited = ours.modifyRecords({edit}, {}, QDateTime::currentDateTimeUtc());
-    ASSERT_FALSE(edited.saves.value(0).error);
-    EXPECT_EQ(counterOf(*edited.saves[0].saved), top + 1);
+    // Edits made on the peer's changes.
+    CloudRecord honest = *fetched(QStringLiteral("honest"));
+    honest.setField(QStringLiteral("payload"), QByteArray("edited"));
+    CloudRecord raised = *fetched(QStringLiteral("raised 64"));
+    raised.setField(QStringLiteral("payload"), QByteArray("edited"));
+    const auto edited = ours.modifyRecords({raised, honest}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(edited.saves.size(), 2);
+    ASSERT_TRUE(edited.saves[0].error) << "made on a change numbered far past ours";
+    EXPECT_EQ(edited.saves[0].error->code(), qvl::CloudErrorCode::limitExceeded);
+    ASSERT_FALSE(edited.saves[1].error);
+    EXPECT_EQ(counterOf(*edited.saves[1].saved), 5'001) << "made on the peer's change, so after it";
+    const auto after = ours.modifyRecords({item(QStringLiteral("after"), "a")}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_FALSE(after.saves.value(0).error);
+    EXPECT_EQ(counterOf(*after.saves[0].saved), 5'002);
 
     const QString joined = dir.filePath(QStringLiteral("joined"));
     copyTree(shared, joined);
     const FolderCloudStore newcomer(joined, QStringLiteral("Production"), QStringLiteral("dddddddddddddddddddddddddddddddd"));
     ASSERT_TRUE(newcomer.databaseChanges({}).changedZones.contains(zone));
-    bool found = false;
-    for (const CloudRecord& r : newcomer.zoneChanges(zone, {}, 400).records) {
-        if (r.recordID().recordName == QStringLiteral("raised 64")) {
-            found = true;
-            EXPECT_EQ(r.changeTag(), edited.saves[0].saved->changeTag());
-        }
-        if (r.recordID().recordName == QStringLiteral("from us"))
-            EXPECT_EQ(r.changeTag(), saved.saves[0].saved->changeTag());
-    }
-    EXPECT_TRUE(found);
+    std::map<QString, QString> tags;
+    for (const CloudRecord& r : newcomer.zoneChanges(zone, {}, 400).records)
+        tags[r.recordID().recordName] = r.changeTag();
+    EXPECT_EQ(tags[QStringLiteral("honest")], edited.saves[1].saved->changeTag());
+    EXPECT_EQ(tags[QStringLiteral("from us")], saved.saves[0].saved->changeTag());
+    EXPECT_EQ(tags[QStringLiteral("after")], after.saves[0].saved->changeTag());
 }
 
 // However far a peer took the counters, only what is made on its own

@@ -663,8 +663,15 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 }
                 copied << name;
             }
-            const qint64 counter = folder_cloud_store::nextCounter(
-                *index, writer, folder_cloud_store::recordFloor(*index, id.zone.zoneName, id.recordName));
+            qint64 counter = 0;
+            try {
+                counter = folder_cloud_store::nextCounter(
+                    *index, writer, folder_cloud_store::recordFloor(*index, id.zone.zoneName, id.recordName));
+            } catch (const CloudError& error) {
+                // This record's alone: the rest of the batch is saved.
+                if (!assetError)
+                    assetError = error;
+            }
             const QString tag = QString::number(counter) + QLatin1Char('.') + writer;
             CloudRecord stored = save;
             const QDateTime created = current                                         ? current->creationDate()
@@ -725,13 +732,20 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record does not exist."));
             } else {
                 const auto current = folder_cloud_store::readRecord(folder, id, *state);
-                const FolderLogEntry entry = folder_cloud_store::logEntry(
-                    FolderLogEntry::Op::deleteRecord, id.recordName, {}, {},
-                    folder_cloud_store::nextCounter(*index, writer,
-                                                    folder_cloud_store::recordFloor(*index, id.zone.zoneName, id.recordName)));
-                replaceOwn(folder, id, state, current, entry.counter);
-                logOf(id.zone.zoneName).add(encodeFolderLogLine(entry));
-                written.push_back({id.zone.zoneName, entry});
+                std::optional<qint64> counter;
+                try {
+                    counter = folder_cloud_store::nextCounter(
+                        *index, writer, folder_cloud_store::recordFloor(*index, id.zone.zoneName, id.recordName));
+                } catch (const CloudError& error) {
+                    out.error = error;
+                }
+                if (counter) {
+                    const FolderLogEntry entry = folder_cloud_store::logEntry(FolderLogEntry::Op::deleteRecord,
+                                                                              id.recordName, {}, {}, *counter);
+                    replaceOwn(folder, id, state, current, entry.counter);
+                    logOf(id.zone.zoneName).add(encodeFolderLogLine(entry));
+                    written.push_back({id.zone.zoneName, entry});
+                }
             }
         }
         result.deletes.push_back(std::move(out));

@@ -487,6 +487,13 @@ qint64 nextCounter(FolderIndex& index, const QString& writer, qint64 after)
     const qint64 last = std::max(after, own->second);
     if (last >= maxChangeCounter)
         throw failure(CloudErrorCode::limitExceeded, QStringLiteral("The sync folder's change counter is used up."));
+    // A change made on one that no honest writer could have numbered so far
+    // ahead of this one's own: following it would carry every later change
+    // of this computer up there (and past what a computer that never read
+    // it takes as plausible). Only this change is refused.
+    if (after > own->second + folder_index::maxCounterStep)
+        throw failure(CloudErrorCode::limitExceeded,
+                      QStringLiteral("A change in the sync folder is numbered too far ahead to be changed again."));
     own->second = last + 1;
     index.maxCounter = std::max(index.maxCounter, own->second);
     ++index.numbered;
