@@ -1056,10 +1056,14 @@ public:
             const auto y = WireJSON::tryRead(b);
             same = x && y && qvl::sameCanonicalPayload(mapping, *x, *y);
         };
-        if (a.size() + b.size() < readInPlaceBytes)
+        if (a.size() + b.size() < readInPlaceBytes) {
             compare();
-        else
+        } else {
+            // Kept alive across the wait: the events served meanwhile may
+            // let go of this adapter.
+            const auto self = m_self.lock();
             runOnWorkerAndWait(compare);
+        }
         return same;
     }
 
@@ -1079,6 +1083,7 @@ public:
             context = std::make_unique<SyncContext>(TeamDatabase(), m_shadows->ids(), std::set<QString>(), std::nullopt);
         if (inPlace)
             return m_mapping.title(*payload, *context);
+        const auto self = m_self.lock();
         std::optional<QString> title;
         // The payload read, and the context, are freed there too.
         runOnWorkerAndWait([&title, &context, &mapping = m_mapping, bytes = payloadBytes] {
@@ -1129,6 +1134,7 @@ public:
         if (!context)
             return {};
         auto shadows = m_shadows->snapshot(m_dataset);
+        const auto self = m_self.lock();
         std::set<QString> twins;
         // `held` and `ledger` are the caller's, who waits.
         runOnWorkerAndWait([&twins, &context, &shadows, &held, &ledger, &mapping = m_mapping] {
