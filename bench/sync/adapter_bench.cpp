@@ -3,7 +3,10 @@
 // second one (settled from the cache: one encode and one hash per day), and
 // a batch of 500 incoming days applied to the store. The diff compares on a
 // worker; the counter "mainBlockedMs" is the longest the main thread went
-// without a turn while a diff ran, which should stay under 50 ms.
+// without a turn while a diff ran, which should stay under 50 ms. Then the
+// payload services (the payload to send, a comparison, a title, the local
+// twins of held keys) over one standards set of 4,000 levels and 16,000
+// entries, with the main thread's longest gap between ticks of a 1 ms timer.
 
 #include "sync/mappings/mapped_adapters.h"
 
@@ -16,8 +19,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -154,6 +160,105 @@ void BM_Apply500IncomingDays(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Apply500IncomingDays)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A standards set of 4,000 levels and 16,000 entries (each entry a row of
+// its own, with times for four neighbouring levels).
+QByteArray wideStandardsText()
+{
+    constexpr int levels = 4000;
+    constexpr int entries = 16000;
+    QByteArray text = R"({"name":"Wide","levels":[)";
+    for (int i = 0; i < levels; ++i)
+        text += QStringLiteral(R"(%1{"code":"L%2"})").arg(i ? QStringLiteral(",") : QString()).arg(i + 1).toUtf8();
+    text += R"(],"entries":[)";
+    const char* const events[] = {"50 Free", "100 Free", "100 Back", "200 IM"};
+    for (int e = 0; e < entries; ++e) {
+        const int age = 1 + (e / 8) % 4000;
+        text += QStringLiteral(R"(%1{"id":"%2","eventName":"%3","gender":"%4","course":"SCY","minAge":%5,"maxAge":%6,"levelTimes":{)")
+                    .arg(e ? QStringLiteral(",") : QString())
+                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
+                    .arg(QLatin1String(events[e % 4]))
+                    .arg(QLatin1String((e / 4) % 2 ? "male" : "female"))
+                    .arg(age)
+                    .arg(age)
+                    .toUtf8();
+        for (int k = 0; k < 4; ++k)
+            text += QStringLiteral(R"(%1"L%2":"%3.00")")
+                        .arg(k ? QStringLiteral(",") : QString())
+                        .arg((e * 4 + k) % levels + 1)
+                        .arg(20 + (e + k) % 70)
+                        .toUtf8();
+        text += "}}";
+    }
+    text += "]}";
+    return text;
+}
+
+struct StandardsFixture {
+    TeamDatabase db;
+    SyncIDMap ids;
+    QString key;
+    QByteArray payload;
+
+    StandardsFixture()
+    {
+        const StandardsSyncMapping mapping;
+        key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        mapping.applyChanges({MacSyncChange::upsert(key, WireJSON::read(wideStandardsText()))}, db, ids, {});
+        SyncContext context(db, ids, {}, std::nullopt);
+        payload = mapping.encode(*mapping.item(key, context), key, nullptr, false, context).write();
+    }
+};
+
+// The payload services over the wide set, each with a 1 ms timer on the main
+// thread: "longestGapMs" is the longest it went without a tick. Run by
+// hand: qvl_sync_adapter_bench --benchmark_filter=Standards
+void BM_StandardsPayloadServices(benchmark::State& state)
+{
+    static StandardsFixture f;
+    ManualScheduler scheduler;
+    SyncSide side(f.db);
+    side.verifyAll();
+    side.shadows->updateIDs(f.ids);
+    auto adapter = side.adapter(SyncDataset::timeStandards, StandardsSyncMapping());
+    const QString held = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const SyncLedgerEntries ledger = {{held, ledgerEntry(f.payload, start)}};
+    QByteArray spaced = f.payload;
+    spaced.replace("{", "{ ");
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+    const std::function<void()> calls[] = {
+        [&] {
+            if (!runTask(scheduler, adapter->currentPayload(f.key)))
+                state.SkipWithError("the set should encode");
+        },
+        [&] {
+            if (!adapter->samePayload(f.payload, spaced))
+                state.SkipWithError("the payloads should be the same");
+        },
+        [&] {
+            if (!adapter->title(f.payload))
+                state.SkipWithError("the set should have a title");
+        },
+        [&] { benchmark::DoNotOptimize(adapter->keysWithLocalTwins({held}, ledger)); },
+    };
+    const std::function<void()>& call = calls[state.range(0)];
+    for (auto _ : state) {
+        sinceTick.start();
+        ticker.start();
+        call();
+        // A call that never let the timer tick is a gap of its whole length.
+        longest = std::max(longest, sinceTick.elapsed());
+        ticker.stop();
+    }
+    state.counters["longestGapMs"] = double(longest);
+    state.counters["payloadKB"] = double(f.payload.size() / 1024);
+}
+// 0 the payload to send, 1 a comparison, 2 the title, 3 the local twins.
+BENCHMARK(BM_StandardsPayloadServices)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -106,7 +106,7 @@ public:
         const auto self = m_self.lock();
         // The payload requests of the last sends are over; what they built
         // (a copy of the database and its tables) is not kept for the next.
-        m_payloadContext.reset();
+        freeOnWorker(std::exchange(m_payloadContext, nullptr));
         if (!openDatabaseIsBound())
             co_return std::nullopt;
         const auto& dropped = m_store->lastOpenDroppedItems();
@@ -200,9 +200,45 @@ public:
         co_return false;
     }
 
+    // Encoded on a worker (a table of thousands of levels takes hundreds of
+    // milliseconds), over the payload context lent to it; the context and
+    // the shadow come from here. An edit or a shadow stored while the worker
+    // ran has it encode again, so the answer is that of the state when it
+    // comes back, as it would be had it been made here.
     Task<std::optional<QByteArray>> currentPayload(QString key) override
     {
-        co_return currentPayloadNow(key);
+        const auto self = m_self.lock();
+        constexpr int tries = 4;
+        std::optional<QByteArray> payload;
+        for (int attempt = 0; attempt < tries; ++attempt) {
+            if (!openDatabaseIsBound())
+                co_return std::nullopt;
+            std::shared_ptr<SyncContext> context = lendPayloadContext();
+            if (!context)
+                co_return std::nullopt;
+            const PayloadContextStamp stamp = m_payloadContextStamp;
+            auto encode = [mapping = m_mapping, context = std::move(context), key,
+                           shadowBytes = m_shadows->shadowData(key, m_dataset)]() mutable {
+                auto answer = encodedPayload(mapping, key, shadowBytes, *context);
+                return std::pair(std::move(answer), std::move(context));
+            };
+            auto encoded = co_await runInBackground(std::move(encode));
+            if (!openDatabaseIsBound()) {
+                freeOnWorker(std::move(encoded.second));
+                co_return std::nullopt;
+            }
+            const bool current = stamp == currentPayloadContextStamp();
+            // Handed back for the next request unless another was made meanwhile
+            // or this one is out of date.
+            if (current && !m_payloadContext)
+                m_payloadContext = std::move(encoded.second);
+            else
+                freeOnWorker(std::move(encoded.second));
+            payload = std::move(encoded.first);
+            if (current)
+                co_return payload;
+        }
+        co_return payload;
     }
 
     Task<ApplyOutcome> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions, SyncLedger ledger,
@@ -1012,20 +1048,50 @@ public:
     {
         if (a == b)
             return true;
-        const auto x = WireJSON::tryRead(a);
-        const auto y = WireJSON::tryRead(b);
-        return x && y && sameCanonicalPayload(*x, *y);
+        bool same = false;
+        // Copies (shared, not duplicated): the caller's bytes may change
+        // while the interface thread serves its events.
+        const auto compare = [&same, &mapping = m_mapping, a = a, b = b] {
+            const auto x = WireJSON::tryRead(a);
+            const auto y = WireJSON::tryRead(b);
+            same = x && y && qvl::sameCanonicalPayload(mapping, *x, *y);
+        };
+        if (a.size() + b.size() < readInPlaceBytes) {
+            compare();
+        } else {
+            // Kept alive across the wait: the events served meanwhile may
+            // let go of this adapter.
+            const auto self = m_self.lock();
+            runOnWorkerAndWait(compare);
+        }
+        return same;
     }
 
     std::optional<QString> title(const QByteArray& payloadBytes) override
     {
-        const auto payload = WireJSON::tryRead(payloadBytes);
-        if (!payload || !payload->ifObject())
-            return std::nullopt;
+        // Read here first when small: no context is made for a payload that
+        // has no title.
+        std::optional<WireJSON> payload;
+        const bool inPlace = payloadBytes.size() < readInPlaceBytes;
+        if (inPlace) {
+            payload = WireJSON::tryRead(payloadBytes);
+            if (!payload || !payload->ifObject())
+                return std::nullopt;
+        }
         std::unique_ptr<SyncContext> context = makeContext({});
         if (!context)
             context = std::make_unique<SyncContext>(TeamDatabase(), m_shadows->ids(), std::set<QString>(), std::nullopt);
-        return m_mapping.title(*payload, *context);
+        if (inPlace)
+            return m_mapping.title(*payload, *context);
+        const auto self = m_self.lock();
+        std::optional<QString> title;
+        // The payload read, and the context, are freed there too.
+        runOnWorkerAndWait([&title, &context, &mapping = m_mapping, bytes = payloadBytes] {
+            if (const auto read = WireJSON::tryRead(bytes); read && read->ifObject())
+                title = mapping.title(*read, *context);
+            context.reset();
+        });
+        return title;
     }
 
     bool isPristine(const QByteArray& payloadBytes) override
@@ -1036,7 +1102,13 @@ public:
 
     QByteArray mergeUnknownKeys(const QByteArray& payload, const QByteArray& stored) override
     {
-        return carryUnknownKeys(payload, stored, m_mapping.keySchema());
+        if (payload.size() + stored.size() < readInPlaceBytes)
+            return carryUnknownKeys(payload, stored, m_mapping.keySchema());
+        QByteArray carried;
+        runOnWorkerAndWait([&carried, schema = m_mapping.keySchema(), payload = payload, stored = stored] {
+            carried = carryUnknownKeys(payload, stored, schema);
+        });
+        return carried;
     }
 
     // ---- MacSyncAdapterExtras ----------------------------------------------------
@@ -1048,6 +1120,9 @@ public:
         m_diffBasis = MacDiffBasis();
     }
 
+    // Every local item is encoded and every held stored copy read: on a
+    // worker, over copies of the database and the identifier map and a
+    // snapshot of the shadows taken here.
     std::set<QString> keysWithLocalTwins(const std::set<QString>& held, const SyncLedgerEntries& ledger) override
     {
         std::set<QString> known = m_shadows->shadowKeys(m_dataset);
@@ -1055,19 +1130,35 @@ public:
             known.insert(entry.first);
         if (!openDatabaseIsBound())
             return {};
-        auto context = makeContext(known);
+        std::unique_ptr<SyncContext> context = makeContext(known);
         if (!context)
             return {};
+        auto shadows = m_shadows->snapshot(m_dataset);
+        const auto self = m_self.lock();
+        std::set<QString> twins;
+        // `held` and `ledger` are the caller's, who waits.
+        runOnWorkerAndWait([&twins, &context, &shadows, &held, &ledger, &mapping = m_mapping] {
+            twins = localTwins(mapping, held, ledger, *shadows, *context);
+            context.reset();
+            shadows.reset();
+        });
+        return twins;
+    }
+
+    static std::set<QString> localTwins(const M& mapping, const std::set<QString>& held,
+                                        const SyncLedgerEntries& ledger, const SyncShadowStore::ShadowMap& shadows,
+                                        SyncContext& context)
+    {
         std::map<QByteArray, qint64> counts;
-        for (const QString& key : m_mapping.localKeys(*context)) {
+        for (const QString& key : mapping.localKeys(context)) {
             if (held.contains(key))
                 continue;
-            const auto item = m_mapping.item(key, *context);
+            const auto item = mapping.item(key, context);
             if (!item)
                 continue;
-            const auto base = m_shadows->decodedShadow(key, m_dataset);
-            const WireJSON payload = m_mapping.encode(*item, key, base ? &*base : nullptr, false, *context);
-            if (const auto fingerprint = contentFingerprint(m_mapping, payload))
+            const auto base = shadowPayload(shadows, key);
+            const WireJSON payload = mapping.encode(*item, key, base ? &*base : nullptr, false, context);
+            if (const auto fingerprint = contentFingerprint(mapping, payload))
                 ++counts[*fingerprint];
         }
         std::set<QString> twins;
@@ -1077,10 +1168,10 @@ public:
             const auto payload = decodedLedgerPayload(key, ledger);
             if (!payload)
                 continue;
-            const auto rebuilt = roundTrip(m_mapping, *payload, key, std::optional<Item>(), *context);
+            const auto rebuilt = roundTrip(mapping, *payload, key, std::optional<Item>(), context);
             if (!rebuilt)
                 continue;
-            const auto fingerprint = contentFingerprint(m_mapping, *rebuilt);
+            const auto fingerprint = contentFingerprint(mapping, *rebuilt);
             if (!fingerprint)
                 continue;
             const auto count = counts.find(*fingerprint);
@@ -1109,7 +1200,24 @@ private:
     // time. It is kept while neither the database nor the shadow store has
     // changed since it was made, so every answer is the one a fresh context
     // would give.
-    SyncContext* payloadContext()
+    struct PayloadContextStamp {
+        quint64 storeRevision = 0;
+        std::optional<QUuid> databaseID;
+        quint64 shadowsRevision = 0;
+        bool operator==(const PayloadContextStamp&) const = default;
+    };
+
+    PayloadContextStamp currentPayloadContextStamp() const
+    {
+        const DatabaseStore* store = m_store.data();
+        if (!store)
+            return {};
+        return {store->revision(), store->db().databaseID, m_shadows->revision()};
+    }
+
+    // Taken out of the adapter while a worker reads it (a context is read by
+    // one thread at a time); a second request meanwhile makes its own.
+    std::shared_ptr<SyncContext> lendPayloadContext()
     {
         const DatabaseStore* store = m_store.data();
         if (!store)
@@ -1118,36 +1226,49 @@ private:
         m_shadows->loadIfNeeded(m_dataset);
         if (const auto companion = m_mapping.companionDataset())
             m_shadows->loadIfNeeded(*companion);
-        const PayloadContextStamp stamp{store->revision(), store->db().databaseID, m_shadows->revision()};
-        if (!m_payloadContext || m_payloadContextStamp != stamp) {
-            m_payloadContext.reset();
-            m_payloadContext = makeContext(m_shadows->shadowKeys(m_dataset));
-            m_payloadContextStamp = stamp;
-        }
-        return m_payloadContext.get();
+        const PayloadContextStamp stamp = currentPayloadContextStamp();
+        if (m_payloadContext && m_payloadContextStamp == stamp)
+            return std::exchange(m_payloadContext, nullptr);
+        freeOnWorker(std::exchange(m_payloadContext, nullptr));
+        m_payloadContextStamp = stamp;
+        return makeContext(m_shadows->shadowKeys(m_dataset));
     }
 
-    std::optional<QByteArray> currentPayloadNow(const QString& key)
+    // The payload a send carries: the item encoded over its last synced
+    // version, with what only that version holds carried in. Reads only its
+    // arguments.
+    static std::optional<QByteArray> encodedPayload(const M& mapping, const QString& key,
+                                                    const std::optional<QByteArray>& shadowBytes,
+                                                    SyncContext& context)
     {
-        if (!openDatabaseIsBound())
-            return std::nullopt;
-        SyncContext* context = payloadContext();
-        if (!context)
-            return std::nullopt;
-        const auto item = m_mapping.item(key, *context);
+        const auto item = mapping.item(key, context);
         if (!item)
             return std::nullopt;
-        const auto shadow = m_shadows->decodedShadow(key, m_dataset);
-        const WireJSON payload = m_mapping.encode(*item, key, shadow ? &*shadow : nullptr, false, *context);
+        const auto shadow = shadowBytes ? WireJSON::tryRead(*shadowBytes) : std::nullopt;
+        const WireJSON payload = mapping.encode(*item, key, shadow ? &*shadow : nullptr, false, context);
         WireJSON result = payload;
         if (shadow) {
-            const auto view = roundTrip(m_mapping, *shadow, key, item, *context);
-            result = WireJSON::threeWayMerge(*shadow, view ? &*view : nullptr, payload, m_mapping.preservedArrayKeys());
+            const auto view = roundTrip(mapping, *shadow, key, item, context);
+            result = WireJSON::threeWayMerge(*shadow, view ? &*view : nullptr, payload, mapping.preservedArrayKeys());
         }
         if (holdsNonFiniteNumber(result))
             return std::nullopt;
         return result.write();
     }
+
+    // What a worker read from is given back to the system there: the tables
+    // of a large dataset take a while to free.
+    template <typename T>
+    static void freeOnWorker(std::shared_ptr<T> spent)
+    {
+        if (spent)
+            async_detail::startInPool([spent = std::move(spent)]() mutable { spent.reset(); });
+    }
+
+    // Payloads smaller than this (both together, for a comparison) are read
+    // where they are asked for: reading them takes less than handing them to
+    // a worker and back.
+    static constexpr qsizetype readInPlaceBytes = 64 * 1024;
 
     // Copies are taken here, on the main thread, and the worker reads only
     // them: the database and the shadows are shared snapshots, so taking
@@ -1284,13 +1405,6 @@ private:
         return it != dates.end() && it->second >= date;
     }
 
-    struct PayloadContextStamp {
-        quint64 storeRevision = 0;
-        std::optional<QUuid> databaseID;
-        quint64 shadowsRevision = 0;
-        bool operator==(const PayloadContextStamp&) const = default;
-    };
-
     SyncDataset m_dataset;
     M m_mapping;
     QPointer<DatabaseStore> m_store;
@@ -1302,7 +1416,7 @@ private:
     MacDiffBasis m_diffBasis;
     quint64 m_basisShadowsRevision = 0;
     quint64 m_basisStoreRevision = 0;
-    std::unique_ptr<SyncContext> m_payloadContext;
+    std::shared_ptr<SyncContext> m_payloadContext;
     PayloadContextStamp m_payloadContextStamp;
     std::weak_ptr<MacMappedSyncAdapter> m_self;
 };

@@ -461,6 +461,7 @@ public:
     const std::set<SyncDataset>& deliberateResets() const { return m_deliberateResets; }
     const std::map<ProblemSource, QString>& problems() const { return m_problems; }
     const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_joinBuffer; }
+    qint64 joinBufferBytes() const { return m_joinBufferBytes; }
     std::optional<QString> boundFolder() const { return m_boundFolder; }
     bool isStarting() const { return m_isStarting; }
     qint64 startCount() const { return m_startCount; }
@@ -619,6 +620,11 @@ protected:
     std::optional<std::chrono::milliseconds> m_lastResetRejoin;
     std::optional<QString> m_boundFolder;
     std::map<SyncDataset, ArrivingBatch> m_joinBuffer;
+    // The payload bytes the join buffer holds (see ArrivingBatch::payloadBytes).
+    qint64 m_joinBufferBytes = 0;
+    // The serial of the engine whose join fetches with its safety backup
+    // made: what that fetch buffers may be applied before the fetch ends.
+    quint64 m_joinFetchApplies = 0;
     bool m_quittingWithoutSaving = false;
     std::optional<QDateTime> m_fileDateAtOpen;
 

@@ -296,14 +296,19 @@ Task<void> MacCloudSync::join(quint64 serial)
         m_inFirstMerge = false;
         co_return;
     }
+    m_joinFetchApplies = serial;
     try {
         co_await engine->fetchChanges();
     } catch (const std::exception& e) {
+        if (m_joinFetchApplies == serial)
+            m_joinFetchApplies = 0;
         m_inFirstMerge = false;
         if (engineSerial() == serial)
             handleSyncError(e, QStringLiteral("getting your data from ") + placeName(), ProblemSource::fetch);
         co_return;
     }
+    if (m_joinFetchApplies == serial)
+        m_joinFetchApplies = 0;
     co_await flushJoinBuffer(serial);
     if (engineSerial() != serial) {
         m_inFirstMerge = false;

@@ -316,6 +316,8 @@ void MacCloudSync::clearEngineState(bool reset)
     if (!reset)
         m_adapters.clear();
     m_joinBuffer.clear();
+    m_joinBufferBytes = 0;
+    m_joinFetchApplies = 0;
     publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
 }
 

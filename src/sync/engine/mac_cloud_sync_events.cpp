@@ -71,6 +71,11 @@ qsizetype groupEnd(const QList<CloudRecord>& records, qsizetype from)
     return end;
 }
 
+// The payload bytes the join buffer holds before it is applied: one group's
+// budget, so that with the group read next it never holds much more than two
+// records' whole limit.
+constexpr qint64 joinBufferBudget = groupUnpackedBudget;
+
 struct ReadGroup {
     std::map<SyncDataset, ArrivingBatch> batches;
     QStringList setAside;
@@ -140,6 +145,17 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                 m_joinFetched += group.end - from;
                 for (const auto& [dataset, batch] : group.batches)
                     bufferArriving(dataset, batch);
+                // A join's fetch of a large account would otherwise hold all
+                // of it at once. Past the bound the buffer is applied as the
+                // join applies it after the fetch (the safety backup is made),
+                // and the fetch goes on. A fetch before the join's own keeps
+                // buffering: nothing is written before the backup.
+                if (m_joinBufferBytes > mac_cloud_sync_events::joinBufferBudget && m_inFirstMerge
+                    && m_joinFetchApplies == serial) {
+                    co_await flushJoinBuffer(serial);
+                    if (!m_engine || engineSerial() != serial)
+                        co_return;
+                }
             } else {
                 co_await exclusively(
                     std::bind_front(&MacCloudSync::applyArrivingBatches, this, std::cref(group.batches), serial));

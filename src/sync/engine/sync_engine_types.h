@@ -120,9 +120,16 @@ struct ArrivingBatch {
 
     // The newest word about a key wins, whatever its kind: every key the new
     // records, deletions or parked records name leaves the batch first, then
-    // the new ones are added in their order.
-    void merge(const std::vector<IncomingRecord>& newRecords, const std::vector<QString>& newDeletions,
-               const std::map<QString, ParkedRecord>& newParked);
+    // the new ones are added in their order. Answers by how many payload
+    // bytes (`payloadBytes`) the batch grew; negative when it shrank.
+    qint64 merge(const std::vector<IncomingRecord>& newRecords, const std::vector<QString>& newDeletions,
+                 const std::map<QString, ParkedRecord>& newParked);
+
+    // What a record holds of its payload: the JSON text and its packed form.
+    static qint64 payloadBytes(const IncomingRecord& record)
+    {
+        return qint64(record.payload.size()) + qint64(record.compressedPayload.size());
+    }
 
     bool operator==(const ArrivingBatch&) const = default;
 };

@@ -69,6 +69,55 @@ struct PatientFacilitiesMapping : FacilitiesSyncMapping {
     }
 };
 
+// Encodes, compares and titles only after the interface thread has served a
+// few ticks of a timer (up to a bound, so on that thread it fails rather
+// than hangs), and notes where that ran.
+struct SlowFacilitiesMapping : FacilitiesSyncMapping {
+    static inline std::atomic<int> ticks{0};
+    static inline std::atomic<int> calls{0};
+    static inline std::atomic<int> encodes{0};
+    static inline std::atomic<int> fewestTicksSeen{-1};
+    static inline std::atomic<bool> ranOnInterfaceThread{false};
+
+    static void reset()
+    {
+        calls = 0;
+        encodes = 0;
+        fewestTicksSeen = -1;
+        ranOnInterfaceThread = false;
+    }
+    static void waitForTicks()
+    {
+        ++calls;
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ranOnInterfaceThread = true;
+        const int from = ticks;
+        const QDeadlineTimer bound(2000);
+        while (ticks - from < 3 && !bound.hasExpired())
+            QThread::msleep(1);
+        const int seen = ticks - from;
+        if (fewestTicksSeen < 0 || seen < fewestTicksSeen)
+            fewestTicksSeen = seen;
+    }
+    WireJSON encode(const Facility& item, const QString& key, const WireJSON* base, bool fromRemote,
+                    SyncContext& context) const
+    {
+        waitForTicks();
+        ++encodes;
+        return FacilitiesSyncMapping::encode(item, key, base, fromRemote, context);
+    }
+    WireJSON comparable(const WireJSON& payload) const
+    {
+        waitForTicks();
+        return FacilitiesSyncMapping::comparable(payload);
+    }
+    QString title(const WireJSON& payload, SyncContext& context) const
+    {
+        waitForTicks();
+        return FacilitiesSyncMapping::title(payload, context);
+    }
+};
+
 class PayloadServicesTest : public ::testing::Test {
 protected:
     PayloadServicesTest()
@@ -221,6 +270,92 @@ TEST_F(PayloadServicesTest, AnEditMadeWhileARestoreIsWrittenStays)
     EXPECT_EQ(PatientFacilitiesMapping::writes, 2) << "weighed once more over the edit";
     EXPECT_EQ(side.store.db().facilities.at(0).name, QStringLiteral("Edited meanwhile"));
     EXPECT_EQ(side.store.db().facilities.at(1).name, QStringLiteral("Restored"));
+}
+
+// The payload a send carries, the comparison of two payloads, a payload's
+// title and the held keys' local twins: with a large item each is worked
+// out on a worker while the interface thread goes on serving its timers,
+// and answers what it answered when it ran there.
+TEST_F(PayloadServicesTest, PayloadsAreEncodedComparedAndTitledOffTheInterfaceThread)
+{
+    const QString notes = QStringLiteral("Lane ropes, blocks and the diving well. ").repeated(4000);
+    const QUuid twin = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-000000000001"));
+    {
+        TeamDatabase db = side.store.db();
+        db.facilities[0].notes = notes;
+        side.store.put(db);
+    }
+    const QByteArray large = facilityPayload(F1, QStringLiteral("Pool"), notes);
+    ASSERT_GT(large.size(), 128 * 1024);
+    // The same content in other bytes.
+    QByteArray spaced = large;
+    spaced.replace("{", "{ ");
+    ASSERT_NE(spaced, large);
+    auto adapter = side.adapter(SyncDataset::facilities, SlowFacilitiesMapping());
+    ManualScheduler scheduler;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [] { ++SlowFacilitiesMapping::ticks; });
+    ticker.start();
+    const SyncLedgerEntries ledger = {{uuidText(twin), ledgerEntry(facilityPayload(twin, QStringLiteral("Pool"), notes), T0)}};
+
+    struct Case {
+        const char* what;
+        std::function<bool()> call;
+    };
+    const Case cases[] = {
+        {"payload to send",
+         [&] {
+             const auto payload = runTask(scheduler, adapter->currentPayload(uuidText(F1)));
+             const auto read = payload ? WireJSON::tryRead(*payload) : std::nullopt;
+             return read && read->stringForKey(u"name") == std::optional(QStringLiteral("Pool"))
+                 && read->stringForKey(u"notes") == std::optional(notes);
+         }},
+        {"same payload", [&] { return adapter->samePayload(large, spaced); }},
+        {"different payload",
+         [&] { return !adapter->samePayload(large, facilityPayload(F1, QStringLiteral("Pool"), notes + u'.')); }},
+        {"title", [&] { return adapter->title(large) == QStringLiteral("Pool"); }},
+        {"local twins",
+         [&] { return adapter->keysWithLocalTwins({uuidText(twin)}, ledger) == std::set<QString>{uuidText(twin)}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SlowFacilitiesMapping::reset();
+        EXPECT_TRUE(c.call());
+        EXPECT_GE(SlowFacilitiesMapping::calls, 1);
+        EXPECT_GE(SlowFacilitiesMapping::fewestTicksSeen, 3) << "the interface thread served no timer meanwhile";
+        EXPECT_FALSE(SlowFacilitiesMapping::ranOnInterfaceThread);
+    }
+}
+
+// An edit that lands while the payload is encoded is in the payload sent:
+// it is encoded again over the edited database.
+TEST_F(PayloadServicesTest, AnEditMadeWhileAPayloadIsEncodedIsInIt)
+{
+    auto adapter = side.adapter(SyncDataset::facilities, SlowFacilitiesMapping());
+    SlowFacilitiesMapping::reset();
+    ManualScheduler scheduler;
+    QTimer ticker;
+    ticker.setInterval(1);
+    bool edited = false;
+    const int from = SlowFacilitiesMapping::ticks;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++SlowFacilitiesMapping::ticks;
+        if (!edited && SlowFacilitiesMapping::ticks - from >= 2) {
+            edited = true;
+            TeamDatabase db = side.store.db();
+            db.facilities[0].name = QStringLiteral("Edited meanwhile");
+            side.store.put(db);
+        }
+    });
+    ticker.start();
+    const auto payload = runTask(scheduler, adapter->currentPayload(uuidText(F1)));
+    ASSERT_TRUE(edited);
+    ASSERT_TRUE(payload);
+    const auto read = WireJSON::tryRead(*payload);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->stringForKey(u"name"), std::optional(QStringLiteral("Edited meanwhile")));
+    EXPECT_EQ(SlowFacilitiesMapping::encodes, 2) << "encoded once more over the edit";
 }
 
 TEST_F(PayloadServicesTest, TitlesPristineTestsAndUnknownKeys)

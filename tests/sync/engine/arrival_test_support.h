@@ -168,6 +168,8 @@ public:
     qint64 sendingCount() const { return m_sending; }
     qint64 joinFetched() const { return m_joinFetched; }
     void setInFirstMerge(bool in) { m_inFirstMerge = in; }
+    // As while the join fetches with its safety backup made.
+    void setJoinFetching(bool on) { m_joinFetchApplies = on ? engineSerial() : 0; }
     void setFetching(qint64 fetching) { m_fetching = fetching; }
     void setSending(qint64 sending) { m_sending = sending; }
     void setZoneReady(bool ready) { m_meta.zoneReady = ready; }

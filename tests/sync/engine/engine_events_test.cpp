@@ -115,6 +115,73 @@ TEST_F(EngineEventsTest, BeforeTheFirstMergeFetchedChangesOnlyWaitInTheJoinBuffe
     EXPECT_EQ(s.stateSaveRequests, saves + 1);
 }
 
+// A join's page of large payloads: once the buffer holds more than a group's
+// budget of payload bytes it is applied as a first merge while the fetch goes
+// on, rather than held whole until the fetch ends. A fetch before the join's
+// own (no safety backup yet) writes nothing and only buffers.
+TEST_F(EngineEventsTest, AJoinsBufferIsAppliedOncePastItsByteBudget)
+{
+    constexpr int count = 48;
+    constexpr qint64 budget = lzfseDefaultMaxOutput;
+    ArrivalSync& s = joined();
+    s.setFirstMergeDone(false);
+    s.setInFirstMerge(true);
+    ScriptedAdapter& teams = adapter(SyncDataset::teams);
+    teams.keepPayloads = false;
+    // Not JSON, so that reading it stops at once: only its bytes count.
+    const QByteArray packed = packSyncPayload(QByteArray(coachItemUnpackedFloorBytes - 1, 'a'));
+    ZoneSyncEvent fetched = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+    for (int i = 0; i < count; ++i) {
+        CloudRecord record = coachRecord(SyncDataset::teams, QStringLiteral("K%1").arg(i), "x");
+        record.setField(QStringLiteral("payload"), packed);
+        fetched.modifications << record;
+    }
+    const auto heldBytes = [&s] {
+        qint64 bytes = 0;
+        for (const auto& [dataset, batch] : s.joinBuffer()) {
+            for (const IncomingRecord& record : batch.records)
+                bytes += ArrivingBatch::payloadBytes(record);
+        }
+        return bytes;
+    };
+    const auto buffered = [&s] {
+        const auto it = s.joinBuffer().find(SyncDataset::teams);
+        return it == s.joinBuffer().end() ? size_t(0) : it->second.records.size();
+    };
+
+    deliver(s, fetched);
+    EXPECT_TRUE(teams.calls.empty()) << "written before the safety backup";
+    EXPECT_EQ(buffered(), size_t(count));
+    EXPECT_GT(s.joinBufferBytes(), budget);
+    EXPECT_EQ(s.joinBufferBytes(), heldBytes());
+
+    // The same keys again, now in the join's fetch: the newer records take
+    // the older ones' place, and the buffer goes in once past the budget.
+    s.setJoinFetching(true);
+    ResidentPeak memory;
+    deliver(s, fetched);
+    memory.stop();
+    std::printf("[ measured ] join page of %d payloads of %lld KB: resident rise %ld MB over %ld MB\n", count,
+                qlonglong(coachItemUnpackedFloorBytes / 1024), memory.rise(), memory.baseline());
+    ASSERT_FALSE(teams.calls.empty());
+    size_t applied = 0;
+    std::set<QString> appliedKeys;
+    for (const ScriptedAdapter::Call& call : teams.calls) {
+        EXPECT_TRUE(call.firstMerge);
+        applied += call.records.size();
+        for (const IncomingRecord& record : call.records)
+            appliedKeys.insert(record.key);
+    }
+    EXPECT_EQ(applied, appliedKeys.size()) << "a key applied twice";
+    EXPECT_LT(buffered(), size_t(count));
+    std::set<QString> everyKey = appliedKeys;
+    for (const IncomingRecord& record : s.joinBuffer().at(SyncDataset::teams).records)
+        everyKey.insert(record.key);
+    EXPECT_EQ(everyKey.size(), size_t(count)) << "a record lost";
+    EXPECT_LE(s.joinBufferBytes(), budget);
+    EXPECT_EQ(s.joinBufferBytes(), heldBytes());
+}
+
 TEST_F(EngineEventsTest, AfterTheFirstMergeBatchesApplyInDatasetOrder)
 {
     ArrivalSync& s = joined();
