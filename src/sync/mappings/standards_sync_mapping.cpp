@@ -42,9 +42,7 @@ qsizetype position(Course course)
 double slowerAt(const StandardRow& row, Course course, size_t column)
 {
     const size_t p = size_t(position(course));
-    if (p >= row.slower.size() || column >= row.slower[p].size())
-        return 0;
-    return row.slower[p][column];
+    return p < row.slower.size() ? row.slower[p][column] : 0;
 }
 
 void clearFaster(TimeStandardSet& set, const QList<Course>& courses)
@@ -55,11 +53,7 @@ void clearFaster(TimeStandardSet& set, const QList<Course>& courses)
             const size_t p = size_t(position(course));
             if (p >= row.faster.size())
                 continue;
-            auto& list = row.faster[p];
-            for (size_t k = 0; k < columns && k < list.size(); ++k) {
-                if (list[k] > 0)
-                    list[k] = 0;
-            }
+            row.faster[p].clearIf([columns](const CutTimes::Time& t) { return t.column < columns && t.seconds > 0; });
         }
     }
 }
@@ -254,9 +248,9 @@ QList<Course> StandardsSyncMapping::coursesWithTimes(const TimeStandardSet& set)
             const size_t p = size_t(position(all.at(c)));
             if (found[size_t(c)] || p >= row.faster.size())
                 continue;
-            const std::vector<double>& list = row.faster[p];
-            const auto end = list.begin() + qsizetype(std::min(columns, list.size()));
-            if (std::any_of(list.begin(), end, [](double t) { return t > 0; })) {
+            const auto& times = row.faster[p].times();
+            if (std::any_of(times.begin(), times.end(),
+                            [columns](const CutTimes::Time& t) { return t.column < columns && t.seconds > 0; })) {
                 found[size_t(c)] = true;
                 --left;
             }
@@ -344,14 +338,14 @@ void StandardsSyncMapping::removeRowsWithoutTimes(TimeStandardSet& set)
     const size_t columns = std::max<size_t>(1, set.designators.size());
     // Only the times a row holds are looked at (a column past a row's list
     // reads as no time), not every column of every row.
-    const auto anyTime = [columns](const std::vector<std::vector<double>>& table) {
+    const auto anyTime = [columns](const std::vector<CutTimes>& table) {
         for (const Course course : allCourses()) {
             const size_t p = size_t(position(course));
             if (p >= table.size())
                 continue;
-            const std::vector<double>& list = table[p];
-            const auto end = list.begin() + qsizetype(std::min(columns, list.size()));
-            if (std::any_of(list.begin(), end, [](double t) { return t != 0; }))
+            const auto& times = table[p].times();
+            if (std::any_of(times.begin(), times.end(),
+                            [columns](const CutTimes::Time& t) { return t.column < columns && t.seconds != 0; }))
                 return true;
         }
         return false;
@@ -420,12 +414,12 @@ WireJSON StandardsSyncMapping::encode(const StandardSyncItem& item, const QStrin
                 continue;
             WireJSON::Object levelTimes;
             QString last;
-            // Only as far as the row's list goes: past it there is no time.
+            // Only the times the row holds: every other column has none.
             const size_t p = size_t(position(course));
-            const std::vector<double>* list = p < row.faster.size() ? &row.faster[p] : nullptr;
-            const size_t timed = list ? std::min(columns, list->size()) : 0;
-            for (size_t k = 0; k < timed; ++k) {
-                const double t = (*list)[k];
+            static const std::vector<CutTimes::Time> none;
+            for (const auto& [k, t] : p < row.faster.size() ? row.faster[p].times() : none) {
+                if (k >= columns)
+                    break;
                 if (!(t > 0))
                     continue;
                 // A time with no text (too large to count) is no time.
@@ -684,9 +678,10 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
             set.rows.push_back(std::move(fresh));
         }
         StandardRow* row = &set.rows[*rowIndex];
-        // The furthest column first: the row's list grows once, not once
-        // per time.
-        std::sort(times.begin(), times.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        // In column order, so that each time is appended to the row's list
+        // rather than put in front of the others; of two times for one
+        // column the later one stays.
+        std::stable_sort(times.begin(), times.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [column, t] : times) {
             if (size_t(column) < columns)
                 row->setFaster(t, course, column);
