@@ -125,6 +125,11 @@ std::optional<qint64> wholeFrom(const WireJSON* value)
 {
     if (!value)
         return std::nullopt;
+    // A number well inside the reader's range is cut to its whole part, as
+    // that reader does, without a trip through Qt's JSON (two per entry of a
+    // table of thousands).
+    if (const double* number = value->ifNumber(); number && std::isfinite(*number) && std::fabs(*number) < 1e9)
+        return qint64(std::trunc(*number));
     QJsonObject one;
     one.insert(QStringLiteral("v"), value->toJsonValue());
     return lenientInt(one, QStringLiteral("v"));
@@ -612,6 +617,18 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
         rowOfShape.try_emplace(shapeOf(set.rows[i]), i);
     }
 
+    // A level-time key's column, or -1: each key as it stands is trimmed and
+    // upper-cased once, not once for every entry that carries it.
+    std::unordered_map<QString, qsizetype> columnOfKey;
+    const auto columnOf = [&](const QString& key) {
+        if (const auto known = columnOfKey.find(key); known != columnOfKey.end())
+            return known->second;
+        const auto found = codeMap.find(trimmedSpacesAndTabs(key).toUpper());
+        const qsizetype column = found == codeMap.end() ? -1 : found->second;
+        columnOfKey.emplace(key, column);
+        return column;
+    };
+
     const size_t columns = set.designators.size();
     for (const WireJSON& element : incoming) {
         const std::optional<HRNStandardEntry> read = readEntry(element);
@@ -628,11 +645,11 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
         std::vector<std::pair<qsizetype, double>> times;
         static const std::map<QString, QString> noTimes;
         for (const auto& [code, text] : entry.levelTimes ? *entry.levelTimes : noTimes) {
-            const auto column = codeMap.find(trimmedSpacesAndTabs(code).toUpper());
-            if (column == codeMap.end())
+            const qsizetype column = columnOf(code);
+            if (column < 0)
                 continue;
             if (const auto t = cutTime(text))
-                times.emplace_back(column->second, *t);
+                times.emplace_back(column, *t);
         }
         if (times.empty() && !levelPositions.isEmpty() && entry.standardTime) {
             if (const auto t = cutTime(*entry.standardTime))
