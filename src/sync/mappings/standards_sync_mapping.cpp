@@ -596,10 +596,13 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     // ID of another row and course (or that came earlier in the payload) is
     // not kept for this row, or the next payload would give two entries one
     // ID and the row that ID finds would take the other's times.
-    std::unordered_map<QUuid, QString, IdHash> derivedOwners;
+    // Each owner is kept as its row's ID and course, not as its entry key:
+    // the key's text for every row and course of a large set took longer
+    // than the IDs themselves, and two keys are equal just when both are.
+    std::unordered_map<QUuid, std::pair<QUuid, Course>, IdHash> derivedOwners;
     for (const StandardRow& r : set.rows) {
         for (const Course c : allCourses())
-            derivedOwners.emplace(derivedEntryUuid(r, c), entryKey(r.id, c));
+            derivedOwners.emplace(derivedEntryUuid(r, c), std::pair(r.id, c));
     }
     std::unordered_set<QUuid, IdHash> seenIDs;
 
@@ -704,10 +707,9 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
                 row->setFaster(t, course, column);
         }
         if (entryID) {
-            const QString key = entryKey(row->id, course);
             const auto owner = derivedOwners.find(*entryID);
-            if (owner == derivedOwners.end() || owner->second == key)
-                out.entryIDs[key] = *entryID;
+            if (owner == derivedOwners.end() || owner->second == std::pair(row->id, course))
+                out.entryIDs[entryKey(row->id, course)] = *entryID;
         }
     }
     removeRowsWithoutTimes(set);
