@@ -5,7 +5,10 @@
 // Each level is a column of its own, with an ID and a code; four entries carry
 // a time for every level. `readEntriesText` reads the largest payload's text
 // and nothing more: the others are best compared as shares of it, which takes
-// out what the machine's speed does from one run to the next.
+// out what the machine's speed does from one run to the next. The change
+// holding the payload is made once, before the timing: copying a payload of
+// thousands of entries into it (twice, through an initializer list) took a
+// third of each round and is no part of reading it.
 
 #include "sync/mappings/standards_sync_mapping.h"
 
@@ -47,10 +50,11 @@ void decodeLevels(benchmark::State& state)
     const qvl::WireJSON remote = payload(int(state.range(0)));
     const qvl::StandardsSyncMapping mapping;
     const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const std::vector<qvl::MacSyncChange> changes{qvl::MacSyncChange::upsert(key, remote)};
     for (auto _ : state) {
         qvl::TeamDatabase db;
         qvl::SyncIDMap ids;
-        mapping.applyChanges({qvl::MacSyncChange::upsert(key, remote)}, db, ids, {});
+        mapping.applyChanges(changes, db, ids, {});
         benchmark::DoNotOptimize(db.standards);
     }
 }
@@ -98,11 +102,12 @@ void decodeEntries(benchmark::State& state)
     const qvl::WireJSON remote = qvl::WireJSON::read(entriesText(int(state.range(0)), int(state.range(1))));
     const qvl::StandardsSyncMapping mapping;
     const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const std::vector<qvl::MacSyncChange> changes{qvl::MacSyncChange::upsert(key, remote)};
     const long before = residentPeakMegabytes();
     for (auto _ : state) {
         qvl::TeamDatabase db;
         qvl::SyncIDMap ids;
-        mapping.applyChanges({qvl::MacSyncChange::upsert(key, remote)}, db, ids, {});
+        mapping.applyChanges(changes, db, ids, {});
         benchmark::DoNotOptimize(db.standards);
     }
     // The process's high mark, over what it was with the payload read.
@@ -116,14 +121,15 @@ void decodeEntriesOverTheirSet(benchmark::State& state)
     const qvl::WireJSON remote = qvl::WireJSON::read(entriesText(int(state.range(0)), int(state.range(1))));
     const qvl::StandardsSyncMapping mapping;
     const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const std::vector<qvl::MacSyncChange> changes{qvl::MacSyncChange::upsert(key, remote)};
     qvl::TeamDatabase first;
     qvl::SyncIDMap firstIDs;
-    mapping.applyChanges({qvl::MacSyncChange::upsert(key, remote)}, first, firstIDs, {});
+    mapping.applyChanges(changes, first, firstIDs, {});
     const long before = residentPeakMegabytes();
     for (auto _ : state) {
         qvl::TeamDatabase db = first;
         qvl::SyncIDMap ids = firstIDs;
-        mapping.applyChanges({qvl::MacSyncChange::upsert(key, remote)}, db, ids, {key});
+        mapping.applyChanges(changes, db, ids, {key});
         benchmark::DoNotOptimize(db.standards);
     }
     state.counters["peak_rise_MB"] = double(residentPeakMegabytes() - before);

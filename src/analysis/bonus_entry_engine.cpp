@@ -39,10 +39,7 @@ std::optional<double> rowTime(const StandardRow& row, Course course, qint64 colu
     const size_t c = courseIndex(course);
     if (column < 0 || c >= row.faster.size())
         return std::nullopt;
-    const std::vector<double>& times = row.faster[c];
-    if (column >= qint64(times.size()))
-        return std::nullopt;
-    const double t = times[size_t(column)];
+    const double t = row.faster[c][size_t(column)];
     if (!(t > 0) || !std::isfinite(t))
         return std::nullopt;
     return t;
@@ -336,27 +333,52 @@ std::optional<double> BonusEntryEngine::cutTime(const MeetEvent& event, const At
             standardRow(source->set, gender, event.stroke, event.distance, false, age, unknown);
         if (!row)
             return std::nullopt;
-        std::vector<qint64> columns;
-        if (source->designatorIndex) {
-            columns.push_back(*source->designatorIndex);
-        } else {
-            for (qint64 i = 0; i < qint64(source->set.designators.size()); ++i)
-                columns.push_back(i);
-        }
-        for (const qint64 column : columns) {
-            if (const std::optional<double> t = bonus_entry_engine::rowTime(*row, course, column))
-                return *t;
-        }
-        for (const qint64 column : columns) {
-            for (const Course other : bonus_entry_engine::allCourses) {
-                if (other == course)
-                    continue;
-                if (const std::optional<double> t = bonus_entry_engine::rowTime(*row, other, column)) {
-                    if (const auto converted =
-                            bonus_entry_engine::convertedCut(*t, other, course, event, gender, database.preferences))
-                        return converted;
-                }
+        // The usable times of a course in column order: the chosen column's,
+        // or those of every designator column. Only the times the row holds
+        // are visited, not every column of a wide set.
+        const auto usableTimes = [&](Course c) {
+            std::vector<std::pair<qint64, double>> out;
+            if (source->designatorIndex) {
+                if (const auto t = bonus_entry_engine::rowTime(*row, c, *source->designatorIndex))
+                    out.emplace_back(*source->designatorIndex, *t);
+                return out;
             }
+            const size_t ci = bonus_entry_engine::courseIndex(c);
+            if (ci >= row->faster.size())
+                return out;
+            for (const auto& [column, seconds] : row->faster[ci].times()) {
+                if (column >= source->set.designators.size())
+                    break;
+                if (seconds > 0 && std::isfinite(seconds))
+                    out.emplace_back(qint64(column), seconds);
+            }
+            return out;
+        };
+        if (const auto own = usableTimes(course); !own.empty())
+            return own.front().second;
+        // Then the other courses' times, column by column and, within a
+        // column, in course order.
+        struct Other {
+            qint64 column;
+            size_t order;
+            Course course;
+            double seconds;
+        };
+        std::vector<Other> others;
+        for (size_t order = 0; order < std::size(bonus_entry_engine::allCourses); ++order) {
+            const Course other = bonus_entry_engine::allCourses[order];
+            if (other == course)
+                continue;
+            for (const auto& [column, seconds] : usableTimes(other))
+                others.push_back({column, order, other, seconds});
+        }
+        std::sort(others.begin(), others.end(), [](const Other& a, const Other& b) {
+            return std::pair(a.column, a.order) < std::pair(b.column, b.order);
+        });
+        for (const Other& o : others) {
+            if (const auto converted =
+                    bonus_entry_engine::convertedCut(o.seconds, o.course, course, event, gender, database.preferences))
+                return converted;
         }
         return std::nullopt;
     }

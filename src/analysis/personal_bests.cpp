@@ -13,20 +13,12 @@ bool isSameEventAndCourse(const SwimResult& a, const SwimResult& b)
     return a.stroke == b.stroke && a.distance == b.distance && a.course == b.course;
 }
 
-// The value at `position` of the course's list, 0 when the row has no such
-// list or the list is shorter.
-double timeAt(const std::vector<std::vector<double>>& table, Course course, size_t position)
+// The course's list of a row; an empty one when the row has no such list.
+const CutTimes& courseTimes(const std::vector<CutTimes>& table, Course course)
 {
+    static const CutTimes none;
     const size_t courseIndex = size_t(course);
-    if (courseIndex >= table.size() || position >= table[courseIndex].size())
-        return 0;
-    return table[courseIndex][position];
-}
-
-bool hasTimeAt(const std::vector<std::vector<double>>& table, Course course, size_t position)
-{
-    const size_t courseIndex = size_t(course);
-    return courseIndex < table.size() && position < table[courseIndex].size();
+    return courseIndex < table.size() ? table[courseIndex] : none;
 }
 
 } // namespace
@@ -100,21 +92,25 @@ std::optional<QString> achievedDesignator(const TimeStandardSet& set, double tim
     if (!row || set.designators.empty())
         return std::nullopt;
 
-    for (size_t i = 0; i < set.designators.size(); ++i) {
-        const double faster = timeAt(row->faster, course, i);
+    // Both passes walk the times the row holds, in column order: a column
+    // without a faster (or slower) time is passed over by its pass.
+    const size_t columns = set.designators.size();
+    const CutTimes& fasterTimes = courseTimes(row->faster, course);
+    const CutTimes& slowerTimes = courseTimes(row->slower, course);
+    for (const auto& [i, faster] : fasterTimes.times()) {
+        if (i >= columns)
+            break;
         if (!(faster > 0) || time > faster)
             continue;
-        if (hasTimeAt(row->slower, course, i)) {
-            const double slower = timeAt(row->slower, course, i);
-            if (slower != 0 && time < slower)
-                continue;
-        }
+        const double slower = slowerTimes[i];
+        if (slower != 0 && time < slower)
+            continue;
         return set.designators[i].code;
     }
-    for (size_t i = 0; i < set.designators.size(); ++i) {
-        const double faster = timeAt(row->faster, course, i);
-        const double slower = timeAt(row->slower, course, i);
-        if (faster == 0 && slower > 0 && time >= slower)
+    for (const auto& [i, slower] : slowerTimes.times()) {
+        if (i >= columns)
+            break;
+        if (slower > 0 && time >= slower && fasterTimes[i] == 0)
             return set.designators[i].code;
     }
     return std::nullopt;

@@ -3,7 +3,6 @@
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -26,10 +25,43 @@ const QString kDSVFilesUsedKey = QStringLiteral("dsvFilesUsed");
 // A plain decimal numeral in the C locale: optional sign, digits with an
 // optional point, optional exponent; nothing else (no "nan", "inf", hex or
 // blanks). None when the text is not one or its value overflows.
+// A sign, digits with at most one point (at least one digit on some side of
+// it) and an exponent of at least one digit; ASCII only. Read by hand: a
+// regular expression took most of the time of reading a table of thousands
+// of times.
+bool isPlainDecimalText(QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        return i - from;
+    };
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    const qsizetype whole = digits();
+    if (i < n && text[i] == u'.') {
+        ++i;
+        if (digits() == 0 && whole == 0)
+            return false;
+    } else if (whole == 0) {
+        return false;
+    }
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == n;
+}
+
 std::optional<double> plainDecimal(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
-    if (!pattern.match(text).hasMatch())
+    if (!isPlainDecimalText(text))
         return std::nullopt;
     QByteArray ascii = text.toLatin1();
     // from_chars takes no leading plus.

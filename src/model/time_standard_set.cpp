@@ -11,7 +11,7 @@ namespace qvl {
 
 namespace {
 
-void setTime(std::vector<std::vector<double>>& table, double seconds, Course course, qint64 designatorIndex)
+void setTime(std::vector<CutTimes>& table, double seconds, Course course, qint64 designatorIndex)
 {
     if (designatorIndex < 0)
         return;
@@ -19,10 +19,7 @@ void setTime(std::vector<std::vector<double>>& table, double seconds, Course cou
     // Rows read from a document may hold fewer course lists than three.
     if (table.size() <= courseIndex)
         table.resize(courseIndex + 1);
-    std::vector<double>& columns = table[courseIndex];
-    if (columns.size() <= size_t(designatorIndex))
-        columns.resize(size_t(designatorIndex) + 1, 0.0);
-    columns[size_t(designatorIndex)] = seconds;
+    table[courseIndex].set(size_t(designatorIndex), seconds);
 }
 
 } // namespace
@@ -67,8 +64,8 @@ StandardRow StandardRow::fromJson(const QJsonValue& v)
     s.lowAge = r.required<qint64>("lowAge");
     s.highAge = r.required<qint64>("highAge");
     s.isRelay = r.required<bool>("isRelay");
-    s.faster = r.required<std::vector<std::vector<double>>>("faster");
-    s.slower = r.required<std::vector<std::vector<double>>>("slower");
+    s.faster = r.required<std::vector<CutTimes>>("faster");
+    s.slower = r.required<std::vector<CutTimes>>("slower");
     return s;
 }
 
@@ -150,11 +147,14 @@ void sortStandardRowsByEvent(std::vector<StandardRow>& rows)
 void TimeStandardSet::removeEmptyRows()
 {
     const std::size_t columns = designators.empty() ? 1 : designators.size();
-    auto holdsTime = [columns](const std::vector<std::vector<double>>& grid) {
+    auto holdsTime = [columns](const std::vector<CutTimes>& grid) {
         for (std::size_t course = 0; course < 3 && course < grid.size(); ++course)
-            for (std::size_t column = 0; column < columns && column < grid[course].size(); ++column)
-                if (grid[course][column] != 0)
+            for (const CutTimes::Time& t : grid[course].times()) {
+                if (t.column >= columns)
+                    break;
+                if (t.seconds != 0)
                     return true;
+            }
         return false;
     };
     rows.erase(std::remove_if(rows.begin(), rows.end(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/cut_times.h"
 #include "model/enums.h"
 #include "model/record_id.h"
 
@@ -30,7 +31,8 @@ struct Designator {
 // `faster` and `slower` hold one list per course in `Course` order (scy, scm,
 // lcm); each inner list holds one time in seconds per column, at the index of
 // the column's designator. 0 means no time, and columns past the end of an
-// inner list have no time. A time at or under `faster` meets the column's
+// inner list have no time (the lists keep only the columns with a time, see
+// CutTimes). A time at or under `faster` meets the column's
 // standard; a time under `slower` does not count for it. The reader takes the
 // outer lists as they stand, without checking that there are three.
 struct StandardRow {
@@ -41,8 +43,8 @@ struct StandardRow {
     qint64 lowAge = 0;
     qint64 highAge = 109;
     bool isRelay = false;
-    std::vector<std::vector<double>> faster{{}, {}, {}};
-    std::vector<std::vector<double>> slower{{}, {}, {}};
+    std::vector<CutTimes> faster{{}, {}, {}};
+    std::vector<CutTimes> slower{{}, {}, {}};
 
     bool operator==(const StandardRow&) const = default;
 

@@ -108,10 +108,10 @@ QJsonObject reportJson(const TMImport::Summary& summary, const TeamDatabase& db)
         for (const StandardRow& row : set.rows) {
             QStringList cuts;
             for (std::size_t c = 0; c < row.faster.size(); ++c)
-                cuts << QStringLiteral("faster%1 %2").arg(c).arg(seconds(row.faster[c]));
+                cuts << QStringLiteral("faster%1 %2").arg(c).arg(seconds(row.faster[c].values()));
             for (std::size_t c = 0; c < row.slower.size(); ++c)
                 if (!row.slower[c].empty())
-                    cuts << QStringLiteral("slower%1 %2").arg(c).arg(seconds(row.slower[c]));
+                    cuts << QStringLiteral("slower%1 %2").arg(c).arg(seconds(row.slower[c].values()));
             standards.append(QStringLiteral("  %1 %2-%3 %4 %5%6: %7")
                                  .arg(rawValue(row.gender))
                                  .arg(row.lowAge)

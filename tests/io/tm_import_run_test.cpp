@@ -751,13 +751,13 @@ TEST(TmImportStandards, BlocksDesignatorsAndMerging)
     ASSERT_EQ(set.rows.size(), 2u); // the last row's only cut is unreadable
     const StandardRow& free = set.rows[0];
     EXPECT_EQ(free.highAge, 109);
-    EXPECT_EQ(free.faster[size_t(Course::lcm)], std::vector<double>{65.12});
+    EXPECT_EQ(free.faster[size_t(Course::lcm)], CutTimes{65.12});
     EXPECT_TRUE(free.faster[size_t(Course::scm)].empty()); // F(1) is a second designator, not read
     // Diving points in the short-course metres block, position 1 (F(13)) is
     // out of range with one designator; the row has no other cut.
     const StandardRow& back = set.rows[1];
     EXPECT_EQ(back.highAge, 98);
-    EXPECT_EQ(back.slower[size_t(Course::scy)], std::vector<double>{33.0});
+    EXPECT_EQ(back.slower[size_t(Course::scy)], CutTimes{33.0});
 }
 
 TEST(TmImportStandards, DivingCutsAndNoDesignators)
@@ -769,8 +769,8 @@ TEST(TmImportStandards, DivingCutsAndNoDesignators)
     ASSERT_EQ(t.db.standards.size(), 1);
     const StandardRow& row = t.db.standards[0].rows.at(0);
     EXPECT_EQ(row.stroke, Stroke::diving);
-    EXPECT_EQ(row.faster[size_t(Course::scm)], std::vector<double>{315.5});
-    EXPECT_EQ(row.slower[size_t(Course::lcm)], std::vector<double>{315.5});
+    EXPECT_EQ(row.faster[size_t(Course::scm)], CutTimes{315.5});
+    EXPECT_EQ(row.slower[size_t(Course::lcm)], CutTimes{315.5});
 }
 
 TEST(TmImportRecords, FirstRowPerEventWinsAndSetsMergeByNameAndCourse)

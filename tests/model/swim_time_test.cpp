@@ -85,6 +85,19 @@ TEST(SwimTime, ParsesTypedAndImportedTexts)
         {"5.", 5.0},
         {".5", 0.5},
         {"5.9e1", 59.0},
+        // The number grammar: a sign, a point with a digit on one side, an
+        // exponent with digits, ASCII digits only.
+        {"+5.5", 5.5},
+        {"+.5", 0.5},
+        {".", std::nullopt},
+        {"5.5.5", std::nullopt},
+        {"5e+1", 50.0},
+        {"5E-1", 0.5},
+        {"5e+", std::nullopt},
+        {".e1", std::nullopt},
+        {"1.5e1.5", std::nullopt},
+        {"1:+30", 90.0},
+        {"\u0665.5", std::nullopt},
         {"12 34", std::nullopt},
         {"1:ab", std::nullopt},
         // Only plain numerals, and only values that can be stored.

@@ -14,7 +14,7 @@ namespace qvl {
 namespace time_standard_set_test {
 namespace {
 
-using Table = std::vector<std::vector<double>>;
+using Table = std::vector<CutTimes>;
 
 const QStringList rowRequired{"id", "gender", "stroke", "distance", "lowAge", "highAge", "isRelay", "faster", "slower"};
 const QStringList setRequired{"id", "name", "year", "description", "designators", "rows", "notes", "createdAt"};
@@ -165,7 +165,7 @@ TEST(TimeStandardSet, FixtureSurvivesReadWriteRead)
     ASSERT_EQ(sets[0].designators.size(), 3u);
     ASSERT_EQ(sets[0].rows.size(), 2u);
     // The second row's list for long course is shorter than the columns.
-    EXPECT_EQ(sets[0].rows[1].faster.at(2), std::vector<double>{78.99});
+    EXPECT_EQ(sets[0].rows[1].faster.at(2), CutTimes{78.99});
     const QJsonValue written = writeJson(sets);
     EXPECT_EQ(test::jsonText(written), test::jsonText(doc.array()));
     EXPECT_EQ(readJson<std::vector<TimeStandardSet>>(written), sets);

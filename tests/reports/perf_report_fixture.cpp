@@ -30,7 +30,7 @@ SwimResult springSwim(int id, int athlete, Gender gender, Stroke stroke, qint64 
 }
 
 StandardRow cutRow(int id, Gender gender, qint64 low, qint64 high, Stroke stroke, qint64 distance, bool relay,
-                   std::vector<double> yards, std::vector<double> slowerYards = {})
+                   CutTimes yards, CutTimes slowerYards = {})
 {
     StandardRow row;
     row.id = fixtureId(id);

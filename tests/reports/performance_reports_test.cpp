@@ -132,7 +132,7 @@ QString body(const HTMLReport& report)
 }
 
 // A one-row standard set: cuts per course and column.
-TimeStandardSet standardSet(std::vector<std::vector<double>> faster, std::vector<QString> codes)
+TimeStandardSet standardSet(std::vector<CutTimes> faster, std::vector<QString> codes)
 {
     TimeStandardSet set;
     set.id = fixtureId(id::set);

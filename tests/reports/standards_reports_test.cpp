@@ -73,7 +73,7 @@ TimeStandardSet cutSet(QStringList codes = {"AAA", "AA", "A", "B"})
     return set;
 }
 
-StandardRow cutRow(Gender gender, std::vector<double> yards, qint64 low = 0, qint64 high = 109,
+StandardRow cutRow(Gender gender, CutTimes yards, qint64 low = 0, qint64 high = 109,
                    Stroke stroke = Stroke::free, qint64 distance = 100)
 {
     StandardRow row;
@@ -142,7 +142,7 @@ TEST(CutsAchieved, CutTestNextCutAndNearMisses)
 {
     struct Case {
         const char* name;
-        std::vector<double> cuts; // AAA, AA, A, B
+        CutTimes cuts; // AAA, AA, A, B
         double best;
         QStringList achieved;     // Cut, Cut time, Next cut
         QStringList close;        // Cut, Cut time, Gap

@@ -169,11 +169,11 @@ QJsonObject eventJson(const MeetEvent& e)
     };
 }
 
-QJsonArray courseListsJson(const std::vector<std::vector<double>>& lists)
+QJsonArray courseListsJson(const std::vector<CutTimes>& lists)
 {
     QJsonArray out;
     for (const auto& list : lists)
-        out.append(doublesJson(list));
+        out.append(doublesJson(list.values()));
     return out;
 }
 

@@ -156,9 +156,10 @@ QString standardsCSV(const TeamDatabase& database)
                                   eventDisplayName(row.stroke, row.distance, row.isRelay)};
                 // A row read from an older or foreign file may lack a course's
                 // list or some of its times: those cells stay empty.
-                const std::vector<double>* times = c < row.faster.size() ? &row.faster[c] : nullptr;
-                for (size_t d = 0; d < set.designators.size(); ++d)
-                    cells.append(times && d < times->size() ? timeText((*times)[d]) : QString());
+                const CutTimes* times = c < row.faster.size() ? &row.faster[c] : nullptr;
+                auto value = times ? times->begin() : CutTimes::const_iterator();
+                for (size_t d = 0; d < set.designators.size(); ++d, ++value)
+                    cells.append(times && d < times->size() ? timeText(*value) : QString());
                 rows.push_back(cells);
             }
         }

@@ -39,12 +39,13 @@ std::optional<double> decodedTime(QByteArrayView bytes, qsizetype offset)
     return roundedToHundredths(value);
 }
 
-QByteArray encodedTime(const std::vector<std::vector<double>>& lists, Course course, int column)
+QByteArray encodedTime(const std::vector<CutTimes>& lists, Course course, int column)
 {
     const size_t c = size_t(course);
-    if (c >= lists.size() || size_t(column) >= lists[c].size() || !(lists[c][size_t(column)] > 0))
+    const double seconds = c < lists.size() && column >= 0 ? lists[c][size_t(column)] : 0;
+    if (!(seconds > 0))
         return QByteArray(4, ' ');
-    const auto b = mbfSingleBytes(lists[c][size_t(column)]);
+    const auto b = mbfSingleBytes(seconds);
     return QByteArray(reinterpret_cast<const char*>(b.data()), 4);
 }
 

@@ -263,14 +263,11 @@ QString recordValueText(double value, Stroke stroke)
 
 // The cut at course list `course` and designator `designator`; 0 where the
 // row holds no such list or position.
-double standardCut(const std::vector<std::vector<double>>& lists, qsizetype course, qsizetype designator)
+double standardCut(const std::vector<CutTimes>& lists, qsizetype course, qsizetype designator)
 {
-    if (course < 0 || course >= qsizetype(lists.size()))
+    if (course < 0 || course >= qsizetype(lists.size()) || designator < 0)
         return 0;
-    const std::vector<double>& times = lists[size_t(course)];
-    if (designator < 0 || designator >= qsizetype(times.size()))
-        return 0;
-    return times[size_t(designator)];
+    return lists[size_t(course)][size_t(designator)];
 }
 
 QString standardCell(const StandardRow& row, qsizetype course, qsizetype designator)

@@ -99,11 +99,26 @@ double fasterCut(const StandardRow& row, Course course, qint64 position)
     const size_t c = size_t(course);
     if (position < 0 || c >= row.faster.size())
         return 0;
-    const std::vector<double>& cuts = row.faster[c];
-    if (size_t(position) >= cuts.size())
-        return 0;
-    const double cut = cuts[size_t(position)];
+    const double cut = row.faster[c][size_t(position)];
     return cut > 0 ? cut : 0;
+}
+
+// The row's faster-than cuts above 0 in a course among the first `columns`
+// designator positions, in position order: a walk over the times the row
+// holds rather than over every column of a wide set.
+std::vector<std::pair<qint64, double>> positiveCuts(const StandardRow& row, Course course, qint64 columns)
+{
+    std::vector<std::pair<qint64, double>> out;
+    const size_t c = size_t(course);
+    if (c >= row.faster.size())
+        return out;
+    for (const auto& [column, seconds] : row.faster[c].times()) {
+        if (qint64(column) >= columns)
+            break;
+        if (seconds > 0)
+            out.emplace_back(qint64(column), seconds);
+    }
+    return out;
 }
 
 // The swim-search rules these reports share: the context's dates and
@@ -201,6 +216,7 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
                     const double time = best->time;
                     std::optional<qint64> made;
                     std::optional<qint64> close;
+                    std::optional<std::pair<qint64, double>> nextCut;
                     if (chosen) {
                         const double cut = standards_reports::fasterCut(row, course, *chosen);
                         if (cut > 0 && time <= cut)
@@ -208,37 +224,31 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
                         else if (cut > 0 && time <= cut * 1.03)
                             close = *chosen;
                     } else {
-                        for (qint64 p = 0; p < designatorCount && !made; ++p) {
-                            const double cut = standards_reports::fasterCut(row, course, p);
-                            if (cut > 0 && time <= cut)
-                                made = p;
+                        const auto cuts = standards_reports::positiveCuts(row, course, designatorCount);
+                        const auto met = std::find_if(cuts.begin(), cuts.end(),
+                                                      [time](const auto& cut) { return time <= cut.second; });
+                        if (met != cuts.end()) {
+                            made = met->first;
+                            // The next cut to aim for: the nearest faster
+                            // one before it.
+                            if (met != cuts.begin())
+                                nextCut = *std::prev(met);
                         }
                         // Only the slowest cut the row has for the course is
                         // worth a near miss; faster ones are further away.
-                        if (!made)
-                            for (qint64 p = designatorCount - 1; p >= 0; --p) {
-                                const double cut = standards_reports::fasterCut(row, course, p);
-                                if (!(cut > 0))
-                                    continue;
-                                if (time <= cut * 1.03)
-                                    close = p;
-                                break;
-                            }
+                        if (!made && !cuts.empty() && time <= cuts.back().second * 1.03)
+                            close = cuts.back().first;
                     }
                     if (made) {
                         const Designator& designator = set->designators[size_t(*made)];
                         const double cut = standards_reports::fasterCut(row, course, *made);
                         QString next;
-                        if (!chosen)
-                            for (qint64 q = *made - 1; q >= 0; --q) {
-                                const double faster = standards_reports::fasterCut(row, course, q);
-                                if (!(faster > 0))
-                                    continue;
-                                next = set->designators[size_t(q)].code + QLatin1Char(' ') +
-                                       standards_reports::timeText(faster) + QStringLiteral(" (\u2212") +
-                                       standards_reports::gapText(time - faster) + QLatin1Char(')');
-                                break;
-                            }
+                        if (nextCut) {
+                            const auto [q, faster] = *nextCut;
+                            next = set->designators[size_t(q)].code + QLatin1Char(' ') +
+                                   standards_reports::timeText(faster) + QStringLiteral(" (\u2212") +
+                                   standards_reports::gapText(time - faster) + QLatin1Char(')');
+                        }
                         const Meet* meet = context.index.meet(best->meetID);
                         block.rows.push_back({event, relayCourseText(course),
                                               standards_reports::spanCell(QStringLiteral("best"),

@@ -242,8 +242,9 @@ QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids
     qint64 slowerSets = 0;
     for (const TimeStandardSet& set : db.standards) {
         const bool any = std::any_of(set.rows.begin(), set.rows.end(), [](const StandardRow& row) {
-            return std::any_of(row.slower.begin(), row.slower.end(), [](const std::vector<double>& course) {
-                return std::any_of(course.begin(), course.end(), [](double t) { return t > 0; });
+            return std::any_of(row.slower.begin(), row.slower.end(), [](const CutTimes& course) {
+                return std::any_of(course.times().begin(), course.times().end(),
+                                   [](const CutTimes::Time& t) { return t.seconds > 0; });
             });
         });
         slowerSets += any ? 1 : 0;

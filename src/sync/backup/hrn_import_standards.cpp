@@ -72,7 +72,7 @@ void clearColumn(TimeStandardSet& set, const std::set<Course>& courses, std::siz
     for (StandardRow& row : set.rows)
         for (const Course course : courses) {
             const auto index = std::size_t(course);
-            if (index < row.faster.size() && column < row.faster[index].size() && row.faster[index][column] > 0)
+            if (index < row.faster.size() && row.faster[index][column] > 0)
                 row.setFaster(0, course, qint64(column));
         }
 }

@@ -42,9 +42,7 @@ qsizetype position(Course course)
 double slowerAt(const StandardRow& row, Course course, size_t column)
 {
     const size_t p = size_t(position(course));
-    if (p >= row.slower.size() || column >= row.slower[p].size())
-        return 0;
-    return row.slower[p][column];
+    return p < row.slower.size() ? row.slower[p][column] : 0;
 }
 
 void clearFaster(TimeStandardSet& set, const QList<Course>& courses)
@@ -55,11 +53,7 @@ void clearFaster(TimeStandardSet& set, const QList<Course>& courses)
             const size_t p = size_t(position(course));
             if (p >= row.faster.size())
                 continue;
-            auto& list = row.faster[p];
-            for (size_t k = 0; k < columns && k < list.size(); ++k) {
-                if (list[k] > 0)
-                    list[k] = 0;
-            }
+            row.faster[p].clearIf([columns](const CutTimes::Time& t) { return t.column < columns && t.seconds > 0; });
         }
     }
 }
@@ -131,6 +125,11 @@ std::optional<qint64> wholeFrom(const WireJSON* value)
 {
     if (!value)
         return std::nullopt;
+    // A number well inside the reader's range is cut to its whole part, as
+    // that reader does, without a trip through Qt's JSON (two per entry of a
+    // table of thousands).
+    if (const double* number = value->ifNumber(); number && std::isfinite(*number) && std::fabs(*number) < 1e9)
+        return qint64(std::trunc(*number));
     QJsonObject one;
     one.insert(QStringLiteral("v"), value->toJsonValue());
     return lenientInt(one, QStringLiteral("v"));
@@ -254,9 +253,9 @@ QList<Course> StandardsSyncMapping::coursesWithTimes(const TimeStandardSet& set)
             const size_t p = size_t(position(all.at(c)));
             if (found[size_t(c)] || p >= row.faster.size())
                 continue;
-            const std::vector<double>& list = row.faster[p];
-            const auto end = list.begin() + qsizetype(std::min(columns, list.size()));
-            if (std::any_of(list.begin(), end, [](double t) { return t > 0; })) {
+            const auto& times = row.faster[p].times();
+            if (std::any_of(times.begin(), times.end(),
+                            [columns](const CutTimes::Time& t) { return t.column < columns && t.seconds > 0; })) {
                 found[size_t(c)] = true;
                 --left;
             }
@@ -344,14 +343,14 @@ void StandardsSyncMapping::removeRowsWithoutTimes(TimeStandardSet& set)
     const size_t columns = std::max<size_t>(1, set.designators.size());
     // Only the times a row holds are looked at (a column past a row's list
     // reads as no time), not every column of every row.
-    const auto anyTime = [columns](const std::vector<std::vector<double>>& table) {
+    const auto anyTime = [columns](const std::vector<CutTimes>& table) {
         for (const Course course : allCourses()) {
             const size_t p = size_t(position(course));
             if (p >= table.size())
                 continue;
-            const std::vector<double>& list = table[p];
-            const auto end = list.begin() + qsizetype(std::min(columns, list.size()));
-            if (std::any_of(list.begin(), end, [](double t) { return t != 0; }))
+            const auto& times = table[p].times();
+            if (std::any_of(times.begin(), times.end(),
+                            [columns](const CutTimes::Time& t) { return t.column < columns && t.seconds != 0; }))
                 return true;
         }
         return false;
@@ -420,12 +419,12 @@ WireJSON StandardsSyncMapping::encode(const StandardSyncItem& item, const QStrin
                 continue;
             WireJSON::Object levelTimes;
             QString last;
-            // Only as far as the row's list goes: past it there is no time.
+            // Only the times the row holds: every other column has none.
             const size_t p = size_t(position(course));
-            const std::vector<double>* list = p < row.faster.size() ? &row.faster[p] : nullptr;
-            const size_t timed = list ? std::min(columns, list->size()) : 0;
-            for (size_t k = 0; k < timed; ++k) {
-                const double t = (*list)[k];
+            static const std::vector<CutTimes::Time> none;
+            for (const auto& [k, t] : p < row.faster.size() ? row.faster[p].times() : none) {
+                if (k >= columns)
+                    break;
                 if (!(t > 0))
                     continue;
                 // A time with no text (too large to count) is no time.
@@ -597,10 +596,13 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     // ID of another row and course (or that came earlier in the payload) is
     // not kept for this row, or the next payload would give two entries one
     // ID and the row that ID finds would take the other's times.
-    std::unordered_map<QUuid, QString, IdHash> derivedOwners;
+    // Each owner is kept as its row's ID and course, not as its entry key:
+    // the key's text for every row and course of a large set took longer
+    // than the IDs themselves, and two keys are equal just when both are.
+    std::unordered_map<QUuid, std::pair<QUuid, Course>, IdHash> derivedOwners;
     for (const StandardRow& r : set.rows) {
         for (const Course c : allCourses())
-            derivedOwners.emplace(derivedEntryUuid(r, c), entryKey(r.id, c));
+            derivedOwners.emplace(derivedEntryUuid(r, c), std::pair(r.id, c));
     }
     std::unordered_set<QUuid, IdHash> seenIDs;
 
@@ -618,6 +620,18 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
         rowOfShape.try_emplace(shapeOf(set.rows[i]), i);
     }
 
+    // A level-time key's column, or -1: each key as it stands is trimmed and
+    // upper-cased once, not once for every entry that carries it.
+    std::unordered_map<QString, qsizetype> columnOfKey;
+    const auto columnOf = [&](const QString& key) {
+        if (const auto known = columnOfKey.find(key); known != columnOfKey.end())
+            return known->second;
+        const auto found = codeMap.find(trimmedSpacesAndTabs(key).toUpper());
+        const qsizetype column = found == codeMap.end() ? -1 : found->second;
+        columnOfKey.emplace(key, column);
+        return column;
+    };
+
     const size_t columns = set.designators.size();
     for (const WireJSON& element : incoming) {
         const std::optional<HRNStandardEntry> read = readEntry(element);
@@ -634,11 +648,11 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
         std::vector<std::pair<qsizetype, double>> times;
         static const std::map<QString, QString> noTimes;
         for (const auto& [code, text] : entry.levelTimes ? *entry.levelTimes : noTimes) {
-            const auto column = codeMap.find(trimmedSpacesAndTabs(code).toUpper());
-            if (column == codeMap.end())
+            const qsizetype column = columnOf(code);
+            if (column < 0)
                 continue;
             if (const auto t = cutTime(text))
-                times.emplace_back(column->second, *t);
+                times.emplace_back(column, *t);
         }
         if (times.empty() && !levelPositions.isEmpty() && entry.standardTime) {
             if (const auto t = cutTime(*entry.standardTime))
@@ -684,18 +698,18 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
             set.rows.push_back(std::move(fresh));
         }
         StandardRow* row = &set.rows[*rowIndex];
-        // The furthest column first: the row's list grows once, not once
-        // per time.
-        std::sort(times.begin(), times.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        // In column order, so that each time is appended to the row's list
+        // rather than put in front of the others; of two times for one
+        // column the later one stays.
+        std::stable_sort(times.begin(), times.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [column, t] : times) {
             if (size_t(column) < columns)
                 row->setFaster(t, course, column);
         }
         if (entryID) {
-            const QString key = entryKey(row->id, course);
             const auto owner = derivedOwners.find(*entryID);
-            if (owner == derivedOwners.end() || owner->second == key)
-                out.entryIDs[key] = *entryID;
+            if (owner == derivedOwners.end() || owner->second == std::pair(row->id, course))
+                out.entryIDs[entryKey(row->id, course)] = *entryID;
         }
     }
     removeRowsWithoutTimes(set);

@@ -136,7 +136,7 @@ double StandardSetEditorModel::cut(const QUuid& rowID, qint64 column) const
         if (row.id != rowID)
             continue;
         // A row read from a file may hold fewer course lists or entries.
-        if (courseIndex >= row.faster.size() || size_t(column) >= row.faster[courseIndex].size())
+        if (courseIndex >= row.faster.size())
             return 0;
         const double value = row.faster[courseIndex][size_t(column)];
         return std::isfinite(value) ? value : 0;

@@ -118,10 +118,10 @@ TEST(HytekStandards, ReadsHeaderRowsAndTimes)
     EXPECT_EQ(row.lowAge, 10);
     EXPECT_EQ(row.highAge, 12);
     // Group 0 is short-course metres, group 2 short-course yards.
-    EXPECT_EQ(row.slower[size_t(Course::scm)], (std::vector<double>{35.5}));
-    EXPECT_EQ(row.faster[size_t(Course::scm)], (std::vector<double>{30.25, 31.0}));
-    EXPECT_EQ(row.faster[size_t(Course::scy)], (std::vector<double>{0, 0, 28.5}));
-    EXPECT_EQ(row.slower[size_t(Course::scy)], (std::vector<double>{0, 0, 40.0}));
+    EXPECT_EQ(row.slower[size_t(Course::scm)], (CutTimes{35.5}));
+    EXPECT_EQ(row.faster[size_t(Course::scm)], (CutTimes{30.25, 31.0}));
+    EXPECT_EQ(row.faster[size_t(Course::scy)], (CutTimes{0, 0, 28.5}));
+    EXPECT_EQ(row.slower[size_t(Course::scy)], (CutTimes{0, 0, 40.0}));
     EXPECT_TRUE(row.faster[size_t(Course::lcm)].empty());
 
     const StandardRow& diving = set->rows[1];
@@ -209,7 +209,7 @@ TEST(HytekStandards, WritesAndReadsBack)
     EXPECT_EQ(back->rows[0].distance, 1234);
     EXPECT_EQ(back->rows[0].highAge, 109);
     EXPECT_EQ(back->rows[0].lowAge, 0);
-    EXPECT_EQ(back->rows[0].faster[size_t(Course::scy)], (std::vector<double>{65.23}));
+    EXPECT_EQ(back->rows[0].faster[size_t(Course::scy)], (CutTimes{65.23}));
     EXPECT_EQ(back->rows[0].slower[size_t(Course::lcm)].at(9), 70.0);
     EXPECT_EQ(back->rows[0].faster[size_t(Course::lcm)].size(), 0u);
     EXPECT_EQ(back->rows[1].stroke, Stroke::diving);

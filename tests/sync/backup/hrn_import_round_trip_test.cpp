@@ -262,10 +262,10 @@ QString text(const std::vector<QUuid>& ids)
         parts.append(id.toString());
     return parts.join(u',');
 }
-QString text(const std::vector<std::vector<double>>& columns)
+QString text(const std::vector<CutTimes>& columns)
 {
     QStringList courses;
-    for (const std::vector<double>& course : columns) {
+    for (const CutTimes& course : columns) {
         QStringList levels;
         for (double t : course)
             levels.append(text(t));

@@ -600,9 +600,9 @@ TEST(HRNImportStandards, FillAColumnClearsAndDropsEmptyRows)
     const TimeStandardSet& set = db.standards.at(0);
     ASSERT_EQ(set.rows.size(), 2u);
     EXPECT_EQ(set.rows[0].distance, 100);
-    EXPECT_EQ(set.rows[0].faster[0], (std::vector<double>{70, 0}));
+    EXPECT_EQ(set.rows[0].faster[0], (CutTimes{70, 0}));
     EXPECT_EQ(set.rows[1].distance, 50);
-    EXPECT_EQ(set.rows[1].faster[2], (std::vector<double>{0, 29}));
+    EXPECT_EQ(set.rows[1].faster[2], (CutTimes{0, 29}));
     EXPECT_EQ(report.standardsAdded, 1);
 }
 
@@ -643,7 +643,7 @@ TEST(HRNImportStandards, RowsAgesAndNames)
     EXPECT_EQ(db.standards.at(0).id, uuid(77));
     EXPECT_EQ(db.standards.at(0).createdAt, NOW);
     ASSERT_EQ(db.standards.at(0).rows.size(), 1u);
-    EXPECT_EQ(db.standards.at(0).rows[0].faster, (std::vector<std::vector<double>>{{65}, {}, {72}}));
+    EXPECT_EQ(db.standards.at(0).rows[0].faster, (std::vector<CutTimes>{{65}, {}, {72}}));
 
     // Entries that all fail change nothing and count nothing.
     const TeamDatabase before = db;
@@ -684,8 +684,8 @@ TEST(HRNImportStandards, Levels)
     EXPECT_EQ(made.designators[1].code, QStringLiteral("b"));
     EXPECT_EQ(made.designators[2].code, QStringLiteral("L3"));
     ASSERT_EQ(made.rows.size(), 2u);
-    EXPECT_EQ(made.rows[0].faster[0], (std::vector<double>{28, 30}));
-    EXPECT_EQ(made.rows[1].faster[0], (std::vector<double>{0, 0, 70})); // the last level
+    EXPECT_EQ(made.rows[0].faster[0], (CutTimes{28, 30}));
+    EXPECT_EQ(made.rows[1].faster[0], (CutTimes{0, 0, 70})); // the last level
     EXPECT_EQ(report.standardsAdded, 1);
 
     // Without a sibling or a stored stem set, the trimmed name stands.

@@ -4,6 +4,9 @@
 #include "common/test_support.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -24,7 +27,7 @@ Designator designator(int n, const char* code)
                       QString::fromUtf8(code), QStringLiteral("Level %1").arg(n)};
 }
 
-StandardRow row(const QUuid& id, Stroke stroke, qint64 distance, std::vector<std::vector<double>> faster)
+StandardRow row(const QUuid& id, Stroke stroke, qint64 distance, std::vector<CutTimes> faster)
 {
     StandardRow r;
     r.id = id;
@@ -244,11 +247,11 @@ TEST(StandardsSyncMappingTest, AFirstRecordMakesASetAndItsLink)
     EXPECT_EQ(set.designators[1].code, QStringLiteral("b"));
     EXPECT_EQ(set.designators[1].description, QStringLiteral("Cut B"));
     ASSERT_EQ(set.rows.size(), 2u) << "the unreadable event is skipped";
-    EXPECT_EQ(set.rows[0].faster, (std::vector<std::vector<double>>{{}, {}, {60.0, 61.0}}));
+    EXPECT_EQ(set.rows[0].faster, (std::vector<CutTimes>{{}, {}, {60.0, 61.0}}));
     EXPECT_EQ(set.rows[0].lowAge, 0);
     EXPECT_EQ(set.rows[0].highAge, 109);
     // No level time matched: the standard time goes to the last level.
-    EXPECT_EQ(set.rows[1].faster, (std::vector<std::vector<double>>{{}, {}, {0, 132.5}}));
+    EXPECT_EQ(set.rows[1].faster, (std::vector<CutTimes>{{}, {}, {0, 132.5}}));
     EXPECT_EQ(set.rows[1].gender, Gender::male);
     EXPECT_EQ(set.rows[1].highAge, 14);
 
@@ -286,14 +289,14 @@ TEST(StandardsSyncMappingTest, LevelsMatchByIDThenCodeAndAPayloadWithoutLevelsUs
          [](const TimeStandardSet& s) {
              ASSERT_EQ(s.designators.size(), 1u);
              EXPECT_EQ(s.designators[0].description, QStringLiteral("Renamed"));
-             EXPECT_EQ(s.rows[0].faster[0], std::vector<double>{27.0});
+             EXPECT_EQ(s.rows[0].faster[0], CutTimes{27.0});
          }},
         {"two columns of one code: the first takes a level of that code", {designator(1, "A"), designator(2, "a")},
          R"({"name":"Junior","levels":[{"code":"A"}],
              "entries":[{"eventName":"50 Free","gender":"female","course":"SCY","levelTimes":{"A":"27.00"}}]})",
          [](const TimeStandardSet& s) {
              ASSERT_EQ(s.designators.size(), 2u);
-             EXPECT_EQ(s.rows[0].faster[0], std::vector<double>{27.0});
+             EXPECT_EQ(s.rows[0].faster[0], CutTimes{27.0});
          }},
         {"an ID names its column over the code, and a new column of a level is found again by its code",
          {designator(1, "A"), designator(2, "A")},
@@ -302,24 +305,24 @@ TEST(StandardsSyncMappingTest, LevelsMatchByIDThenCodeAndAPayloadWithoutLevelsUs
          [](const TimeStandardSet& s) {
              ASSERT_EQ(s.designators.size(), 3u);
              EXPECT_EQ(s.designators[2].code, QStringLiteral("B"));
-             EXPECT_EQ(s.rows[0].faster[0], (std::vector<double>{0, 27.0, 28.0}));
+             EXPECT_EQ(s.rows[0].faster[0], (CutTimes{0, 27.0, 28.0}));
          }},
         {"no levels: the CUT column", {designator(1, "AA"), designator(2, "cut")},
          R"({"name":"Junior","entries":[{"eventName":"50 Free","gender":"female","course":"SCY","standardTime":"28.00"}]})",
          [](const TimeStandardSet& s) {
              ASSERT_EQ(s.designators.size(), 2u);
-             EXPECT_EQ(s.rows[0].faster[0], (std::vector<double>{0, 28.0}));
+             EXPECT_EQ(s.rows[0].faster[0], (CutTimes{0, 28.0}));
          }},
         {"no levels: the only column", {designator(1, "B")},
          R"({"name":"Junior","entries":[{"eventName":"50 Free","gender":"female","course":"SCY","standardTime":"28.00"}]})",
-         [](const TimeStandardSet& s) { EXPECT_EQ(s.rows[0].faster[0], std::vector<double>{28.0}); }},
+         [](const TimeStandardSet& s) { EXPECT_EQ(s.rows[0].faster[0], CutTimes{28.0}); }},
         {"no levels: a new CUT column named after the record", {designator(1, "A"), designator(2, "B")},
          R"({"name":"Junior","levels":[],"entries":[{"eventName":"50 Free","gender":"female","course":"SCY","standardTime":"28.00"}]})",
          [](const TimeStandardSet& s) {
              ASSERT_EQ(s.designators.size(), 3u);
              EXPECT_EQ(s.designators[2].code, QStringLiteral("CUT"));
              EXPECT_EQ(s.designators[2].description, QStringLiteral("Junior"));
-             EXPECT_EQ(s.rows[0].faster[0], (std::vector<double>{0, 0, 28.0}));
+             EXPECT_EQ(s.rows[0].faster[0], (CutTimes{0, 0, 28.0}));
          }},
         {"unreadable and non-finite times are no times", {designator(1, "A"), designator(2, "B")},
          R"({"name":"Junior","levels":[{"code":"A"},{"code":"B"}],
@@ -327,7 +330,7 @@ TEST(StandardsSyncMappingTest, LevelsMatchByIDThenCodeAndAPayloadWithoutLevelsUs
                         {"eventName":"100 Free","gender":"female","course":"SCY","levelTimes":{"A":"inf"},"standardTime":"1e999"}]})",
          [](const TimeStandardSet& s) {
              ASSERT_EQ(s.rows.size(), 1u);
-             EXPECT_EQ(s.rows[0].faster[0], (std::vector<double>{0, 29.0}));
+             EXPECT_EQ(s.rows[0].faster[0], (CutTimes{0, 29.0}));
          }},
     };
     for (const Case& c : cases) {
@@ -384,8 +387,8 @@ TEST(StandardsSyncMappingTest, CoursesMoveBetweenLinksAndRemovalsTakeOnlyTheirCo
     EXPECT_EQ(ids.standardSets.at(K).courses, (QStringList{"Y", "L"}));
     EXPECT_TRUE(ids.standardSets.at(K2).courses.isEmpty());
     TimeStandardSet set = db.standards.at(0);
-    EXPECT_EQ(set.rows[0].faster, (std::vector<std::vector<double>>{{29.0, 0, 0, 0}, {}, {33.0, 0, 0}}));
-    EXPECT_EQ(set.rows[0].slower, (std::vector<std::vector<double>>{{31.0}, {}, {}})) << "slower times stay";
+    EXPECT_EQ(set.rows[0].faster, (std::vector<CutTimes>{{29.0, 0, 0, 0}, {}, {33.0, 0, 0}}));
+    EXPECT_EQ(set.rows[0].slower, (std::vector<CutTimes>{{31.0}, {}, {}})) << "slower times stay";
     EXPECT_EQ(set.rows.size(), 1u) << "rows whose only times were in the record's courses go";
 
     // Removing K2 (no course left) keeps the set; removing K takes its
@@ -561,8 +564,60 @@ TEST(StandardsSyncMappingTest, OnlyTimesWithinTheColumnsCount)
     const TimeStandardSet& read = back.standards.at(0);
     ASSERT_EQ(read.rows.size(), 1u);
     EXPECT_EQ(read.rows[0].id, ROW2);
-    EXPECT_EQ(read.rows[0].faster[2], (std::vector<double>{0, 61.5, 70.0})) << "the time past the columns stays";
+    EXPECT_EQ(read.rows[0].faster[2], (CutTimes{0, 61.5, 70.0})) << "the time past the columns stays";
     EXPECT_EQ(QString::fromUtf8(payloadOf(back, backIDs, key).write()), QString::fromUtf8(payload.write()));
+}
+
+// A set of thousands of levels where an entry carries one time, at the last
+// level: the row keeps its full length in that course, and the set goes back
+// to the phone, and into its own document, exactly as a plain list of
+// seconds would have written it.
+TEST(StandardsSyncMappingTest, OneTimeAtTheLastOfThousandsOfLevelsIsWrittenBackAsItCame)
+{
+    constexpr int levels = 4000;
+    QByteArray text = R"({"category":"other","entries":[{"course":"SCM","eventName":"50 Freestyle","gender":"female",)"
+                      R"("id":"00000000-0000-0000-0000-0000000000F1","levelTimes":{"L4000":"30.00"},)"
+                      R"("standardTime":"30.00"}],"id":")" + K.toUtf8() + R"(","levels":[)";
+    for (int i = 0; i < levels; ++i) {
+        text += QStringLiteral(R"(%1{"code":"L%2","id":"%3","name":"Level %2"})")
+                    .arg(i ? QStringLiteral(",") : QString())
+                    .arg(i + 1)
+                    .arg(uuidText(stableSyncUUID({QStringLiteral("level"), QString::number(i)})))
+                    .toUtf8();
+    }
+    text += R"(],"name":"Wide","notes":""})";
+    const WireJSON incoming = WireJSON::read(text);
+    ASSERT_EQ(incoming.write(), text) << "the payload is written in the form the mapping writes";
+
+    TeamDatabase db;
+    SyncIDMap ids;
+    apply(db, ids, {MacSyncChange::upsert(K, incoming)});
+    ASSERT_EQ(db.standards.size(), 1);
+    const TimeStandardSet& set = db.standards.at(0);
+    ASSERT_EQ(set.designators.size(), size_t(levels));
+    ASSERT_EQ(set.rows.size(), 1u);
+    const StandardRow& read = set.rows[0];
+    ASSERT_EQ(read.faster.size(), 3u);
+    EXPECT_TRUE(read.faster[0].empty());
+    EXPECT_TRUE(read.faster[2].empty());
+    EXPECT_EQ(read.faster[1].size(), size_t(levels));
+    EXPECT_EQ(read.faster[1][levels - 1], 30.0);
+    EXPECT_EQ(read.faster[1][levels - 2], 0.0);
+
+    EXPECT_EQ(payloadOf(db, ids, K).write(), text);
+
+    // The row's document form: every column of the course, 0 where no time.
+    QJsonArray scm;
+    for (int i = 0; i < levels - 1; ++i)
+        scm.append(0);
+    scm.append(30.0);
+    const QJsonArray faster{QJsonArray{}, scm, QJsonArray{}};
+    const QJsonObject written = read.toJson().toObject();
+    EXPECT_EQ(QJsonDocument(written.value(QStringLiteral("faster")).toArray()).toJson(QJsonDocument::Compact),
+              QJsonDocument(faster).toJson(QJsonDocument::Compact));
+    const StandardRow again = StandardRow::fromJson(written);
+    EXPECT_EQ(again, read);
+    EXPECT_EQ(QJsonDocument(again.toJson().toObject()).toJson(), QJsonDocument(written).toJson());
 }
 
 } // namespace standards_sync_mapping_test

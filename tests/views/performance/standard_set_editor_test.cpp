@@ -65,7 +65,7 @@ TEST_F(StandardEditor, RemovingADesignatorKeepsItsCutsForAColumnAddedLater)
     editor->setCut(row, 1, 28.5);
     editor->removeDesignator();
     EXPECT_EQ(codes(), QStringList{"D1"});
-    EXPECT_EQ(editor->set().rows[0].faster[0], (std::vector<double>{0, 28.5}));
+    EXPECT_EQ(editor->set().rows[0].faster[0], (CutTimes{0, 28.5}));
     editor->addDesignator();
     EXPECT_EQ(codes(), (QStringList{"D1", "D2"}));
     EXPECT_EQ(editor->cut(row, 1), 28.5);
@@ -148,7 +148,7 @@ TEST_F(StandardEditor, CutCellsReadAndWriteByCourseAndColumn)
     struct Case {
         const char* typed;
         qint64 column;
-        std::vector<double> expected; // the yards list after the write
+        CutTimes expected; // the yards list after the write
         bool written;
     };
     const Case cases[] = {
@@ -177,8 +177,8 @@ TEST_F(StandardEditor, CutCellsReadAndWriteByCourseAndColumn)
     EXPECT_TRUE(editor->setCutText(shortRow.id, 1, QStringLiteral("1:20.00")));
     const StandardRow& written = editor->set().rows[1];
     ASSERT_EQ(written.faster.size(), 3u);
-    EXPECT_EQ(written.faster[0], std::vector<double>{70.0});
-    EXPECT_EQ(written.faster[2], (std::vector<double>{0, 80.0}));
+    EXPECT_EQ(written.faster[0], CutTimes{70.0});
+    EXPECT_EQ(written.faster[2], (CutTimes{0, 80.0}));
 }
 
 TEST_F(StandardEditor, TypingAfterAStructuralStepIsUndoneBeforeIt)
