@@ -454,6 +454,79 @@ TEST(HostileWritersBound, ACounterAtTheTopStopsOnlyWhatIsMadeOnIt)
     EXPECT_EQ(nextCounter(index, ourID, recordFloor(index, zone.zoneName, QStringLiteral("ours"))), 6);
 }
 
+// The index past its bound, and a real writer's log that a service keeps
+// setting back to an older copy: each time the zone's view is built again
+// from the logs. The records of the view left behind no longer count
+// against the writer's share, so after many such rebuilds the writer's
+// records, old and new, still all get in.
+TEST(HostileWritersBound, AWriterWhoseLogWentBackManyTimesKeepsItsShareOfTheIndex)
+{
+    using namespace qvl::folder_cloud_store;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QStringLiteral("/zone");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto save = [](const QString& name, qint64 counter, const QString& writer) {
+        FolderLogEntry entry;
+        entry.op = FolderLogEntry::Op::saveRecord;
+        entry.name = name;
+        entry.counter = counter;
+        entry.tag = QString::number(counter) + QLatin1Char('.') + writer;
+        return entry;
+    };
+
+    // Made-up names of a fake writer in another zone take the index past
+    // its bound and fill that writer's own share.
+    FolderIndex index;
+    ZoneIndex& filler = index.zoneIndexes[QStringLiteral("Filler")];
+    const QString fake = fakeWriter(1);
+    const QString fakeLog = QStringLiteral("changes-") + fake + QStringLiteral(".log");
+    const QString padding(240, QLatin1Char('n'));
+    for (qint64 i = 1; filler.skipped == 0 && i <= 400'000; ++i)
+        applyRecordEntry(index, filler, save(padding + QString::number(i), i, fake), fakeLog, fake, 0);
+    ASSERT_GT(filler.skipped, 0) << "the index is full";
+    ASSERT_GT(index.recordBytes, maxIndexBytes);
+
+    // The peer's log: 60 records, then one more each round, which the
+    // service then drops again by putting the older copy back.
+    const QString log = folder + QStringLiteral("/changes-") + peerID + QStringLiteral(".log");
+    QByteArray older;
+    for (int i = 0; i < 60; ++i)
+        older += qvl::encodeFolderLogLine(save(QStringLiteral("r%1").arg(i), 400'001 + i, peerID)) + '\n';
+    const auto writeLog = [&log](const QByteArray& bytes) {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    writeLog(older);
+    refreshRecords(index, zone.zoneName, folder);
+    const ZoneIndex& records = index.zoneIndexes[zone.zoneName];
+    ASSERT_EQ(records.records.size(), 60u);
+
+    // Each round reads the older copy's 60 records again; 50 rounds of
+    // them are far more than one writer's share.
+    const int rounds = 50;
+    ASSERT_GT(qint64(rounds) * 60 * 192, indexBytesPerWriter);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString name = QStringLiteral("new %1").arg(round);
+        writeLog(older + qvl::encodeFolderLogLine(save(name, 500'000 + round, peerID)) + '\n');
+        refreshRecords(index, zone.zoneName, folder);
+        ASSERT_EQ(records.records.count(name), 1u);
+        writeLog(older);
+        refreshRecords(index, zone.zoneName, folder);
+        // What the older copy lost is kept; nothing of the writer is
+        // refused.
+        ASSERT_EQ(records.records.size(), std::size_t(61 + round));
+        ASSERT_EQ(records.skipped, 0);
+    }
+    writeLog(older + qvl::encodeFolderLogLine(save(QStringLiteral("after"), 600'000, peerID)) + '\n');
+    refreshRecords(index, zone.zoneName, folder);
+    EXPECT_EQ(records.records.count(QStringLiteral("after")), 1u) << "the writer's share was given back";
+    EXPECT_EQ(index.recordBytesByWriter.at(peerID), records.bytesByWriter.at(peerID))
+        << "the writer's share holds what the zone holds of it now";
+}
+
 // A program killed mid-batch leaves temporaries of its record files; the
 // next batch of that computer removes those old enough to be left behind,
 // and never a temporary of another writer's, nor one that may still be in

@@ -114,6 +114,32 @@ void addBytes(folder_cloud_store::FolderIndex& index, ZoneIndex& zone, qint64 by
     index.recordBytes += bytes;
 }
 
+// A record of `writer` taken into `zone`: it counts against the writer's
+// share as well as the bound.
+void addRecordBytes(folder_cloud_store::FolderIndex& index, ZoneIndex& zone, const QString& writer, qint64 bytes)
+{
+    addBytes(index, zone, bytes);
+    zone.bytesByWriter[writer] += bytes;
+    index.recordBytesByWriter[writer] += bytes;
+}
+
+// Everything `zone` took from the bound and from its writers' shares given
+// back, before its view is built again from the logs: a log read again from
+// its start brings its records in anew, and must find its writer's share as
+// it was before they were first read.
+void giveBack(folder_cloud_store::FolderIndex& index, const ZoneIndex& zone)
+{
+    index.recordBytes -= zone.bytes;
+    for (const auto& [writer, bytes] : zone.bytesByWriter) {
+        const auto it = index.recordBytesByWriter.find(writer);
+        if (it == index.recordBytesByWriter.end())
+            continue;
+        it->second -= bytes;
+        if (it->second <= 0)
+            index.recordBytesByWriter.erase(it);
+    }
+}
+
 // Room for a new record of `writer`: within the bound, or within the
 // writer's own share past it.
 bool roomFor(const folder_cloud_store::FolderIndex& index, const QString& writer, qint64 cost)
@@ -328,8 +354,7 @@ void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry&
         }
         it = zone.records.emplace(entry.name, RecordState{}).first;
         fresh = true;
-        folder_index::addBytes(index, zone, cost);
-        index.recordBytesByWriter[writer] += cost;
+        folder_index::addRecordBytes(index, zone, writer, cost);
     }
     folder_index::noteSave(index, zone, entry, writer);
     if (!fresh && !isBefore(it->second.order, *order)) {
@@ -422,7 +447,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
             again = attempt == 0;
         if (!again)
             break;
-        index.recordBytes -= zone.bytes;
+        folder_index::giveBack(index, zone);
         if (writerWentBack)
             before = std::move(zone);
         zone = ZoneIndex{};
@@ -443,7 +468,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
         note.was = was;
         was.carried = true;
         if (now == zone.records.end())
-            folder_index::addBytes(index, zone, folder_index::recordCost(name, was.tag));
+            folder_index::addRecordBytes(index, zone, was.order.writer, folder_index::recordCost(name, was.tag));
         zone.records[name] = was;
     }
     for (const auto& [name, lines] : before->saves) {

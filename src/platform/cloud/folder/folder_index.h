@@ -127,8 +127,11 @@ struct ZoneIndex {
     // zone's index was (re)built.
     bool ownFilesChecked = false;
     qint64 skipped = 0;
-    // What its records and saves take, by estimate.
+    // What its records and saves take, by estimate, and what of its
+    // records each writer brought in: a view built anew gives its writers'
+    // shares back.
     qint64 bytes = 0;
+    std::map<QString, qint64> bytesByWriter;
 };
 
 // What the logs of one environment folder say, merged: each zone's and
