@@ -12,6 +12,8 @@
 
 #include "sync/mappings/standards_sync_mapping.h"
 
+#include "standards_payload_text.h"
+
 #include <QUuid>
 
 #include <sys/resource.h>
@@ -59,36 +61,6 @@ void decodeLevels(benchmark::State& state)
     }
 }
 
-// `levels` levels and `entries` entries, each entry a row of its own (an
-// event, a gender and an age group) with times for four neighbouring levels.
-QByteArray entriesText(int levels, int entries)
-{
-    QByteArray text = R"({"name":"Wide","levels":[)";
-    for (int i = 0; i < levels; ++i)
-        text += QStringLiteral(R"(%1{"code":"L%2"})").arg(i ? QStringLiteral(",") : QString()).arg(i + 1).toUtf8();
-    text += R"(],"entries":[)";
-    const char* const events[] = {"50 Free", "100 Free", "100 Back", "200 IM"};
-    for (int e = 0; e < entries; ++e) {
-        const int age = 1 + (e / 8) % 4000;
-        text += QStringLiteral(R"(%1{"id":"%2","eventName":"%3","gender":"%4","course":"SCY","minAge":%5,"maxAge":%6,"levelTimes":{)")
-                    .arg(e ? QStringLiteral(",") : QString())
-                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
-                    .arg(QLatin1String(events[e % 4]))
-                    .arg(QLatin1String((e / 4) % 2 ? "male" : "female"))
-                    .arg(age)
-                    .arg(age)
-                    .toUtf8();
-        for (int k = 0; k < 4; ++k)
-            text += QStringLiteral(R"(%1"L%2":"%3.00")")
-                        .arg(k ? QStringLiteral(",") : QString())
-                        .arg((e * 4 + k) % levels + 1)
-                        .arg(20 + (e + k) % 70)
-                        .toUtf8();
-        text += "}}";
-    }
-    text += "]}";
-    return text;
-}
 
 long residentPeakMegabytes()
 {
@@ -99,7 +71,7 @@ long residentPeakMegabytes()
 
 void decodeEntries(benchmark::State& state)
 {
-    const qvl::WireJSON remote = qvl::WireJSON::read(entriesText(int(state.range(0)), int(state.range(1))));
+    const qvl::WireJSON remote = qvl::WireJSON::read(standardsEntriesText(int(state.range(0)), int(state.range(1))));
     const qvl::StandardsSyncMapping mapping;
     const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const std::vector<qvl::MacSyncChange> changes{qvl::MacSyncChange::upsert(key, remote)};
@@ -118,7 +90,7 @@ void decodeEntries(benchmark::State& state)
 // from the database and the payload read over it.
 void decodeEntriesOverTheirSet(benchmark::State& state)
 {
-    const qvl::WireJSON remote = qvl::WireJSON::read(entriesText(int(state.range(0)), int(state.range(1))));
+    const qvl::WireJSON remote = qvl::WireJSON::read(standardsEntriesText(int(state.range(0)), int(state.range(1))));
     const qvl::StandardsSyncMapping mapping;
     const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const std::vector<qvl::MacSyncChange> changes{qvl::MacSyncChange::upsert(key, remote)};
@@ -137,7 +109,7 @@ void decodeEntriesOverTheirSet(benchmark::State& state)
 
 void readEntriesText(benchmark::State& state)
 {
-    const QByteArray text = entriesText(int(state.range(0)), int(state.range(1)));
+    const QByteArray text = standardsEntriesText(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         qvl::WireJSON read = qvl::WireJSON::read(text);
         benchmark::DoNotOptimize(read);
