@@ -324,6 +324,7 @@ SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, cons
         return SwimImportOutcome::skipped;
     }
     report.exceptions.append(correctionLine(existing, merged, db));
+    report.correctionLines += 1;
     db.results[*chosen] = std::move(merged);
     report.resultsUpdated += 1;
     return SwimImportOutcome::updated;
