@@ -115,12 +115,12 @@ TEST(TimeFieldModel, UnreadableTextKeepsTheTimeAndSaysWhy)
         QStringList told;
         left.model.setProblemSink([&](const QString& problem) { told << problem; });
         left.model.appear();
-        left.model.textChanged(QStringLiteral("1:1x"), true);
+        left.model.textChanged(QStringLiteral("2x.5q"), true);
         left.model.focusChanged(false);
         EXPECT_EQ(left.writes, 0);
         EXPECT_DOUBLE_EQ(left.seconds, 72.34);
         ASSERT_EQ(told.size(), 2);
-        EXPECT_TRUE(told[0].contains(QStringLiteral("1:1x"))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("2x.5q"))) << told[0].toStdString();
         EXPECT_TRUE(told[1].isEmpty()) << "the mark goes with the typo";
         EXPECT_EQ(left.model.text(), QStringLiteral("1:12.34"));
         EXPECT_TRUE(left.model.problem().isEmpty());
