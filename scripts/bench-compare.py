@@ -58,7 +58,9 @@ CONSOLE = re.compile(r"^(\S+)\s+([-+\d.eE]+) (ns|us|ms|s)\s+([-+\d.eE]+) (ns|us|
 # The tabular form's header: "Benchmark  Time  CPU  Iterations  peak_x_file ...".
 HEADER = re.compile(r"^Benchmark\s+Time\s+CPU\s+Iterations(.*)$")
 COUNTER_VALUE = re.compile(r"^([-+]?[\d.]+(?:[eE][-+]?\d+)?)([kMGTmun]?)(?:/s)?%?$")
-INLINE_COUNTER = re.compile(r"([\w.]+)=([-+]?[\d.]+(?:[eE][-+]?\d+)?)([kMGTmun]?)(?:/s)?")
+# Counters after the iterations, "name=value" each; a name may hold spaces
+# ("load ms=2.736k"), a value never does.
+INLINE_COUNTER = re.compile(r"\s*(.+?)=([-+]?[\d.]+(?:[eE][-+]?\d+)?)([kMGTmun]?)(?:/s)?(?=\s|$)")
 # Parts of a name that say how a benchmark ran, not what it measured.
 RUN_OPTION = re.compile(r"^(iterations|repeats|min_time|min_warmup_time|threads):|^(manual_time|real_time|process_time)$")
 AGGREGATE = re.compile(r"_(mean|median|stddev|cv)$")
@@ -122,7 +124,8 @@ def parse_lines(lines, with_cpu):
             continue
         header = HEADER.match(line.strip())
         if header:
-            columns = header.group(1).split()
+            # "UserCounters..." heads the name=value form, not columns.
+            columns = [name for name in header.group(1).split() if name != "UserCounters..."]
             continue
         if " | " in line:
             cells = line.split(" | ")
@@ -149,7 +152,7 @@ def parse_lines(lines, with_cpu):
         rest = match.group(6)
         if "=" in rest:
             for key, value, scale in INLINE_COUNTER.findall(rest):
-                add(labelled(f"{base}.{key}", label), float(value) * SCALE[scale])
+                add(labelled(f"{base}.{key.strip()}", label), float(value) * SCALE[scale])
         elif columns and rest.strip():
             for key, cell in zip(columns, rest.split()):
                 value = counter_value(cell)

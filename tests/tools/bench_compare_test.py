@@ -38,14 +38,19 @@ def rows_of(text):
     for line in text.splitlines():
         line = COLOUR.sub("", line)
         if line.startswith("Benchmark") and "Iterations" in line:
-            columns = line.split()[4:]
+            columns = [name for name in line.split()[4:] if name != "UserCounters..."]
             continue
         match = ROW.match(line)
         if not match:
             continue
         rest = match.group(2)
         if "=" in rest:
-            counters = re.findall(r"([\w.]+)=", rest)
+            # Each counter ends at the space after its value; its name runs
+            # back to the space after the value before.
+            # A label ("digest=ef41587e") is no counter: a counter's value
+            # is a number.
+            counters = [token.group(1).strip() for token in re.finditer(r"(.+?)=(\S+)(?:\s+|$)", rest)
+                        if re.match(r"^[-+]?[\d.]+(?:[eE][-+]?\d+)?[kMGTmun]?(?:/s)?$", token.group(2))]
         else:
             counters = columns[: len(rest.split())]
         rows.append((match.group(1), counters))
@@ -67,9 +72,9 @@ class EverySavedOutput(unittest.TestCase):
                 for row, counters in rows:
                     base, label = bench_compare.figure_key(row)
                     # Every argument of the line is in its key.
-                    for part in row.split("/")[1:]:
+                    for part in bench_compare.AGGREGATE.sub("", row).split("/")[1:]:
                         if not bench_compare.RUN_OPTION.search(part):
-                            self.assertIn(bench_compare.AGGREGATE.sub("", part), label, row)
+                            self.assertIn(part, label, row)
                     key = bench_compare.labelled(base, label)
                     self.assertIn(key, figures, row)
                     expected.add(key)
@@ -77,9 +82,13 @@ class EverySavedOutput(unittest.TestCase):
                         counter_key = bench_compare.labelled(f"{base}.{counter}", label)
                         self.assertIn(counter_key, figures, f"{row}: {counter}")
                         expected.add(counter_key)
-                # Nothing but what the lines hold, and no two lines folded
-                # into one figure unless they are runs of one benchmark.
-                self.assertEqual(set(figures), expected)
+                # Nothing but what the lines hold (and the cells of the
+                # table qvl_bench prints at its end), and no two lines
+                # folded into one figure unless they are runs of one
+                # benchmark.
+                table = {line.split(" | ")[0].strip() for line in text.splitlines() if " | " in line}
+                extra = {key for key in set(figures) - expected if key.split(" [")[0] not in table}
+                self.assertEqual(extra, set())
                 distinct_rows = {bench_compare.figure_key(row) for row, _ in rows}
                 distinct_names = {row for row, _ in rows}
                 self.assertEqual(len(distinct_rows), len({bench_compare.figure_key(n) for n in distinct_names}))
@@ -102,6 +111,7 @@ class Keys(unittest.TestCase):
 
     def test_tabular_counters_and_repetitions(self):
         lines = [
+            "BM_Column/iterations:2/manual_time  6398 ms  93.2 ms  2 load ms=2.736k PDF bytes=466.857k",
             "Benchmark                      Time             CPU   Iterations peak_x_file  stall_ms",
             "open_peak/100MB              812 ms          790 ms            1       2.11     27.5",
             "open_peak/100MB              820 ms          800 ms            1       2.13     29.5",
@@ -115,6 +125,8 @@ class Keys(unittest.TestCase):
         self.assertAlmostEqual(figures["BM_Plain"], 1.5e-3)
         self.assertEqual(figures["BM_Plain.bytes"], 1500)
         self.assertEqual(figures["BM_Plain.items_per_second"], 2e6)
+        self.assertEqual(figures["BM_Column.load ms"], 2736)
+        self.assertEqual(figures["BM_Column.PDF bytes"], 466857)
 
 
 class TwoLogs(unittest.TestCase):
