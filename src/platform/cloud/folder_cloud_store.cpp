@@ -181,8 +181,10 @@ FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString 
     }
     if (!folder_cloud_store::isWriterID(m_computerID))
         m_computerID.clear();
-    if (!m_root.isEmpty())
+    if (!m_root.isEmpty()) {
         m_identity = folder_cloud_store::WriterIdentity::of(m_root, m_computerID, stateFolder);
+        m_index = folder_cloud_store::indexOf(m_root);
+    }
 }
 
 QString FolderCloudStore::computerID() const
@@ -417,6 +419,13 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
                 seen.insert(name);
         }
     }
+    // This computer's own saves the folder lost with their files: the
+    // folder's version goes to the engine, marked as made without them,
+    // however far the logs were read.
+    for (const auto& [name, lost] : records.lostOwnSaves) {
+        if (qsizetype(seen.size()) < limit)
+            seen.insert(name);
+    }
     const qsizetype waitedFor = qsizetype(seen.size());
     bool full = false;
     bool cut = false;
@@ -459,7 +468,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
             continue;
         }
         const QString path = folder_cloud_store::recordPath(folder, name, *state);
-        if (auto record = folder_cloud_store::readRecord(folder, id, *state)) {
+        if (auto record = folder_cloud_store::readRecord(records, folder, id, *state)) {
             index->held.erase(path);
             if (const auto overlooked = folder_cloud_store::overlookedOwnSave(records, name, *state, computerID())) {
                 record->setOverlookedOwnTag(overlooked->tag);
@@ -542,6 +551,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
         for (auto& [zoneName, log] : logs) {
             log->write();
             index->zoneIndexes[zoneName].logs[ownLog].written = log->size();
+            index->ownLogsWritten.insert(zoneName);
         }
     };
     // A change applied to the index as its line is written, so that later
@@ -598,7 +608,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
         if (inBatch != savedInBatch.end()) {
             current = inBatch->second;
         } else if (state && !state->deleted) {
-            current = folder_cloud_store::readRecord(folder, id, *state);
+            current = folder_cloud_store::readRecord(index->zoneIndexes[id.zone.zoneName], folder, id, *state);
             unreadable = !current;
             const QString path = folder_cloud_store::recordPath(folder, id.recordName, *state);
             if (current) {

@@ -177,9 +177,17 @@ std::optional<IdentityChange> WriterIdentity::lastChange() const
     return m_change;
 }
 
+std::optional<WriterIdentity::Stamp> WriterIdentity::stampOf(const QString& path)
+{
+    const auto st = lstatOf(path);
+    if (!st)
+        return std::nullopt;
+    return Stamp{st->st_ino, st->st_size, qint64(st->st_ctim.tv_sec) * 1'000'000'000 + st->st_ctim.tv_nsec};
+}
+
 void WriterIdentity::loadMarks(const QString& account)
 {
-    // Read again each time: the other programs of this computer write the
+    // Looked at each time: the other programs of this computer write the
     // same logs under the same ID, and note their writes here too.
     if (!m_idFile.isEmpty()) {
         if (const auto kept = folder_identity::readID(m_idFile); kept && *kept != m_id) {
@@ -187,10 +195,19 @@ void WriterIdentity::loadMarks(const QString& account)
             const std::lock_guard names(m_namesMutex);
             m_former.insert(m_id);
             m_id = *kept;
+            m_marksLoaded = false;
         }
     }
+    const QString file = marksFile(account);
+    const auto stamp = stampOf(file);
+    if (m_marksLoaded && account == m_marksAccount && stamp == m_marksStamp)
+        return;
+    m_marksLoaded = true;
+    m_marksAccount = account;
+    m_marksStamp = stamp;
+    m_checked.clear();
     m_marks.clear();
-    QFile in(marksFile(account));
+    QFile in(file);
     if (!in.open(QIODevice::ReadOnly) || in.size() > folder_identity::marksFileMaxBytes)
         return;
     const QJsonObject o = QJsonDocument::fromJson(in.read(folder_identity::marksFileMaxBytes)).object();
@@ -213,7 +230,7 @@ void WriterIdentity::loadMarks(const QString& account)
     }
 }
 
-void WriterIdentity::saveMarks(const QString& account) const
+void WriterIdentity::saveMarks(const QString& account)
 {
     QJsonObject logs;
     for (const auto& [relative, marks] : m_marks) {
@@ -225,7 +242,12 @@ void WriterIdentity::saveMarks(const QString& account) const
     QJsonObject o;
     o.insert(QStringLiteral("id"), m_id);
     o.insert(QStringLiteral("logs"), logs);
-    folder_identity::writeSmallFile(marksFile(account), QJsonDocument(o).toJson(QJsonDocument::Compact));
+    const QString file = marksFile(account);
+    folder_identity::writeSmallFile(file, QJsonDocument(o).toJson(QJsonDocument::Compact));
+    // What was written is what is held: no need to read it back.
+    m_marksLoaded = true;
+    m_marksAccount = account;
+    m_marksStamp = stampOf(file);
 }
 
 bool WriterIdentity::othersWroteIn(const QString& relative, const std::vector<Mark>& marks) const
@@ -241,12 +263,17 @@ bool WriterIdentity::othersWroteIn(const QString& relative, const std::vector<Ma
     // wrote then or before: a log a service set back, or deleted and put
     // back over a newer one, holds only such lines. A line of a later
     // change, or another line of that last change, is another computer's.
-    const auto foreign = [&last](QByteArrayView line) {
+    const auto foreign = [&last, &marks](QByteArrayView line) {
         const auto entry = parseFolderLogLine(line);
         if (!entry || entry->counter < 0)
             return false;
-        return entry->counter > last.counter
-               || (entry->counter == last.counter && folder_identity::digestOf(line) != last.digest);
+        const QByteArray digest = folder_identity::digestOf(line);
+        // The last line of one of this computer's own writes: a change
+        // numbered past a record a peer ran far ahead may stand above the
+        // counters of the writes after it.
+        if (std::any_of(marks.begin(), marks.end(), [&](const Mark& mark) { return mark.digest == digest; }))
+            return false;
+        return entry->counter > last.counter || (entry->counter == last.counter && digest != last.digest);
     };
     if (size >= last.end) {
         if (const auto line = folder_identity::lineEndingAt(fd.get(), last.end); line && foreign(*line))
@@ -273,6 +300,7 @@ void WriterIdentity::takeNewID(const QString& account)
         m_id = folder_identity::newID();
     }
     m_marks.clear();
+    m_checked.clear();
     if (!m_idFile.isEmpty())
         folder_identity::writeSmallFile(m_idFile, m_id.toLatin1() + '\n');
     saveMarks(account);
@@ -287,16 +315,29 @@ bool WriterIdentity::checkOwnLogs(const QString& account)
     const std::lock_guard lock(m_mutex);
     loadMarks(account);
     for (const auto& [relative, marks] : m_marks) {
+        // A log that did not change since it was last looked at holds what
+        // it held then.
+        const auto stamp = stampOf(m_root + QLatin1Char('/') + relative);
+        if (!stamp) {
+            m_checked.erase(relative);
+            continue;
+        }
+        if (const auto seen = m_checked.find(relative); seen != m_checked.end() && seen->second == *stamp)
+            continue;
         if (othersWroteIn(relative, marks)) {
             takeNewID(account);
             return true;
         }
+        m_checked[relative] = *stamp;
     }
     return false;
 }
 
-void WriterIdentity::noteOwnWrites(const FolderIndex& index, const QString& account, bool wrote)
+void WriterIdentity::noteOwnWrites(FolderIndex& index, const QString& account, bool wrote)
 {
+    // Only the zones whose own log this operation wrote: a save costs what
+    // it changed, not every zone this computer ever wrote in.
+    const std::set<QString> writtenZones = std::exchange(index.ownLogsWritten, {});
     if (account.isEmpty())
         return;
     const std::lock_guard lock(m_mutex);
@@ -324,13 +365,27 @@ void WriterIdentity::noteOwnWrites(const FolderIndex& index, const QString& acco
     if (const auto it = index.logs.find(databaseLog); it != index.logs.end() && it->second.written > 0)
         note(databaseLog, it->second.written);
     const QString changesLog = ownLog(changesLogPrefix, m_id);
-    for (const auto& [zoneName, zone] : index.zoneIndexes) {
-        const auto it = zone.logs.find(changesLog);
-        if (it != zone.logs.end() && it->second.written > 0)
+    for (const QString& zoneName : writtenZones) {
+        const auto zone = index.zoneIndexes.find(zoneName);
+        if (zone == index.zoneIndexes.end())
+            continue;
+        const auto it = zone->second.logs.find(changesLog);
+        if (it != zone->second.logs.end() && it->second.written > 0)
             note(QStringLiteral("zones/") + sha256Hex(zoneName) + QLatin1Char('/') + changesLog, it->second.written);
     }
     if (changed)
         saveMarks(account);
+}
+
+std::map<QString, qint64> WriterIdentity::lastWriteEnds() const
+{
+    const std::lock_guard lock(m_mutex);
+    std::map<QString, qint64> ends;
+    for (const auto& [relative, marks] : m_marks) {
+        if (!marks.empty())
+            ends.emplace(relative, marks.back().end);
+    }
+    return ends;
 }
 
 OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account)
@@ -352,6 +407,7 @@ OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QSt
         }
     }
     m_former = m_identity->former();
+    index.ownWriteEnds = m_identity->lastWriteEnds();
 }
 
 } // namespace folder_cloud_store

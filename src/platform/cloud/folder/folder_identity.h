@@ -17,6 +17,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,7 +55,10 @@ public:
     // Under the folder's lock, after an operation: where this computer's
     // own logs end now as `index` wrote them; `wrote`: the operation
     // wrote lines (else only logs whose ends moved are looked at).
-    void noteOwnWrites(const FolderIndex& index, const QString& account, bool wrote);
+    void noteOwnWrites(FolderIndex& index, const QString& account, bool wrote);
+    // Where this computer's last write to each of its own logs ended, by
+    // path below the root, as of the last check.
+    std::map<QString, qint64> lastWriteEnds() const;
 
 private:
     WriterIdentity(QString root, QString id, QString idFile, QString marksFolder, QString marksKey);
@@ -69,8 +74,18 @@ private:
     // Own logs by path below the root.
     using Marks = std::map<QString, std::vector<Mark>>;
 
+    // What a file was when last looked at: a write to it changes one of
+    // these (its change time whatever else a writer sets).
+    struct Stamp {
+        ino_t inode = 0;
+        off_t size = -1;
+        qint64 changedNs = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    static std::optional<Stamp> stampOf(const QString& path);
+
     void loadMarks(const QString& account);
-    void saveMarks(const QString& account) const;
+    void saveMarks(const QString& account);
     bool othersWroteIn(const QString& relative, const std::vector<Mark>& marks) const;
     void takeNewID(const QString& account);
 
@@ -88,6 +103,14 @@ private:
     const QString m_marksFolder;
     const QString m_marksKey;
     Marks m_marks;
+    // The account and the file the marks were read from, as they were:
+    // read again only when another program of this computer wrote it.
+    QString m_marksAccount;
+    std::optional<Stamp> m_marksStamp;
+    bool m_marksLoaded = false;
+    // Each own log as the last check or note left it: only one that
+    // changed since is read again.
+    std::map<QString, Stamp> m_checked;
     std::optional<IdentityChange> m_change;
 };
 
@@ -112,7 +135,7 @@ public:
 
 private:
     WriterIdentity* m_identity;
-    const FolderIndex& m_index;
+    FolderIndex& m_index;
     QString m_account;
     qint64 m_numberedAtStart = 0;
     std::set<QString> m_former;
