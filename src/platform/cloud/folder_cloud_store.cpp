@@ -385,8 +385,9 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     const folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
+    const std::set<QString> used{zone.zoneName};
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(*this).userRecordName);
+                                                 folder_cloud_store::readAccount(*this).userRecordName, &used);
     folder_cloud_store::refreshZones(*index, m_root);
     if (!folder_cloud_store::zoneExists(*index, zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
         throw folder_cloud_store::failure(CloudErrorCode::zoneNotFound,
@@ -508,8 +509,13 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
     const folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
+    std::set<QString> used;
+    for (const CloudRecord& save : saves)
+        used.insert(save.recordID().zone.zoneName);
+    for (const CloudRecordID& id : deletes)
+        used.insert(id.zone.zoneName);
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(*this).userRecordName);
+                                                 folder_cloud_store::readAccount(*this).userRecordName, &used);
     folder_cloud_store::refreshZones(*index, m_root);
     const QString writer = computerID();
     const QString ownLog = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, writer);

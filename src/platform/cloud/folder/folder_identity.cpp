@@ -35,6 +35,8 @@ constexpr std::size_t marksPerLog = 16;
 // this is not read (and nothing is concluded from it).
 constexpr qint64 marksFileMaxBytes = 4 * 1024 * 1024;
 constexpr const char* idFileName = "sync-folder-computer-id";
+// How often every own log is looked at, whatever zones the operations use.
+constexpr qint64 everyLogCheckMs = 60'000;
 
 QByteArray digestOf(QByteArrayView line)
 {
@@ -179,10 +181,15 @@ std::optional<IdentityChange> WriterIdentity::lastChange() const
 
 std::optional<WriterIdentity::Stamp> WriterIdentity::stampOf(const QString& path)
 {
-    const auto st = lstatOf(path);
-    if (!st)
+    return stampAt(AT_FDCWD, QFile::encodeName(path));
+}
+
+std::optional<WriterIdentity::Stamp> WriterIdentity::stampAt(int folder, const QByteArray& relative)
+{
+    struct stat st {};
+    if (::fstatat(folder, relative.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    return Stamp{st->st_ino, st->st_size, qint64(st->st_ctim.tv_sec) * 1'000'000'000 + st->st_ctim.tv_nsec};
+    return Stamp{st.st_ino, st.st_size, qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
 }
 
 void WriterIdentity::loadMarks(const QString& account)
@@ -207,6 +214,7 @@ void WriterIdentity::loadMarks(const QString& account)
     m_marksStamp = stamp;
     m_checked.clear();
     m_marks.clear();
+    m_markParts.clear();
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly) || in.size() > folder_identity::marksFileMaxBytes)
         return;
@@ -232,18 +240,30 @@ void WriterIdentity::loadMarks(const QString& account)
 
 void WriterIdentity::saveMarks(const QString& account)
 {
-    QJsonObject logs;
+    // {"id":…,"logs":{<log>:[[end,digest,counter],…],…}}, each log's part
+    // written out once per change of its marks: a save in one zone of a
+    // folder of thousands costs that zone's part, not a rebuild of all.
+    const auto member = [](const QString& key, const QJsonValue& value) {
+        const QByteArray object = QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Compact);
+        return object.mid(1, object.size() - 2);
+    };
+    QByteArray bytes = '{' + member(QStringLiteral("id"), m_id) + ",\"logs\":{";
+    bool first = true;
     for (const auto& [relative, marks] : m_marks) {
-        QJsonArray list;
-        for (const Mark& mark : marks)
-            list.append(QJsonArray{double(mark.end), QString::fromLatin1(mark.digest), double(mark.counter)});
-        logs.insert(relative, list);
+        QByteArray& part = m_markParts[relative];
+        if (part.isEmpty()) {
+            QJsonArray list;
+            for (const Mark& mark : marks)
+                list.append(QJsonArray{double(mark.end), QString::fromLatin1(mark.digest), double(mark.counter)});
+            part = member(relative, list);
+        }
+        if (!std::exchange(first, false))
+            bytes += ',';
+        bytes += part;
     }
-    QJsonObject o;
-    o.insert(QStringLiteral("id"), m_id);
-    o.insert(QStringLiteral("logs"), logs);
+    bytes += "}}";
     const QString file = marksFile(account);
-    folder_identity::writeSmallFile(file, QJsonDocument(o).toJson(QJsonDocument::Compact));
+    folder_identity::writeSmallFile(file, bytes);
     // What was written is what is held: no need to read it back.
     m_marksLoaded = true;
     m_marksAccount = account;
@@ -300,6 +320,7 @@ void WriterIdentity::takeNewID(const QString& account)
         m_id = folder_identity::newID();
     }
     m_marks.clear();
+    m_markParts.clear();
     m_checked.clear();
     if (!m_idFile.isEmpty())
         folder_identity::writeSmallFile(m_idFile, m_id.toLatin1() + '\n');
@@ -308,16 +329,44 @@ void WriterIdentity::takeNewID(const QString& account)
     m_change = IdentityChange{previous, m_id, QDateTime::currentDateTimeUtc()};
 }
 
-bool WriterIdentity::checkOwnLogs(const QString& account)
+bool WriterIdentity::checkOwnLogs(const QString& account, const std::set<QString>* zones)
 {
     if (account.isEmpty())
         return false;
     const std::lock_guard lock(m_mutex);
     loadMarks(account);
-    for (const auto& [relative, marks] : m_marks) {
+    // Only told apart by what it stands for, not read: the root is opened
+    // once and each log looked at from there, one call each.
+    const Descriptor root(::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The logs an operation uses, and all of them now and then: another
+    // computer's lines in a zone this one does not use now change nothing
+    // it reads or writes until it does.
+    const bool everyLog = !zones || !m_sinceFullCheck.isValid()
+                          || m_sinceFullCheck.elapsed() >= folder_identity::everyLogCheckMs;
+    if (everyLog)
+        m_sinceFullCheck.start();
+    std::vector<std::pair<const QString*, const std::vector<Mark>*>> looked;
+    if (everyLog) {
+        for (const auto& [relative, marks] : m_marks)
+            looked.emplace_back(&relative, &marks);
+    } else {
+        const QString databaseLog = ownLog(databaseLogPrefix, m_id);
+        const QString changesLog = ownLog(changesLogPrefix, m_id);
+        const auto add = [&](const QString& relative) {
+            if (const auto it = m_marks.find(relative); it != m_marks.end())
+                looked.emplace_back(&it->first, &it->second);
+        };
+        add(databaseLog);
+        for (const QString& zone : *zones)
+            add(QStringLiteral("zones/") + sha256Hex(zone) + QLatin1Char('/') + changesLog);
+    }
+    for (const auto& [relativeOf, marksOf] : looked) {
+        const QString& relative = *relativeOf;
+        const std::vector<Mark>& marks = *marksOf;
         // A log that did not change since it was last looked at holds what
         // it held then.
-        const auto stamp = stampOf(m_root + QLatin1Char('/') + relative);
+        const auto stamp = root.valid() ? stampAt(root.get(), QFile::encodeName(relative))
+                                        : stampOf(m_root + QLatin1Char('/') + relative);
         if (!stamp) {
             m_checked.erase(relative);
             continue;
@@ -356,6 +405,7 @@ void WriterIdentity::noteOwnWrites(FolderIndex& index, const QString& account, b
             && marks.back().digest == folder_identity::digestOf(*line))
             return;
         std::erase_if(marks, [written](const Mark& m) { return m.end >= written; });
+        m_markParts.erase(relative);
         marks.push_back({written, folder_identity::digestOf(*line), entry->counter});
         if (marks.size() > folder_identity::marksPerLog)
             marks.erase(marks.begin());
@@ -377,24 +427,23 @@ void WriterIdentity::noteOwnWrites(FolderIndex& index, const QString& account, b
         saveMarks(account);
 }
 
-std::map<QString, qint64> WriterIdentity::lastWriteEnds() const
+std::optional<qint64> WriterIdentity::lastWriteEnd(const QString& relative) const
 {
     const std::lock_guard lock(m_mutex);
-    std::map<QString, qint64> ends;
-    for (const auto& [relative, marks] : m_marks) {
-        if (!marks.empty())
-            ends.emplace(relative, marks.back().end);
-    }
-    return ends;
+    const auto it = m_marks.find(relative);
+    if (it == m_marks.end() || it->second.empty())
+        return std::nullopt;
+    return it->second.back().end;
 }
 
-OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account)
+OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account,
+                               const std::set<QString>* zones)
     : m_identity(identity), m_index(index), m_account(std::move(account))
 {
     if (!m_identity)
         return;
     m_numberedAtStart = index.numbered;
-    if (m_identity->checkOwnLogs(m_account)) {
+    if (m_identity->checkOwnLogs(m_account, zones)) {
         // Whatever of the index came from the logs of the ID left behind
         // is read again from their start: what the other computer's
         // version of them no longer holds of this computer's changes is
@@ -407,7 +456,7 @@ OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QSt
         }
     }
     m_former = m_identity->former();
-    index.ownWriteEnds = m_identity->lastWriteEnds();
+    index.ownWriteEnd = [identity](const QString& relative) { return identity->lastWriteEnd(relative); };
 }
 
 } // namespace folder_cloud_store

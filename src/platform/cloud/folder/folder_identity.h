@@ -15,6 +15,7 @@
 #include "platform/cloud/folder_cloud_store.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <sys/stat.h>
@@ -51,14 +52,18 @@ public:
     // kept) and true is answered. What was written is remembered per
     // account of the folder's data (`account`), the same on every computer
     // whatever the folder's path there; none: nothing is told.
-    bool checkOwnLogs(const QString& account);
+    // `zones`, when given, are the zones the operation reads or writes:
+    // only their own logs and the database log are looked at then, and
+    // every own log once a minute; a log is read again only when it
+    // changed since it was last looked at.
+    bool checkOwnLogs(const QString& account, const std::set<QString>* zones = nullptr);
     // Under the folder's lock, after an operation: where this computer's
     // own logs end now as `index` wrote them; `wrote`: the operation
     // wrote lines (else only logs whose ends moved are looked at).
     void noteOwnWrites(FolderIndex& index, const QString& account, bool wrote);
-    // Where this computer's last write to each of its own logs ended, by
-    // path below the root, as of the last check.
-    std::map<QString, qint64> lastWriteEnds() const;
+    // Where this computer's last write to an own log (by path below the
+    // root) ended, as of the last check.
+    std::optional<qint64> lastWriteEnd(const QString& relative) const;
 
 private:
     WriterIdentity(QString root, QString id, QString idFile, QString marksFolder, QString marksKey);
@@ -83,6 +88,7 @@ private:
         friend bool operator==(const Stamp&, const Stamp&) = default;
     };
     static std::optional<Stamp> stampOf(const QString& path);
+    static std::optional<Stamp> stampAt(int folder, const QByteArray& relative);
 
     void loadMarks(const QString& account);
     void saveMarks(const QString& account);
@@ -103,6 +109,8 @@ private:
     const QString m_marksFolder;
     const QString m_marksKey;
     Marks m_marks;
+    // Each log's part of the marks file as last written out.
+    std::map<QString, QByteArray> m_markParts;
     // The account and the file the marks were read from, as they were:
     // read again only when another program of this computer wrote it.
     QString m_marksAccount;
@@ -111,6 +119,7 @@ private:
     // Each own log as the last check or note left it: only one that
     // changed since is read again.
     std::map<QString, Stamp> m_checked;
+    QElapsedTimer m_sinceFullCheck;
     std::optional<IdentityChange> m_change;
 };
 
@@ -119,7 +128,9 @@ private:
 class OwnWritesNoted {
 public:
     // `account`: the folder's account now.
-    OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account);
+    // `zones`: the zones the operation reads or writes, when it knows.
+    OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account,
+                   const std::set<QString>* zones = nullptr);
     ~OwnWritesNoted()
     {
         // Every line this computer writes takes a new counter.

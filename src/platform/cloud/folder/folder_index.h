@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -204,10 +205,9 @@ struct FolderIndex {
     // The zones whose own change log this computer wrote since its writes
     // were last noted.
     std::set<QString> ownLogsWritten;
-    // Where this computer's last write to each of its own logs ended, by
-    // path below the root, as its identity remembers them (none known:
-    // nothing to tell by).
-    std::map<QString, qint64> ownWriteEnds;
+    // Where this computer's last write to an own log (by path below the
+    // root) ended, as its identity remembers it (none: nothing to tell by).
+    std::function<std::optional<qint64>(const QString&)> ownWriteEnd;
     // The zones whose records folders are held open, oldest first: a few,
     // never one per zone of a large folder.
     std::vector<QString> recordsFoldersOpen;

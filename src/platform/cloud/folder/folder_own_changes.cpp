@@ -216,11 +216,11 @@ void checkOwnRecordFiles(FolderIndex& index, const QString& zoneName, const QStr
     // file is another computer's that writes under the same ID (a copy of
     // this program's data), which sends its saves itself. With no write
     // remembered there is nothing to tell by, and the file counts as lost.
-    const auto lastWrite =
-        index.ownWriteEnds.find(QStringLiteral("zones/") + sha256Hex(zoneName) + QLatin1Char('/') + log);
+    const auto lastWrite = index.ownWriteEnd
+                               ? index.ownWriteEnd(QStringLiteral("zones/") + sha256Hex(zoneName) + QLatin1Char('/') + log)
+                               : std::nullopt;
     const auto read = zone.logs.find(log);
-    const bool ownLinesLost = lastWrite == index.ownWriteEnds.end() || read == zone.logs.end()
-                              || read->second.end < lastWrite->second;
+    const bool ownLinesLost = !lastWrite || read == zone.logs.end() || read->second.end < *lastWrite;
     std::map<QString, QString> nameOfHash;
     for (const auto& [name, state] : zone.records)
         nameOfHash.emplace(sha256Hex(name), name);
