@@ -521,31 +521,29 @@ void refreshZones(FolderIndex& index, const QString& root)
     }
 }
 
-// The lines put aside for their counters that the lines read since make
-// plausible, taken in their order; one taken may make another plausible.
-void takeDeferred(FolderIndex& index, ZoneIndex& zone)
-{
-    for (bool took = true; took && !zone.deferred.empty();) {
-        took = false;
-        std::vector<DeferredLine> waiting = std::move(zone.deferred);
-        zone.deferred.clear();
-        std::sort(waiting.begin(), waiting.end(), [](const DeferredLine& a, const DeferredLine& b) {
-            return a.entry.counter < b.entry.counter;
-        });
-        for (DeferredLine& line : waiting) {
-            if (!folder_index::plausibleCounter(index, ChangeOrder{line.entry.counter, line.writer, 0})) {
-                zone.deferred.push_back(std::move(line));
-                continue;
-            }
-            --zone.skipped;
-            applyRecordEntry(index, zone, line.entry, line.log, line.writer, line.start);
-            took = true;
-        }
-    }
-}
-
 void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder)
 {
+    // The lines put aside for their counters that the lines read since make
+    // plausible, taken in their order; one taken may make another plausible.
+    const auto takeDeferred = [&index](ZoneIndex& zone) {
+        for (bool took = true; took && !zone.deferred.empty();) {
+            took = false;
+            std::vector<DeferredLine> waiting = std::move(zone.deferred);
+            zone.deferred.clear();
+            std::sort(waiting.begin(), waiting.end(), [](const DeferredLine& a, const DeferredLine& b) {
+                return a.entry.counter < b.entry.counter;
+            });
+            for (DeferredLine& line : waiting) {
+                if (!folder_index::plausibleCounter(index, ChangeOrder{line.entry.counter, line.writer, 0})) {
+                    zone.deferred.push_back(std::move(line));
+                    continue;
+                }
+                --zone.skipped;
+                applyRecordEntry(index, zone, line.entry, line.log, line.writer, line.start);
+                took = true;
+            }
+        }
+    };
     ZoneIndex& zone = index.zoneIndexes[zoneName];
     // Opened before the logs are read: a record file a line names is read
     // in the folder as it was then, or in a newer one the next refresh opens.
@@ -598,7 +596,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
             before = std::move(zone);
         zone = ZoneIndex{};
     }
-    takeDeferred(index, zone);
+    takeDeferred(zone);
     zone.recordsFolder = std::move(recordsFolder);
     zone.recordsDevice = recordsDevice;
     std::erase(index.recordsFoldersOpen, zoneName);
