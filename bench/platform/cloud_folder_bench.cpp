@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -17,7 +18,12 @@
 #include <QUuid>
 
 #include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -342,3 +348,161 @@ void folder_interface_gap(benchmark::State& state)
 BENCHMARK(folder_interface_gap)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
+
+// A folder of many zones, as a season of a large club may make: one
+// computer that wrote a record in each zone, and the costs that must grow
+// with the folder no faster than the folder does. `fetch_each_zone`: a new
+// computer (its own index, on a copy of the folder) reads the zone list
+// and then each zone once; the baseline reads the same files straight
+// through in the same run. `save_one`: the computer that wrote in every
+// zone saves one record in one zone; the baseline writes and flushes a
+// file of the same size and appends a line, as the save does. Figures: ms
+// a zone (fetch), ms a save, and each as a ratio to its baseline.
+
+namespace cloud_folder_zones_bench {
+
+const QString writerID = QStringLiteral("abcdefabcdefabcdefabcdefabcdefab");
+
+struct ZonedFolder {
+    std::unique_ptr<QTemporaryDir> dir;
+    QList<qvl::CloudZoneID> zones;
+};
+
+// One folder per size, made once per run.
+ZonedFolder& zonedFolder(int count)
+{
+    static std::map<int, ZonedFolder> made;
+    ZonedFolder& folder = made[count];
+    if (folder.dir)
+        return folder;
+    folder.dir = std::make_unique<QTemporaryDir>();
+    const QString shared = folder.dir->filePath(QStringLiteral("shared"));
+    QDir().mkpath(shared);
+    const qvl::FolderCloudStore store(shared, QStringLiteral("Production"), writerID, folder.dir->filePath(QStringLiteral("state")));
+    store.createAccount();
+    for (int i = 0; i < count; ++i)
+        folder.zones << qvl::CloudZoneID{QStringLiteral("Z%1").arg(i)};
+    store.modifyZones(folder.zones, {});
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<qvl::CloudRecord> batch;
+    for (int i = 0; i < count; ++i) {
+        qvl::CloudRecord record({folder.zones[i], QStringLiteral("teams_1")}, QStringLiteral("CoachItem"));
+        record.setField(QStringLiteral("payload"), QByteArray(recordBytes, char('a' + i % 26)));
+        batch << record;
+        if (batch.size() == 200 || i + 1 == count) {
+            store.modifyRecords(batch, {}, now);
+            batch.clear();
+        }
+    }
+    return folder;
+}
+
+// Every file under `path`, read straight through; the bytes read.
+qint64 readTree(const QString& path)
+{
+    qint64 bytes = 0;
+    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            bytes += file.readAll().size();
+    }
+    return bytes;
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive);
+}
+
+void folder_fetch_each_zone(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    ZonedFolder& folder = zonedFolder(count);
+    double measured = 0;
+    double baseline = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A new computer: a folder path (and so an index) of its own.
+        const QString copy = folder.dir->filePath(QStringLiteral("copy-%1").arg(++round));
+        copyTree(folder.dir->filePath(QStringLiteral("shared")), copy);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(readTree(copy));
+        baseline += double(timer.nsecsElapsed());
+        timer.restart();
+        {
+            const qvl::FolderCloudStore reader(copy, QStringLiteral("Production"),
+                                               QStringLiteral("fedcba9876543210fedcba9876543210"),
+                                               folder.dir->filePath(QStringLiteral("reader-state-%1").arg(round)));
+            QByteArray token;
+            for (;;) {
+                const auto zones = reader.databaseChanges(token);
+                token = zones.token;
+                if (!zones.moreComing)
+                    break;
+            }
+            int fetched = 0;
+            for (const qvl::CloudZoneID& zone : folder.zones)
+                fetched += int(reader.zoneChanges(zone, {}, 400).records.size());
+            if (fetched != count)
+                state.SkipWithError("not every zone's record came back");
+        }
+        measured += double(timer.nsecsElapsed());
+    }
+    const double rounds = double(std::max<qint64>(1, state.iterations()));
+    state.counters["ms_per_zone"] = measured / 1e6 / rounds / count;
+    state.counters["ratio_to_reading_files"] = baseline > 0 ? measured / baseline : 0;
+}
+BENCHMARK(folder_fetch_each_zone)->Arg(1000)->Arg(3000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void folder_save_one(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    ZonedFolder& folder = zonedFolder(count);
+    const QString shared = folder.dir->filePath(QStringLiteral("shared"));
+    const qvl::FolderCloudStore store(shared, QStringLiteral("Production"), writerID, folder.dir->filePath(QStringLiteral("state")));
+    const qvl::CloudZoneID zone = folder.zones[count / 2];
+    // The record as the store holds it now, to save over.
+    QString tag;
+    for (const qvl::CloudRecord& record : store.zoneChanges(zone, {}, 400).records)
+        tag = record.changeTag();
+    double measured = 0;
+    double baseline = 0;
+    int round = 0;
+    for (auto _ : state) {
+        qvl::CloudRecord record({zone, QStringLiteral("teams_1")}, QStringLiteral("CoachItem"));
+        record.setField(QStringLiteral("payload"), QByteArray(recordBytes, char('A' + ++round % 26)));
+        record.setSystemFields(tag, {}, {});
+        QElapsedTimer timer;
+        timer.start();
+        {
+            QFile file(folder.dir->filePath(QStringLiteral("baseline.rec")));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                file.write(qvl::encodeFolderRecord(record, {}));
+                file.flush();
+                ::fsync(file.handle());
+            }
+            QFile log(folder.dir->filePath(QStringLiteral("baseline.log")));
+            if (log.open(QIODevice::Append))
+                log.write(QByteArray(120, 'x') + '\n');
+        }
+        baseline += double(timer.nsecsElapsed());
+        timer.restart();
+        const auto result = store.modifyRecords({record}, {}, QDateTime::currentDateTimeUtc());
+        measured += double(timer.nsecsElapsed());
+        if (result.saves.size() != 1 || result.saves[0].error || !result.saves[0].saved) {
+            state.SkipWithError("the save was refused");
+            break;
+        }
+        tag = result.saves[0].saved->changeTag();
+    }
+    const double rounds = double(std::max<qint64>(1, state.iterations()));
+    state.counters["ms_per_save"] = measured / 1e6 / rounds;
+    state.counters["ratio_to_writing_files"] = baseline > 0 ? measured / baseline : 0;
+}
+BENCHMARK(folder_save_one)->Arg(1000)->Arg(3000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace cloud_folder_zones_bench

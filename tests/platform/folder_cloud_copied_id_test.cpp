@@ -88,7 +88,23 @@ enum class Meeting {
 struct Row {
     const char* name;
     Meeting meeting;
+    // Other folders come into use between the steps (as the program's
+    // earlier tests, or other documents, make them): what the program
+    // keeps of each folder must not depend on how many there were.
+    bool otherFolders = false;
 };
+
+// Stores of `count` other folders, each used once and gone.
+void useOtherFolders(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QTemporaryDir other;
+        const FolderCloudStore store(other.path(), QStringLiteral("Production"),
+                                     QStringLiteral("%1").arg(i + 1, 32, 16, QLatin1Char('0')), other.path());
+        ASSERT_EQ(store.createAccount().status, CloudAccountStatus::available);
+        store.modifyZones({zone}, {});
+    }
+}
 
 void PrintTo(const Row& row, std::ostream* out)
 {
@@ -130,6 +146,9 @@ TEST_P(CopiedDataTest, BothComputersEditsReachEachOther)
         meet(folderA, folderB);
         save(b, QStringLiteral("on B"), "b");
     } else {
+        // Enough for what the program keeps of idle folders to be let go
+        // at least once.
+        const int others = GetParam().otherFolders ? 17 : 0;
         ASSERT_EQ(b.computerID(), idOfA);
         save(a, QStringLiteral("on A"), "a");
         save(b, QStringLiteral("on B"), "b");
@@ -138,7 +157,9 @@ TEST_P(CopiedDataTest, BothComputersEditsReachEachOther)
         else
             meet(folderB, folderA);
         // Each looks at the folder; what one lost goes out again.
+        useOtherFolders(others);
         fetchAll(a);
+        useOtherFolders(others);
         fetchAll(b);
     }
     meet(folderA, folderB);
@@ -170,8 +191,60 @@ TEST_P(CopiedDataTest, BothComputersEditsReachEachOther)
 INSTANTIATE_TEST_SUITE_P(Copies, CopiedDataTest,
                          ::testing::Values(Row{"CopiedWhileAWrites", Meeting::copiedWhileAWrites},
                                            Row{"BothWroteAKept", Meeting::bothWroteAKept},
-                                           Row{"BothWroteBKept", Meeting::bothWroteBKept}),
+                                           Row{"BothWroteBKept", Meeting::bothWroteBKept},
+                                           Row{"BothWroteAKeptWhileOtherFoldersComeAndGo", Meeting::bothWroteAKept, true},
+                                           Row{"BothWroteBKeptWhileOtherFoldersComeAndGo", Meeting::bothWroteBKept, true}),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// Both copies save under the common ID; the service keeps B's log and
+// brings A's record file to B. The file carries B's ID and a counter past
+// anything B's log names of its record, but B's log ends where B's last
+// write ended: it lost nothing, so the file is the other copy's, not a
+// save of B's own that the folder lost. B does not send it as its own; A,
+// which finds B's lines under the ID, takes a new one and sends it.
+TEST(CopiedData, AFileTheOtherCopyWroteUnderTheCommonIDIsNotSentAsOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folderA = dir.filePath(QStringLiteral("A-folder"));
+    const QString folderB = dir.filePath(QStringLiteral("B-folder"));
+    const QString stateA = dir.filePath(QStringLiteral("A-data"));
+    const QString stateB = dir.filePath(QStringLiteral("B-data"));
+    ASSERT_TRUE(QDir().mkpath(folderA));
+    const FolderCloudStore a(folderA, QStringLiteral("Production"), {}, stateA);
+    ASSERT_EQ(a.createAccount().status, CloudAccountStatus::available);
+    a.modifyZones({zone}, {});
+    save(a, QStringLiteral("before the copy"), "first");
+    const QString common = a.computerID();
+    copyFolder(folderA, folderB);
+    copyFolder(stateA, stateB);
+    const FolderCloudStore b(folderB, QStringLiteral("Production"), {}, stateB);
+    save(a, QStringLiteral("on A"), "a");
+    save(b, QStringLiteral("on B"), "b");
+    meet(folderB, folderA);
+
+    // B's program started again (on its folder as it stands, under a path
+    // of its own here) looks first: its record files are looked through
+    // afresh.
+    const QString folderB2 = dir.filePath(QStringLiteral("B-folder-again"));
+    copyFolder(folderB, folderB2);
+    const FolderCloudStore b2(folderB2, QStringLiteral("Production"), {}, stateB);
+    const QString logOfB = b2.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + common + QStringLiteral(".log");
+    (void)fetchAll(b2);
+    EXPECT_EQ(b2.computerID(), common);
+    QFile log(logOfB);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(log.readAll().contains("\"on A\"")) << "A's save is A's to send";
+
+    (void)fetchAll(a);
+    EXPECT_NE(a.computerID(), common);
+    meet(folderA, folderB);
+    meet(folderB, folderA);
+    const std::map<QString, QByteArray> expected{
+        {QStringLiteral("before the copy"), "first"}, {QStringLiteral("on A"), "a"}, {QStringLiteral("on B"), "b"}};
+    EXPECT_EQ(fetchAll(a), expected);
+    EXPECT_EQ(fetchAll(b), expected);
+}
 
 // A computer whose own log holds another computer's lines under its ID
 // takes a new one, and the sync pane's status says so, naming the folder.

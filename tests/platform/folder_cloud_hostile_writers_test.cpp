@@ -339,8 +339,8 @@ qint64 counterOf(const CloudRecord& record)
 // line: none of this computer's changes is numbered on from there. An edit
 // of a change numbered as an honest writer could have is made on it and
 // comes after it; an edit of one numbered far past anything this computer
-// wrote is refused alone, and the saves after it number on as before. A
-// computer that joins later reads the edit as the latest.
+// wrote is numbered from that change alone, and the saves after it number
+// on as before. A computer that joins later reads the edits as the latest.
 TEST(HostileWritersBound, ACounterRaisedLineByLineNumbersNoneOfOurChanges)
 {
     QTemporaryDir dir;
@@ -400,8 +400,8 @@ TEST(HostileWritersBound, ACounterRaisedLineByLineNumbersNoneOfOurChanges)
     raised.setField(QStringLiteral("payload"), QByteArray("edited"));
     const auto edited = ours.modifyRecords({raised, honest}, {}, QDateTime::currentDateTimeUtc());
     ASSERT_EQ(edited.saves.size(), 2);
-    ASSERT_TRUE(edited.saves[0].error) << "made on a change numbered far past ours";
-    EXPECT_EQ(edited.saves[0].error->code(), qvl::CloudErrorCode::limitExceeded);
+    ASSERT_FALSE(edited.saves[0].error) << edited.saves[0].error->description().toStdString();
+    EXPECT_EQ(counterOf(*edited.saves[0].saved), 64 * step + 1) << "made on the peer's change, so after it";
     ASSERT_FALSE(edited.saves[1].error);
     EXPECT_EQ(counterOf(*edited.saves[1].saved), 5'001) << "made on the peer's change, so after it";
     const auto after = ours.modifyRecords({item(QStringLiteral("after"), "a")}, {}, QDateTime::currentDateTimeUtc());
@@ -418,6 +418,81 @@ TEST(HostileWritersBound, ACounterRaisedLineByLineNumbersNoneOfOurChanges)
     EXPECT_EQ(tags[QStringLiteral("honest")], edited.saves[1].saved->changeTag());
     EXPECT_EQ(tags[QStringLiteral("from us")], saved.saves[0].saved->changeTag());
     EXPECT_EQ(tags[QStringLiteral("after")], after.saves[0].saved->changeTag());
+    EXPECT_EQ(tags[QStringLiteral("raised 64")], edited.saves[0].saved->changeTag());
+}
+
+// A peer ramps its counter and writes a version of one of this computer's
+// records far ahead. The coach's rename of it is saved, its deletion too,
+// and a computer that joins later (reading this computer's log before the
+// peer's) gets each as the latest, never the peer's version.
+TEST(HostileWritersBound, ARecordNumberedFarAheadIsStillEditedAndDeleted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    // Sorts before the peer: a newcomer reads this computer's log first.
+    const QString early = QStringLiteral("11111111111111111111111111111111");
+    const FolderCloudStore ours(shared, QStringLiteral("Production"), early);
+    ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+    ours.modifyZones({zone}, {});
+    const auto made = ours.modifyRecords({item(QStringLiteral("meet"), "Spring Open")}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_FALSE(made.saves.value(0).error);
+
+    const qint64 step = qint64(1) << 24;
+    QByteArray ramp;
+    for (int i = 1; i <= 64; ++i) {
+        const QString name = i == 64 ? QStringLiteral("meet") : QStringLiteral("raised %1").arg(i);
+        FolderLogEntry entry;
+        entry.name = name;
+        entry.counter = i * step;
+        entry.tag = QString::number(entry.counter) + QLatin1Char('.') + peerID;
+        ramp += qvl::encodeFolderLogLine(entry) + '\n';
+        qvl::folder_cloud_store::RecordState state;
+        state.order = {entry.counter, peerID, 0};
+        CloudRecord record = item(name, "the peer's");
+        record.setSystemFields(entry.tag, QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc());
+        append(qvl::folder_cloud_store::recordPath(ours.zoneFolder(zone.zoneName), name, state),
+               qvl::encodeFolderRecord(record, {}));
+    }
+    append(ours.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + peerID + QStringLiteral(".log"), ramp);
+
+    const auto fetched = ours.zoneChanges(zone, {}, 400);
+    const auto meet = std::find_if(fetched.records.begin(), fetched.records.end(),
+                                   [](const CloudRecord& r) { return r.recordID().recordName == QLatin1String("meet"); });
+    ASSERT_NE(meet, fetched.records.end());
+    CloudRecord renamed = *meet;
+    renamed.setField(QStringLiteral("payload"), QByteArray("Spring Open (renamed)"));
+    const auto rename = ours.modifyRecords({renamed}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(rename.saves.size(), 1);
+    ASSERT_FALSE(rename.saves[0].error) << rename.saves[0].error->description().toStdString();
+    // The saves after it number on from this computer's own changes.
+    const auto later = ours.modifyRecords({item(QStringLiteral("later"), "l")}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_FALSE(later.saves.value(0).error);
+    EXPECT_LT(counterOf(*later.saves[0].saved), 100);
+
+    const auto joinedPayloads = [&](const char* name) {
+        const QString joined = dir.filePath(QString::fromLatin1(name));
+        copyTree(shared, joined);
+        const FolderCloudStore newcomer(joined, QStringLiteral("Production"),
+                                        QStringLiteral("dddddddddddddddddddddddddddddddd"));
+        newcomer.databaseChanges({});
+        std::map<QString, QByteArray> out;
+        for (const CloudRecord& r : newcomer.zoneChanges(zone, {}, 400).records) {
+            const auto* value = r.field(QStringLiteral("payload"));
+            out[r.recordID().recordName] = value && std::get_if<QByteArray>(value) ? *std::get_if<QByteArray>(value)
+                                                                                    : QByteArray();
+        }
+        return out;
+    };
+    EXPECT_EQ(joinedPayloads("joined-after-rename")[QStringLiteral("meet")], QByteArray("Spring Open (renamed)"));
+
+    const auto deletion = ours.modifyRecords({}, {renamed.recordID()}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(deletion.deletes.size(), 1);
+    ASSERT_FALSE(deletion.deletes[0].error) << deletion.deletes[0].error->description().toStdString();
+    const auto afterDeletion = joinedPayloads("joined-after-deletion");
+    EXPECT_FALSE(afterDeletion.count(QStringLiteral("meet")));
+    EXPECT_TRUE(afterDeletion.count(QStringLiteral("later")));
 }
 
 // However far a peer took the counters, only what is made on its own

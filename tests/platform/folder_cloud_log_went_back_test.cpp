@@ -162,6 +162,52 @@ TEST_F(LogWentBackTest, ASaveTheLogLostIsSentAgainAsTheVersionItWas)
     EXPECT_EQ(payloadOf(third), "three");
 }
 
+// A service restores the whole folder as it was before C's second save of
+// "x": the line and the record file of that save are gone, and only C's
+// sync engine still holds that version. C's next fetch (with the token it
+// had) hands over the version the folder holds, marked as made without
+// C's lost save and on C's own first one, so that the engine sends its
+// version again on top; that save is taken, and reaches a computer that
+// reads the folder afresh.
+TEST_F(LogWentBackTest, ASaveLostWithItsFileIsHandedBackForTheEngineToSendAgain)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    const CloudRecord first = saved(c.modifyRecords({item(QStringLiteral("x"), "one")}, {}, now));
+    (void)fetchAll(c);
+    const auto before = qvl::test::filesUnder(dir.path());
+    const CloudRecord second =
+        saved(c.modifyRecords({item(QStringLiteral("x"), "two", first.changeTag())}, {}, now.addSecs(60)));
+    const QByteArray token = c.zoneChanges(zone, {}, 10'000).token;
+    for (const auto& [name, bytes] : qvl::test::filesUnder(dir.path())) {
+        if (!before.count(name))
+            qvl::test::putFile(dir.path(), name, std::nullopt);
+    }
+    for (const auto& [name, bytes] : before)
+        qvl::test::putFile(dir.path(), name, bytes);
+
+    for (const QByteArray& from : {token, QByteArray()}) {
+        const CloudZoneChanges changes = c.zoneChanges(zone, from, 10'000);
+        const auto x = std::find_if(changes.records.begin(), changes.records.end(),
+                                    [](const CloudRecord& r) { return r.recordID().recordName == QStringLiteral("x"); });
+        ASSERT_NE(x, changes.records.end()) << "fetched " << (from.isEmpty() ? "from the start" : "with the token");
+        EXPECT_EQ(payloadOf(*x), "one");
+        EXPECT_EQ(x->changeTag(), first.changeTag());
+        EXPECT_EQ(x->overlookedOwnTag(), std::optional(second.changeTag()));
+        EXPECT_EQ(x->ownTagMadeOn(), std::optional(first.changeTag()));
+    }
+
+    // The engine's version sent again over what the folder holds.
+    const CloudRecord resent =
+        saved(c.modifyRecords({item(QStringLiteral("x"), "two", first.changeTag())}, {}, now.addSecs(120)));
+    const auto onC = fetchAll(c);
+    ASSERT_EQ(onC.count(QStringLiteral("x")), 1);
+    EXPECT_EQ(onC.at(QStringLiteral("x")).changeTag(), resent.changeTag());
+    EXPECT_FALSE(onC.at(QStringLiteral("x")).overlookedOwnTag()) << "settled once the save on top is read";
+    const auto onFresh = readAfresh();
+    ASSERT_EQ(onFresh.count(QStringLiteral("x")), 1);
+    EXPECT_EQ(payloadOf(onFresh.at(QStringLiteral("x"))), "two");
+}
+
 // D saved over C's save of "x" before the service set C's log back to
 // before it; C, which has not read D's save yet, sends its lost saves
 // again. They keep their place in the order: D's edit, made on C's, still

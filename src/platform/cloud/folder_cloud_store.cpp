@@ -181,8 +181,10 @@ FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString 
     }
     if (!folder_cloud_store::isWriterID(m_computerID))
         m_computerID.clear();
-    if (!m_root.isEmpty())
+    if (!m_root.isEmpty()) {
         m_identity = folder_cloud_store::WriterIdentity::of(m_root, m_computerID, stateFolder);
+        m_index = folder_cloud_store::indexOf(m_root);
+    }
 }
 
 QString FolderCloudStore::computerID() const
@@ -383,8 +385,9 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     const folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
+    const std::set<QString> used{zone.zoneName};
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(*this).userRecordName);
+                                                 folder_cloud_store::readAccount(*this).userRecordName, &used);
     folder_cloud_store::refreshZones(*index, m_root);
     if (!folder_cloud_store::zoneExists(*index, zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
         throw folder_cloud_store::failure(CloudErrorCode::zoneNotFound,
@@ -416,6 +419,13 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
             if (state.carried && qsizetype(seen.size()) < limit)
                 seen.insert(name);
         }
+    }
+    // This computer's own saves the folder lost with their files: the
+    // folder's version goes to the engine, marked as made without them,
+    // however far the logs were read.
+    for (const auto& [name, lost] : records.lostOwnSaves) {
+        if (qsizetype(seen.size()) < limit)
+            seen.insert(name);
     }
     const qsizetype waitedFor = qsizetype(seen.size());
     bool full = false;
@@ -459,7 +469,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
             continue;
         }
         const QString path = folder_cloud_store::recordPath(folder, name, *state);
-        if (auto record = folder_cloud_store::readRecord(folder, id, *state)) {
+        if (auto record = folder_cloud_store::readRecord(records, folder, id, *state)) {
             index->held.erase(path);
             if (const auto overlooked = folder_cloud_store::overlookedOwnSave(records, name, *state, computerID())) {
                 record->setOverlookedOwnTag(overlooked->tag);
@@ -499,8 +509,13 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
     const folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
+    std::set<QString> used;
+    for (const CloudRecord& save : saves)
+        used.insert(save.recordID().zone.zoneName);
+    for (const CloudRecordID& id : deletes)
+        used.insert(id.zone.zoneName);
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(*this).userRecordName);
+                                                 folder_cloud_store::readAccount(*this).userRecordName, &used);
     folder_cloud_store::refreshZones(*index, m_root);
     const QString writer = computerID();
     const QString ownLog = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, writer);
@@ -542,6 +557,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
         for (auto& [zoneName, log] : logs) {
             log->write();
             index->zoneIndexes[zoneName].logs[ownLog].written = log->size();
+            index->ownLogsWritten.insert(zoneName);
         }
     };
     // A change applied to the index as its line is written, so that later
@@ -598,7 +614,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
         if (inBatch != savedInBatch.end()) {
             current = inBatch->second;
         } else if (state && !state->deleted) {
-            current = folder_cloud_store::readRecord(folder, id, *state);
+            current = folder_cloud_store::readRecord(index->zoneIndexes[id.zone.zoneName], folder, id, *state);
             unreadable = !current;
             const QString path = folder_cloud_store::recordPath(folder, id.recordName, *state);
             if (current) {

@@ -18,6 +18,7 @@ namespace qvl {
 
 namespace folder_cloud_store {
 class WriterIdentity;
+struct FolderIndex;
 }
 
 // A new ID a computer took in a shared folder because another computer
@@ -126,6 +127,10 @@ private:
     QString m_root;
     QString m_computerID;
     std::shared_ptr<folder_cloud_store::WriterIdentity> m_identity;
+    // Held while the store lives: what the index knows of this computer's
+    // own writes (where its logs ended, its lost and replaced saves) must
+    // not go with the index when other folders come into use.
+    std::shared_ptr<folder_cloud_store::FolderIndex> m_index;
     LockWaitObserver m_lockWait;
 };
 

@@ -403,6 +403,9 @@ TEST_F(FolderServiceTest, AnEditIsNotHeldBackForEverByAFileTheServiceWithholds)
 enum class LogMishap {
     olderVersionKept, // it settles a conflict by keeping the version before
     deletedAndRestored, // gone on A's side for a while, then back
+    // The whole folder restored to before the edit: the log's line and the
+    // record file it named both gone, only A's engine holds the edit.
+    rolledBackWithItsFile,
 };
 
 struct LogMishapRow {
@@ -428,6 +431,7 @@ TEST_P(FolderServiceLogMishapTest, AnEditWhoseLogTheServiceSetBackStillArrives)
     const auto isOwnLog = [ownLog](const QString& relative) { return relative.endsWith(ownLog); };
 
     service->pause(true);
+    const auto beforeEdit = filesUnder(a->folder);
     editAndSave(*a, x, QStringLiteral("from A"));
     if (HasFatalFailure())
         return;
@@ -459,6 +463,15 @@ TEST_P(FolderServiceLogMishapTest, AnEditWhoseLogTheServiceSetBackStillArrives)
         service->pause(false);
         break;
     }
+    case LogMishap::rolledBackWithItsFile:
+        for (const auto& [name, bytes] : filesUnder(a->folder)) {
+            if (!beforeEdit.count(name))
+                putFile(a->folder, name, std::nullopt);
+        }
+        for (const auto& [name, bytes] : beforeEdit)
+            putFile(a->folder, name, bytes);
+        service->pause(false);
+        break;
     }
     ASSERT_NE(ownLogs(*a), withEdit) << "the service set A's log back";
     syncBoth();
@@ -486,7 +499,8 @@ TEST_P(FolderServiceLogMishapTest, AnEditWhoseLogTheServiceSetBackStillArrives)
 
 INSTANTIATE_TEST_SUITE_P(Peers, FolderServiceLogMishapTest,
                          testing::Values(LogMishapRow{"OlderVersionKept", LogMishap::olderVersionKept},
-                                         LogMishapRow{"DeletedAndRestored", LogMishap::deletedAndRestored}),
+                                         LogMishapRow{"DeletedAndRestored", LogMishap::deletedAndRestored},
+                                         LogMishapRow{"RolledBackWithItsFile", LogMishap::rolledBackWithItsFile}),
                          [](const testing::TestParamInfo<LogMishapRow>& info) { return std::string(info.param.name); });
 
 // While B is offline, A's data is erased from the folder and A turns sync

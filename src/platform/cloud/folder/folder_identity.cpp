@@ -35,6 +35,8 @@ constexpr std::size_t marksPerLog = 16;
 // this is not read (and nothing is concluded from it).
 constexpr qint64 marksFileMaxBytes = 4 * 1024 * 1024;
 constexpr const char* idFileName = "sync-folder-computer-id";
+// How often every own log is looked at, whatever zones the operations use.
+constexpr qint64 everyLogCheckMs = 60'000;
 
 QByteArray digestOf(QByteArrayView line)
 {
@@ -177,9 +179,22 @@ std::optional<IdentityChange> WriterIdentity::lastChange() const
     return m_change;
 }
 
+std::optional<WriterIdentity::Stamp> WriterIdentity::stampOf(const QString& path)
+{
+    return stampAt(AT_FDCWD, QFile::encodeName(path));
+}
+
+std::optional<WriterIdentity::Stamp> WriterIdentity::stampAt(int folder, const QByteArray& relative)
+{
+    struct stat st {};
+    if (::fstatat(folder, relative.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return Stamp{st.st_ino, st.st_size, qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
 void WriterIdentity::loadMarks(const QString& account)
 {
-    // Read again each time: the other programs of this computer write the
+    // Looked at each time: the other programs of this computer write the
     // same logs under the same ID, and note their writes here too.
     if (!m_idFile.isEmpty()) {
         if (const auto kept = folder_identity::readID(m_idFile); kept && *kept != m_id) {
@@ -187,10 +202,20 @@ void WriterIdentity::loadMarks(const QString& account)
             const std::lock_guard names(m_namesMutex);
             m_former.insert(m_id);
             m_id = *kept;
+            m_marksLoaded = false;
         }
     }
+    const QString file = marksFile(account);
+    const auto stamp = stampOf(file);
+    if (m_marksLoaded && account == m_marksAccount && stamp == m_marksStamp)
+        return;
+    m_marksLoaded = true;
+    m_marksAccount = account;
+    m_marksStamp = stamp;
+    m_checked.clear();
     m_marks.clear();
-    QFile in(marksFile(account));
+    m_markParts.clear();
+    QFile in(file);
     if (!in.open(QIODevice::ReadOnly) || in.size() > folder_identity::marksFileMaxBytes)
         return;
     const QJsonObject o = QJsonDocument::fromJson(in.read(folder_identity::marksFileMaxBytes)).object();
@@ -213,19 +238,36 @@ void WriterIdentity::loadMarks(const QString& account)
     }
 }
 
-void WriterIdentity::saveMarks(const QString& account) const
+void WriterIdentity::saveMarks(const QString& account)
 {
-    QJsonObject logs;
+    // {"id":…,"logs":{<log>:[[end,digest,counter],…],…}}, each log's part
+    // written out once per change of its marks: a save in one zone of a
+    // folder of thousands costs that zone's part, not a rebuild of all.
+    const auto member = [](const QString& key, const QJsonValue& value) {
+        const QByteArray object = QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Compact);
+        return object.mid(1, object.size() - 2);
+    };
+    QByteArray bytes = '{' + member(QStringLiteral("id"), m_id) + ",\"logs\":{";
+    bool first = true;
     for (const auto& [relative, marks] : m_marks) {
-        QJsonArray list;
-        for (const Mark& mark : marks)
-            list.append(QJsonArray{double(mark.end), QString::fromLatin1(mark.digest), double(mark.counter)});
-        logs.insert(relative, list);
+        QByteArray& part = m_markParts[relative];
+        if (part.isEmpty()) {
+            QJsonArray list;
+            for (const Mark& mark : marks)
+                list.append(QJsonArray{double(mark.end), QString::fromLatin1(mark.digest), double(mark.counter)});
+            part = member(relative, list);
+        }
+        if (!std::exchange(first, false))
+            bytes += ',';
+        bytes += part;
     }
-    QJsonObject o;
-    o.insert(QStringLiteral("id"), m_id);
-    o.insert(QStringLiteral("logs"), logs);
-    folder_identity::writeSmallFile(marksFile(account), QJsonDocument(o).toJson(QJsonDocument::Compact));
+    bytes += "}}";
+    const QString file = marksFile(account);
+    folder_identity::writeSmallFile(file, bytes);
+    // What was written is what is held: no need to read it back.
+    m_marksLoaded = true;
+    m_marksAccount = account;
+    m_marksStamp = stampOf(file);
 }
 
 bool WriterIdentity::othersWroteIn(const QString& relative, const std::vector<Mark>& marks) const
@@ -241,12 +283,17 @@ bool WriterIdentity::othersWroteIn(const QString& relative, const std::vector<Ma
     // wrote then or before: a log a service set back, or deleted and put
     // back over a newer one, holds only such lines. A line of a later
     // change, or another line of that last change, is another computer's.
-    const auto foreign = [&last](QByteArrayView line) {
+    const auto foreign = [&last, &marks](QByteArrayView line) {
         const auto entry = parseFolderLogLine(line);
         if (!entry || entry->counter < 0)
             return false;
-        return entry->counter > last.counter
-               || (entry->counter == last.counter && folder_identity::digestOf(line) != last.digest);
+        const QByteArray digest = folder_identity::digestOf(line);
+        // The last line of one of this computer's own writes: a change
+        // numbered past a record a peer ran far ahead may stand above the
+        // counters of the writes after it.
+        if (std::any_of(marks.begin(), marks.end(), [&](const Mark& mark) { return mark.digest == digest; }))
+            return false;
+        return entry->counter > last.counter || (entry->counter == last.counter && digest != last.digest);
     };
     if (size >= last.end) {
         if (const auto line = folder_identity::lineEndingAt(fd.get(), last.end); line && foreign(*line))
@@ -273,6 +320,8 @@ void WriterIdentity::takeNewID(const QString& account)
         m_id = folder_identity::newID();
     }
     m_marks.clear();
+    m_markParts.clear();
+    m_checked.clear();
     if (!m_idFile.isEmpty())
         folder_identity::writeSmallFile(m_idFile, m_id.toLatin1() + '\n');
     saveMarks(account);
@@ -280,23 +329,64 @@ void WriterIdentity::takeNewID(const QString& account)
     m_change = IdentityChange{previous, m_id, QDateTime::currentDateTimeUtc()};
 }
 
-bool WriterIdentity::checkOwnLogs(const QString& account)
+bool WriterIdentity::checkOwnLogs(const QString& account, const std::set<QString>* zones)
 {
     if (account.isEmpty())
         return false;
     const std::lock_guard lock(m_mutex);
     loadMarks(account);
-    for (const auto& [relative, marks] : m_marks) {
+    // Only told apart by what it stands for, not read: the root is opened
+    // once and each log looked at from there, one call each.
+    const Descriptor root(::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The logs an operation uses, and all of them now and then: another
+    // computer's lines in a zone this one does not use now change nothing
+    // it reads or writes until it does.
+    const bool everyLog = !zones || !m_sinceFullCheck.isValid()
+                          || m_sinceFullCheck.elapsed() >= folder_identity::everyLogCheckMs;
+    if (everyLog)
+        m_sinceFullCheck.start();
+    std::vector<std::pair<const QString*, const std::vector<Mark>*>> looked;
+    if (everyLog) {
+        for (const auto& [relative, marks] : m_marks)
+            looked.emplace_back(&relative, &marks);
+    } else {
+        const QString databaseLog = ownLog(databaseLogPrefix, m_id);
+        const QString changesLog = ownLog(changesLogPrefix, m_id);
+        const auto add = [&](const QString& relative) {
+            if (const auto it = m_marks.find(relative); it != m_marks.end())
+                looked.emplace_back(&it->first, &it->second);
+        };
+        add(databaseLog);
+        for (const QString& zone : *zones)
+            add(QStringLiteral("zones/") + sha256Hex(zone) + QLatin1Char('/') + changesLog);
+    }
+    for (const auto& [relativeOf, marksOf] : looked) {
+        const QString& relative = *relativeOf;
+        const std::vector<Mark>& marks = *marksOf;
+        // A log that did not change since it was last looked at holds what
+        // it held then.
+        const auto stamp = root.valid() ? stampAt(root.get(), QFile::encodeName(relative))
+                                        : stampOf(m_root + QLatin1Char('/') + relative);
+        if (!stamp) {
+            m_checked.erase(relative);
+            continue;
+        }
+        if (const auto seen = m_checked.find(relative); seen != m_checked.end() && seen->second == *stamp)
+            continue;
         if (othersWroteIn(relative, marks)) {
             takeNewID(account);
             return true;
         }
+        m_checked[relative] = *stamp;
     }
     return false;
 }
 
-void WriterIdentity::noteOwnWrites(const FolderIndex& index, const QString& account, bool wrote)
+void WriterIdentity::noteOwnWrites(FolderIndex& index, const QString& account, bool wrote)
 {
+    // Only the zones whose own log this operation wrote: a save costs what
+    // it changed, not every zone this computer ever wrote in.
+    const std::set<QString> writtenZones = std::exchange(index.ownLogsWritten, {});
     if (account.isEmpty())
         return;
     const std::lock_guard lock(m_mutex);
@@ -315,6 +405,7 @@ void WriterIdentity::noteOwnWrites(const FolderIndex& index, const QString& acco
             && marks.back().digest == folder_identity::digestOf(*line))
             return;
         std::erase_if(marks, [written](const Mark& m) { return m.end >= written; });
+        m_markParts.erase(relative);
         marks.push_back({written, folder_identity::digestOf(*line), entry->counter});
         if (marks.size() > folder_identity::marksPerLog)
             marks.erase(marks.begin());
@@ -324,22 +415,35 @@ void WriterIdentity::noteOwnWrites(const FolderIndex& index, const QString& acco
     if (const auto it = index.logs.find(databaseLog); it != index.logs.end() && it->second.written > 0)
         note(databaseLog, it->second.written);
     const QString changesLog = ownLog(changesLogPrefix, m_id);
-    for (const auto& [zoneName, zone] : index.zoneIndexes) {
-        const auto it = zone.logs.find(changesLog);
-        if (it != zone.logs.end() && it->second.written > 0)
+    for (const QString& zoneName : writtenZones) {
+        const auto zone = index.zoneIndexes.find(zoneName);
+        if (zone == index.zoneIndexes.end())
+            continue;
+        const auto it = zone->second.logs.find(changesLog);
+        if (it != zone->second.logs.end() && it->second.written > 0)
             note(QStringLiteral("zones/") + sha256Hex(zoneName) + QLatin1Char('/') + changesLog, it->second.written);
     }
     if (changed)
         saveMarks(account);
 }
 
-OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account)
+std::optional<qint64> WriterIdentity::lastWriteEnd(const QString& relative) const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_marks.find(relative);
+    if (it == m_marks.end() || it->second.empty())
+        return std::nullopt;
+    return it->second.back().end;
+}
+
+OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account,
+                               const std::set<QString>* zones)
     : m_identity(identity), m_index(index), m_account(std::move(account))
 {
     if (!m_identity)
         return;
     m_numberedAtStart = index.numbered;
-    if (m_identity->checkOwnLogs(m_account)) {
+    if (m_identity->checkOwnLogs(m_account, zones)) {
         // Whatever of the index came from the logs of the ID left behind
         // is read again from their start: what the other computer's
         // version of them no longer holds of this computer's changes is
@@ -352,6 +456,7 @@ OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QSt
         }
     }
     m_former = m_identity->former();
+    index.ownWriteEnd = [identity](const QString& relative) { return identity->lastWriteEnd(relative); };
 }
 
 } // namespace folder_cloud_store

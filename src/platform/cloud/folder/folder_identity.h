@@ -15,7 +15,10 @@
 #include "platform/cloud/folder_cloud_store.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
+
+#include <sys/stat.h>
 
 #include <map>
 #include <memory>
@@ -49,11 +52,18 @@ public:
     // kept) and true is answered. What was written is remembered per
     // account of the folder's data (`account`), the same on every computer
     // whatever the folder's path there; none: nothing is told.
-    bool checkOwnLogs(const QString& account);
+    // `zones`, when given, are the zones the operation reads or writes:
+    // only their own logs and the database log are looked at then, and
+    // every own log once a minute; a log is read again only when it
+    // changed since it was last looked at.
+    bool checkOwnLogs(const QString& account, const std::set<QString>* zones = nullptr);
     // Under the folder's lock, after an operation: where this computer's
     // own logs end now as `index` wrote them; `wrote`: the operation
     // wrote lines (else only logs whose ends moved are looked at).
-    void noteOwnWrites(const FolderIndex& index, const QString& account, bool wrote);
+    void noteOwnWrites(FolderIndex& index, const QString& account, bool wrote);
+    // Where this computer's last write to an own log (by path below the
+    // root) ended, as of the last check.
+    std::optional<qint64> lastWriteEnd(const QString& relative) const;
 
 private:
     WriterIdentity(QString root, QString id, QString idFile, QString marksFolder, QString marksKey);
@@ -69,8 +79,19 @@ private:
     // Own logs by path below the root.
     using Marks = std::map<QString, std::vector<Mark>>;
 
+    // What a file was when last looked at: a write to it changes one of
+    // these (its change time whatever else a writer sets).
+    struct Stamp {
+        ino_t inode = 0;
+        off_t size = -1;
+        qint64 changedNs = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    static std::optional<Stamp> stampOf(const QString& path);
+    static std::optional<Stamp> stampAt(int folder, const QByteArray& relative);
+
     void loadMarks(const QString& account);
-    void saveMarks(const QString& account) const;
+    void saveMarks(const QString& account);
     bool othersWroteIn(const QString& relative, const std::vector<Mark>& marks) const;
     void takeNewID(const QString& account);
 
@@ -88,6 +109,17 @@ private:
     const QString m_marksFolder;
     const QString m_marksKey;
     Marks m_marks;
+    // Each log's part of the marks file as last written out.
+    std::map<QString, QByteArray> m_markParts;
+    // The account and the file the marks were read from, as they were:
+    // read again only when another program of this computer wrote it.
+    QString m_marksAccount;
+    std::optional<Stamp> m_marksStamp;
+    bool m_marksLoaded = false;
+    // Each own log as the last check or note left it: only one that
+    // changed since is read again.
+    std::map<QString, Stamp> m_checked;
+    QElapsedTimer m_sinceFullCheck;
     std::optional<IdentityChange> m_change;
 };
 
@@ -96,7 +128,9 @@ private:
 class OwnWritesNoted {
 public:
     // `account`: the folder's account now.
-    OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account);
+    // `zones`: the zones the operation reads or writes, when it knows.
+    OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account,
+                   const std::set<QString>* zones = nullptr);
     ~OwnWritesNoted()
     {
         // Every line this computer writes takes a new counter.
@@ -112,7 +146,7 @@ public:
 
 private:
     WriterIdentity* m_identity;
-    const FolderIndex& m_index;
+    FolderIndex& m_index;
     QString m_account;
     qint64 m_numberedAtStart = 0;
     std::set<QString> m_former;

@@ -3,7 +3,14 @@
 #include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_record_file.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace qvl {
 
@@ -21,6 +28,8 @@ using folder_cloud_store::isBefore;
 using folder_cloud_store::isWriterID;
 
 constexpr std::size_t maxRecordsPerZone = 2'000'000;
+// Records folders held open between operations, for the zones used last.
+constexpr std::size_t maxRecordsFoldersOpen = 8;
 constexpr qint64 sampleBytes = 4096;
 constexpr qint64 junkSampleBytes = 64;
 
@@ -94,8 +103,17 @@ void noteCounter(folder_cloud_store::FolderIndex& index, const ChangeOrder& orde
             return;
         it = index.counterByWriter.emplace(order.writer, 0).first;
     }
+    // A change numbered past a record a peer ran far ahead is that
+    // record's alone (see `nextCounter`): the writer's own count goes on
+    // from where it was.
+    if (order.counter > it->second + maxCounterStep)
+        return;
     it->second = std::max(it->second, order.counter);
 }
+
+// Lines of a zone kept for a later look at their counters; past this many
+// the rest are skipped for good.
+constexpr std::size_t maxDeferredLines = 1024;
 
 // What a record and a save line take in the index, near enough: the
 // strings (UTF-16) and the nodes that hold them.
@@ -188,6 +206,96 @@ void noteSave(folder_cloud_store::FolderIndex& index, ZoneIndex& zone, const Fol
     }
     addBytes(index, zone, -saveCost(*drop));
     saves.erase(drop);
+}
+
+// The zone's records folder opened for this operation's reads, with its
+// device; none when it is not there (reads then go by path, and fail or
+// refuse as that does).
+std::pair<std::shared_ptr<folder_cloud_store::Descriptor>, dev_t> openRecordsFolder(const QString& zoneFolder)
+{
+    auto folder = std::make_shared<folder_cloud_store::Descriptor>(folder_cloud_store::openNoFollow(
+        zoneFolder + QStringLiteral("/records"), O_RDONLY | O_DIRECTORY | O_NONBLOCK));
+    struct stat st {};
+    if (!folder->valid() || ::fstat(folder->get(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {nullptr, 0};
+    return {std::move(folder), st.st_dev};
+}
+
+// A record file read from the opened records folder `at` by its name: one
+// open, never through a link, on the folder's own device, a plain file with
+// one name, at most `limit` bytes.
+std::optional<QByteArray> readRecordFileIn(int at, dev_t device, const QByteArray& name, qint64 limit,
+                                           folder_cloud_store::ReadRefusal& why)
+{
+    using folder_cloud_store::ReadRefusal;
+    why = ReadRefusal::none;
+    const folder_cloud_store::Descriptor fd(
+        ::openat(at, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) {
+        why = errno == ENOENT ? ReadRefusal::missing : errno == ELOOP ? ReadRefusal::notPlain : ReadRefusal::failed;
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        why = ReadRefusal::failed;
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_dev != device) {
+        why = ReadRefusal::notPlain;
+        return std::nullopt;
+    }
+    if (st.st_size > limit) {
+        why = ReadRefusal::tooLarge;
+        return std::nullopt;
+    }
+    // The size it had, and one byte more to tell that it grew past the
+    // bound meanwhile.
+    QByteArray bytes(qsizetype(st.st_size) + 1, '\0');
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd.get(), bytes.data() + done, std::size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = ReadRefusal::failed;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    if (done > st.st_size) {
+        // Grown while read: whatever it holds now, within the bound.
+        QByteArray more(qsizetype(folder_cloud_store::readStep), '\0');
+        for (;;) {
+            const ssize_t n = ::pread(fd.get(), more.data(), std::size_t(more.size()), off_t(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            bytes.append(more.constData(), n);
+            done += n;
+            if (done > limit) {
+                why = ReadRefusal::tooLarge;
+                return std::nullopt;
+            }
+        }
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+// The record a record file's bytes hold, when it truly is `id` as `state`
+// names it.
+std::optional<CloudRecord> recordOfFile(const QByteArray& bytes, const QString& zoneFolder, const CloudRecordID& id,
+                                        const folder_cloud_store::RecordState& state)
+{
+    auto record = parseFolderRecord(bytes, zoneFolder + QStringLiteral("/assets"));
+    if (!record || record->recordID() != id)
+        return std::nullopt;
+    if (!state.order.writer.isEmpty() && record->changeTag() != state.tag)
+        return std::nullopt;
+    return record;
 }
 
 // The order a change tag of this layout ("<counter>.<writer>") stands for.
@@ -286,7 +394,14 @@ void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QStri
 std::optional<OverlookedSave> overlookedOwnSave(const ZoneIndex& zone, const QString& name,
                                                 const RecordState& latest, const QString& writer)
 {
-    if (latest.deleted || latest.order.writer.isEmpty() || latest.order.writer == writer)
+    if (latest.deleted)
+        return std::nullopt;
+    // An own save the folder lost with its file: the version here now was
+    // made without it, whoever made it.
+    if (const auto lost = zone.lostOwnSaves.find(name);
+        lost != zone.lostOwnSaves.end() && lost->second.nowTag == latest.tag)
+        return OverlookedSave{lost->second.ownTag, lost->second.madeOn};
+    if (latest.order.writer.isEmpty() || latest.order.writer == writer)
         return std::nullopt;
     const auto it = zone.saves.find(name);
     if (it == zone.saves.end())
@@ -340,6 +455,11 @@ void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry&
         return;
     const auto order = orderOf(entry, writer, start);
     if (!order || !folder_index::plausibleCounter(index, *order)) {
+        // Far ahead of what was read so far, perhaps only because the
+        // lines it follows are in a log read after this one: looked at
+        // again once they are.
+        if (order && start >= 0 && zone.deferred.size() < folder_index::maxDeferredLines)
+            zone.deferred.push_back({entry, log, writer, start});
         ++zone.skipped;
         return;
     }
@@ -403,7 +523,31 @@ void refreshZones(FolderIndex& index, const QString& root)
 
 void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder)
 {
+    // The lines put aside for their counters that the lines read since make
+    // plausible, taken in their order; one taken may make another plausible.
+    const auto takeDeferred = [&index](ZoneIndex& zone) {
+        for (bool took = true; took && !zone.deferred.empty();) {
+            took = false;
+            std::vector<DeferredLine> waiting = std::move(zone.deferred);
+            zone.deferred.clear();
+            std::sort(waiting.begin(), waiting.end(), [](const DeferredLine& a, const DeferredLine& b) {
+                return a.entry.counter < b.entry.counter;
+            });
+            for (DeferredLine& line : waiting) {
+                if (!folder_index::plausibleCounter(index, ChangeOrder{line.entry.counter, line.writer, 0})) {
+                    zone.deferred.push_back(std::move(line));
+                    continue;
+                }
+                --zone.skipped;
+                applyRecordEntry(index, zone, line.entry, line.log, line.writer, line.start);
+                took = true;
+            }
+        }
+    };
     ZoneIndex& zone = index.zoneIndexes[zoneName];
+    // Opened before the logs are read: a record file a line names is read
+    // in the folder as it was then, or in a newer one the next refresh opens.
+    auto [recordsFolder, recordsDevice] = folder_index::openRecordsFolder(folder);
     std::optional<ZoneIndex> before;
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool again = false;
@@ -452,6 +596,18 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
             before = std::move(zone);
         zone = ZoneIndex{};
     }
+    takeDeferred(zone);
+    zone.recordsFolder = std::move(recordsFolder);
+    zone.recordsDevice = recordsDevice;
+    std::erase(index.recordsFoldersOpen, zoneName);
+    if (zone.recordsFolder)
+        index.recordsFoldersOpen.push_back(zoneName);
+    if (index.recordsFoldersOpen.size() > folder_index::maxRecordsFoldersOpen) {
+        const auto oldest = index.zoneIndexes.find(index.recordsFoldersOpen.front());
+        if (oldest != index.zoneIndexes.end())
+            oldest->second.recordsFolder.reset();
+        index.recordsFoldersOpen.erase(index.recordsFoldersOpen.begin());
+    }
     if (!before)
         return;
     // What the folder no longer holds stays as it was read, noted for its
@@ -459,6 +615,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
     // each was made on.
     zone.replaced = std::move(before->replaced);
     zone.wentBack = std::move(before->wentBack);
+    zone.lostOwnSaves = std::move(before->lostOwnSaves);
     for (auto& [name, was] : before->records) {
         const auto now = zone.records.find(name);
         if (now != zone.records.end() && !isBefore(now->second.order, was.order))
@@ -513,12 +670,16 @@ qint64 nextCounter(FolderIndex& index, const QString& writer, qint64 after)
     if (last >= maxChangeCounter)
         throw failure(CloudErrorCode::limitExceeded, QStringLiteral("The sync folder's change counter is used up."));
     // A change made on one that no honest writer could have numbered so far
-    // ahead of this one's own: following it would carry every later change
-    // of this computer up there (and past what a computer that never read
-    // it takes as plausible). Only this change is refused.
-    if (after > own->second + folder_index::maxCounterStep)
-        throw failure(CloudErrorCode::limitExceeded,
-                      QStringLiteral("A change in the sync folder is numbered too far ahead to be changed again."));
+    // ahead of this one's own (a peer ran its counter up): this change is
+    // numbered from that one's, so that it stands after it, one step on and
+    // so plausible to every computer that took the one it follows. The own
+    // count is not carried up there: this computer's other changes go on
+    // numbering from it, and no peer's counter uses them up.
+    if (after > own->second + folder_index::maxCounterStep) {
+        index.maxCounter = std::max(index.maxCounter, after + 1);
+        ++index.numbered;
+        return after + 1;
+    }
     own->second = last + 1;
     index.maxCounter = std::max(index.maxCounter, own->second);
     ++index.numbered;
@@ -585,12 +746,24 @@ std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudReco
         throw linkFailure(path);
     if (!bytes)
         return std::nullopt;
-    auto record = parseFolderRecord(*bytes, zoneFolder + QStringLiteral("/assets"));
-    if (!record || record->recordID() != id)
+    return folder_index::recordOfFile(*bytes, zoneFolder, id, state);
+}
+
+std::optional<CloudRecord> readRecord(const ZoneIndex& zone, const QString& zoneFolder, const CloudRecordID& id,
+                                      const RecordState& state)
+{
+    if (!zone.recordsFolder)
+        return readRecord(zoneFolder, id, state);
+    const QString path = recordPath(zoneFolder, id.recordName, state);
+    ReadRefusal why {};
+    const auto bytes = folder_index::readRecordFileIn(zone.recordsFolder->get(), zone.recordsDevice,
+                                                      QFile::encodeName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)),
+                                                      folderRecordMaxBytes, why);
+    if (why == ReadRefusal::notPlain)
+        throw linkFailure(path);
+    if (!bytes)
         return std::nullopt;
-    if (!state.order.writer.isEmpty() && record->changeTag() != state.tag)
-        return std::nullopt;
-    return record;
+    return folder_index::recordOfFile(*bytes, zoneFolder, id, state);
 }
 
 } // namespace folder_cloud_store

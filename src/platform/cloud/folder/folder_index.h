@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -91,6 +92,17 @@ struct WentBack {
     std::optional<RecordState> now;
 };
 
+// A save of this computer's own that the folder lost together with its
+// record file: only the sync engine still holds that version. The version
+// the folder holds now (`nowTag`) is handed to it as one made without the
+// own save (`ownTag`), so that it sends its version again on top.
+struct LostOwnSave {
+    QString ownTag;
+    QString nowTag;
+    // The own save the folder's version is, when it is one.
+    std::optional<QString> madeOn;
+};
+
 // Files of this computer's own that a later change of one record
 // replaced. They go only once that change is read back from the folder
 // (and its file is readable there): until then a log that goes back may
@@ -116,22 +128,41 @@ struct SaveLine {
     std::optional<QString> base;
 };
 
+// A record line whose counter ran too far ahead of every counter read when
+// it was read: taken once the lines it follows are read (another writer's
+// log read after it), never before.
+struct DeferredLine {
+    FolderLogEntry entry;
+    QString log;
+    QString writer;
+    qint64 start = 0;
+};
+
 struct ZoneIndex {
     std::map<QString, LogRead> logs;
     std::map<QString, RecordState> records;
     std::map<QString, std::vector<SaveLine>> saves;
     // What went back since it was read; the store sends its own again.
     std::map<QString, WentBack> wentBack;
+    // Own saves lost with their files, by record: fetched (with the
+    // folder's version) until a newer change of the record is read.
+    std::map<QString, LostOwnSave> lostOwnSaves;
     std::vector<ReplacedFiles> replaced;
     // This computer's own record files were looked through since the
     // zone's index was (re)built.
     bool ownFilesChecked = false;
     qint64 skipped = 0;
+    std::vector<DeferredLine> deferred;
     // What its records and saves take, by estimate, and what of its
     // records each writer brought in: a view built anew gives its writers'
     // shares back.
     qint64 bytes = 0;
     std::map<QString, qint64> bytesByWriter;
+    // The zone's records folder, opened (confined, part by part) once per
+    // refresh of its logs: each record file of that operation is then
+    // opened in it by its own name alone. None while it is not there.
+    std::shared_ptr<Descriptor> recordsFolder;
+    dev_t recordsDevice = 0;
 };
 
 // What the logs of one environment folder say, merged: each zone's and
@@ -171,6 +202,15 @@ struct FolderIndex {
     // each writer's records brought in.
     qint64 recordBytes = 0;
     std::map<QString, qint64> recordBytesByWriter;
+    // The zones whose own change log this computer wrote since its writes
+    // were last noted.
+    std::set<QString> ownLogsWritten;
+    // Where this computer's last write to an own log (by path below the
+    // root) ended, as its identity remembers it (none: nothing to tell by).
+    std::function<std::optional<qint64>(const QString&)> ownWriteEnd;
+    // The zones whose records folders are held open, oldest first: a few,
+    // never one per zone of a large folder.
+    std::vector<QString> recordsFoldersOpen;
 };
 
 std::shared_ptr<FolderIndex> indexOf(const QString& root);
@@ -243,6 +283,10 @@ QString recordPath(const QString& zoneFolder, const QString& name, const RecordS
 // tag its log gave). A record file that is a link, or a second name of
 // another file, is refused with the folder's error.
 std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudRecordID& id, const RecordState& state);
+// The same, the file opened in the records folder `zone`'s last refresh
+// opened (by its path when there is none).
+std::optional<CloudRecord> readRecord(const ZoneIndex& zone, const QString& zoneFolder, const CloudRecordID& id,
+                                      const RecordState& state);
 
 
 // Changes (and bytes, blank or unreadable lines included) one log hands

@@ -21,6 +21,9 @@ namespace qvl::folder_cloud_store {
 // Replaced files waited on per zone; past this many the oldest are left in
 // the folder rather than removed unconfirmed.
 constexpr std::size_t maxReplacedKept = 100'000;
+// Own saves lost with their files handed to the engine at once per zone;
+// past this many the rest wait for their files.
+constexpr std::size_t maxLostOwnSaves = 1000;
 
 void noteReplaced(ZoneIndex& zone, ReplacedFiles replaced)
 {
@@ -46,7 +49,7 @@ void removeConfirmedReplacements(FolderIndex& index, const QString& zoneName, co
             return false;
         if (!state.deleted) {
             try {
-                if (!readRecord(folder, CloudRecordID{CloudZoneID{zoneName}, replaced.record}, state))
+                if (!readRecord(zone, folder, CloudRecordID{CloudZoneID{zoneName}, replaced.record}, state))
                     return false;
             } catch (const CloudError&) {
                 return false;
@@ -87,6 +90,12 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
                           const SharedAccess& access, const std::set<QString>& formerWriters)
 {
     ZoneIndex& zone = index.zoneIndexes[zoneName];
+    // A lost save handed to the engine is settled once a newer change of
+    // its record is read (the engine's save on top, or anyone's).
+    std::erase_if(zone.lostOwnSaves, [&zone](const auto& lost) {
+        const auto current = zone.records.find(lost.first);
+        return current == zone.records.end() || current->second.tag != lost.second.nowTag;
+    });
     if (zone.wentBack.empty())
         return;
     const QString log = ownLog(changesLogPrefix, writer);
@@ -115,10 +124,25 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
         } else {
             std::optional<CloudRecord> record;
             try {
-                record = readRecord(folder, CloudRecordID{CloudZoneID{zoneName}, name}, lost.was);
+                record = readRecord(zone, folder, CloudRecordID{CloudZoneID{zoneName}, name}, lost.was);
             } catch (const CloudError&) {
             }
             if (!record) {
+                // Lost with its file: only the sync engine still holds
+                // this version. The folder's version is handed to it as
+                // one made without it (see `LostOwnSave`), and it sends
+                // its own again on top; the record stands as the folder
+                // holds it meanwhile. With no version left here to hand
+                // over, the file is waited for.
+                if (lost.now && !lost.now->deleted && zone.lostOwnSaves.size() < maxLostOwnSaves) {
+                    const bool nowOurs =
+                        lost.now->order.writer == writer || formerWriters.count(lost.now->order.writer);
+                    zone.lostOwnSaves[name] =
+                        LostOwnSave{lost.was.tag, lost.now->tag, nowOurs ? std::optional(lost.now->tag) : std::nullopt};
+                    zone.records[name] = *lost.now;
+                    it = zone.wentBack.erase(it);
+                    continue;
+                }
                 ++it;
                 continue;
             }
@@ -153,6 +177,7 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
     if (appender) {
         appender->write();
         zone.logs[log].written = appender->size();
+        index.ownLogsWritten.insert(zoneName);
     }
     // In the folder again, not yet read back from it.
     for (const FolderLogEntry& entry : renewed)
@@ -184,10 +209,21 @@ void checkOwnRecordFiles(FolderIndex& index, const QString& zoneName, const QStr
         QDir(records).entryList({QStringLiteral("*") + infix + QStringLiteral("*.rec")}, QDir::Files | QDir::Hidden);
     if (files.isEmpty())
         return;
+    const QString log = ownLog(changesLogPrefix, writer);
+    // A file under this ID that no line names is a save the folder lost
+    // only when this computer's own log lost lines: it ends before where
+    // its last write ended. A log that ends there lost nothing, and such a
+    // file is another computer's that writes under the same ID (a copy of
+    // this program's data), which sends its saves itself. With no write
+    // remembered there is nothing to tell by, and the file counts as lost.
+    const auto lastWrite = index.ownWriteEnd
+                               ? index.ownWriteEnd(QStringLiteral("zones/") + sha256Hex(zoneName) + QLatin1Char('/') + log)
+                               : std::nullopt;
+    const auto read = zone.logs.find(log);
+    const bool ownLinesLost = !lastWrite || read == zone.logs.end() || read->second.end < *lastWrite;
     std::map<QString, QString> nameOfHash;
     for (const auto& [name, state] : zone.records)
         nameOfHash.emplace(sha256Hex(name), name);
-    const QString log = ownLog(changesLogPrefix, writer);
     struct OwnFile {
         QString name;
         ChangeOrder order;
@@ -225,10 +261,10 @@ void checkOwnRecordFiles(FolderIndex& index, const QString& zoneName, const QStr
             name = record->recordID().recordName;
         }
         ownFiles.push_back({name, mine.order, records + QLatin1Char('/') + file});
-        if (state && !isBefore(state->order, mine.order))
+        if (!ownLinesLost || (state && !isBefore(state->order, mine.order)))
             continue;
         try {
-            if (!readRecord(folder, CloudRecordID{CloudZoneID{zoneName}, name}, mine))
+            if (!readRecord(zone, folder, CloudRecordID{CloudZoneID{zoneName}, name}, mine))
                 continue;
         } catch (const CloudError&) {
             continue;
