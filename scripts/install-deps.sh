@@ -32,7 +32,7 @@ packages=(
   # the update signing check makes its key with the openssl tool
   openssl
   # screenshots of the running application
-  imagemagick x11-apps fonts-dejavu-core
+  imagemagick x11-apps fonts-dejavu-core xdotool
 )
 
 missing=()

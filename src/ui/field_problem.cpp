@@ -1,5 +1,7 @@
 #include "ui/field_problem.h"
 
+#include <QAbstractItemView>
+#include <QTimer>
 #include <QToolTip>
 #include <QVariant>
 #include <QWidget>
@@ -37,13 +39,23 @@ void showFieldProblem(QWidget* field, const QString& why)
     field->setProperty(field_problem::kProblem, why);
     field->setToolTip(why);
     field->setAccessibleDescription(why);
-    // The frame goes on the field itself, whatever kind it is (a line edit,
-    // a table whose cell took a typo); a type selector spells a C++
-    // namespace with "--".
-    const QString kind = QString::fromLatin1(field->metaObject()->className()).replace(QStringLiteral("::"),
-                                                                                       QStringLiteral("--"));
-    field->setStyleSheet(field->property(field_problem::kOwnStyle).toString() + QLatin1Char('\n') + kind
-                         + QStringLiteral(" { border: 2px solid #dc2626; border-radius: 3px; }"));
+    // A table whose cell took a typo says so at that cell: a frame round
+    // the whole table would take room from its columns (and bring a scroll
+    // bar), and a tip below it can fall off the screen.
+    if (auto* view = qobject_cast<QAbstractItemView*>(field)) {
+        // Shown once the cell's editor has closed: closing it would take
+        // the tip away again at once.
+        QTimer::singleShot(0, view, [view, why] {
+            if (!view->isVisible() || fieldProblem(view) != why)
+                return;
+            const QRect cell = view->visualRect(view->currentIndex());
+            QToolTip::showText(view->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0)), why,
+                               view);
+        });
+        return;
+    }
+    field->setStyleSheet(field->property(field_problem::kOwnStyle).toString()
+                         + QStringLiteral("\nQLineEdit { border: 2px solid #dc2626; border-radius: 3px; }"));
     // Said at once, below the field, not only when the pointer rests on it.
     if (field->isVisible())
         QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), why, field);

@@ -3,9 +3,10 @@
 // The mark of a field whose text was not taken (a blank name, a time that
 // cannot be read): a red frame, and the reason shown below the field at once
 // and kept as its tooltip and accessible description, so that the user sees
-// which field and why. The
-// stored value is left as it was; the field keeps what was typed until it is
-// put right or shows the stored value again. Main thread only.
+// which field and why. A table whose cell took the text gets no frame: the
+// reason is shown at its current cell. The stored value is left as it was;
+// the field keeps what was typed until it is put right or shows the stored
+// value again. Main thread only.
 
 #include <QString>
 
