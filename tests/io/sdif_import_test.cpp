@@ -145,12 +145,14 @@ TEST(SDIFImport, RoundsOfAnIndividualSwim)
     EXPECT_EQ(lee[0].splits, (std::vector<double>{29.0, 60.5}));
     EXPECT_EQ(lee[0].points, 0);
 
+    // A seed does not make a swim-off's line a final's: the swim-off alone,
+    // in the event it decides, with its heat, and no final made up.
     const auto ray = resultsOf(QStringLiteral("Ray"));
     ASSERT_EQ(ray.size(), 1);
     EXPECT_EQ(ray[0].round, Round::swimOff);
-    EXPECT_EQ(ray[0].eventNumber, 42);
-    EXPECT_NE(ray[0].eventID, std::optional<QUuid>(parent.id));
-    EXPECT_EQ(ray[0].heat, 0);
+    EXPECT_EQ(ray[0].eventNumber, 14);
+    EXPECT_EQ(ray[0].eventID, std::optional<QUuid>(parent.id));
+    EXPECT_EQ(ray[0].heat, 3);
 
     const auto cole = resultsOf(QStringLiteral("Cole"));
     ASSERT_EQ(cole.size(), 2);
@@ -251,8 +253,8 @@ TEST(SDIFRelayImport, EachRoundCarriesItsOwnLegsAndSwimOffsAreKept)
     r.prelimTime = 112;
     r.finalsTime = 111;
     r.points = 20;
-    // A relay swim-off with a seed time is filed in its own event, like an
-    // individual's.
+    // A relay swim-off's line, seed time or not, is the swim-off alone, in
+    // the event it decides, like an individual's.
     SDIFSwim off = relay({relayLeg("Ames", 0, 1), relayLeg("Birk", 0, 2)});
     off.relayLetter = QStringLiteral("B");
     off.eventNumber = 22;
@@ -272,8 +274,9 @@ TEST(SDIFRelayImport, EachRoundCarriesItsOwnLegsAndSwimOffsAreKept)
     EXPECT_EQ(db.results[1].points, 20);
     EXPECT_EQ(db.results[2].round, Round::swimOff);
     EXPECT_DOUBLE_EQ(db.results[2].time, 113.5);
-    EXPECT_EQ(db.results[2].eventNumber, 22);
-    EXPECT_EQ(db.results[2].heat, 0);
+    EXPECT_EQ(db.results[2].eventNumber, db.results[1].eventNumber);
+    EXPECT_EQ(db.results[2].eventID, db.results[1].eventID);
+    EXPECT_EQ(db.results[2].heat, 5);
     EXPECT_EQ(names(db.results[2].relayLegs, db), (QStringList{"Ames", "Birk", "-", "-"}));
 }
 

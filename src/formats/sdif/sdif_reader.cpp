@@ -34,12 +34,17 @@ public:
     QString raw(int from, int to) const { return line_.raw(from - 1, to); }
     QStringView at(int column) const { return line_.at(column); }
     qint64 number(int from, int to) const { return parsePlainInteger(line_.textView(from - 1, to)).value_or(0); }
-    // Most time fields of a file are blank, which reads as no time.
-    std::pair<double, ResultStatus> time(int from, int to) const
+    // Most time fields of a file are blank, which reads as no time. A field
+    // out of range reads as no time too, and is named in `refused`.
+    std::pair<double, ResultStatus> time(int from, int to, const char* field,
+                                         std::vector<SDIFRefusedTime>& refused) const
     {
         if (line_.isBlank(from - 1, to))
             return {0, ResultStatus::ok};
-        return parseSDIFTime(raw(from, to));
+        const SDIFTimeReading reading = readSDIFTime(raw(from, to));
+        if (reading.outOfRange)
+            refused.push_back({QString::fromLatin1(field), text(from, to)});
+        return {reading.seconds, reading.status};
     }
     Course course(int column) const { return parseSDIFCourse(at(column)); }
     const FixedLine& line() const { return line_; }
@@ -69,21 +74,22 @@ bool isDisqualificationMark(QStringView column)
 
 void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
 {
-    swim.seedTime = c.time(at.seed, at.seed + 7).first;
+    std::vector<SDIFRefusedTime>& refused = swim.refusedTimes;
+    swim.seedTime = c.time(at.seed, at.seed + 7, "seed", refused).first;
     swim.seedCourse = c.course(at.seed + 8);
 
-    const auto [prelim, prelimStatus] = c.time(at.prelim, at.prelim + 7);
+    const auto [prelim, prelimStatus] = c.time(at.prelim, at.prelim + 7, "prelim", refused);
     swim.prelimTime = prelim;
     swim.prelimStatus = sdifStatus(prelimStatus, c.at(at.prelim + 8), prelim);
     swim.prelimCourse = c.course(at.prelim + 8);
 
-    const auto [swimOff, swimOffStatus] = c.time(at.swimOff, at.swimOff + 7);
+    const auto [swimOff, swimOffStatus] = c.time(at.swimOff, at.swimOff + 7, "swim-off", refused);
     swim.swimOffTime = swimOff;
     swim.swimOffStatus = sdifStatus(swimOffStatus, c.at(at.swimOff + 8), swimOff);
     if (c.at(at.swimOff + 8) != QLatin1String(" "))
         swim.swimOffCourse = c.course(at.swimOff + 8);
 
-    const auto [finals, finalsStatus] = c.time(at.finals, at.finals + 7);
+    const auto [finals, finalsStatus] = c.time(at.finals, at.finals + 7, "finals", refused);
     swim.finalsTime = finals;
     swim.finalsStatus = sdifStatus(finalsStatus, c.at(at.finals + 8), finals);
     swim.finalsCourse = c.course(at.finals + 8);
@@ -313,6 +319,9 @@ bool SdifReader::readE0(const Columns& c)
     std::tie(swim.lowAge, swim.highAge) = parseSDIFAgeRange(c.raw(31, 34));
     swim.swimDate = dates_.lenient(c.text(38, 45));
     readTimes(c, kE0, swim);
+    // Column 155, where real files mark an exhibition relay (153 holds
+    // another mark, on every relay).
+    swim.exhibition = c.line().is(155, 'X');
     team_->swims.push_back(std::move(swim));
     current_ = team_->swims.size() - 1;
     relaySeries_.clear();
@@ -333,7 +342,7 @@ void SdifReader::readF0(const Columns& c, SDIFSwim& swim)
     leg.sexGiven = !c.text(76, 76).isEmpty();
     leg.prelimLeg = parsePlainInteger(c.at(77)).value_or(0);
     leg.finalsLeg = parsePlainInteger(c.at(79)).value_or(0);
-    leg.legTime = c.time(80, 87).first;
+    leg.legTime = c.time(80, 87, "leg", swim.refusedTimes).first;
     swim.relayLegs.push_back(std::move(leg));
 }
 
@@ -387,7 +396,7 @@ bool SdifReader::readG0(const Columns& c, SDIFSwim& swim)
     for (int k = 0; k < 10; ++k) {
         const int from = 64 + 8 * k;
         if (from + 7 <= c.line().length())
-            values[size_t(k)] = c.time(from, from + 7).first;
+            values[size_t(k)] = c.time(from, from + 7, "split", swim.refusedTimes).first;
     }
 
     qint64 base = (seq - 1) * 10;

@@ -86,8 +86,9 @@ TEST_F(SdifResults, TheFixtureMeet)
     const QStringList d0 = linesWithCode(lines, QStringLiteral("D0"));
     // The swim-off Cara did not swim in this record is blank, not "NT".
     EXPECT_EQ(cols(d0[1], 98, 142), QStringLiteral("   30.00Y            29.50Y 1 4 0 0  3  216.0"));
-    // The swim-off under its own event number, its place and lane in the finals columns.
-    EXPECT_NE(cols(d0[2], 73, 76).trimmed(), QStringLiteral("5"));
+    // The swim-off under the number of the event it decides, its place and
+    // lane in the finals columns.
+    EXPECT_EQ(cols(d0[2], 73, 76).trimmed(), QStringLiteral("5"));
     EXPECT_EQ(cols(d0[2], 98, 124), QStringLiteral("            29.90Y         "));
     // Dee's disqualified swim-off: "DQ" and its course, as real files write it.
     EXPECT_EQ(cols(d0[5], 107, 115), QStringLiteral("      DQY"));
@@ -145,12 +146,14 @@ TEST_F(SdifResults, RoundsOfOneEvent)
 
 TEST_F(SdifResults, SwimOffNumbers)
 {
-    // Event 40 is the highest: the repeated race becomes 41.
+    // A swim-off keeps the number of the event it decides, as real files
+    // file it (a reader finds that event from the line), never a new one
+    // past the meet's highest.
     const QStringList lines = write({result(f.anna, 5, Round::final, 30), result(f.cara, 5, Round::final, 30),
                                      result(f.anna, 40, Round::final, 70), result(f.anna, 5, Round::swimOff, 29.5),
                                      result(f.cara, 5, Round::swimOff, 29.7)});
     // Cara, then Anna's groups in text order: 40 before 5.
-    EXPECT_EQ(events(lines), QStringList({"5", "41", "40", "5", "41"}));
+    EXPECT_EQ(events(lines), QStringList({"5", "5", "40", "5", "5"}));
 }
 
 TEST_F(SdifResults, GroupsInTextOrder)
