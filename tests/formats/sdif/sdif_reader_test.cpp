@@ -551,6 +551,39 @@ TEST(SdifReader, IntervalSplitsAndPositionLimit)
     EXPECT_DOUBLE_EQ(on.finalsSplits[10], 110.5);
 }
 
+// An exhibition swim is marked in D0 column 156 and an exhibition relay in
+// E0 column 155; column 153 of E0 holds another mark, on every relay of a
+// real file.
+TEST(SdifReader, ExhibitionMarksOfSwimsAndRelays)
+{
+    const SDIFFile file = SDIFFile::parse(sdifText({c1("MASWIM"), d0().put(156, "X"), d0(), e0().put(155, "X"),
+                                                    e0("B").put(153, "X"), e0("C")}));
+    ASSERT_EQ(file.teams.size(), 1u);
+    std::vector<bool> marks;
+    for (const SDIFSwim& swim : file.teams[0].swims)
+        marks.push_back(swim.exhibition);
+    EXPECT_EQ(marks, (std::vector<bool>{true, false, true, false, false}));
+}
+
+// Time fields out of range read as no time and are named with what they
+// held, each under its field.
+TEST(SdifReader, TimesOutOfRangeAreNamed)
+{
+    const SDIFFile file = SDIFFile::parse(sdifText(
+        {c1("MASWIM"), d0().put(89, "-1:02.03").put(116, "99:99.99"), g0("1", "2", "C", {"15.00", "1:75.00"}),
+         e0().put(73, " 2:01.00"), f0("1", "1").put(80, "  -31.00")}));
+    ASSERT_EQ(file.teams.size(), 1u);
+    const SDIFSwim& swim = file.teams[0].swims[0];
+    EXPECT_EQ(swim.seedTime, 0);
+    EXPECT_EQ(swim.finalsTime, 0);
+    EXPECT_EQ(swim.finalsSplits, (std::vector<double>{15.0}));
+    EXPECT_EQ(swim.refusedTimes, (std::vector<SDIFRefusedTime>{
+                                     {"seed", "-1:02.03"}, {"finals", "99:99.99"}, {"split", "1:75.00"}}));
+    const SDIFSwim& relay = file.teams[0].swims[1];
+    EXPECT_EQ(relay.finalsTime, 121);
+    EXPECT_EQ(relay.refusedTimes, (std::vector<SDIFRefusedTime>{{"leg", "-31.00"}}));
+}
+
 TEST(SdifReader, ResultsFileTest)
 {
     EXPECT_TRUE(SDIFFile::parse(sdifText({SdifLine(QStringLiteral("A01")).put(12, "02")})).isResultsFile());
