@@ -55,6 +55,9 @@ struct SDIFRow {
     // Its time field was out of range: the swim is not imported, and the
     // report says so.
     bool refused = false;
+    // Relays: its splits hold the first leg's own split, so that a lead-off
+    // made from them is that leg's swim.
+    bool leadOffSplit = false;
 };
 
 bool timeRefused(const SDIFSwim& swim, const char* field)
@@ -103,18 +106,21 @@ std::vector<SDIFRow> resultRows(const SDIFSwim& swim, bool swimOffLine, Course f
                     swim.swimOffCourse.value_or(fileCourse),
                     true};
         row.refused = timeRefused(swim, "swim-off");
+        row.leadOffSplit = finalsSplits ? swim.finalsLeadOffSplit : swim.prelimLeadOffSplit;
         rows.push_back(row);
         return rows;
     }
     rows.push_back({Round::prelim, swim.prelimTime, swim.prelimStatus, swim.prelimHeat, swim.prelimLane,
                     swim.prelimPlace, &swim.prelimSplits, swim.prelimSplitCount, swim.prelimCourse, false});
     rows.back().refused = timeRefused(swim, "prelim");
+    rows.back().leadOffSplit = swim.prelimLeadOffSplit;
     rows.push_back({Round::swimOff, swim.swimOffTime, swim.swimOffStatus, 0, 0, 0, nullptr, 0,
                     swim.swimOffCourse.value_or(swim.prelimCourse), true});
     rows.back().refused = timeRefused(swim, "swim-off");
     rows.push_back({Round::final, swim.finalsTime, swim.finalsStatus, swim.finalsHeat, swim.finalsLane,
                     swim.finalsPlace, &swim.finalsSplits, swim.finalsSplitCount, swim.finalsCourse, true});
     rows.back().refused = timeRefused(swim, "finals");
+    rows.back().leadOffSplit = swim.finalsLeadOffSplit;
     return rows;
 }
 
@@ -456,8 +462,11 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         keepTimeTrialRound(r, run.swims);
         if (addImportedSwim(r, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;
-        importRelayLeadOff(r, r.eventNumber, run.meet, run.db, run.options, run.report, run.swims,
-                           run.athletePositions);
+        // Only from the first leg's own split: a series placed in the first
+        // leg for want of another may be any leg's.
+        if (row.leadOffSplit)
+            importRelayLeadOff(r, r.eventNumber, run.meet, run.db, run.options, run.report, run.swims,
+                               run.athletePositions);
     }
 }
 

@@ -96,6 +96,12 @@ struct SDIFSwim {
     // Relays only: per round ("P" or "F") the number of split series begun
     // (G0 lines with sequence number 1).
     std::map<QString, qint64> g0Series;
+    // Relays only: whether the round's splits hold its first leg's own
+    // split, from the first leg's series (its swimmer named, or its leg
+    // record just read) or the whole relay's, and not only a series placed
+    // in the first leg for want of another.
+    bool prelimLeadOffSplit = false;
+    bool finalsLeadOffSplit = false;
     QString preferredName;
     // D0 column 156 or E0 column 155.
     bool exhibition = false;
