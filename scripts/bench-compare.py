@@ -7,11 +7,17 @@
                              [--program PATH] [--baseline NAME]
 
 With two logs: reads the table qvl_bench prints (wall-clock milliseconds and
-the counters of every figure per database) and the lines of the programs
-bench.sh runs one process per database (open_peak, stall_open,
-app_open_peak), then lists every figure whose two values are further apart
-than the limit (25 % unless given), as a share of the smaller, largest gap
-first, and how many there are. With --cpu the CPU milliseconds of the table
+the counters of every figure per database) and every line of Google
+Benchmark's console that any benchmark program prints: every name, with or
+without arguments, keyed by all of its arguments ("decodeEntries
+[4000/16000]"; how it ran, such as "iterations:3" or "manual_time", is not
+part of the key), every counter, written as name=value or in the columns of
+the tabular form ("open_peak.peak_x_file [100MB]"), and the aggregates of
+repetitions as figures of their own; a figure run several times is the
+median of its runs. It says how many figures it read from each log, then
+lists every figure whose two values are further apart than the limit (25 %
+unless given), as a share of the smaller, largest gap first, and how many
+there are, and the figures found in one log only. With --cpu the CPU milliseconds of the table
 are compared too. The load lines of both logs are shown first: figures taken
 at different loads differ for that reason alone.
 
@@ -43,11 +49,21 @@ import sys
 import tempfile
 
 UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
-# The console's counters: 1.46896k, 2.51449m.
-SCALE = {"": 1.0, "k": 1e3, "M": 1e6, "G": 1e9, "m": 1e-3, "u": 1e-6}
+# The console's counters: 1.46896k, 2.51449m, 12.3M/s.
+SCALE = {"": 1.0, "k": 1e3, "M": 1e6, "G": 1e9, "T": 1e12, "m": 1e-3, "u": 1e-6, "n": 1e-9}
 COLOUR = re.compile(r"\x1b\[[0-9;]*m")
-# A Google Benchmark console line: name, time, CPU time, iterations, counters.
-CONSOLE = re.compile(r"^(\S+)\s+([\d.]+) (ns|us|ms|s)\s+([\d.]+) (ns|us|ms|s)\s+\d+\s*(.*)$")
+# A Google Benchmark console line: name, time, CPU time, iterations, then
+# the counters, as name=value pairs or, in the tabular form, as columns.
+CONSOLE = re.compile(r"^(\S+)\s+([-+\d.eE]+) (ns|us|ms|s)\s+([-+\d.eE]+) (ns|us|ms|s)\s+\d+\s*(.*)$")
+# The tabular form's header: "Benchmark  Time  CPU  Iterations  peak_x_file ...".
+HEADER = re.compile(r"^Benchmark\s+Time\s+CPU\s+Iterations(.*)$")
+COUNTER_VALUE = re.compile(r"^([-+]?[\d.]+(?:[eE][-+]?\d+)?)([kMGTmun]?)(?:/s)?%?$")
+# Counters after the iterations, "name=value" each; a name may hold spaces
+# ("load ms=2.736k"), a value never does.
+INLINE_COUNTER = re.compile(r"\s*(.+?)=([-+]?[\d.]+(?:[eE][-+]?\d+)?)([kMGTmun]?)(?:/s)?(?=\s|$)")
+# Parts of a name that say how a benchmark ran, not what it measured.
+RUN_OPTION = re.compile(r"^(iterations|repeats|min_time|min_warmup_time|threads):|^(manual_time|real_time|process_time)$")
+AGGREGATE = re.compile(r"_(mean|median|stddev|cv)$")
 
 
 def number(text):
@@ -58,19 +74,58 @@ def number(text):
         return None
 
 
+def counter_value(text):
+    match = COUNTER_VALUE.match(text)
+    if not match:
+        return None
+    return float(match.group(1)) * SCALE[match.group(2)]
+
+
+def figure_key(name):
+    """'decodeEntries/4000/16000' -> ('decodeEntries', '4000/16000');
+    'stall_open/10MB/iterations:3/manual_time' -> ('stall_open', '10MB');
+    'BM_X/8_median' -> ('BM_X_median', '8'); 'BM_Read' -> ('BM_Read', '')."""
+    aggregate = AGGREGATE.search(name)
+    suffix = ""
+    if aggregate:
+        suffix = aggregate.group(0)
+        name = name[: aggregate.start()]
+    parts = name.split("/")
+    arguments = [part for part in parts[1:] if not RUN_OPTION.search(part)]
+    return parts[0] + suffix, "/".join(arguments)
+
+
+def labelled(base, label):
+    return f"{base} [{label}]" if label else base
+
+
 def parse(path, with_cpu):
     with open(path, errors="replace") as log:
         return parse_lines(log, with_cpu)
 
 
 def parse_lines(lines, with_cpu):
-    figures = {}
+    """Every figure the lines hold: the qvl_bench table's cells, and every
+    Google Benchmark console line (every name, every argument, every counter,
+    inline or in columns). A figure run several times (repetitions) is the
+    median of its runs; its aggregates are figures of their own."""
+    samples = {}
     loads = []
     labels = []
+    columns = []
+
+    def add(key, value):
+        samples.setdefault(key, []).append(value)
+
     for line in lines:
         line = COLOUR.sub("", line.rstrip("\n"))
         if line.startswith("load:"):
             loads.append(line)
+            continue
+        header = HEADER.match(line.strip())
+        if header:
+            # "UserCounters..." heads the name=value form, not columns.
+            columns = [name for name in header.group(1).split() if name != "UserCounters..."]
             continue
         if " | " in line:
             cells = line.split(" | ")
@@ -82,19 +137,28 @@ def parse_lines(lines, with_cpu):
             for label, cell in zip(labels, cells[1:]):
                 wall = number(cell[0:9])
                 if wall is not None:
-                    figures[f"{name} [{label}]"] = wall
+                    add(f"{name} [{label}]", wall)
                 cpu = number(cell[22:31])
                 if with_cpu and cpu is not None:
-                    figures[f"{name} [{label} cpu]"] = cpu
+                    add(f"{name} [{label} cpu]", cpu)
             continue
         match = CONSOLE.match(line)
-        if match and "/" in match.group(1) and not match.group(1).endswith(("_cv", "_stddev", "_mean")):
-            # stall_open/10MB/iterations:3/manual_time -> stall_open [10MB]
-            parts = match.group(1).split("/")
-            name = f"{parts[0]} [{parts[1]}]"
-            figures[name] = float(match.group(2)) * UNITS[match.group(3)]
-            for key, value, scale in re.findall(r"(\w+)=([\d.]+)([kMGmu]?)", match.group(6)):
-                figures[f"{parts[0]}.{key} [{parts[1]}]"] = float(value) * SCALE[scale]
+        if not match:
+            continue
+        base, label = figure_key(match.group(1))
+        add(labelled(base, label), float(match.group(2)) * UNITS[match.group(3)])
+        if with_cpu:
+            add(labelled(base, label + (" cpu" if label else "cpu")), float(match.group(4)) * UNITS[match.group(5)])
+        rest = match.group(6)
+        if "=" in rest:
+            for key, value, scale in INLINE_COUNTER.findall(rest):
+                add(labelled(f"{base}.{key.strip()}", label), float(value) * SCALE[scale])
+        elif columns and rest.strip():
+            for key, cell in zip(columns, rest.split()):
+                value = counter_value(cell)
+                if value is not None:
+                    add(labelled(f"{base}.{key}", label), value)
+    figures = {key: median(values) for key, values in samples.items()}
     return figures, loads
 
 
@@ -122,10 +186,14 @@ def baseline_of(name, baseline="json_parse", figures=None):
     """The json_parse figure of the same database: 'x [10MB]' -> 'json_parse [10MB]'.
 
     Another baseline is the figure of that name under any label when there
-    is none under the same one."""
+    is none under the same one, or the one figure of that name without a
+    label ("BM_Write/iterations:3" reads as "BM_Write")."""
     label = name[name.rfind(" ["):] if " [" in name else ""
-    if baseline + label in (figures or {baseline + label: 0}):
+    figures = figures or {}
+    if baseline + label in figures or not figures:
         return baseline + label
+    if baseline in figures:
+        return baseline
     for other in figures:
         if other.startswith(baseline + " ["):
             return other
@@ -155,8 +223,18 @@ def alternate(options):
             rounds["A"].append(run_bench(options.first, files, options.filter, options.program))
             rounds["B"].append(run_bench(options.second, files, options.filter, options.program))
 
-    names = [name for name in rounds["A"][0] if all(name in r for r in rounds["A"] + rounds["B"])]
-    print(f"\nB = {options.second}\nA = {options.first}\n{options.rounds} rounds, A B alternately\n")
+    every_round = rounds["A"] + rounds["B"]
+    seen = []
+    for r in every_round:
+        seen += [name for name in r if name not in seen]
+    names = [name for name in seen if all(name in r for r in every_round)]
+    print(f"\nB = {options.second}\nA = {options.first}\n{options.rounds} rounds, A B alternately")
+    print(f"figures read per round: A {min(len(r) for r in rounds['A'])}-{max(len(r) for r in rounds['A'])},"
+          f" B {min(len(r) for r in rounds['B'])}-{max(len(r) for r in rounds['B'])}; compared: {len(names)}")
+    left_out = [name for name in seen if name not in names]
+    if left_out:
+        print(f"not in every round of both, so not compared: {', '.join(left_out)}")
+    print()
     print(f"{'figure':60s} {'A median':>10s} {'B median':>10s} {'B/A':>6s} {'spread':>13s}"
           f" {'B/A per baseline':>19s} {'spread':>13s}")
     for name in names:
@@ -194,8 +272,8 @@ def main():
 
     first, first_loads = parse(options.first, options.cpu)
     second, second_loads = parse(options.second, options.cpu)
-    for path, loads in ((options.first, first_loads), (options.second, second_loads)):
-        print(path)
+    for path, loads, figures in ((options.first, first_loads, first), (options.second, second_loads, second)):
+        print(f"{path}: {len(figures)} figures read")
         for load in loads:
             print("  " + load)
 

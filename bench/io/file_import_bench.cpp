@@ -2,7 +2,7 @@
 // it: the largest real HY3 results file, and the same file grown to about
 // 10,000 lines (its teams repeated under other codes and names), each into
 // a database of 2,000 athletes and 100,000 results, first import and
-// re-import.
+// re-import; and the grown file into databases of 25,000 to 200,000 results.
 
 #include "io/hy3_import.h"
 #include "store/text_decoding.h"
@@ -27,9 +27,10 @@ constexpr int kCopies = 14;
 const char* const kFile = QVL_SOURCE_DIR
     "/tests/fixtures/hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3";
 
-const TeamDatabase& largeDatabase()
+// `results` results over kMeets meets and kAthletes athletes.
+TeamDatabase databaseOf(int results)
 {
-    static const TeamDatabase db = [] {
+    {
         TeamDatabase d;
         std::mt19937 random(20250101);
         constexpr std::array<std::pair<Stroke, qint64>, 6> races{
@@ -56,8 +57,7 @@ const TeamDatabase& largeDatabase()
             d.athletes.append(a);
         }
         std::uniform_int_distribution<int> pick(0, 1 << 30);
-        d.results.reserve(kResults);
-        for (int i = 0; i < kResults; ++i) {
+        for (int i = 0; i < results; ++i) {
             const Meet& m = d.meets[pick(random) % kMeets];
             const size_t race = size_t(pick(random)) % races.size();
             SwimResult r;
@@ -71,7 +71,12 @@ const TeamDatabase& largeDatabase()
             d.results.append(r);
         }
         return d;
-    }();
+    }
+}
+
+const TeamDatabase& largeDatabase()
+{
+    static const TeamDatabase db = databaseOf(kResults);
     return db;
 }
 
@@ -101,9 +106,9 @@ HY3File grownFile()
     return file;
 }
 
-void runImport(benchmark::State& state, const HY3File& file, bool again)
+void runImport(benchmark::State& state, const HY3File& file, bool again, const TeamDatabase& into = largeDatabase())
 {
-    TeamDatabase start = largeDatabase();
+    TeamDatabase start = into;
     if (again)
         importHY3File(file, QStringLiteral("file.hy3"), start, ImportOptions{});
     TeamDatabase db;
@@ -142,7 +147,17 @@ void reimportTenThousandLines(benchmark::State& state)
     static const HY3File file = grownFile();
     runImport(state, file, true);
 }
+// The grown file into databases of 25,000 to 200,000 results: what an
+// import costs should follow the file, not the database.
+void importTenThousandLinesInto(benchmark::State& state)
+{
+    static const HY3File file = grownFile();
+    const TeamDatabase into = databaseOf(int(state.range(0)));
+    runImport(state, file, false, into);
+}
+
 BENCHMARK(importRealFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(importTenThousandLinesInto)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(reimportRealFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(importTenThousandLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(reimportTenThousandLines)->Unit(benchmark::kMillisecond);

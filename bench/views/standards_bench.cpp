@@ -2,7 +2,8 @@
 // the typed cut written to the store without an undo step, and the page (set
 // list and editor) drawn again from the changed database. The database holds
 // 40,000 results beside a standard set of 40 designators × 500 rows, so the
-// figure shows that typing never pays for the results (no index rebuild).
+// figure shows that typing never pays for the results (no index rebuild);
+// BM_CutCellKeystrokeRows does the same at 500, 2,000 and 8,000 rows.
 
 #include "bench/synthetic_database.h"
 #include "store/database_store.h"
@@ -23,7 +24,7 @@ public:
     explicit BenchStore(TeamDatabase db) { setDatabase(std::move(db)); }
 };
 
-TeamDatabase benchDatabase()
+TeamDatabase benchDatabase(int rows = 500)
 {
     bench::SyntheticSizes sizes;
     sizes.athletes = 2000;
@@ -34,7 +35,7 @@ TeamDatabase benchDatabase()
     set.name = QStringLiteral("Big STD import");
     for (int d = 0; d < 40; ++d)
         set.designators.push_back({QUuid::createUuid(), QStringLiteral("C%1").arg(d), QString()});
-    for (int r = 0; r < 500; ++r) {
+    for (int r = 0; r < rows; ++r) {
         StandardRow row;
         row.gender = Gender::female;
         row.distance = 50 + r;
@@ -47,9 +48,9 @@ TeamDatabase benchDatabase()
     return db;
 }
 
-void BM_CutCellKeystroke(benchmark::State& state)
+void cutCellKeystrokes(benchmark::State& state, int rows)
 {
-    BenchStore store(benchDatabase());
+    BenchStore store(benchDatabase(rows));
     // The index of the big database is built once, as the page's first
     // drawing elsewhere would have done.
     (void)store.index();
@@ -64,14 +65,26 @@ void BM_CutCellKeystroke(benchmark::State& state)
         return;
     }
     CutGridModel* grid = editor->gridModel();
-    const QModelIndex cell = grid->index(250, 20);
+    const QModelIndex cell = grid->index(rows / 2, 20);
     int i = 0;
     for (auto _ : state) {
         grid->setData(cell, QStringLiteral("1:%1.25").arg(10 + (i++ % 40)), Qt::EditRole);
         QApplication::processEvents();
     }
 }
+void BM_CutCellKeystroke(benchmark::State& state)
+{
+    cutCellKeystrokes(state, 500);
+}
 BENCHMARK(BM_CutCellKeystroke)->Unit(benchmark::kMillisecond);
+
+// The same at 40 designators × 500, 2,000 and 8,000 rows: a keystroke should
+// cost the cell, not the set.
+void BM_CutCellKeystrokeRows(benchmark::State& state)
+{
+    cutCellKeystrokes(state, int(state.range(0)));
+}
+BENCHMARK(BM_CutCellKeystrokeRows)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

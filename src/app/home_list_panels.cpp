@@ -6,7 +6,9 @@
 #include "model/pluralized_count.h"
 #include "model/team_database.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -166,6 +168,31 @@ QString homePracticeSummary(const PracticeCalendarEntry& entry)
 QString homeRecentDatabaseTitle(const QString& path)
 {
     return QFileInfo(path).completeBaseName();
+}
+
+QStringList homeRecentDatabaseTitles(const QStringList& paths)
+{
+    QStringList titles;
+    QHash<QString, int> uses;
+    for (const QString& path : paths) {
+        titles.append(homeRecentDatabaseTitle(path));
+        ++uses[titles.last()];
+    }
+    // The folder's name first; where that is shared too, the whole folder.
+    QHash<QString, int> folderUses;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (uses.value(titles[i]) > 1)
+            ++folderUses[titles[i] + QLatin1Char('/') + QFileInfo(QFileInfo(paths[i]).absolutePath()).fileName()];
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (uses.value(titles[i]) < 2)
+            continue;
+        const QString folder = QFileInfo(paths[i]).absolutePath();
+        const QString folderName = QFileInfo(folder).fileName();
+        const bool nameShared = folderUses.value(titles[i] + QLatin1Char('/') + folderName) > 1;
+        titles[i] += QStringLiteral(" \u2014 ")
+            + (nameShared || folderName.isEmpty() ? QDir::toNativeSeparators(folder) : folderName);
+    }
+    return titles;
 }
 
 } // namespace qvl

@@ -57,5 +57,10 @@ QString homePracticeSummary(const PracticeCalendarEntry& entry);
 
 // A recent database's file name without its extension.
 QString homeRecentDatabaseTitle(const QString& path);
+// The titles of a list of recent databases, in its order: the file name
+// without its extension, and where two share it, " — " and the folder it is
+// in (its name, or the whole folder where those are alike too), so that
+// each entry can be told apart without a tooltip.
+QStringList homeRecentDatabaseTitles(const QStringList& paths);
 
 } // namespace qvl

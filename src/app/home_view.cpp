@@ -686,8 +686,10 @@ QWidget* HomeView::buildPracticeRow(QWidget* parent)
     const QStringList recentFiles = DatabaseStore::recentDatabases();
     if (!recentFiles.isEmpty()) {
         FormCard* databases = addCard(localized(QStringLiteral("Recent databases")), QString(), holder);
-        for (const QString& path : recentFiles) {
-            auto* link = new LinkButton(homeRecentDatabaseTitle(path), QStringLiteral("doc"), databases);
+        const QStringList titles = homeRecentDatabaseTitles(recentFiles);
+        for (qsizetype i = 0; i < recentFiles.size(); ++i) {
+            const QString& path = recentFiles[i];
+            auto* link = new LinkButton(titles[i], QStringLiteral("doc"), databases);
             link->setToolTip(path);
             // The store asks about unsaved changes and reports failures.
             connect(link, &QAbstractButton::clicked, this, [this, path] { m_store.open(path); });

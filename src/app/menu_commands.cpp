@@ -1,5 +1,6 @@
 #include "app/menu_commands.h"
 
+#include "app/home_list_panels.h"
 #include "app/main_window.h"
 #include "app/quorvel_app.h"
 #include "model/localization.h"
@@ -161,9 +162,12 @@ void MenuCommands::refreshOpenRecent()
 {
     m_openRecent->clear();
     DatabaseStore& store = m_app.store();
-    for (const QString& path : DatabaseStore::recentDatabases()) {
-        m_openRecent->addAction(menu_commands::menuText(QFileInfo(path).completeBaseName()), &store,
-                                [&store, path] { store.open(path); });
+    const QStringList paths = DatabaseStore::recentDatabases();
+    const QStringList titles = homeRecentDatabaseTitles(paths);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        QAction* open = m_openRecent->addAction(menu_commands::menuText(titles[i]), &store,
+                                                [&store, path = paths[i]] { store.open(path); });
+        open->setToolTip(paths[i]);
     }
     m_openRecent->menuAction()->setEnabled(!m_openRecent->isEmpty());
 }

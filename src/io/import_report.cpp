@@ -1,5 +1,6 @@
 #include "io/import_report.h"
 
+#include <algorithm>
 
 namespace qvl {
 
@@ -26,7 +27,8 @@ QString ImportReport::summaryText() const
         {codesAdded, " code", " codes"},
         {duplicatesSkipped, " duplicate skipped", " duplicates skipped"},
         {notFasterSkipped, " not faster than the existing best", " not faster than existing bests"},
-        {qint64(exceptions.size()), " exception", " exceptions"},
+        {qint64(exceptions.size()) - std::clamp<qint64>(correctionLines, 0, exceptions.size()), " exception",
+         " exceptions"},
     };
     QStringList texts;
     for (const Part& part : parts) {

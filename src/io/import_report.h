@@ -27,6 +27,10 @@ struct ImportReport {
     qint64 resultsUpdated = 0;
     qint64 entriesUpdated = 0;
     QStringList exceptions;
+    // How many of `exceptions` only describe a correction counted in
+    // `resultsUpdated` (what a swim was and is now): the summary counts
+    // those once, as corrections, not again as exceptions.
+    qint64 correctionLines = 0;
 
     bool operator==(const ImportReport&) const = default;
 

@@ -245,13 +245,13 @@ bool rowUsed(const SDIFRow& row)
 
 // An SDIF swim line has no time-trial round: a final read where the meet
 // holds the athlete's time trial of the event and no final is that trial.
-void keepTimeTrialRound(SwimResult& swim, const SwimImportIndex& index)
+void keepTimeTrialRound(SwimResult& swim, SwimImportIndex& index, const TeamDatabase& db)
 {
-    if (swim.round != Round::final || index.swimIDsByKey.contains(swimImportKey(swim)))
+    if (swim.round != Round::final || swimImportIndexHolds(index, swim, db))
         return;
     SwimResult trial = swim;
     trial.round = Round::timeTrial;
-    if (index.swimIDsByKey.contains(swimImportKey(trial)))
+    if (swimImportIndexHolds(index, trial, db))
         swim.round = Round::timeTrial;
 }
 
@@ -345,7 +345,7 @@ void importIndividual(SDIFRun& run, const SDIFSwim& swim, const std::optional<QU
             r.diveBoard = swim.diveBoard;
             r.splits.clear();
         }
-        keepTimeTrialRound(r, run.swims);
+        keepTimeTrialRound(r, run.swims, run.db);
         if (addImportedSwim(r, run.db, run.options, run.report, run.swims, sdifCarried(row)) == SwimImportOutcome::added)
             run.report.resultsAdded += 1;
     }
@@ -459,7 +459,7 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         r.relayLegs = row.finalsLegs ? finalsLegs : prelimLegs;
         r.isExhibition = swim.exhibition || run.options.markImportedAsExhibition;
         const ImportedSwimFields carried = sdifCarried(row);
-        keepTimeTrialRound(r, run.swims);
+        keepTimeTrialRound(r, run.swims, run.db);
         if (addImportedSwim(r, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;
         // Only from the first leg's own split: a series placed in the first

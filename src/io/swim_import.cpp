@@ -59,9 +59,56 @@ bool eventsAllowMeeting(const SwimResult& stored, const SwimResult& incoming, co
 void rebuildPositions(SwimImportIndex& index, const TeamDatabase& db)
 {
     index.positionByID.clear();
-    index.positionByID.reserve(db.results.size());
-    for (qsizetype i = 0; i < db.results.size(); ++i)
-        index.positionByID.insert(db.results.at(i).id, i);
+    for (qsizetype i = 0; i < db.results.size(); ++i) {
+        const SwimResult& swim = db.results.at(i);
+        if (index.indexedMeets.contains(swim.meetID))
+            index.positionByID.insert(swim.id, i);
+    }
+}
+
+// Groups the positions of the results from `from` on by meet, leaving out
+// the meets already indexed.
+void groupFrom(SwimImportIndex& index, const TeamDatabase& db, qsizetype from)
+{
+    for (qsizetype i = from; i < db.results.size(); ++i) {
+        const QUuid& meet = db.results.at(i).meetID;
+        if (!index.indexedMeets.contains(meet))
+            index.positionsByMeet[meet].push_back(i);
+    }
+    index.groupedSize = db.results.size();
+}
+
+// Files the stored swims of `meetID` under their keys, once per import.
+void ensureMeetIndexed(SwimImportIndex& index, const QUuid& meetID, const TeamDatabase& db)
+{
+    if (index.indexedMeets.contains(meetID))
+        return;
+    // Results are only ever appended while the index is in use; a shorter
+    // list (something removed behind its back) is grouped again whole.
+    if (index.groupedSize < 0 || index.groupedSize > db.results.size()) {
+        index.positionsByMeet.clear();
+        groupFrom(index, db, 0);
+    } else if (index.groupedSize < db.results.size()) {
+        groupFrom(index, db, index.groupedSize);
+    }
+    std::vector<qsizetype> positions = index.positionsByMeet.take(meetID);
+    const bool moved = std::any_of(positions.cbegin(), positions.cend(), [&](qsizetype pos) {
+        return pos >= db.results.size() || db.results.at(pos).meetID != meetID;
+    });
+    if (moved) {
+        // The list was changed behind the index's back: the meet's swims
+        // are found again by a scan.
+        positions.clear();
+        for (qsizetype i = 0; i < db.results.size(); ++i)
+            if (db.results.at(i).meetID == meetID)
+                positions.push_back(i);
+    }
+    index.indexedMeets.insert(meetID);
+    for (const qsizetype pos : positions) {
+        const SwimResult& swim = db.results.at(pos);
+        index.swimIDsByKey[swimImportKey(swim)].push_back(swim.id);
+        index.positionByID.insert(swim.id, pos);
+    }
 }
 
 std::optional<qsizetype> positionOf(const QUuid& id, SwimImportIndex& index, const TeamDatabase& db)
@@ -259,19 +306,21 @@ QString swimImportKey(const SwimResult& swim)
     return hasImportOwner(swim) ? importSlotKey(swim) : QStringLiteral("exact|") + importDuplicateKey(swim);
 }
 
-SwimImportIndex buildSwimImportIndex(const TeamDatabase& db)
+SwimImportIndex buildSwimImportIndex(const TeamDatabase&)
 {
-    SwimImportIndex index;
-    index.swimIDsByKey.reserve(db.results.size());
-    for (const SwimResult& swim : db.results)
-        index.swimIDsByKey[swimImportKey(swim)].push_back(swim.id);
-    rebuildPositions(index, db);
-    return index;
+    return SwimImportIndex();
+}
+
+bool swimImportIndexHolds(SwimImportIndex& index, const SwimResult& swim, const TeamDatabase& db)
+{
+    ensureMeetIndexed(index, swim.meetID, db);
+    return index.swimIDsByKey.contains(swimImportKey(swim));
 }
 
 SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,
                                   ImportReport& report, SwimImportIndex& index, const ImportedSwimFields& carried)
 {
+    ensureMeetIndexed(index, swim.meetID, db);
     const QString key = swimImportKey(swim);
     if (!options.skipDuplicates)
         return append(swim, key, db, index);
@@ -324,6 +373,7 @@ SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, cons
         return SwimImportOutcome::skipped;
     }
     report.exceptions.append(correctionLine(existing, merged, db));
+    report.correctionLines += 1;
     db.results[*chosen] = std::move(merged);
     report.resultsUpdated += 1;
     return SwimImportOutcome::updated;

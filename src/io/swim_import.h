@@ -21,9 +21,20 @@
 namespace qvl {
 
 // One import's lookup tables of the database's swims. Never stored.
+//
+// An imported swim only ever meets stored swims of its own meet, so the
+// tables hold the meets the import has touched, filled the first time a
+// swim of the meet arrives: an import costs what it imports and the meets
+// it lands in, not a key for every swim of the database.
 struct SwimImportIndex {
-    // Import key -> every swim holding it, in the order of `results`.
+    // Import key -> every swim holding it, in the order of `results`, for
+    // the swims of `indexedMeets` (those this import appended among them).
     QHash<QString, std::vector<QUuid>> swimIDsByKey;
+    QSet<QUuid> indexedMeets;
+    // The positions of the swims of the meets not indexed yet, by meet, for
+    // the first `groupedSize` results; grouped at the first meet indexed.
+    QHash<QUuid, std::vector<qsizetype>> positionsByMeet;
+    qsizetype groupedSize = -1; // -1: not grouped
     // The swims this import appended.
     QSet<QUuid> addedSwimIDs;
     // The stored swims a swim of this import found (and corrected or
@@ -31,8 +42,9 @@ struct SwimImportIndex {
     // meets the file's own, so that the file's last copy does not undo its
     // first.
     QSet<QUuid> foundSwimIDs;
-    // Swim id -> its position in `results`, checked before use and rebuilt
-    // when the list was changed behind the index's back.
+    // Swim id -> its position in `results` (the swims of `indexedMeets`),
+    // checked before use and rebuilt when the list was changed behind the
+    // index's back.
     QHash<QUuid, qsizetype> positionByID;
 };
 
@@ -53,7 +65,11 @@ QString importSlotKey(const SwimResult& swim);
 // else "exact|" and its exact key.
 QString swimImportKey(const SwimResult& swim);
 
+// An index for an import into `db`: empty until the import's first swim.
 SwimImportIndex buildSwimImportIndex(const TeamDatabase& db);
+// Whether a stored swim of `swim`'s meet (or one this import added) holds
+// `swim`'s import key.
+bool swimImportIndexHolds(SwimImportIndex& index, const SwimResult& swim, const TeamDatabase& db);
 
 // Adds one imported swim, corrects the stored swim it reports again, or
 // skips it as a duplicate (counted in `duplicatesSkipped`; a correction in

@@ -345,6 +345,16 @@ QString DecimalCommaSwitch::notice()
                                     "Preferences \u25B8 Time format"));
 }
 
+QString DecimalCommaSwitch::withNotice(const QString& detail)
+{
+    QString text = detail.trimmed();
+    if (!text.isEmpty() && !text.endsWith(u'.') && !text.endsWith(u'!') && !text.endsWith(u'?'))
+        text += QLatin1Char('.');
+    if (!text.isEmpty())
+        text += QLatin1Char('\n');
+    return text + notice();
+}
+
 void noteDSVFilesUsed()
 {
     UserDefaults& defaults = UserDefaults::standard();

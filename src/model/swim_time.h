@@ -67,6 +67,10 @@ public:
     // "Times now show decimal commas because DSV files were used —
     // Preferences ▸ Time format", translated.
     static QString notice();
+    // `detail` with the notice after it as a sentence of its own: a message
+    // shows its lines run together, so a detail that does not end a
+    // sentence gets its full stop first.
+    static QString withNotice(const QString& detail);
 
 private:
     bool m_before;

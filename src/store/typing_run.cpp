@@ -40,13 +40,23 @@ void collectChanges(const QString& path, const QJsonValue& before, const QJsonVa
 } // namespace
 } // namespace typing_run
 
+void appendTypingChanges(const QString& path, const QJsonValue& before, const QJsonValue& after, QStringList& out)
+{
+    typing_run::collectChanges(path, before, after, out);
+}
+
+QString typingRunText(const QString& scope, const QStringList& changed)
+{
+    if (changed.isEmpty())
+        return QString();
+    return scope + QLatin1Char(':') + changed.join(QLatin1Char(','));
+}
+
 QString typingRun(const QString& scope, const QJsonValue& before, const QJsonValue& after)
 {
     QStringList changed;
     typing_run::collectChanges(QString(), before, after, changed);
-    if (changed.isEmpty())
-        return QString();
-    return scope + QLatin1Char(':') + changed.join(QLatin1Char(','));
+    return typingRunText(scope, changed);
 }
 
 QString typingRun(const QUuid& recordID, const QJsonValue& before, const QJsonValue& after)

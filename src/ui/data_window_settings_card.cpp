@@ -22,7 +22,7 @@ namespace qvl {
 DataWindowSettingsCard::DataWindowSettingsCard(DataWindowStore* windowStore, DatabaseStore* store, QWidget* parent)
     : FormCard(QStringLiteral("Show data from"),
                QStringLiteral("A viewing preference for this computer: which meets, swims, practices and attendance "
-                              "days the lists show. Imports, exports, backups, iCloud sync, records and time standards "
+                              "days the lists show. Imports, exports, backups, sync, records and time standards "
                               "are never limited."),
                parent),
       m_windowStore(windowStore),

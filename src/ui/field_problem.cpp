@@ -37,8 +37,13 @@ void showFieldProblem(QWidget* field, const QString& why)
     field->setProperty(field_problem::kProblem, why);
     field->setToolTip(why);
     field->setAccessibleDescription(why);
-    field->setStyleSheet(field->property(field_problem::kOwnStyle).toString()
-                         + QStringLiteral("\nQLineEdit { border: 2px solid #dc2626; border-radius: 3px; }"));
+    // The frame goes on the field itself, whatever kind it is (a line edit,
+    // a table whose cell took a typo); a type selector spells a C++
+    // namespace with "--".
+    const QString kind = QString::fromLatin1(field->metaObject()->className()).replace(QStringLiteral("::"),
+                                                                                       QStringLiteral("--"));
+    field->setStyleSheet(field->property(field_problem::kOwnStyle).toString() + QLatin1Char('\n') + kind
+                         + QStringLiteral(" { border: 2px solid #dc2626; border-radius: 3px; }"));
     // Said at once, below the field, not only when the pointer rests on it.
     if (field->isVisible())
         QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), why, field);

@@ -80,8 +80,11 @@ void TimeFieldModel::boundValueChanged(bool focusedNow)
 
 void TimeFieldModel::focusChanged(bool focusedNow)
 {
-    if (!focusedNow)
-        commit();
+    if (focusedNow)
+        return;
+    commit();
+    if (!m_problem.isEmpty())
+        setText(displayText(m_seconds()));
 }
 
 void TimeFieldModel::textChanged(const QString& text, bool focusedNow)

@@ -57,7 +57,9 @@ public:
     void appear();
     // The bound value changed elsewhere: shown unless the field is focused.
     void boundValueChanged(bool focusedNow);
-    // Losing the focus commits.
+    // Losing the focus commits. Unreadable text is told, then the field
+    // shows the time it kept, unmarked: a field the coach has left shows
+    // the value it holds, never a typo in red that reads as stored.
     void focusChanged(bool focusedNow);
     // The user changed the text; only typing into the focused field counts.
     void textChanged(const QString& text, bool focusedNow);

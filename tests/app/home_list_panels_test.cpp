@@ -273,6 +273,19 @@ TEST(HomeRecentDatabases, TitleIsTheFileNameWithoutItsExtension)
     EXPECT_EQ(homeRecentDatabaseTitle(QStringLiteral("/home/coach/NoExtension")), QStringLiteral("NoExtension"));
 }
 
+// Two databases of one name are told apart by their folder's name, or by the
+// whole folder where those names are alike too; a name of its own stays bare.
+TEST(HomeRecentDatabases, TitlesOfOneNameNameTheirFolder)
+{
+    const QStringList paths{QStringLiteral("/home/coach/2025/Team.rurozu"), QStringLiteral("/home/coach/2026/Team.rurozu"),
+                            QStringLiteral("/home/coach/Sharks.rurozu"), QStringLiteral("/a/club/Dolphins.rurozu"),
+                            QStringLiteral("/b/club/Dolphins.rurozu")};
+    EXPECT_EQ(homeRecentDatabaseTitles(paths),
+              (QStringList{QStringLiteral("Team \u2014 2025"), QStringLiteral("Team \u2014 2026"), QStringLiteral("Sharks"),
+                           QStringLiteral("Dolphins \u2014 /a/club"), QStringLiteral("Dolphins \u2014 /b/club")}));
+    EXPECT_TRUE(homeRecentDatabaseTitles({}).isEmpty());
+}
+
 } // namespace
 } // namespace home_list_panels_test
 } // namespace qvl

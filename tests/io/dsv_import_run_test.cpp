@@ -6,6 +6,7 @@
 #include "formats/lenex/lenex_meet.h"
 #include "io/import/lenex_import_run.h"
 #include "io/import/meet_events_file.h"
+#include "io/import/meet_events_import.h"
 #include "io_fixture.h"
 #include "platform/error.h"
 
@@ -108,6 +109,22 @@ TEST(DsvImportRun, MeetEventsFileCarriesTheList)
     ASSERT_TRUE(file->dsv);
     EXPECT_EQ(file->dsv->listType, dsv::ListType::clubEntries);
     EXPECT_FALSE(file->events.empty());
+    EXPECT_EQ(file->country, QStringLiteral("GER"));
+
+    // A German meet keeps its country and takes no state of the coach's;
+    // a meet of the coach's own country takes the defaults.
+    TeamDatabase db;
+    db.preferences.defaultState = QStringLiteral("MA");
+    db.preferences.defaultCountry = QStringLiteral("USA");
+    MeetEventsImport::apply(*file, MeetEventsImport::Destination::newMeet(), false, false, db);
+    ASSERT_EQ(db.meets.size(), 1);
+    EXPECT_EQ(db.meets[0].country, QStringLiteral("GER"));
+    EXPECT_TRUE(db.meets[0].state.isEmpty());
+    MeetEventsFile home = *file;
+    home.country = QStringLiteral("USA");
+    MeetEventsImport::apply(home, MeetEventsImport::Destination::newMeet(), false, false, db);
+    EXPECT_EQ(db.meets.last().country, QStringLiteral("USA"));
+    EXPECT_EQ(db.meets.last().state, QStringLiteral("MA"));
 }
 
 } // namespace

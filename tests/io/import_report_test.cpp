@@ -65,6 +65,22 @@ TEST(ImportReportSummary, CorrectionsFollowRelaysAndDuplicatesFollowCodes)
                              "7 not faster than existing bests \u00B7 1 exception"));
 }
 
+// A correction's line in the details describes that correction: counted once,
+// as a correction, with only the other lines as exceptions.
+TEST(ImportReportSummary, CorrectionLinesAreNotCountedAgainAsExceptions)
+{
+    ImportReport r;
+    r.resultsUpdated = 22;
+    for (int i = 0; i < 22; ++i)
+        r.exceptions.append(QStringLiteral("Corrected ") + QString::number(i));
+    r.correctionLines = 22;
+    EXPECT_EQ(r.summaryText(), QStringLiteral("22 swims corrected"));
+    r.exceptions.append(QStringLiteral("Skipped a line"));
+    EXPECT_EQ(r.summaryText(), QStringLiteral("22 swims corrected \u00B7 1 exception"));
+    r.correctionLines = 99; // never below none
+    EXPECT_EQ(r.summaryText(), QStringLiteral("22 swims corrected"));
+}
+
 TEST(ImportOptionsDefaults, SwitchesOnExceptTheFourThatChangeWhatIsStored)
 {
     const ImportOptions o;

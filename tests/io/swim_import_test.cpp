@@ -358,6 +358,46 @@ TEST_F(SwimImport, StoredSwimGoneFromTheListIsNotMet)
     EXPECT_EQ(db.results.front().time, 60.0);
 }
 
+// The index holds only the meets the import lands in; a stored swim of
+// another meet is never met, and lists changed between two swims (a swim
+// removed, swims added behind the index's back) are read again.
+TEST_F(SwimImport, OnlyTheMeetsAnImportLandsInAreIndexed)
+{
+    Meet other;
+    other.name = QStringLiteral("Invitational");
+    db.meets.append(other);
+    SwimResult elsewhere = swim(60.0);
+    elsewhere.meetID = other.id;
+    db.results.append(elsewhere);
+    db.results.append(swim(61.0));
+    db.results.append(elsewhere);
+    db.results.back().id = QUuid::createUuid();
+    db.results.back().athleteID = QUuid::createUuid();
+
+    SwimImportIndex index = buildSwimImportIndex(db);
+    EXPECT_TRUE(index.swimIDsByKey.isEmpty()) << "nothing is keyed before the import's first swim";
+    EXPECT_EQ(addImportedSwim(swim(60.5), db, {}, report, index), O::updated);
+    EXPECT_EQ(index.indexedMeets, QSet<QUuid>{meet.id});
+    EXPECT_EQ(index.swimIDsByKey.size(), 1);
+    EXPECT_EQ(db.results.at(0).time, 60.0) << "the other meet's swim of the same swimmer is not met";
+    EXPECT_EQ(db.results.at(1).time, 60.5);
+
+    // Behind the index's back: the first swim goes, one of the other meet
+    // comes at the end; the other meet is then indexed from what is there.
+    db.results.removeFirst();
+    SwimResult late = elsewhere;
+    late.id = QUuid::createUuid();
+    late.time = 59.0;
+    db.results.append(late);
+    SwimResult again = elsewhere;
+    again.id = QUuid::createUuid();
+    again.time = 58.0;
+    EXPECT_EQ(addImportedSwim(again, db, {}, report, index), O::updated);
+    EXPECT_EQ(db.results.size(), 3);
+    EXPECT_EQ(db.results.at(2).time, 58.0) << "the swim added last is the latest of its slot";
+    EXPECT_EQ(addImportedSwim(swim(60.5), db, {}, report, index), O::skipped) << "the first meet's swim moved up";
+}
+
 TEST(Hy3ResultStatus, CodesAreComparedWhole)
 {
     const std::vector<std::tuple<QString, bool, ResultStatus>> cases{

@@ -5,6 +5,7 @@
 #include "model/dates.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -56,6 +57,7 @@ void Delegate::start(const QString& name, const LenexAttributes& a)
         result.sawMeet = true;
         result.name = a.text(key("name"));
         result.city = a.text(key("city"));
+        result.nation = a.text(key("nation")).trimmed().toUpper();
         result.course = a.text(key("course")).toUpper();
     } else if (name == QLatin1String("AGEDATE")) {
         if (!m_inMeet || !result.ageDate.isEmpty())
@@ -215,6 +217,11 @@ MeetEventsFile makeFile(const Parsed& parsed)
                                                                                    : QStringLiteral("Lenex");
     file.name = parsed.name;
     file.city = parsed.city;
+    // A country code is three letters (LENEX writes the IOC's); anything
+    // else is not taken for one.
+    static const QRegularExpression code(QStringLiteral("^[A-Z]{3}$"));
+    if (code.match(parsed.nation).hasMatch())
+        file.country = parsed.nation;
     file.location = parsed.facility.isEmpty() ? parsed.city : parsed.facility;
     file.courseMode = rawValue(courseFromCode(parsed.course.isEmpty() ? QStringLiteral("SCY") : parsed.course));
     file.ageUpDate = parseLenientDate(parsed.ageDate);

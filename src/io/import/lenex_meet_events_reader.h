@@ -64,6 +64,7 @@ struct Parsed {
     QString constructor;
     QString name;
     QString city;
+    QString nation; // the meet's country code as written, upper-cased
     QString course; // upper-cased
     QString facility;
     QString ageDate;

@@ -27,6 +27,7 @@ struct MeetEventsFile {
     QString name;
     QString location;
     QString city;
+    QString country; // the file's three-letter code; empty: none given
     QString courseMode;
     std::optional<QDateTime> startDate;
     std::optional<QDateTime> endDate;

@@ -61,8 +61,15 @@ MeetEventsImport::Outcome applyAsNewMeet(const MeetEventsFile& file, TeamDatabas
     meet.courseMode = MeetCourseMode{courseModeCode(file.courseMode)};
     meet.location = file.location;
     meet.city = file.city.isEmpty() ? prefs.defaultCity : file.city;
-    meet.state = prefs.defaultState;
-    meet.country = prefs.defaultCountry;
+    // A meet held abroad (a German DSV or LENEX program says where) keeps
+    // its own country, and no state of the coach's own country.
+    if (!file.country.isEmpty() && file.country.compare(prefs.defaultCountry, Qt::CaseInsensitive) != 0) {
+        meet.country = file.country;
+        meet.state.clear();
+    } else {
+        meet.state = prefs.defaultState;
+        meet.country = prefs.defaultCountry;
+    }
     meet.lanes = prefs.defaultLanes;
 
     const AgeGroupSystem system = prefs.ageGroupSystem();

@@ -131,6 +131,22 @@ std::map<SyncDataset, qint64> syncItemCounts(const TeamDatabase& db, const SyncI
     return counts;
 }
 
+qint64 syncedAthleteCount(const DatabaseStore& store, const SyncStateFiles& files)
+{
+    return syncedAthleteCount(store.db(), loadStoredIDMap(store, files));
+}
+
+qint64 syncedAthleteCount(const TeamDatabase& db, const SyncIDMap& ids)
+{
+    SyncContext context(db, ids, {}, std::nullopt);
+    QSet<QUuid> carried;
+    for (const Team& team : db.teams)
+        if (const auto found = context.athletesByTeam().constFind(team.id); found != context.athletesByTeam().cend())
+            for (const Athlete* athlete : *found)
+                carried.insert(athlete->id);
+    return carried.size();
+}
+
 void appendCountLine(qint64 count, const QString& singular, const QString& plural, QStringList& lines)
 {
     if (count < 1)
@@ -146,7 +162,7 @@ QStringList computerOnlyDataSummary(const DatabaseStore& store, const SyncStateF
 SyncSummaries syncSummaries(const TeamDatabase& db, const QString& idMapFolder)
 {
     const SyncIDMap ids = loadStoredIDMap(idMapFolder);
-    return SyncSummaries{syncItemCounts(db, ids), computerOnlyDataSummary(db, ids)};
+    return SyncSummaries{syncItemCounts(db, ids), computerOnlyDataSummary(db, ids), syncedAthleteCount(db, ids)};
 }
 
 QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids)

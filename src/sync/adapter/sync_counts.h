@@ -23,6 +23,7 @@ SyncIDMap loadStoredIDMap(const DatabaseStore& store, const SyncStateFiles& file
 
 // The number of distinct record keys of every dataset.
 std::map<SyncDataset, qint64> syncItemCounts(const DatabaseStore& store, const SyncStateFiles& files);
+qint64 syncedAthleteCount(const DatabaseStore& store, const SyncStateFiles& files);
 
 // "<count> <label>" lines, in a fixed order, of what no dataset carries.
 QStringList computerOnlyDataSummary(const DatabaseStore& store, const SyncStateFiles& files);
@@ -35,10 +36,14 @@ QString storedIDMapFolder(const DatabaseStore& store, const SyncStateFiles& file
 std::map<SyncDataset, qint64> syncItemCounts(const TeamDatabase& db, const SyncIDMap& ids);
 QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids);
 
-// Both of the page's summaries.
+// The athletes the team items carry (each goes with its first team).
+qint64 syncedAthleteCount(const TeamDatabase& db, const SyncIDMap& ids);
+
+// The page's summaries.
 struct SyncSummaries {
     std::map<SyncDataset, qint64> counts;
     QStringList computerOnly;
+    qint64 athletes = -1; // -1: not counted
 };
 SyncSummaries syncSummaries(const TeamDatabase& db, const QString& idMapFolder);
 

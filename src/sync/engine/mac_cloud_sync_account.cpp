@@ -3,6 +3,8 @@
 
 #include "sync/engine/mac_cloud_sync.h"
 
+#include <QFileInfo>
+
 namespace qvl {
 
 void MacCloudSync::setAccountDescription(CloudAccountStatus status)
@@ -55,6 +57,18 @@ SyncNotice MacCloudSync::accountNotice(CloudAccountStatus status) const
         // A shared folder answers so while it is empty, missing or can't be
         // read: a share not mounted, a sync service still downloading.
         if (syncsThroughFolder()) {
+            // A folder this computer may read but not write is there and
+            // readable: calling it missing sends the coach looking for a
+            // share that is mounted.
+            const QString path = backendSettings().folderPath;
+            const QFileInfo folder(path);
+            if (!path.isEmpty() && folder.isDir() && folder.isReadable() && !folder.isWritable()) {
+                notice.title = QStringLiteral("The Sync Folder Is Read-Only");
+                notice.message = QStringLiteral("This computer can read the sync folder but not write to it. Choose "
+                                                "a folder you can write to, or ask for write access to this one, "
+                                                "then try again.");
+                break;
+            }
             notice.title = QStringLiteral("Couldn't Read the Sync Folder");
             notice.message = QStringLiteral("The sync folder is missing or can't be read just now (a network share "
                                             "not connected, or a sync service still downloading). Check that it's "

@@ -303,7 +303,7 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
                                             : QStringLiteral("iCloud's copy, so iCloud's");
     QStringList sentences;
     if (m_joinFetched == 0 && throughFolder) {
-        sentences << QStringLiteral("The sync folder had no Harnel data yet. If another computer syncs through it, "
+        sentences << QStringLiteral("The sync folder had no synced data yet. If another computer syncs through it, "
                                     "check that sync is on there and that it uses this same folder.");
     } else if (m_joinFetched == 0) {
         const QString database = QStringLiteral("the ") + cloudKitEnvironment() + QStringLiteral(" iCloud database");

@@ -282,13 +282,16 @@ QList<AttendanceSessionSegment> AttendanceCalendarModel::segments() const
 
 std::optional<QUuid> AttendanceCalendarModel::shownSessionID() const
 {
-    if (!m_selectedSessionID)
-        return std::nullopt;
     const QList<AttendanceSessionEntry> sessions = daySessions();
-    for (const AttendanceSessionEntry& s : sessions)
-        if (s.id == *m_selectedSessionID)
-            return s.id;
-    return std::nullopt;
+    if (sessions.isEmpty())
+        return std::nullopt;
+    // The session bar lists the day's sessions; one of them is always
+    // shown under it, never "No attendance taken".
+    if (m_selectedSessionID)
+        for (const AttendanceSessionEntry& s : sessions)
+            if (s.id == *m_selectedSessionID)
+                return s.id;
+    return sessions.first().id;
 }
 
 QString AttendanceCalendarModel::emptyMessage() const

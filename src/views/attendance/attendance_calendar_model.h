@@ -112,7 +112,9 @@ public:
     // The slots the day has no session for, AM first.
     QList<AttendanceSession> missingSlots() const;
     QList<AttendanceSessionSegment> segments() const;
-    // The chosen session when it is one of the day's; else the empty state.
+    // The chosen session when it is one of the day's; else the day's first
+    // session (an undo or redo took the chosen one away or brought the day's
+    // back); none, and the empty state, only for a day without sessions.
     std::optional<QUuid> shownSessionID() const;
     QString emptyMessage() const;
 

@@ -79,6 +79,13 @@ bool AttendanceDayEditorModel::reconcileRoster(const QUuid& sessionID)
     const GregorianCalendar& calendar = sharedGregorianCalendar();
     if (calendar.day(found->date) < calendar.day(m_clock()))
         return false;
+    // Once attendance is taken, the marks are what the coach saw. Swimmers
+    // a meet import or a new entry added to the roster afterwards were not
+    // seen: marking them present would count them as there. They show as
+    // not taken, and marking them is the coach's own, undoable, step. A
+    // session emptied by the coach's own edits counts as taken too.
+    if (!found->records.empty() || found->updatedAt != found->createdAt)
+        return false;
     TeamDatabase trial = m_store.db();
     if (!AttendanceEngine::syncRoster(sessionID, std::nullopt, trial))
         return false;

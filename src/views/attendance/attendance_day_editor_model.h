@@ -82,11 +82,14 @@ public:
     void setEntryID(const QUuid& entryID);
     // The first showing: reconciles the roster of the session shown.
     void appear() { reconcileRoster(m_entryID); }
-    // Gives the athletes of today's or a later session who joined the roster
-    // since it was taken a present mark, when the preferences ask for that;
-    // tried on a copy first and written without an undo step only when it
-    // changes something. A past session is left as it was taken. Whether
-    // the database was written.
+    // Fills today's or a later session that holds no mark and was never
+    // edited with the roster marked present, when the preferences ask for
+    // that; tried on a copy first and written without an undo step only
+    // when it changes something. A session whose attendance was taken (it
+    // holds a mark, or the coach edited it) and a past session are left as
+    // they were taken: a swimmer who joined the roster since is listed with
+    // no mark for the coach to set, never counted as present at a practice
+    // nobody saw them at. Whether the database was written.
     bool reconcileRoster(const QUuid& sessionID);
 
     // The session, or null when it is gone.

@@ -332,7 +332,7 @@ std::optional<ImportReport> MeetEventsImportSheetModel::runImport(const std::fun
         m_navigation.setMeetID(outcome.meetID);
     m_store.postMessage(entries ? QStringLiteral("Meet events and entries imported")
                                 : QStringLiteral("Meet events imported"),
-                        tellDecimalComma ? localized(summary) + QStringLiteral("\n") + DecimalCommaSwitch::notice()
+                        tellDecimalComma ? DecimalCommaSwitch::withNotice(localized(summary))
                                          : summary);
     return report;
 }

@@ -645,8 +645,7 @@ void ImportPageModel::finishImport(const ImportReport& report)
     const bool tellDecimalComma = std::exchange(m_tellDecimalComma, false);
     if (recordImport(m_store, importLogEntry(report)))
         m_store.postMessage(QStringLiteral("Import complete"),
-                            tellDecimalComma ? localized(report.summaryText()) + QStringLiteral("\n")
-                                                   + DecimalCommaSwitch::notice()
+                            tellDecimalComma ? DecimalCommaSwitch::withNotice(localized(report.summaryText()))
                                              : report.summaryText());
     m_busy = !m_readingRuns.empty() || m_previewRun != 0;
     Q_EMIT changed();

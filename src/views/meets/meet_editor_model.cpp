@@ -85,7 +85,7 @@ void MeetEditorModel::writeMeet(const Meet& meet)
             if (Meet* candidate = db.meets.firstWritable([&](const Meet& m) { return m.id == m_meetID; }))
                 *candidate = meet;
         },
-        typingRunOf(m_meetID, *stored, meet));
+        typingRunOfWithList(m_meetID, *stored, meet, &Meet::events, QStringLiteral("events")));
 }
 
 void MeetEditorModel::editMeet(const std::function<void(Meet&)>& change)

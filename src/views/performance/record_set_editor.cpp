@@ -5,6 +5,7 @@
 #include "model/meet_event.h"
 #include "store/database_store.h"
 #include "ui/brand_palette.h"
+#include "ui/field_problem.h"
 #include "ui/kit_style.h"
 #include "ui/list_commands.h"
 #include "ui/optional_date_picker.h"
@@ -262,8 +263,9 @@ bool RecordRowsModel::setData(const QModelIndex& index, const QVariant& value, i
     case record: {
         const bool written = row.stroke == Stroke::diving ? m_editor.setScoreText(id, value.toString())
                                                           : m_editor.setTimeText(id, value.toString());
-        // Unreadable text: the stored value shows again.
+        // Unreadable text: the stored value shows again, and the table says why.
         Q_EMIT dataChanged(index, index);
+        Q_EMIT typedProblem(m_editor.typedProblem());
         return written;
     }
     case holder:
@@ -381,6 +383,7 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
     m_rows->setIcons(performanceIcon(QStringLiteral("minus.circle"), palette()), brandCoral().resolved(this),
                      kit::secondaryText(palette()));
     m_table->setModel(m_rows);
+    connect(m_rows, &RecordRowsModel::typedProblem, m_table, [this](const QString& why) { showFieldProblem(m_table, why); });
     m_table->setItemDelegate(new RecordDelegate(m_table));
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setShowGrid(false);

@@ -50,6 +50,10 @@ public:
         m_secondaryColor = secondaryColor;
     }
 
+Q_SIGNALS:
+    // After every typed time or score: why it was not taken, or empty.
+    void typedProblem(const QString& why);
+
 private:
     RecordSetEditorModel& m_editor;
     std::vector<QUuid> m_rowIDs;

@@ -4,6 +4,7 @@
 #include "analysis/record_match.h"
 #include "model/localization.h"
 #include "model/standard_events.h"
+#include "model/swim_time.h"
 #include "store/database_store.h"
 #include "ui/list_commands.h"
 #include "views/performance/records_page_model.h"
@@ -129,8 +130,11 @@ void RecordSetEditorModel::writeRow(const RecordRow& row)
 bool RecordSetEditorModel::setTimeText(const QUuid& id, const QString& text)
 {
     const std::optional<double> seconds = readTypedTime(text);
-    if (!seconds)
+    if (!seconds) {
+        m_typedProblem = notATimeText(text, localized(QStringLiteral("record")), displaySwimTime(row(id).time, true));
         return false;
+    }
+    m_typedProblem.clear();
     RecordRow edited = row(id);
     if (std::abs(*seconds - edited.time) <= 0.0001)
         return true;
@@ -142,8 +146,13 @@ bool RecordSetEditorModel::setTimeText(const QUuid& id, const QString& text)
 bool RecordSetEditorModel::setScoreText(const QUuid& id, const QString& text)
 {
     const std::optional<double> points = readTypedScore(text);
-    if (!points)
+    if (!points) {
+        const double kept = row(id).time;
+        m_typedProblem =
+            notAScoreText(text, localized(QStringLiteral("record")), kept > 0 ? scoreText(kept) : QString());
         return false;
+    }
+    m_typedProblem.clear();
     RecordRow edited = row(id);
     if (*points == edited.time)
         return true;

@@ -66,9 +66,11 @@ public:
     // Replaces the stored row with the same ID, as "Edit Record Set".
     void writeRow(const RecordRow& row);
     // A typed time or score: see `readTypedTime`, `readTypedScore`. False
-    // when unreadable and nothing was written.
+    // when unreadable and nothing was written; `typedProblem` then says why
+    // and what stays, until the next typed value is taken.
     bool setTimeText(const QUuid& id, const QString& text);
     bool setScoreText(const QUuid& id, const QString& text);
+    const QString& typedProblem() const { return m_typedProblem; }
 
     // "Add Record Rows" for the page's gender.
     void addStandardEvents();
@@ -107,6 +109,7 @@ private:
     std::unique_ptr<RecordMatchRun> m_find;
     std::optional<int> m_lastFindCount;
     quint64 m_findRevision = 0;
+    QString m_typedProblem;
 
     void findFinished();
 };

@@ -4,6 +4,7 @@
 #include "model/localization.h"
 #include "model/meet_event.h"
 #include "store/database_store.h"
+#include "ui/field_problem.h"
 #include "ui/kit_style.h"
 #include "ui/time_field_model.h"
 #include "ui/zoom_environment.h"
@@ -168,6 +169,7 @@ bool CutGridModel::setData(const QModelIndex& index, const QVariant& value, int 
     // Unreadable text writes nothing; the cell shows the stored cut again.
     const bool written = m_editor.setCutText(m_rowIDs[size_t(index.row())], index.column() - 2, value.toString());
     Q_EMIT dataChanged(index, index);
+    Q_EMIT typedProblem(m_editor.cutProblem());
     return written;
 }
 
@@ -272,6 +274,8 @@ StandardSetEditor::StandardSetEditor(StandardSetEditorModel* model, QWidget* par
     m_gridModel = new CutGridModel(*m_model, m_grid);
     m_gridModel->setRemoveIcon(performanceIcon(QStringLiteral("minus.circle"), palette()));
     m_grid->setModel(m_gridModel);
+    // A typo leaves the stored cut in its cell; the grid says why at once.
+    connect(m_gridModel, &CutGridModel::typedProblem, m_grid, [this](const QString& why) { showFieldProblem(m_grid, why); });
     m_grid->setItemDelegate(new CutDelegate(m_grid));
     m_grid->setFrameShape(QFrame::NoFrame);
     m_grid->setShowGrid(false);

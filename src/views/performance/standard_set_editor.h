@@ -45,6 +45,10 @@ public:
     QUuid rowID(int row) const { return m_rowIDs.at(size_t(row)); }
     void setRemoveIcon(const QIcon& icon) { m_removeIcon = icon; }
 
+Q_SIGNALS:
+    // After every typed cut: why it was not taken, or empty when it was.
+    void typedProblem(const QString& why);
+
 private:
     QIcon m_removeIcon;
     StandardSetEditorModel& m_editor;

@@ -2,6 +2,7 @@
 
 #include "model/localization.h"
 #include "model/standard_events.h"
+#include "model/swim_time.h"
 #include "store/database_store.h"
 #include "views/performance/standards_page_model.h"
 #include "views/performance/typed_values.h"
@@ -159,8 +160,11 @@ void StandardSetEditorModel::setCut(const QUuid& rowID, qint64 column, double se
 bool StandardSetEditorModel::setCutText(const QUuid& rowID, qint64 column, const QString& text)
 {
     const std::optional<double> seconds = readTypedTime(text);
-    if (!seconds)
+    if (!seconds) {
+        m_cutProblem = notATimeText(text, localized(QStringLiteral("cut")), displaySwimTime(cut(rowID, column), true));
         return false;
+    }
+    m_cutProblem.clear();
     // As the time field does: only a change of more than 0.0001 s is written.
     if (std::abs(*seconds - cut(rowID, column)) <= 0.0001)
         return true;

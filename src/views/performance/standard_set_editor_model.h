@@ -70,13 +70,16 @@ public:
     // Stores a cut (seconds; 0 clears); padded with zeros up to the column.
     void setCut(const QUuid& rowID, qint64 column, double seconds);
     // A typed cut: see `readTypedTime`. False when the text was unreadable
-    // and nothing was written.
+    // and nothing was written; `cutProblem` then says why and what stays,
+    // until the next typed cut is taken.
     bool setCutText(const QUuid& rowID, qint64 column, const QString& text);
+    const QString& cutProblem() const { return m_cutProblem; }
 
 private:
     DatabaseStore& m_store;
     StandardsPageModel& m_page;
     StoredSet<TimeStandardSet, &TeamDatabase::standards> m_set;
+    QString m_cutProblem;
 };
 
 } // namespace qvl

@@ -50,7 +50,9 @@ public:
                 if (Set* writable = findIn(db, m_id))
                     *writable = set;
             },
-            typingRunOf(m_id, *stored, set));
+            // A set may hold thousands of rows: only the rows that differ
+            // are compared as JSON.
+            typingRunOfWithList(m_id, *stored, set, &Set::rows, QStringLiteral("rows")));
     }
 
     // `change` applied to a copy of the set, written back as above; nothing

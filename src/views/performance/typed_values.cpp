@@ -1,5 +1,6 @@
 #include "views/performance/typed_values.h"
 
+#include "model/localization.h"
 #include "model/swim_time.h"
 
 #include <algorithm>
@@ -33,6 +34,20 @@ std::optional<double> readTypedScore(const QString& text, const QLocale& locale)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+QString notATimeText(const QString& typed, const QString& what, const QString& kept)
+{
+    return localized(QStringLiteral("Not a time: \u201c%1\u201d. The %2 stays %3; type it as %4."))
+        .arg(typed.trimmed(), what, kept.isEmpty() ? localized(QStringLiteral("empty")) : kept,
+             displaySwimTime(62.34, true));
+}
+
+QString notAScoreText(const QString& typed, const QString& what, const QString& kept, const QLocale& locale)
+{
+    return localized(QStringLiteral("Not a score: \u201c%1\u201d. The %2 stays %3; type it as %4."))
+        .arg(typed.trimmed(), what, kept.isEmpty() ? localized(QStringLiteral("empty")) : kept,
+             scoreText(245.5, locale));
 }
 
 QString scoreText(double points, const QLocale& locale)

@@ -24,4 +24,12 @@ std::optional<double> readTypedScore(const QString& text, const QLocale& locale 
 // A score with exactly two decimals in the locale's form.
 QString scoreText(double points, const QLocale& locale = QLocale());
 
+// Why a typed time or score was not taken, naming what was typed and the
+// value that stays: "Not a time: “2x.5q”. The cut stays 27.50; type it as
+// 1:02.34." `kept` is the value as shown (empty: none); `what` names it
+// ("cut", "record").
+QString notATimeText(const QString& typed, const QString& what, const QString& kept);
+QString notAScoreText(const QString& typed, const QString& what, const QString& kept,
+                      const QLocale& locale = QLocale());
+
 } // namespace qvl

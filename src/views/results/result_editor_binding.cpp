@@ -9,15 +9,32 @@
 
 namespace qvl {
 
+namespace result_editor_binding {
 namespace {
 
-const SwimResult* findSwim(const TeamDatabase& db, const QUuid& id)
+// The position of the result with `id` in `results`: `hint` first, where it
+// was found last time, then a scan. A result keeps its place while it is
+// edited, so every keystroke of a field costs one comparison, not a scan of
+// a season's results; an undo, an import or a deletion that moved it costs
+// one scan, which updates the hint.
+qsizetype positionOf(const SharedList<SwimResult>& results, const QUuid& id, qsizetype& hint)
 {
-    const auto it = std::find_if(db.results.cbegin(), db.results.cend(), [&](const SwimResult& r) { return r.id == id; });
-    return it == db.results.cend() ? nullptr : &*it;
+    if (hint >= 0 && hint < results.size() && results.at(hint).id == id)
+        return hint;
+    const auto it = std::find_if(results.cbegin(), results.cend(), [&](const SwimResult& r) { return r.id == id; });
+    hint = it == results.cend() ? -1 : qsizetype(it - results.cbegin());
+    return hint;
 }
 
 } // namespace
+} // namespace result_editor_binding
+
+const SwimResult* ResultSwimBinding::find() const
+{
+    const SharedList<SwimResult>& results = m_store.db().results;
+    const qsizetype at = result_editor_binding::positionOf(results, m_resultID, m_position);
+    return at < 0 ? nullptr : &results.at(at);
+}
 
 SwimResult ResultSwimBinding::defaultSwim()
 {
@@ -31,12 +48,12 @@ SwimResult ResultSwimBinding::defaultSwim()
 
 bool ResultSwimBinding::exists() const
 {
-    return findSwim(m_store.db(), m_resultID) != nullptr;
+    return find() != nullptr;
 }
 
 SwimResult ResultSwimBinding::read() const
 {
-    const SwimResult* swim = findSwim(m_store.db(), m_resultID);
+    const SwimResult* swim = find();
     return swim ? *swim : defaultSwim();
 }
 
@@ -55,10 +72,9 @@ void ResultSwimBinding::write(const SwimResult& swim) const
         [&](TeamDatabase& db) {
             // Found read-only, so that only the written result leaves the
             // records it shares with the undo snapshots.
-            const auto it = std::find_if(db.results.cbegin(), db.results.cend(),
-                                         [&](const SwimResult& r) { return r.id == id; });
-            if (it != db.results.cend())
-                db.results.replace(it - db.results.cbegin(), swim);
+            const qsizetype at = result_editor_binding::positionOf(db.results, id, m_position);
+            if (at >= 0)
+                db.results.replace(at, swim);
         },
         typingRunOf(id, before, swim));
 }

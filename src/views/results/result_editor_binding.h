@@ -37,8 +37,13 @@ public:
     static SwimResult defaultSwim();
 
 private:
+    // The stored swim, or null when it is gone.
+    const SwimResult* find() const;
+
     DatabaseStore& m_store;
     QUuid m_resultID;
+    // Where the swim stood in the results when last found (-1: unknown).
+    mutable qsizetype m_position = -1;
 };
 
 } // namespace qvl

@@ -786,6 +786,10 @@ QWidget* CloudSyncPane::buildWhatSyncs(QWidget* parent)
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         count->setWordWrap(false);
         count->setObjectName(QStringLiteral("count.") + rawValue(dataset.dataset));
+        if (!dataset.countHelp.isEmpty()) {
+            count->setToolTip(dataset.countHelp);
+            count->setAccessibleName(dataset.countHelp);
+        }
         grid->addWidget(count, line, 2);
         auto* pending = new QWidget(whatCard);
         auto* pendingRow = new QHBoxLayout(pending);

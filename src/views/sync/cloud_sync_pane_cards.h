@@ -184,7 +184,8 @@ struct CloudSyncDatasetRow {
     SyncDataset dataset = SyncDataset::teams;
     QString name;
     QString symbol;
-    QString countText;   // "—" until counted
+    QString countText;   // "—" until counted; teams: "<teams> · <athletes>"
+    QString countHelp;   // what the count counts, where the number alone does not say
     qint64 pending = 0;
     QString pendingText; // the number, or a single space
     QString pendingHelp; // "1 waiting to upload", or empty

@@ -105,6 +105,7 @@ Task<void> CloudSyncPaneModel::computeSummaries(std::function<SyncSummaries()> j
     SyncSummaries summaries = co_await runInBackground(std::move(job));
     m_summariesRunning = false;
     m_counts = std::move(summaries.counts);
+    m_athletes = summaries.athletes;
     m_computerOnly = std::move(summaries.computerOnly);
     m_summariesComputed = true;
     Q_EMIT changed();
@@ -514,6 +515,14 @@ CloudSyncWhatSyncsCard CloudSyncPaneModel::whatSyncsCard() const
         row.symbol = symbolName(dataset);
         const auto count = m_counts.find(dataset);
         row.countText = count == m_counts.end() ? QStringLiteral("\u2014") : QString::number(count->second);
+        // A team's item carries its athletes: the row names both, so its
+        // count does too.
+        if (dataset == SyncDataset::teams && count != m_counts.end() && m_athletes >= 0) {
+            row.countText += QStringLiteral(" \u00b7 ") + QString::number(m_athletes);
+            row.countHelp = QString::number(count->second) + QLatin1Char(' ') + noun(SyncDataset::teams, count->second)
+                + QStringLiteral(" with ") + QString::number(m_athletes)
+                + (m_athletes == 1 ? QStringLiteral(" athlete") : QStringLiteral(" athletes"));
+        }
         const auto waiting = pending.find(dataset);
         row.pending = waiting == pending.end() ? 0 : std::max<qint64>(0, waiting->second);
         row.pendingText = row.pending >= 1 ? QString::number(row.pending) : QStringLiteral(" ");

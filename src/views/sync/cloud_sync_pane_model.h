@@ -200,6 +200,7 @@ private:
     FolderChooser m_folderChooser;
 
     std::map<SyncDataset, qint64> m_counts;
+    qint64 m_athletes = -1;
     QStringList m_computerOnly;
     bool m_summariesComputed = false;
     bool m_summariesRunning = false;

@@ -224,5 +224,24 @@ TEST(SyncCountsTest, CountsOfEachDatasetAndTheStoredMap)
     EXPECT_EQ(loadStoredIDMap(store, folder.files), SyncIDMap());
 }
 
+// The teams row counts the athletes the team items carry: an athlete goes
+// with its first team, once, and one on no team (or only on a second or
+// third one) goes with none.
+TEST(SyncCountsTest, AthletesCarriedByTheTeamsCountOnce)
+{
+    TeamDatabase db;
+    Team first, second;
+    db.teams = {first, second};
+    Athlete onBoth, onSecond, onlyThird, onNone;
+    onBoth.teamID = first.id;
+    onBoth.team2ID = second.id;
+    onSecond.teamID = second.id;
+    onlyThird.team3ID = first.id;
+    db.athletes = {onBoth, onSecond, onlyThird, onNone};
+    EXPECT_EQ(syncedAthleteCount(db, SyncIDMap()), 2);
+    db.teams.removeLast();
+    EXPECT_EQ(syncedAthleteCount(db, SyncIDMap()), 1);
+}
+
 } // namespace sync_counts_test
 } // namespace qvl

@@ -305,7 +305,7 @@ TEST_F(EngineLocalChangesTest, TheFirstSyncSummaryThroughAFolderSpeaksOfTheFolde
         "Replaced Edits.");
     s.setJoinFetched(0);
     EXPECT_EQ(s.firstSyncSummary(0, 0, 1),
-              QStringLiteral("The sync folder had no Harnel data yet. If another computer syncs through it, check "
+              QStringLiteral("The sync folder had no synced data yet. If another computer syncs through it, check "
                              "that sync is on there and that it uses this same folder. 1 item from this computer is "
                              "on the way up. ")
                   + closing);

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace engine_switching_test {
 
@@ -115,6 +116,22 @@ TEST_F(EngineSwitchingTest, AnAccountThatIsNotAvailableLeavesSyncOffWithItsNotic
         expectLeftOff(s, c.title, c.message);
         EXPECT_TRUE(backups().isEmpty());
     }
+}
+
+// A folder this computer may read but not write is there: the notice says
+// it is read-only, not missing.
+TEST_F(EngineSwitchingTest, TurningOnWithAReadOnlyFolderSaysItIsReadOnly)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes every folder";
+    LocalSync& s = offWithSavedDatabase();
+    ASSERT_TRUE(QFile::setPermissions(cloudFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    backend->setAccount(CloudAccount{CloudAccountStatus::couldNotDetermine, {}});
+    runTask(scheduler, s.turnOn());
+    QFile::setPermissions(cloudFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    expectLeftOff(s, QStringLiteral("The Sync Folder Is Read-Only"),
+                  QStringLiteral("This computer can read the sync folder but not write to it. Choose a folder you can "
+                                 "write to, or ask for write access to this one, then try again."));
 }
 
 // A folder written by a newer version is the folder's problem, not this

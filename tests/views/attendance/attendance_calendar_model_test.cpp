@@ -221,16 +221,32 @@ TEST_F(AttendanceCalendarModelTest, AllPresentOverBothSessionsAndAddingOne)
     EXPECT_EQ(model.selectedSessionID(), pm) << "the chosen session stays chosen";
 
     // Adding clears the note; undoing an added session brings its button
-    // back and leaves nothing shown.
+    // back and shows the session that is left.
     store.undo(); // Mark All Present
     store.undo(); // Add AM Session
     EXPECT_EQ(model.missingSlots(), (QList<AttendanceSession>{AttendanceSession::am}));
     ASSERT_TRUE(model.addSession(AttendanceSession::am));
     EXPECT_FALSE(model.note());
     store.undo();
-    EXPECT_FALSE(model.shownSessionID());
-    EXPECT_TRUE(model.selectedSessionID()) << "redraws do not choose again";
     ASSERT_EQ(model.segments().size(), 1);
+    EXPECT_EQ(model.shownSessionID(), pm) << "a session under the bar, never the empty state";
+}
+
+// Undo and Redo of All Present on an empty day: the session it made is shown
+// again with the bar, and the empty state only while there is none.
+TEST_F(AttendanceCalendarModelTest, RedoOfAllPresentShowsTheSessionItMade)
+{
+    load();
+    AttendanceCalendarModel model = makeModel(aquatics.id);
+    ASSERT_TRUE(model.markAllPresent());
+    const QUuid made = model.daySessions().first().id;
+    store.undo();
+    EXPECT_TRUE(model.segments().isEmpty());
+    EXPECT_FALSE(model.shownSessionID());
+    model.syncSelectedSession(); // a redraw with no session chooses none
+    store.redo();
+    ASSERT_EQ(model.segments().size(), 1);
+    EXPECT_EQ(model.shownSessionID(), made);
 }
 
 TEST_F(AttendanceCalendarModelTest, ATeamChangeKeepsTheDayAndChoosesThatTeamsSession)

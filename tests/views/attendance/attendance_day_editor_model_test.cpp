@@ -120,9 +120,9 @@ TEST_F(AttendanceDayEditorModelTest, AMissingSessionShowsNothingAndEditsNothing)
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Apply Yardage")) << "the edits still make their steps";
 }
 
-TEST_F(AttendanceDayEditorModelTest, TodaysSessionGainsMissingMarksOnceWithoutAnUndoStep)
+TEST_F(AttendanceDayEditorModelTest, TodaysEmptySessionTakesTheRosterOnceWithoutAnUndoStep)
 {
-    AttendanceSessionEntry today = session(now, AttendanceSession::am, {{smith.id, QStringLiteral("AE")}});
+    AttendanceSessionEntry today = session(now, AttendanceSession::am);
     db.attendanceSessions.append(today);
     load();
     const quint64 loaded = store.revision();
@@ -132,10 +132,8 @@ TEST_F(AttendanceDayEditorModelTest, TodaysSessionGainsMissingMarksOnceWithoutAn
     EXPECT_FALSE(store.undoActionName());
     const AttendanceSessionEntry* s = stored(today.id);
     ASSERT_EQ(s->records.size(), 3u);
-    EXPECT_EQ(s->records[0].codeToken, QStringLiteral("AE")) << "an existing mark is kept";
-    EXPECT_EQ(s->records[1].athleteID, adams.id);
-    EXPECT_EQ(s->records[2].athleteID, smithson.id);
-    EXPECT_EQ(s->records[2].codeToken, QStringLiteral("P"));
+    for (const AttendanceMark& mark : s->records)
+        EXPECT_EQ(mark.codeToken, QStringLiteral("P"));
     EXPECT_GT(s->updatedAt, today.updatedAt);
 
     // Showing it again writes nothing.
@@ -143,12 +141,35 @@ TEST_F(AttendanceDayEditorModelTest, TodaysSessionGainsMissingMarksOnceWithoutAn
     AttendanceDayEditorModel again = makeModel(today.id);
     again.appear();
     EXPECT_EQ(store.revision(), reconciled);
+}
 
-    // A mark cleared today comes back at the next showing (kept as designed
-    // for the current practice).
-    again.removeMark(adams.id);
+TEST_F(AttendanceDayEditorModelTest, SwimmersWhoJoinedAfterAttendanceWasTakenAreNotCountedPresent)
+{
+    // The day was taken with Smith alone on the roster; Adams and Smithson
+    // came in later (a meet import, say).
+    AttendanceSessionEntry today = session(now, AttendanceSession::am, {{smith.id, QStringLiteral("P")}});
+    db.attendanceSessions.append(today);
+    load();
+    const quint64 loaded = store.revision();
+    AttendanceDayEditorModel model = makeModel(today.id);
+    model.appear();
+    EXPECT_EQ(store.revision(), loaded) << "a taken session is not topped up";
+    ASSERT_EQ(stored(today.id)->records.size(), 1u);
+    EXPECT_EQ(names(model.rows()),
+              (QStringList{QStringLiteral("Adams:-"), QStringLiteral("Smith:P"), QStringLiteral("Smithson:-")}))
+        << "the newcomers are listed as not taken";
+
+    // Marking one of them is the coach's own step, and it can be undone.
+    model.setCode(QStringLiteral("P"), adams.id);
+    ASSERT_NE(markOf(today.id, adams.id), nullptr);
+    EXPECT_TRUE(store.undoActionName());
+    store.undo();
+    EXPECT_EQ(markOf(today.id, adams.id), nullptr);
+
+    // A mark the coach removed does not come back at the next showing.
+    model.removeMark(smith.id);
     makeModel(today.id).appear();
-    EXPECT_NE(markOf(today.id, adams.id), nullptr);
+    EXPECT_EQ(markOf(today.id, smith.id), nullptr);
 }
 
 TEST_F(AttendanceDayEditorModelTest, PastSessionsAndTheOffPreferenceStayAsStored)

@@ -370,6 +370,10 @@ TEST_F(LenexImportRunTest, TheFirstDSVFileUnderAutomaticTellsTheCoachOnce)
     ASSERT_TRUE(store.lastMessage());
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Import complete"));
     EXPECT_TRUE(store.lastMessage()->detail.endsWith(notice)) << store.lastMessage()->detail.toStdString();
+    // The summary before it ends its sentence: the message runs its lines
+    // together.
+    EXPECT_TRUE(store.lastMessage()->detail.endsWith(QStringLiteral(".\n") + notice))
+        << store.lastMessage()->detail.toStdString();
 
     // Told once: the next DSV file changes nothing more.
     store.clearLastMessage();

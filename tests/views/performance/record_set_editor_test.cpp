@@ -115,7 +115,10 @@ TEST_F(RecordEditor, TypedTimesAndScoresKeepTheStoredValueWhenUnreadable)
 
     EXPECT_FALSE(editor->setTimeText(swim, QStringLiteral("abc")));
     EXPECT_EQ(stored(0).time, 61.5);
+    EXPECT_EQ(editor->typedProblem(),
+              QStringLiteral("Not a time: \u201cabc\u201d. The record stays 1:01.50; type it as 1:02.34."));
     EXPECT_TRUE(editor->setTimeText(swim, QStringLiteral("1:00.99")));
+    EXPECT_TRUE(editor->typedProblem().isEmpty());
     EXPECT_DOUBLE_EQ(stored(0).time, 60.99);
     EXPECT_TRUE(editor->setTimeText(swim, QString()));
     EXPECT_EQ(stored(0).time, 0);
@@ -124,6 +127,7 @@ TEST_F(RecordEditor, TypedTimesAndScoresKeepTheStoredValueWhenUnreadable)
         SCOPED_TRACE(bad);
         EXPECT_FALSE(editor->setScoreText(dive, QString::fromUtf8(bad)));
         EXPECT_EQ(stored(1).time, 245.5);
+        EXPECT_TRUE(editor->typedProblem().startsWith(QStringLiteral("Not a score: \u201c") + QString::fromUtf8(bad)));
     }
     EXPECT_EQ(readTypedScore(QStringLiteral("310,25"), QLocale(QLocale::German, QLocale::Germany)), 310.25);
     EXPECT_EQ(readTypedScore(QStringLiteral("310.25"), QLocale(QLocale::English, QLocale::UnitedStates)), 310.25);

@@ -3,8 +3,12 @@
 
 #include "performance_fixture.h"
 
+#include "ui/field_problem.h"
+#include "views/performance/standard_set_editor.h"
 #include "views/performance/standard_set_editor_model.h"
 #include "views/performance/standards_page_model.h"
+
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +183,38 @@ TEST_F(StandardEditor, CutCellsReadAndWriteByCourseAndColumn)
     ASSERT_EQ(written.faster.size(), 3u);
     EXPECT_EQ(written.faster[0], CutTimes{70.0});
     EXPECT_EQ(written.faster[2], (CutTimes{0, 80.0}));
+}
+
+// A typo keeps the cut and says so, naming what was typed and what stays;
+// the next cut taken clears the reason.
+TEST_F(StandardEditor, ATypedCutThatIsNotATimeIsToldAndTheCutStays)
+{
+    TimeStandardSet set;
+    set.designators = {{QUuid::createUuid(), "A", ""}};
+    StandardRow row = test::standardRow(Gender::female, Stroke::free, 50);
+    row.faster = {{27.5}};
+    set.rows = {row};
+    start(set);
+    EXPECT_TRUE(editor->cutProblem().isEmpty());
+    EXPECT_FALSE(editor->setCutText(row.id, 0, QStringLiteral("2x.5q")));
+    EXPECT_EQ(editor->cut(row.id, 0), 27.5);
+    EXPECT_EQ(editor->cutProblem(),
+              QStringLiteral("Not a time: \u201c2x.5q\u201d. The cut stays 27.50; type it as 1:02.34."));
+    EXPECT_FALSE(editor->setCutText(row.id, 1, QStringLiteral("zz")));
+    EXPECT_EQ(editor->cutProblem(), QStringLiteral("Not a time: \u201czz\u201d. The cut stays empty; type it as 1:02.34."));
+    EXPECT_TRUE(editor->setCutText(row.id, 0, QStringLiteral("27.40")));
+    EXPECT_TRUE(editor->cutProblem().isEmpty());
+
+    // The grid's cell shows the stored cut again and the grid carries the reason.
+    CutGridModel grid(*editor);
+    QTableView view;
+    view.setModel(&grid);
+    QObject::connect(&grid, &CutGridModel::typedProblem, &view, [&view](const QString& why) { showFieldProblem(&view, why); });
+    EXPECT_FALSE(grid.setData(grid.index(0, 2), QStringLiteral("2x.5q"), Qt::EditRole));
+    EXPECT_EQ(grid.data(grid.index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("27.40"));
+    EXPECT_EQ(fieldProblem(&view), editor->cutProblem());
+    EXPECT_TRUE(grid.setData(grid.index(0, 2), QStringLiteral("27.30"), Qt::EditRole));
+    EXPECT_TRUE(fieldProblem(&view).isEmpty());
 }
 
 TEST_F(StandardEditor, TypingAfterAStructuralStepIsUndoneBeforeIt)

@@ -1,6 +1,7 @@
 #include "results_fixture.h"
 
 #include "store/database_store.h"
+#include "views/results/result_editor_binding.h"
 #include "views/results/result_editor_model.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,43 @@ TEST_F(ResultEditor, DeleteSwimUnlinksTheStopwatchAndUndoRelinks)
     EXPECT_EQ(store.db().pastSwims.at(0).savedResultID, individual);
     EXPECT_EQ(store.redoStack().size(), 1);
     EXPECT_EQ(store.redoActionName(), QStringLiteral("Delete Swim"));
+}
+
+// The binding remembers where its swim stands; a swim moved by another edit
+// (one before it deleted, an undo putting it back) is still the one read and
+// written, and no other swim is touched.
+TEST(ResultSwimBindingTest, AMovedSwimIsStillTheOneReadAndWritten)
+{
+    test::ResultsFixture f = test::makeResultsFixture();
+    const SwimResult first = test::resultsSwim(f.meet, f.girls100Free, f.girls[0].id, 64.10);
+    const SwimResult second = test::resultsSwim(f.meet, f.girls100Free, f.girls[1].id, 65.20);
+    const SwimResult third = test::resultsSwim(f.meet, f.girls100Free, f.girls[2].id, 66.30);
+    f.db.results = {first, second, third};
+    DatabaseStore store;
+    test::loadInto(store, f.db);
+    const ResultSwimBinding binding(store, third.id);
+    EXPECT_EQ(binding.read().id, third.id);
+
+    ASSERT_TRUE(store.mutate(QStringLiteral("Delete"), [&](TeamDatabase& db) { db.results.removeAt(0); }));
+    EXPECT_EQ(binding.read().id, third.id);
+    binding.edit([](SwimResult& s) { s.dqCode = QStringLiteral("4L"); });
+    ASSERT_EQ(store.db().results.size(), 2);
+    EXPECT_EQ(store.db().results.at(0), second);
+    EXPECT_EQ(store.db().results.at(1).dqCode, QStringLiteral("4L"));
+
+    store.undo(); // the code
+    store.undo(); // the deletion: the swim is third again
+    ASSERT_EQ(store.db().results.size(), 3);
+    EXPECT_EQ(binding.read(), third);
+    binding.edit([](SwimResult& s) { s.dqCode = QStringLiteral("2S"); });
+    EXPECT_EQ(store.db().results.at(0), first);
+    EXPECT_EQ(store.db().results.at(1), second);
+    EXPECT_EQ(store.db().results.at(2).dqCode, QStringLiteral("2S"));
+
+    ASSERT_TRUE(store.mutate(QStringLiteral("Delete"), [&](TeamDatabase& db) { db.results.removeAt(2); }));
+    EXPECT_FALSE(binding.exists());
+    binding.edit([](SwimResult& s) { s.dqCode = QStringLiteral("X"); });
+    EXPECT_EQ(store.db().results.size(), 2) << "a swim that is gone takes no write";
 }
 
 } // namespace

@@ -1087,6 +1087,16 @@ TEST_F(CloudSyncPaneModelTest, WhatSyncsRowsAndTheirRefresh)
     EXPECT_FALSE(card.rows[0].lastChangeText.contains(QStringLiteral("2026")));
     EXPECT_TRUE(card.rows[1].lastChangeText.contains(QStringLiteral("2026")));
     EXPECT_EQ(card.rows[3].lastChangeText, QStringLiteral("\u2014"));
+    EXPECT_TRUE(card.rows[0].countHelp.isEmpty()) << "athletes not counted: the number alone";
+
+    // The teams row names athletes too, so it counts them.
+    source.athleteCount = 710;
+    ASSERT_TRUE(store.mutate(QStringLiteral("Add"), [](TeamDatabase& db) { db.name = QStringLiteral("Counted"); }));
+    ASSERT_TRUE(waitFor([this] { return model->whatSyncsCard().rows[0].countText != QStringLiteral("3"); }));
+    card = model->whatSyncsCard();
+    EXPECT_EQ(card.rows[0].countText, QStringLiteral("3 \u00b7 710"));
+    EXPECT_EQ(card.rows[0].countHelp, QStringLiteral("3 teams with 710 athletes"));
+    EXPECT_EQ(card.rows[2].countText, QStringLiteral("0"));
     const CloudSyncStaysCard stays = model->staysCard();
     EXPECT_EQ(stays.title, QStringLiteral("Stays on This Computer"));
     EXPECT_EQ(stays.subtitle, QStringLiteral("Computer-only data is kept as it is; iPhone changes never remove it."));

@@ -42,6 +42,7 @@ public:
     CloudBackendSettings settings{QStringLiteral("folder"), {}, {}};
     std::map<SyncDataset, qint64> itemCounts;
     QStringList computerOnly;
+    qint64 athleteCount = -1;
     std::map<SyncDataset, SyncLedger> ledgers;
     // The only backup name `safetyBackupPath` accepts, and its path.
     QString backupFileName;
@@ -108,7 +109,7 @@ public:
     // the job (on its worker) until it is released.
     std::function<SyncSummaries()> summariesJob(const DatabaseStore& store) const override
     {
-        SyncSummaries summaries{syncItemCounts(store), computerOnlyDataSummary(store)};
+        SyncSummaries summaries{syncItemCounts(store), computerOnlyDataSummary(store), athleteCount};
         return [summaries, gate = countGate] {
             if (gate)
                 gate->acquire();

@@ -262,8 +262,16 @@ TEST_F(FacilityEditorTest, FieldRulesWithoutUndo)
     }
     const Facility f = editor.facility();
     EXPECT_FALSE(f.address || f.city || f.state || f.zip);
-    ASSERT_TRUE(editor.setName(QString()));
-    EXPECT_EQ(editor.facility().name, QString());
+    // A blank name is refused and the stored one stays.
+    const QString named = editor.facility().name;
+    ASSERT_FALSE(named.isEmpty());
+    for (const char* blank : {"", "   ", "\t "}) {
+        SCOPED_TRACE(blank);
+        EXPECT_FALSE(editor.setName(QString::fromUtf8(blank)));
+        EXPECT_EQ(editor.facility().name, named);
+    }
+    ASSERT_TRUE(editor.setName(QStringLiteral(" Aquatic Center")));
+    EXPECT_EQ(editor.facility().name, QStringLiteral(" Aquatic Center"));
 
     const struct {
         qint64 entered;

@@ -118,6 +118,16 @@ TEST_F(PracticeEntryEditorTest, LiveTotalAndTypingTools)
     m->setBody(QStringLiteral("4\u00D7100\n8x50\n600 swim"));
     EXPECT_EQ(m->liveTotalText(), QStringLiteral("1400 yd"));
     EXPECT_EQ(m->liveTotalSourceText(), QStringLiteral("counted from the sets"));
+    // A stated total: shown as stated, with the sets' sum where it differs.
+    for (const auto& [body, source] :
+         {std::pair{"Total: 1800\n7x250", "yardage from Total line; the sets add up to 1750 yd"},
+          std::pair{"Total: 1750\n7x250", "yardage from Total line"},
+          std::pair{"Total: 1800\nEasy swim", "yardage from Total line"}}) {
+        SCOPED_TRACE(body);
+        m->setBody(QString::fromUtf8(body));
+        EXPECT_EQ(m->liveTotalSourceText(), QString::fromUtf8(source));
+    }
+    m->setBody(QStringLiteral("4\u00D7100\n8x50\n600 swim"));
     m->countBareYardage();
     EXPECT_EQ(m->draft().body, QStringLiteral("4\u00D7100\n8x50\n1\u00D7600 swim"));
     EXPECT_EQ(m->liveTotal(), 1400);
@@ -358,7 +368,7 @@ TEST_F(PracticeEntryEditorTest, SheetEditsTheDraftAndWritesOnlyOnSave)
     EXPECT_EQ(sheet->liveTotalSourceLabel()->text(), QStringLiteral("counted from the sets"));
     sheet->bodyEditor()->setPlainText(QStringLiteral("Total: 1,200 yards\n4x100\n600 swim"));
     EXPECT_EQ(sheet->liveTotalLabel()->text(), QStringLiteral("1200 yd"));
-    EXPECT_EQ(sheet->liveTotalSourceLabel()->text(), QStringLiteral("yardage from Total line"));
+    EXPECT_EQ(sheet->liveTotalSourceLabel()->text(), QStringLiteral("yardage from Total line; the sets add up to 1000 yd"));
     sheet->bodyEditor()->setPlainText(QStringLiteral("4x100\n600 swim"));
     sheet->countBareYardage();
     EXPECT_EQ(sheet->bodyEditor()->toPlainText(), QStringLiteral("4x100\n1\u00D7600 swim"));

@@ -99,6 +99,16 @@ TEST(SeasonPlanWeeksModelTest, WeekRowsShowPhaseAdaptationAndSelectedChip)
     const WeekRow& r = rows[0];
     EXPECT_EQ(r.weekNumber, QStringLiteral("3"));
     EXPECT_EQ(r.starts, QStringLiteral("3/2/2026"));
+    // A season that starts on a Wednesday: its first week starts then, not
+    // on the Monday before; the weeks after start on their Mondays.
+    {
+        SeasonPlanRecord midweek = plan;
+        midweek.setup.startDate = QDateTime(QDate(2026, 3, 4), QTime(0, 0), Qt::LocalTime);
+        midweek.weeks[1].startDate = week.startDate.addDays(7);
+        const std::vector<WeekRow> shown = SeasonPlanWeeksModel::rows(midweek, std::nullopt);
+        EXPECT_EQ(shown[0].starts, QStringLiteral("3/4/2026"));
+        EXPECT_EQ(shown[1].starts, QStringLiteral("3/9/2026"));
+    }
     EXPECT_EQ(r.phase, QStringLiteral("Race Pace"));
     EXPECT_EQ(r.phaseColor, &phaseColor(SeasonPhase::racePace));
     EXPECT_TRUE(r.adaptation);

@@ -236,6 +236,10 @@ bool FacilityEditorModel::update(const std::function<void(Facility&)>& change)
 
 bool FacilityEditorModel::setName(const QString& text)
 {
+    // A facility is picked by its name in the meet, pool and practice
+    // lists; a blank one could not be told apart there.
+    if (text.trimmed().isEmpty())
+        return false;
     return update([&](Facility& f) { f.name = text; });
 }
 

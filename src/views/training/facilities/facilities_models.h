@@ -87,6 +87,8 @@ public:
     // Field edits ("Edit Facility") on the facility as stored now; nothing
     // is written when it is gone or the value changes nothing.
     bool update(const std::function<void(Facility&)>& change);
+    // A blank name (spaces and tabs only) is not stored: false, and the
+    // stored name stays.
     bool setName(const QString& text);
     bool setLocation(const QString& text);
     bool setNotes(const QString& text);

@@ -3,6 +3,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "ui/field_problem.h"
 #include "ui/field_text.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
@@ -77,7 +78,21 @@ FacilityEditor::FacilityEditor(DatabaseStore& store, const QUuid& facilityID, st
     place->addWidget(m_state);
     place->addWidget(m_zip);
     form->addLayout(place);
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { m_model.setName(t); });
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // A blank name is not stored: the field says why until a name is
+        // typed, and shows the stored name again once left.
+        const bool blank = text.trimmed().isEmpty();
+        if (!blank)
+            m_model.setName(text);
+        showFieldProblem(m_name, blank ? localized(QStringLiteral("A facility needs a name.")) : QString());
+    });
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        if (fieldProblem(m_name).isEmpty())
+            return;
+        showFieldProblem(m_name, QString());
+        const QSignalBlocker block(m_name);
+        m_name->setText(m_model.facility().name);
+    });
     connect(m_location, &QLineEdit::textEdited, this, [this](const QString& t) { m_model.setLocation(t); });
     connect(m_address, &QLineEdit::textEdited, this, [this](const QString& t) { m_model.setAddress(t); });
     connect(m_city, &QLineEdit::textEdited, this, [this](const QString& t) { m_model.setCity(t); });

@@ -94,7 +94,16 @@ QString PracticeEntryEditorModel::liveTotalText() const
 
 QString PracticeEntryEditorModel::liveTotalSourceText() const
 {
-    return localized(practiceYardsSourceText(practiceYardsSource(m_draft.body)));
+    const PracticeYardsSource source = practiceYardsSource(m_draft.body);
+    QString text = localized(practiceYardsSourceText(source));
+    // A stated total the sets do not add up to is shown as stated, and the
+    // coach sees the sets' own sum beside it: a typo in either shows.
+    if (source == PracticeYardsSource::totalLine) {
+        const qint64 counted = countedPracticeYards(m_draft.body);
+        if (counted >= 1 && counted != practiceTextYards(m_draft.body))
+            text += localized(QStringLiteral("; the sets add up to %1")).arg(practiceYardsText(counted));
+    }
+    return text;
 }
 
 QString PracticeEntryEditorModel::liveTotalTooltip()

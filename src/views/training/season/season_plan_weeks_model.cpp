@@ -94,7 +94,12 @@ std::vector<WeekRow> rows(const SeasonPlanRecord& plan, const std::optional<QUui
     for (const PlannedWeek& week : plan.weeks) {
         WeekRow row;
         row.weekNumber = QString::number(week.weekNumber);
-        row.starts = screenDateText(week.startDate);
+        // Weeks run Monday to Sunday, so a season that starts midweek has a
+        // first week whose Monday comes before the season does: that week
+        // starts, for the coach, on the season's first day.
+        const QDateTime& seasonStart = plan.setup.startDate;
+        const bool startsMidweek = week.startDate < seasonStart && seasonStart < week.startDate.addDays(7);
+        row.starts = screenDateText(startsMidweek ? seasonStart : week.startDate);
         row.phase = localized(rawValue(week.phase));
         row.phaseColor = &phaseColor(week.phase);
         row.adaptation = week.volumeMultiplier < 1.0;

@@ -77,18 +77,31 @@ SeasonDayChip::SeasonDayChip(const SeasonPlanWeeksModel::Chip& chip, double zoom
 
 QSize SeasonDayChip::sizeHint() const
 {
+    // Every chip of the grid has one size, which depends only on the zoom
+    // and the application's font: it is measured once for both and kept.
+    // The layouts ask every chip of a season of weeks again and again.
+    struct Measured {
+        double zoom = 0;
+        QString fontKey;
+        QSize size;
+    };
+    static Measured last;
+    const QString fontKey = QApplication::font().key();
+    if (last.size.isValid() && last.zoom == m_zoom && last.fontKey == fontKey)
+        return last.size;
     const QFontMetrics small(kit::font(kit::captionSize, m_zoom, QFont::DemiBold));
     const QFontMetrics body(kit::font(kit::captionSize, m_zoom));
     const int pad = kit::zoomedPixels(4, m_zoom);
-    // Every chip of the grid has one size: wide enough for the longest word
-    // any day can show ("EN-1 Secondary", "Wed PM"), so that no zone is cut
-    // to "EN-1 Seco…" and telling the zones apart needs no tooltip.
+    // Wide enough for the longest word any day can show ("EN-1 Secondary",
+    // "Wed PM"), so that no zone is cut to "EN-1 Seco…" and telling the
+    // zones apart needs no tooltip.
     int words = std::max({small.horizontalAdvance(QStringLiteral("Wed PM")), body.horizontalAdvance(QStringLiteral("Meet")),
                           body.horizontalAdvance(QStringLiteral("Off*"))});
     for (const auto& zone : EnumTraits<EnergyZone>::cases)
         words = std::max(words, body.horizontalAdvance(QString::fromLatin1(zone.raw.data(), qsizetype(zone.raw.size()))));
     const int width = std::max(kit::zoomedPixels(74, m_zoom), words + 2 * pad + 1);
-    return {width, 2 * pad + small.height() + 2 * body.height()};
+    last = {m_zoom, fontKey, QSize(width, 2 * pad + small.height() + 2 * body.height())};
+    return last.size;
 }
 
 void SeasonDayChip::setChip(const SeasonPlanWeeksModel::Chip& chip)
