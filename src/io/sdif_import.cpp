@@ -52,31 +52,101 @@ struct SDIFRow {
     qint64 splitCount = 0;
     Course course = Course::scy;
     bool finalsLegs = true; // relays: which leg order the row carries
+    // Its time field was out of range: the swim is not imported, and the
+    // report says so.
+    bool refused = false;
+    // Relays: its splits hold the first leg's own split, so that a lead-off
+    // made from them is that leg's swim.
+    bool leadOffSplit = false;
 };
+
+bool timeRefused(const SDIFSwim& swim, const char* field)
+{
+    return std::any_of(swim.refusedTimes.cbegin(), swim.refusedTimes.cend(),
+                       [&](const SDIFRefusedTime& t) { return t.field == QLatin1String(field); });
+}
 
 QString courseLetter(Course course)
 {
     return rawValue(course);
 }
 
+// Whether the line holds a swim-off and nothing else: its swim-off column
+// filled, its prelim and finals columns blank. Such a line is the swim-off
+// alone, filed under the event it decides, and its heat, lane, place and
+// splits are the swim-off's.
+bool swimOffOnly(const SDIFSwim& swim)
+{
+    const auto filled = [&swim](double time, ResultStatus status, const char* field) {
+        return time > 0 || status != ResultStatus::ok || timeRefused(swim, field);
+    };
+    return filled(swim.swimOffTime, swim.swimOffStatus, "swim-off")
+        && !filled(swim.prelimTime, swim.prelimStatus, "prelim") && !filled(swim.finalsTime, swim.finalsStatus, "finals");
+}
+
 // The rows of a results swim: prelim, swim-off and final, or only the
-// swim-off row when the swim is filed under the event it decides.
-std::vector<SDIFRow> resultRows(const SDIFSwim& swim, bool parentSearch, Course fileCourse)
+// swim-off row when the line holds the swim-off alone. Such a line writes
+// the swim-off's heat, lane and place where a final's go (a prelim's when
+// those are blank), and its splits as a final's.
+std::vector<SDIFRow> resultRows(const SDIFSwim& swim, bool swimOffLine, Course fileCourse)
 {
     std::vector<SDIFRow> rows;
-    if (parentSearch) {
-        rows.push_back({Round::swimOff, swim.swimOffTime, swim.swimOffStatus, swim.finalsHeat, swim.finalsLane,
-                        swim.finalsPlace, &swim.finalsSplits, swim.finalsSplitCount,
-                        swim.swimOffCourse.value_or(fileCourse), true});
+    if (swimOffLine) {
+        const bool finalsColumns = swim.finalsHeat > 0 || swim.finalsLane > 0 || swim.finalsPlace > 0
+            || !(swim.prelimHeat > 0 || swim.prelimLane > 0 || swim.prelimPlace > 0);
+        const bool finalsSplits = !swim.finalsSplits.empty() || swim.prelimSplits.empty();
+        SDIFRow row{Round::swimOff,
+                    swim.swimOffTime,
+                    swim.swimOffStatus,
+                    finalsColumns ? swim.finalsHeat : swim.prelimHeat,
+                    finalsColumns ? swim.finalsLane : swim.prelimLane,
+                    finalsColumns ? swim.finalsPlace : swim.prelimPlace,
+                    finalsSplits ? &swim.finalsSplits : &swim.prelimSplits,
+                    finalsSplits ? swim.finalsSplitCount : swim.prelimSplitCount,
+                    swim.swimOffCourse.value_or(fileCourse),
+                    true};
+        row.refused = timeRefused(swim, "swim-off");
+        row.leadOffSplit = finalsSplits ? swim.finalsLeadOffSplit : swim.prelimLeadOffSplit;
+        rows.push_back(row);
         return rows;
     }
     rows.push_back({Round::prelim, swim.prelimTime, swim.prelimStatus, swim.prelimHeat, swim.prelimLane,
                     swim.prelimPlace, &swim.prelimSplits, swim.prelimSplitCount, swim.prelimCourse, false});
+    rows.back().refused = timeRefused(swim, "prelim");
+    rows.back().leadOffSplit = swim.prelimLeadOffSplit;
     rows.push_back({Round::swimOff, swim.swimOffTime, swim.swimOffStatus, 0, 0, 0, nullptr, 0,
                     swim.swimOffCourse.value_or(swim.prelimCourse), true});
+    rows.back().refused = timeRefused(swim, "swim-off");
     rows.push_back({Round::final, swim.finalsTime, swim.finalsStatus, swim.finalsHeat, swim.finalsLane,
                     swim.finalsPlace, &swim.finalsSplits, swim.finalsSplitCount, swim.finalsCourse, true});
+    rows.back().refused = timeRefused(swim, "finals");
+    rows.back().leadOffSplit = swim.finalsLeadOffSplit;
     return rows;
+}
+
+// One report line per refused time field of the swim: what it held, and
+// what became of the swim.
+void noteRefusedTimes(ImportReport& report, const SDIFSwim& swim)
+{
+    if (swim.refusedTimes.empty())
+        return;
+    const QString who = swim.isRelay
+        ? QStringLiteral("Relay %1 %2").arg(swim.teamCode, swim.relayLetter)
+        : trimmedSpacesAndTabs(swim.name);
+    const QString event = QStringLiteral("event %1").arg(trimmedSpacesAndTabs(swim.eventNumberText));
+    for (const SDIFRefusedTime& t : swim.refusedTimes) {
+        QString what;
+        if (t.field == QLatin1String("seed"))
+            what = QStringLiteral("its seed was not read");
+        else if (t.field == QLatin1String("leg"))
+            what = QStringLiteral("that leg time was not read");
+        else if (t.field == QLatin1String("split"))
+            what = QStringLiteral("that split was left out");
+        else
+            what = QStringLiteral("that %1 swim was not imported").arg(t.field);
+        report.exceptions.append(QStringLiteral("%1, %2: the %3 time \"%4\" is no time an SDIF file can hold; %5.")
+                                     .arg(who, event, t.field, t.text, what));
+    }
 }
 
 std::vector<double> rowSplits(const SDIFRow& row, const ImportOptions& options)
@@ -262,7 +332,7 @@ void importIndividual(SDIFRun& run, const SDIFSwim& swim, const std::optional<QU
     }
 
     for (const SDIFRow& row : resultRows(swim, parentSearch, run.file.course)) {
-        if (!rowUsed(row))
+        if (row.refused || !rowUsed(row))
             continue;
         SwimResult r = baseResult(run, swim, event, teamID, row);
         r.athleteID = athleteID;
@@ -381,21 +451,22 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
     }
 
     for (const SDIFRow& row : resultRows(swim, parentSearch, run.file.course)) {
-        if (!rowUsed(row))
+        if (row.refused || !rowUsed(row))
             continue;
         SwimResult r = baseResult(run, swim, event, teamID, row);
         r.isRelay = true;
         r.relayLetter = swim.relayLetter;
         r.relayLegs = row.finalsLegs ? finalsLegs : prelimLegs;
-        r.isExhibition = run.options.markImportedAsExhibition;
-        ImportedSwimFields carried = sdifCarried(row);
-        // A relay line has no exhibition mark.
-        carried.exhibition = false;
+        r.isExhibition = swim.exhibition || run.options.markImportedAsExhibition;
+        const ImportedSwimFields carried = sdifCarried(row);
         keepTimeTrialRound(r, run.swims, run.db);
         if (addImportedSwim(r, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;
-        importRelayLeadOff(r, r.eventNumber, run.meet, run.db, run.options, run.report, run.swims,
-                           run.athletePositions);
+        // Only from the first leg's own split: a series placed in the first
+        // leg for want of another may be any leg's.
+        if (row.leadOffSplit)
+            importRelayLeadOff(r, r.eventNumber, run.meet, run.db, run.options, run.report, run.swims,
+                               run.athletePositions);
     }
 }
 
@@ -443,9 +514,10 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
         const auto teamID = adoptImportedTeam(fileTeam.code, fileTeam.name, fileTeam.shortName, fileTeam.lsc,
                                               QString(), db, options, report);
         for (const SDIFSwim& swim : fileTeam.swims) {
-            const bool swimOffOnly = run.results && swim.swimOffTime > 0 && swim.prelimTime == 0 &&
-                                     swim.finalsTime == 0;
-            if (swimOffOnly && swim.seedTime == 0)
+            sdif_import::noteRefusedTimes(report, swim);
+            // Whatever seed it carries: a seed does not make the line a
+            // final's.
+            if (run.results && sdif_import::swimOffOnly(swim))
                 swimOffs.emplace_back(&swim, teamID);
             else if (swim.isRelay)
                 sdif_import::importRelay(run, swim, teamID, false);

@@ -180,6 +180,28 @@ TEST_F(ImportRunsTest, MeetFileReadsATextOnlyArchiveAsSDIF)
     EXPECT_GT(report.resultsAdded + report.entriesAdded, 0);
 }
 
+// An archive holding two meets' files, a picture and a member that decodes
+// to nothing: one meet is imported, and the report names every other member
+// and why it was not read (the second meet was left out unsaid).
+TEST_F(ImportRunsTest, MeetFileArchiveNamesEveryMemberItDoesNotImport)
+{
+    const QString path = write(
+        QStringLiteral("two.zip"),
+        zipOf({{QStringLiteral("first.hy3"), test::readFixture(QString::fromLatin1(kHY3))},
+               {QStringLiteral("second.cl2"), test::readFixture(QString::fromLatin1(kCL2))},
+               {QStringLiteral("pool.jpg"), QByteArray("\xFF\xD8\xFF\xE0", 4)},
+               {QStringLiteral("blank.txt"), QByteArray()}}));
+    const ImportReport report = run(prepareMeetFileImport(path, settings));
+    EXPECT_TRUE(report.kind.endsWith(QStringLiteral("(HY3)"))) << report.kind.toStdString();
+    EXPECT_GT(report.resultsAdded, 0);
+    const QString all = report.exceptions.join(QLatin1Char('\n'));
+    for (const char* name : {"second.cl2 in two.zip was not imported", "pool.jpg in two.zip was not read",
+                             "blank.txt in two.zip was not read"}) {
+        EXPECT_TRUE(all.contains(QString::fromLatin1(name))) << name << "\n" << all.toStdString();
+    }
+    EXPECT_FALSE(all.contains(QStringLiteral("first.hy3 in"))) << all.toStdString();
+}
+
 TEST_F(ImportRunsTest, HY3TitledBestTimesIsFiledAsBestTimesUnderTheFileStep)
 {
     settings.btGroupByDate = false; // one holder meet, named after the file

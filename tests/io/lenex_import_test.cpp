@@ -5,9 +5,14 @@
 #include "io/import/lenex_import.h"
 
 #include "formats/lenex/lenex_meet.h"
+#include "io/import/lenex_import_run.h"
+#include "platform/error.h"
+#include "store/zip_writer.h"
 
 #include "common/test_support.h"
 #include "io_fixture.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +417,31 @@ TEST(LenexImport, EveryAthleteKeepsTheDetailsOfItsAthleteElement)
     EXPECT_EQ(std::count_if(db.athletes.cbegin(), db.athletes.cend(), [](const Athlete& a) { return !a.birthDate; }),
               1);
     EXPECT_EQ(db.athletes.size(), 136);
+}
+
+// An archive whose document nests 21 million elements deep (63 MB in a small
+// archive) took the Import page a second to refuse: telling whether it is a
+// meet program inflated the whole document twice. Its first bytes are
+// enough, for the telling and for the refusal.
+TEST(LenexImport, AnArchiveNestingMillionsDeepIsRefusedFromItsFirstBytes)
+{
+    ZipWriter zip;
+    zip.add(QStringLiteral("meet.lef"), "<?xml version=\"1.0\"?><LENEX version=\"3.0\">" + QByteArray("<a>").repeated(21'000'000));
+    const QByteArray archive = zip.archiveData(QDateTime(QDate(2026, 1, 2), QTime(12, 0)));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(lenexFileGoesToMeetEvents(archive));
+    QString title;
+    try {
+        const TeamDatabase db;
+        (void)prepareLenexImport(QStringLiteral("deep.lxf"), archive, ImportRunSettings{}, db);
+    } catch (const Error& e) {
+        title = e.title();
+    }
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(title, QStringLiteral("The LENEX file is nested too deeply."));
+    // A few milliseconds; the whole document took hundreds to inflate.
+    EXPECT_LT(elapsed, 150);
 }
 
 TEST(LenexResultSplits, PlacesSplitsByDistance)

@@ -43,13 +43,15 @@ TeamDatabase importedFrom(Source source, const QString& fixture)
 // The written file as the Export page makes it (the HY3 zipped), imported by
 // the Import page's run from a file.
 TeamDatabase writtenAndImported(Writer writer, const TeamDatabase& db, ImportReport* report = nullptr,
-                                TeamDatabase into = {})
+                                TeamDatabase into = {}, QStringList* notes = nullptr)
 {
     const DatabaseIndex index(db);
     const Meet& meet = db.meets.front();
     const ExportPackage package = writer == Writer::hy3
         ? hy3ResultsPackage(meet, std::nullopt, db, index, true, 1, kWritten)
         : sd3ResultsPackage(meet, std::nullopt, db, index, true, kWritten);
+    if (notes)
+        *notes = package.notes;
     QTemporaryDir dir;
     const QString path = dir.filePath(package.fileName);
     QFile file(path);
@@ -114,12 +116,10 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
     double points = swim.points;
     double reaction = swim.reactionTime;
     if (writer == Writer::sd3) {
-        // An SDIF swim line has no time-trial round, nor a relay line an
-        // exhibition mark.
+        // An SDIF swim line has no time-trial round (the export's notes say
+        // so).
         if (round == Round::timeTrial)
             round = Round::final;
-        if (swim.isRelay)
-            exhibition = false;
         // It writes a disqualification "DQ" where the time goes, as real
         // files do, and has no code of its own for a declared false start.
         if (status == ResultStatus::dq || status == ResultStatus::dfs) {
@@ -216,8 +216,24 @@ TEST_P(ResultsFileRoundTrip, WrittenAsHY3AndAsSD3EverySwimComesBack)
     for (const Writer writer : {Writer::hy3, Writer::sd3}) {
         SCOPED_TRACE(writer == Writer::hy3 ? "HY3" : "SD3");
         const QStringList before = swimTexts(source, writer);
-        const QStringList after = swimTexts(writtenAndImported(writer, source), writer);
+        QStringList notes;
+        const QStringList after = swimTexts(writtenAndImported(writer, source, nullptr, {}, &notes), writer);
         EXPECT_EQ(after, before) << differences(before, after);
+        if (writer != Writer::sd3)
+            continue;
+        // What the SD3 file cannot hold, and the round trip above allows
+        // for, the export's notes name.
+        const auto count = [&](const auto& which) {
+            return std::count_if(source.results.cbegin(), source.results.cend(), which);
+        };
+        const qsizetype trials = count([](const SwimResult& s) { return s.round == Round::timeTrial; });
+        const qsizetype dqTimes =
+            count([](const SwimResult& s) { return s.status == ResultStatus::dq && s.time > 0; });
+        const qsizetype falseStarts = count([](const SwimResult& s) { return s.status == ResultStatus::dfs; });
+        const QString all = notes.join(QLatin1Char('\n'));
+        EXPECT_EQ(all.contains(QStringLiteral("time trial")), trials > 0) << all.toStdString();
+        EXPECT_EQ(all.contains(QStringLiteral("without the time swum")), dqTimes > 0) << all.toStdString();
+        EXPECT_EQ(all.contains(QStringLiteral("declared false start")), falseStarts > 0) << all.toStdString();
     }
 }
 

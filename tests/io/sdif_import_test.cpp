@@ -145,12 +145,14 @@ TEST(SDIFImport, RoundsOfAnIndividualSwim)
     EXPECT_EQ(lee[0].splits, (std::vector<double>{29.0, 60.5}));
     EXPECT_EQ(lee[0].points, 0);
 
+    // A seed does not make a swim-off's line a final's: the swim-off alone,
+    // in the event it decides, with its heat, and no final made up.
     const auto ray = resultsOf(QStringLiteral("Ray"));
     ASSERT_EQ(ray.size(), 1);
     EXPECT_EQ(ray[0].round, Round::swimOff);
-    EXPECT_EQ(ray[0].eventNumber, 42);
-    EXPECT_NE(ray[0].eventID, std::optional<QUuid>(parent.id));
-    EXPECT_EQ(ray[0].heat, 0);
+    EXPECT_EQ(ray[0].eventNumber, 14);
+    EXPECT_EQ(ray[0].eventID, std::optional<QUuid>(parent.id));
+    EXPECT_EQ(ray[0].heat, 3);
 
     const auto cole = resultsOf(QStringLiteral("Cole"));
     ASSERT_EQ(cole.size(), 2);
@@ -251,8 +253,8 @@ TEST(SDIFRelayImport, EachRoundCarriesItsOwnLegsAndSwimOffsAreKept)
     r.prelimTime = 112;
     r.finalsTime = 111;
     r.points = 20;
-    // A relay swim-off with a seed time is filed in its own event, like an
-    // individual's.
+    // A relay swim-off's line, seed time or not, is the swim-off alone, in
+    // the event it decides, like an individual's.
     SDIFSwim off = relay({relayLeg("Ames", 0, 1), relayLeg("Birk", 0, 2)});
     off.relayLetter = QStringLiteral("B");
     off.eventNumber = 22;
@@ -272,9 +274,104 @@ TEST(SDIFRelayImport, EachRoundCarriesItsOwnLegsAndSwimOffsAreKept)
     EXPECT_EQ(db.results[1].points, 20);
     EXPECT_EQ(db.results[2].round, Round::swimOff);
     EXPECT_DOUBLE_EQ(db.results[2].time, 113.5);
-    EXPECT_EQ(db.results[2].eventNumber, 22);
-    EXPECT_EQ(db.results[2].heat, 0);
+    EXPECT_EQ(db.results[2].eventNumber, db.results[1].eventNumber);
+    EXPECT_EQ(db.results[2].eventID, db.results[1].eventID);
+    EXPECT_EQ(db.results[2].heat, 5);
     EXPECT_EQ(names(db.results[2].relayLegs, db), (QStringList{"Ames", "Birk", "-", "-"}));
+}
+
+// A line holding only a swim-off, whatever seed it carries, is that
+// swim-off: with its heat, lane, place and splits, in the event it decides,
+// and no no-show final made of its heat and place. A second import adds
+// nothing.
+TEST(SDIFImport, ASwimOffLineIsOneSwimOff)
+{
+    SDIFSwim finals = individual(QStringLiteral("Lee"), 14);
+    finals.finalsTime = 60.10;
+    finals.finalsHeat = 1;
+    finals.finalsLane = 3;
+    finals.finalsPlace = 8;
+    SDIFSwim off = individual(QStringLiteral("Lee"), 14);
+    off.seedTime = 60.10;
+    off.swimOffTime = 59.85;
+    off.swimOffCourse = Course::scy;
+    off.finalsHeat = 1;
+    off.finalsLane = 4;
+    off.finalsPlace = 1;
+    off.finalsSplits = {29.02, 59.85};
+    off.finalsSplitCount = 2;
+    const SDIFFile file = sdif(QStringLiteral("02"), {team(QStringLiteral("ABC"), {finals, off})});
+    TeamDatabase db;
+    (void)importSDIFFile(file, QStringLiteral("x.sd3"), db, ImportOptions{});
+    ASSERT_EQ(db.results.size(), 2);
+    const SwimResult& final = db.results[0];
+    EXPECT_EQ(final.round, Round::final);
+    EXPECT_EQ(final.status, ResultStatus::ok);
+    EXPECT_EQ(final.lane, 3);
+    const SwimResult& swimOff = db.results[1];
+    EXPECT_EQ(swimOff.round, Round::swimOff);
+    EXPECT_EQ(swimOff.eventID, final.eventID);
+    EXPECT_EQ(swimOff.eventNumber, 14);
+    EXPECT_DOUBLE_EQ(swimOff.time, 59.85);
+    EXPECT_EQ(swimOff.heat, 1);
+    EXPECT_EQ(swimOff.lane, 4);
+    EXPECT_EQ(swimOff.place, 1);
+    EXPECT_EQ(swimOff.splits, (std::vector<double>{29.02, 59.85}));
+
+    const ImportReport again = importSDIFFile(file, QStringLiteral("x.sd3"), db, ImportOptions{});
+    EXPECT_EQ(again.resultsAdded + again.resultsUpdated, 0);
+    EXPECT_EQ(db.results.size(), 2);
+}
+
+// A time field out of range ("99:99.99" was read as 6,039.99 s, a negative
+// time dropped its swim unsaid) keeps its swim out, and the report names it;
+// the swim's other rounds and the other swims come in.
+TEST(SDIFImport, TimesOutOfRangeAreNamedAndTheirSwimsLeftOut)
+{
+    SDIFSwim wild = individual(QStringLiteral("Lee"), 3);
+    wild.name = QStringLiteral("Lee, Ann");
+    wild.prelimTime = 62.5;
+    wild.finalsPlace = 1; // the finals time refused: no final, not even a no-show
+    wild.refusedTimes = {{QStringLiteral("finals"), QStringLiteral("99:99.99")}};
+    SDIFSwim negative = individual(QStringLiteral("Ray"), 3);
+    negative.name = QStringLiteral("Ray, Ann");
+    negative.finalsPlace = 2;
+    negative.refusedTimes = {{QStringLiteral("finals"), QStringLiteral("-1:02.03")},
+                             {QStringLiteral("split"), QStringLiteral("-15.00")}};
+    SDIFSwim plain = individual(QStringLiteral("Cole"), 3);
+    plain.finalsTime = 61.0;
+    TeamDatabase db;
+    const ImportReport report = importSDIFFile(
+        sdif(QStringLiteral("02"), {team(QStringLiteral("ABC"), {wild, negative, plain})}), QStringLiteral("x.sd3"),
+        db, ImportOptions{});
+    QStringList rounds;
+    for (const SwimResult& r : db.results)
+        rounds << rawValue(r.round) + QLatin1Char(' ') + QString::number(r.time);
+    EXPECT_EQ(rounds, (QStringList{"P 62.5", "F 61"}));
+    EXPECT_EQ(report.exceptions,
+              (QStringList{"Lee, Ann, event 3: the finals time \"99:99.99\" is no time an SDIF file can hold; that "
+                           "finals swim was not imported.",
+                           "Ray, Ann, event 3: the finals time \"-1:02.03\" is no time an SDIF file can hold; that "
+                           "finals swim was not imported.",
+                           "Ray, Ann, event 3: the split time \"-15.00\" is no time an SDIF file can hold; that "
+                           "split was left out."}));
+}
+
+// An exhibition relay (E0 column 155) is an exhibition swim.
+TEST(SDIFRelayImport, ExhibitionRelaysAreExhibitionSwims)
+{
+    SDIFSwim shown = relay({relayLeg("Ames", 0, 1)});
+    shown.finalsTime = 111;
+    shown.exhibition = true;
+    SDIFSwim scored = relay({relayLeg("Birk", 0, 1)});
+    scored.relayLetter = QStringLiteral("B");
+    scored.finalsTime = 112;
+    TeamDatabase db;
+    (void)importSDIFFile(sdif(QStringLiteral("02"), {team(QStringLiteral("ABC"), {shown, scored})}),
+                         QStringLiteral("x.sd3"), db, ImportOptions{});
+    ASSERT_EQ(db.results.size(), 2);
+    EXPECT_TRUE(db.results[0].isExhibition);
+    EXPECT_FALSE(db.results[1].isExhibition);
 }
 
 } // namespace

@@ -113,6 +113,34 @@ TEST(SDIFPatterns, RelayGivesItsLeadOffSwimByTheHY3Rules)
     EXPECT_TRUE(leadOffs(other).empty());
 }
 
+// A lead-off comes only from the first leg's own split: a series that names
+// a swimmer of no leg record, placed in the first leg because that leg had
+// none, may be anyone's (such guesses gave lead-offs of a 100 free in 3:03).
+TEST(SDIFPatterns, NoLeadOffFromASeriesOnlyGuessedToBeTheFirstLegs)
+{
+    const QString relay = QStringLiteral(
+        "E09        A  ACAL  F 2006 17 UNOV  005102019 1:41.00Y                   1:40.00Y     2 7     4 30.\r\n"
+        "F09              ACALADoe, Jane                               USA        SOF  1\r\n"
+        "F09              ACALARoe, Jill                               USA        SOF  2\r\n"
+        "G09            Roe, Jill                               1 4  50C   51.00\r\n"
+        "G09            Zed, Zoe                                1 4  50C 1:15.00\r\n");
+    TeamDatabase db;
+    ImportOptions options;
+    options.createLeadOffResults = true;
+    (void)importSDIFFile(SDIFFile::parse(resultsFile(relay)), QStringLiteral("x.cl2"), db, options);
+    EXPECT_EQ(std::count_if(db.results.cbegin(), db.results.cend(), [](const SwimResult& r) { return r.isRelay; }), 1);
+    EXPECT_TRUE(leadOffs(db).empty());
+
+    // Named as the first leg's swimmer, the same series gives the lead-off.
+    TeamDatabase named;
+    QString own = relay;
+    own.replace(QStringLiteral("Zed, Zoe "), QStringLiteral("Doe, Jane"));
+    own.replace(QStringLiteral("1:15.00"), QStringLiteral("  25.00"));
+    (void)importSDIFFile(SDIFFile::parse(resultsFile(own)), QStringLiteral("x.cl2"), named, options);
+    ASSERT_EQ(leadOffs(named).size(), 1u);
+    EXPECT_DOUBLE_EQ(leadOffs(named).front().time, 25.0);
+}
+
 TEST(SDIFPatterns, PlacedSwimWithoutTimeIsReadAsTheHY3ImportReadsIt)
 {
     // First in the final, heat 2 lane 4, 20 points, no time written.

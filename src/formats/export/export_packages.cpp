@@ -82,9 +82,12 @@ ExportPackage sd3ResultsPackage(const Meet& meet, const std::optional<std::vecto
                                 const QDateTime& now)
 {
     const QList<SwimResult> results = meetResultsForTeams(meet, teamIDs, database, index);
-    const QString text = writeSDIFResults(meet, results, database, index, includeSplits, now);
-    return ExportPackage{fileNamePart(meet.name, 30) + QStringLiteral("-Results.sd3"), hytekFileBytes(text),
-                         QStringLiteral("Meet Results (SD3)")};
+    QStringList notes;
+    const QString text = writeSDIFResults(meet, results, database, index, includeSplits, now, &notes);
+    ExportPackage package{fileNamePart(meet.name, 30) + QStringLiteral("-Results.sd3"), hytekFileBytes(text),
+                          QStringLiteral("Meet Results (SD3)")};
+    package.notes = notes;
+    return package;
 }
 
 ExportPackage ev3EventsPackage(const Meet& meet, EventKind kind)

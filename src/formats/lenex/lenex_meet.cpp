@@ -489,6 +489,14 @@ QByteArray lenexDocumentBytes(const QByteArray& bytes)
                         QStringLiteral("Its document %1 inflates to more than %L2 MB.")
                             .arg(member.name)
                             .arg(maxLenexDocumentBytes / (1024 * 1024)));
+        // A document nesting too deep or with a tag of too many attributes
+        // shows it in its first bytes: refused from them, before the rest
+        // is inflated.
+        constexpr qint64 kFirstBytes = 256 * 1024;
+        if (member.size > kFirstBytes) {
+            if (const std::optional<QByteArray> head = ZipArchiveReader::prefix(bytes, member, kFirstBytes))
+                checkLenexBounds(*head);
+        }
         if (std::optional<QByteArray> document = ZipArchiveReader::read(bytes, member, maxLenexDocumentBytes))
             return std::move(*document);
     }

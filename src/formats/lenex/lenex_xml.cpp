@@ -22,6 +22,164 @@ Error tooDeep(qint64 line)
                      .arg(line));
 }
 
+Error tooManyAttributes(qint64 line)
+{
+    return Error(QStringLiteral("The LENEX file has an element with too many attributes."),
+                 QStringLiteral("An element at line %1 has more than %2 attributes; no element of a LENEX file has "
+                                "more than a few dozen. Nothing was read.")
+                     .arg(line)
+                     .arg(maxLenexAttributes));
+}
+
+// One pass over the bytes before either walk begins, refusing what neither
+// walk should be left to find: a start tag of more than maxLenexAttributes
+// attributes (QXmlStreamReader checks each attribute of a tag against every
+// earlier one, so a tag of many thousands takes it minutes) and an element
+// nesting deeper than maxLenexDepth (found here at the first bytes past the
+// limit, never after the whole document was decoded). Attributes are the
+// "=" outside quotes of a start tag; comments, CDATA sections, processing
+// instructions and declarations are passed over. Units are read as ASCII,
+// 16 bits wide when the document starts as UTF-16 does. A document cut
+// short is checked as far as it goes, and one whose end tag closes no open
+// element as far as that tag, where both walks stop. Throws
+// `tooManyAttributes` or `tooDeep`.
+void checkBounds(QByteArrayView bytes)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    qsizetype n = bytes.size();
+    int width = 1;
+    bool bigEndian = false;
+    qsizetype i = 0;
+    if (n >= 2 && ((s[0] == 0xFF && s[1] == 0xFE) || (s[0] == '<' && s[1] == 0))) {
+        width = 2;
+        i = s[0] == 0xFF ? 2 : 0;
+    } else if (n >= 2 && ((s[0] == 0xFE && s[1] == 0xFF) || (s[0] == 0 && s[1] == '<'))) {
+        width = 2;
+        bigEndian = true;
+        i = s[0] == 0xFE ? 2 : 0;
+    }
+    if (width == 2)
+        n -= n % 2;
+    // The unit at `at`, or 0x100 for one beyond ASCII.
+    const auto unit = [&](qsizetype at) -> unsigned {
+        if (width == 1)
+            return s[at];
+        const unsigned high = bigEndian ? s[at] : s[at + 1];
+        const unsigned low = bigEndian ? s[at + 1] : s[at];
+        return high == 0 ? low : 0x100;
+    };
+    const auto startsAt = [&](qsizetype at, const char* text) {
+        for (qsizetype k = 0; text[k] != 0; ++k) {
+            const qsizetype p = at + k * width;
+            if (p + width > n || unit(p) != unsigned(static_cast<unsigned char>(text[k])))
+                return false;
+        }
+        return true;
+    };
+    // Past the first `end` from `at`, or the end of the bytes.
+    const auto past = [&](qsizetype at, const char* end) {
+        const qsizetype length = qsizetype(std::strlen(end)) * width;
+        for (qsizetype p = at; p + width <= n; p += width) {
+            if (unit(p) == unsigned(static_cast<unsigned char>(end[0])) && startsAt(p, end))
+                return p + length;
+        }
+        return n;
+    };
+    const auto lineAt = [&](qsizetype at) {
+        qint64 line = 1;
+        for (qsizetype p = 0; p + width <= at && p + width <= n; p += width)
+            line += unit(p) == '\n';
+        return line;
+    };
+    // The open elements, as (first unit of the name, its length in units).
+    std::vector<std::pair<qsizetype, qsizetype>> open;
+    const auto nameEnd = [&](qsizetype from) {
+        qsizetype p = from;
+        while (p + width <= n) {
+            const unsigned c = unit(p);
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/' || c == '>' || c == '<')
+                break;
+            p += width;
+        }
+        return p;
+    };
+    const auto sameNameAt = [&](qsizetype a, qsizetype b, qsizetype length) {
+        for (qsizetype k = 0; k < length; k += width) {
+            if (unit(a + k) != unit(b + k))
+                return false;
+        }
+        return true;
+    };
+    while (i + width <= n) {
+        if (width == 1) {
+            const void* next = std::memchr(s + i, '<', size_t(n - i));
+            if (!next)
+                return;
+            i = static_cast<const unsigned char*>(next) - s;
+        } else if (unit(i) != '<') {
+            i += width;
+            continue;
+        }
+        if (startsAt(i, "<!--")) {
+            i = past(i + 4 * width, "-->");
+            continue;
+        }
+        if (startsAt(i, "<![CDATA[")) {
+            i = past(i + 9 * width, "]]>");
+            continue;
+        }
+        if (startsAt(i, "<?")) {
+            i = past(i + 2 * width, "?>");
+            continue;
+        }
+        const bool endTag = startsAt(i, "</");
+        const bool startTag = !endTag && !startsAt(i, "<!");
+        qsizetype count = 0;
+        unsigned quote = 0;
+        unsigned last = 0; // the last unit outside quotes
+        const qsizetype tag = i;
+        for (i += width; i + width <= n; i += width) {
+            const unsigned c = unit(i);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+                continue;
+            }
+            if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>' || (c == '<' && startTag)) {
+                break; // "<": an unclosed tag, the next one begins here
+            } else if (c == '=' && startTag && ++count > maxLenexAttributes) {
+                throw tooManyAttributes(lineAt(tag));
+            }
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                last = c;
+        }
+        const bool closed = i + width <= n && unit(i) == '>';
+        if (startTag) {
+            // Both walks refuse the first element past the limit, whether
+            // it holds others or not.
+            if (qsizetype(open.size()) >= maxLenexDepth)
+                throw tooDeep(lineAt(i));
+            if (!(closed && last == '/')) {
+                const qsizetype from = tag + width;
+                open.emplace_back(from, nameEnd(from) - from);
+            }
+        } else if (endTag) {
+            // An end tag that closes no open element ends the document for
+            // both walks (it is not well-formed there): what follows it is
+            // theirs to never reach.
+            const qsizetype from = tag + 2 * width;
+            const qsizetype length = nameEnd(from) - from;
+            if (open.empty() || open.back().second != length || !sameNameAt(open.back().first, from, length))
+                return;
+            open.pop_back();
+        }
+        if (closed)
+            i += width;
+    }
+}
+
 bool sameName(QByteArrayView raw, QLatin1String name)
 {
     return raw.size() == name.size() && (raw.isEmpty() || raw[0] == name.data()[0])
@@ -603,8 +761,16 @@ QString LenexAttributes::valueAt(qsizetype index) const
     return m_qt ? m_qt->at(index).value().toString() : lenex_xml::decoded(m_raw[index]);
 }
 
+void checkLenexBounds(QByteArrayView bytes)
+{
+    lenex_xml::checkBounds(bytes);
+}
+
 bool walkLenexXml(const QByteArray& bytes, const LenexXmlHandlers& handlers, LenexXmlWalk walk)
 {
+    // Before either walk, so that both refuse such a document alike, before
+    // any event.
+    checkLenexBounds(bytes);
     qint64 handedOn = 0;
     if (walk == LenexXmlWalk::fastest && lenex_xml::plainCharacters(bytes)) {
         lenex_xml::PlainWalker plain(bytes, handlers);

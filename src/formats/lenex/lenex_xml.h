@@ -34,6 +34,11 @@ namespace qvl {
 // stay small whatever the file.
 inline constexpr qsizetype maxLenexDepth = 1024;
 
+// The most attributes one element may carry: far past any LENEX element's (a
+// meet has a few dozen). A document with an element of more is refused with
+// an `Error` before anything is walked.
+inline constexpr qsizetype maxLenexAttributes = 128;
+
 // The attributes of one element, looked up by their exact name.
 class LenexAttributes {
 public:
@@ -78,7 +83,14 @@ enum class LenexXmlWalk {
 // Walks the bytes (decoded as their XML declaration says, UTF-8 without
 // one) and calls the handlers up to the end or the first XML error. True
 // when the whole document was well-formed. Throws `Error` for a document
-// nesting deeper than maxLenexDepth.
+// nesting deeper than maxLenexDepth or with an element of more than
+// maxLenexAttributes attributes.
+// Throws the `Error` a walk of these bytes would for an element nesting
+// deeper than maxLenexDepth or carrying more than maxLenexAttributes
+// attributes, as far as they show it: the first part of a document is
+// enough to refuse it without reading the rest. Linear in the bytes.
+void checkLenexBounds(QByteArrayView bytes);
+
 bool walkLenexXml(const QByteArray& bytes, const LenexXmlHandlers& handlers,
                   LenexXmlWalk walk = LenexXmlWalk::fastest);
 

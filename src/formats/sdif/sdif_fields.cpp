@@ -20,6 +20,28 @@ bool isExactly(QStringView code, char c)
     return code.size() == 1 && code[0] == QLatin1Char(c);
 }
 
+// The status words, else the time as the program's time reader takes it;
+// none when that reader cannot take it.
+std::optional<std::pair<double, ResultStatus>> plainSDIFTime(const QString& t)
+{
+    if (t.isEmpty() || t == QLatin1String("NT"))
+        return std::pair{0.0, ResultStatus::ok};
+    if (t == QLatin1String("NS"))
+        return std::pair{0.0, ResultStatus::ns};
+    if (t == QLatin1String("DQ"))
+        return std::pair{0.0, ResultStatus::dq};
+    if (t == QLatin1String("SCR"))
+        return std::pair{0.0, ResultStatus::scratch};
+    if (t == QLatin1String("DNF"))
+        return std::pair{0.0, ResultStatus::dnf};
+    if (t == QLatin1String("DFS"))
+        return std::pair{0.0, ResultStatus::dfs};
+    const std::optional<double> seconds = parseSwimTime(t);
+    if (!seconds)
+        return std::nullopt;
+    return std::pair{*seconds, ResultStatus::ok};
+}
+
 } // namespace
 
 PersonName splitPersonName(const QString& name)
@@ -90,20 +112,34 @@ std::pair<qint64, qint64> parseSDIFAgeRange(const QString& code)
 
 std::pair<double, ResultStatus> parseSDIFTime(const QString& text)
 {
+    const SDIFTimeReading reading = readSDIFTime(text);
+    return {reading.seconds, reading.status};
+}
+
+SDIFTimeReading readSDIFTime(const QString& text)
+{
     const QString t = trimmedSpacesAndTabs(text).toUpper();
-    if (t.isEmpty() || t == QLatin1String("NT"))
-        return {0, ResultStatus::ok};
-    if (t == QLatin1String("NS"))
-        return {0, ResultStatus::ns};
-    if (t == QLatin1String("DQ"))
-        return {0, ResultStatus::dq};
-    if (t == QLatin1String("SCR"))
-        return {0, ResultStatus::scratch};
-    if (t == QLatin1String("DNF"))
-        return {0, ResultStatus::dnf};
-    if (t == QLatin1String("DFS"))
-        return {0, ResultStatus::dfs};
-    return {parseSwimTime(t).value_or(0), ResultStatus::ok};
+    // A minus anywhere, or minutes or seconds past 59 after a colon
+    // ("99:99.99" would otherwise read as 6,039.99 s): no time an SDIF field
+    // holds.
+    if (t.contains(u'-'))
+        return {0, ResultStatus::ok, true};
+    const QStringList pieces = t.split(u':');
+    for (qsizetype k = 1; k < pieces.size(); ++k) {
+        const QString& piece = pieces[k];
+        const qsizetype point = piece.indexOf(u'.');
+        const QString whole = point < 0 ? piece : piece.left(point);
+        bool ok = false;
+        const int value = whole.toInt(&ok);
+        if (ok && value >= 60)
+            return {0, ResultStatus::ok, true};
+    }
+    // Unreadable text ("1:2x.00", a time of a million seconds) is no time
+    // either, and is named as such.
+    const auto plain = plainSDIFTime(t);
+    if (!plain)
+        return {0, ResultStatus::ok, true};
+    return {plain->first, plain->second, false};
 }
 
 ResultStatus sdifStatus(ResultStatus status, QStringView courseCode, double time)

@@ -43,8 +43,19 @@ std::pair<qint64, qint64> parseSDIFAgeRange(const QString& code);
 
 // A time field: "NT" and blank are no time; "NS", "DQ", "SCR", "DNF" and
 // "DFS" give their status; anything else is read as a swim time (0 when it
-// is none).
+// is none or out of range, see `readSDIFTime`).
 std::pair<double, ResultStatus> parseSDIFTime(const QString& text);
+
+// A time field read strictly: as `parseSDIFTime`, except that a text no
+// SDIF time can be ("99:99.99", whose seconds pass 59; a negative time) or
+// that reads as nothing ("1:2x.00") is `outOfRange`, with no time, so that a
+// reader can say so rather than read another time or drop it unsaid.
+struct SDIFTimeReading {
+    double seconds = 0;
+    ResultStatus status = ResultStatus::ok;
+    bool outOfRange = false;
+};
+SDIFTimeReading readSDIFTime(const QString& text);
 
 // An ok status with a time above 0 becomes disqualified when the course
 // character after the time is "X" or "x".

@@ -35,6 +35,15 @@ struct SDIFRelayLeg {
     std::optional<QDateTime> birthDate;
 };
 
+// A time field whose text is no time in range or no time at all
+// ("99:99.99", "-1:02.03"), read as no time.
+struct SDIFRefusedTime {
+    QString field; // "seed", "prelim", "swim-off", "finals", "leg" or "split"
+    QString text;  // as the line writes it, trimmed
+
+    bool operator==(const SDIFRefusedTime&) const = default;
+};
+
 // One individual (D0) or relay (E0) swim with the D3, F0 and G0 lines that
 // follow it.
 struct SDIFSwim {
@@ -87,8 +96,18 @@ struct SDIFSwim {
     // Relays only: per round ("P" or "F") the number of split series begun
     // (G0 lines with sequence number 1).
     std::map<QString, qint64> g0Series;
+    // Relays only: whether the round's splits hold its first leg's own
+    // split, from the first leg's series (its swimmer named, or its leg
+    // record just read) or the whole relay's, and not only a series placed
+    // in the first leg for want of another.
+    bool prelimLeadOffSplit = false;
+    bool finalsLeadOffSplit = false;
     QString preferredName;
+    // D0 column 156 or E0 column 155.
     bool exhibition = false;
+    // The swim's own time fields and those of its F0 and G0 lines that were
+    // refused, in line order.
+    std::vector<SDIFRefusedTime> refusedTimes;
     std::optional<qint64> diveBoard;
 };
 

@@ -34,12 +34,17 @@ public:
     QString raw(int from, int to) const { return line_.raw(from - 1, to); }
     QStringView at(int column) const { return line_.at(column); }
     qint64 number(int from, int to) const { return parsePlainInteger(line_.textView(from - 1, to)).value_or(0); }
-    // Most time fields of a file are blank, which reads as no time.
-    std::pair<double, ResultStatus> time(int from, int to) const
+    // Most time fields of a file are blank, which reads as no time. A field
+    // out of range reads as no time too, and is named in `refused`.
+    std::pair<double, ResultStatus> time(int from, int to, const char* field,
+                                         std::vector<SDIFRefusedTime>& refused) const
     {
         if (line_.isBlank(from - 1, to))
             return {0, ResultStatus::ok};
-        return parseSDIFTime(raw(from, to));
+        const SDIFTimeReading reading = readSDIFTime(raw(from, to));
+        if (reading.outOfRange)
+            refused.push_back({QString::fromLatin1(field), text(from, to)});
+        return {reading.seconds, reading.status};
     }
     Course course(int column) const { return parseSDIFCourse(at(column)); }
     const FixedLine& line() const { return line_; }
@@ -69,21 +74,22 @@ bool isDisqualificationMark(QStringView column)
 
 void readTimes(const Columns& c, const SwimColumns& at, SDIFSwim& swim)
 {
-    swim.seedTime = c.time(at.seed, at.seed + 7).first;
+    std::vector<SDIFRefusedTime>& refused = swim.refusedTimes;
+    swim.seedTime = c.time(at.seed, at.seed + 7, "seed", refused).first;
     swim.seedCourse = c.course(at.seed + 8);
 
-    const auto [prelim, prelimStatus] = c.time(at.prelim, at.prelim + 7);
+    const auto [prelim, prelimStatus] = c.time(at.prelim, at.prelim + 7, "prelim", refused);
     swim.prelimTime = prelim;
     swim.prelimStatus = sdifStatus(prelimStatus, c.at(at.prelim + 8), prelim);
     swim.prelimCourse = c.course(at.prelim + 8);
 
-    const auto [swimOff, swimOffStatus] = c.time(at.swimOff, at.swimOff + 7);
+    const auto [swimOff, swimOffStatus] = c.time(at.swimOff, at.swimOff + 7, "swim-off", refused);
     swim.swimOffTime = swimOff;
     swim.swimOffStatus = sdifStatus(swimOffStatus, c.at(at.swimOff + 8), swimOff);
     if (c.at(at.swimOff + 8) != QLatin1String(" "))
         swim.swimOffCourse = c.course(at.swimOff + 8);
 
-    const auto [finals, finalsStatus] = c.time(at.finals, at.finals + 7);
+    const auto [finals, finalsStatus] = c.time(at.finals, at.finals + 7, "finals", refused);
     swim.finalsTime = finals;
     swim.finalsStatus = sdifStatus(finalsStatus, c.at(at.finals + 8), finals);
     swim.finalsCourse = c.course(at.finals + 8);
@@ -133,17 +139,25 @@ private:
     // Per round ("P", "F") of the current relay: the leg the series being
     // read goes to (-1: a series no leg is left for), how many leg records
     // the relay had when the round's last series began, how many series
-    // the round has begun, and which legs have one.
+    // the round has begun, which legs have one and which leg records.
     struct RelaySeries {
         qint64 leg = 0;
         size_t legsAtStart = 0;
         size_t started = 0;
         std::array<bool, 4> filled{};
+        std::vector<bool> served; // by leg record
         // The round's series begun by its first record is the whole relay's,
         // so its further records go on with it.
         bool whole = false;
     };
-    qint64 seriesLeg(const Columns& c, const SDIFSwim& swim, bool prelim, RelaySeries& state) const;
+    // The leg of the series, and whether it is that leg's own (its swimmer
+    // named or its leg record just read), rather than only the next leg
+    // still without one.
+    struct SeriesLeg {
+        qint64 leg = 0; // 0: none
+        bool own = false;
+    };
+    SeriesLeg seriesLeg(const Columns& c, const SDIFSwim& swim, bool prelim, RelaySeries& state) const;
 
     HytekTally* tally_;
     SDIFFile file_;
@@ -313,6 +327,9 @@ bool SdifReader::readE0(const Columns& c)
     std::tie(swim.lowAge, swim.highAge) = parseSDIFAgeRange(c.raw(31, 34));
     swim.swimDate = dates_.lenient(c.text(38, 45));
     readTimes(c, kE0, swim);
+    // Column 155, where real files mark an exhibition relay (153 holds
+    // another mark, on every relay).
+    swim.exhibition = c.line().is(155, 'X');
     team_->swims.push_back(std::move(swim));
     current_ = team_->swims.size() - 1;
     relaySeries_.clear();
@@ -333,45 +350,72 @@ void SdifReader::readF0(const Columns& c, SDIFSwim& swim)
     leg.sexGiven = !c.text(76, 76).isEmpty();
     leg.prelimLeg = parsePlainInteger(c.at(77)).value_or(0);
     leg.finalsLeg = parsePlainInteger(c.at(79)).value_or(0);
-    leg.legTime = c.time(80, 87).first;
+    leg.legTime = c.time(80, 87, "leg", swim.refusedTimes).first;
     swim.relayLegs.push_back(std::move(leg));
 }
 
-// The leg a relay's split series belongs to. Programs write a relay's leg
-// records (F0) and its series (G0) alternating, all records first, or leave
-// a swimmer unnamed, so each series goes to its leg in order, whatever the
-// interleaving: the leg record that names the series' swimmer; else the one
-// record read since the round's last series; else the record in the
-// series' own place; else, or when that leg has its series already, the
-// first leg still without one. With every leg served there is none (0).
-qint64 SdifReader::seriesLeg(const Columns& c, const SDIFSwim& swim, bool prelim, RelaySeries& state) const
+// The leg a relay's split series belongs to, in the series' own round.
+// Programs write a relay's leg records (F0) and its series (G0)
+// alternating, all records first, or leave a swimmer unnamed, and a prelim's
+// line-up may differ from the final's, so a series goes by what it says of
+// itself, never by where it happens to arrive: the leg record that names the
+// series' swimmer; else, for a series naming no one, the first leg record
+// not yet served in that round,
+// of those that swam it, read since the round's last series (the record the
+// series follows) or, when none was, of all of them; its leg is that
+// record's order in the series' round (the other round's only when no record
+// gives an order for this one). A named swimmer who did not swim the round,
+// or whose leg has its series already, gives none. Without a record left,
+// the first leg still without a series, which is not the leg's own.
+SdifReader::SeriesLeg SdifReader::seriesLeg(const Columns& c, const SDIFSwim& swim, bool prelim,
+                                            RelaySeries& state) const
 {
-    const SDIFRelayLeg* record = nullptr;
+    const auto order = [prelim](const SDIFRelayLeg& leg) { return prelim ? leg.prelimLeg : leg.finalsLeg; };
+    const bool roundHasOrders = std::any_of(swim.relayLegs.cbegin(), swim.relayLegs.cend(),
+                                            [&](const SDIFRelayLeg& leg) { return order(leg) >= 1; });
+    const auto legOf = [&](const SDIFRelayLeg& record) -> qint64 {
+        const qint64 own = order(record);
+        const qint64 leg = own > 0 || roundHasOrders ? own : (prelim ? record.finalsLeg : record.prelimLeg);
+        return leg >= 1 && leg <= 4 && !state.filled[size_t(leg - 1)] ? leg : 0;
+    };
+    state.served.resize(swim.relayLegs.size(), false);
+
     const QString name = c.text(16, 43);
     const QString registration = c.text(44, 55);
-    for (const SDIFRelayLeg& leg : swim.relayLegs) {
+    for (size_t k = 0; k < swim.relayLegs.size(); ++k) {
+        const SDIFRelayLeg& leg = swim.relayLegs[k];
         if ((!registration.isEmpty() && leg.lineNumber.compare(registration, Qt::CaseInsensitive) == 0) ||
             (!name.isEmpty() && leg.name.compare(name, Qt::CaseInsensitive) == 0)) {
-            record = &leg;
-            break;
+            if (state.served[k])
+                return {};
+            state.served[k] = true;
+            const qint64 at = legOf(leg);
+            return {at, at > 0};
         }
     }
-    if (!record && swim.relayLegs.size() == state.legsAtStart + 1)
-        record = &swim.relayLegs.back();
-    if (!record && state.started < swim.relayLegs.size())
-        record = &swim.relayLegs[state.started];
+    // A series naming a swimmer no leg record names is no record's.
+    const bool unnamed = name.isEmpty() && registration.isEmpty();
+    const auto firstUnserved = [&](size_t from) -> std::optional<size_t> {
+        if (!unnamed)
+            return std::nullopt;
+        for (size_t k = from; k < swim.relayLegs.size(); ++k) {
+            if (!state.served[k] && legOf(swim.relayLegs[k]) > 0)
+                return k;
+        }
+        return std::nullopt;
+    };
+    std::optional<size_t> record = firstUnserved(std::min(state.legsAtStart, swim.relayLegs.size()));
+    if (!record)
+        record = firstUnserved(0);
     if (record) {
-        const qint64 own = prelim ? record->prelimLeg : record->finalsLeg;
-        const qint64 other = prelim ? record->finalsLeg : record->prelimLeg;
-        const qint64 leg = own > 0 ? own : other;
-        if (leg >= 1 && leg <= 4 && !state.filled[size_t(leg - 1)])
-            return leg;
+        state.served[*record] = true;
+        return {legOf(swim.relayLegs[*record]), true};
     }
     for (size_t k = 0; k < state.filled.size(); ++k) {
         if (!state.filled[k])
-            return qint64(k) + 1;
+            return {qint64(k) + 1, false};
     }
-    return 0;
+    return {};
 }
 
 bool SdifReader::readG0(const Columns& c, SDIFSwim& swim)
@@ -387,7 +431,7 @@ bool SdifReader::readG0(const Columns& c, SDIFSwim& swim)
     for (int k = 0; k < 10; ++k) {
         const int from = 64 + 8 * k;
         if (from + 7 <= c.line().length())
-            values[size_t(k)] = c.time(from, from + 7).first;
+            values[size_t(k)] = c.time(from, from + 7, "split", swim.refusedTimes).first;
     }
 
     qint64 base = (seq - 1) * 10;
@@ -397,7 +441,6 @@ bool SdifReader::readG0(const Columns& c, SDIFSwim& swim)
         const QString key = prelim ? QStringLiteral("P") : QStringLiteral("F");
         if (seq == 1)
             ++swim.g0Series[key];
-        const qint64 perLeg = total > 0 && total % 4 == 0 ? total / 4 : 0;
         int last = -1;
         for (int k = 0; k < 10; ++k) {
             if (values[size_t(k)] > 0)
@@ -406,6 +449,26 @@ bool SdifReader::readG0(const Columns& c, SDIFSwim& swim)
         RelaySeries& state = relaySeries_[key];
         if (seq == 1)
             state.whole = false;
+        // A leg's share of the relay's splits: a quarter of the record's
+        // count of splits; or, when the count is no multiple of four (legs
+        // that carry unequal numbers of splits give each leg's own count), a
+        // quarter of the relay's distance in the record's split distance.
+        const qint64 splitDistance = c.number(59, 62);
+        const qint64 byCount = total > 0 && total % 4 == 0 ? total / 4 : 0;
+        const qint64 byDistance = splitDistance > 0 && swim.distance > 0 && swim.distance % (4 * splitDistance) == 0
+            ? swim.distance / (4 * splitDistance)
+            : 0;
+        // Only a record naming a leg's swimmer counts that leg's splits: our
+        // own files, and others, give the whole relay's series a name of
+        // the team's.
+        const QString g0Name = c.text(16, 43);
+        const QString g0Registration = c.text(44, 55);
+        const bool namesLeg = std::any_of(swim.relayLegs.cbegin(), swim.relayLegs.cend(), [&](const SDIFRelayLeg& leg) {
+            return (!g0Registration.isEmpty() && leg.lineNumber.compare(g0Registration, Qt::CaseInsensitive) == 0)
+                || (!g0Name.isEmpty() && leg.name.compare(g0Name, Qt::CaseInsensitive) == 0);
+        });
+        const bool countsLeg = byCount == 0 && byDistance >= 1 && total >= 1 && total <= byDistance && namesLeg;
+        const qint64 perLeg = byCount >= 1 ? byCount : (countsLeg ? byDistance : 0);
         // Programs number the records of a relay's leg series either leg by
         // leg (1 on each leg's first record) or on through the relay (1 to 4
         // with one record a leg), so a record's place within its leg's
@@ -413,27 +476,43 @@ bool SdifReader::readG0(const Columns& c, SDIFSwim& swim)
         const qint64 legRecords = perLeg >= 1 ? (perLeg + 9) / 10 : 1;
         const qint64 withinLeg = (seq - 1) % legRecords;
         const qint64 legBase = withinLeg * 10;
-        const bool legSeries = !state.whole && perLeg >= 1 && perLeg < total && legBase + last < perLeg;
-        if (!legSeries && seq == 1)
+        const bool legSeries =
+            !state.whole && perLeg >= 1 && (perLeg < total || countsLeg) && legBase + last < perLeg;
+        if (!legSeries && seq == 1) {
             state.whole = true;
+            // The whole relay's series holds the first leg's own split.
+            (prelim ? swim.prelimLeadOffSplit : swim.finalsLeadOffSplit) = true;
+        }
         if (legSeries) {
             // A further record of a series goes on in the same leg.
             if (withinLeg == 0 || state.leg == 0) {
                 if (seq != 1)
                     ++swim.g0Series[key];
-                state.leg = seriesLeg(c, swim, prelim, state);
+                const SeriesLeg found = seriesLeg(c, swim, prelim, state);
+                state.leg = found.leg;
                 state.legsAtStart = swim.relayLegs.size();
                 state.started += 1;
-                if (state.leg >= 1)
+                if (state.leg >= 1) {
                     state.filled[size_t(state.leg - 1)] = true;
-                else
+                    if (state.leg == 1 && found.own)
+                        (prelim ? swim.prelimLeadOffSplit : swim.finalsLeadOffSplit) = true;
+                } else {
                     state.leg = -1;
+                }
             }
-            // A series beyond the relay's four legs has no place: it must
-            // not overwrite a leg that has its own.
+            // A series beyond the relay's four legs, or of a swimmer who did
+            // not swim the round, has no place: it must not overwrite a leg
+            // that has its own.
             if (state.leg < 0)
                 return false;
             base = legBase + (state.leg - 1) * perLeg;
+            // A leg's only record holding fewer splits than the leg has
+            // lacks its first ones, not its last: the last is the leg's end.
+            const bool interval = splitCode == QLatin1String("I") || splitCode == QLatin1String("2");
+            if (!interval && legRecords == 1 && last >= 0 && last + 1 < perLeg) {
+                const qint64 shift = perLeg - (last + 1);
+                std::rotate(values.begin(), values.begin() + (10 - shift), values.end());
+            }
         }
     }
 

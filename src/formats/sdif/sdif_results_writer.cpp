@@ -147,12 +147,6 @@ std::optional<QDateTime> swimDay(const SwimResult& swim, const Meet& meet)
     return swim.swimDate ? swim.swimDate : std::optional<QDateTime>(meet.startDate);
 }
 
-qint64 swimOffNumber(const SwimResult& swimOff, const std::map<QString, qint64>& numbers, qint64 own)
-{
-    const auto it = numbers.find(swimOffKey(swimOff));
-    return it == numbers.end() ? own : it->second;
-}
-
 std::span<const std::optional<QUuid>> firstLegs(const RelayLegs& legs)
 {
     return std::span<const std::optional<QUuid>>(legs.data(), std::min(legs.size(), kLegSlots));
@@ -182,30 +176,58 @@ double legTime(const SwimResult* source, qint64 leg)
     return 0;
 }
 
+// What the file could not hold as the database does, counted as it is
+// written.
+struct Losses {
+    qint64 disqualifiedTimes = 0; // disqualified swims with the time they swam
+    qint64 falseStarts = 0;
+    qint64 trialsAsFinals = 0;
+    qint64 trialsLeftOut = 0; // beside a final of the same event
+
+    // The rounds one line or group of lines writes, out of all the swims of
+    // the group.
+    void count(const QList<SwimResult>& group, std::initializer_list<const SwimResult*> written)
+    {
+        for (const SwimResult* swim : written) {
+            if (!swim)
+                continue;
+            disqualifiedTimes += swim->status == ResultStatus::dq && swim->time > 0;
+            falseStarts += swim->status == ResultStatus::dfs;
+            trialsAsFinals += swim->round == Round::timeTrial;
+        }
+        for (const SwimResult& swim : group) {
+            const bool out = std::none_of(written.begin(), written.end(), [&](const SwimResult* w) {
+                return w && w->id == swim.id;
+            });
+            trialsLeftOut += out && swim.round == Round::timeTrial;
+        }
+    }
+};
+
 class ResultsWriter {
 public:
-    ResultsWriter(const Meet& meet, const DatabaseIndex& index, bool includeSplits,
-                  std::map<QString, qint64> swimOffNumbers)
+    ResultsWriter(const Meet& meet, const DatabaseIndex& index, bool includeSplits)
         : meet_(meet)
         , index_(index)
         , includeSplits_(includeSplits)
-        , swimOffNumbers_(std::move(swimOffNumbers))
     {
     }
 
     void writeTeam(const Team& team, const QList<SwimResult>& swims);
     QStringList lines;
+    Losses losses;
 
 private:
     void writeAthlete(const Team& team, const Athlete& athlete, const QList<SwimResult>& individual);
     void writeRelay(const Team& team, const QList<SwimResult>& group);
+    void writeRelayLine(const Team& team, const QString& letter, const MeetEvent& event, const SwimResult& first,
+                        const SwimResult* prelim, const SwimResult* finals, const std::optional<Seed>& seed);
     void relayG0(const Team& team, const QString& letter, const SwimResult& swim, bool prelim);
     qint64 age(const Athlete& athlete) const { return ageAtMeet(athlete, meet_); }
 
     const Meet& meet_;
     const DatabaseIndex& index_;
     bool includeSplits_;
-    std::map<QString, qint64> swimOffNumbers_;
 };
 
 void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims)
@@ -255,12 +277,30 @@ qint64 swimAge(const SwimResult& swim, qint64 athleteAge)
     return swim.ageAtMeet >= 1 ? swim.ageAtMeet : athleteAge;
 }
 
-// Column 156 of a swim line marks an exhibition swim.
-QString withExhibitionMark(QString line, bool exhibition)
+// Column 156 of a D0 line, and 155 of an E0 line, mark an exhibition swim,
+// as real files write them.
+constexpr int kD0ExhibitionColumn = 156;
+constexpr int kE0ExhibitionColumn = 155;
+
+QString withExhibitionMark(QString line, bool exhibition, int column = kD0ExhibitionColumn)
 {
-    if (exhibition && line.size() >= 156)
-        line[155] = QLatin1Char('X');
+    if (exhibition && line.size() >= column)
+        line[column - 1] = QLatin1Char('X');
     return line;
+}
+
+// A line's exhibition mark stands for every round on it.
+bool exhibitionLine(const SwimResult* prelim, const SwimResult* finals, const SwimResult& first)
+{
+    return (prelim && prelim->isExhibition) || (finals && finals->isExhibition)
+        || (!prelim && !finals && first.isExhibition);
+}
+
+// A prelim and a final of which only one is an exhibition swim go on lines
+// of their own, so that the mark stays on the round that was.
+bool roundsApart(const SwimResult* prelim, const SwimResult* finals)
+{
+    return prelim && finals && prelim->isExhibition != finals->isExhibition;
 }
 
 void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QList<SwimResult>& individual)
@@ -287,26 +327,31 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
         const auto finals = finalsOf(group);
         const auto swimOff = firstResult(group, Round::swimOff);
         MeetEvent event = eventOf(first, false, meet_);
+        losses.count(group, {ptr(prelim), ptr(finals), ptr(swimOff)});
         if (prelim || finals || !swimOff) {
-            const SwimResult& shown = prelim ? *prelim : (finals ? *finals : first);
             const std::optional<Seed> seed = seedOf({ptr(prelim), ptr(finals), &first}, meet_, index_);
-            lines << withExhibitionMark(sdifD0Line(athlete, swimAge(shown, athleteAge), event, first.course,
-                                                   ptr(prelim), ptr(finals), nullptr, swimDay(first, meet_),
-                                                   seedTimeOf(seed), seedCourseOf(seed)),
-                                        (prelim && prelim->isExhibition) || (finals && finals->isExhibition)
-                                            || (!prelim && !finals && first.isExhibition));
-            d3();
-            if (includeSplits_ && prelim)
-                lines << sdifAthleteG0Lines(*prelim, true, athlete);
-            if (includeSplits_ && finals)
-                lines << sdifAthleteG0Lines(*finals, false, athlete);
+            const auto line = [&](const SwimResult* p, const SwimResult* f) {
+                const SwimResult& shown = p ? *p : (f ? *f : first);
+                lines << withExhibitionMark(sdifD0Line(athlete, swimAge(shown, athleteAge), event, first.course, p,
+                                                       f, nullptr, swimDay(first, meet_), seedTimeOf(seed),
+                                                       seedCourseOf(seed)),
+                                            exhibitionLine(p, f, first));
+                d3();
+                if (includeSplits_ && p)
+                    lines << sdifAthleteG0Lines(*p, true, athlete);
+                if (includeSplits_ && f)
+                    lines << sdifAthleteG0Lines(*f, false, athlete);
+            };
+            if (roundsApart(ptr(prelim), ptr(finals))) {
+                line(ptr(prelim), nullptr);
+                line(nullptr, ptr(finals));
+            } else {
+                line(ptr(prelim), ptr(finals));
+            }
         }
+        // A swim-off goes under the number of the event it decides, as real
+        // files file it; a reader finds that event from its line alone.
         if (swimOff) {
-            const qint64 number = swimOffNumber(*swimOff, swimOffNumbers_, event.number);
-            // A swim-off under a number of its own is no lettered event.
-            if (number != event.number)
-                event.letter.clear();
-            event.number = number;
             lines << withExhibitionMark(sdifD0Line(athlete, swimAge(*swimOff, athleteAge), event, first.course,
                                                    nullptr, nullptr, ptr(swimOff), swimDay(*swimOff, meet_),
                                                    std::nullopt),
@@ -331,64 +376,30 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
     const auto prelim = firstResult(group, Round::prelim);
     const auto finals = finalsOf(group);
     const auto swimOff = firstResult(group, Round::swimOff);
-    MeetEvent event = eventOf(first, true, meet_);
+    const MeetEvent event = eventOf(first, true, meet_);
     const QString letter = first.relayLetter.isEmpty() ? QStringLiteral("A") : first.relayLetter;
+    losses.count(group, {ptr(prelim), ptr(finals), ptr(swimOff)});
 
     if (prelim || finals || !hasSwimOffResult(group)) {
-        // The lineup: the final's legs, or the only swim's when there are no
-        // rounds to choose from.
-        const SwimResult* lineup = finals ? ptr(finals) : (!prelim ? &first : nullptr);
-        const auto finalsLegs = lineup ? firstLegs(lineup->relayLegs) : std::span<const std::optional<QUuid>>();
-        const auto prelimLegs = prelim ? firstLegs(prelim->relayLegs) : std::span<const std::optional<QUuid>>();
-
-        QList<Athlete> legAthletesInOrder;
-        QSet<QUuid> seen;
-        for (const auto legs : {finalsLegs, prelimLegs}) {
-            for (const std::optional<QUuid>& id : legs) {
-                if (!id || seen.contains(*id))
-                    continue;
-                if (const Athlete* athlete = index_.athlete(id)) {
-                    seen.insert(*id);
-                    legAthletesInOrder.append(*athlete);
-                }
-            }
-        }
-        const bool finalsSet = std::any_of(finalsLegs.begin(), finalsLegs.end(), [](const auto& id) { return id.has_value(); });
-        const QList<Athlete> ageLineup = legAthletes(finalsSet ? finalsLegs : prelimLegs, index_.athletes);
-        qint64 totalAge = 0;
-        for (const Athlete& a : ageLineup)
-            totalAge = saturatingAdd(totalAge, age(a));
-
         const std::optional<Seed> seed = seedOf({ptr(prelim), ptr(finals), &first}, meet_, index_);
-        lines << sdifE0Line(team, letter, event, ageLineup.size(), totalAge, first.course, ptr(prelim), ptr(finals),
-                            nullptr, swimDay(first, meet_), seedTimeOf(seed), seedCourseOf(seed));
-        for (const Athlete& athlete : std::as_const(legAthletesInOrder)) {
-            const qint64 finalsOrder = orderIn(finalsLegs, athlete.id);
-            const qint64 prelimOrder = orderIn(prelimLegs, athlete.id);
-            const SwimResult* source = finalsOrder > 0 ? lineup : ptr(prelim);
-            const double time = legTime(source, finalsOrder > 0 ? finalsOrder : prelimOrder);
-            lines << sdifF0Line(team, letter, athlete, age(athlete), prelimOrder, finalsOrder, first.course, time, true);
+        if (roundsApart(ptr(prelim), ptr(finals))) {
+            writeRelayLine(team, letter, event, first, ptr(prelim), nullptr, seed);
+            writeRelayLine(team, letter, event, first, nullptr, ptr(finals), seed);
+        } else {
+            writeRelayLine(team, letter, event, first, ptr(prelim), ptr(finals), seed);
         }
-        // Both rounds' splits: a relay's prelim splits are as much its own.
-        if (prelim)
-            relayG0(team, letter, *prelim, true);
-        if (finals)
-            relayG0(team, letter, *finals, false);
     }
 
+    // Under the number of the event it decides, as for a swimmer's.
     if (swimOff) {
-        const qint64 number = swimOffNumber(*swimOff, swimOffNumbers_, event.number);
-        // A swim-off under a number of its own is no lettered event.
-        if (number != event.number)
-            event.letter.clear();
-        event.number = number;
         const auto legs = firstLegs(swimOff->relayLegs);
         const QList<Athlete> athletes = legAthletes(legs, index_.athletes);
         qint64 totalAge = 0;
         for (const Athlete& a : athletes)
             totalAge = saturatingAdd(totalAge, age(a));
-        lines << sdifE0Line(team, letter, event, athletes.size(), totalAge, first.course, nullptr, nullptr,
-                            ptr(swimOff), swimDay(*swimOff, meet_), std::nullopt);
+        lines << withExhibitionMark(sdifE0Line(team, letter, event, athletes.size(), totalAge, first.course, nullptr,
+                                               nullptr, ptr(swimOff), swimDay(*swimOff, meet_), std::nullopt),
+                                    swimOff->isExhibition, kE0ExhibitionColumn);
         for (size_t slot = 0; slot < legs.size(); ++slot) {
             if (const Athlete* athlete = index_.athlete(legs[slot]))
                 lines << sdifF0Line(team, letter, *athlete, age(*athlete), 0, qint64(slot) + 1, swimOff->course, 0,
@@ -396,6 +407,55 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
         }
         relayG0(team, letter, *swimOff, false);
     }
+}
+
+// One E0 line with the F0 lines of its swimmers and the G0 lines of its
+// rounds.
+void ResultsWriter::writeRelayLine(const Team& team, const QString& letter, const MeetEvent& event,
+                                   const SwimResult& first, const SwimResult* prelim, const SwimResult* finals,
+                                   const std::optional<Seed>& seed)
+{
+    // The lineup: the final's legs, or the only swim's when there are no
+    // rounds to choose from.
+    const SwimResult* lineup = finals ? finals : (!prelim ? &first : nullptr);
+    const auto finalsLegs = lineup ? firstLegs(lineup->relayLegs) : std::span<const std::optional<QUuid>>();
+    const auto prelimLegs = prelim ? firstLegs(prelim->relayLegs) : std::span<const std::optional<QUuid>>();
+
+    QList<Athlete> legAthletesInOrder;
+    QSet<QUuid> seen;
+    for (const auto legs : {finalsLegs, prelimLegs}) {
+        for (const std::optional<QUuid>& id : legs) {
+            if (!id || seen.contains(*id))
+                continue;
+            if (const Athlete* athlete = index_.athlete(id)) {
+                seen.insert(*id);
+                legAthletesInOrder.append(*athlete);
+            }
+        }
+    }
+    const bool finalsSet =
+        std::any_of(finalsLegs.begin(), finalsLegs.end(), [](const auto& id) { return id.has_value(); });
+    const QList<Athlete> ageLineup = legAthletes(finalsSet ? finalsLegs : prelimLegs, index_.athletes);
+    qint64 totalAge = 0;
+    for (const Athlete& a : ageLineup)
+        totalAge = saturatingAdd(totalAge, age(a));
+
+    lines << withExhibitionMark(sdifE0Line(team, letter, event, ageLineup.size(), totalAge, first.course, prelim,
+                                           finals, nullptr, swimDay(first, meet_), seedTimeOf(seed),
+                                           seedCourseOf(seed)),
+                                exhibitionLine(prelim, finals, first), kE0ExhibitionColumn);
+    for (const Athlete& athlete : std::as_const(legAthletesInOrder)) {
+        const qint64 finalsOrder = orderIn(finalsLegs, athlete.id);
+        const qint64 prelimOrder = orderIn(prelimLegs, athlete.id);
+        const SwimResult* source = finalsOrder > 0 ? lineup : prelim;
+        const double time = legTime(source, finalsOrder > 0 ? finalsOrder : prelimOrder);
+        lines << sdifF0Line(team, letter, athlete, age(athlete), prelimOrder, finalsOrder, first.course, time, true);
+    }
+    // Both rounds' splits: a relay's prelim splits are as much its own.
+    if (prelim)
+        relayG0(team, letter, *prelim, true);
+    if (finals)
+        relayG0(team, letter, *finals, false);
 }
 
 } // namespace
@@ -428,10 +488,51 @@ QStringList sdifAthleteG0Lines(const SwimResult& swim, bool prelim, const Athlet
                        normalizedSplits(swim.splits, std::nullopt, swim.time), prelim);
 }
 
-QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, const TeamDatabase&,
-                         const DatabaseIndex& index, bool includeSplits, const QDateTime& today)
+QHash<QUuid, QString> sdifTeamCodes(const std::vector<Team>& teams, QStringList* notes)
 {
-    ResultsWriter writer(meet, index, includeSplits, swimOffEventNumbers(results, &meet));
+    constexpr int kWidth = 5;
+    // What a reader takes from the C1 line: columns 14-17 and 150.
+    const auto readBack = [](const QString& code) {
+        const QString fifth = code.size() >= kWidth ? hy3TextField(code.right(1), 1).trimmed() : QString();
+        return (hy3TextField(code, 4).trimmed() + fifth).toUpper();
+    };
+    QHash<QUuid, QString> codes;
+    QSet<QString> taken;
+    std::vector<const Team*> clashing;
+    for (const Team& team : teams) {
+        if (codes.contains(team.id))
+            continue;
+        const QString code = readBack(team.code);
+        if (!code.isEmpty() && !taken.contains(code)) {
+            codes.insert(team.id, team.code);
+            taken.insert(code);
+        } else {
+            clashing.push_back(&team);
+        }
+    }
+    for (const Team* team : clashing) {
+        const QString stem = readBack(team->code).isEmpty() ? QStringLiteral("TEAM") : readBack(team->code);
+        for (qint64 n = 1; n < 100000; ++n) {
+            const QString suffix = QString::number(n);
+            const QString code = stem.left(kWidth - int(suffix.size())) + suffix;
+            if (taken.contains(code))
+                continue;
+            taken.insert(code);
+            codes.insert(team->id, code);
+            if (notes)
+                notes->append(QStringLiteral("Team %1 (%2) is written as %3: an SD3 team line keeps the first four "
+                                             "letters of a code and its last, which another team's code shares.")
+                                  .arg(team->code, team->name, code));
+            break;
+        }
+    }
+    return codes;
+}
+
+QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, const TeamDatabase&,
+                         const DatabaseIndex& index, bool includeSplits, const QDateTime& today, QStringList* notes)
+{
+    ResultsWriter writer(meet, index, includeSplits);
     writer.lines << sdifA0Line(QStringLiteral("02"), QString(), QString(), today)
                  << sdifB1Line(meet, QStringLiteral("9"));
 
@@ -447,15 +548,34 @@ QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, con
             teams.push_back(*it);
     }
     sortTeamsByCode(teams);
+    const QHash<QUuid, QString> codes = sdifTeamCodes(teams, notes);
     for (const Team& team : teams) {
         QList<SwimResult> swims;
         for (const SwimResult& swim : results) {
             if (teamOf(swim, index) == team.id)
                 swims.append(swim);
         }
-        writer.writeTeam(team, swims);
+        Team written = team;
+        written.code = codes.value(team.id, team.code);
+        writer.writeTeam(written, swims);
     }
     writer.lines << sdifZ0Line(writer.lines, QStringLiteral("02"));
+    if (notes) {
+        const Losses& lost = writer.losses;
+        const auto note = [notes](qint64 n, const char* one, const char* many, const char* why) {
+            if (n > 0)
+                notes->append(QStringLiteral("%L1 %2 %3").arg(n).arg(QString::fromLatin1(n == 1 ? one : many),
+                                                                    QString::fromLatin1(why)));
+        };
+        note(lost.disqualifiedTimes, "disqualified swim is", "disqualified swims are",
+             "written as DQ without the time swum: an SD3 swim line has no place for it.");
+        note(lost.falseStarts, "declared false start is", "declared false starts are",
+             "written as a disqualification: SD3 has no code for a declared false start.");
+        note(lost.trialsAsFinals, "time trial is", "time trials are",
+             "written as a final: SD3 has no time-trial round.");
+        note(lost.trialsLeftOut, "time trial is", "time trials are",
+             "left out: the same swimmer's final of that event fills the one finals column of the line.");
+    }
     return hy3FileText(writer.lines);
 }
 

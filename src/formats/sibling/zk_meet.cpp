@@ -156,6 +156,25 @@ std::optional<QSet<QString>> topLevelNames(const QByteArray& json)
     }
 }
 
+// The longest string of a JSON text, in the bytes between its quotes (an
+// escape counts as written): one pass, not decoding anything.
+qsizetype longestJsonString(QByteArrayView json)
+{
+    qsizetype longest = 0;
+    const char* p = json.data();
+    const char* const end = p + json.size();
+    while (p < end) {
+        if (*p++ != '"')
+            continue;
+        const char* const from = p;
+        while (p < end && *p != '"')
+            p += *p == '\\' ? 2 : 1;
+        longest = std::max(longest, qsizetype(std::min(p, end) - from));
+        ++p;
+    }
+    return longest;
+}
+
 } // namespace
 } // namespace zk_meet
 
@@ -198,6 +217,13 @@ void ZKMeet::requireWithinBudget(const QByteArray& json)
         throw Error(QStringLiteral("The meet file is too large to read."),
                     QStringLiteral("It holds more than %L1 values, more than any meet needs; it was not imported.")
                         .arg(maxValues));
+    // A meet's texts are names, codes and dive sheets: a text of megabytes
+    // (a 58 KB archive held a meet name of 60 MB) is no meet's.
+    if (zk_meet::longestJsonString(json) > maxTextBytes)
+        throw Error(QStringLiteral("The meet file holds a text too long to read."),
+                    QStringLiteral("One of its texts is longer than %L1 bytes, more than any meet needs; it was not "
+                                   "imported.")
+                        .arg(maxTextBytes));
     zk_meet::recordBytesLeft = maxRecordBytes;
 }
 

@@ -246,6 +246,10 @@ struct ZKMeet {
     // each value `maxValues` allows, so that a member that only claims to be
     // large is refused before holding it costs its claim in memory.
     static constexpr qint64 maxDocumentBytes = qint64(128) * 1024 * 1024;
+    // The longest text (a JSON string, as written) a document may hold: far
+    // past any name or dive sheet of a meet. `decode` throws an Error for a
+    // longer one.
+    static constexpr qsizetype maxTextBytes = qsizetype(1) * 1024 * 1024;
     static void requireWithinBudget(const QByteArray& json);
 
     // A date value that is not null: seconds since 2001-01-01 00:00:00 UTC

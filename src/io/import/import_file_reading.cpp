@@ -114,7 +114,7 @@ std::optional<QByteArray> readWholeImportFile(const QString& path)
 }
 
 std::vector<ImportTextFile> readImportTexts(const QByteArray& bytes, const QString& fileName,
-                                            const QStringList& extensions)
+                                            const QStringList& extensions, QStringList* skipped)
 {
     std::vector<ImportTextFile> texts;
     if (lowerFileExtension(fileName) != QLatin1String("zip") && !beginsWithZipSignature(bytes)) {
@@ -126,26 +126,37 @@ std::vector<ImportTextFile> readImportTexts(const QByteArray& bytes, const QStri
     // Only the members of the kinds asked for are inflated, within the
     // archive reader's limit for the whole archive.
     qint64 budget = ZipArchiveReader::maxTotalBytes;
+    const auto skip = [&](const QString& name, const QString& why) {
+        if (skipped)
+            skipped->append(QStringLiteral("%1 in %2 was not read: %3.").arg(name, fileName, why));
+    };
     for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(bytes)) {
-        if (!extensions.contains(lowerFileExtension(member.name)))
+        if (!extensions.contains(lowerFileExtension(member.name))) {
+            skip(member.name, QStringLiteral("it is no .%1 file").arg(extensions.join(QStringLiteral(", ."))));
             continue;
+        }
         const std::optional<QByteArray> data = ZipArchiveReader::read(bytes, member, budget);
-        if (!data)
+        if (!data) {
+            skip(member.name, QStringLiteral("it is damaged, or larger than an import reads"));
             continue;
+        }
         budget -= data->size();
         QString text = decodeTextFile(*data);
         if (!text.isEmpty())
             texts.push_back(ImportTextFile{member.name, std::move(text)});
+        else
+            skip(member.name, QStringLiteral("it holds no text"));
     }
     return texts;
 }
 
-std::vector<ImportTextFile> readImportFile(const QString& path, const QStringList& extensions)
+std::vector<ImportTextFile> readImportFile(const QString& path, const QStringList& extensions,
+                                           QStringList* skipped)
 {
     const std::optional<QByteArray> bytes = readWholeImportFile(path);
     if (!bytes)
         return {};
-    return readImportTexts(*bytes, QFileInfo(path).fileName(), extensions);
+    return readImportTexts(*bytes, QFileInfo(path).fileName(), extensions, skipped);
 }
 
 } // namespace qvl

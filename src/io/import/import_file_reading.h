@@ -65,10 +65,13 @@ std::optional<QByteArray> readWholeImportFile(const QString& path);
 // text under `fileName`, whatever its extension. Otherwise it is an archive:
 // its members whose extension (lower-cased) is in `extensions`, in archive
 // order, each decoded; resource forks and "__MACOSX" members are never
-// listed. Texts that decode to nothing are left out.
+// listed. Texts that decode to nothing are left out. `skipped`, when given,
+// receives a line for each member of an archive left out, naming it and
+// why (another kind, damaged or too large, empty).
 std::vector<ImportTextFile> readImportTexts(const QByteArray& bytes, const QString& fileName,
-                                            const QStringList& extensions);
+                                            const QStringList& extensions, QStringList* skipped = nullptr);
 // The same for the file at `path`; empty when it cannot be read.
-std::vector<ImportTextFile> readImportFile(const QString& path, const QStringList& extensions);
+std::vector<ImportTextFile> readImportFile(const QString& path, const QStringList& extensions,
+                                           QStringList* skipped = nullptr);
 
 } // namespace qvl

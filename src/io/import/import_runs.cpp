@@ -224,7 +224,8 @@ std::vector<ImportTextFile>::const_iterator chosenMeetText(const std::vector<Imp
 PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSettings& settings)
 {
     const QString fileName = fileNameOf(path);
-    std::vector<ImportTextFile> texts = readImportFile(path, meetFileMemberExtensions());
+    QStringList skipped;
+    std::vector<ImportTextFile> texts = readImportFile(path, meetFileMemberExtensions(), &skipped);
     if (texts.empty()) {
         throw Error(QStringLiteral("Nothing readable"),
                     QStringLiteral("No .hy3/.cl2/.sd3 content found in %1.").arg(fileName));
@@ -232,14 +233,26 @@ PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSetting
     bool isHY3 = false;
     const auto chosen = import_runs::chosenMeetText(texts, isHY3);
     const QString actionName = QStringLiteral("Import ") + fileName;
+    // One meet file of an archive is imported; the report names every other
+    // member, so that none is left out unsaid.
+    for (auto other = texts.cbegin(); other != texts.cend(); ++other) {
+        if (other != chosen)
+            skipped.append(QStringLiteral("%1 in %2 was not imported: one meet file of an archive is imported at a "
+                                          "time, here %3. Import %1 on its own.")
+                               .arg(other->name, fileName, chosen->name));
+    }
+    const auto withSkipped = [skipped](ImportReport report) {
+        report.exceptions.append(skipped);
+        return report;
+    };
     // Parsed here, before the edit: only the filing runs inside it.
     if (!isHY3) {
         HytekTally tally;
         SDIFFile file = SDIFFile::parse(chosen->text, &tally);
         // The card takes either kind: the refusal names both.
         refuseWithoutRecords(tally, chosen->name, QStringLiteral("HY3 or SDIF"));
-        return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
-                                  return importSDIFFile(file, fileName, db, settings.options);
+        return PreparedImport{actionName, [file = std::move(file), fileName, settings, withSkipped](TeamDatabase& db) {
+                                  return withSkipped(importSDIFFile(file, fileName, db, settings.options));
                               }};
     }
     HytekTally tally;
@@ -248,12 +261,12 @@ PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSetting
     refuseCutShortHY3(chosen->text, chosen->name);
     if (file.title.toLower().contains(QLatin1String("best"))) {
         import_runs::BestTimeText text = import_runs::bestTimesFromHY3(file, fileName, settings);
-        return PreparedImport{actionName, [text = std::move(text), settings](TeamDatabase& db) {
-                                  return import_runs::fileBestTimes(text, db, settings);
+        return PreparedImport{actionName, [text = std::move(text), settings, withSkipped](TeamDatabase& db) {
+                                  return withSkipped(import_runs::fileBestTimes(text, db, settings));
                               }};
     }
-    return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
-                              return importHY3File(file, fileName, db, settings.options);
+    return PreparedImport{actionName, [file = std::move(file), fileName, settings, withSkipped](TeamDatabase& db) {
+                              return withSkipped(importHY3File(file, fileName, db, settings.options));
                           }};
 }
 

@@ -3,6 +3,7 @@
 #include "formats/dsv/dsv_loading.h"
 #include "formats/hytek/ev3_meet.h"
 #include "formats/lenex/lenex_meet.h"
+#include "formats/lenex/lenex_xml.h"
 #include "io/import/import_file_reading.h"
 #include "io/import/import_runs.h"
 #include "io/import/lenex_meet_events_reader.h"
@@ -104,6 +105,19 @@ std::optional<QByteArray> MeetEventsFile::lenexData(const QByteArray& bytes, con
     for (const ZipArchiveReader::Member& member : archiveMembers(bytes)) {
         if (member.size > maxLenexDocumentBytes || !memberLooksLikeLenex(bytes, member))
             continue;
+        // A document its first bytes show nested too deep, or with a tag of
+        // too many attributes, is passed over without inflating the rest;
+        // reading it refuses it from the same bytes.
+        constexpr qint64 kFirstBytes = 256 * 1024;
+        if (member.size > kFirstBytes) {
+            if (const std::optional<QByteArray> head = ZipArchiveReader::prefix(bytes, member, kFirstBytes)) {
+                try {
+                    checkLenexBounds(*head);
+                } catch (const Error&) {
+                    continue;
+                }
+            }
+        }
         if (std::optional<QByteArray> data = ZipArchiveReader::read(bytes, member, maxLenexDocumentBytes))
             return data;
     }

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -29,20 +30,22 @@ void put32(QByteArray& out, std::uint32_t v)
     put16(out, std::uint16_t(v >> 16));
 }
 
-// A zip archive of one deflated member: `head` followed by zeros up to
-// `size` bytes, compressed as it is generated so the test never holds it.
-QByteArray bombArchive(const QString& name, const QByteArray& head, std::uint32_t size)
+// A zip archive of one deflated member: `head` followed by `filler` repeated
+// (zeros when empty) up to `size` bytes, compressed as it is generated so the
+// test never holds it.
+QByteArray bombArchive(const QString& name, const QByteArray& head, std::uint32_t size,
+                       const QByteArray& filler = {})
 {
     z_stream zs{};
     EXPECT_EQ(deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
     QByteArray compressed;
-    QByteArray chunk(1 << 20, '\0');
+    QByteArray chunk = filler.isEmpty() ? QByteArray(1 << 20, '\0') : filler.repeated((1 << 20) / filler.size());
     uLong crc = crc32_z(0, nullptr, 0);
     QByteArray out(1 << 16, Qt::Uninitialized);
     std::uint32_t left = size;
     bool first = true;
     while (left > 0) {
-        QByteArray in = first ? head + QByteArray(int(chunk.size() - head.size()), '\0') : chunk;
+        QByteArray in = first ? head + chunk.left(chunk.size() - head.size()) : chunk;
         first = false;
         in.truncate(qsizetype(std::min<std::uint32_t>(left, std::uint32_t(in.size()))));
         left -= std::uint32_t(in.size());
@@ -132,6 +135,38 @@ TEST(LenexBudget, ADocumentInflatingTo500MBIsRefusedBeforeItIsInflated)
     const QByteArray document = "<?xml version=\"1.0\"?><LENEX version=\"3.0\"></LENEX>";
     const QByteArray small = bombArchive(QStringLiteral("meet.lef"), document, std::uint32_t(document.size()));
     EXPECT_TRUE(LenexMeet::read(small).has_value());
+}
+
+// A 61 KB archive whose document nests 21 million elements deep (63 MB, just
+// within the document limit) took a second to refuse: the whole document
+// was inflated before the walk met the first element past the depth limit.
+// Its first bytes are enough.
+TEST(LenexBudget, AnArchiveNestingMillionsDeepIsRefusedFromItsFirstBytes)
+{
+    const QByteArray head = "<?xml version=\"1.0\"?><LENEX version=\"3.0\">";
+    const QByteArray archive = bombArchive(QStringLiteral("meet.lef"), head, 21'000'000u * 3, "<a>");
+    ASSERT_LT(archive.size(), 512 * 1024);
+    QString title;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        (void)LenexMeet::read(archive);
+    } catch (const Error& e) {
+        title = e.title();
+    }
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(title, QStringLiteral("The LENEX file is nested too deeply."));
+
+    // 2 ms in the sanitizer build, against 280 ms when the whole document
+    // was inflated first; the bound leaves room for a busy machine.
+    EXPECT_LT(elapsed, 100);
+    const long rise = peakRiseMegabytes([&] {
+        try {
+            (void)LenexMeet::read(archive);
+        } catch (const Error&) {
+        }
+    });
+    EXPECT_LT(rise, 32);
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include "lenex_test_support.h"
 #include "store/zip_archive_reader.h"
 
+#include "platform/error.h"
+
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -145,6 +149,105 @@ TEST(LenexXml, RealDocumentsGiveWhatTheXmlStreamReaderGives)
         for (qsizetype cut = 1; cut < document.size(); cut += document.size() / 37 + 1)
             expectSameWalks(document.left(cut));
     }
+}
+
+// The walk's verdict: "ok", "error", or the title of its refusal.
+QString verdict(const QByteArray& bytes, LenexXmlWalk how)
+{
+    try {
+        return record(bytes, how).wellFormed ? QStringLiteral("ok") : QStringLiteral("error");
+    } catch (const Error& e) {
+        return e.title();
+    }
+}
+
+QByteArray elementOf(qsizetype attributes, const QByteArray& last = {})
+{
+    QByteArray out = "<LENEX><MEET";
+    for (qsizetype i = 0; i < attributes; ++i)
+        out += " a" + QByteArray::number(i) + "=\"1\"";
+    return out + last + "/></LENEX>";
+}
+
+// QXmlStreamReader checks each attribute of a tag against every earlier one:
+// 80,000 attributes in one element took it 16 s, a million never ended. A
+// tag of more than maxLenexAttributes is refused by both walks before any
+// event, in one pass over the bytes.
+TEST(LenexXml, AnElementOfTooManyAttributesIsRefusedByBothWalksInLinearTime)
+{
+    const QString refused = QStringLiteral("The LENEX file has an element with too many attributes.");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* expected; // nullptr: the refusal
+    };
+    const QByteArray utf16 = [] {
+        const QString text = QString::fromUtf8(elementOf(maxLenexAttributes + 1));
+        QByteArray out("\xFF\xFE");
+        for (const QChar c : text)
+            out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return out;
+    }();
+    const std::vector<Case> cases{
+        {"at the limit", elementOf(maxLenexAttributes), "ok"},
+        {"at the limit, in a document QXmlStreamReader walks",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + elementOf(maxLenexAttributes), "ok"},
+        {"one past it", elementOf(maxLenexAttributes + 1), nullptr},
+        {"one past it, in a document QXmlStreamReader walks",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + elementOf(maxLenexAttributes + 1), nullptr},
+        {"one past it, in UTF-16", utf16, nullptr},
+        {"\"=\" inside values, comments and text count for nothing",
+         "<LENEX><!-- " + QByteArray("a=").repeated(500) + " --><MEET a=\"" + QByteArray("=").repeated(500) +
+             "\">" + QByteArray("b=").repeated(500) + "</MEET></LENEX>",
+         "ok"},
+        {"80,000 attributes", elementOf(80'000), nullptr},
+        {"a million attributes", elementOf(1'000'000), nullptr},
+        {"a million attributes, the last repeating the first", elementOf(1'000'000, " a0=\"2\""), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const LenexXmlWalk how : {LenexXmlWalk::fastest, LenexXmlWalk::xmlStreamOnly}) {
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_EQ(verdict(c.bytes, how), c.expected ? QString::fromLatin1(c.expected) : refused);
+            // A pass over a few megabytes, with room for a slow build and a
+            // busy machine.
+            EXPECT_LT(timer.elapsed(), 5000);
+        }
+    }
+    // Past an end tag that closes nothing the walks stop, and so does the
+    // count.
+    EXPECT_EQ(verdict("<LENEX><A></B>" + elementOf(maxLenexAttributes + 1), LenexXmlWalk::fastest),
+              QStringLiteral("error"));
+}
+
+// The depth limit is found in the first bytes of a document: an element past
+// it is refused before the rest of the document is looked at, in the same
+// words by both walks, at the line of that element.
+TEST(LenexXml, NestingPastTheLimitIsRefusedAtItsLine)
+{
+    QByteArray deep = "<LENEX>\n";
+    for (qsizetype i = 1; i < maxLenexDepth; ++i)
+        deep += "<A/><A>";
+    deep += "\n<B/>";
+    for (const LenexXmlWalk how : {LenexXmlWalk::fastest, LenexXmlWalk::xmlStreamOnly}) {
+        QString detail;
+        try {
+            (void)record(deep, how);
+        } catch (const Error& e) {
+            detail = e.detail();
+        }
+        EXPECT_TRUE(detail.contains(QStringLiteral("at line 3"))) << detail.toStdString();
+    }
+    QString detail;
+    try {
+        checkLenexBounds(deep);
+    } catch (const Error& e) {
+        detail = e.detail();
+    }
+    EXPECT_TRUE(detail.contains(QStringLiteral("at line 3"))) << detail.toStdString();
+    // One level less is within the limit.
+    EXPECT_NO_THROW(checkLenexBounds(deep.left(deep.lastIndexOf("<A>"))));
 }
 
 } // namespace lenex_xml_test

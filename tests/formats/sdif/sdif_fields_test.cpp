@@ -84,6 +84,42 @@ TEST(SdifFields, TimesAndStatusWords)
     EXPECT_EQ(sdifStatus(ResultStatus::ok, u"Y", 30.12), ResultStatus::ok);
 }
 
+// A time no SDIF field can hold is refused, never read as another time:
+// "99:99.99" was read as 6,039.99 s, and a negative time as none at all.
+TEST(SdifFields, TimesOutOfRangeAreRefused)
+{
+    const struct {
+        const char* text;
+        double seconds;
+        ResultStatus status;
+        bool outOfRange;
+    } cases[] = {
+        {"99:99.99", 0, ResultStatus::ok, true},
+        {" 1:60.00", 0, ResultStatus::ok, true},
+        {"1:60:00.00", 0, ResultStatus::ok, true},
+        {"-1:02.03", 0, ResultStatus::ok, true},
+        {"  -30.12", 0, ResultStatus::ok, true},
+        {"1:2x.00", 0, ResultStatus::ok, true},
+        {"99:59.99", 5999.99, ResultStatus::ok, false},
+        {" 1:59.99", 119.99, ResultStatus::ok, false},
+        {"  125.40", 125.4, ResultStatus::ok, false}, // seconds alone may pass 59
+        {"     .00", 0, ResultStatus::ok, false},
+        {"      NT", 0, ResultStatus::ok, false},
+        {"      DQ", 0, ResultStatus::dq, false},
+        {"", 0, ResultStatus::ok, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const SDIFTimeReading reading = readSDIFTime(QString::fromLatin1(c.text));
+        EXPECT_DOUBLE_EQ(reading.seconds, c.seconds);
+        EXPECT_EQ(reading.status, c.status);
+        EXPECT_EQ(reading.outOfRange, c.outOfRange);
+        const auto [seconds, status] = parseSDIFTime(QString::fromLatin1(c.text));
+        EXPECT_DOUBLE_EQ(seconds, c.seconds);
+        EXPECT_EQ(status, c.status);
+    }
+}
+
 TEST(SdifFields, PointsTakeHundredthsOnlyAfterAPoint)
 {
     QString line(160, u' ');

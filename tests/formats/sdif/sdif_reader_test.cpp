@@ -529,6 +529,99 @@ TEST(SdifReader, SplitSeriesWithoutALegRecordGoesToTheNextLeg)
     EXPECT_DOUBLE_EQ(both.finalsSplits[4], 601);
 }
 
+// Where the prelim's line-up differs from the final's, a series goes to its
+// own leg in its own round: by the record it follows when it names no one,
+// by its swimmer when it does, never to a leg record of the other round's
+// line-up because of where it arrives. Cole swam leg 3 of the prelim only,
+// Eyre leg 3 of the final.
+TEST(SdifReader, RelaySplitSeriesOfLineUpsThatDiffer)
+{
+    const SdifLine a = namedF0("Ames, Ada", "1", "1");
+    const SdifLine b = namedF0("Byrd, Bea", "2", "2");
+    const SdifLine c = namedF0("Cole, Cy", "3", "0");
+    const SdifLine d = namedF0("Dunn, Di", "4", "4");
+    const SdifLine e = namedF0("Eyre, Em", "0", "3");
+    const auto p = [](int n, const char* name = "") { return seriesOf(n, name, "P"); };
+    const auto f = [](int n, const char* name = "") { return seriesOf(n, name); };
+    struct Case {
+        const char* what;
+        std::vector<SdifLine> lines; // after C1 and E0
+        std::array<int, 4> finals;   // the series each leg holds; 0: none
+        std::array<int, 4> prelims;
+    };
+    const std::vector<Case> cases{
+        {"each record followed by its rounds' series",
+         {a, p(1), f(11), b, p(2), f(12), c, p(3), d, p(4), f(14), e, f(13)},
+         {11, 12, 13, 14}, {1, 2, 3, 4}},
+        {"all records, then the series naming their swimmers",
+         {a, b, c, d, e, p(3, "Cole, Cy"), p(1, "Ames, Ada"), f(13, "Eyre, Em"), f(14, "Dunn, Di"), p(4, "Dunn, Di"),
+          p(2, "Byrd, Bea"), f(11, "Ames, Ada"), f(12, "Byrd, Bea")},
+         {11, 12, 13, 14}, {1, 2, 3, 4}},
+        {"a final's series naming a swimmer of the prelim only has no leg",
+         {a, b, c, d, e, f(11, "Ames, Ada"), f(12, "Byrd, Bea"), f(19, "Cole, Cy"), f(14, "Dunn, Di")},
+         {11, 12, 0, 14}, {0, 0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QStringList lines{c1("MASWIM").text(), e0().text()};
+        for (const SdifLine& line : k.lines)
+            lines << line.text();
+        const SDIFSwim r = onlySwim(SDIFFile::parse(lines.join(QLatin1Char('\n'))));
+        for (const auto& [round, expected] :
+             {std::pair{&r.finalsSplits, k.finals}, std::pair{&r.prelimSplits, k.prelims}}) {
+            for (size_t leg = 0; leg < 4; ++leg) {
+                SCOPED_TRACE(leg + 1);
+                for (size_t i = 0; i < 4; ++i) {
+                    const size_t at = 4 * leg + i;
+                    const double got = at < round->size() ? (*round)[at] : 0;
+                    EXPECT_DOUBLE_EQ(got, expected[leg] == 0 ? 0 : 100 * expected[leg] + double(i) + 1);
+                }
+            }
+        }
+        EXPECT_EQ(r.finalsLeadOffSplit, k.finals[0] != 0);
+    }
+}
+
+// Legs carrying unequal numbers of splits: each leg's record counts its own
+// (2, 1, 2, 2 of a 4 x 100 split every 50), which is no quarter of the
+// relay's. Each series goes to its leg by the relay's distance in the split
+// distance, a leg short of a split keeping its end where the leg ends.
+TEST(SdifReader, RelayLegsWithUnequalNumbersOfSplits)
+{
+    const auto legSeriesOf = [](const char* name, const char* count, const QStringList& values) {
+        return g0("1", count, "C", values).put(16, QString::fromLatin1(name).leftJustified(28, u' '));
+    };
+    const SDIFSwim r = onlySwim(SDIFFile::parse(sdifText(
+        {c1("MASWIM"), e0().put(22, " 400").put(26, "6"), namedF0("Ames, Ada", "0", "1"),
+         legSeriesOf("Ames, Ada", " 2", {"28.00", "59.00"}), namedF0("Byrd, Bea", "0", "2"),
+         legSeriesOf("Byrd, Bea", " 1", {"1:58.00"}), namedF0("Cole, Cy", "0", "3"),
+         legSeriesOf("Cole, Cy", " 2", {"2:27.00", "2:58.00"}), namedF0("Dunn, Di", "0", "4"),
+         legSeriesOf("Dunn, Di", " 2", {"3:27.00", "3:58.00"})})));
+    EXPECT_EQ(r.finalsSplits, (std::vector<double>{28, 59, 0, 118, 147, 178, 207, 238}));
+    EXPECT_TRUE(r.finalsLeadOffSplit);
+}
+
+// A series placed in the first leg only because that leg had none yet is no
+// ground for the first leg's lead-off; the whole relay's series is.
+TEST(SdifReader, LeadOffSplitsAreTheFirstLegsOwn)
+{
+    const SDIFSwim guessed = onlySwim(SDIFFile::parse(sdifText(
+        {c1("MASWIM"), e0(), namedF0("Ames, Ada", "0", "1"), namedF0("Byrd, Bea", "0", "2"),
+         seriesOf(2, "Byrd, Bea"), seriesOf(1, "Zane, Zoe")})));
+    ASSERT_GE(guessed.finalsSplits.size(), 8u);
+    EXPECT_DOUBLE_EQ(guessed.finalsSplits[0], 101);
+    EXPECT_FALSE(guessed.finalsLeadOffSplit);
+
+    QStringList whole;
+    for (int k = 1; k <= 4; ++k)
+        whole << QStringLiteral("%1.00").arg(30 * k);
+    const SDIFSwim relay = onlySwim(SDIFFile::parse(sdifText(
+        {c1("MASWIM"), e0(), namedF0("Ames, Ada", "0", "1"), g0("1", " 4", "C", whole).put(16, "SWIM A")})));
+    EXPECT_EQ(relay.finalsSplits, (std::vector<double>{30, 60, 90, 120}));
+    EXPECT_TRUE(relay.finalsLeadOffSplit);
+    EXPECT_FALSE(relay.prelimLeadOffSplit);
+}
+
 TEST(SdifReader, IntervalSplitsAndPositionLimit)
 {
     const SDIFSwim& s = onlySwim(SDIFFile::parse(sdifText({c1("MASWIM"), d0(), g0("1", "2", "I", {"15.00", "16.00"})})));
@@ -549,6 +642,39 @@ TEST(SdifReader, IntervalSplitsAndPositionLimit)
     ASSERT_EQ(on.finalsSplits.size(), 11u);
     EXPECT_DOUBLE_EQ(on.finalsSplits[9], 100);
     EXPECT_DOUBLE_EQ(on.finalsSplits[10], 110.5);
+}
+
+// An exhibition swim is marked in D0 column 156 and an exhibition relay in
+// E0 column 155; column 153 of E0 holds another mark, on every relay of a
+// real file.
+TEST(SdifReader, ExhibitionMarksOfSwimsAndRelays)
+{
+    const SDIFFile file = SDIFFile::parse(sdifText({c1("MASWIM"), d0().put(156, "X"), d0(), e0().put(155, "X"),
+                                                    e0("B").put(153, "X"), e0("C")}));
+    ASSERT_EQ(file.teams.size(), 1u);
+    std::vector<bool> marks;
+    for (const SDIFSwim& swim : file.teams[0].swims)
+        marks.push_back(swim.exhibition);
+    EXPECT_EQ(marks, (std::vector<bool>{true, false, true, false, false}));
+}
+
+// Time fields out of range read as no time and are named with what they
+// held, each under its field.
+TEST(SdifReader, TimesOutOfRangeAreNamed)
+{
+    const SDIFFile file = SDIFFile::parse(sdifText(
+        {c1("MASWIM"), d0().put(89, "-1:02.03").put(116, "99:99.99"), g0("1", "2", "C", {"15.00", "1:75.00"}),
+         e0().put(73, " 2:01.00"), f0("1", "1").put(80, "  -31.00")}));
+    ASSERT_EQ(file.teams.size(), 1u);
+    const SDIFSwim& swim = file.teams[0].swims[0];
+    EXPECT_EQ(swim.seedTime, 0);
+    EXPECT_EQ(swim.finalsTime, 0);
+    EXPECT_EQ(swim.finalsSplits, (std::vector<double>{15.0}));
+    EXPECT_EQ(swim.refusedTimes, (std::vector<SDIFRefusedTime>{
+                                     {"seed", "-1:02.03"}, {"finals", "99:99.99"}, {"split", "1:75.00"}}));
+    const SDIFSwim& relay = file.teams[0].swims[1];
+    EXPECT_EQ(relay.finalsTime, 121);
+    EXPECT_EQ(relay.refusedTimes, (std::vector<SDIFRefusedTime>{{"leg", "-31.00"}}));
 }
 
 TEST(SdifReader, ResultsFileTest)

@@ -86,8 +86,9 @@ TEST_F(SdifResults, TheFixtureMeet)
     const QStringList d0 = linesWithCode(lines, QStringLiteral("D0"));
     // The swim-off Cara did not swim in this record is blank, not "NT".
     EXPECT_EQ(cols(d0[1], 98, 142), QStringLiteral("   30.00Y            29.50Y 1 4 0 0  3  216.0"));
-    // The swim-off under its own event number, its place and lane in the finals columns.
-    EXPECT_NE(cols(d0[2], 73, 76).trimmed(), QStringLiteral("5"));
+    // The swim-off under the number of the event it decides, its place and
+    // lane in the finals columns.
+    EXPECT_EQ(cols(d0[2], 73, 76).trimmed(), QStringLiteral("5"));
     EXPECT_EQ(cols(d0[2], 98, 124), QStringLiteral("            29.90Y         "));
     // Dee's disqualified swim-off: "DQ" and its course, as real files write it.
     EXPECT_EQ(cols(d0[5], 107, 115), QStringLiteral("      DQY"));
@@ -145,12 +146,14 @@ TEST_F(SdifResults, RoundsOfOneEvent)
 
 TEST_F(SdifResults, SwimOffNumbers)
 {
-    // Event 40 is the highest: the repeated race becomes 41.
+    // A swim-off keeps the number of the event it decides, as real files
+    // file it (a reader finds that event from the line), never a new one
+    // past the meet's highest.
     const QStringList lines = write({result(f.anna, 5, Round::final, 30), result(f.cara, 5, Round::final, 30),
                                      result(f.anna, 40, Round::final, 70), result(f.anna, 5, Round::swimOff, 29.5),
                                      result(f.cara, 5, Round::swimOff, 29.7)});
     // Cara, then Anna's groups in text order: 40 before 5.
-    EXPECT_EQ(events(lines), QStringList({"5", "41", "40", "5", "41"}));
+    EXPECT_EQ(events(lines), QStringList({"5", "5", "40", "5", "5"}));
 }
 
 TEST_F(SdifResults, GroupsInTextOrder)
@@ -285,6 +288,115 @@ TEST_F(SdifResults, ReadsBack)
     EXPECT_EQ(relayA.finalsSplits, (std::vector<double>{28.1, 57.0, 84.9, 110.4}));
     // A declared false start is a disqualification in SDIF.
     EXPECT_EQ(swims[7].finalsStatus, ResultStatus::dq);
+}
+
+// A C1 line keeps a code's first four letters and its last: two clubs whose
+// codes share those read back as one team. The second is written under a
+// code no team of the file reads back, and the notes name the change.
+TEST_F(SdifResults, TeamCodesThatWouldReadBackAlikeAreWrittenApart)
+{
+    Team one = f.club;
+    one.code = QStringLiteral("SWIMAB");
+    Team two = f.other;
+    two.code = QStringLiteral("SWIMXB");
+    f.db.teams = {one, two};
+    f.db.athletes[0].teamID = one.id;
+    SwimResult a = f.swim(f.db.athletes[0], f.meet, f.free100, Course::scy, 59);
+    a.teamID = one.id;
+    SwimResult b = a;
+    b.id = QUuid::createUuid();
+    b.teamID = two.id;
+    b.time = 61;
+    const DatabaseIndex index(f.db);
+    QStringList notes;
+    const QString text = writeSDIFResults(f.meet, {a, b}, f.db, index, false, test::writtenAt(), &notes);
+    const SDIFFile file = SDIFFile::parse(text);
+    ASSERT_EQ(file.teams.size(), 2u);
+    EXPECT_EQ(file.teams[0].code, QStringLiteral("SWIMB"));
+    EXPECT_NE(file.teams[1].code, file.teams[0].code);
+    EXPECT_EQ(file.teams[1].name, f.other.name.left(30));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].contains(QStringLiteral("SWIMXB"))) << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].contains(file.teams[1].code)) << notes[0].toStdString();
+
+    // Codes that read back apart are kept as they are, without a note.
+    two.code = QStringLiteral("SWIMXC");
+    f.db.teams = {one, two};
+    notes.clear();
+    const SDIFFile apart =
+        SDIFFile::parse(writeSDIFResults(f.meet, {a, b}, f.db, DatabaseIndex(f.db), false, test::writtenAt(), &notes));
+    ASSERT_EQ(apart.teams.size(), 2u);
+    EXPECT_EQ(apart.teams[1].code, QStringLiteral("SWIMC"));
+    EXPECT_TRUE(notes.isEmpty());
+}
+
+// The exhibition mark of a line stands for every round on it: a prelim and
+// a final of which one is an exhibition swim get lines of their own, the
+// mark only on that round's (D0 column 156, E0 column 155, where real files
+// write them).
+TEST_F(SdifResults, ExhibitionMarksStayOnTheRoundThatWas)
+{
+    SwimResult prelim = result(f.anna, 5, Round::prelim, 31);
+    SwimResult finals = result(f.anna, 5, Round::final, 30);
+    finals.isExhibition = true;
+    SwimResult relayPrelim = relay(Round::prelim, {f.anna.id, f.cara.id, f.dee.id, f.eve.id}, 124);
+    relayPrelim.isExhibition = true;
+    SwimResult relayFinals = relay(Round::final, {f.anna.id, f.cara.id, f.dee.id, f.eve.id}, 121);
+    const QStringList lines = write({prelim, finals, relayPrelim, relayFinals}, false);
+    const QStringList d0 = linesWithCode(lines, QStringLiteral("D0"));
+    ASSERT_EQ(d0.size(), 2);
+    EXPECT_EQ(cols(d0[0], 98, 106).trimmed(), QStringLiteral("31.00Y"));
+    EXPECT_EQ(cols(d0[0], 116, 124).trimmed(), QString());
+    EXPECT_EQ(cols(d0[0], 156, 156), QStringLiteral(" "));
+    EXPECT_EQ(cols(d0[1], 116, 124).trimmed(), QStringLiteral("30.00Y"));
+    EXPECT_EQ(cols(d0[1], 156, 156), QStringLiteral("X"));
+    const QStringList e0 = linesWithCode(lines, QStringLiteral("E0"));
+    ASSERT_EQ(e0.size(), 2);
+    EXPECT_EQ(cols(e0[0], 55, 63).trimmed(), QStringLiteral("2:04.00Y"));
+    EXPECT_EQ(cols(e0[0], 155, 155), QStringLiteral("X"));
+    EXPECT_EQ(cols(e0[1], 73, 81).trimmed(), QStringLiteral("2:01.00Y"));
+    EXPECT_EQ(cols(e0[1], 155, 155), QStringLiteral(" "));
+
+    // Read back, each line's rounds carry its mark.
+    const SDIFFile file = SDIFFile::parse(lines.join(QStringLiteral("\r\n")));
+    std::vector<std::pair<bool, bool>> marks; // (relay, exhibition) in line order
+    for (const SDIFTeam& team : file.teams)
+        for (const SDIFSwim& swim : team.swims)
+            marks.emplace_back(swim.isRelay, swim.exhibition);
+    EXPECT_EQ(marks, (std::vector<std::pair<bool, bool>>{{false, false}, {false, true}, {true, true}, {true, false}}));
+
+    // Both rounds exhibition swims, or neither: one line.
+    prelim.isExhibition = true;
+    EXPECT_EQ(linesWithCode(write({prelim, finals}, false), QStringLiteral("D0")).size(), 1);
+}
+
+// What an SD3 file cannot hold is named in the notes: a disqualified swim's
+// time, a declared false start, a time trial.
+TEST_F(SdifResults, NotesNameWhatTheFileCannotHold)
+{
+    SwimResult dq = result(f.anna, 5, Round::final, 31);
+    dq.status = ResultStatus::dq;
+    SwimResult falseStart = result(f.cara, 5, Round::final, 0);
+    falseStart.status = ResultStatus::dfs;
+    SwimResult trial = result(f.dee, 6, Round::timeTrial, 33);
+    SwimResult trialBesideFinal = result(f.dee, 5, Round::timeTrial, 34);
+    SwimResult deeFinal = result(f.dee, 5, Round::final, 32);
+    const DatabaseIndex index(f.db);
+    QStringList notes;
+    (void)writeSDIFResults(f.meet, {dq, falseStart, trial, trialBesideFinal, deeFinal}, f.db, index, false,
+                           test::writtenAt(), &notes);
+    EXPECT_EQ(notes, (QStringList{
+                         "1 disqualified swim is written as DQ without the time swum: an SD3 swim line has no place "
+                         "for it.",
+                         "1 declared false start is written as a disqualification: SD3 has no code for a declared "
+                         "false start.",
+                         "1 time trial is written as a final: SD3 has no time-trial round.",
+                         "1 time trial is left out: the same swimmer's final of that event fills the one finals "
+                         "column of the line.",
+                     }));
+    notes.clear();
+    (void)writeSDIFResults(f.meet, {deeFinal}, f.db, index, false, test::writtenAt(), &notes);
+    EXPECT_TRUE(notes.isEmpty());
 }
 
 } // namespace

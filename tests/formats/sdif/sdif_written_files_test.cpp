@@ -93,7 +93,11 @@ TEST_F(SdifWrittenFiles, ResultsReadBackAsWritten)
     qint64 compared = 0;
     for (const SDIFTeam& team : file.teams) {
         for (const SDIFSwim& s : team.swims) {
-            if (s.isRelay)
+            // A swim-off's line of its own, under the event it decides,
+            // holds no prelim or final.
+            const bool swimOffLine = (s.swimOffTime > 0 || s.swimOffStatus != ResultStatus::ok) && s.prelimTime == 0
+                && s.prelimStatus == ResultStatus::ok && s.finalsTime == 0 && s.finalsStatus == ResultStatus::ok;
+            if (s.isRelay || swimOffLine)
                 continue;
             for (const SwimResult& r : source) {
                 const Athlete* a = index.athlete(r.athleteID);

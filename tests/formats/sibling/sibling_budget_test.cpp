@@ -102,6 +102,28 @@ TEST(SiblingBudget, AMeetFileOfEmptyRecordsStopsAtTheMemoryBudget)
     EXPECT_EQ(qsizetype(meet->events->size()), count - 1);
 }
 
+// A 58 KB archive held a meet name of 60 MB, imported as it was: a text
+// longer than any meet's is refused, in bounded memory; one at the limit is
+// read.
+TEST(SiblingBudget, AMeetFileOfATextTooLongIsRefused)
+{
+    const auto named = [](qsizetype length) {
+        return QByteArray("{\"name\":\"") + QByteArray(length, 'M') + "\",\"events\":[]}";
+    };
+    const QByteArray archive = zipOf(QStringLiteral("meet.zkx"), named(60 * 1024 * 1024));
+    ASSERT_LT(archive.size(), 200'000);
+    expectRefusedInBoundedMemory([&] { (void)ZKMeet::read(archive); },
+                                 QStringLiteral("The meet file holds a text too long to read."));
+    // Escapes count as written, so a text of quotes is no way past it.
+    const QByteArray quotes = "{\"name\":\"" + QByteArray("\\\"").repeated(ZKMeet::maxTextBytes) + "\"}";
+    EXPECT_EQ(refusal([&] { (void)ZKMeet::decode(quotes); }),
+              QStringLiteral("The meet file holds a text too long to read."));
+    std::optional<ZKMeet> meet;
+    EXPECT_EQ(refusal([&] { meet = ZKMeet::decode(named(ZKMeet::maxTextBytes)); }), QString());
+    ASSERT_TRUE(meet && meet->name);
+    EXPECT_EQ(meet->name->size(), ZKMeet::maxTextBytes);
+}
+
 TEST(SiblingBudget, ABackupClaimingMillionsOfTeamsIsRefused)
 {
     for (const Claim& claim : kClaims) {
