@@ -5,6 +5,7 @@
 
 #include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
 #include "platform/cloud/zone_sync_engine.h"
+#include "platform/serial_queue.h"
 
 #include "common/manual_scheduler.h"
 #include "common/peak_memory.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -184,6 +186,49 @@ QByteArray requestPath(const QByteArray& head)
     return parts.value(1).split('?').value(0);
 }
 
+// The body of a request whose head (and perhaps the body's start) is `head`.
+QByteArray requestBody(int fd, const QByteArray& head)
+{
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    qsizetype length = 0;
+    for (const QByteArray& line : head.left(end).split('\n')) {
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(15).trimmed().toLongLong();
+    }
+    QByteArray body = head.mid(end + 4);
+    char buffer[65536];
+    while (body.size() < length) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        body.append(buffer, n);
+    }
+    return body;
+}
+
+// The interface thread's longest gap between ticks of a 1 ms timer while
+// it lives.
+class GapMeter {
+public:
+    GapMeter()
+    {
+        m_ticker.setInterval(1);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_sinceTick.restart()); });
+        m_sinceTick.start();
+        m_ticker.start();
+    }
+    qint64 stop()
+    {
+        m_ticker.stop();
+        return m_longest;
+    }
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
 void answerJson(HostileServer& server, int fd, const QByteArray& json)
 {
     server.write(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
@@ -315,36 +360,63 @@ TEST_F(HostileServerTest, AnAssetIsReadNoFurtherThanItsDeclaredSize)
     EXPECT_LT(hostile.sent(), 64 * megabyte);
 }
 
-TEST_F(HostileServerTest, OnePageWritesAtMostItsBudgetAndAppliedAssetsAreRemoved)
+TEST_F(HostileServerTest, OnePageWritesAtMostItsBudgetAndTheRestComeWithTheNextPages)
 {
     constexpr qint64 assetBytes = 300 * 1024;
-    HostileServer hostile([](HostileServer& server, int fd, const QByteArray&) {
-        server.write(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(assetBytes) + "\r\n\r\n"
-                             + QByteArray(assetBytes, 'a'));
-    });
-    QJsonArray records;
-    for (int i = 0; i < 5; ++i)
-        records.append(assetRecord(QStringLiteral("r%1").arg(i), hostile.address(QStringLiteral("/a%1").arg(i)), assetBytes));
-    Fault page;
-    page.operation = QStringLiteral("changes/zone");
-    page.rawBody = zoneAnswer(records, QStringLiteral("1:1"), false);
-    fake.addFault(page);
-    db->setPageDownloadBudget(2 * assetBytes + 1000);
-    const CloudZoneChanges changes = runTask(scheduler, db->fetchZoneChanges(zone, {}, 10));
-    ASSERT_EQ(changes.records.size(), 5);
-    int withAsset = 0;
-    for (const CloudRecord& record : changes.records) {
-        if (const auto* value = record.field(QStringLiteral("payloadAsset"))) {
-            ++withAsset;
-            ASSERT_TRUE(std::holds_alternative<CloudAsset>(*value));
-            EXPECT_EQ(QFileInfo(std::get<CloudAsset>(*value).filePath).size(), assetBytes);
-        }
+    constexpr int count = 5;
+    QList<CloudRecord> saves;
+    for (int i = 0; i < count; ++i) {
+        const QString path = dir.filePath(QStringLiteral("up%1.lzfse").arg(i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(assetBytes, char('a' + i)));
+        file.close();
+        CloudRecord record(CloudRecordID{zone, QStringLiteral("r%1").arg(i)}, QStringLiteral("CoachItem"));
+        record.setField(QStringLiteral("payloadAsset"), CloudAsset{path});
+        saves << record;
     }
-    EXPECT_EQ(withAsset, 2) << "the rest would pass the page's budget";
-    EXPECT_LE(bytesUnder(cacheRoot()), 2 * assetBytes + 1000);
+    const CloudModifyResult saved = runTask(scheduler, db->modifyRecords(saves, {}));
+    for (const CloudRecordSaveResult& result : saved.saves)
+        ASSERT_FALSE(result.error) << result.error->description().toStdString();
+    db->setPageDownloadBudget(2 * assetBytes + 1000);
 
-    // Once the records are dealt with, their files go; a file that is not
-    // the backend's own stays.
+    // Two files fit a page: the page is asked again for two records, and
+    // its token stops there; the pane hears how many wait.
+    const QStringList waiting[] = {{QStringLiteral("3 items wait")}, {QStringLiteral("1 item waits")}, {}};
+    QByteArray token;
+    std::set<QString> arrived;
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        const CloudZoneChanges changes = runTask(scheduler, db->fetchZoneChanges(zone, token, 200));
+        EXPECT_LE(changes.records.size(), 2);
+        EXPECT_LE(bytesUnder(cacheRoot()), 2 * assetBytes + 1000);
+        for (const CloudRecord& record : changes.records) {
+            const CloudValue* value = record.field(QStringLiteral("payloadAsset"));
+            ASSERT_TRUE(value) << record.recordID().recordName.toStdString() << " came without its file";
+            ASSERT_TRUE(std::holds_alternative<CloudAsset>(*value));
+            QFile file(std::get<CloudAsset>(*value).filePath);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const int index = record.recordID().recordName.mid(1).toInt();
+            EXPECT_EQ(file.readAll(), QByteArray(assetBytes, char('a' + index)));
+            arrived.insert(record.recordID().recordName);
+        }
+        const std::optional<QString> text = db->waitingText();
+        if (waiting[page].isEmpty()) {
+            EXPECT_FALSE(text) << text->toStdString();
+        } else {
+            ASSERT_TRUE(text);
+            EXPECT_TRUE(text->contains(waiting[page][0])) << text->toStdString();
+        }
+        db->releaseDownloads(changes.records);
+        db->waitForFileWork();
+        EXPECT_EQ(bytesUnder(cacheRoot()), 0) << "the files of records dealt with go";
+        token = changes.token;
+        if (!changes.moreComing)
+            break;
+    }
+    EXPECT_EQ(arrived.size(), size_t(count));
+
+    // A file that is not the backend's own stays.
     const QString own = dir.filePath(QStringLiteral("mine.asset"));
     QFile mine(own);
     ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
@@ -352,10 +424,106 @@ TEST_F(HostileServerTest, OnePageWritesAtMostItsBudgetAndAppliedAssetsAreRemoved
     mine.close();
     CloudRecord foreign(CloudRecordID{zone, QStringLiteral("x")}, QStringLiteral("CoachItem"));
     foreign.setField(QStringLiteral("payloadAsset"), CloudAsset{own});
-    db->releaseDownloads(changes.records + QList<CloudRecord>{foreign});
-    EXPECT_EQ(bytesUnder(cacheRoot()), 0);
+    db->releaseDownloads({foreign});
+    db->waitForFileWork();
     EXPECT_TRUE(QFile::exists(own));
+}
+
+// An honest server sending four files of 64 MB with one page: they are
+// written, and removed once dealt with, off the interface thread. The
+// control is a page of four records without files from the same server.
+TEST_F(HostileServerTest, FilesOfAPageAreWrittenAndRemovedOffTheInterfaceThread)
+{
+    constexpr qint64 assetBytes = 64 * megabyte;
+    HostileServer hostile([](HostileServer& server, int fd, const QByteArray&) {
+        if (!server.write(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(assetBytes) + "\r\n\r\n"))
+            return;
+        const QByteArray part(megabyte, 'f');
+        for (qint64 sent = 0; sent < assetBytes && server.write(fd, part); sent += part.size()) {
+        }
+    });
+    struct Row {
+        const char* name;
+        bool withFiles;
+    };
+    for (const Row row : {Row{"control: four records without files", false}, Row{"four files of 64 MB", true}}) {
+        SCOPED_TRACE(row.name);
+        QJsonArray records;
+        for (int i = 0; i < 4; ++i) {
+            const QString name = QStringLiteral("big%1-%2").arg(i).arg(row.withFiles);
+            if (row.withFiles)
+                records.append(assetRecord(name, hostile.address(QStringLiteral("/a%1").arg(i)), assetBytes));
+            else
+                records.append(QJsonObject{{QStringLiteral("recordName"), name},
+                                           {QStringLiteral("recordType"), QStringLiteral("CoachItem")},
+                                           {QStringLiteral("recordChangeTag"), QStringLiteral("t1")},
+                                           {QStringLiteral("fields"), QJsonObject{}}});
+        }
+        fake.clearFaults();
+        Fault page;
+        page.operation = QStringLiteral("changes/zone");
+        page.rawBody = zoneAnswer(records, QStringLiteral("1:1"), false);
+        fake.addFault(page);
+        GapMeter gaps;
+        const CloudZoneChanges changes = runTask(scheduler, db->fetchZoneChanges(zone, {}, 10), std::chrono::minutes(3));
+        const qint64 fetchGap = gaps.stop();
+        ASSERT_EQ(changes.records.size(), 4);
+        int withFile = 0;
+        for (const CloudRecord& record : changes.records) {
+            const CloudValue* value = record.field(QStringLiteral("payloadAsset"));
+            if (value && QFileInfo(std::get<CloudAsset>(*value).filePath).size() == assetBytes)
+                ++withFile;
+        }
+        EXPECT_EQ(withFile, row.withFiles ? 4 : 0);
+        GapMeter releaseGaps;
+        db->releaseDownloads(changes.records);
+        auto removed = std::make_shared<std::atomic<bool>>(false);
+        db->client().fileQueue().async([removed] { *removed = true; });
+        ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&removed] { return removed->load(); }, std::chrono::minutes(1)));
+        const qint64 releaseGap = releaseGaps.stop();
+        std::printf("[ measured ] %s: longest interface gap %lld ms fetching, %lld ms removing\n", row.name,
+                    fetchGap, releaseGap);
+        EXPECT_EQ(bytesUnder(cacheRoot()), 0);
+        EXPECT_LT(fetchGap, 50);
+        EXPECT_LT(releaseGap, 50);
+    }
     hostile.stop();
+}
+
+// The answer to an asset's upload, 16.5 MB of JSON, is read on a worker.
+TEST_F(HostileServerTest, ALargeUploadAnswerIsReadOffTheInterfaceThread)
+{
+    const QByteArray padding(16'500'000, 'p');
+    HostileServer hostile([&padding](HostileServer& server, int fd, const QByteArray& head) {
+        (void)requestBody(fd, head);
+        answerJson(server, fd,
+                   R"({"singleFile":{"receipt":"r1","size":4,"fileChecksum":"c"},"padding":[")" + padding
+                       + R"(",")" + padding.left(200) + "\"]}");
+    });
+    const QString path = dir.filePath(QStringLiteral("up.lzfse"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("data");
+    file.close();
+    Fault addresses;
+    addresses.operation = QStringLiteral("assets/upload");
+    addresses.rawBody = QJsonDocument(QJsonObject{{QStringLiteral("tokens"),
+                                                   QJsonArray{QJsonObject{{QStringLiteral("recordName"), QStringLiteral("up")},
+                                                                          {QStringLiteral("fieldName"), QStringLiteral("payloadAsset")},
+                                                                          {QStringLiteral("url"), hostile.address(QStringLiteral("/upload"))}}}}})
+                            .toJson(QJsonDocument::Compact);
+    fake.addFault(addresses);
+    CloudRecord record(CloudRecordID{zone, QStringLiteral("up")}, QStringLiteral("CoachItem"));
+    record.setField(QStringLiteral("payloadAsset"), CloudAsset{path});
+    GapMeter gaps;
+    const CloudModifyResult result = runTask(scheduler, db->modifyRecords({record}, {}), std::chrono::minutes(2));
+    const qint64 gap = gaps.stop();
+    hostile.stop();
+    std::printf("[ measured ] an upload answer of %lld KB: longest interface gap %lld ms\n",
+                qlonglong((padding.size() + 300) / 1024), gap);
+    ASSERT_EQ(result.saves.size(), 1);
+    EXPECT_FALSE(fake.requestLog().filter(QStringLiteral("records/modify")).isEmpty()) << "the receipt went on";
+    EXPECT_LT(gap, 50);
 }
 
 // Records what the engine reports; sends the records it is given.
@@ -387,6 +555,137 @@ public:
     }
     QList<ZoneSyncEvent> events;
 };
+
+// Counts the fetched records that came with a file of `bytes`, and those
+// without, as the records are delivered (their files go right after).
+class FileCountingDelegate : public Delegate {
+public:
+    explicit FileCountingDelegate(qint64 bytes) : m_bytes(bytes) {}
+    Task<void> handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine) override
+    {
+        if (event.kind == ZoneSyncEvent::Kind::fetchedRecordZoneChanges) {
+            for (const CloudRecord& record : event.modifications) {
+                const CloudValue* value = record.field(QStringLiteral("payloadAsset"));
+                const auto* asset = value ? std::get_if<CloudAsset>(value) : nullptr;
+                if (asset && QFileInfo(asset->filePath).size() == m_bytes)
+                    withFile.insert(record.recordID().recordName);
+                else
+                    withoutFile.insert(record.recordID().recordName);
+            }
+        }
+        co_await Delegate::handleEvent(std::move(event), engine);
+    }
+    std::set<QString> withFile;
+    std::set<QString> withoutFile;
+
+private:
+    qint64 m_bytes;
+};
+
+// An honest account of 200 items whose files pass one page's budget many
+// times over: a joining computer's round gets every one with its file.
+TEST_F(HostileServerTest, TwoHundredItemsPastThePagesBudgetAllArriveWithTheirFiles)
+{
+    constexpr qint64 assetBytes = 64 * 1024;
+    constexpr int count = 200;
+    QList<CloudRecord> saves;
+    for (int i = 0; i < count; ++i) {
+        const QString path = dir.filePath(QStringLiteral("item%1.lzfse").arg(i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(assetBytes, char('A' + i % 26)));
+        file.close();
+        CloudRecord record(CloudRecordID{zone, QStringLiteral("item-%1").arg(i)}, QStringLiteral("CoachItem"));
+        record.setField(QStringLiteral("payloadAsset"), CloudAsset{path});
+        saves << record;
+    }
+    const CloudModifyResult saved = runTask(scheduler, db->modifyRecords(saves, {}));
+    for (const CloudRecordSaveResult& result : saved.saves)
+        ASSERT_FALSE(result.error) << result.error->description().toStdString();
+    // 30 files a page, where the server offers 200.
+    db->setPageDownloadBudget(30 * assetBytes + 1000);
+
+    FileCountingDelegate delegate(assetBytes);
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(false);
+    const auto error = failure(engine.fetchChanges());
+    ASSERT_FALSE(error) << error->description().toStdString();
+    std::printf("[ measured ] %d items of %lld KB, %lld KB a page: %zu arrived with their files, %zu without\n",
+                count, qlonglong(assetBytes / 1024), qlonglong((30 * assetBytes + 1000) / 1024),
+                delegate.withFile.size(), delegate.withoutFile.size());
+    EXPECT_EQ(delegate.withFile.size(), size_t(count));
+    EXPECT_TRUE(delegate.withoutFile.empty());
+    EXPECT_FALSE(db->waitingText()) << "nothing waits once the round is through";
+    db->waitForFileWork();
+    EXPECT_EQ(bytesUnder(cacheRoot()), 0);
+}
+
+// A page that trickles in, one byte every 20 ms: a send made meanwhile goes
+// out on a request of its own and is through long before the page, which
+// only its own deadline ends.
+TEST_F(HostileServerTest, ASendGoesOutWhileAPageTricklesIn)
+{
+    std::atomic<bool> trickling{false};
+    std::atomic<int> modifies{0};
+    HostileServer hostile([&trickling, &modifies](HostileServer& server, int fd, const QByteArray& head) {
+        const QByteArray path = requestPath(head);
+        if (path.endsWith("/users/caller")) {
+            answerJson(server, fd, R"({"userRecordName":"_hostile"})");
+        } else if (path.endsWith("/changes/database")) {
+            answerJson(server, fd, R"({"syncToken":"d1","moreComing":false,"zones":[{"zoneID":{"zoneName":"CoachData"}}]})");
+        } else if (path.endsWith("/changes/zone")) {
+            if (!server.write(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n"))
+                return;
+            trickling = true;
+            while (!server.stopping() && server.write(fd, " "))
+                std::this_thread::sleep_for(20ms);
+        } else if (path.endsWith("/records/modify")) {
+            const QJsonObject request = QJsonDocument::fromJson(requestBody(fd, head)).object();
+            QJsonArray answered;
+            for (const QJsonValue& op : request.value(QStringLiteral("operations")).toArray()) {
+                const QJsonObject sent = op.toObject().value(QStringLiteral("record")).toObject();
+                answered.append(QJsonObject{{QStringLiteral("recordName"), sent.value(QStringLiteral("recordName"))},
+                                            {QStringLiteral("recordType"), QStringLiteral("CoachItem")},
+                                            {QStringLiteral("recordChangeTag"), QStringLiteral("t2")},
+                                            {QStringLiteral("fields"), QJsonObject{}}});
+            }
+            ++modifies;
+            answerJson(server, fd, QJsonDocument(QJsonObject{{QStringLiteral("records"), answered}}).toJson(QJsonDocument::Compact));
+        } else {
+            server.write(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        }
+    });
+    ASSERT_TRUE(db->client().setBaseAddress(QUrl(hostile.address(QStringLiteral("/database/1/")))));
+    // Far longer than the test waits for the send.
+    db->client().setRequestDeadline(120'000);
+    db->client().setTransferTimeout(120'000);
+    Delegate delegate;
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(false);
+    auto fetch = std::make_shared<qvl::test::TaskOutcome<void>>();
+    (void)spawn(nullptr, qvl::test::captureOutcome(engine.fetchChanges(), fetch), scheduler);
+    ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&trickling] { return trickling.load(); }));
+
+    const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::save, CloudRecordID{zone, QStringLiteral("mid-page")}};
+    engine.addPendingRecordZoneChanges({change});
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<std::string> sendFailure;
+    try {
+        runTask(scheduler, engine.sendChanges(), 20s);
+    } catch (const std::exception& e) {
+        sendFailure = e.what();
+    }
+    const qint64 took = clock.elapsed();
+    std::printf("[ timing   ] a send made while a page trickled in finished after %lld ms\n", took);
+    EXPECT_FALSE(sendFailure) << *sendFailure;
+    EXPECT_TRUE(engine.pendingRecordZoneChanges().isEmpty());
+    EXPECT_EQ(modifies.load(), 1);
+    EXPECT_FALSE(fetch->done) << "the page is still arriving";
+
+    hostile.stop();
+    ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&fetch] { return fetch->done; }, 60s));
+}
 
 TEST_F(HostileServerTest, AFetchThatIsAlwaysMoreComingEndsByItsOwnBound)
 {
@@ -523,6 +822,9 @@ TEST_F(HostileServerTest, RefusedDownloadsSpendThePagesBudgetAndEndTheRound)
     page.operation = QStringLiteral("changes/zone");
     page.rawBody = zoneAnswer(records, QStringLiteral("1:1"), false);
     fake.addFault(page);
+    // Asked again for the two whose files fit the budget.
+    page.rawBody = zoneAnswer(QJsonArray{records[0], records[1]}, QStringLiteral("1:1"), true);
+    fake.addFault(page);
     db->setPageDownloadBudget(10 * megabyte);
     Delegate delegate;
     ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
@@ -536,6 +838,7 @@ TEST_F(HostileServerTest, RefusedDownloadsSpendThePagesBudgetAndEndTheRound)
     // The budget, and what each cut connection's socket buffers took in
     // besides; every asset pulled would be 120 MB.
     EXPECT_LT(hostile.sent(), 40 * megabyte) << "pulled " << hostile.sent() / megabyte << " MB";
+    db->waitForFileWork();
     EXPECT_EQ(bytesUnder(cacheRoot()), 0);
     EXPECT_FALSE(engine.state().zoneTokens.count(zone)) << "the page was not taken";
 }

@@ -107,6 +107,10 @@ public:
     // files this database downloaded for them may go. Files it does not own
     // are never touched.
     virtual void releaseDownloads(const QList<CloudRecord>& records) { Q_UNUSED(records); }
+    // Whether `modifyRecords` may run while a fetch waits for its answer: a
+    // network service takes each on a request of its own, so a send need
+    // not wait for a page that trickles in.
+    virtual bool sendsWhileFetching() const { return false; }
 
 Q_SIGNALS:
     // Something changed on the server since the last fetch.

@@ -50,7 +50,10 @@ ZoneSyncEvent makeEvent(ZoneSyncEvent::Kind kind)
 // Lets one round run at a time; later ones wait their turn in order. A fetch
 // may hand the gate to a waiting send between two of its pages and take it
 // back right after that send, ahead of everything else that waits: a fetch
-// that goes on for hours must not hold the sends back.
+// that goes on for hours must not hold the sends back. While a fetch waits
+// for a page it may lend the gate to sends: they go in one after another,
+// on requests of their own, and the fetch takes the gate back when its page
+// is there, after the send inside, ahead of every other send.
 class ZoneSyncEngine::Gate {
 public:
     struct Waiter {
@@ -65,6 +68,10 @@ public:
         ~Awaiter() { *alive = false; }
         bool await_ready() const noexcept
         {
+            if (isSend && gate.m_lent && !gate.m_sendInside) {
+                gate.m_sendInside = true;
+                return true;
+            }
             if (gate.m_busy)
                 return false;
             gate.m_busy = true;
@@ -93,8 +100,21 @@ public:
     Awaiter enterFirst() { return Awaiter{*this, false, true}; }
     bool isOpen() const { return !m_busy && m_waiters.empty(); }
     // Hands the gate to the next waiter that still waits, else opens it.
+    // A send inside a lent gate hands it back to the fetch that waits for
+    // it, else to the next send.
     void leave()
     {
+        if (m_lent && m_sendInside) {
+            m_sendInside = false;
+            if (m_reclaim) {
+                auto reclaim = std::exchange(m_reclaim, {});
+                if (reclaim())
+                    return;
+            }
+            if (handToSend())
+                m_sendInside = true;
+            return;
+        }
         while (!m_waiters.empty()) {
             auto next = std::move(m_waiters.front());
             m_waiters.pop_front();
@@ -120,9 +140,49 @@ public:
         return false;
     }
 
+    // The holder (a fetch) lends the gate to sends while it waits for a
+    // page; a send that waits goes in at once.
+    void lendToSends()
+    {
+        m_lent = true;
+        if (handToSend())
+            m_sendInside = true;
+    }
+    // The holder takes a lent gate back once the send inside (if any) is
+    // through.
+    struct Reclaim {
+        Gate& gate;
+        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+        ~Reclaim() { *alive = false; }
+        bool await_ready() const noexcept
+        {
+            if (gate.m_sendInside)
+                return false;
+            gate.m_lent = false;
+            return true;
+        }
+        template <typename P>
+        void await_suspend(std::coroutine_handle<P> h)
+        {
+            auto state = async_detail::stateOf(h);
+            gate.m_reclaim = [state, h, alive = alive, gate = &gate] {
+                if (!*alive)
+                    return false;
+                gate->m_lent = false;
+                async_detail::resumeLater(state, h, alive);
+                return true;
+            };
+        }
+        void await_resume() const noexcept {}
+    };
+    Reclaim takeBack() { return Reclaim{*this}; }
+
 private:
     bool m_busy = false;
     std::deque<Waiter> m_waiters;
+    bool m_lent = false;
+    bool m_sendInside = false;
+    std::function<bool()> m_reclaim;
 };
 
 namespace zone_sync_engine {
@@ -494,6 +554,25 @@ Task<void> ZoneSyncEngine::letSendsThrough()
     co_await m_gate->enterFirst();
 }
 
+template <typename T>
+Task<T> ZoneSyncEngine::whileLendingToSends(Task<T> request)
+{
+    if (!m_database.sendsWhileFetching())
+        co_return co_await std::move(request);
+    m_gate->lendToSends();
+    std::optional<T> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await m_gate->takeBack();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::move(*answer);
+}
+
 Task<void> ZoneSyncEngine::fetchChanges()
 {
     co_await m_gate->enter(false);
@@ -544,7 +623,8 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
         FetchRoundUse round{m_scheduler.elapsed(), 0};
         std::set<QByteArray> databaseTokens{zone_sync_engine::tokenDigest(m_state.databaseToken)};
         for (int pages = 1;; ++pages) {
-            const CloudDatabaseChanges changes = co_await m_database.fetchDatabaseChanges(m_state.databaseToken);
+            const CloudDatabaseChanges changes =
+                co_await whileLendingToSends(m_database.fetchDatabaseChanges(m_state.databaseToken));
             throwIfCancelled(generation);
             checkFetchProgress(changes.token, changes.moreComing, databaseTokens, pages, round,
                                zone_sync_engine::pageBytes(changes));
@@ -579,7 +659,7 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
                 const auto token = m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray();
                 CloudZoneChanges changes;
                 try {
-                    changes = co_await m_database.fetchZoneChanges(zone, token, 400);
+                    changes = co_await whileLendingToSends(m_database.fetchZoneChanges(zone, token, 400));
                     checkFetchProgress(changes.token, changes.moreComing, zoneTokens, pages, round,
                                        zone_sync_engine::pageBytes(changes));
                 } catch (const CloudError& error) {

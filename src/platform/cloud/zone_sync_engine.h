@@ -192,6 +192,10 @@ private:
                             FetchRoundUse& round, qint64 pageBytes) const;
     // Between two pages of a fetch: a send that waits goes first.
     Task<void> letSendsThrough();
+    // A fetch's request for a page, with the gate lent to sends meanwhile
+    // when the database takes both at once.
+    template <typename T>
+    Task<T> whileLendingToSends(Task<T> request);
     Task<void> sendRound(quint64 generation);
     void throwIfCancelled(quint64 generation) const;
     // A change and its kind, as the retries and the sets of changes below

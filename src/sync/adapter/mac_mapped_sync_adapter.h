@@ -204,7 +204,8 @@ public:
     // milliseconds), over the payload context lent to it; the context and
     // the shadow come from here. An edit or a shadow stored while the worker
     // ran has it encode again, so the answer is that of the state when it
-    // comes back, as it would be had it been made here.
+    // comes back, as it would be had it been made here; for a mapping that
+    // names the keys an edit changed, only an edit of this item does.
     Task<std::optional<QByteArray>> currentPayload(QString key) override
     {
         const auto self = m_self.lock();
@@ -217,6 +218,11 @@ public:
             if (!context)
                 co_return std::nullopt;
             const PayloadContextStamp stamp = m_payloadContextStamp;
+            // The database the context stands for (its stamp is the current
+            // one), to tell afterwards what an edit meanwhile changed.
+            [[maybe_unused]] std::optional<TeamDatabase> encodedOver;
+            if constexpr (MacMappingWithChangedKeys<M>)
+                encodedOver = m_store->db();
             auto encode = [mapping = m_mapping, context = std::move(context), key,
                            shadowBytes = m_shadows->shadowData(key, m_dataset)]() mutable {
                 auto answer = encodedPayload(mapping, key, shadowBytes, *context);
@@ -237,6 +243,10 @@ public:
             payload = std::move(encoded.first);
             if (current)
                 co_return payload;
+            if constexpr (MacMappingWithChangedKeys<M>) {
+                if (co_await unchangedSince(key, stamp, std::move(*encodedOver)))
+                    co_return payload;
+            }
         }
         co_return payload;
     }
@@ -1213,6 +1223,26 @@ private:
         if (!store)
             return {};
         return {store->revision(), store->db().databaseID, m_shadows->revision()};
+    }
+
+    // Whether the item of `key` is still as it was in `before`, the database
+    // when the store stood at `stamp`: the edits since changed only other
+    // items, as the mapping names them, under the same identifier map and
+    // shadows. Told on a worker; false when the database moved on again
+    // meanwhile, or the mapping cannot tell.
+    Task<bool> unchangedSince(QString key, PayloadContextStamp stamp, TeamDatabase before)
+        requires MacMappingWithChangedKeys<M>
+    {
+        const PayloadContextStamp now = currentPayloadContextStamp();
+        if (now.databaseID != stamp.databaseID || now.shadowsRevision != stamp.shadowsRevision)
+            co_return false;
+        auto judge = [mapping = m_mapping, before = std::move(before), after = m_store->db(), ids = m_shadows->ids(),
+                      key]() mutable {
+            const auto changed = mapping.changedKeys(before, after, ids);
+            return changed && !changed->contains(key);
+        };
+        const bool unchanged = co_await runInBackground(std::move(judge));
+        co_return unchanged && openDatabaseIsBound() && currentPayloadContextStamp() == now;
     }
 
     // Taken out of the adapter while a worker reads it (a context is read by

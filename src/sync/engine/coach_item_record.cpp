@@ -1,5 +1,6 @@
 #include "sync/engine/coach_item_record.h"
 
+#include "model/json_budget.h"
 #include "platform/error.h"
 #include "platform/lzfse.h"
 #include "store/file_utils.h"
@@ -58,6 +59,34 @@ constexpr char replacedMarker[] = "; replaced ";
 // Change tags are short; anything longer is no tag of ours.
 constexpr qsizetype maxChangeTagLength = 256;
 
+// A text's own block: its header and its UTF-16 units.
+qint64 textBytes(const QString& text)
+{
+    return text.isEmpty() ? 0 : 32 + 2 * qint64(text.capacity());
+}
+
+// What a value holds outside itself (it is held inline in its container).
+qint64 heldBytes(const WireJSON& value)
+{
+    // A map's node: its links and colour, the name and the value.
+    constexpr qint64 nodeBytes = 32 + qint64(sizeof(std::pair<const QString, WireJSON>));
+    if (const QString* text = value.ifString())
+        return textBytes(*text);
+    if (const WireJSON::Array* array = value.ifArray()) {
+        qint64 total = array->capacity() ? 16 + qint64(array->capacity() * sizeof(WireJSON)) : 0;
+        for (const WireJSON& element : *array)
+            total += heldBytes(element);
+        return total;
+    }
+    if (const WireJSON::Object* object = value.ifObject()) {
+        qint64 total = 0;
+        for (const auto& [name, member] : *object)
+            total += nodeBytes + textBytes(name) + heldBytes(member);
+        return total;
+    }
+    return 0;
+}
+
 QDateTime modifiedAt(const CloudRecord& record)
 {
     if (auto date = recordDateValue(record, field("modifiedAt")))
@@ -69,6 +98,11 @@ QDateTime modifiedAt(const CloudRecord& record)
 
 } // namespace
 } // namespace coach_item_record
+
+qint64 coachItemParsedBytes(const WireJSON& value)
+{
+    return qint64(sizeof(WireJSON)) + coach_item_record::heldBytes(value);
+}
 
 const QDateTime& coachItemDistantPast()
 {
@@ -145,12 +179,26 @@ std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QS
     if (!payload)
         return std::nullopt;
     // Read here, on the worker that unpacked it, within a budget of values
-    // that follows the size it arrived with: a small record that unpacks to
-    // megabytes of tiny values is set aside at once. Other unreadable text
-    // still goes on, for the adapter to judge as it always has.
+    // that follows the size it arrived with and what its text may take in
+    // memory read: a small record that unpacks to megabytes of tiny values
+    // is set aside at once, and one whose read tree takes far more than
+    // any real item is set aside too. Other unreadable text still goes on,
+    // for the adapter to judge as it always has.
+    const qint64 parsedLimit = coachItemParsedLimit(payload->size());
+    const qint64 values =
+        std::min(WireJSON::valueBudget(compressed->size()), parsedLimit / qint64(sizeof(WireJSON)));
+    // Counted first, in one pass that builds nothing: a text of tiny values
+    // is refused before any of its tree is made.
+    if (!jsonFitsBudget(*payload, values, std::numeric_limits<int>::max())) {
+        if (setAsideReason)
+            *setAsideReason = QLatin1String(WireJSON::tooManyValuesReason);
+        return std::nullopt;
+    }
     std::shared_ptr<const WireJSON> parsed;
+    qint64 parsedBytes = 0;
     try {
-        parsed = std::make_shared<const WireJSON>(WireJSON::read(*payload, WireJSON::valueBudget(compressed->size())));
+        parsed = std::make_shared<const WireJSON>(WireJSON::read(*payload, values));
+        parsedBytes = coachItemParsedBytes(*parsed);
     } catch (const JsonReadError& e) {
         if (e.reason() == QLatin1String(WireJSON::tooManyValuesReason)) {
             if (setAsideReason)
@@ -158,8 +206,16 @@ std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QS
             return std::nullopt;
         }
     }
+    if (parsedBytes > parsedLimit) {
+        if (setAsideReason)
+            *setAsideReason = QStringLiteral("it would take %1 MB in memory from %2 KB of text, more than any real item")
+                                  .arg(parsedBytes / (1024 * 1024))
+                                  .arg(payload->size() / 1024);
+        return std::nullopt;
+    }
     IncomingRecord incoming;
     incoming.parsed = std::move(parsed);
+    incoming.parsedBytes = parsedBytes;
     incoming.key = key;
     incoming.payload = std::move(*payload);
     incoming.compressedPayload = std::move(*compressed);

@@ -14,6 +14,7 @@
 #include "platform/lzfse.h"
 #include "sync/state/sync_ledger.h"
 #include "sync/wire/incoming_record.h"
+#include "sync/wire/wire_json.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -49,6 +50,23 @@ constexpr qsizetype coachItemUnpackedLimit(qsizetype packedBytes)
     return std::min(lzfseDefaultMaxOutput, std::max(coachItemUnpackedFloorBytes, byRatio));
 }
 
+// How much memory a payload's read tree may take: at most this many times
+// its text, never past 256 MB, but always 32 MB. Real items take at most
+// about twelve times their text read (a standards table of short texts and
+// small numbers); a text of nothing but one-digit numbers takes sixty, and
+// is made to take the memory. Past it, the record is set aside.
+inline constexpr qint64 coachItemParsedRatio = 24;
+inline constexpr qint64 coachItemParsedFloorBytes = 32LL * 1024 * 1024;
+inline constexpr qint64 coachItemParsedMaxBytes = 256LL * 1024 * 1024;
+constexpr qint64 coachItemParsedLimit(qint64 textBytes)
+{
+    return std::clamp(textBytes * coachItemParsedRatio, coachItemParsedFloorBytes, coachItemParsedMaxBytes);
+}
+
+// About how many bytes a read payload's tree takes in memory: its values,
+// containers, member names and texts, as they are held.
+qint64 coachItemParsedBytes(const WireJSON& value);
+
 // The date of a record whose writer gave none and that the server never
 // dated: the earliest date a ledger file holds, so it reads back unchanged
 // and still sorts before every real edit.
@@ -64,9 +82,10 @@ std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record);
 
 // The record as something to apply, for the item `key`; none for a format of
 // 2 or more, no readable payload, or one that does not decompress, one that
-// would unpack past `coachItemUnpackedLimit` of its packed size, or whose
-// payload holds more values than its compressed size allows (for these two
-// `setAsideReason` says so). The payload is
+// would unpack past `coachItemUnpackedLimit` of its packed size, whose
+// payload holds more values than its compressed size allows, or whose read
+// tree would take more than `coachItemParsedLimit` of its text (for these
+// three `setAsideReason` says so). The payload is
 // read here too, so that this may run on a worker: it touches nothing else.
 std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key,
                                              QString* setAsideReason = nullptr);

@@ -54,27 +54,51 @@ bool resetTooSoon(const std::optional<std::chrono::milliseconds>& lastRejoin, st
 // each unpack to the limit never holds more than one of them unpacked.
 constexpr qsizetype groupUnpackedBudget = lzfseDefaultMaxOutput;
 
-// Where the group of records that starts at `from` ends: it takes the first
-// record whatever its size, then those after it while what they unpack to
-// stays within the budget.
-qsizetype groupEnd(const QList<CloudRecord>& records, qsizetype from)
+// What a group may hold of what it read (texts, packed forms and read
+// trees, as the join buffer counts them): a read tree takes many times its
+// text, so a group of small texts can hold gigabytes read. A group takes
+// its first record whatever it holds; one record holds at most its unpacked
+// limit of text and its parsed limit read.
+constexpr qint64 groupHeldBudget = 64LL * 1024 * 1024;
+
+// The payload bytes the join buffer holds before it is applied, counted as
+// the group's are: one group's budget, so that with the group read next it
+// never holds much more than two groups.
+constexpr qint64 joinBufferBudget = groupHeldBudget;
+
+// Reads one record into the batches of its dataset: applied, parked, or set
+// aside with its reason. Answers what it holds (as the join buffer counts).
+qint64 addArriving(const CloudRecord& record, std::map<SyncDataset, ArrivingBatch>& batches, QStringList* setAside)
 {
-    qsizetype end = from;
-    qsizetype unpacked = 0;
-    while (end < records.size()) {
-        const qsizetype estimate = coachItemUnpackedEstimate(records[end]);
-        if (end > from && estimate > groupUnpackedBudget - unpacked)
-            break;
-        unpacked += std::min(estimate, groupUnpackedBudget);
-        ++end;
+    if (!(record.recordID().zone == ourZone()))
+        return 0;
+    const auto name = parseSyncRecordName(record.recordID().recordName);
+    if (!name)
+        return 0;
+    ArrivingBatch& batch = batches[name->dataset];
+    QString reason;
+    if (std::optional<IncomingRecord> incoming = incomingRecord(record, name->key, &reason)) {
+        const qint64 held = ArrivingBatch::payloadBytes(*incoming);
+        batch.records.push_back(std::move(*incoming));
+        return held;
     }
-    return end;
+    batch.parked[name->key] = parkedRecord(record);
+    if (setAside && !reason.isEmpty())
+        *setAside << QStringLiteral("An item from iCloud (%1) was set aside: %2.").arg(name->key, reason);
+    return 0;
 }
 
-// The payload bytes the join buffer holds before it is applied: one group's
-// budget, so that with the group read next it never holds much more than two
-// records' whole limit.
-constexpr qint64 joinBufferBudget = groupUnpackedBudget;
+void addDeletions(const QList<CloudRecordID>& deletions, std::map<SyncDataset, ArrivingBatch>& batches)
+{
+    for (const CloudRecordID& id : deletions) {
+        if (!(id.zone == ourZone()))
+            continue;
+        const auto name = parseSyncRecordName(id.recordName);
+        if (!name)
+            continue;
+        batches[name->dataset].deletions.push_back(name->key);
+    }
+}
 
 struct ReadGroup {
     std::map<SyncDataset, ArrivingBatch> batches;
@@ -83,15 +107,28 @@ struct ReadGroup {
 };
 
 // One group of the page's records read on a worker, with the lines of those
-// set aside; the deletions go with the last group.
+// set aside; the deletions go with the last group. Records are read one at
+// a time: the group takes the first whatever its size, then those after it
+// while what they would unpack to stays within the unpacked budget (judged
+// before they are read) and what the group holds read within its own.
 Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<CloudRecordID> deletions)
 {
     auto job = [records = std::move(records), from, deletions = std::move(deletions)] {
         ReadGroup group;
-        group.end = groupEnd(records, from);
-        const bool last = group.end >= records.size();
-        group.batches = MacCloudSync::arrivingBatches(records.mid(from, group.end - from),
-                                                      last ? deletions : QList<CloudRecordID>(), &group.setAside);
+        qsizetype end = from;
+        qsizetype unpacked = 0;
+        qint64 held = 0;
+        while (end < records.size()) {
+            const qsizetype estimate = coachItemUnpackedEstimate(records[end]);
+            if (end > from && (estimate > groupUnpackedBudget - unpacked || held >= groupHeldBudget))
+                break;
+            unpacked += std::min(estimate, groupUnpackedBudget);
+            held += addArriving(records[end], group.batches, &group.setAside);
+            ++end;
+        }
+        group.end = end;
+        if (end >= records.size())
+            addDeletions(deletions, group.batches);
         return group;
     };
     co_return co_await runInBackground(std::move(job));
@@ -329,32 +366,10 @@ std::map<SyncDataset, ArrivingBatch> MacCloudSync::arrivingBatches(const QList<C
                                                                    const QList<CloudRecordID>& deletions,
                                                                    QStringList* setAside)
 {
-    using mac_cloud_sync_events::ourZone;
     std::map<SyncDataset, ArrivingBatch> batches;
-    for (const CloudRecord& record : records) {
-        if (!(record.recordID().zone == ourZone()))
-            continue;
-        const auto name = parseSyncRecordName(record.recordID().recordName);
-        if (!name)
-            continue;
-        ArrivingBatch& batch = batches[name->dataset];
-        QString reason;
-        if (std::optional<IncomingRecord> incoming = incomingRecord(record, name->key, &reason)) {
-            batch.records.push_back(std::move(*incoming));
-            continue;
-        }
-        batch.parked[name->key] = parkedRecord(record);
-        if (setAside && !reason.isEmpty())
-            *setAside << QStringLiteral("An item from iCloud (%1) was set aside: %2.").arg(name->key, reason);
-    }
-    for (const CloudRecordID& id : deletions) {
-        if (!(id.zone == ourZone()))
-            continue;
-        const auto name = parseSyncRecordName(id.recordName);
-        if (!name)
-            continue;
-        batches[name->dataset].deletions.push_back(name->key);
-    }
+    for (const CloudRecord& record : records)
+        (void)mac_cloud_sync_events::addArriving(record, batches, setAside);
+    mac_cloud_sync_events::addDeletions(deletions, batches);
     return batches;
 }
 

@@ -125,10 +125,11 @@ struct ArrivingBatch {
     qint64 merge(const std::vector<IncomingRecord>& newRecords, const std::vector<QString>& newDeletions,
                  const std::map<QString, ParkedRecord>& newParked);
 
-    // What a record holds of its payload: the JSON text and its packed form.
+    // What a record holds of its payload: the JSON text, its packed form
+    // and its read tree, which takes many times the text.
     static qint64 payloadBytes(const IncomingRecord& record)
     {
-        return qint64(record.payload.size()) + qint64(record.compressedPayload.size());
+        return qint64(record.payload.size()) + qint64(record.compressedPayload.size()) + record.parsedBytes;
     }
 
     bool operator==(const ArrivingBatch&) const = default;

@@ -34,6 +34,9 @@ struct IncomingRecord {
     // from a fetched record; none otherwise (the reader then reads it). A
     // copy of what the bytes say, so it takes no part in comparisons.
     std::shared_ptr<const WireJSON> parsed;
+    // About what `parsed` takes in memory (0 without it), for the bounds of
+    // what arrived and is held before it is applied.
+    qint64 parsedBytes = 0;
     // The change tag of this computer's own save that this version was made
     // without, when the backend could accept both (see CloudRecord).
     std::optional<QString> overlookedOwnTag;

@@ -5,6 +5,9 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+#include <algorithm>
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -115,6 +118,27 @@ struct SlowFacilitiesMapping : FacilitiesSyncMapping {
     {
         waitForTicks();
         return FacilitiesSyncMapping::title(payload, context);
+    }
+};
+
+// Names the facilities an edit changed, as a mapping that can tell does.
+struct NamingFacilitiesMapping : SlowFacilitiesMapping {
+    std::optional<std::set<QString>> changedKeys(const TeamDatabase& before, const TeamDatabase& after,
+                                                 const SyncIDMap&) const
+    {
+        std::set<QString> keys;
+        for (const Facility& was : before.facilities) {
+            const auto now = std::find_if(after.facilities.begin(), after.facilities.end(),
+                                          [&was](const Facility& f) { return f.id == was.id; });
+            if (now == after.facilities.end() || !(*now == was))
+                keys.insert(uuidText(was.id));
+        }
+        for (const Facility& now : after.facilities) {
+            if (std::none_of(before.facilities.begin(), before.facilities.end(),
+                             [&now](const Facility& f) { return f.id == now.id; }))
+                keys.insert(uuidText(now.id));
+        }
+        return keys;
     }
 };
 
@@ -356,6 +380,59 @@ TEST_F(PayloadServicesTest, AnEditMadeWhileAPayloadIsEncodedIsInIt)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->stringForKey(u"name"), std::optional(QStringLiteral("Edited meanwhile")));
     EXPECT_EQ(SlowFacilitiesMapping::encodes, 2) << "encoded once more over the edit";
+}
+
+// With a mapping that names the keys an edit changed, an edit of another
+// item while a payload is encoded leaves the payload as it is, current; an
+// edit of the item itself has it encoded again.
+TEST_F(PayloadServicesTest, OnlyAnEditOfTheItemItselfHasItsPayloadEncodedAgain)
+{
+    struct Row {
+        const char* name;
+        QUuid edited;
+        int encodes;
+        QString sentName;
+    };
+    const Row rows[] = {
+        {"another item edited", F2, 1, QStringLiteral("Pool")},
+        {"the item itself edited", F1, 2, QStringLiteral("Edited meanwhile")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto adapter = side.adapter(SyncDataset::facilities, NamingFacilitiesMapping());
+        SlowFacilitiesMapping::reset();
+        ManualScheduler scheduler;
+        QTimer ticker;
+        ticker.setInterval(1);
+        bool edited = false;
+        const int from = SlowFacilitiesMapping::ticks;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            ++SlowFacilitiesMapping::ticks;
+            if (!edited && SlowFacilitiesMapping::ticks - from >= 2) {
+                edited = true;
+                TeamDatabase db = side.store.db();
+                for (Facility& facility : db.facilities) {
+                    if (facility.id == row.edited)
+                        facility.name = QStringLiteral("Edited meanwhile");
+                }
+                side.store.put(db);
+            }
+        });
+        ticker.start();
+        const auto payload = runTask(scheduler, adapter->currentPayload(uuidText(F1)));
+        ticker.stop();
+        ASSERT_TRUE(edited);
+        ASSERT_TRUE(payload);
+        const auto read = WireJSON::tryRead(*payload);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->stringForKey(u"name"), std::optional(row.sentName));
+        EXPECT_EQ(SlowFacilitiesMapping::encodes, row.encodes);
+        // Back as it was for the next row.
+        TeamDatabase db = side.store.db();
+        for (Facility& facility : db.facilities)
+            facility.name = facility.id == F1 ? QStringLiteral("Pool") : QStringLiteral("Annex");
+        side.store.put(db);
+    }
 }
 
 TEST_F(PayloadServicesTest, TitlesPristineTestsAndUnknownKeys)

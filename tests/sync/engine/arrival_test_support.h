@@ -170,6 +170,11 @@ public:
     void setInFirstMerge(bool in) { m_inFirstMerge = in; }
     // As while the join fetches with its safety backup made.
     void setJoinFetching(bool on) { m_joinFetchApplies = on ? engineSerial() : 0; }
+    void clearJoinBuffer()
+    {
+        m_joinBuffer.clear();
+        m_joinBufferBytes = 0;
+    }
     void setFetching(qint64 fetching) { m_fetching = fetching; }
     void setSending(qint64 sending) { m_sending = sending; }
     void setZoneReady(bool ready) { m_meta.zoneReady = ready; }

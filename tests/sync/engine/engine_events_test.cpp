@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <set>
 
 namespace engine_events_test {
 
@@ -397,6 +398,144 @@ TEST_F(EngineEventsTest, APageIsReadInGroupsWithinOneRecordsUnpackedLimit)
     EXPECT_EQ(groups, (std::vector<std::vector<QString>>{{"a", "b"}, {"f"}, {"c", "d"}}));
     EXPECT_EQ(adapter(SyncDataset::teams).items.at(QStringLiteral("f")), QByteArray("f"));
     EXPECT_TRUE(s.ledgers().at(SyncDataset::teams).parked.contains(QStringLiteral("bomb")));
+}
+
+// "[3,7,1,…]": `count` one-digit numbers at random. 999,000 of them are a
+// 2 MB text that packs to about 570 KB, within every bound of size and of
+// values, and takes about 120 MB read.
+QByteArray oneDigitNumbers(int count, quint32 seed)
+{
+    QByteArray text;
+    text.reserve(2 * count + 2);
+    text += '[';
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        if (i)
+            text += ',';
+        text += char('0' + (seed >> 24) % 10);
+    }
+    text += ']';
+    return text;
+}
+
+// An honest item of `entries` rows of short texts and small numbers, as a
+// standards table is: it takes about fifteen times its text read.
+QByteArray tableText(int entries, quint32 seed)
+{
+    QByteArray text = R"({"name":"Wide","entries":[)";
+    for (int e = 0; e < entries; ++e) {
+        seed = seed * 1664525u + 1013904223u;
+        text += (e ? "," : "") + QByteArrayLiteral(R"({"id":")") + QByteArray::number(seed, 16)
+            + R"(","event":"100 Free","minAge":)" + QByteArray::number(seed % 19) + R"(,"time":")"
+            + QByteArray::number(20 + seed % 70) + R"(.00"})";
+    }
+    text += "]}";
+    return text;
+}
+
+// A page of many-value payloads, each 2 MB of text that packs to 571 KB and
+// would take about 120 MB read: each is set aside with its reason, the page
+// takes a bounded amount of memory whatever the count, and the rest of the
+// page arrives. The control is a page of the same count of honest items of
+// the same text size, which all arrive.
+TEST_F(EngineEventsTest, ManyValuePayloadsAreSetAsideWithinAParsedBound)
+{
+    struct Row {
+        const char* name;
+        int count;
+        bool manyValues;
+        bool joining;
+    };
+    const Row rows[] = {
+        {"32 many-value payloads", 32, true, false},
+        {"64 many-value payloads", 64, true, false},
+        {"64 many-value payloads while joining", 64, true, true},
+        {"control: 32 honest items of the same size", 32, false, false},
+    };
+    ArrivalSync& s = joined();
+    ScriptedAdapter& teams = adapter(SyncDataset::teams);
+    teams.keepPayloads = false;
+    const QByteArray manyValues = packSyncPayload(oneDigitNumbers(999'000, 7));
+    const QByteArray honest = packSyncPayload(tableText(26'000, 7));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        s.setFirstMergeDone(!row.joining);
+        s.setInFirstMerge(row.joining);
+        s.setJoinFetching(row.joining);
+        teams.calls.clear();
+        teams.items.clear();
+        QStringList diagnostics;
+        setDiagnosticsSink([&diagnostics](const QString& line) { diagnostics << line; });
+        ZoneSyncEvent fetched = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+        const QByteArray& packed = row.manyValues ? manyValues : honest;
+        for (int i = 0; i < row.count; ++i) {
+            CloudRecord record = coachRecord(SyncDataset::teams, QStringLiteral("V%1").arg(i), "x");
+            record.setField(QStringLiteral("payload"), packed);
+            fetched.modifications << record;
+        }
+        fetched.modifications << coachRecord(SyncDataset::teams, QStringLiteral("T"), "t");
+        QElapsedTimer clock;
+        clock.start();
+        ResidentPeak memory;
+        deliver(s, fetched, nullptr, std::chrono::minutes(3));
+        memory.stop();
+        setDiagnosticsSink({});
+        std::printf("[ measured ] %s (%lld KB packed each): resident rise %ld MB over %ld MB, %lld ms\n", row.name,
+                    qlonglong(packed.size() / 1024), memory.rise(), memory.baseline(), qlonglong(clock.elapsed()));
+        const QStringList setAside = diagnostics.filter(QStringLiteral("set aside"));
+        std::set<QString> arrived;
+        for (const ScriptedAdapter::Call& call : teams.calls) {
+            for (const IncomingRecord& record : call.records)
+                arrived.insert(record.key);
+        }
+        for (const auto& [dataset, batch] : s.joinBuffer()) {
+            for (const IncomingRecord& record : batch.records)
+                arrived.insert(record.key);
+        }
+        EXPECT_TRUE(arrived.contains(QStringLiteral("T")));
+        if (row.manyValues) {
+            EXPECT_EQ(setAside.size(), row.count) << diagnostics.join(u'\n').toStdString();
+            if (!setAside.isEmpty())
+                EXPECT_TRUE(setAside[0].contains(QLatin1String(WireJSON::tooManyValuesReason))) << setAside[0].toStdString();
+            EXPECT_EQ(arrived.size(), size_t(1));
+        } else {
+            EXPECT_TRUE(setAside.isEmpty()) << diagnostics.join(u'\n').toStdString();
+            EXPECT_EQ(arrived.size(), size_t(row.count + 1));
+        }
+        // Held at once, 32 of them took 3.6 GB.
+        EXPECT_LT(memory.rise(), 512);
+        s.clearJoinBuffer();
+    }
+}
+
+// What a group holds read bounds it as well as what it unpacks to: items
+// that take many times their text read go a few at a time, however small
+// their text.
+TEST_F(EngineEventsTest, AGroupIsBoundedByWhatItsRecordsHoldRead)
+{
+    constexpr int count = 8;
+    ArrivalSync& s = joined();
+    ScriptedAdapter& teams = adapter(SyncDataset::teams);
+    teams.keepPayloads = false;
+    const QByteArray text = tableText(40'000, 3);
+    ZoneSyncEvent fetched = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+    for (int i = 0; i < count; ++i)
+        fetched.modifications << coachRecord(SyncDataset::teams, QStringLiteral("E%1").arg(i), text);
+    deliver(s, fetched, nullptr, std::chrono::minutes(3));
+    size_t applied = 0;
+    for (const ScriptedAdapter::Call& call : teams.calls) {
+        ASSERT_FALSE(call.records.empty());
+        qint64 held = 0;
+        for (const IncomingRecord& record : call.records) {
+            EXPECT_GT(record.parsedBytes, 5 * text.size()) << "the read tree is counted";
+            held += ArrivingBatch::payloadBytes(record);
+        }
+        // The group takes records while it holds less than its budget.
+        EXPECT_LT(held - ArrivingBatch::payloadBytes(call.records.back()), 64 * 1024 * 1024);
+        applied += call.records.size();
+    }
+    EXPECT_EQ(applied, size_t(count));
+    EXPECT_GT(teams.calls.size(), 2u) << "the text of all eight is far within one group's unpacked budget";
 }
 
 TEST_F(EngineEventsTest, OnlyRecordsOfOurZoneWithADatasetAndAKeyArrive)

@@ -1,7 +1,9 @@
 #include "platform/cloud/cloudkit_web/cloudkit_web_client.h"
 
 #include "platform/async/background.h"
+#include "platform/async/files_queue.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_answers.h"
+#include "platform/serial_queue.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <memory>
 
 namespace qvl {
@@ -61,8 +64,23 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
+// A downloaded file, opened, written in the order its parts came, closed
+// and removed on the client's file queue: a slow disk never holds the
+// interface thread. `file` is touched on that queue only.
+struct QueuedFile {
+    QString path;
+    std::unique_ptr<QFile> file;
+    // Bytes handed to the queue and not written yet.
+    std::atomic<qint64> queued{0};
+    std::atomic<bool> failed{false};
+};
+
+// How much of a download may wait for the disk: past it, what arrives stays
+// in the reply's bounded buffer, and the server is held back with it.
+constexpr qint64 fileBacklogBytes = 4 * 1024 * 1024;
+
 // What arrives of a reply, kept within a bound as it comes: into memory, or
-// into a file.
+// into a file through the file queue.
 struct Received {
     qint64 limit = 0;
     qint64 total = 0;
@@ -70,7 +88,10 @@ struct Received {
     bool writeFailed = false;
     bool pastDeadline = false;
     QByteArray body;
-    std::unique_ptr<QFile> file;
+    std::shared_ptr<QueuedFile> file;
+    SerialQueue* queue = nullptr;
+    // Drains again while the file's backlog holds what arrives back.
+    QTimer* retry = nullptr;
 
     // A body announced as larger than the bound is refused before any of
     // it is read.
@@ -84,10 +105,24 @@ struct Received {
         }
     }
 
-    void drain(QNetworkReply* reply)
+    // `all`: the reply has finished, and what it still holds is read
+    // whatever the backlog.
+    void drain(QNetworkReply* reply, bool all = false)
     {
         if (tooLarge || writeFailed || pastDeadline)
             return;
+        if (file && file->failed) {
+            writeFailed = true;
+            reply->abort();
+            return;
+        }
+        if (file && !all && file->queued.load() > fileBacklogBytes) {
+            if (retry && !retry->isActive())
+                retry->start();
+            return;
+        }
+        if (retry)
+            retry->stop();
         const QByteArray chunk = reply->readAll();
         total += chunk.size();
         if (total > limit) {
@@ -96,10 +131,14 @@ struct Received {
             return;
         }
         if (file) {
-            if (file->write(chunk) != chunk.size()) {
-                writeFailed = true;
-                reply->abort();
-            }
+            if (chunk.isEmpty())
+                return;
+            file->queued += chunk.size();
+            queue->async([file = file, chunk] {
+                if (!file->failed && (!file->file || file->file->write(chunk) != chunk.size()))
+                    file->failed = true;
+                file->queued -= chunk.size();
+            });
         } else {
             body.append(chunk);
         }
@@ -164,6 +203,11 @@ Task<CloudKitWebAnswer> transfer(QNetworkAccessManager* manager, QNetworkRequest
     QTimer::singleShot(0, raw, [raw] { raw->setReadBufferSize(replyBufferBytes); });
     QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, received] { received->checkDeclaredLength(raw); });
     QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, received] { received->drain(raw); });
+    if (received->file) {
+        received->retry = new QTimer(raw);
+        received->retry->setInterval(2);
+        QObject::connect(received->retry, &QTimer::timeout, raw, [raw, received] { received->drain(raw); });
+    }
     auto* deadline = new QTimer(raw);
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, raw, [raw, received] {
@@ -176,7 +220,8 @@ Task<CloudKitWebAnswer> transfer(QNetworkAccessManager* manager, QNetworkRequest
         co_await finished;
     }
     deadline->stop();
-    received->drain(raw);
+    received->drain(raw, true);
+    received->retry = nullptr;
     if (received->pastDeadline)
         throw CloudError(CloudErrorCode::networkFailure, QStringLiteral("The iCloud server did not answer in time."));
     if (received->tooLarge)
@@ -200,10 +245,13 @@ Task<CloudKitWebAnswer> transfer(QNetworkAccessManager* manager, QNetworkRequest
 CloudKitWebClient::CloudKitWebClient(QString containerIdentifier, QString environment, QString apiToken,
                                      QObject* parent)
     : QObject(parent), m_container(std::move(containerIdentifier)), m_environment(std::move(environment)),
-      m_apiToken(std::move(apiToken)), m_base(defaultBaseAddress())
+      m_apiToken(std::move(apiToken)), m_base(defaultBaseAddress()),
+      m_files(std::make_unique<SerialQueue>(QStringLiteral("iCloud files")))
 {
     m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
+
+CloudKitWebClient::~CloudKitWebClient() = default;
 
 QUrl CloudKitWebClient::defaultBaseAddress()
 {
@@ -365,7 +413,9 @@ Task<QJsonObject> CloudKitWebClient::upload(QUrl address, QByteArray bytes)
         m_receivedBytes += received->total;
         if (answer.status != 200)
             throw cloudKitRequestError(answer.status == 404 ? 400 : answer.status, answer.body, answer.retryAfter);
-        co_return readCloudKitAnswer(answer.body);
+        // Up to 16 MB of JSON: read on a worker, as every answer is.
+        auto reading = [body = answer.body] { return readCloudKitAnswer(body); };
+        co_return co_await runInBackground(std::move(reading));
     } catch (const CloudError& e) {
         throw scrubbed(e);
     }
@@ -380,9 +430,18 @@ Task<void> CloudKitWebClient::download(QUrl address, QString filePath, qint64 ma
         throw CloudError(CloudErrorCode::networkUnavailable, QStringLiteral("This computer isn't connected to the internet."));
     auto received = std::make_shared<cloudkit_web_client::Received>();
     received->limit = maxBytes;
-    received->file = std::make_unique<QFile>(filePath);
-    if (!received->file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw CloudError(CloudErrorCode::internalError, QStringLiteral("A downloaded file could not be written."));
+    received->queue = m_files.get();
+    received->file = std::make_shared<cloudkit_web_client::QueuedFile>();
+    received->file->path = filePath;
+    // Opened on the file queue, like every write after it; a file that
+    // cannot be made stops the download at its first part.
+    m_files->async([file = received->file] {
+        file->file = std::make_unique<QFile>(file->path);
+        if (!file->file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            file->file.reset();
+            file->failed = true;
+        }
+    });
     QNetworkRequest request = this->request(address);
     request.setTransferTimeout(m_timeoutMs);
     // Asset addresses may send the client on, but never from https to http.
@@ -399,11 +458,22 @@ Task<void> CloudKitWebClient::download(QUrl address, QString filePath, qint64 ma
     // Counted whether or not the file is kept: a refused asset cost its
     // bytes all the same.
     m_receivedBytes += received->total;
-    received->file->close();
-    if (failure) {
-        received->file->remove();
+    // Whole once the queue has written it; a failed one leaves no file.
+    m_files->async([file = received->file, keep = !failure] {
+        if (!file->file)
+            return;
+        file->file->close();
+        if (!keep || file->failed || file->file->error() != QFileDevice::NoError) {
+            file->failed = true;
+            file->file->remove();
+        }
+        file->file.reset();
+    });
+    co_await idle(*m_files);
+    if (!failure && received->file->failed)
+        failure = CloudError(CloudErrorCode::internalError, QStringLiteral("A downloaded file could not be written."));
+    if (failure)
         throw scrubbed(*failure);
-    }
 }
 
 } // namespace qvl

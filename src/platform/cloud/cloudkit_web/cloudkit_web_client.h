@@ -10,9 +10,12 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qvl {
+
+class SerialQueue;
 
 // What the service answered to one request, before it is judged.
 struct CloudKitWebAnswer {
@@ -31,6 +34,8 @@ class CloudKitWebClient : public QObject {
     Q_OBJECT
 public:
     CloudKitWebClient(QString containerIdentifier, QString environment, QString apiToken, QObject* parent = nullptr);
+    // Runs the file work already queued first.
+    ~CloudKitWebClient() override;
 
     static QUrl defaultBaseAddress();
     // For tests: another service address. Refused (false, nothing changes)
@@ -76,7 +81,13 @@ public:
     Task<QJsonObject> upload(QUrl address, QByteArray bytes);
     // Fetches an asset the service names into `filePath` (a new file), at
     // most `maxBytes`; a larger or refused asset throws 1 and leaves no file.
+    // The file is written on the file queue, whole when this ends.
     Task<void> download(QUrl address, QString filePath, qint64 maxBytes);
+
+    // Where the files of downloads are opened, written and removed, in
+    // order, off the interface thread; the backend queues its other file
+    // work here too.
+    SerialQueue& fileQueue() { return *m_files; }
 
     // `text` with every token this client holds blotted out.
     QString withoutTokens(QString text) const;
@@ -103,6 +114,7 @@ private:
     int m_timeoutMs = 60'000;
     int m_deadlineMs = 10 * 60'000;
     qint64 m_receivedBytes = 0;
+    std::unique_ptr<SerialQueue> m_files;
 };
 
 } // namespace qvl

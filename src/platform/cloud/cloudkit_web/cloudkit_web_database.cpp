@@ -1,7 +1,9 @@
 #include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
 
 #include "platform/async/background.h"
+#include "platform/async/files_queue.h"
 #include "platform/cloud/cloud_setup_text.h"
+#include "platform/serial_queue.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,44 @@ namespace {
 [[noreturn]] void unreadable(const QString& reason)
 {
     throw CloudError(CloudErrorCode::internalError, QStringLiteral("The iCloud service sent an unreadable answer: ") + reason);
+}
+
+CloudError refusedFiles(qint64 bytes)
+{
+    return CloudError(CloudErrorCode::limitExceeded,
+                      QStringLiteral("The iCloud service sent %1 MB of files with one page of changes that could not "
+                                     "be used, so getting changes stopped. Try again later.")
+                          .arg(bytes / (1024 * 1024)));
+}
+
+// The most an asset of an answer may cost to download: its declared size,
+// at most an asset's limit; none for one that is not downloaded at all.
+qint64 assetCost(const CloudKitAssetField& asset, const CloudKitWebClient& client)
+{
+    if (asset.size > cloudKitAssetMaxBytes || !client.isAllowedServiceAddress(asset.downloadURL))
+        return 0;
+    return std::min(asset.size >= 0 ? asset.size : cloudKitAssetMaxBytes, cloudKitAssetMaxBytes);
+}
+
+// How many of a page's records, from the first, have assets that fit in
+// `budget` together, and what they take.
+std::pair<qsizetype, qint64> recordsWithinBudget(const QList<CloudKitAnswerRecord>& records, qint64 budget,
+                                                 const CloudKitWebClient& client)
+{
+    qint64 spent = 0;
+    qsizetype count = 0;
+    for (const CloudKitAnswerRecord& record : records) {
+        qint64 cost = 0;
+        if (!record.deleted) {
+            for (const CloudKitAssetField& asset : record.assets)
+                cost += assetCost(asset, client);
+        }
+        if (cost > budget - spent)
+            break;
+        spent += cost;
+        ++count;
+    }
+    return {count, spent};
 }
 
 } // namespace
@@ -61,6 +101,7 @@ CloudKitWebDatabase::CloudKitWebDatabase(CloudKitWebSettings settings, std::uniq
 
 CloudKitWebDatabase::~CloudKitWebDatabase()
 {
+    m_client.fileQueue().waitUntilIdle();
     QDir(m_cacheFolder).removeRecursively();
 }
 
@@ -231,10 +272,17 @@ Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer, s
     CloudRecord record = std::move(answer.record);
     if (answer.assets.isEmpty())
         co_return record;
-    if (!QDir().mkpath(m_cacheFolder))
-        throw CloudError(CloudErrorCode::internalError, QStringLiteral("The folder for downloaded iCloud files could not be made."));
-    // Only the user may read what came down.
-    QFile::setPermissions(m_cacheFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!m_cacheFolderMade) {
+        // Only the user may read what came down.
+        auto making = [folder = m_cacheFolder] {
+            return QDir().mkpath(folder)
+                && QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        };
+        if (!co_await runInBackground(std::move(making)))
+            throw CloudError(CloudErrorCode::internalError,
+                             QStringLiteral("The folder for downloaded iCloud files could not be made."));
+        m_cacheFolderMade = true;
+    }
     for (const CloudKitAssetField& asset : answer.assets) {
         // An asset is read up to the size its record declares and no
         // further; one that would take the page past its budget is refused
@@ -248,10 +296,7 @@ Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer, s
             // otherwise make every page pull its whole budget again.
             if (budget->refused > 0) {
                 releaseDownloads({record});
-                throw CloudError(CloudErrorCode::limitExceeded,
-                                 QStringLiteral("The iCloud service sent %1 MB of files with one page of changes "
-                                                "that could not be used, so getting changes stopped. Try again later.")
-                                     .arg(budget->refused / (1024 * 1024)));
+                throw cloudkit_web_database::refusedFiles(budget->refused);
             }
             continue;
         }
@@ -277,13 +322,30 @@ Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer, s
             budget->refused += cost;
         else
             record.setField(asset.fieldName, CloudAsset{path});
+        // A page is asked for no more files than its budget holds, so the
+        // check above seldom comes into play: files that come down and
+        // cannot be used past half the budget end the page as well.
+        if (refused && budget->refused > m_pageDownloadBudget / 2) {
+            releaseDownloads({record});
+            throw cloudkit_web_database::refusedFiles(budget->refused);
+        }
     }
     co_return record;
+}
+
+std::optional<QString> CloudKitWebDatabase::waitingText() const
+{
+    if (m_waitingForFiles <= 0)
+        return std::nullopt;
+    if (m_waitingForFiles == 1)
+        return QStringLiteral("Receiving\u2026 1 item waits for its files.");
+    return QStringLiteral("Receiving\u2026 %1 items wait for their files.").arg(m_waitingForFiles);
 }
 
 void CloudKitWebDatabase::releaseDownloads(const QList<CloudRecord>& records)
 {
     const QString folder = QDir(m_cacheFolder).absolutePath();
+    QStringList paths;
     for (const CloudRecord& record : records) {
         for (const CloudField& field : record.fields()) {
             const auto* asset = std::get_if<CloudAsset>(&field.value);
@@ -291,10 +353,23 @@ void CloudKitWebDatabase::releaseDownloads(const QList<CloudRecord>& records)
                 continue;
             // Only what this backend downloaded, never a file of the user's.
             const QFileInfo file(asset->filePath);
-            if (file.absoluteDir().absolutePath() == folder && file.fileName().endsWith(QLatin1String(".asset")))
-                QFile::remove(file.absoluteFilePath());
+            if (file.absolutePath() == folder && file.fileName().endsWith(QLatin1String(".asset")))
+                paths << file.absoluteFilePath();
         }
     }
+    if (paths.isEmpty())
+        return;
+    // Removing a large file takes the file system a while: on the file
+    // queue, after the writes of every download.
+    m_client.fileQueue().async([paths = std::move(paths)] {
+        for (const QString& path : paths)
+            QFile::remove(path);
+    });
+}
+
+void CloudKitWebDatabase::waitForFileWork()
+{
+    m_client.fileQueue().waitUntilIdle();
 }
 
 Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit)
@@ -302,7 +377,10 @@ Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, Q
     const qint64 receivedBefore = m_client.receivedBytes();
     int asked = std::clamp(std::min(limit, m_zonePageSize), 1, cloudKitResultsLimit);
     const QString operation = QStringLiteral("changes/zone");
-    QJsonObject answer;
+    CloudKitZoneChangesAnswer read;
+    // Records of the first answer that this page leaves for the next one.
+    qsizetype putOff = 0;
+    std::optional<qsizetype> firstAnswered;
     for (;;) {
         QJsonObject request{{QStringLiteral("zoneID"), encodeCloudKitZoneID(zone)},
                             {QStringLiteral("resultsLimit"), asked}};
@@ -310,6 +388,7 @@ Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, Q
             request.insert(QStringLiteral("syncToken"), QString::fromUtf8(token));
         const QJsonObject body{{QStringLiteral("zones"), QJsonArray{request}}};
         const qint64 callBefore = m_client.receivedBytes();
+        QJsonObject answer;
         bool tooLarge = false;
         try {
             answer = co_await call(operation, body);
@@ -326,25 +405,51 @@ Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, Q
             m_zonePageSize = asked;
             continue;
         }
-        // Pages that come out small ask for more again, up to the most.
-        if (m_client.receivedBytes() - callBefore < cloudKitAnswerMaxBytes / 4 && asked == m_zonePageSize)
+        const bool smallAnswer = m_client.receivedBytes() - callBefore < cloudKitAnswerMaxBytes / 4;
+        // Decoding (base64 of up to 16 MB) on a worker, off the window's
+        // thread.
+        std::optional<CloudError> unreadableAnswer;
+        auto decoding = [answer = std::move(answer), zone, asked] { return decodeCloudKitZoneChanges(answer, zone, asked); };
+        try {
+            read = co_await runInBackground(std::move(decoding));
+        } catch (const CloudError& e) {
+            unreadableAnswer = CloudError(e.code(), m_client.withoutTokens(e.description()));
+        }
+        if (unreadableAnswer)
+            throw *unreadableAnswer;
+        if (!firstAnswered)
+            firstAnswered = read.records.size();
+        // Records whose files would pass the page's budget are not skipped:
+        // the page is asked again for as many as fit, so that the sync
+        // token given with it stops before the rest, and they come with the
+        // next page. The answer names each file's size, so nothing is
+        // downloaded to find out.
+        const auto [fitting, planned] =
+            cloudkit_web_database::recordsWithinBudget(read.records, m_pageDownloadBudget, m_client);
+        if (fitting < read.records.size() && asked > 1) {
+            asked = int(std::max<qsizetype>(1, fitting));
+            m_zonePageSize = asked;
+            continue;
+        }
+        putOff = std::max<qsizetype>(0, *firstAnswered - read.records.size());
+        // Pages that come out small ask for more again, up to the most;
+        // not those whose files took most of the budget.
+        if (smallAnswer && planned <= m_pageDownloadBudget / 2 && asked == m_zonePageSize)
             m_zonePageSize = std::min(cloudKitResultsLimit, m_zonePageSize * 2);
         break;
     }
-    // Decoding (base64 of up to 16 MB) on a worker, off the window's thread.
-    CloudKitZoneChangesAnswer read;
-    std::optional<CloudError> unreadableAnswer;
-    auto decoding = [answer = std::move(answer), zone, asked] { return decodeCloudKitZoneChanges(answer, zone, asked); };
-    try {
-        read = co_await runInBackground(std::move(decoding));
-    } catch (const CloudError& e) {
-        unreadableAnswer = CloudError(e.code(), m_client.withoutTokens(e.description()));
+    // What waits: what earlier pages put off and this one did not bring,
+    // and what this one put off; nothing once the changes are through.
+    const qsizetype waiting =
+        read.moreComing || putOff > 0 ? std::max<qsizetype>(0, m_waitingForFiles - read.records.size()) + putOff : 0;
+    if (waiting != m_waitingForFiles) {
+        m_waitingForFiles = waiting;
+        Q_EMIT waitingChanged();
     }
-    if (unreadableAnswer)
-        throw *unreadableAnswer;
     CloudZoneChanges changes;
     changes.token = read.token;
-    changes.moreComing = read.moreComing;
+    // What was put off comes with the next page, whatever the answer said.
+    changes.moreComing = read.moreComing || putOff > 0;
     auto budget = std::make_shared<DownloadBudget>(DownloadBudget{m_pageDownloadBudget, 0});
     std::optional<CloudError> failure;
     for (CloudKitAnswerRecord& record : read.records) {
@@ -457,19 +562,25 @@ Task<CloudModifyResult> CloudKitWebDatabase::modifyRecords(QList<CloudRecord> sa
                 if (items[k].value(QStringLiteral("recordName")).toString() != saves[asset.saveIndex].recordID().recordName
                     || items[k].value(QStringLiteral("fieldName")).toString() != asset.fieldName)
                     cloudkit_web_database::unreadable(QStringLiteral("an upload address is for another field"));
-                QFile file(asset.filePath);
-                if (!file.open(QIODevice::ReadOnly)) {
+                // Read on a worker: up to 64 MB from the disk.
+                auto reading = [path = asset.filePath]() -> std::pair<QByteArray, int> {
+                    QFile file(path);
+                    if (!file.open(QIODevice::ReadOnly))
+                        return {{}, 1};
+                    if (file.size() > cloudKitAssetMaxBytes)
+                        return {{}, 2};
+                    QByteArray bytes = file.read(cloudKitAssetMaxBytes + 1);
+                    if (bytes.size() > cloudKitAssetMaxBytes || file.error() != QFileDevice::NoError)
+                        return {{}, 2};
+                    return {std::move(bytes), 0};
+                };
+                const auto [bytes, problem] = co_await runInBackground(std::move(reading));
+                if (problem == 1) {
                     outcome.error = CloudError(CloudErrorCode::invalidArguments,
                                                QStringLiteral("The file of field %1 could not be read.").arg(asset.fieldName));
                     continue;
                 }
-                if (file.size() > cloudKitAssetMaxBytes) {
-                    outcome.error = CloudError(CloudErrorCode::limitExceeded,
-                                               QStringLiteral("The file of field %1 is larger than 64 MB.").arg(asset.fieldName));
-                    continue;
-                }
-                const QByteArray bytes = file.read(cloudKitAssetMaxBytes + 1);
-                if (bytes.size() > cloudKitAssetMaxBytes || file.error() != QFileDevice::NoError) {
+                if (problem == 2) {
                     outcome.error = CloudError(CloudErrorCode::limitExceeded,
                                                QStringLiteral("The file of field %1 is larger than 64 MB.").arg(asset.fieldName));
                     continue;

@@ -28,7 +28,9 @@ struct CloudKitWebSettings {
 // folder of this backend's own inside `cacheFolder`, each at most its
 // declared size (and 64 MiB), at most `pageDownloadBudget` for one page of
 // changes, and each removed once `releaseDownloads` is told its record was
-// dealt with. The web sign-in token lives in the token store. A token the
+// dealt with. A page whose files would pass the budget is asked again for
+// the records that fit, so that the rest come with the next page rather
+// than without their files. The web sign-in token lives in the token store. A token the
 // service refuses is kept, and the account reads as temporarily unavailable
 // (an expired sign-in, code 36 on every call) until a new sign-in replaces
 // it; only signing out or the service asking for a sign-in without any
@@ -68,8 +70,16 @@ public:
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
     // Removes the files downloaded for `records` (only those in this
-    // backend's folder).
+    // backend's folder), on the client's file queue.
     void releaseDownloads(const QList<CloudRecord>& records) override;
+    // Waits until the file work queued so far (downloads' files, removals)
+    // is done: for tests.
+    void waitForFileWork();
+    // Each call is a request of its own: sends go out while a page arrives.
+    bool sendsWhileFetching() const override { return true; }
+    // How many items the last page left for the next one, for its files'
+    // budget ("Receiving… 72 items wait for their files."), or none.
+    std::optional<QString> waitingText() const override;
 
     // The most bytes of assets one page of changes (or one lookup) may
     // write (256 MiB).
@@ -107,6 +117,8 @@ private:
     bool m_signInExpired = false;
     qint64 m_pageDownloadBudget = 256LL * 1024 * 1024;
     int m_zonePageSize = cloudKitResultsLimit;
+    qsizetype m_waitingForFiles = 0;
+    bool m_cacheFolderMade = false;
     std::optional<QUrl> m_signInAddress;
 };
 
