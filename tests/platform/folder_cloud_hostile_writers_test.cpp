@@ -210,6 +210,18 @@ INSTANTIATE_TEST_SUITE_P(
                          append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log"), {});
                      }
                  }},
+        // Each writer whose log holds a line that reads is read, however
+        // many there are and whatever their names: none is kept out for
+        // good to make room for others.
+        Planting{"TwoHundredFiftySixProvenWritersOfOneLineNamedFirst",
+                 [](const QString& root, const QString& zoneFolder) {
+                     for (int i = 1; i <= 256; ++i) {
+                         append(root + QStringLiteral("/database-") + fakeWriter(i) + QStringLiteral(".log"),
+                                line(FolderLogEntry::Op::saveZone, QStringLiteral("made up %1").arg(i), 1));
+                         append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log"),
+                                line(FolderLogEntry::Op::deleteRecord, QStringLiteral("made up %1").arg(i), 1));
+                     }
+                 }},
         Planting{"ManyLogsOfJunkNamedFirst",
                  [](const QString& root, const QString& zoneFolder) {
                      for (int i = 1; i <= 300; ++i) {
@@ -296,6 +308,43 @@ TEST(HostileWritersBound, OneFetchReadsABoundedNumberOfChangesAndTheNextReadsOn)
     }
     EXPECT_FALSE(page.moreComing);
     EXPECT_LE(pages, 3);
+}
+
+// More writers' logs in a zone than a token names itself: a fetch with
+// the token reads on from where each log was read (nothing is handed over
+// twice), a writer's new save arrives, and a writer joining after them all
+// is read too.
+TEST(HostileWritersBound, MoreWritersThanATokenNamesEachReadOnFromItsPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FolderCloudStore ours(dir.path(), QStringLiteral("Production"), ourID);
+    ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+    ours.modifyZones({zone}, {});
+    const QString zoneFolder = ours.zoneFolder(zone.zoneName);
+    for (int i = 1; i <= 400; ++i)
+        append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log"),
+               line(FolderLogEntry::Op::deleteRecord, QStringLiteral("made up %1").arg(i), i));
+    const FolderCloudStore peer(dir.path(), QStringLiteral("Production"), peerID);
+    ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("first"), "1")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+
+    qvl::CloudZoneChanges page = ours.zoneChanges(zone, {}, 1000);
+    EXPECT_EQ(namesIn(page), QStringList{QStringLiteral("first")});
+    EXPECT_EQ(page.deletedIDs.size(), 400);
+    EXPECT_FALSE(page.moreComing);
+    ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("second"), "2")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    const FolderCloudStore late(dir.path(), QStringLiteral("Production"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
+    ASSERT_FALSE(late.modifyRecords({item(QStringLiteral("late"), "3")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    page = ours.zoneChanges(zone, page.token, 1000);
+    EXPECT_EQ(namesIn(page), (QStringList{QStringLiteral("late"), QStringLiteral("second")}));
+    EXPECT_TRUE(page.deletedIDs.isEmpty()) << "nothing is handed over twice";
+    EXPECT_FALSE(page.moreComing);
 }
 
 // A peer's log of made-up record names as long as a name may be: the index

@@ -237,6 +237,28 @@ void makeConfinedFolder(const QString& base, const QString& path, const SharedAc
     }
 }
 
+std::optional<struct stat> entryStatOf(const QString& path)
+{
+    QByteArray leaf;
+    Descriptor parent(openParentNoFollow(path, &leaf));
+    struct stat st {};
+    if (!parent.valid() || ::fstatat(parent.get(), leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return st;
+}
+
+bool removeForeignEntry(const QString& path)
+{
+    QByteArray leaf;
+    Descriptor parent(openParentNoFollow(path, &leaf));
+    struct stat st {};
+    if (!parent.valid() || ::fstatat(parent.get(), leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISDIR(st.st_mode))
+        return false;
+    return ::unlinkat(parent.get(), leaf.constData(), 0) == 0;
+}
+
 bool removeTree(const QString& path)
 {
     const auto st = lstatOf(path);
@@ -253,26 +275,55 @@ bool removeTree(const QString& path)
     return ::rmdir(native.constData()) == 0 && ok;
 }
 
-std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRefusal* why)
+int openPlainFile(const QString& path, ReadRefusal* why)
 {
     ReadRefusal unused;
     ReadRefusal& refusal = why ? *why : unused;
     refusal = ReadRefusal::none;
-    Descriptor fd(openNoFollow(path, O_RDONLY | O_NONBLOCK));
+    const auto refuse = [&refusal](ReadRefusal reason) {
+        refusal = reason;
+        return -1;
+    };
+    const auto fromErrno = [&refuse](int error) {
+        return refuse(error == ENOENT ? ReadRefusal::missing
+                      : error == ELOOP || error == EXDEV || error == ENOTDIR ? ReadRefusal::notPlain
+                                                                             : ReadRefusal::failed);
+    };
+    QByteArray leaf;
+    Descriptor parent(openParentNoFollow(path, &leaf));
+    if (!parent.valid())
+        return fromErrno(errno);
+    struct stat seen {};
+    if (::fstatat(parent.get(), leaf.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return fromErrno(errno);
+    if (!S_ISREG(seen.st_mode))
+        return refuse(ReadRefusal::notPlain);
+    // Swapped for something else since the look: the open, which follows
+    // nothing and waits for nothing, is checked again.
+    Descriptor fd(::openat(parent.get(), leaf.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid())
+        return fromErrno(errno);
     struct stat st {};
-    if (!fd.valid()) {
-        refusal = errno == ENOENT ? ReadRefusal::missing : errno == ELOOP || errno == EXDEV ? ReadRefusal::notPlain
-                                                                                              : ReadRefusal::failed;
-        return std::nullopt;
-    }
-    if (::fstat(fd.get(), &st) != 0) {
-        refusal = ReadRefusal::failed;
-        return std::nullopt;
-    }
+    struct stat folder {};
+    if (::fstat(fd.get(), &st) != 0 || ::fstat(parent.get(), &folder) != 0)
+        return refuse(ReadRefusal::failed);
     // In a shared folder a second name could be a peer's way to a file of
     // ours elsewhere; a file of this computer's own may have more names.
-    if (!S_ISREG(st.st_mode) || (st.st_nlink != 1 && confiningFolder(path))) {
-        refusal = ReadRefusal::notPlain;
+    if (!S_ISREG(st.st_mode) || st.st_dev != folder.st_dev || (st.st_nlink != 1 && confiningFolder(path)))
+        return refuse(ReadRefusal::notPlain);
+    return fd.release();
+}
+
+std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRefusal* why)
+{
+    ReadRefusal unused;
+    ReadRefusal& refusal = why ? *why : unused;
+    Descriptor fd(openPlainFile(path, &refusal));
+    struct stat st {};
+    if (!fd.valid())
+        return std::nullopt;
+    if (::fstat(fd.get(), &st) != 0) {
+        refusal = ReadRefusal::failed;
         return std::nullopt;
     }
     if (st.st_size > limit) {
@@ -311,7 +362,7 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRef
 
 std::optional<struct stat> openedStatOf(const QString& path)
 {
-    Descriptor fd(openNoFollow(path, O_RDONLY | O_NONBLOCK));
+    Descriptor fd(openPlainFile(path, nullptr));
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0)
         return std::nullopt;

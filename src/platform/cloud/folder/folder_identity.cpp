@@ -74,7 +74,9 @@ std::optional<QByteArray> lineEndingAt(int fd, qint64 end)
 
 std::optional<QByteArray> lineEndingAt(const QString& path, qint64 end)
 {
-    const Descriptor fd(openNoFollow(path, O_RDONLY | O_CLOEXEC));
+    // A FIFO under the log's name is never opened: it would wait for a
+    // writer.
+    const Descriptor fd(openPlainFile(path, nullptr));
     if (fd.get() < 0)
         return std::nullopt;
     return lineEndingAt(fd.get(), end);
@@ -231,7 +233,7 @@ void WriterIdentity::saveMarks(const QString& account) const
 bool WriterIdentity::othersWroteIn(const QString& relative, const std::vector<Mark>& marks) const
 {
     const QString path = m_root + QLatin1Char('/') + relative;
-    const Descriptor fd(openNoFollow(path, O_RDONLY | O_CLOEXEC));
+    const Descriptor fd(openPlainFile(path, nullptr));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || marks.empty())
         return false; // gone: the folder lost it, which is no other writer
