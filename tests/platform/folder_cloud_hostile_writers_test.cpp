@@ -4,9 +4,12 @@
 
 #include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_record_file.h"
+#include "platform/cloud/folder_cloud_database.h"
 #include "platform/cloud/folder_cloud_store.h"
 
+#include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
+#include "platform/task_runner.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -345,6 +348,73 @@ TEST(HostileWritersBound, MoreWritersThanATokenNamesEachReadOnFromItsPlace)
     EXPECT_EQ(namesIn(page), (QStringList{QStringLiteral("late"), QStringLiteral("second")}));
     EXPECT_TRUE(page.deletedIDs.isEmpty()) << "nothing is handed over twice";
     EXPECT_FALSE(page.moreComing);
+}
+
+// A peer that writes one line under this computer's ID before each of its
+// edits, 300 times: each time this computer takes a new ID, and every edit
+// goes out. Once the peer stops, the next fetch that finds no one else
+// under its ID settles the status; the logs of the IDs it gave up are no
+// writers' once what they hold is replaced (no token names them), and go
+// once left alone for a while; a computer that joins then gets every
+// record as it is now.
+TEST(HostileWritersBound, OurIDTakenAgainAndAgainCostsNothingOnceItStops)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    qvl::test::ManualScheduler scheduler;
+    qvl::FolderCloudDatabase db(shared, QStringLiteral("Production"), scheduler, nullptr, ourID);
+    qvl::test::runTask(scheduler, db.accountForTurningOn());
+    qvl::test::runTask(scheduler, db.modifyZones({zone}, {}));
+    const FolderCloudStore& ours = db.store();
+    const QString zoneFolder = ours.zoneFolder(zone.zoneName);
+    const auto first = qvl::test::runTask(scheduler, db.modifyRecords({item(QStringLiteral("athletes"), "first")}, {}));
+    ASSERT_TRUE(first.saves.value(0).saved);
+    CloudRecord latest = *first.saves[0].saved;
+    const int takes = 300;
+    for (int i = 0; i < takes; ++i) {
+        const QString id = ours.computerID();
+        append(zoneFolder + QStringLiteral("/changes-") + id + QStringLiteral(".log"),
+               "{\"name\":\"peer\",\"n\":\"" + QByteArray::number(100'000 + i) + "\",\"op\":\"save\",\"tag\":\""
+                   + QByteArray::number(100'000 + i) + '.' + id.toLatin1() + "\"}\n");
+        latest.setField(QStringLiteral("payload"), QByteArray::number(i));
+        const auto saved = qvl::test::runTask(scheduler, db.modifyRecords({latest}, {}));
+        ASSERT_EQ(saved.saves.size(), 1);
+        ASSERT_FALSE(saved.saves[0].error) << i << ' ' << saved.saves[0].error->description().toStdString();
+        latest = *saved.saves[0].saved;
+        ASSERT_NE(ours.computerID(), id) << "a line of another computer under our ID, take " << i;
+    }
+    ASSERT_TRUE(db.waitingText().has_value());
+
+    // The peer stops; a fetch finds no one else under our ID.
+    (void)qvl::test::runTask(scheduler, db.fetchDatabaseChanges({}));
+    auto page = qvl::test::runTask(scheduler, db.fetchZoneChanges(zone, {}, 400));
+    EXPECT_FALSE(db.waitingText().has_value()) << db.waitingText().value_or(QString()).toStdString();
+    EXPECT_LT(page.token.size(), 1024) << "the logs of IDs given up are named by no token";
+
+    // A while later every log left is one whose lines still count.
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QString& name : QDir(zoneFolder).entryList({QStringLiteral("changes-*.log")}, QDir::Files)) {
+        QFile f(zoneFolder + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    page = qvl::test::runTask(scheduler, db.fetchZoneChanges(zone, page.token, 400));
+    EXPECT_LE(QDir(zoneFolder).entryList({QStringLiteral("changes-*.log")}, QDir::Files).size(), 3);
+
+    const QString joined = dir.filePath(QStringLiteral("joined"));
+    copyTree(shared, joined);
+    const FolderCloudStore newcomer(joined, QStringLiteral("Production"), QStringLiteral("dddddddddddddddddddddddddddddddd"));
+    ASSERT_TRUE(newcomer.databaseChanges({}).changedZones.contains(zone));
+    std::map<QString, QByteArray> payloads;
+    for (const CloudRecord& r : newcomer.zoneChanges(zone, {}, 400).records) {
+        const auto* value = r.field(QStringLiteral("payload"));
+        payloads[r.recordID().recordName] = value && std::holds_alternative<QByteArray>(*value)
+                                                ? std::get<QByteArray>(*value)
+                                                : QByteArray("(none)");
+    }
+    EXPECT_EQ(payloads[QStringLiteral("athletes")], QByteArray::number(takes - 1));
 }
 
 // A peer's log of made-up record names as long as a name may be: the index

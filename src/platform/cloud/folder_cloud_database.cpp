@@ -112,7 +112,7 @@ void FolderCloudDatabase::look(bool announce)
     });
 }
 
-void FolderCloudDatabase::observe(const Observed& observed)
+void FolderCloudDatabase::observe(const Observed& observed, bool fetched)
 {
     // Sizes that moved between what we knew and the start of our own
     // operation are a peer's writes, and so is anything the operation
@@ -125,14 +125,22 @@ void FolderCloudDatabase::observe(const Observed& observed)
     if (!observed.sizes.after.empty())
         m_known = observed.sizes.after;
     follow(observed.watched);
-    noteWriterChange();
+    noteWriterChange(fetched);
 }
 
-void FolderCloudDatabase::noteWriterChange()
+void FolderCloudDatabase::noteWriterChange(bool fetched)
 {
     const auto change = m_store.writerChange();
-    if (!change || m_writerChangeSeen == change->at)
+    if (!change || m_writerChangeSeen == change->at) {
+        // A fetch that found no one else under this computer's ID: the ID
+        // it took holds, and the status says so no longer.
+        if (fetched && m_writerChangeText) {
+            m_writerChangeText.reset();
+            m_writerChangeNotice.stop();
+            Q_EMIT waitingChanged();
+        }
         return;
+    }
     m_writerChangeSeen = change->at;
     m_writerChangeText =
         QStringLiteral("Another computer syncs through %1 under this computer's ID (its data was copied from this "
@@ -240,7 +248,7 @@ Task<CloudDatabaseChanges> FolderCloudDatabase::fetchDatabaseChanges(QByteArray 
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
-    observe(result.second);
+    observe(result.second, true);
     co_return std::move(result.first);
 }
 
@@ -259,7 +267,7 @@ Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, Q
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
-    observe(result.observed);
+    observe(result.observed, true);
     noteWaiting(zone.zoneName, result.waiting);
     co_return std::move(result.changes);
 }

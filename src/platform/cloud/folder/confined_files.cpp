@@ -351,6 +351,20 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRef
         bytes.resize(at + n);
         if (n == 0)
             break;
+        if (n < want) {
+            // Likely its end: looked for with one byte, so that a file read
+            // whole takes no room past its size.
+            char more = 0;
+            const ssize_t extra = ::read(fd.get(), &more, 1);
+            if (extra < 0 && errno != EINTR) {
+                refusal = ReadRefusal::failed;
+                return std::nullopt;
+            }
+            if (extra == 0)
+                break;
+            if (extra == 1)
+                bytes.append(more);
+        }
         step = readStep;
     }
     if (bytes.size() > limit) {

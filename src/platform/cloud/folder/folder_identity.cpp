@@ -354,6 +354,7 @@ OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QSt
         }
     }
     m_former = m_identity->former();
+    index.formerWriters = m_former;
 }
 
 } // namespace folder_cloud_store

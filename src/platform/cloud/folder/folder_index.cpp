@@ -3,6 +3,12 @@
 #include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_record_file.h"
 
+#include <QDateTime>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace qvl {
@@ -108,6 +114,37 @@ void forgetJunk(std::map<QString, LogRead>& logs)
             it = logs.erase(it);
         else
             ++it;
+    }
+}
+
+// A zone's logs of IDs this computer gave up, once read to their end with
+// no line of theirs a record's latest change any more: they are no
+// writers' (no fetch reads them, no token names them) until a line is
+// added, and they go once left alone for a while. Their record files are
+// left: others may still be reading them.
+void settleFormerLogs(const folder_cloud_store::FolderIndex& index, ZoneIndex& zone, const QString& folder)
+{
+    if (index.formerWriters.empty())
+        return;
+    std::set<QString> current;
+    for (const auto& [name, state] : zone.records)
+        current.insert(state.log);
+    for (const auto& [name, note] : zone.wentBack)
+        current.insert(note.was.log);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const QString& former : index.formerWriters) {
+        const QString name = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, former);
+        const auto it = zone.logs.find(name);
+        if (it == zone.logs.end() || it->second.written > 0 || current.count(name))
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        const auto st = folder_cloud_store::entryStatOf(path);
+        if (!st || !S_ISREG(st->st_mode) || qint64(st->st_size) != it->second.end)
+            continue;
+        it->second.proven = false;
+        if (now - qint64(st->st_mtime) >= folder_cloud_store::formerLogQuietSeconds
+            && ::unlink(QFile::encodeName(path).constData()) == 0)
+            zone.logs.erase(it);
     }
 }
 
@@ -511,6 +548,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
             && !lstatOf(folder + QLatin1Char('/') + QLatin1String(legacyChangesLog)))
             again = attempt == 0;
         if (!again) {
+            folder_index::settleFormerLogs(index, zone, folder);
             folder_index::forgetJunk(zone.logs);
             break;
         }

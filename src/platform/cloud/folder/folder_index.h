@@ -162,6 +162,10 @@ struct FolderIndex {
     std::map<QString, AccountJoins> accountJoins;
     // The database logs were read at least once.
     bool zonesRead = false;
+    // IDs this computer wrote under before its current one (set by each
+    // operation): their logs are no writers' once what they hold is
+    // replaced.
+    std::set<QString> formerWriters;
     QString lookCursor;
     // How many zones each writer brought in (its line was the first read
     // of them).
@@ -253,6 +257,11 @@ qint64 zoneFloor(const FolderIndex& index, const QString& zoneName, bool withRec
 // bounded number of refreshes and read from then on. Proven logs are all
 // read, each refresh.
 inline constexpr std::size_t maxLooksPerRefresh = 4096;
+
+// How long a log of an ID this computer gave up must have been left as it
+// is before it is removed: a computer that still writes under that ID (the
+// copy of this one's data it was left to) is never cut short.
+inline constexpr qint64 formerLogQuietSeconds = 10 * 60;
 
 // The logs of `folder` a watcher follows: those read that proved to be
 // writers' logs (this computer's own first) and then those not read yet,
