@@ -525,6 +525,24 @@ TEST_F(HostilePeerTest, WhatIsNotAFileUnderALogsOrARecordsNameStopsNothing)
     }
 }
 
+// What is passed over is told once in the status, naming it, and the
+// status settles at the next fetch that meets nothing new.
+TEST_F(HostilePeerTest, WhatIsPassedOverIsToldOnce)
+{
+    ManualScheduler scheduler;
+    FolderCloudDatabase computer(shared, QStringLiteral("Production"), scheduler, nullptr, otherID);
+    (void)runTask(scheduler, computer.fetchDatabaseChanges({}));
+    (void)runTask(scheduler, computer.fetchZoneChanges(zone, {}, 100));
+    EXPECT_FALSE(computer.waitingText().has_value());
+    const QString fifo = zoneFolder() + QStringLiteral("/changes-0123456789abcdef0123456789abcdef.log");
+    plantNotAFile(fifo, NotAFile::fifo, {});
+    (void)runTask(scheduler, computer.fetchZoneChanges(zone, {}, 100));
+    ASSERT_TRUE(computer.waitingText().has_value());
+    EXPECT_TRUE(computer.waitingText()->contains(fifo)) << computer.waitingText()->toStdString();
+    (void)runTask(scheduler, computer.fetchZoneChanges(zone, {}, 100));
+    EXPECT_FALSE(computer.waitingText().has_value()) << "told once";
+}
+
 // A peer's account file, with no time (as if made first) or an early one,
 // that comes and goes again: the folder's account is what the computers
 // that sync in it joined, before, meanwhile and after, so sync never sees

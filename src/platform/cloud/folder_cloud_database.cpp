@@ -1,6 +1,7 @@
 #include "platform/cloud/folder_cloud_database.h"
 
 #include "platform/async/background.h"
+#include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_lock.h"
 
 #include <QPointer>
@@ -126,6 +127,26 @@ void FolderCloudDatabase::observe(const Observed& observed, bool fetched)
         m_known = observed.sizes.after;
     follow(observed.watched);
     noteWriterChange(fetched);
+    notePassedOver(fetched);
+}
+
+void FolderCloudDatabase::notePassedOver(bool fetched)
+{
+    const auto met = folder_cloud_store::passedOverIn(m_store.folder(), m_passedOverTold);
+    if (met.count <= m_passedOverTold) {
+        // Told once; a fetch that met nothing new lets it go.
+        if (fetched && std::exchange(m_passedOverText, std::nullopt))
+            Q_EMIT waitingChanged();
+        return;
+    }
+    m_passedOverTold = met.count;
+    m_passedOverText =
+        met.paths.isEmpty()
+            ? QStringLiteral("Something in the sync folder that is not a file, where a file belongs, was passed over.")
+            : QStringLiteral("Passed over in the sync folder: %1 is not a plain file (a link, a folder or a device "
+                             "stands where a file belongs).")
+                  .arg(met.paths.constLast());
+    Q_EMIT waitingChanged();
 }
 
 void FolderCloudDatabase::noteWriterChange(bool fetched)
@@ -194,6 +215,8 @@ std::optional<QString> FolderCloudDatabase::waitingText() const
         return folder_cloud_store::lockWaitText();
     if (m_writerChangeText)
         return m_writerChangeText;
+    if (m_passedOverText)
+        return m_passedOverText;
     if (m_waitingShown) {
         qsizetype count = 0;
         for (const auto& [zone, waiting] : m_waitingChanges)

@@ -40,7 +40,8 @@ public:
     // why nothing syncs while the folder is of a newer layout; for a while
     // after this computer found another writing under its ID (a copy of
     // its data) and took a new one, that it did, until a fetch finds no
-    // one else under its ID; "Waiting for N changes
+    // one else under its ID; once, what was passed over in the folder
+    // because it is not a plain file where one belongs; "Waiting for N changes
     // from the other computer" once the files of changes that the logs
     // name have been missing for a while.
     std::optional<QString> waitingText() const override;
@@ -66,6 +67,10 @@ private:
     // Tells of a new ID the store took since it was last looked at; after
     // a fetch that took none, tells of it no longer.
     void noteWriterChange(bool fetched);
+    // Tells once of what an operation passed over because it is not a
+    // plain file where one belongs; after a fetch that met nothing new,
+    // tells of it no longer.
+    void notePassedOver(bool fetched);
     // Notes how many changes of a zone wait for their files.
     void noteWaiting(const QString& zoneName, qsizetype count);
 
@@ -90,6 +95,9 @@ private:
     std::optional<QDateTime> m_writerChangeSeen;
     std::optional<QString> m_writerChangeText;
     OneShotTimer m_writerChangeNotice;
+    // How many passed-over entries were told, and the text telling of them.
+    qsizetype m_passedOverTold = 0;
+    std::optional<QString> m_passedOverText;
 };
 
 } // namespace qvl

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -59,6 +60,35 @@ std::optional<QString> confiningFolder(const QString& path)
             best = folder;
     }
     return best;
+}
+
+// What was passed over, by chosen folder.
+constexpr qsizetype maxPassedOverKept = 64;
+
+struct PassedOverLog {
+    std::mutex mutex;
+    std::map<QString, std::pair<QStringList, qsizetype>> byFolder;
+};
+
+PassedOverLog& passedOverLog()
+{
+    static PassedOverLog log;
+    return log;
+}
+
+void notePassedOver(const QString& path)
+{
+    const auto folder = confiningFolder(path);
+    if (!folder)
+        return;
+    PassedOverLog& log = passedOverLog();
+    const std::lock_guard lock(log.mutex);
+    auto& [paths, count] = log.byFolder[*folder];
+    if (paths.contains(path))
+        return;
+    ++count;
+    if (paths.size() < maxPassedOverKept)
+        paths << path;
 }
 
 int failWith(int error)
@@ -256,6 +286,7 @@ bool removeForeignEntry(const QString& path)
         return false;
     if (S_ISDIR(st.st_mode))
         return false;
+    notePassedOver(path);
     return ::unlinkat(parent.get(), leaf.constData(), 0) == 0;
 }
 
@@ -296,8 +327,10 @@ int openPlainFile(const QString& path, ReadRefusal* why)
     struct stat seen {};
     if (::fstatat(parent.get(), leaf.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
         return fromErrno(errno);
-    if (!S_ISREG(seen.st_mode))
+    if (!S_ISREG(seen.st_mode)) {
+        notePassedOver(path);
         return refuse(ReadRefusal::notPlain);
+    }
     // Swapped for something else since the look: the open, which follows
     // nothing and waits for nothing, is checked again.
     Descriptor fd(::openat(parent.get(), leaf.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
@@ -309,9 +342,22 @@ int openPlainFile(const QString& path, ReadRefusal* why)
         return refuse(ReadRefusal::failed);
     // In a shared folder a second name could be a peer's way to a file of
     // ours elsewhere; a file of this computer's own may have more names.
-    if (!S_ISREG(st.st_mode) || st.st_dev != folder.st_dev || (st.st_nlink != 1 && confiningFolder(path)))
+    if (!S_ISREG(st.st_mode) || st.st_dev != folder.st_dev || (st.st_nlink != 1 && confiningFolder(path))) {
+        notePassedOver(path);
         return refuse(ReadRefusal::notPlain);
+    }
     return fd.release();
+}
+
+PassedOver passedOverIn(const QString& folder, qsizetype after)
+{
+    PassedOverLog& log = passedOverLog();
+    const std::lock_guard lock(log.mutex);
+    const auto it = log.byFolder.find(QDir::cleanPath(folder));
+    if (it == log.byFolder.end())
+        return {};
+    const auto& [paths, count] = it->second;
+    return PassedOver{paths.mid(std::min(after, paths.size())), count};
 }
 
 std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRefusal* why)

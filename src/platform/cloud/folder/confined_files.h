@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -136,6 +137,17 @@ int openPlainFile(const QString& path, ReadRefusal* why);
 // none when the file is missing, not a plain file of ours (in a shared
 // folder: one name only), unreadable or larger.
 std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRefusal* why = nullptr);
+
+// What was passed over below a chosen folder because it is not a plain
+// file where one belongs (a link, a folder, a FIFO, a socket, a device, a
+// second name of another file): each path once, in the order met, the
+// first few kept. `count` is how many were met in all; `paths` are those
+// met after the first `after`.
+struct PassedOver {
+    QStringList paths;
+    qsizetype count = 0;
+};
+PassedOver passedOverIn(const QString& folder, qsizetype after);
 
 // What the file at `path` is, seen on the file opened without following a
 // link; none when it cannot be opened so, or is not a plain file.
