@@ -82,7 +82,11 @@ QString spill(const std::map<QString, qint64>& ends)
     const QString digest = QString::fromLatin1(hash.result().toHex().left(32));
     Spilled& store = spilled();
     const std::lock_guard lock(store.mutex);
-    if (store.byDigest.emplace(digest, ends).second) {
+    // Kept again: the newest, last to be let go.
+    if (const auto was = std::find(store.order.begin(), store.order.end(), digest); was != store.order.end()) {
+        store.order.erase(was);
+        store.order.push_back(digest);
+    } else if (store.byDigest.emplace(digest, ends).second) {
         store.order.push_back(digest);
         store.bytes += spilledCost(ends);
         while (store.bytes > maxSpilledBytes && store.order.size() > 1) {
