@@ -350,6 +350,38 @@ TEST(HostileWritersBound, MoreWritersThanATokenNamesEachReadOnFromItsPlace)
     EXPECT_FALSE(page.moreComing);
 }
 
+// Files named like writers' logs that hold no line break, each as large as
+// a log may be (made sparse here: a peer's would take the disk): each is
+// looked into a step at a time, not read whole at every call, so that the
+// calls stay short and a real writer's save still arrives.
+TEST(HostileWritersBound, LargeLogsWithoutALineCostAStepEach)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FolderCloudStore ours(dir.path(), QStringLiteral("Production"), ourID);
+    ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+    ours.modifyZones({zone}, {});
+    const QString zoneFolder = ours.zoneFolder(zone.zoneName);
+    for (int i = 1; i <= 100; ++i) {
+        for (const QString& path : {ours.root() + QStringLiteral("/database-") + fakeWriter(i) + QStringLiteral(".log"),
+                                    zoneFolder + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log")}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(qvl::folderLogMaxBytes));
+        }
+    }
+    const FolderCloudStore peer(dir.path(), QStringLiteral("Production"), peerID);
+    QElapsedTimer took;
+    took.start();
+    ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("from peer"), "p")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    EXPECT_TRUE(ours.databaseChanges({}).changedZones.contains(zone));
+    EXPECT_EQ(namesIn(ours.zoneChanges(zone, {}, 400)), QStringList{QStringLiteral("from peer")});
+    EXPECT_EQ(namesIn(ours.zoneChanges(zone, {}, 400)), QStringList{QStringLiteral("from peer")});
+    EXPECT_LT(took.elapsed(), 5000) << "the junk was read whole";
+}
+
 // A peer that writes one line under this computer's ID before each of its
 // edits, 300 times: each time this computer takes a new ID, and every edit
 // goes out. Once the peer stops, the next fetch that finds no one else

@@ -29,6 +29,7 @@ using folder_cloud_store::isWriterID;
 constexpr std::size_t maxRecordsPerZone = 2'000'000;
 constexpr qint64 sampleBytes = 4096;
 constexpr qint64 junkSampleBytes = 64;
+constexpr qint64 junkScanBytes = 64 * 1024;
 
 // The latest saves of each record, newest last. A few are enough: a version
 // is followed back only through the changes made since this computer's own
@@ -46,19 +47,28 @@ bool readOn(const QString& path, LogRead& read, Apply&& apply, Restart&& restart
     const LogFile log(path);
     if (!log.exists())
         return read.end == 0 && read.written == 0;
+    const bool writer = read.proven || read.written > 0;
     const bool same = log.size() >= read.end && log.bytesAt(0, read.head.size()) == read.head
                       && log.bytesAt(read.end - read.tail.size(), read.tail.size()) == read.tail;
     if (!same) {
         read.proven = false;
         restart();
     }
-    const ScanCounts counts = log.scan(same ? read.end : 0, [&apply, &read](const ScannedLine& line) {
+    const auto visit = [&apply, &read](const ScannedLine& line) {
         if (line.entry) {
             read.proven = true;
             apply(*line.entry, line.start);
         }
         return true;
-    });
+    };
+    // A file that has shown no line yet is looked into a step at a time: a
+    // writer's log begins with a line, and a peer's file of junk (without
+    // a line break, say) then costs a step per look, not its whole size.
+    // Once a line reads, the log is read on to its end at once.
+    const qint64 from = same ? read.end : 0;
+    ScanCounts counts = log.scan(from, visit, writer ? -1 : std::min(log.size(), from + junkScanBytes));
+    if (!writer && read.proven && counts.end < log.size())
+        counts = log.scan(counts.end, visit);
     read.end = counts.end;
     const bool lostOwnLines = read.end < read.written;
     // A file of junk is told by a short sample: read again from its start
