@@ -335,7 +335,10 @@ TEST_F(FolderCloudTest, DumpListsZonesRecordsAndTheLogTail)
     EXPECT_TRUE(dump.contains(QStringLiteral("  changes-%1.log: 3 lines, last 2:\n    2 save gone tag ").arg(id)))
         << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("    3 delete gone\n")));
-    EXPECT_TRUE(dump.contains(QStringLiteral("database database-%1.log: 1 lines, last 1:\n  1 saveZone CoachData").arg(id)));
+    // The computer's joining the folder's account, then its zone.
+    EXPECT_TRUE(dump.contains(QStringLiteral("database database-%1.log: 2 lines, last 2:\n  1 account _").arg(id)))
+        << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("\n  2 saveZone CoachData")));
 }
 
 TEST_F(FolderCloudTest, TornLastLogLineIsIgnoredAndWrittenOver)

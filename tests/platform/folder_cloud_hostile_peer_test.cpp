@@ -31,9 +31,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <map>
@@ -161,9 +164,12 @@ protected:
 };
 
 // A link at every level of the folder, absolute and relative, and second
-// names (hard links) of the user's files: each is refused with the folder's
-// error (1) or, for an asset, read as an absent field; nothing outside the
-// folder changes.
+// names (hard links) of the user's files. A link or second name in the
+// folder's structure (the environment, zones, zone, records or assets
+// folder) is refused with the folder's error (1). One under a file's name
+// stops nothing: a record file is passed over like one not there yet, an
+// asset reads as an absent field, and this computer's own log is made anew
+// beside it. Nothing outside the folder changes.
 TEST_F(HostilePeerTest, LinksAtEveryLevelAreRefusedAndNothingOutsideChanges)
 {
     enum class Level { environment, zones, zone, records, assets, record, asset, databaseLog, changesLog,
@@ -175,23 +181,26 @@ TEST_F(HostilePeerTest, LinksAtEveryLevelAreRefusedAndNothingOutsideChanges)
         int fetchCode;  // fetching the zone's changes
         int saveCode;   // saving over that record and a new one (the whole call)
         bool assetRead; // the record's asset field still reads
+        int fetched;    // records the fetch gives; -1: not told (this computer's
+                        // lines lost with its log go out again, and are read
+                        // back by this fetch or the next)
     };
     const Case cases[] = {
-        {"environment folder", Level::environment, false, 1, 1, false},
-        {"environment folder, relative", Level::environment, true, 1, 1, false},
-        {"zones folder", Level::zones, true, 1, 1, false},
-        {"zone folder", Level::zone, false, 1, 1, false},
-        {"zone folder, relative", Level::zone, true, 1, 1, false},
-        {"records folder", Level::records, false, 1, 1, false},
-        {"assets folder", Level::assets, true, 1, 1, false},
-        {"record file", Level::record, false, 1, 1, false},
-        {"record file, relative", Level::record, true, 1, 1, false},
-        {"asset file", Level::asset, true, 0, 0, false},
-        {"database log", Level::databaseLog, false, 1, 1, false},
-        {"change log", Level::changesLog, true, 1, 1, false},
-        {"change log hard-linked", Level::hardLinkedLog, false, 1, 1, false},
-        {"record hard-linked", Level::hardLinkedRecord, false, 1, 1, false},
-        {"asset hard-linked", Level::hardLinkedAsset, false, 0, 0, false},
+        {"environment folder", Level::environment, false, 1, 1, false, 0},
+        {"environment folder, relative", Level::environment, true, 1, 1, false, 0},
+        {"zones folder", Level::zones, true, 1, 1, false, 0},
+        {"zone folder", Level::zone, false, 1, 1, false, 0},
+        {"zone folder, relative", Level::zone, true, 1, 1, false, 0},
+        {"records folder", Level::records, false, 1, 1, false, 0},
+        {"assets folder", Level::assets, true, 1, 1, false, 0},
+        {"record file", Level::record, false, 0, 0, false, 0},
+        {"record file, relative", Level::record, true, 0, 0, false, 0},
+        {"asset file", Level::asset, true, 0, 0, false, 1},
+        {"database log", Level::databaseLog, false, 0, 0, true, 1},
+        {"change log", Level::changesLog, true, 0, 0, true, -1},
+        {"change log hard-linked", Level::hardLinkedLog, false, 0, 0, true, -1},
+        {"record hard-linked", Level::hardLinkedRecord, false, 0, 0, false, 0},
+        {"asset hard-linked", Level::hardLinkedAsset, false, 0, 0, false, 1},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -235,9 +244,10 @@ TEST_F(HostilePeerTest, LinksAtEveryLevelAreRefusedAndNothingOutsideChanges)
 
         qvl::CloudZoneChanges fetched;
         EXPECT_EQ(thrownCode([&] { fetched = ours->zoneChanges(zone, {}, 400); }), c.fetchCode);
-        if (c.fetchCode == 0) {
-            ASSERT_EQ(fetched.records.size(), 1);
-            EXPECT_EQ(fetched.records[0].field(QStringLiteral("photo")) != nullptr, c.assetRead);
+        if (c.fetchCode == 0 && c.fetched >= 0) {
+            ASSERT_EQ(fetched.records.size(), c.fetched);
+            if (c.fetched > 0)
+                EXPECT_EQ(fetched.records[0].field(QStringLiteral("photo")) != nullptr, c.assetRead);
         }
         EXPECT_EQ(thrownCode([&] {
                       ours->modifyRecords({item(QStringLiteral("athletes_1"), "q"), item(QStringLiteral("athletes_2"), "r")},
@@ -394,6 +404,202 @@ TEST_F(HostilePeerTest, FilesTakeTheAccessOfTheChosenFolder)
     EXPECT_EQ(modeOf(group.root() + QStringLiteral("/database-") + id + QStringLiteral(".log")), 0660u);
     EXPECT_EQ(modeOf(zoneFolder + QStringLiteral("/changes-") + id + QStringLiteral(".log")), 0660u);
     EXPECT_EQ(modeOf(qvl::test::newestRecordFile(zoneFolder, QStringLiteral("r"), id)), 0660u);
+}
+
+// Another computer of the folder.
+const QString otherID = QStringLiteral("abcdefabcdefabcdefabcdefabcdefab");
+
+// What a peer (or a service that carries links) puts under a file's name
+// that is not a plain file.
+enum class NotAFile { link, fifo, socket, folder };
+
+void plantNotAFile(const QString& path, NotAFile kind, const QString& target)
+{
+    QFile::remove(path);
+    const QByteArray native = QFile::encodeName(path);
+    switch (kind) {
+    case NotAFile::link:
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), native.constData()), 0);
+        break;
+    case NotAFile::fifo:
+        ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+        break;
+    case NotAFile::socket: {
+        // Made at a short path (a socket's path has a small bound), then
+        // moved into place.
+        const QByteArray made = QFile::encodeName(QDir::tempPath() + QStringLiteral("/qvl-s-")
+                                                  + QUuid::createUuid().toString(QUuid::Id128).left(12));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(std::size_t(made.size()), sizeof(address.sun_path));
+        std::memcpy(address.sun_path, made.constData(), std::size_t(made.size()));
+        const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+        ::close(fd);
+        ASSERT_EQ(bound, 0);
+        ASSERT_EQ(::rename(made.constData(), native.constData()), 0);
+        break;
+    }
+    case NotAFile::folder:
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+        break;
+    }
+}
+
+// A link, FIFO, socket or folder under a peer's log's name (the database
+// log, a zone's change log) or where a peer's log line names its record
+// file: every call goes on, the other records and writers arrive, an edit
+// made meanwhile goes out and reaches the other computer, and nothing
+// outside the folder changes.
+TEST_F(HostilePeerTest, WhatIsNotAFileUnderALogsOrARecordsNameStopsNothing)
+{
+    enum class Where { databaseLog, changesLog, recordFile };
+    struct Case {
+        const char* name;
+        Where where;
+        NotAFile kind;
+    };
+    const Case cases[] = {
+        {"link named like a database log", Where::databaseLog, NotAFile::link},
+        {"FIFO named like a database log", Where::databaseLog, NotAFile::fifo},
+        {"socket named like a database log", Where::databaseLog, NotAFile::socket},
+        {"link named like a change log", Where::changesLog, NotAFile::link},
+        {"FIFO named like a change log", Where::changesLog, NotAFile::fifo},
+        {"link where a record file is named", Where::recordFile, NotAFile::link},
+        {"FIFO where a record file is named", Where::recordFile, NotAFile::fifo},
+        {"folder where a record file is named", Where::recordFile, NotAFile::folder},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Short paths: a socket's path has a small bound.
+        prepare(QStringLiteral("n%1").arg(++round));
+        const FolderCloudStore other(shared, QStringLiteral("Production"), otherID);
+        (void)other.databaseChanges({});
+        ASSERT_FALSE(other.modifyRecords({item(QStringLiteral("athletes_1"), "o"), item(QStringLiteral("athletes_2"), "o")},
+                                         {}, QDateTime::currentDateTimeUtc())
+                         .saves[0]
+                         .error);
+        const QString fake = QStringLiteral("0123456789abcdef0123456789abcdef");
+        const QString letter = victim + QStringLiteral("/letter.txt");
+        switch (c.where) {
+        case Where::databaseLog:
+            plantNotAFile(ours->root() + QStringLiteral("/database-") + fake + QStringLiteral(".log"), c.kind, letter);
+            break;
+        case Where::changesLog:
+            plantNotAFile(zoneFolder() + QStringLiteral("/changes-") + fake + QStringLiteral(".log"), c.kind, letter);
+            break;
+        case Where::recordFile:
+            plantNotAFile(qvl::test::newestRecordFile(zoneFolder(), QStringLiteral("athletes_2"), other.computerID()),
+                          c.kind, letter);
+            break;
+        }
+
+        EXPECT_EQ(thrownCode([&] { (void)ours->databaseChanges({}); }), 0);
+        qvl::CloudZoneChanges fetched;
+        EXPECT_EQ(thrownCode([&] { fetched = ours->zoneChanges(zone, {}, 400); }), 0);
+        QStringList names;
+        for (const CloudRecord& r : fetched.records)
+            names << r.recordID().recordName;
+        EXPECT_TRUE(names.contains(QStringLiteral("athletes_1")));
+        EXPECT_EQ(names.contains(QStringLiteral("athletes_2")), c.where != Where::recordFile)
+            << "what stands where a record file belongs is no record";
+        qvl::CloudModifyResult saved;
+        EXPECT_EQ(thrownCode([&] {
+                      saved = ours->modifyRecords({item(QStringLiteral("athletes_3"), "edit")}, {},
+                                                  QDateTime::currentDateTimeUtc());
+                  }),
+                  0);
+        ASSERT_EQ(saved.saves.size(), 1);
+        EXPECT_FALSE(saved.saves[0].error);
+        EXPECT_EQ(thrownCode([&] { ours->modifyZones({CloudZoneID{QStringLiteral("Other")}}, {}); }), 0);
+        QStringList reached;
+        EXPECT_EQ(thrownCode([&] {
+                      for (const CloudRecord& r : other.zoneChanges(zone, {}, 400).records)
+                          reached << r.recordID().recordName;
+                  }),
+                  0);
+        EXPECT_TRUE(reached.contains(QStringLiteral("athletes_3"))) << "the edit reaches the other computer";
+        EXPECT_EQ(snapshot(victim), before);
+    }
+}
+
+// What is passed over is told once in the status, naming it, and the
+// status settles at the next fetch that meets nothing new.
+TEST_F(HostilePeerTest, WhatIsPassedOverIsToldOnce)
+{
+    ManualScheduler scheduler;
+    FolderCloudDatabase computer(shared, QStringLiteral("Production"), scheduler, nullptr, otherID);
+    (void)runTask(scheduler, computer.fetchDatabaseChanges({}));
+    (void)runTask(scheduler, computer.fetchZoneChanges(zone, {}, 100));
+    EXPECT_FALSE(computer.waitingText().has_value());
+    const QString fifo = zoneFolder() + QStringLiteral("/changes-0123456789abcdef0123456789abcdef.log");
+    plantNotAFile(fifo, NotAFile::fifo, {});
+    (void)runTask(scheduler, computer.fetchZoneChanges(zone, {}, 100));
+    ASSERT_TRUE(computer.waitingText().has_value());
+    EXPECT_TRUE(computer.waitingText()->contains(fifo)) << computer.waitingText()->toStdString();
+    (void)runTask(scheduler, computer.fetchZoneChanges(zone, {}, 100));
+    EXPECT_FALSE(computer.waitingText().has_value()) << "told once";
+}
+
+// A peer's account file, with no time (as if made first) or an early one,
+// that comes and goes again: the folder's account is what the computers
+// that sync in it joined, before, meanwhile and after, so sync never sees
+// another account, and an edit made meanwhile reaches the other computer.
+// Nor does one fake writer's log that joins the planted account outvote
+// the two computers that sync there.
+TEST_F(HostilePeerTest, AnAccountFileThatComesAndGoesChangesNothing)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool withJoiningLog;
+    };
+    const Case cases[] = {
+        {"no time", "{\"accountID\":\"X\",\"userRecordName\":\"_planted\"}\n", false},
+        {"an early time",
+         "{\"accountID\":\"X\",\"userRecordName\":\"_planted\",\"created\":\"2001-01-01T00:00:00.000Z\"}\n",
+         false},
+        {"and a log joining it",
+         "{\"accountID\":\"X\",\"userRecordName\":\"_planted\",\"created\":\"2001-01-01T00:00:00.000Z\"}\n", true},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(QStringLiteral("account%1").arg(++round));
+        const FolderCloudStore other(shared, QStringLiteral("Production"), otherID);
+        (void)ours->databaseChanges({});
+        (void)other.databaseChanges({});
+        const QString account = ours->account().userRecordName;
+        ASSERT_FALSE(account.isEmpty());
+        ASSERT_EQ(other.account().userRecordName, account);
+
+        const QString fake = QStringLiteral("00000000000000000000000000000001");
+        const QString planted = ours->root() + QStringLiteral("/account-") + fake + QStringLiteral(".json");
+        const QString fakeLog = ours->root() + QStringLiteral("/database-") + fake + QStringLiteral(".log");
+        writeBytes(planted, c.file);
+        if (c.withJoiningLog)
+            writeBytes(fakeLog, "{\"n\":\"1\",\"name\":\"_planted\",\"op\":\"account\"}\n");
+        EXPECT_EQ(ours->account().userRecordName, account);
+        EXPECT_EQ(other.account().userRecordName, account);
+        (void)ours->databaseChanges({});
+        const auto saved =
+            ours->modifyRecords({item(QStringLiteral("meanwhile"), "m")}, {}, QDateTime::currentDateTimeUtc());
+        ASSERT_FALSE(saved.saves.value(0).error);
+
+        ASSERT_TRUE(QFile::remove(planted));
+        QFile::remove(fakeLog);
+        for (const FolderCloudStore* store : {static_cast<const FolderCloudStore*>(ours.get()), &other}) {
+            const auto now = store->account();
+            EXPECT_EQ(now.status, qvl::CloudAccountStatus::available);
+            EXPECT_EQ(now.userRecordName, account);
+        }
+        QStringList reached;
+        for (const CloudRecord& r : other.zoneChanges(zone, {}, 400).records)
+            reached << r.recordID().recordName;
+        EXPECT_TRUE(reached.contains(QStringLiteral("meanwhile")));
+    }
 }
 
 constexpr char holderVariable[] = "QVL_FOLDER_LOCK_HOLDER";

@@ -4,9 +4,12 @@
 
 #include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_record_file.h"
+#include "platform/cloud/folder_cloud_database.h"
 #include "platform/cloud/folder_cloud_store.h"
 
+#include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
+#include "platform/task_runner.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -210,6 +213,18 @@ INSTANTIATE_TEST_SUITE_P(
                          append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log"), {});
                      }
                  }},
+        // Each writer whose log holds a line that reads is read, however
+        // many there are and whatever their names: none is kept out for
+        // good to make room for others.
+        Planting{"TwoHundredFiftySixProvenWritersOfOneLineNamedFirst",
+                 [](const QString& root, const QString& zoneFolder) {
+                     for (int i = 1; i <= 256; ++i) {
+                         append(root + QStringLiteral("/database-") + fakeWriter(i) + QStringLiteral(".log"),
+                                line(FolderLogEntry::Op::saveZone, QStringLiteral("made up %1").arg(i), 1));
+                         append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log"),
+                                line(FolderLogEntry::Op::deleteRecord, QStringLiteral("made up %1").arg(i), 1));
+                     }
+                 }},
         Planting{"ManyLogsOfJunkNamedFirst",
                  [](const QString& root, const QString& zoneFolder) {
                      for (int i = 1; i <= 300; ++i) {
@@ -296,6 +311,142 @@ TEST(HostileWritersBound, OneFetchReadsABoundedNumberOfChangesAndTheNextReadsOn)
     }
     EXPECT_FALSE(page.moreComing);
     EXPECT_LE(pages, 3);
+}
+
+// More writers' logs in a zone than a token names itself: a fetch with
+// the token reads on from where each log was read (nothing is handed over
+// twice), a writer's new save arrives, and a writer joining after them all
+// is read too.
+TEST(HostileWritersBound, MoreWritersThanATokenNamesEachReadOnFromItsPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FolderCloudStore ours(dir.path(), QStringLiteral("Production"), ourID);
+    ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+    ours.modifyZones({zone}, {});
+    const QString zoneFolder = ours.zoneFolder(zone.zoneName);
+    for (int i = 1; i <= 400; ++i)
+        append(zoneFolder + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log"),
+               line(FolderLogEntry::Op::deleteRecord, QStringLiteral("made up %1").arg(i), i));
+    const FolderCloudStore peer(dir.path(), QStringLiteral("Production"), peerID);
+    ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("first"), "1")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+
+    qvl::CloudZoneChanges page = ours.zoneChanges(zone, {}, 1000);
+    EXPECT_EQ(namesIn(page), QStringList{QStringLiteral("first")});
+    EXPECT_EQ(page.deletedIDs.size(), 400);
+    EXPECT_FALSE(page.moreComing);
+    ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("second"), "2")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    const FolderCloudStore late(dir.path(), QStringLiteral("Production"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
+    ASSERT_FALSE(late.modifyRecords({item(QStringLiteral("late"), "3")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    page = ours.zoneChanges(zone, page.token, 1000);
+    EXPECT_EQ(namesIn(page), (QStringList{QStringLiteral("late"), QStringLiteral("second")}));
+    EXPECT_TRUE(page.deletedIDs.isEmpty()) << "nothing is handed over twice";
+    EXPECT_FALSE(page.moreComing);
+}
+
+// Files named like writers' logs that hold no line break, each as large as
+// a log may be (made sparse here: a peer's would take the disk): each is
+// looked into a step at a time, not read whole at every call, so that the
+// calls stay short and a real writer's save still arrives.
+TEST(HostileWritersBound, LargeLogsWithoutALineCostAStepEach)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FolderCloudStore ours(dir.path(), QStringLiteral("Production"), ourID);
+    ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+    ours.modifyZones({zone}, {});
+    const QString zoneFolder = ours.zoneFolder(zone.zoneName);
+    for (int i = 1; i <= 100; ++i) {
+        for (const QString& path : {ours.root() + QStringLiteral("/database-") + fakeWriter(i) + QStringLiteral(".log"),
+                                    zoneFolder + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log")}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(qvl::folderLogMaxBytes));
+        }
+    }
+    const FolderCloudStore peer(dir.path(), QStringLiteral("Production"), peerID);
+    QElapsedTimer took;
+    took.start();
+    ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("from peer"), "p")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    EXPECT_TRUE(ours.databaseChanges({}).changedZones.contains(zone));
+    EXPECT_EQ(namesIn(ours.zoneChanges(zone, {}, 400)), QStringList{QStringLiteral("from peer")});
+    EXPECT_EQ(namesIn(ours.zoneChanges(zone, {}, 400)), QStringList{QStringLiteral("from peer")});
+    EXPECT_LT(took.elapsed(), 5000) << "the junk was read whole";
+}
+
+// A peer that writes one line under this computer's ID before each of its
+// edits, 300 times: each time this computer takes a new ID, and every edit
+// goes out. Once the peer stops, the next fetch that finds no one else
+// under its ID settles the status; the logs of the IDs it gave up are no
+// writers' once what they hold is replaced (no token names them), and go
+// once left alone for a while; a computer that joins then gets every
+// record as it is now.
+TEST(HostileWritersBound, OurIDTakenAgainAndAgainCostsNothingOnceItStops)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    qvl::test::ManualScheduler scheduler;
+    qvl::FolderCloudDatabase db(shared, QStringLiteral("Production"), scheduler, nullptr, ourID);
+    qvl::test::runTask(scheduler, db.accountForTurningOn());
+    qvl::test::runTask(scheduler, db.modifyZones({zone}, {}));
+    const FolderCloudStore& ours = db.store();
+    const QString zoneFolder = ours.zoneFolder(zone.zoneName);
+    const auto first = qvl::test::runTask(scheduler, db.modifyRecords({item(QStringLiteral("athletes"), "first")}, {}));
+    ASSERT_TRUE(first.saves.value(0).saved);
+    CloudRecord latest = *first.saves[0].saved;
+    const int takes = 300;
+    for (int i = 0; i < takes; ++i) {
+        const QString id = ours.computerID();
+        append(zoneFolder + QStringLiteral("/changes-") + id + QStringLiteral(".log"),
+               "{\"name\":\"peer\",\"n\":\"" + QByteArray::number(100'000 + i) + "\",\"op\":\"save\",\"tag\":\""
+                   + QByteArray::number(100'000 + i) + '.' + id.toLatin1() + "\"}\n");
+        latest.setField(QStringLiteral("payload"), QByteArray::number(i));
+        const auto saved = qvl::test::runTask(scheduler, db.modifyRecords({latest}, {}));
+        ASSERT_EQ(saved.saves.size(), 1);
+        ASSERT_FALSE(saved.saves[0].error) << i << ' ' << saved.saves[0].error->description().toStdString();
+        latest = *saved.saves[0].saved;
+        ASSERT_NE(ours.computerID(), id) << "a line of another computer under our ID, take " << i;
+    }
+    ASSERT_TRUE(db.waitingText().has_value());
+
+    // The peer stops; a fetch finds no one else under our ID.
+    (void)qvl::test::runTask(scheduler, db.fetchDatabaseChanges({}));
+    auto page = qvl::test::runTask(scheduler, db.fetchZoneChanges(zone, {}, 400));
+    EXPECT_FALSE(db.waitingText().has_value()) << db.waitingText().value_or(QString()).toStdString();
+    EXPECT_LT(page.token.size(), 1024) << "the logs of IDs given up are named by no token";
+
+    // A while later every log left is one whose lines still count.
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QString& name : QDir(zoneFolder).entryList({QStringLiteral("changes-*.log")}, QDir::Files)) {
+        QFile f(zoneFolder + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    page = qvl::test::runTask(scheduler, db.fetchZoneChanges(zone, page.token, 400));
+    EXPECT_LE(QDir(zoneFolder).entryList({QStringLiteral("changes-*.log")}, QDir::Files).size(), 3);
+
+    const QString joined = dir.filePath(QStringLiteral("joined"));
+    copyTree(shared, joined);
+    const FolderCloudStore newcomer(joined, QStringLiteral("Production"), QStringLiteral("dddddddddddddddddddddddddddddddd"));
+    ASSERT_TRUE(newcomer.databaseChanges({}).changedZones.contains(zone));
+    std::map<QString, QByteArray> payloads;
+    for (const CloudRecord& r : newcomer.zoneChanges(zone, {}, 400).records) {
+        const auto* value = r.field(QStringLiteral("payload"));
+        payloads[r.recordID().recordName] = value && std::holds_alternative<QByteArray>(*value)
+                                                ? std::get<QByteArray>(*value)
+                                                : QByteArray("(none)");
+    }
+    EXPECT_EQ(payloads[QStringLiteral("athletes")], QByteArray::number(takes - 1));
 }
 
 // A peer's log of made-up record names as long as a name may be: the index

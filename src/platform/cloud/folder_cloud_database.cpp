@@ -1,6 +1,7 @@
 #include "platform/cloud/folder_cloud_database.h"
 
 #include "platform/async/background.h"
+#include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_lock.h"
 
 #include <QPointer>
@@ -112,7 +113,7 @@ void FolderCloudDatabase::look(bool announce)
     });
 }
 
-void FolderCloudDatabase::observe(const Observed& observed)
+void FolderCloudDatabase::observe(const Observed& observed, bool fetched)
 {
     // Sizes that moved between what we knew and the start of our own
     // operation are a peer's writes, and so is anything the operation
@@ -125,14 +126,42 @@ void FolderCloudDatabase::observe(const Observed& observed)
     if (!observed.sizes.after.empty())
         m_known = observed.sizes.after;
     follow(observed.watched);
-    noteWriterChange();
+    noteWriterChange(fetched);
+    notePassedOver(fetched);
 }
 
-void FolderCloudDatabase::noteWriterChange()
+void FolderCloudDatabase::notePassedOver(bool fetched)
+{
+    const auto met = folder_cloud_store::passedOverIn(m_store.folder(), m_passedOverTold);
+    if (met.count <= m_passedOverTold) {
+        // Told once; a fetch that met nothing new lets it go.
+        if (fetched && std::exchange(m_passedOverText, std::nullopt))
+            Q_EMIT waitingChanged();
+        return;
+    }
+    m_passedOverTold = met.count;
+    m_passedOverText =
+        met.paths.isEmpty()
+            ? QStringLiteral("Something in the sync folder that is not a file, where a file belongs, was passed over.")
+            : QStringLiteral("Passed over in the sync folder: %1 is not a plain file (a link, a folder or a device "
+                             "stands where a file belongs).")
+                  .arg(met.paths.constLast());
+    Q_EMIT waitingChanged();
+}
+
+void FolderCloudDatabase::noteWriterChange(bool fetched)
 {
     const auto change = m_store.writerChange();
-    if (!change || m_writerChangeSeen == change->at)
+    if (!change || m_writerChangeSeen == change->at) {
+        // A fetch that found no one else under this computer's ID: the ID
+        // it took holds, and the status says so no longer.
+        if (fetched && m_writerChangeText) {
+            m_writerChangeText.reset();
+            m_writerChangeNotice.stop();
+            Q_EMIT waitingChanged();
+        }
         return;
+    }
     m_writerChangeSeen = change->at;
     m_writerChangeText =
         QStringLiteral("Another computer syncs through %1 under this computer's ID (its data was copied from this "
@@ -186,6 +215,8 @@ std::optional<QString> FolderCloudDatabase::waitingText() const
         return folder_cloud_store::lockWaitText();
     if (m_writerChangeText)
         return m_writerChangeText;
+    if (m_passedOverText)
+        return m_passedOverText;
     if (m_waitingShown) {
         qsizetype count = 0;
         for (const auto& [zone, waiting] : m_waitingChanges)
@@ -240,7 +271,7 @@ Task<CloudDatabaseChanges> FolderCloudDatabase::fetchDatabaseChanges(QByteArray 
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
-    observe(result.second);
+    observe(result.second, true);
     co_return std::move(result.first);
 }
 
@@ -259,7 +290,7 @@ Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, Q
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
-    observe(result.observed);
+    observe(result.observed, true);
     noteWaiting(zone.zoneName, result.waiting);
     co_return std::move(result.changes);
 }

@@ -39,7 +39,9 @@ public:
     // waits for the lock (only this computer's programs take it);
     // why nothing syncs while the folder is of a newer layout; for a while
     // after this computer found another writing under its ID (a copy of
-    // its data) and took a new one, that it did; "Waiting for N changes
+    // its data) and took a new one, that it did, until a fetch finds no
+    // one else under its ID; once, what was passed over in the folder
+    // because it is not a plain file where one belongs; "Waiting for N changes
     // from the other computer" once the files of changes that the logs
     // name have been missing for a while.
     std::optional<QString> waitingText() const override;
@@ -52,7 +54,8 @@ public:
     };
 
 private:
-    void observe(const Observed& observed);
+    // `fetched`: the operation was a fetch.
+    void observe(const Observed& observed, bool fetched = false);
     // Notes a failure of an operation that tells of a newer layout (or its
     // end with one that succeeded).
     void noteOutcome(const std::optional<QString>& layoutProblem);
@@ -61,8 +64,13 @@ private:
     // moved, else only take them as the ones known.
     void look(bool announce = true);
     void follow(const QStringList& files);
-    // Tells of a new ID the store took since it was last looked at.
-    void noteWriterChange();
+    // Tells of a new ID the store took since it was last looked at; after
+    // a fetch that took none, tells of it no longer.
+    void noteWriterChange(bool fetched);
+    // Tells once of what an operation passed over because it is not a
+    // plain file where one belongs; after a fetch that met nothing new,
+    // tells of it no longer.
+    void notePassedOver(bool fetched);
     // Notes how many changes of a zone wait for their files.
     void noteWaiting(const QString& zoneName, qsizetype count);
 
@@ -87,6 +95,9 @@ private:
     std::optional<QDateTime> m_writerChangeSeen;
     std::optional<QString> m_writerChangeText;
     OneShotTimer m_writerChangeNotice;
+    // How many passed-over entries were told, and the text telling of them.
+    qsizetype m_passedOverTold = 0;
+    std::optional<QString> m_passedOverText;
 };
 
 } // namespace qvl

@@ -208,7 +208,10 @@ CloudAccount FolderCloudStore::account() const
 {
     try {
         auto session = folder_cloud_store::lockStore(*this);
-        return folder_cloud_store::readAccount(*this);
+        const auto index = folder_cloud_store::indexOf(m_root);
+        const std::lock_guard lock(index->mutex);
+        folder_cloud_store::refreshZones(*index, m_root);
+        return folder_cloud_store::readAccount(*this, *index);
     } catch (const CloudError&) {
         return {};
     }
@@ -256,10 +259,11 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(*this).userRecordName);
+                                                 folder_cloud_store::readAccount(*this, *index).userRecordName);
     folder_cloud_store::refreshZones(*index, m_root);
     const QString writer = computerID();
     folder_cloud_store::resendLostOwnZones(*index, m_root, writer, session.access);
+    folder_cloud_store::joinAccount(*this, *index, writer, session.access);
     const QString logName = folder_cloud_store::ownLog(folder_cloud_store::databaseLogPrefix, writer);
     const QString logPath = m_root + QLatin1Char('/') + logName;
     folder_cloud_store::LogAppender log(logPath, session.access);
@@ -318,9 +322,10 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(*this).userRecordName);
+                                                 folder_cloud_store::readAccount(*this, *index).userRecordName);
     folder_cloud_store::refreshZones(*index, m_root);
     folder_cloud_store::resendLostOwnZones(*index, m_root, computerID(), session.access);
+    folder_cloud_store::joinAccount(*this, *index, computerID(), session.access);
     const auto parsed = folder_cloud_store::parsePositions(token, folder_cloud_store::legacyDatabaseLog,
                                                            folder_cloud_store::databaseLogPrefix);
     const bool fromStart = !parsed;
@@ -387,7 +392,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     const std::lock_guard lock(index->mutex);
     const std::set<QString> used{zone.zoneName};
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(*this).userRecordName, &used);
+                                                 folder_cloud_store::readAccount(*this, *index).userRecordName, &used);
     folder_cloud_store::refreshZones(*index, m_root);
     if (!folder_cloud_store::zoneExists(*index, zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
         throw folder_cloud_store::failure(CloudErrorCode::zoneNotFound,
@@ -515,7 +520,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
     for (const CloudRecordID& id : deletes)
         used.insert(id.zone.zoneName);
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(*this).userRecordName, &used);
+                                                 folder_cloud_store::readAccount(*this, *index).userRecordName, &used);
     folder_cloud_store::refreshZones(*index, m_root);
     const QString writer = computerID();
     const QString ownLog = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, writer);

@@ -2,10 +2,9 @@
 
 #include "model/localization.h"
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder_cloud_store.h"
 #include "platform/error.h"
-
-#include <QFile>
 
 #include <algorithm>
 
@@ -117,21 +116,13 @@ std::optional<QByteArray> serverPayload(const CloudRecord& record)
     }
     if (const CloudValue* value = record.field(QStringLiteral("payloadAsset"))) {
         if (const auto* asset = std::get_if<CloudAsset>(value); asset && !asset->filePath.isEmpty()) {
-            QFile file(asset->filePath);
-            // An asset's size is the server's (or another device's) word:
-            // nothing larger than an asset may be is read.
-            if (!file.open(QIODevice::ReadOnly) || file.size() > folderAssetMaxBytes)
-                return std::nullopt;
-            // Room for what the file holds, not for the largest asset there
-            // may be; a file that grows while it is read is read on, in pieces,
-            // up to one byte past the cap.
-            QByteArray bytes = file.read(file.size());
-            char more = 0;
-            while (bytes.size() <= folderAssetMaxBytes && file.read(&more, 1) == 1) {
-                bytes += more;
-                bytes += file.read(std::min<qint64>(64 * 1024, folderAssetMaxBytes + 1 - bytes.size()));
-            }
-            if (bytes.size() > folderAssetMaxBytes || file.error() != QFileDevice::NoError)
+            // Read from what was opened and checked, never by name after a
+            // check: a file of the shared folder swapped for a link in
+            // between would be followed. An asset's size is the server's
+            // (or another device's) word: nothing larger than an asset may
+            // be is read, in room for what the file holds.
+            auto bytes = folder_cloud_store::readBounded(asset->filePath, folderAssetMaxBytes);
+            if (!bytes)
                 return std::nullopt;
             return bytes;
         }

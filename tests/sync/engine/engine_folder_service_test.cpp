@@ -540,14 +540,16 @@ TEST_F(FolderServiceTest, AZoneDeletedAndRemadeWhileBIsOfflineDeletesNothingOnB)
 }
 
 // A and B turn sync on over one empty folder while the service has not
-// brought either computer's account file to the other: each makes an
-// account of its own. Once the files meet, both computers name the one made
-// first, sync stays on on both (no switch of accounts), and each holds every
-// athlete and swim of both.
+// brought either computer's account file, nor its database log (which
+// says what account it joined), to the other: each makes an account of its
+// own. Once the files meet, both computers name the same one, sync stays
+// on on both (no switch of accounts), and each holds every athlete and
+// swim of both.
 TEST_F(FolderServiceTest, TwoAccountsMadeAtOnceBecomeOneWithEveryRecordKept)
 {
     service->withhold([](const QString& relative) {
-        return QFileInfo(relative).fileName().startsWith(QStringLiteral("account"));
+        const QString name = QFileInfo(relative).fileName();
+        return name.startsWith(QStringLiteral("account")) || name.startsWith(QStringLiteral("database-"));
     });
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
     writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));

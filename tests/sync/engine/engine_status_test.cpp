@@ -315,6 +315,17 @@ TEST(SyncErrorTexts, ServerPayloadReadsBytesOrAnExistingAsset)
     // Held in room for its own size, not for the largest asset allowed.
     EXPECT_LT(serverPayload(withAsset)->capacity(), 1024);
 
+    // Swapped for a link (to a file of the user's) after it was checked:
+    // what was checked is what is read, and a link is never followed.
+    const QString secret = dir.filePath(QStringLiteral("secret"));
+    QFile secretFile(secret);
+    ASSERT_TRUE(secretFile.open(QIODevice::WriteOnly));
+    secretFile.write("private");
+    secretFile.close();
+    QFile::remove(assetPath);
+    ASSERT_TRUE(QFile::link(secret, assetPath));
+    EXPECT_FALSE(serverPayload(withAsset).has_value());
+
     QFile::remove(assetPath);
     EXPECT_FALSE(serverPayload(withAsset).has_value());
     EXPECT_FALSE(serverPayload(CloudRecord(id, QStringLiteral("CoachItem"))).has_value());

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -59,6 +60,35 @@ std::optional<QString> confiningFolder(const QString& path)
             best = folder;
     }
     return best;
+}
+
+// What was passed over, by chosen folder.
+constexpr qsizetype maxPassedOverKept = 64;
+
+struct PassedOverLog {
+    std::mutex mutex;
+    std::map<QString, std::pair<QStringList, qsizetype>> byFolder;
+};
+
+PassedOverLog& passedOverLog()
+{
+    static PassedOverLog log;
+    return log;
+}
+
+void notePassedOver(const QString& path)
+{
+    const auto folder = confiningFolder(path);
+    if (!folder)
+        return;
+    PassedOverLog& log = passedOverLog();
+    const std::lock_guard lock(log.mutex);
+    auto& [paths, count] = log.byFolder[*folder];
+    if (paths.contains(path))
+        return;
+    ++count;
+    if (paths.size() < maxPassedOverKept)
+        paths << path;
 }
 
 int failWith(int error)
@@ -237,6 +267,29 @@ void makeConfinedFolder(const QString& base, const QString& path, const SharedAc
     }
 }
 
+std::optional<struct stat> entryStatOf(const QString& path)
+{
+    QByteArray leaf;
+    Descriptor parent(openParentNoFollow(path, &leaf));
+    struct stat st {};
+    if (!parent.valid() || ::fstatat(parent.get(), leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return st;
+}
+
+bool removeForeignEntry(const QString& path)
+{
+    QByteArray leaf;
+    Descriptor parent(openParentNoFollow(path, &leaf));
+    struct stat st {};
+    if (!parent.valid() || ::fstatat(parent.get(), leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISDIR(st.st_mode))
+        return false;
+    notePassedOver(path);
+    return ::unlinkat(parent.get(), leaf.constData(), 0) == 0;
+}
+
 bool removeTree(const QString& path)
 {
     const auto st = lstatOf(path);
@@ -253,26 +306,70 @@ bool removeTree(const QString& path)
     return ::rmdir(native.constData()) == 0 && ok;
 }
 
-std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRefusal* why)
+int openPlainFile(const QString& path, ReadRefusal* why)
 {
     ReadRefusal unused;
     ReadRefusal& refusal = why ? *why : unused;
     refusal = ReadRefusal::none;
-    Descriptor fd(openNoFollow(path, O_RDONLY | O_NONBLOCK));
+    const auto refuse = [&refusal](ReadRefusal reason) {
+        refusal = reason;
+        return -1;
+    };
+    const auto fromErrno = [&refuse](int error) {
+        return refuse(error == ENOENT ? ReadRefusal::missing
+                      : error == ELOOP || error == EXDEV || error == ENOTDIR ? ReadRefusal::notPlain
+                                                                             : ReadRefusal::failed);
+    };
+    QByteArray leaf;
+    Descriptor parent(openParentNoFollow(path, &leaf));
+    if (!parent.valid())
+        return fromErrno(errno);
+    struct stat seen {};
+    if (::fstatat(parent.get(), leaf.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return fromErrno(errno);
+    if (!S_ISREG(seen.st_mode)) {
+        notePassedOver(path);
+        return refuse(ReadRefusal::notPlain);
+    }
+    // Swapped for something else since the look: the open, which follows
+    // nothing and waits for nothing, is checked again.
+    Descriptor fd(::openat(parent.get(), leaf.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid())
+        return fromErrno(errno);
     struct stat st {};
-    if (!fd.valid()) {
-        refusal = errno == ENOENT ? ReadRefusal::missing : errno == ELOOP || errno == EXDEV ? ReadRefusal::notPlain
-                                                                                              : ReadRefusal::failed;
-        return std::nullopt;
-    }
-    if (::fstat(fd.get(), &st) != 0) {
-        refusal = ReadRefusal::failed;
-        return std::nullopt;
-    }
+    struct stat folder {};
+    if (::fstat(fd.get(), &st) != 0 || ::fstat(parent.get(), &folder) != 0)
+        return refuse(ReadRefusal::failed);
     // In a shared folder a second name could be a peer's way to a file of
     // ours elsewhere; a file of this computer's own may have more names.
-    if (!S_ISREG(st.st_mode) || (st.st_nlink != 1 && confiningFolder(path))) {
-        refusal = ReadRefusal::notPlain;
+    if (!S_ISREG(st.st_mode) || st.st_dev != folder.st_dev || (st.st_nlink != 1 && confiningFolder(path))) {
+        notePassedOver(path);
+        return refuse(ReadRefusal::notPlain);
+    }
+    return fd.release();
+}
+
+PassedOver passedOverIn(const QString& folder, qsizetype after)
+{
+    PassedOverLog& log = passedOverLog();
+    const std::lock_guard lock(log.mutex);
+    const auto it = log.byFolder.find(QDir::cleanPath(folder));
+    if (it == log.byFolder.end())
+        return {};
+    const auto& [paths, count] = it->second;
+    return PassedOver{paths.mid(std::min(after, paths.size())), count};
+}
+
+std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRefusal* why)
+{
+    ReadRefusal unused;
+    ReadRefusal& refusal = why ? *why : unused;
+    Descriptor fd(openPlainFile(path, &refusal));
+    struct stat st {};
+    if (!fd.valid())
+        return std::nullopt;
+    if (::fstat(fd.get(), &st) != 0) {
+        refusal = ReadRefusal::failed;
         return std::nullopt;
     }
     if (st.st_size > limit) {
@@ -300,6 +397,20 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRef
         bytes.resize(at + n);
         if (n == 0)
             break;
+        if (n < want) {
+            // Likely its end: looked for with one byte, so that a file read
+            // whole takes no room past its size.
+            char more = 0;
+            const ssize_t extra = ::read(fd.get(), &more, 1);
+            if (extra < 0 && errno != EINTR) {
+                refusal = ReadRefusal::failed;
+                return std::nullopt;
+            }
+            if (extra == 0)
+                break;
+            if (extra == 1)
+                bytes.append(more);
+        }
         step = readStep;
     }
     if (bytes.size() > limit) {
@@ -311,7 +422,7 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRef
 
 std::optional<struct stat> openedStatOf(const QString& path)
 {
-    Descriptor fd(openNoFollow(path, O_RDONLY | O_NONBLOCK));
+    Descriptor fd(openPlainFile(path, nullptr));
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0)
         return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -108,6 +109,16 @@ void requireNoLinksBelow(const QString& base, const QString& path);
 // real folder; never through a link.
 void makeConfinedFolder(const QString& base, const QString& path, const SharedAccess& access);
 
+// What the entry at `path` is, not following it, looked at from its folder
+// opened part by part as above; none when it is not there or cannot be
+// reached so.
+std::optional<struct stat> entryStatOf(const QString& path);
+
+// Removes the entry at `path` when it is anything but a folder (a link
+// itself, never what it points at; one name of a file); false when it is a
+// folder or cannot be removed. Never through a link above it.
+bool removeForeignEntry(const QString& path);
+
 // Removes a file or a folder with all it holds. A link is removed itself;
 // what it points at is never looked into.
 bool removeTree(const QString& path);
@@ -115,13 +126,31 @@ bool removeTree(const QString& path);
 // Why a file was not read.
 enum class ReadRefusal { none, missing, notPlain, tooLarge, failed };
 
+// Opens `path` for reading when it is a plain file (in a shared folder: of
+// one name only), never through a link; -1 otherwise, with the reason in
+// `why`. What is not a plain file (a link, a folder, a FIFO, a socket, a
+// device) is looked at without being opened: opening a FIFO or a device can
+// wait or act on its own. Whatever is there, nothing blocks.
+int openPlainFile(const QString& path, ReadRefusal* why);
+
 // Reads at most `limit` bytes of what was opened, and checked once open;
 // none when the file is missing, not a plain file of ours (in a shared
 // folder: one name only), unreadable or larger.
 std::optional<QByteArray> readBounded(const QString& path, qint64 limit, ReadRefusal* why = nullptr);
 
+// What was passed over below a chosen folder because it is not a plain
+// file where one belongs (a link, a folder, a FIFO, a socket, a device, a
+// second name of another file): each path once, in the order met, the
+// first few kept. `count` is how many were met in all; `paths` are those
+// met after the first `after`.
+struct PassedOver {
+    QStringList paths;
+    qsizetype count = 0;
+};
+PassedOver passedOverIn(const QString& folder, qsizetype after);
+
 // What the file at `path` is, seen on the file opened without following a
-// link; none when it cannot be opened so.
+// link; none when it cannot be opened so, or is not a plain file.
 std::optional<struct stat> openedStatOf(const QString& path);
 
 // Files are written to a temporary beside their place and renamed over it,

@@ -1,5 +1,6 @@
 #include "platform/cloud/folder/folder_account.h"
 
+#include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_log.h"
 
@@ -19,13 +20,15 @@ namespace {
 using namespace folder_cloud_store;
 
 constexpr qint64 accountFileMaxBytes = 4096;
+// Accounts told as merged at most: the writers' logs may name many.
+constexpr qsizetype maxMergedAccounts = 256;
 
 // Account files of single computers, by name.
 QStringList ownAccountFiles(const QString& root)
 {
     QStringList names;
     const QStringList entries = QDir(root).entryList({QLatin1String(ownAccountPrefix) + QStringLiteral("*.json")},
-                                                     QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+                                                     QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     const QLatin1String prefix(ownAccountPrefix);
     for (const QString& name : entries) {
         const QString id = name.mid(prefix.size(), name.size() - prefix.size() - 5);
@@ -58,35 +61,7 @@ bool madeBefore(const AccountSeen& a, const AccountSeen& b)
     return key(a) < key(b);
 }
 
-} // namespace
-} // namespace folder_account
-
-namespace folder_cloud_store {
-
-std::optional<AccountFile> readAccountFile(const QByteArray& bytes)
-{
-    if (bytes.size() > folder_account::accountFileMaxBytes)
-        return std::nullopt;
-    const QJsonObject o = QJsonDocument::fromJson(bytes).object();
-    AccountFile seen;
-    seen.name = o.value(QStringLiteral("userRecordName")).toString();
-    if (!shortText(seen.name))
-        return std::nullopt;
-    seen.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
-    return seen;
-}
-
-using folder_account::accountIn;
-using folder_account::AccountSeen;
-using folder_account::madeBefore;
-using folder_account::ownAccountFiles;
-
-bool hasAccountFile(const FolderCloudStore& store)
-{
-    return lstatOf(inRoot(store, accountFileName)).has_value() || !ownAccountFiles(store.root()).isEmpty();
-}
-
-CloudAccount readAccount(const FolderCloudStore& store)
+CloudAccount accountOfFiles(const FolderCloudStore& store)
 {
     // By name, each at the earliest time any file gives it.
     std::map<QString, AccountSeen> accounts;
@@ -117,6 +92,126 @@ CloudAccount readAccount(const FolderCloudStore& store)
     return account;
 }
 
+// The account the writers' logs settle on, if any names one: the one the
+// most writers joined last (a writer that merged into another joins that
+// one), then the one whose joining line comes first. Neither a file's time
+// nor its name counts.
+std::optional<CloudAccount> joinedAccount(const FolderIndex& index)
+{
+    struct Tally {
+        std::size_t writers = 0;
+        ChangeOrder first;
+    };
+    std::map<QString, Tally> tallies;
+    for (const auto& [writer, joins] : index.accountJoins) {
+        if (joins.latest.isEmpty())
+            continue;
+        Tally& tally = tallies[joins.latest];
+        if (tally.writers++ == 0 || isBefore(joins.order, tally.first))
+            tally.first = joins.order;
+    }
+    if (tallies.empty())
+        return std::nullopt;
+    const auto best = std::min_element(tallies.begin(), tallies.end(), [](const auto& a, const auto& b) {
+        if (a.second.writers != b.second.writers)
+            return a.second.writers > b.second.writers;
+        return isBefore(a.second.first, b.second.first);
+    });
+    CloudAccount account{CloudAccountStatus::available, best->first, {}};
+    for (const auto& [writer, joins] : index.accountJoins) {
+        for (const QString& name : joins.named) {
+            if (account.mergedAccounts.size() >= maxMergedAccounts)
+                return account;
+            if (name != account.userRecordName && !account.mergedAccounts.contains(name))
+                account.mergedAccounts << name;
+        }
+    }
+    return account;
+}
+
+// This computer's own joining line, as a read of its log would note it.
+void noteOwnJoin(FolderIndex& index, const FolderLogEntry& entry, const QString& writer)
+{
+    AccountJoins& joins = index.accountJoins[writer];
+    if (!joins.named.contains(entry.name))
+        joins.named << entry.name;
+    joins.latest = entry.name;
+    joins.order = ChangeOrder{entry.counter, writer, 0};
+}
+
+} // namespace
+} // namespace folder_account
+
+namespace folder_cloud_store {
+
+std::optional<AccountFile> readAccountFile(const QByteArray& bytes)
+{
+    if (bytes.size() > folder_account::accountFileMaxBytes)
+        return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(bytes).object();
+    AccountFile seen;
+    seen.name = o.value(QStringLiteral("userRecordName")).toString();
+    if (!shortText(seen.name))
+        return std::nullopt;
+    seen.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
+    return seen;
+}
+
+using folder_account::accountIn;
+using folder_account::AccountSeen;
+using folder_account::madeBefore;
+using folder_account::ownAccountFiles;
+
+bool hasAccountFile(const FolderCloudStore& store)
+{
+    const auto shared = entryStatOf(inRoot(store, accountFileName));
+    return (shared && S_ISREG(shared->st_mode)) || !ownAccountFiles(store.root()).isEmpty();
+}
+
+CloudAccount readAccount(const FolderCloudStore& store, FolderIndex& index)
+{
+    if (!index.zonesRead)
+        refreshZones(index, store.root());
+    if (const auto joined = folder_account::joinedAccount(index)) {
+        // Every account a file names is merged too: a computer that took
+        // one of them before its writers' lines arrived keeps its data.
+        const CloudAccount fromFiles = folder_account::accountOfFiles(store);
+        CloudAccount account = *joined;
+        for (const QString& name : QStringList{fromFiles.userRecordName} + fromFiles.mergedAccounts) {
+            if (!name.isEmpty() && name != account.userRecordName && !account.mergedAccounts.contains(name))
+                account.mergedAccounts << name;
+        }
+        return account;
+    }
+    return folder_account::accountOfFiles(store);
+}
+
+void joinAccount(const FolderCloudStore& store, FolderIndex& index, const QString& writer,
+                 const SharedAccess& access)
+{
+    const CloudAccount account = readAccount(store, index);
+    if (account.status != CloudAccountStatus::available || account.userRecordName.isEmpty())
+        return;
+    const auto joined = index.accountJoins.find(writer);
+    if (joined != index.accountJoins.end() && joined->second.latest == account.userRecordName)
+        return;
+    FolderLogEntry entry;
+    entry.op = FolderLogEntry::Op::joinAccount;
+    entry.name = account.userRecordName;
+    const QString logName = ownLog(databaseLogPrefix, writer);
+    try {
+        entry.counter = nextCounter(index, writer, 0);
+        LogAppender log(store.root() + QLatin1Char('/') + logName, access);
+        log.add(encodeFolderLogLine(entry));
+        log.write();
+        index.logs[logName].written = log.size();
+    } catch (const CloudError&) {
+        // Said at a later call: nothing waits for it.
+        return;
+    }
+    folder_account::noteOwnJoin(index, entry, writer);
+}
+
 void makeAccount(const FolderCloudStore& store, const QString& writer, const QDateTime& now,
                  const SharedAccess& access)
 {
@@ -129,7 +224,7 @@ void makeAccount(const FolderCloudStore& store, const QString& writer, const QDa
     // another computer's at any time, this one never.
     writeFile(store.root() + QLatin1Char('/') + QLatin1String(ownAccountPrefix) + writer + QStringLiteral(".json"),
               bytes, access);
-    if (!lstatOf(inRoot(store, accountFileName)))
+    if (!entryStatOf(inRoot(store, accountFileName)))
         writeFile(inRoot(store, accountFileName), bytes, access);
 }
 

@@ -34,14 +34,31 @@ struct AccountFile {
 };
 std::optional<AccountFile> readAccountFile(const QByteArray& bytes);
 
-// Whether the environment folder holds an account file of this layout.
+struct FolderIndex;
+
+// Whether the environment folder holds an account file of this layout (a
+// plain file: a link or anything else under its name is none).
 bool hasAccountFile(const FolderCloudStore& store);
 
-// The folder's account, under its lock: of every account there, the one made
-// first (then the lowest name); the others, made at once over the same
-// data, are named in `mergedAccounts`. None (couldNotDetermine) while no
-// account file reads.
-CloudAccount readAccount(const FolderCloudStore& store);
+// The folder's account, under its lock and with `index` held (its database
+// logs are read first when they were never read). It is what the computers
+// that sync in the folder wrote in their logs when they joined it: the
+// account the most of them joined last, then the one joined first (by the
+// joining lines' order). A file alone never makes an account the folder's,
+// and one that goes again takes nothing with it. Only while no log names
+// an account yet (a folder being set up) the account files decide: of every
+// account there, the one made first (then the lowest name). Every other
+// account the logs or files name (made at once over the same data, or
+// joined before) is in `mergedAccounts`. None (couldNotDetermine) while
+// neither logs nor files name one.
+CloudAccount readAccount(const FolderCloudStore& store, FolderIndex& index);
+
+// Under the folder's lock, with `index` held and its database logs read:
+// when this computer's database log does not say it joined the folder's
+// account yet, says so (a line of its own log). A computer that cannot
+// write its log now joins at a later call.
+void joinAccount(const FolderCloudStore& store, FolderIndex& index, const QString& writer,
+                 const SharedAccess& access);
 
 // Makes `writer`'s account file, made at `now`, and the shared one that
 // earlier versions of this layout read when it is not there yet.

@@ -76,7 +76,9 @@ std::optional<QByteArray> lineEndingAt(int fd, qint64 end)
 
 std::optional<QByteArray> lineEndingAt(const QString& path, qint64 end)
 {
-    const Descriptor fd(openNoFollow(path, O_RDONLY | O_CLOEXEC));
+    // A FIFO under the log's name is never opened: it would wait for a
+    // writer.
+    const Descriptor fd(openPlainFile(path, nullptr));
     if (fd.get() < 0)
         return std::nullopt;
     return lineEndingAt(fd.get(), end);
@@ -273,7 +275,7 @@ void WriterIdentity::saveMarks(const QString& account)
 bool WriterIdentity::othersWroteIn(const QString& relative, const std::vector<Mark>& marks) const
 {
     const QString path = m_root + QLatin1Char('/') + relative;
-    const Descriptor fd(openNoFollow(path, O_RDONLY | O_CLOEXEC));
+    const Descriptor fd(openPlainFile(path, nullptr));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || marks.empty())
         return false; // gone: the folder lost it, which is no other writer
@@ -457,6 +459,7 @@ OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QSt
     }
     m_former = m_identity->former();
     index.ownWriteEnd = [identity](const QString& relative) { return identity->lastWriteEnd(relative); };
+    index.formerWriters = m_former;
 }
 
 } // namespace folder_cloud_store

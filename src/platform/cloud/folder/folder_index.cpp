@@ -3,6 +3,7 @@
 #include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_record_file.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <fcntl.h>
@@ -32,6 +33,7 @@ constexpr std::size_t maxRecordsPerZone = 2'000'000;
 constexpr std::size_t maxRecordsFoldersOpen = 8;
 constexpr qint64 sampleBytes = 4096;
 constexpr qint64 junkSampleBytes = 64;
+constexpr qint64 junkScanBytes = 64 * 1024;
 
 // The latest saves of each record, newest last. A few are enough: a version
 // is followed back only through the changes made since this computer's own
@@ -43,23 +45,34 @@ constexpr int maxAncestorSteps = 32;
 // Reads `path` on from where `read` ended, handing each entry to `apply`;
 // false when the log no longer begins with what was read (it was then
 // read from its start) or is gone after being read.
-template <typename Apply>
-bool readOn(const QString& path, LogRead& read, Apply&& apply)
+template <typename Apply, typename Restart>
+bool readOn(const QString& path, LogRead& read, Apply&& apply, Restart&& restart)
 {
     const LogFile log(path);
     if (!log.exists())
         return read.end == 0 && read.written == 0;
+    const bool writer = read.proven || read.written > 0;
     const bool same = log.size() >= read.end && log.bytesAt(0, read.head.size()) == read.head
                       && log.bytesAt(read.end - read.tail.size(), read.tail.size()) == read.tail;
-    if (!same)
+    if (!same) {
         read.proven = false;
-    const ScanCounts counts = log.scan(same ? read.end : 0, [&apply, &read](const ScannedLine& line) {
+        restart();
+    }
+    const auto visit = [&apply, &read](const ScannedLine& line) {
         if (line.entry) {
             read.proven = true;
             apply(*line.entry, line.start);
         }
         return true;
-    });
+    };
+    // A file that has shown no line yet is looked into a step at a time: a
+    // writer's log begins with a line, and a peer's file of junk (without
+    // a line break, say) then costs a step per look, not its whole size.
+    // Once a line reads, the log is read on to its end at once.
+    const qint64 from = same ? read.end : 0;
+    ScanCounts counts = log.scan(from, visit, writer ? -1 : std::min(log.size(), from + junkScanBytes));
+    if (!writer && read.proven && counts.end < log.size())
+        counts = log.scan(counts.end, visit);
     read.end = counts.end;
     const bool lostOwnLines = read.end < read.written;
     // A file of junk is told by a short sample: read again from its start
@@ -71,9 +84,98 @@ bool readOn(const QString& path, LogRead& read, Apply&& apply)
 }
 
 
-std::size_t provenLogs(const std::map<QString, LogRead>& logs)
+bool isWriterLog(const LogRead& read)
 {
-    return std::size_t(std::count_if(logs.begin(), logs.end(), [](const auto& log) { return log.second.proven; }));
+    return read.proven || read.written > 0;
+}
+
+// Of the logs listed in a folder (in name order), those read in this
+// refresh: the shared log of the earlier layout, every writer's log (one
+// proven, or this computer's own), and of the others a bounded number,
+// on from `cursor` and round again, so that every name gets its turn.
+QStringList logsToRead(const QStringList& names, const std::map<QString, LogRead>& logs, QString& cursor)
+{
+    QStringList chosen;
+    QStringList others;
+    for (const QString& name : names) {
+        const auto it = logs.find(name);
+        const bool legacy = name == QLatin1String(folder_cloud_store::legacyDatabaseLog)
+                            || name == QLatin1String(folder_cloud_store::legacyChangesLog);
+        if (legacy || (it != logs.end() && isWriterLog(it->second)))
+            chosen << name;
+        else
+            others << name;
+    }
+    if (std::size_t(others.size()) <= folder_cloud_store::maxLooksPerRefresh) {
+        cursor.clear();
+        return chosen + others;
+    }
+    const qsizetype from = std::upper_bound(others.begin(), others.end(), cursor) - others.begin();
+    for (std::size_t n = 0; n < folder_cloud_store::maxLooksPerRefresh; ++n)
+        chosen << others[(from + qsizetype(n)) % others.size()];
+    cursor = chosen.back();
+    return chosen;
+}
+
+// Entries of logs that hold no line are kept up to a bound: past it, a
+// peer's files named like logs would take memory each; one forgotten is
+// looked at again in its turn.
+void forgetJunk(std::map<QString, LogRead>& logs)
+{
+    std::size_t junk = 0;
+    for (auto it = logs.begin(); it != logs.end();) {
+        if (!isWriterLog(it->second) && ++junk > folder_cloud_store::maxLogCandidates)
+            it = logs.erase(it);
+        else
+            ++it;
+    }
+}
+
+// A zone's logs of IDs this computer gave up, once read to their end with
+// no line of theirs a record's latest change any more: they are no
+// writers' (no fetch reads them, no token names them) until a line is
+// added, and they go once left alone for a while. Their record files are
+// left: others may still be reading them.
+void settleFormerLogs(const folder_cloud_store::FolderIndex& index, ZoneIndex& zone, const QString& folder)
+{
+    if (index.formerWriters.empty())
+        return;
+    std::set<QString> current;
+    for (const auto& [name, state] : zone.records)
+        current.insert(state.log);
+    for (const auto& [name, note] : zone.wentBack)
+        current.insert(note.was.log);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const QString& former : index.formerWriters) {
+        const QString name = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, former);
+        const auto it = zone.logs.find(name);
+        if (it == zone.logs.end() || it->second.written > 0 || current.count(name))
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        const auto st = folder_cloud_store::entryStatOf(path);
+        if (!st || !S_ISREG(st->st_mode) || qint64(st->st_size) != it->second.end)
+            continue;
+        it->second.proven = false;
+        if (now - qint64(st->st_mtime) >= folder_cloud_store::formerLogQuietSeconds
+            && ::unlink(QFile::encodeName(path).constData()) == 0)
+            zone.logs.erase(it);
+    }
+}
+
+// What a writer's database log says of the accounts it joined.
+constexpr qsizetype maxAccountsNamedPerWriter = 8;
+
+void noteJoin(folder_cloud_store::FolderIndex& index, const FolderLogEntry& entry, const QString& writer)
+{
+    if (entry.op != FolderLogEntry::Op::joinAccount || writer.isEmpty() || entry.counter < 1)
+        return;
+    folder_cloud_store::AccountJoins& joins = index.accountJoins[writer];
+    if (!joins.named.contains(entry.name) && joins.named.size() < maxAccountsNamedPerWriter)
+        joins.named << entry.name;
+    if (joins.latest.isEmpty() || joins.order.counter < entry.counter) {
+        joins.latest = entry.name;
+        joins.order = ChangeOrder{entry.counter, writer, 0};
+    }
 }
 
 // How far one line's counter may run ahead of every counter read before
@@ -494,30 +596,37 @@ void refreshZones(FolderIndex& index, const QString& root)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool again = false;
-        std::size_t writers = folder_index::provenLogs(index.logs);
-        for (const QString& name : logsIn(root, legacyDatabaseLog, databaseLogPrefix, maxLogCandidates)) {
+        const QStringList names = logsIn(root, legacyDatabaseLog, databaseLogPrefix, std::size_t(-1));
+        for (const QString& name : folder_index::logsToRead(names, index.logs, index.lookCursor)) {
             const QString writer = *writerOfLog(name, legacyDatabaseLog, databaseLogPrefix);
-            const auto known = index.logs.find(name);
-            const bool wasProven = known != index.logs.end() && known->second.proven;
-            if (!wasProven && writers >= maxLogsPerFolder)
-                continue;
             LogRead& read = index.logs[name];
-            const bool same = folder_index::readOn(root + QLatin1Char('/') + name, read,
-                                                   [&](const FolderLogEntry& entry, qint64 start) {
-                                                       applyZoneEntry(index, entry, writer, start);
-                                                   });
-            writers += std::size_t(read.proven) - std::size_t(wasProven);
+            const bool same = folder_index::readOn(
+                root + QLatin1Char('/') + name, read,
+                [&](const FolderLogEntry& entry, qint64 start) {
+                    applyZoneEntry(index, entry, writer, start);
+                    folder_index::noteJoin(index, entry, writer);
+                },
+                [&] { index.accountJoins.erase(writer); });
             if (!same && writer.isEmpty() && attempt == 0) {
                 again = true;
                 break;
             }
         }
-        if (!again)
+        if (!again) {
+            folder_index::forgetJunk(index.logs);
+            // What a log gone from the folder joined is no longer said.
+            const std::set<QString> listed(names.begin(), names.end());
+            std::erase_if(index.accountJoins, [&listed](const auto& joins) {
+                return !listed.count(ownLog(databaseLogPrefix, joins.first));
+            });
+            index.zonesRead = true;
             return;
+        }
         index.logs.clear();
         index.zones.clear();
         index.zoneDeletions.clear();
         index.zonesByWriter.clear();
+        index.accountJoins.clear();
     }
 }
 
@@ -552,22 +661,20 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool again = false;
         bool writerWentBack = false;
-        std::size_t writers = folder_index::provenLogs(zone.logs);
-        std::set<QString> listed;
-        for (const QString& name : logsIn(folder, legacyChangesLog, changesLogPrefix, maxLogCandidates)) {
-            listed.insert(name);
+        const QStringList names = logsIn(folder, legacyChangesLog, changesLogPrefix, std::size_t(-1));
+        const std::set<QString> listed(names.begin(), names.end());
+        for (const QString& name : folder_index::logsToRead(names, zone.logs, zone.lookCursor)) {
             const QString writer = *writerOfLog(name, legacyChangesLog, changesLogPrefix);
             const auto known = zone.logs.find(name);
             const bool wasProven = known != zone.logs.end() && known->second.proven;
             const bool ownWritten = known != zone.logs.end() && known->second.written > 0;
-            if (!wasProven && !ownWritten && writers >= maxLogsPerFolder)
-                continue;
             LogRead& read = zone.logs[name];
-            const bool same = folder_index::readOn(folder + QLatin1Char('/') + name, read,
-                                                   [&](const FolderLogEntry& entry, qint64 start) {
-                                                       applyRecordEntry(index, zone, entry, name, writer, start);
-                                                   });
-            writers += std::size_t(read.proven) - std::size_t(wasProven);
+            const bool same = folder_index::readOn(
+                folder + QLatin1Char('/') + name, read,
+                [&](const FolderLogEntry& entry, qint64 start) {
+                    applyRecordEntry(index, zone, entry, name, writer, start);
+                },
+                [] {});
             if (!same && attempt == 0 && (writer.isEmpty() || wasProven || ownWritten)) {
                 again = true;
                 writerWentBack = !writer.isEmpty();
@@ -576,7 +683,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
         }
         // A writer's log read before and gone now went back to nothing
         // (told only from a whole listing of the folder's logs).
-        if (!again && attempt == 0 && listed.size() < std::size_t(maxLogCandidates)) {
+        if (!again && attempt == 0) {
             for (const auto& [name, read] : zone.logs) {
                 if ((read.proven || read.written > 0) && !listed.count(name)
                     && name != QLatin1String(legacyChangesLog)) {
@@ -589,8 +696,11 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
         if (!again && zone.logs.count(QLatin1String(legacyChangesLog))
             && !lstatOf(folder + QLatin1Char('/') + QLatin1String(legacyChangesLog)))
             again = attempt == 0;
-        if (!again)
+        if (!again) {
+            folder_index::settleFormerLogs(index, zone, folder);
+            folder_index::forgetJunk(zone.logs);
             break;
+        }
         folder_index::giveBack(index, zone);
         if (writerWentBack)
             before = std::move(zone);
@@ -715,18 +825,22 @@ qint64 recordFloor(const FolderIndex& index, const QString& zoneName, const QStr
 QStringList followedLogs(const QString& folder, const char* legacyName, const char* prefix,
                          const std::map<QString, LogRead>* logs)
 {
-    QStringList names;
-    for (const QString& name : logsIn(folder, legacyName, prefix, maxLogCandidates)) {
-        if (std::size_t(names.size()) > maxLogsPerFolder)
-            break;
-        if (logs) {
-            const auto it = logs->find(name);
-            if (it != logs->end() && !it->second.proven && it->second.written == 0)
-                continue;
+    QStringList writers;
+    QStringList unread;
+    for (const QString& name : logsIn(folder, legacyName, prefix, std::size_t(-1))) {
+        const auto it = logs ? logs->find(name) : std::map<QString, LogRead>::const_iterator();
+        if (logs && it != logs->end()) {
+            if (it->second.written > 0)
+                writers.prepend(name);
+            else if (it->second.proven)
+                writers << name;
+        } else if (std::size_t(unread.size()) <= maxLogsPerFolder) {
+            unread << name;
         }
-        names << name;
     }
-    return names;
+    // Every writer's log, then as many not read yet as the bound leaves.
+    const qsizetype room = std::max<qsizetype>(0, qsizetype(maxLogsPerFolder) + 1 - writers.size());
+    return writers.mid(0, qsizetype(maxLogCandidates)) + unread.mid(0, room);
 }
 
 QString recordPath(const QString& zoneFolder, const QString& name, const RecordState& state)
@@ -740,10 +854,10 @@ QString recordPath(const QString& zoneFolder, const QString& name, const RecordS
 std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudRecordID& id, const RecordState& state)
 {
     const QString path = recordPath(zoneFolder, id.recordName, state);
-    ReadRefusal why {};
-    auto bytes = readBounded(path, folderRecordMaxBytes, &why);
-    if (why == ReadRefusal::notPlain)
-        throw linkFailure(path);
+    // What is not a plain file there (a link, a folder, a FIFO, a second
+    // name of another file) is no record file: passed over like one that
+    // has not arrived, it stops no other record.
+    auto bytes = readBounded(path, folderRecordMaxBytes);
     if (!bytes)
         return std::nullopt;
     return folder_index::recordOfFile(*bytes, zoneFolder, id, state);
@@ -759,8 +873,8 @@ std::optional<CloudRecord> readRecord(const ZoneIndex& zone, const QString& zone
     const auto bytes = folder_index::readRecordFileIn(zone.recordsFolder->get(), zone.recordsDevice,
                                                       QFile::encodeName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)),
                                                       folderRecordMaxBytes, why);
-    if (why == ReadRefusal::notPlain)
-        throw linkFailure(path);
+    // Not a plain file of one name there: passed over like a file that
+    // has not arrived, as by its path above.
     if (!bytes)
         return std::nullopt;
     return folder_index::recordOfFile(*bytes, zoneFolder, id, state);

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -151,6 +152,9 @@ struct ZoneIndex {
     // This computer's own record files were looked through since the
     // zone's index was (re)built.
     bool ownFilesChecked = false;
+    // The last log looked at of those not proven yet: the next refresh
+    // looks on from there.
+    QString lookCursor;
     qint64 skipped = 0;
     std::vector<DeferredLine> deferred;
     // What its records and saves take, by estimate, and what of its
@@ -165,6 +169,14 @@ struct ZoneIndex {
     dev_t recordsDevice = 0;
 };
 
+// What one writer's database log says of the accounts it synced in: the
+// latest it joined, and the others it named before (a few).
+struct AccountJoins {
+    QString latest;
+    ChangeOrder order;
+    QStringList named;
+};
+
 // What the logs of one environment folder say, merged: each zone's and
 // each record's latest change by the changes' own order. Kept between calls
 // and read on from where each log was read.
@@ -176,6 +188,16 @@ struct FolderIndex {
     // older than it are gone with it.
     std::map<QString, ChangeOrder> zoneDeletions;
     std::map<QString, ZoneIndex> zoneIndexes;
+    // The accounts each writer's database log joined, by writer: the
+    // folder's account is the one its writers joined.
+    std::map<QString, AccountJoins> accountJoins;
+    // The database logs were read at least once.
+    bool zonesRead = false;
+    // IDs this computer wrote under before its current one (set by each
+    // operation): their logs are no writers' once what they hold is
+    // replaced.
+    std::set<QString> formerWriters;
+    QString lookCursor;
     // How many zones each writer brought in (its line was the first read
     // of them).
     std::map<QString, std::size_t> zonesByWriter;
@@ -268,9 +290,23 @@ qint64 recordFloor(const FolderIndex& index, const QString& zoneName, const QStr
 // for a deletion every change of its records read (they go with it).
 qint64 zoneFloor(const FolderIndex& index, const QString& zoneName, bool withRecords);
 
+// Logs of a folder not yet proven to be writers' logs (never read, or
+// read and holding no line yet) looked at in one refresh, taking turns
+// from where the last refresh stopped: however many files a peer names
+// like logs, and whatever their names, a writer's log is reached within a
+// bounded number of refreshes and read from then on. Proven logs are all
+// read, each refresh.
+inline constexpr std::size_t maxLooksPerRefresh = 4096;
+
+// How long a log of an ID this computer gave up must have been left as it
+// is before it is removed: a computer that still writes under that ID (the
+// copy of this one's data it was left to) is never cut short.
+inline constexpr qint64 formerLogQuietSeconds = 10 * 60;
+
 // The logs of `folder` a watcher follows: those read that proved to be
-// writers' logs and those not read yet, up to the bound on writers'
-// logs; `logs` is what the index read there (none: nothing yet).
+// writers' logs (this computer's own first) and then those not read yet,
+// up to the bound on writers' logs; `logs` is what the index read there
+// (none: nothing yet).
 QStringList followedLogs(const QString& folder, const char* legacyName, const char* prefix,
                          const std::map<QString, LogRead>* logs);
 
@@ -280,8 +316,8 @@ QString recordPath(const QString& zoneFolder, const QString& name, const RecordS
 
 // The stored record of `id` as `state` names it, when its file is there
 // whole and truly is that record (for a writer of this layout, with the
-// tag its log gave). A record file that is a link, or a second name of
-// another file, is refused with the folder's error.
+// tag its log gave). A record file that is a link, or anything but a plain
+// file of one name, reads as one not there.
 std::optional<CloudRecord> readRecord(const QString& zoneFolder, const CloudRecordID& id, const RecordState& state);
 // The same, the file opened in the records folder `zone`'s last refresh
 // opened (by its path when there is none).
@@ -326,6 +362,17 @@ std::map<QString, qint64> readSince(const QString& folder, const std::map<QStrin
         cursor.done = !cursor.log->exists();
         cursors.push_back(std::move(cursor));
     }
+    // The logs with the least left to hand over first, so that neither a
+    // log's name nor how much it holds puts it ahead of a writer with a few
+    // new lines; and turns short enough that one round of every log fits
+    // in what one call reads, so that no number of logs keeps another out.
+    std::stable_sort(cursors.begin(), cursors.end(), [](const Cursor& a, const Cursor& b) {
+        return a.until - a.at < b.until - b.at;
+    });
+    const qint64 active = std::max<qint64>(
+        1, std::count_if(cursors.begin(), cursors.end(), [](const Cursor& c) { return !c.done && c.at < c.until; }));
+    const qint64 turnLines = std::clamp<qint64>(maxLinesPerRead / active, 1, linesPerTurn);
+    const qint64 turnBytes = std::clamp<qint64>(maxBytesPerRead / active, folderLogLineMaxBytes + 1, bytesPerTurn);
     if (cut)
         *cut = false;
     qint64 linesRead = 0;
@@ -348,7 +395,7 @@ std::map<QString, qint64> readSince(const QString& folder, const std::map<QStrin
             const ScanCounts counts = cursor.log->scan(
                 cursor.at,
                 [&](const ScannedLine& line) {
-                    if (taken >= linesPerTurn || line.start - cursor.at >= bytesPerTurn) {
+                    if (taken >= turnLines || line.start - cursor.at >= turnBytes) {
                         turnOver = true;
                         return false;
                     }

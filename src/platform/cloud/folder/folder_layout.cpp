@@ -13,7 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace qvl {
 
@@ -40,6 +43,74 @@ void moveFromLegacyLayout(const FolderCloudStore& store, const SharedAccess& acc
     f::writeFile(f::inRoot(store, f::layoutFileName), QByteArray::number(f::folderLayoutVersion) + '\n', access);
     ::unlink(QFile::encodeName(legacy).constData());
 }
+
+// Positions past what a token names of its own: a folder may hold more
+// writers' logs than a token has room for (tokens are kept whole in the
+// sync state, which bounds them). The logs read least far are kept here, in
+// this program, under a digest of what they hold that the token names; a
+// token naming positions no longer kept (the program started again, or
+// they were let go) starts from the beginning, like any token that does
+// not read.
+constexpr qsizetype maxSpilledBytes = 32 * 1024 * 1024;
+
+struct Spilled {
+    std::mutex mutex;
+    std::map<QString, std::map<QString, qint64>> byDigest;
+    std::vector<QString> order; // oldest first
+    qsizetype bytes = 0;
+};
+
+Spilled& spilled()
+{
+    static Spilled store;
+    return store;
+}
+
+qsizetype spilledCost(const std::map<QString, qint64>& ends)
+{
+    qsizetype cost = 64;
+    for (const auto& [name, end] : ends)
+        cost += 96 + 2 * name.size();
+    return cost;
+}
+
+QString spill(const std::map<QString, qint64>& ends)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& [name, end] : ends)
+        hash.addData(name.toLatin1() + '=' + QByteArray::number(end) + ';');
+    const QString digest = QString::fromLatin1(hash.result().toHex().left(32));
+    Spilled& store = spilled();
+    const std::lock_guard lock(store.mutex);
+    // Kept again: the newest, last to be let go.
+    if (const auto was = std::find(store.order.begin(), store.order.end(), digest); was != store.order.end()) {
+        store.order.erase(was);
+        store.order.push_back(digest);
+    } else if (store.byDigest.emplace(digest, ends).second) {
+        store.order.push_back(digest);
+        store.bytes += spilledCost(ends);
+        while (store.bytes > maxSpilledBytes && store.order.size() > 1) {
+            const auto it = store.byDigest.find(store.order.front());
+            store.bytes -= spilledCost(it->second);
+            store.byDigest.erase(it);
+            store.order.erase(store.order.begin());
+        }
+    }
+    return digest;
+}
+
+std::optional<std::map<QString, qint64>> unspill(const QString& digest)
+{
+    Spilled& store = spilled();
+    const std::lock_guard lock(store.mutex);
+    const auto it = store.byDigest.find(digest);
+    if (it == store.byDigest.end())
+        return std::nullopt;
+    return it->second;
+}
+
+// The item that names spilled positions: "*=<digest>".
+constexpr char spilledItem = '*';
 
 } // namespace
 } // namespace folder_layout
@@ -93,11 +164,29 @@ QString ownLog(const char* prefix, const QString& writer)
 QByteArray encodePositions(const LogPositions& positions)
 {
     QByteArray token = QByteArray::number(folderLayoutVersion) + '|' + positions.epoch.toLatin1() + '|';
+    // Past the room of a token, the logs read least far are kept aside.
+    std::map<QString, qint64> named = positions.ends;
+    std::map<QString, qint64> aside;
+    if (named.size() > maxLogsPerFolder) {
+        std::vector<std::pair<qint64, QString>> byEnd;
+        for (const auto& [name, end] : named)
+            byEnd.emplace_back(end, name);
+        std::sort(byEnd.begin(), byEnd.end());
+        for (std::size_t i = 0; i + maxLogsPerFolder < byEnd.size(); ++i) {
+            aside.emplace(byEnd[i].second, byEnd[i].first);
+            named.erase(byEnd[i].second);
+        }
+    }
     bool first = true;
-    for (const auto& [name, end] : positions.ends) {
+    for (const auto& [name, end] : named) {
         if (!std::exchange(first, false))
             token += ';';
         token += name.toLatin1() + '=' + QByteArray::number(end);
+    }
+    if (!aside.empty()) {
+        if (!first)
+            token += ';';
+        token += folder_layout::spilledItem + QByteArray("=") + folder_layout::spill(aside).toLatin1();
     }
     if (!positions.waiting.empty()) {
         token += '|';
@@ -139,6 +228,14 @@ std::optional<LogPositions> parsePositions(const QByteArray& token, const char* 
         const qsizetype eq = item.indexOf('=');
         if (eq <= 0)
             return std::nullopt;
+        if (item.left(eq) == QByteArray(1, folder_layout::spilledItem)) {
+            const auto aside = folder_layout::unspill(QString::fromLatin1(item.mid(eq + 1)));
+            if (!aside)
+                return std::nullopt;
+            for (const auto& [name, end] : *aside)
+                positions.ends.emplace(name, end);
+            continue;
+        }
         const QString name = QString::fromLatin1(item.left(eq));
         bool ok = false;
         const qlonglong end = item.mid(eq + 1).toLongLong(&ok);

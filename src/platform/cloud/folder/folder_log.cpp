@@ -56,6 +56,9 @@ QByteArray encodeFolderLogLine(const FolderLogEntry& entry)
         o.insert(QStringLiteral("reason"), QString::fromLatin1(reasons[int(entry.reason)]));
         break;
     }
+    case FolderLogEntry::Op::joinAccount:
+        o.insert(QStringLiteral("op"), QStringLiteral("account"));
+        break;
     }
     o.insert(QStringLiteral("name"), entry.name);
     if (entry.counter >= 0)
@@ -104,6 +107,13 @@ std::optional<FolderLogEntry> parseFolderLogLine(QByteArrayView line)
         } else {
             entry.op = FolderLogEntry::Op::deleteRecord;
         }
+        return entry;
+    }
+    if (op == QLatin1String("account")) {
+        // Only in a writer's own log, which numbers every line.
+        if (!folder_cloud_store::shortText(entry.name) || entry.counter < 1)
+            return std::nullopt;
+        entry.op = FolderLogEntry::Op::joinAccount;
         return entry;
     }
     if (op == QLatin1String("saveZone") || op == QLatin1String("deleteZone")) {

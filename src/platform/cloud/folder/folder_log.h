@@ -30,9 +30,12 @@ inline constexpr qint64 folderLogMaxBytes = 256 * 1024 * 1024;
 // folder's "database-<computer>.log" (or the earlier layout's shared
 // "changes.log" and "database.log").
 struct FolderLogEntry {
-    enum class Op { saveRecord, deleteRecord, saveZone, deleteZone };
+    // `joinAccount`: in a writer's database log, the account of the
+    // folder's data that the writer syncs in (the folder's account is
+    // settled by these lines, never by a file alone).
+    enum class Op { saveRecord, deleteRecord, saveZone, deleteZone, joinAccount };
     Op op = Op::saveRecord;
-    QString name;  // record name, or zone name
+    QString name;  // record name, zone name, or account name
     QString tag;   // change tag of a saved record
     QString epoch; // zone epoch of a zone line
     CloudZoneDeletionReason reason = CloudZoneDeletionReason::deleted;
@@ -89,7 +92,20 @@ class LogAppender {
 public:
     LogAppender(const QString& path, const SharedAccess& access) : m_path(path)
     {
-        m_fd = openNoFollow(path, O_RDWR | O_CREAT, access.fileMode);
+        // Only this computer writes under its own log's name: a link, a
+        // FIFO, a socket, a device or a second name of another file there
+        // is a peer's, and holds nothing of this computer's. Its name is
+        // removed (what it points at, or names, is never touched) and the
+        // log is made anew; the lines the folder lost with it go out again
+        // as any lost line does. A folder there is left alone, and the
+        // write waits.
+        const auto foreign = [&path] {
+            throw failure(CloudErrorCode::networkFailure,
+                          QStringLiteral("Could not write %1: something other than a log is there.").arg(path));
+        };
+        if (const auto there = entryStatOf(path); there && !isOwnPlainFile(*there) && !removeForeignEntry(path))
+            foreign();
+        m_fd = openNoFollow(path, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY, access.fileMode);
         struct stat st {};
         if (m_fd < 0) {
             if (errno == ELOOP)
@@ -97,8 +113,10 @@ public:
             throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not open %1.").arg(path));
         }
         if (::fstat(m_fd, &st) != 0 || !isOwnPlainFile(st)) {
+            // Swapped in between the look and the open.
             ::close(m_fd);
-            throw linkFailure(path);
+            m_fd = -1;
+            foreign();
         }
         if (st.st_size == 0)
             applyAccess(m_fd, access.fileMode, access);
@@ -230,29 +248,34 @@ ScanCounts scanLines(qint64 from, qint64 size, Read&& read, Visit&& visit)
 
 // A log opened for reading: never through a link, and only up to the size
 // it had when it was opened, so that a log that grows meanwhile cannot keep
-// a reader going.
+// a reader going. What is not a plain file of one name under a log's name
+// (a link, a folder, a FIFO, a socket, a device, a second name of another
+// file), or a log past the bound, is no log: it reads as one not there, and
+// `refused` tells it apart, so that it stops no reader of the other logs.
 class LogFile {
 public:
     explicit LogFile(const QString& path) : m_path(path)
     {
-        m_fd = openNoFollow(path, O_RDONLY | O_NONBLOCK);
+        ReadRefusal why = ReadRefusal::none;
+        m_fd = openPlainFile(path, &why);
         if (m_fd < 0) {
-            if (errno == ENOENT)
-                return;
-            if (errno == ELOOP)
-                throw linkFailure(path);
-            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(path));
+            if (why == ReadRefusal::notPlain)
+                m_refused = true;
+            else if (why == ReadRefusal::failed)
+                throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(path));
+            return;
         }
         struct stat st {};
-        if (::fstat(m_fd, &st) != 0 || !isOwnPlainFile(st)) {
+        if (::fstat(m_fd, &st) != 0) {
             ::close(m_fd);
             m_fd = -1;
-            throw linkFailure(path);
+            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(path));
         }
         if (st.st_size > folderLogMaxBytes) {
             ::close(m_fd);
             m_fd = -1;
-            throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(path));
+            m_refused = true;
+            return;
         }
         m_size = st.st_size;
     }
@@ -265,6 +288,8 @@ public:
     LogFile& operator=(const LogFile&) = delete;
 
     bool exists() const { return m_fd >= 0; }
+    // Something is there under the log's name that is not read as a log.
+    bool refused() const { return m_refused; }
     qint64 size() const { return m_size; }
 
     QByteArray bytesAt(qint64 offset, qint64 length) const
@@ -312,6 +337,7 @@ private:
     QString m_path;
     int m_fd = -1;
     qint64 m_size = 0;
+    bool m_refused = false;
 };
 
 } // namespace qvl::folder_cloud_store

@@ -59,6 +59,8 @@ QString describeLine(const FolderLogEntry* line)
         return QStringLiteral("saveZone %1 epoch %2").arg(line->name, line->epoch);
     case FolderLogEntry::Op::deleteZone:
         return QStringLiteral("deleteZone %1 epoch %2").arg(line->name, line->epoch);
+    case FolderLogEntry::Op::joinAccount:
+        return QStringLiteral("account %1").arg(line->name);
     }
     return {};
 }
