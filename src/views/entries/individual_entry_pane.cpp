@@ -187,7 +187,10 @@ IndividualEntryPane::IndividualEntryPane(DatabaseStore& store, const QUuid& meet
 
     // Header.
     const auto [header, headerLayout] = addPaneHeader(this, layout);
-    m_title = plainTextLabel(header);
+    // The event's name gives up width in a narrow pane (the bar above shows
+    // it whole) before the boxes and the search field do.
+    m_title = new ElidedLabel(header);
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_teamBadge = plainTextLabel(header);
     m_teamBadge->setContentsMargins(5, 0, 5, 0);
     m_teamBadge->setToolTip(QStringLiteral("Entering this team (change it at the top of the page)"));
@@ -200,7 +203,8 @@ IndividualEntryPane::IndividualEntryPane(DatabaseStore& store, const QUuid& meet
     m_checkCuts = new QPushButton(QStringLiteral("Check Cuts\u2026"), header);
     m_checkCuts->setToolTip(QStringLiteral("Bonus-entry problems for the whole meet"));
     m_search = new SearchField(QStringLiteral("Name"), header);
-    m_search->setMaximumWidth(180);
+    // Narrow enough that the event name beside it shows whole at 1280.
+    m_search->setMaximumWidth(130);
     headerLayout->addWidget(m_title);
     headerLayout->addWidget(m_teamBadge);
     headerLayout->addWidget(m_cuts);
@@ -314,7 +318,7 @@ void IndividualEntryPane::rebuildHeader()
     const double zoom = ZoomEnvironment::zoom(this);
     const MeetEvent event = m_model.event();
     const Meet meet = m_model.meet();
-    m_title->setText(event.title(m_store.db().preferences.genderDesignation, OpenDesignation::open));
+    m_title->setFullText(event.title(m_store.db().preferences.genderDesignation, OpenDesignation::open));
     m_title->setFont(kit::font(13, zoom, QFont::Bold));
     m_teamBadge->setText(m_model.teamCode());
     styleTeamChip(m_teamBadge, this, zoom, 5);
