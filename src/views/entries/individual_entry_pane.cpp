@@ -71,7 +71,9 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 5, 6, 5);
-    layout->setSpacing(10);
+    // Close enough that a ticked swimmer's boxes, time, heat and lane fit
+    // the pane of the smallest window.
+    layout->setSpacing(6);
 
     m_tick = new QCheckBox(this);
     m_tick->setFocusPolicy(Qt::NoFocus);
@@ -112,7 +114,7 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
     m_editor = new QWidget(this);
     auto* editor = new QHBoxLayout(m_editor);
     editor->setContentsMargins(0, 0, 0, 0);
-    editor->setSpacing(4);
+    editor->setSpacing(2);
     m_exh = flagCheckBox(QStringLiteral("Exh"), QStringLiteral("Exhibition"), m_editor);
     m_alt = flagCheckBox(QStringLiteral("Alt"), QStringLiteral("Alternate"), m_editor);
     m_bonusBox = flagCheckBox(QStringLiteral("Bonus"), QStringLiteral("Bonus entry"), m_editor);
@@ -125,7 +127,7 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
                        static_cast<QWidget*>(m_bonusBox), static_cast<QWidget*>(m_scr),
                        static_cast<QWidget*>(m_time)})
         editor->addWidget(w, 0, Qt::AlignVCenter);
-    editor->addSpacing(6);
+    editor->addSpacing(4);
     editor->addWidget(m_heat, 0, Qt::AlignVCenter);
     editor->addWidget(m_lane, 0, Qt::AlignVCenter);
     // A ticked row makes room for its boxes from the name and the detail

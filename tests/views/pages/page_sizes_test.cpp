@@ -762,8 +762,8 @@ const NotYetMended kNotYetMended[] = {
     {"every/practice-1080x700", "QToolButton \"Import from a photo…\""},
     {"every/practice-1080x700", "QWidget of qvl::PracticeDayPanel#practiceDayPanel is squeezed"},
     {"chosen/attendance-statistics-1080x700", "QTableView#statisticsTable of QSplitter scrolls sideways"},
-    // A ticked swimmer's boxes and time need about 44 px more than the
-    // smallest window's pane leaves them.
+    // A ticked swimmer's boxes, time, heat and lane need about 18 px more
+    // than the smallest window's pane leaves them.
     {"chosen/entries-event-1080x700", "QScrollArea: ticking the first box"},
 };
 
