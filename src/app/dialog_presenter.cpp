@@ -71,29 +71,6 @@ void completeOnce(QFileDialog* dialog, std::function<void(const Answer&)> comple
     QObject::connect(dialog, &QObject::destroyed, [finish, none] { finish(none); });
 }
 
-// Undoes or redoes in a line edit when it has a step for it.
-bool stepLineEdit(QLineEdit* edit, bool redo)
-{
-    if (!edit || edit->isReadOnly())
-        return false;
-    if (redo ? !edit->isRedoAvailable() : !edit->isUndoAvailable())
-        return false;
-    redo ? edit->redo() : edit->undo();
-    return true;
-}
-
-template <typename TextView>
-bool stepTextView(TextView* view, bool redo)
-{
-    if (!view || view->isReadOnly())
-        return false;
-    const QTextDocument* document = view->document();
-    if (redo ? !document->isRedoAvailable() : !document->isUndoAvailable())
-        return false;
-    redo ? view->redo() : view->undo();
-    return true;
-}
-
 } // namespace
 
 DialogPresenter::DialogPresenter(QWidget* window)
@@ -367,23 +344,72 @@ void DialogPresenter::beep()
     QApplication::beep();
 }
 
-bool DialogPresenter::undoTextEditing(bool redo)
+bool DialogPresenter::editsText(const QWidget* w)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        return !edit->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return !spin->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->isEditable();
+    return false;
+}
+
+QWidget* DialogPresenter::focusedTextField()
 {
     QWidget* window = QApplication::activeWindow();
     QWidget* focus = window ? window->focusWidget() : nullptr;
-    if (!focus)
-        return false;
-    if (auto* edit = qobject_cast<QLineEdit*>(focus))
-        return stepLineEdit(edit, redo);
-    if (auto* text = qobject_cast<QTextEdit*>(focus))
-        return stepTextView(text, redo);
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
-        return stepTextView(plain, redo);
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus))
-        return stepLineEdit(spin->findChild<QLineEdit*>(), redo);
-    if (auto* combo = qobject_cast<QComboBox*>(focus))
-        return combo->isEditable() && stepLineEdit(combo->lineEdit(), redo);
-    return false;
+    // The line edit inside a spin box or combo box is part of it.
+    if (focus && focus->parentWidget()
+        && (qobject_cast<QAbstractSpinBox*>(focus->parentWidget()) || qobject_cast<QComboBox*>(focus->parentWidget())))
+        focus = focus->parentWidget();
+    return focus && editsText(focus) ? focus : nullptr;
+}
+
+namespace dialog_presenter {
+namespace {
+
+// Gives `field` the focus back when it is still shown and the focus has
+// gone nowhere else meanwhile.
+void refocus(const QPointer<QWidget>& field)
+{
+    if (!field || !field->isVisible() || !field->isEnabled())
+        return;
+    QWidget* window = field->window();
+    if (window->focusWidget() && window->focusWidget() != field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+} // namespace dialog_presenter
+
+void DialogPresenter::commitTextEditing()
+{
+    // Leaving the field is how it stores its text (`editingFinished`, an
+    // item delegate's commit, a time field's check); its text is not undone
+    // or changed here.
+    const QPointer<QWidget> field = focusedTextField();
+    if (!field)
+        return;
+    field->clearFocus();
+    dialog_presenter::refocus(field);
+}
+
+void DialogPresenter::beginHistoryStep()
+{
+    m_refocus = focusedTextField();
+    if (m_refocus)
+        m_refocus->clearFocus();
+}
+
+void DialogPresenter::endHistoryStep()
+{
+    dialog_presenter::refocus(std::exchange(m_refocus, nullptr));
 }
 
 } // namespace qvl

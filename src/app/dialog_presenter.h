@@ -54,15 +54,30 @@ public:
     void presentSavePanel(const QString& startFolder, const QString& suggestedName,
                           std::function<void(const std::optional<QString>& path)> completion) override;
     void beep() override;
-    // The focused editable text field of the active window (line edits, text
-    // edits, the field of a spin box or editable combo box) undoes or redoes
-    // its own typing when it has a step for it.
-    bool undoTextEditing(bool redo) override;
+    // The focused editable text field of the active window (a line edit, a
+    // text edit, a spin box, an editable combo box, an item view's cell
+    // editor) stores what was typed as it does when it is left: it loses the
+    // focus and has it back.
+    void commitTextEditing() override;
+    // The same, with the field left without the focus until the step is
+    // taken: a field being edited keeps its text against a refresh, and it
+    // must show the stepped value. It has the focus back at the end, when it
+    // is still shown.
+    void beginHistoryStep() override;
+    void endHistoryStep() override;
+
+    // The focused editable text field of the active window; none when the
+    // focus is elsewhere or the field is read-only.
+    static QWidget* focusedTextField();
+    // Whether `w` takes typed text (a field not read-only, an editable combo
+    // box): its own undo would be an edit of its own.
+    static bool editsText(const QWidget* w);
 
 private:
     QWidget* parentWindow() const;
 
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_refocus;
 };
 
 } // namespace qvl

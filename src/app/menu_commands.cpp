@@ -1,5 +1,6 @@
 #include "app/menu_commands.h"
 
+#include "app/dialog_presenter.h"
 #include "app/home_list_panels.h"
 #include "app/main_window.h"
 #include "app/quorvel_app.h"
@@ -179,6 +180,10 @@ void MenuCommands::buildEdit()
     DatabaseStore& store = m_app.store();
     m_edit = menu_commands::addBarMenu(m_mainWindow->menuBar(), "Edit");
     connect(m_edit, &QMenu::aboutToShow, this, [this] {
+        // Typing not yet stored is the step the Undo item names (the field
+        // still has the focus here: the menu takes it only once shown).
+        if (StorePresenter* presenter = m_app.store().presenter())
+            presenter->commitTextEditing();
         refreshUndoTitles();
         refreshRosterMerge();
     });
@@ -187,6 +192,9 @@ void MenuCommands::buildEdit()
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_redo = m_edit->addAction(menu_commands::title("Redo"), &store, &DatabaseStore::redo);
     m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    // A text field takes the undo keys for its own undo, whose change would
+    // be stored as a new step: in the main window they are the items'.
+    qApp->installEventFilter(this);
 
     // The desktop's pasteboard group, acting on the focused field or list.
     m_edit->addSeparator();
@@ -218,6 +226,32 @@ void MenuCommands::buildEdit()
     });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setMenuRole(QAction::PreferencesRole);
+}
+
+bool MenuCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    // The window object sees the key before its widgets do.
+    if (!watched->isWidgetType() || !m_mainWindow)
+        return QObject::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != m_mainWindow || !DialogPresenter::editsText(widget))
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool undo = key->matches(QKeySequence::Undo);
+    const bool redo = !undo && (key->matches(QKeySequence::Redo) || m_redo->shortcut().matches(
+                                    QKeySequence(key->keyCombination())) == QKeySequence::ExactMatch);
+    if (!undo && !redo)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Taken as a key press, which comes here next.
+        event->accept();
+        return true;
+    }
+    DatabaseStore& store = m_app.store();
+    undo ? store.undo() : store.redo();
+    return true;
 }
 
 void MenuCommands::refreshUndoTitles()

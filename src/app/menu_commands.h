@@ -63,6 +63,11 @@ public:
     // indicator.
     void actualSize();
 
+protected:
+    // Ctrl+Z and the redo keys in a text field of the main window undo and
+    // redo the store's steps, as the items do, not the field's own typing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildFile();
     void buildEdit();

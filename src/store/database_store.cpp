@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <condition_variable>
@@ -415,10 +416,17 @@ void DatabaseStore::redo()
 // the same name (without trimming).
 void DatabaseStore::stepThroughHistory(bool forward)
 {
-    if (m_presenter && m_presenter->undoTextEditing(forward))
-        return;
     if (refuseEditWhileReplacing())
         return;
+    // The typing not yet stored becomes the newest step before the step is
+    // taken, so that the step undone is the one the Undo item names.
+    StorePresenter* presenter = m_presenter;
+    if (presenter)
+        presenter->beginHistoryStep();
+    const auto done = qScopeGuard([presenter] {
+        if (presenter)
+            presenter->endHistoryStep();
+    });
     QList<UndoEntry>& from = forward ? m_redoStack : m_undoStack;
     QList<UndoEntry>& to = forward ? m_undoStack : m_redoStack;
     if (from.isEmpty()) {

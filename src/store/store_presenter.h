@@ -145,14 +145,16 @@ public:
     // The system's alert sound (nothing to undo, and the like).
     virtual void beep() {}
 
-    // When a text field being edited has its own step to undo (redo), the
-    // presenter undoes (redoes) it and returns true; the database is then
-    // left alone.
-    virtual bool undoTextEditing(bool redo)
-    {
-        (void)redo;
-        return false;
-    }
+    // What was typed in the text field being edited and not yet stored is
+    // stored now, as the newest step, so that the Undo item names it.
+    virtual void commitTextEditing() {}
+    // Around an undo or redo of the store's steps: first the field being
+    // edited hands in what was typed (as above) and lets go of the focus, so
+    // that it shows the stepped values (fields being edited keep their text
+    // against a refresh); after it, the field has the focus back. A field's
+    // own undo never runs: its edit would be stored as a new step.
+    virtual void beginHistoryStep() {}
+    virtual void endHistoryStep() {}
 };
 
 } // namespace qvl

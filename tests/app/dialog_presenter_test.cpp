@@ -218,7 +218,11 @@ TEST(DialogPresenter, ButtonTextsShowTheirAmpersands)
     EXPECT_TRUE(shown.contains(QStringLiteral("Save && Quit"))) << shown.join(QLatin1Char('|')).toStdString();
 }
 
-TEST(DialogPresenter, UndoOfTheFocusedTextFieldComesFirst)
+// The focused field hands in what was typed by being left, and has the
+// focus back; around a step of the history it is left without the focus
+// (a field being edited keeps its text against a refresh) until the end.
+// Its own undo never runs, and a read-only field or a button is left alone.
+TEST(DialogPresenter, TheFocusedFieldHandsInItsTypingAndKeepsTheFocus)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -232,17 +236,31 @@ TEST(DialogPresenter, UndoOfTheFocusedTextFieldComesFirst)
     QApplication::setActiveWindow(&window);
     field->setFocus();
     ASSERT_EQ(QApplication::activeWindow(), &window);
+    int finished = 0;
+    QObject::connect(field, &QLineEdit::editingFinished, field, [&finished] { ++finished; });
 
     DialogPresenter presenter(&window);
-    EXPECT_FALSE(presenter.undoTextEditing(false)) << "nothing typed yet";
+    EXPECT_EQ(DialogPresenter::focusedTextField(), field);
     field->insert(QStringLiteral("Sharks"));
-    EXPECT_TRUE(presenter.undoTextEditing(false));
-    EXPECT_EQ(field->text(), QString());
-    EXPECT_TRUE(presenter.undoTextEditing(true));
-    EXPECT_EQ(field->text(), QStringLiteral("Sharks"));
+    presenter.commitTextEditing();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(field->text(), QStringLiteral("Sharks")) << "the typing is not undone";
+    EXPECT_TRUE(field->hasFocus());
+
+    field->insert(QStringLiteral(" B"));
+    presenter.beginHistoryStep();
+    EXPECT_EQ(finished, 2);
+    EXPECT_FALSE(field->hasFocus()) << "the step's refresh may show its value";
+    presenter.endHistoryStep();
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->text(), QStringLiteral("Sharks B"));
 
     locked->setFocus();
-    EXPECT_FALSE(presenter.undoTextEditing(false));
+    EXPECT_EQ(DialogPresenter::focusedTextField(), nullptr);
+    presenter.beginHistoryStep();
+    EXPECT_TRUE(locked->hasFocus());
+    presenter.endHistoryStep();
+    EXPECT_TRUE(locked->hasFocus());
 }
 
 } // namespace

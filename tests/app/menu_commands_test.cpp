@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include "app/main_toolbar.h"
+#include "app/main_window.h"
 #include "app/menu_commands.h"
 #include "app/navigation_state.h"
 #include "app/sidebar_column.h"
@@ -227,6 +228,42 @@ TEST_F(MenuCommandsTest, UndoAndRedoNameTheNextEdit)
     store.openDatabase(writeDatabase(QStringLiteral("Other.rurozu"), database(QStringLiteral("Other"), 0)));
     EXPECT_EQ(m.undoAction()->text(), QStringLiteral("Undo"));
     EXPECT_EQ(m.redoAction()->text(), QStringLiteral("Redo"));
+}
+
+// Ctrl+Z with the cursor in a text field undoes the store's newest step, as
+// the item does, and Ctrl+Shift+Z redoes it: the field's own undo would
+// store its undone text as a new step and leave nothing to redo.
+TEST_F(MenuCommandsTest, UndoKeysInATextFieldStepTheStore)
+{
+    MenuCommands& m = menus();
+    DatabaseStore& store = app->store();
+    MainWindow* window = app->mainWindow();
+    ASSERT_TRUE(window && window->currentPage());
+    auto* field = new QLineEdit(window->currentPage());
+    field->show();
+    // Every keystroke is stored, one run of typing making one step.
+    QObject::connect(field, &QLineEdit::textEdited, field, [&store](const QString& text) {
+        (void)store.mutate(QStringLiteral("Rename Database"), [text](TeamDatabase& db) { db.name = text; },
+                           QStringLiteral("name"));
+    });
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    const QString before = store.db().name;
+    QTest::keyClicks(field, QStringLiteral("Pool"));
+    ASSERT_EQ(store.db().name, QStringLiteral("Pool"));
+    const qsizetype depth = store.undoStack().size();
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(store.db().name, before);
+    EXPECT_EQ(store.undoStack().size(), depth - 1) << "no new step";
+    EXPECT_EQ(m.redoAction()->text(), QStringLiteral("Redo Rename Database"));
+    EXPECT_TRUE(m.redoAction()->isEnabled());
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(store.db().name, QStringLiteral("Pool"));
+    EXPECT_EQ(store.undoStack().size(), depth);
+    delete field;
 }
 
 TEST_F(MenuCommandsTest, GoAndToolsItemsSelectTheirPagesAndNothingElse)

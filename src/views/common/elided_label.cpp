@@ -1,6 +1,9 @@
 #include "views/common/elided_label.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+
+#include <cmath>
 
 namespace qvl {
 
@@ -21,9 +24,12 @@ void ElidedLabel::setFullText(const QString& text)
 
 QSize ElidedLabel::sizeHint() const
 {
+    // The whole text's width rounded up: at the rounded width the eliding
+    // measure, which counts the fractions, found the text a shade too wide
+    // and cut a name that had the room ("Conway, Qui…").
     const QMargins margins = contentsMargins();
-    return QSize(fontMetrics().horizontalAdvance(m_full) + margins.left() + margins.right(),
-                 QLabel::minimumSizeHint().height());
+    const int whole = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_full))) + 1;
+    return QSize(whole + margins.left() + margins.right(), QLabel::minimumSizeHint().height());
 }
 
 QSize ElidedLabel::minimumSizeHint() const

@@ -8,6 +8,7 @@
 #include "ui/kit_style.h"
 #include "ui/zoomed_font.h"
 #include "ui/zoomed_modifiers.h"
+#include "views/common/elided_label.h"
 #include "views/common/per_meet_memory.h"
 #include "views/common/view_lookups.h"
 #include "views/entries/individual_entry_pane.h"
@@ -131,7 +132,9 @@ EntriesByEvent::EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const 
     connect(m_next, &QPushButton::clicked, this, [this] { step(+1); });
     m_number = entries_by_event::plainLabel(QString(), m_header);
     kit::setTextColor(m_number, kit::secondaryText(palette()));
-    m_title = entries_by_event::plainLabel(QString(), m_header);
+    // In a narrow pane the event's name ends in "…" (whole in its tooltip)
+    // rather than being cut.
+    m_title = new ElidedLabel(m_header);
     QFont semibold = m_title->font();
     semibold.setWeight(QFont::DemiBold);
     m_title->setFont(semibold);
@@ -282,8 +285,7 @@ void EntriesByEvent::rebuildHeader(const std::vector<MeetEvent>& listed)
     if (selected) {
         const Preferences& prefs = m_store.db().preferences;
         m_number->setText(eventNumberText(*selected));
-        m_title->setText(selected->title(prefs.genderDesignation, prefs.openDesignation));
-        m_title->setToolTip(m_title->text());
+        m_title->setFullText(selected->title(prefs.genderDesignation, prefs.openDesignation));
     }
     m_counter->setVisible(nav.position.has_value());
     m_counter->setText(nav.counter);

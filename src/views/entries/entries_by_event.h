@@ -28,6 +28,8 @@ class QPushButton;
 
 namespace qvl {
 
+class ElidedLabel;
+
 class DataWindowStore;
 class DatabaseStore;
 class UserDefaults;
@@ -128,7 +130,7 @@ private:
     QPushButton* m_previous;
     QPushButton* m_next;
     QLabel* m_number;
-    QLabel* m_title;
+    ElidedLabel* m_title;
     QLabel* m_counter;
     EntryPaneKind m_paneKind = EntryPaneKind::none;
     std::optional<QUuid> m_paneEventID;

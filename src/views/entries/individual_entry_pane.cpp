@@ -71,7 +71,9 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 5, 6, 5);
-    layout->setSpacing(10);
+    // Close enough that a ticked swimmer's boxes, time, heat and lane fit
+    // the pane of the smallest window.
+    layout->setSpacing(6);
 
     m_tick = new QCheckBox(this);
     m_tick->setFocusPolicy(Qt::NoFocus);
@@ -112,7 +114,7 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
     m_editor = new QWidget(this);
     auto* editor = new QHBoxLayout(m_editor);
     editor->setContentsMargins(0, 0, 0, 0);
-    editor->setSpacing(4);
+    editor->setSpacing(2);
     m_exh = flagCheckBox(QStringLiteral("Exh"), QStringLiteral("Exhibition"), m_editor);
     m_alt = flagCheckBox(QStringLiteral("Alt"), QStringLiteral("Alternate"), m_editor);
     m_bonusBox = flagCheckBox(QStringLiteral("Bonus"), QStringLiteral("Bonus entry"), m_editor);
@@ -125,7 +127,7 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
                        static_cast<QWidget*>(m_bonusBox), static_cast<QWidget*>(m_scr),
                        static_cast<QWidget*>(m_time)})
         editor->addWidget(w, 0, Qt::AlignVCenter);
-    editor->addSpacing(6);
+    editor->addSpacing(4);
     editor->addWidget(m_heat, 0, Qt::AlignVCenter);
     editor->addWidget(m_lane, 0, Qt::AlignVCenter);
     // A ticked row makes room for its boxes from the name and the detail
@@ -187,7 +189,10 @@ IndividualEntryPane::IndividualEntryPane(DatabaseStore& store, const QUuid& meet
 
     // Header.
     const auto [header, headerLayout] = addPaneHeader(this, layout);
-    m_title = plainTextLabel(header);
+    // The event's name gives up width in a narrow pane (the bar above shows
+    // it whole) before the boxes and the search field do.
+    m_title = new ElidedLabel(header);
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_teamBadge = plainTextLabel(header);
     m_teamBadge->setContentsMargins(5, 0, 5, 0);
     m_teamBadge->setToolTip(QStringLiteral("Entering this team (change it at the top of the page)"));
@@ -200,7 +205,8 @@ IndividualEntryPane::IndividualEntryPane(DatabaseStore& store, const QUuid& meet
     m_checkCuts = new QPushButton(QStringLiteral("Check Cuts\u2026"), header);
     m_checkCuts->setToolTip(QStringLiteral("Bonus-entry problems for the whole meet"));
     m_search = new SearchField(QStringLiteral("Name"), header);
-    m_search->setMaximumWidth(180);
+    // Narrow enough that the event name beside it shows whole at 1280.
+    m_search->setMaximumWidth(130);
     headerLayout->addWidget(m_title);
     headerLayout->addWidget(m_teamBadge);
     headerLayout->addWidget(m_cuts);
@@ -314,7 +320,7 @@ void IndividualEntryPane::rebuildHeader()
     const double zoom = ZoomEnvironment::zoom(this);
     const MeetEvent event = m_model.event();
     const Meet meet = m_model.meet();
-    m_title->setText(event.title(m_store.db().preferences.genderDesignation, OpenDesignation::open));
+    m_title->setFullText(event.title(m_store.db().preferences.genderDesignation, OpenDesignation::open));
     m_title->setFont(kit::font(13, zoom, QFont::Bold));
     m_teamBadge->setText(m_model.teamCode());
     styleTeamChip(m_teamBadge, this, zoom, 5);

@@ -30,6 +30,8 @@ class QCheckBox;
 
 namespace qvl {
 
+class ElidedLabel;
+
 class OptionalTimeField;
 class SearchField;
 class SeedSlotField;
@@ -146,7 +148,7 @@ private:
     FlowGrid m_grid;
     std::optional<FlowFocus> m_resumeAt;
 
-    QLabel* m_title;
+    ElidedLabel* m_title;
     QLabel* m_teamBadge;
     QLabel* m_cuts;
     QCheckBox* m_swimUpBox;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +121,9 @@ public:
         m_label = new QLabel(this);
         m_label->setObjectName(QStringLiteral("eventAgeLabel"));
         m_label->setFont(kit::font(kit::captionSize, zoom));
+        // The words say again what the numbers say: in a narrow column they
+        // go (to the tooltip) rather than show cut.
+        m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         kit::setTextColor(m_label, kit::secondaryText(m_label->palette()));
         layout->addWidget(m_low);
         layout->addWidget(dash);
@@ -135,13 +139,31 @@ public:
     {
         showInteger(m_low, event.lowAge);
         showInteger(m_high, event.highAge);
-        m_label->setText(ageRangeLabel(event.lowAge, event.highAge));
+        m_words = ageRangeLabel(event.lowAge, event.highAge);
+        fitWords();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        EventCell::resizeEvent(event);
+        fitWords();
     }
 
 private:
+    void fitWords()
+    {
+        const bool fits = m_label->fontMetrics().horizontalAdvance(m_words) <= m_label->contentsRect().width();
+        const QString shown = fits ? m_words : QString();
+        if (m_label->text() != shown)
+            m_label->setText(shown);
+        setToolTip(fits ? QString() : m_words);
+    }
+
     SelectAllIntField* m_low;
     SelectAllIntField* m_high;
     QLabel* m_label;
+    QString m_words;
 };
 
 // "Event": the distance, or the dive count and board of a diving event,

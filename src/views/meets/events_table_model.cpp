@@ -42,9 +42,10 @@ qint64& intField(MeetEvent& event, EventsTableModel::IntField field)
 const std::vector<EventsColumn>& EventsTableModel::eventsColumns()
 {
     static const std::vector<EventsColumn> columns{
-        {QStringLiteral("#"), 70, std::nullopt},        {QStringLiteral("Gender"), 100, 90},
-        {QStringLiteral("Ages"), 140, 90},              {QStringLiteral("Event"), 290, 230},
-        {QStringLiteral("Rounds"), 90, 80},             {QStringLiteral("Session"), 60, 50},
+        // The stroke box wants the room of "Individual Medley", no more.
+        {QStringLiteral("#"), 64, std::nullopt},        {QStringLiteral("Gender"), 90, 80},
+        {QStringLiteral("Ages"), 130, 90},              {QStringLiteral("Event"), 220, 170},
+        {QStringLiteral("Rounds"), 90, 70},             {QStringLiteral("Session"), 60, 50},
     };
     return columns;
 }

@@ -219,6 +219,7 @@ MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults,
     m_view->horizontalHeader()->setMinimumSectionSize(meet_events_editor::px(20, zoom));
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(m_view, 1);
+    m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTableView::customContextMenuRequested, this, &MeetEventsEditor::showRowMenu);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MeetEventsEditor::takeTableSelection);
@@ -268,6 +269,7 @@ MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults,
 MeetEventsEditor::~MeetEventsEditor()
 {
     // The view and its cells go before the models they read.
+    m_view->viewport()->removeEventFilter(this);
     delete m_view;
     m_view = nullptr;
 }
@@ -364,11 +366,47 @@ void MeetEventsEditor::applyColumnWidths()
 {
     QHeaderView* header = m_view->horizontalHeader();
     const auto& columns = m_table->columns();
+    // The columns take their ideal widths where the table has the room;
+    // where it has less, the resizable ones give up width towards their
+    // least, each in proportion to what it can give, so that the table does
+    // not scroll sideways (Session hidden past its side).
+    const int room = m_view->viewport()->width();
+    std::vector<int> widths;
+    int total = 0;
+    int giving = 0;
+    for (const EventsColumn& column : columns) {
+        widths.push_back(meet_events_editor::px(column.width, m_zoom));
+        total += widths.back();
+        if (!column.isFixed())
+            giving += widths.back() - meet_events_editor::px(*column.minWidth, m_zoom);
+    }
+    if (room > 0 && total > room && giving > 0) {
+        const int over = std::min(total - room, giving);
+        int given = 0;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].isFixed())
+                continue;
+            const int can = widths[i] - meet_events_editor::px(*columns[i].minWidth, m_zoom);
+            const int take = std::min(can, (over * can + giving - 1) / giving);
+            const int taken = std::min(take, over - given);
+            widths[i] -= taken;
+            given += taken;
+        }
+    }
     for (size_t i = 0; i < columns.size(); ++i) {
         const int section = int(i);
         header->setSectionResizeMode(section, columns[i].isFixed() ? QHeaderView::Fixed : QHeaderView::Interactive);
-        header->resizeSection(section, meet_events_editor::px(columns[i].width, m_zoom));
+        if (header->sectionSize(section) != widths[i])
+            header->resizeSection(section, widths[i]);
     }
+}
+
+bool MeetEventsEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // The columns follow the table's width.
+    if (m_view && watched == m_view->viewport() && event->type() == QEvent::Resize)
+        applyColumnWidths();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MeetEventsEditor::showSelection()

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,8 +27,10 @@ namespace qvl {
 
 MeetsView::MeetsView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
                      UserDefaults& defaults, QWidget* parent)
+    // The bar's buttons are close: at 6 points apart "Events from File…" was
+    // cut at the list's width.
     : ListInspectorPage({QStringLiteral("meetsView"), QStringLiteral("meetsListColumn"), QStringLiteral("meetsList"),
-                         QString(), 6},
+                         QString(), 4},
                         parent),
       m_model(store, navigation, dataWindow, defaults)
 {
@@ -106,9 +109,28 @@ void MeetsView::buildBottomBar(QWidget* bar, QHBoxLayout* row)
     }
 }
 
+bool MeetsView::listShownNow() const
+{
+    if (!m_narrow)
+        return m_model.listShown();
+    return m_narrowListShown || !m_model.editedMeetID();
+}
+
+void MeetsView::resizeEvent(QResizeEvent* event)
+{
+    ListInspectorPage::resizeEvent(event);
+    // Beside the list, the editor's tabs and its forms need about this much.
+    const bool narrow = width() < px(960);
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    m_narrowListShown = false;
+    refresh();
+}
+
 void MeetsView::refreshPage()
 {
-    setListShown(m_model.listShown());
+    setListShown(listShownNow());
     showChecked(m_showEarlier, m_model.showEarlier());
     m_showEarlier->setVisible(m_model.offersShowEarlier());
     const std::vector<const Meet*> meets = m_model.visibleMeets();
@@ -134,8 +156,15 @@ void MeetsView::refreshDetail()
         showDetail(QStringLiteral("editor ") + edited->toString(), [this, edited](QWidget* holder) {
             auto model = std::make_unique<MeetEditorModel>(m_model.store(), m_model.navigation(), m_model.defaults(),
                                                            *edited, [this] { return m_model.now(); });
-            ListHiddenBinding binding{[this] { return m_model.listHidden(); },
-                                      [this](bool hidden) { m_model.setListHidden(hidden); }};
+            ListHiddenBinding binding{[this] { return m_narrow ? !m_narrowListShown : m_model.listHidden(); },
+                                      [this](bool hidden) {
+                                          if (!m_narrow) {
+                                              m_model.setListHidden(hidden);
+                                              return;
+                                          }
+                                          m_narrowListShown = !hidden;
+                                          refresh();
+                                      }};
             m_editor = new MeetEditor(std::move(model), binding, zoom(), holder);
             return m_editor.data();
         });

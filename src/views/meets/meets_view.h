@@ -52,9 +52,12 @@ protected:
     void openRow(const QUuid& id) override { m_model.selectOnly({id}); }
     void deleteRows(const QSet<QUuid>& ids) override { m_model.deleteMeets(ids); }
     void fillContextMenu(QMenu& menu, const QSet<QUuid>& ids) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refreshDetail();
+    // Whether the list shows beside the meet's editor.
+    bool listShownNow() const;
     void runEventsFromFile();
     void presentEventsSheet();
 
@@ -68,6 +71,10 @@ private:
     QPushButton* m_eventsFromFile = nullptr;
     EventsFileReadingRow* m_eventsReadingRow = nullptr;
     QPointer<MeetEditor> m_editor;
+    // A page too narrow for the list and the editor side by side folds the
+    // list while a meet is edited, until the editor's list button shows it.
+    bool m_narrow = false;
+    bool m_narrowListShown = false;
 };
 
 } // namespace qvl

@@ -105,6 +105,113 @@ namespace {
 const char* const courseLabels[] = {"SCY", "SCM", "LCM"};
 const Course courses[] = {Course::scy, Course::scm, Course::lcm};
 
+// The page's choices, left to right, wrapping to a further line where the
+// page is narrower than they are: a row that scrolled sideways hid the
+// choices past its side.
+class ChoicesFlow : public QLayout {
+public:
+    explicit ChoicesFlow(QWidget* parent) : QLayout(parent) {}
+    ~ChoicesFlow() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override
+    {
+        // All on one line.
+        int width = 0;
+        int height = 0;
+        for (const QLayoutItem* item : m_items) {
+            if (item->isEmpty())
+                continue;
+            width += item->sizeHint().width() + spacing();
+            height = std::max(height, item->sizeHint().height());
+        }
+        const QMargins m = contentsMargins();
+        return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+    }
+    QSize minimumSize() const override
+    {
+        // The widest single choice.
+        QSize least;
+        for (const QLayoutItem* item : m_items) {
+            if (!item->isEmpty())
+                least = least.expandedTo(item->minimumSize());
+        }
+        const QMargins m = contentsMargins();
+        return least + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    int arrange(const QRect& rect, bool place) const
+    {
+        const QMargins m = contentsMargins();
+        const QRect area = rect.marginsRemoved(m);
+        const int gap = std::max(0, spacing());
+        int x = area.x();
+        int y = area.y();
+        int lineHeight = 0;
+        // One line at a time, so that the line's items share its middle.
+        QList<std::pair<QLayoutItem*, QRect>> line;
+        const auto endLine = [&] {
+            for (const auto& [item, at] : line)
+                item->setGeometry(QRect(at.x(), at.y() + (lineHeight - at.height()) / 2, at.width(), at.height()));
+            line.clear();
+        };
+        for (QLayoutItem* item : m_items) {
+            if (item->isEmpty())
+                continue;
+            QSize size = item->sizeHint().boundedTo(QSize(area.width(), QWIDGETSIZE_MAX)).expandedTo(item->minimumSize());
+            if (x > area.x() && x + size.width() > area.x() + area.width()) {
+                if (place)
+                    endLine();
+                x = area.x();
+                y += lineHeight + gap;
+                lineHeight = 0;
+            }
+            if (place)
+                line.append({item, QRect(QPoint(x, y), size)});
+            x += size.width() + gap;
+            lineHeight = std::max(lineHeight, size.height());
+        }
+        if (place)
+            endLine();
+        return y + lineHeight - rect.y() + m.bottom();
+    }
+
+    QList<QLayoutItem*> m_items;
+};
+
+// A label and its control, kept on one line.
+QWidget* labelled(const QString& text, QWidget* control, QWidget* parent)
+{
+    auto* pair = new QWidget(parent);
+    auto* row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(text, pair);
+    label->setBuddy(control);
+    row->addWidget(label);
+    control->setParent(pair);
+    row->addWidget(control);
+    return pair;
+}
+
 } // namespace
 } // namespace top_times_view
 
@@ -123,20 +230,12 @@ TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UI
     layout->setSpacing(0);
 
     auto* header = new QWidget(this);
-    auto* headerLayout = new QVBoxLayout(header);
-    headerLayout->setSpacing(6);
+    auto* choices = new top_times_view::ChoicesFlow(header);
+    choices->setSpacing(8);
     AthleteFilterBar::Options options;
     options.showAges = true;
     options.showTeam = true;
     m_filterBar = new AthleteFilterBar(&store, options, header);
-    // The date and the data window share the filter bar's line: on one line
-    // with the course and event choices they would not fit even a wide
-    // window.
-    auto* filters = new QHBoxLayout;
-    filters->addWidget(m_filterBar);
-    headerLayout->addLayout(filters);
-
-    auto* controls = new QHBoxLayout;
     m_course = new QComboBox(header);
     for (const char* label : top_times_view::courseLabels)
         m_course->addItem(QString::fromLatin1(label));
@@ -149,33 +248,19 @@ TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UI
     m_standards = new QComboBox(header);
     m_since = new OptionalDatePicker(localized(QStringLiteral("Since")), header);
     m_windowLine = new DataWindowShowingLine(&dataWindow, m_model.windowDetail(), nullptr, header);
-    const auto labelled = [&](const QString& text, QWidget* control) {
-        auto* label = new QLabel(text, header);
-        label->setBuddy(control);
-        controls->addWidget(label);
-        controls->addWidget(control);
-    };
-    labelled(localized(QStringLiteral("Course")), m_course);
-    labelled(localized(QStringLiteral("Event")), m_event);
-    controls->addWidget(m_relays);
-    controls->addWidget(m_convert);
-    labelled(localized(QStringLiteral("Top")), m_top);
-    labelled(localized(QStringLiteral("Standards")), m_standards);
-    controls->addStretch(1);
-    filters->addWidget(m_since);
-    filters->addWidget(m_windowLine);
-    filters->addStretch(1);
-    headerLayout->addLayout(controls);
-    // The choices make a long row: in a narrow window it scrolls sideways on
-    // its own instead of widening the whole page.
-    auto* headerScroll = new QScrollArea(this);
-    headerScroll->setFrameShape(QFrame::NoFrame);
-    headerScroll->setWidgetResizable(true);
-    headerScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    headerScroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    headerScroll->setWidget(header);
-    m_headerScroll = headerScroll;
-    layout->addWidget(headerScroll);
+    // The filters, the date and the data window first, then the course and
+    // event choices; they wrap where the page is narrower.
+    choices->addWidget(m_filterBar);
+    choices->addWidget(m_since);
+    choices->addWidget(m_windowLine);
+    choices->addWidget(top_times_view::labelled(localized(QStringLiteral("Course")), m_course, header));
+    choices->addWidget(top_times_view::labelled(localized(QStringLiteral("Event")), m_event, header));
+    choices->addWidget(m_relays);
+    choices->addWidget(m_convert);
+    choices->addWidget(top_times_view::labelled(localized(QStringLiteral("Top")), m_top, header));
+    choices->addWidget(top_times_view::labelled(localized(QStringLiteral("Standards")), m_standards, header));
+    m_header = header;
+    layout->addWidget(header);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -330,9 +415,7 @@ void TopTimesView::applyZoom()
     m_rows->setZoom(zoom);
     m_empty->setZoom(zoom);
     const int margin = int(std::lround(8 * zoom));
-    QWidget* header = m_headerScroll->widget();
-    header->layout()->setContentsMargins(margin, margin, margin, margin);
-    m_headerScroll->setFixedHeight(header->sizeHint().height() + m_headerScroll->horizontalScrollBar()->sizeHint().height());
+    m_header->layout()->setContentsMargins(margin, margin, margin, margin);
     QHeaderView* columns = m_table->horizontalHeader();
     // The column titles grow with the rows' text.
     QFont titles = QApplication::font(columns);

@@ -52,7 +52,7 @@ private:
     TopTimesPageModel m_model;
     UIScale* m_scale;
     UserDefaults& m_defaults;
-    QScrollArea* m_headerScroll = nullptr;
+    QWidget* m_header = nullptr;
     AthleteFilterBar* m_filterBar = nullptr;
     QComboBox* m_course = nullptr;
     QComboBox* m_event = nullptr;

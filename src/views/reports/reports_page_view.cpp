@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -237,7 +238,18 @@ void ReportsView::showEvent(QShowEvent* event)
 void ReportsView::applyZoom()
 {
     const double z = zoom();
-    m_listPane->setFixedWidth(int(std::lround(280 * z)));
+    // As wide as the longest report name needs (under its group, beside the
+    // scroll bar), so that no name in the list is cut while the page has
+    // room: "Best Times by Athlete (Improvement …" was.
+    int widest = 0;
+    const QFontMetrics names(m_list->font());
+    for (const ReportListGroup& group : m_model.groupedReports()) {
+        for (const ReportSpec& spec : group.reports)
+            widest = std::max(widest, names.horizontalAdvance(localized(spec.name)));
+    }
+    const int around = m_list->indentation() + m_list->verticalScrollBar()->sizeHint().width()
+                       + 2 * m_list->frameWidth() + int(std::lround(16 * z));
+    m_listPane->setFixedWidth(std::max(int(std::lround(280 * z)), widest + around));
     m_search->setZoom(z);
     const int pad = int(std::lround(8 * z));
     m_search->setContentsMargins(pad, pad, pad, pad);

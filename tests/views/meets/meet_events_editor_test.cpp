@@ -158,7 +158,7 @@ TEST_F(MeetEventsEditorViewTest, ShowsOneKindWithItsTexts)
     EXPECT_FALSE(view.duplicateButton()->isEnabled());
     EXPECT_FALSE(view.deleteButton()->isEnabled());
     EXPECT_FALSE(view.fromFileButton()) << "nothing implements the import yet";
-    EXPECT_EQ(view.table()->horizontalHeader()->sectionSize(0), 70);
+    EXPECT_EQ(view.table()->horizontalHeader()->sectionSize(0), 64);
     EXPECT_EQ(view.table()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
 
     view.kindButton(EventKind::result)->click();

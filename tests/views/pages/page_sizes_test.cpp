@@ -52,6 +52,7 @@
 #include "views/training/season/season_plan_weeks_view.h"
 #include "views/training/season/season_planner_view.h"
 #include "views/view_pages.h"
+#include "views/common/elided_label.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -65,6 +66,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -72,10 +74,14 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -398,6 +404,190 @@ QStringList cutControlsIn(QWidget* root)
     return problems;
 }
 
+// Whether `w` sits inside an item view's viewport: a cell's editor, laid out
+// by the view rather than by a layout.
+bool isInsideItemView(const QWidget* w)
+{
+    for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(up))
+            return true;
+        if (up->isWindow())
+            break;
+    }
+    return false;
+}
+
+// Every sideways scroll bar inside the page, as a person sees it: a table, a
+// list, a filter row or a form that scrolls across hides what lies past its
+// side. Text editors wrap their text or scroll what was typed; grids named
+// in `grids` are a table across by design (one column per event).
+QStringList scrollsAcrossIn(QWidget* root, const QStringList& grids = {})
+{
+    QStringList problems;
+    for (QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>()) {
+        if (!area->isVisibleTo(root->window()) || area->width() <= 0 || area->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (qobject_cast<QTextEdit*>(area) || qobject_cast<QPlainTextEdit*>(area) || grids.contains(area->objectName()))
+            continue;
+        // A combo box's popup list is not on the page.
+        if (area->window() != root->window())
+            continue;
+        const QScrollBar* bar = area->horizontalScrollBar();
+        if (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar->maximum() > 0)
+            problems << nameOf(area) + QStringLiteral(" of ") + nameOf(area->parentWidget())
+                            + QStringLiteral(" scrolls sideways by %1").arg(bar->maximum());
+    }
+    return problems;
+}
+
+// The room a one-line text has in an item view's cell, the style's margins
+// and the decoration taken off.
+int cellTextRoom(const QAbstractItemView* view, const QModelIndex& index, const QRect& cell)
+{
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    int room = cell.width() - 2 * margin;
+    if (!index.data(Qt::DecorationRole).isNull())
+        room -= view->iconSize().isValid() ? view->iconSize().width() + 4
+                                           : view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view) + 4;
+    if (index.flags() & Qt::ItemIsUserCheckable)
+        room -= view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 4;
+    return room;
+}
+
+// Texts shortened with "…" while their row has room for them: an eliding
+// label with free room beside it, a table's cell whose text is cut while
+// the table has room past its last column, a button narrower than its
+// words.
+QStringList elidedWithRoomIn(QWidget* root)
+{
+    QStringList problems;
+    const auto quoted = [](const QString& text) { return QStringLiteral(" \"") + text.left(40) + u'"'; };
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root->window()) || w->width() <= 0 || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (auto* elided = qobject_cast<ElidedLabel*>(w)) {
+            if (elided->text() != elided->fullText() && spareBeside(elided, root) > 8)
+                problems << nameOf(elided) + quoted(elided->fullText())
+                                + QStringLiteral(" is shortened with %1 px free beside it").arg(spareBeside(elided, root));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty()
+                   && !qobject_cast<QCheckBox*>(button) && !isInsideItemView(button)) {
+            if (button->width() + 1 < button->sizeHint().width())
+                problems << nameOf(button) + QStringLiteral(" is cut: %1 of %2 px")
+                                                 .arg(button->width())
+                                                 .arg(button->sizeHint().width());
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()
+                   && view->model()->rowCount() > 0 && view->textElideMode() != Qt::ElideNone) {
+            auto* table = qobject_cast<QTableView*>(view);
+            // A list of one column (a tree of one column too) shows its
+            // names whole: it is as wide as the page gives it.
+            auto* tree = qobject_cast<QTreeView*>(view);
+            const bool list = (qobject_cast<QListView*>(view)
+                               && static_cast<QListView*>(view)->viewMode() == QListView::ListMode)
+                              || (tree && tree->model()->columnCount(tree->rootIndex()) == 1);
+            if (!table && !list)
+                continue;
+            // Room past the last column, or a list as wide as its viewport.
+            int freeAcross = 0;
+            if (table) {
+                const QHeaderView* header = table->horizontalHeader();
+                freeAcross = table->viewport()->width() - header->length();
+            }
+            const QAbstractItemModel* model = view->model();
+            const int rows = std::min(model->rowCount(view->rootIndex()), 300);
+            const int columns = model->columnCount(view->rootIndex());
+            bool reported = false;
+            for (int r = 0; r < rows && !reported; ++r) {
+                for (int c = 0; c < columns && !reported; ++c) {
+                    if (table && table->isColumnHidden(c))
+                        continue;
+                    const QModelIndex index = model->index(r, c, view->rootIndex());
+                    if (view->indexWidget(index))
+                        continue;
+                    const QString text = index.data(Qt::DisplayRole).toString().section(u'\n', 0, 0);
+                    if (text.isEmpty())
+                        continue;
+                    const QRect cell = view->visualRect(index);
+                    if (cell.isEmpty())
+                        continue;
+                    const QVariant fontData = index.data(Qt::FontRole);
+                    const QFontMetrics metrics(fontData.isValid() ? fontData.value<QFont>() : view->font());
+                    const int room = cellTextRoom(view, index, cell);
+                    if (metrics.horizontalAdvance(text) <= room + 1)
+                        continue;
+                    // A list's row is as wide as the list: only a row drawn
+                    // narrower than the list leaves room beside its text.
+                    if (list)
+                        freeAcross = view->viewport()->width() - (cell.right() + 1);
+                    if (freeAcross > 8) {
+                        problems << nameOf(view) + quoted(text)
+                                        + QStringLiteral(" is cut in row %1 column %2 with %3 px free in the row")
+                                              .arg(r)
+                                              .arg(c)
+                                              .arg(freeAcross);
+                        reported = true;
+                    }
+                }
+            }
+        }
+    }
+    return problems;
+}
+
+// Widgets a layout gave less than their least size: the size they are
+// given (`setMinimumSize`), else their minimum size hint; a table or list
+// whose least height is not given must have the height it asks for, up to
+// its rows. What a layout squeezes so is cut or drawn over; a widget that
+// takes any size (Ignored) is left alone, and so are cells of item views.
+QStringList underMinimumIn(QWidget* root)
+{
+    QStringList problems;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root->window()) || w->isWindow() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (qobject_cast<QScrollBar*>(w) || isInsideItemView(w) || isPartOfSpinOrCombo(w))
+            continue;
+        QWidget* parent = w->parentWidget();
+        if (!parent || !parent->layout() || !layoutHolding(parent->layout(), w))
+            continue;
+        // A scroll area's viewport and content are sized by the area.
+        if (qobject_cast<QAbstractScrollArea*>(parent) || qobject_cast<QAbstractScrollArea*>(parent->parentWidget()))
+            continue;
+        const QSizePolicy policy = w->sizePolicy();
+        const QSize hint = w->minimumSizeHint();
+        int leastWidth = w->minimumWidth() > 0 ? w->minimumWidth()
+                         : policy.horizontalPolicy() == QSizePolicy::Ignored ? 0
+                                                                             : std::max(0, hint.width());
+        // What wraps to its width needs the height it has at that width.
+        const int wrapped = w->hasHeightForWidth() ? w->heightForWidth(w->width())
+                            : w->layout() && w->layout()->hasHeightForWidth()
+                                ? w->layout()->totalHeightForWidth(w->width())
+                                : -1;
+        int leastHeight = w->minimumHeight() > 0 ? w->minimumHeight()
+                          : policy.verticalPolicy() == QSizePolicy::Ignored ? 0
+                          : wrapped >= 0                                    ? wrapped
+                                                                            : std::max(0, hint.height());
+        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && w->minimumHeight() <= 0 && view->model()) {
+            // As tall as it asks, or as its rows are when they are fewer.
+            const int rows = view->model()->rowCount(view->rootIndex());
+            int content = view->height() - view->viewport()->height();
+            for (int r = 0; r < std::min(rows, 4); ++r)
+                content += std::max(0, view->visualRect(view->model()->index(r, 0, view->rootIndex())).height());
+            leastHeight = std::max(leastHeight, std::min(view->sizeHint().height(), content));
+        }
+        // A widget given a most size under its hint is meant that small.
+        leastWidth = std::min(leastWidth, w->maximumWidth());
+        leastHeight = std::min(leastHeight, w->maximumHeight());
+        if (w->width() + 1 < leastWidth || w->height() + 1 < leastHeight)
+            problems << nameOf(w) + QStringLiteral(" of ") + nameOf(parent)
+                            + QStringLiteral(" is squeezed to %1×%2 under its least %3×%4")
+                                  .arg(w->width())
+                                  .arg(w->height())
+                                  .arg(leastWidth)
+                                  .arg(leastHeight);
+    }
+    return problems;
+}
+
 // A scroll area holding cards in a box much smaller than the window, so
 // that the cards scroll inside the page. A list in a short box is fine.
 QStringList squeezedIn(QWidget* root)
@@ -413,6 +603,29 @@ QStringList squeezedIn(QWidget* root)
                             + QStringLiteral(" squeezes its content into %1 of %2 pixels")
                                   .arg(area->viewport()->height())
                                   .arg(area->widget()->height());
+    }
+    return problems;
+}
+
+// Panes stacked one above the other in a split, one of them scrolling in
+// less than three eighths of the split: a table of weeks squeezed to a few
+// rows above the day it shows, with room the other pane does not need.
+QStringList splitSqueezedIn(QWidget* root)
+{
+    QStringList problems;
+    for (QSplitter* split : root->findChildren<QSplitter*>()) {
+        if (!split->isVisibleTo(root->window()) || split->orientation() != Qt::Vertical || split->count() < 2)
+            continue;
+        for (int i = 0; i < split->count(); ++i) {
+            auto* area = qobject_cast<QScrollArea*>(split->widget(i));
+            if (!area || !area->isVisibleTo(root->window()) || area->verticalScrollBar()->maximum() <= 0)
+                continue;
+            if (area->height() * 8 < split->height() * 3)
+                problems << nameOf(area) + QStringLiteral(" of a split squeezes its content into %1 of %2 pixels, the split being %3")
+                                               .arg(area->viewport()->height())
+                                               .arg(area->widget() ? area->widget()->height() : 0)
+                                               .arg(split->height());
+        }
     }
     return problems;
 }
@@ -535,6 +748,34 @@ std::vector<PlannedWeek> builtWeeks(const QDateTime& start)
     return weeks;
 }
 
+// What the checks above still find on pages whose mend is still to come:
+// the picture's name, the start of the problem's line. Everything else they
+// find fails the test; an entry is taken away with its page's mend.
+struct NotYetMended {
+    const char* picture;
+    const char* problem;
+};
+const NotYetMended kNotYetMended[] = {
+    {"every/athletes", "qvl::AthletesTableView#athletesTable of QWidget scrolls sideways"},
+    {"every/athletes-1080x700", "QScrollArea of QWidget scrolls sideways"},
+    {"every/scoring", "qvl::ScoreGrid#scoreGrid \""},
+    {"every/practice-1080x700", "QToolButton \"Import from a photo…\""},
+    {"every/practice-1080x700", "QWidget of qvl::PracticeDayPanel#practiceDayPanel is squeezed"},
+    {"chosen/attendance-statistics-1080x700", "QTableView#statisticsTable of QSplitter scrolls sideways"},
+    // A ticked swimmer's boxes, time, heat and lane need about 18 px more
+    // than the smallest window's pane leaves them.
+    {"chosen/entries-event-1080x700", "QScrollArea: ticking the first box"},
+};
+
+bool notYetMended(const QString& picture, const QString& problem)
+{
+    for (const NotYetMended& known : kNotYetMended) {
+        if (picture.startsWith(QString::fromUtf8(known.picture)) && problem.startsWith(QString::fromUtf8(known.problem)))
+            return true;
+    }
+    return false;
+}
+
 struct Size {
     const char* name;
     QSize window;
@@ -652,10 +893,11 @@ protected:
     }
 
     // The shown page fits its column, every control on it can be reached, no
-    // two controls cover each other and no label's text is cut; with
-    // `across` false no form on it scrolls sideways either. Its picture is
-    // `name`.
-    void expectWhole(const QString& name, const Size& size, bool across = true)
+    // two controls cover each other and no label's text is cut; nothing on
+    // it scrolls sideways (but the grids named), no text is shortened while
+    // its row has room, no widget is squeezed under its least size and no
+    // button is cut. Its picture is `name`.
+    void expectWhole(const QString& name, const Size& size, const QStringList& grids = {})
     {
         test::settle(100);
         QWidget* page = window->currentPage();
@@ -667,8 +909,12 @@ protected:
         problems << squeezedIn(page);
         problems << overlapsIn(page);
         problems << movesWhenTickedIn(page);
-        if (!across)
-            problems << sidewaysIn(page);
+        problems << scrollsAcrossIn(page, grids);
+        problems << elidedWithRoomIn(page);
+        problems << underMinimumIn(page);
+        problems << splitSqueezedIn(page);
+        const QString picture = name + QLatin1Char('-') + QString::fromLatin1(size.name);
+        problems.removeIf([&](const QString& problem) { return notYetMended(picture, problem); });
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
         shoot(name, size, false);
     }
@@ -809,7 +1055,7 @@ TEST_F(PageSizesTest, TopTimesChoicesAreNeverCutOff)
         shoot(QStringLiteral("top-times"), size, dark);
     });
     // A window 1600 wide shows every choice and the data window's line
-    // without scrolling.
+    // without scrolling, as the narrower ones do on more lines.
     open({"1600", QSize(1600, 900), 1.0}, false, SidebarItem::topTimes);
     auto* page = qobject_cast<TopTimesView*>(window->currentPage());
     ASSERT_TRUE(page);
@@ -817,12 +1063,7 @@ TEST_F(PageSizesTest, TopTimesChoicesAreNeverCutOff)
     test::settle(200);
     const QStringList problems = unreachableIn(page, false);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    const QList<QScrollArea*> areas = page->findChildren<QScrollArea*>();
-    ASSERT_FALSE(areas.isEmpty());
-    for (QScrollArea* area : areas) {
-        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << nameOf(area).toStdString();
-        EXPECT_GE(area->viewport()->height(), area->widget()->minimumSizeHint().height()) << nameOf(area).toStdString();
-    }
+    EXPECT_EQ(scrollsAcrossIn(page), QStringList());
     shoot(QStringLiteral("top-times"), {"1600", QSize(1600, 900), 1.0}, false);
 }
 
@@ -885,12 +1126,8 @@ TEST_F(PageSizesTest, EveryPageIsWholeAtBothLaptopSizes)
         for (const auto& item : EnumTraits<SidebarItem>::cases) {
             SCOPED_TRACE(std::string(size.name) + " " + std::string(item.raw));
             open(size, false, item.value);
-            // At 1280 no form scrolls sideways; Top Times lays its choices in
-            // one line that scrolls below 1600 (its own test above), and in
-            // the smallest window the pages beside a list may scroll too.
-            const bool across = size.window.width() < 1280 || item.value == SidebarItem::topTimes;
             expectWhole(QStringLiteral("every/") + QString::fromLatin1(item.raw.data(), qsizetype(item.raw.size())),
-                        size, across);
+                        size);
         }
     }
 }
@@ -958,6 +1195,15 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
         longName.age = 12;
         db.athletes.append(longName);
         db.practiceGroups.append(group);
+        // A pool of six lanes, each assigned to a group.
+        FacilitySetup pool;
+        for (qint64 lane = 1; lane <= 6; ++lane) {
+            LaneAssignment assignment;
+            assignment.laneNumber = lane;
+            assignment.group = lane <= 2 ? TrainingGroup::sprint : TrainingGroup::distance;
+            pool.laneAssignments.push_back(assignment);
+        }
+        db.facilitySetup = pool;
         db.seasonPlans.push_back(plan);
         for (const AttendanceSessionEntry& session : sessions)
             db.attendanceSessions.push_back(session);
@@ -977,9 +1223,6 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             expectWhole(QStringLiteral("chosen/group-editor"), size);
         }
         {
-            // Beside the meets list in the smallest window the editor still
-            // scrolls sideways (the list folds away for room); at 1280 it
-            // is whole.
             SCOPED_TRACE("the meet editor's Setup tab");
             open(size, false, SidebarItem::meets);
             auto* page = qobject_cast<MeetsView*>(window->currentPage());
@@ -992,12 +1235,9 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             page->editor()->tabButton(0)->click();
             test::settle(200);
             ASSERT_EQ(page->editor()->shownTab(), 0);
-            expectWhole(QStringLiteral("chosen/meet-setup"), size, size.window.width() < 1280);
+            expectWhole(QStringLiteral("chosen/meet-setup"), size);
         }
-        // Beside the meets list, or beside the event list, the smallest
-        // window leaves the Events tab and an entry row too narrow; they
-        // scroll there. At 1280 they are whole.
-        if (size.window.width() >= 1280) {
+        {
             SCOPED_TRACE("the meet editor's Events tab");
             open(size, false, SidebarItem::meets);
             auto* page = qobject_cast<MeetsView*>(window->currentPage());
@@ -1009,9 +1249,9 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             page->editor()->tabButton(1)->click();
             test::settle(200);
             ASSERT_EQ(page->editor()->shownTab(), 1);
-            expectWhole(QStringLiteral("chosen/meet-events"), size, false);
+            expectWhole(QStringLiteral("chosen/meet-events"), size);
         }
-        if (size.window.width() >= 1280) {
+        {
             // Ticking a swimmer shows the entry's boxes and time on the row;
             // the list must not shift or scroll for it.
             SCOPED_TRACE("entries of an individual event");
@@ -1025,14 +1265,14 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             page->byEvent()->selectEvent(entryEventID);
             test::settle(200);
             ASSERT_EQ(page->byEvent()->paneKind(), EntryPaneKind::individual);
-            expectWhole(QStringLiteral("chosen/entries-event"), size, false);
+            expectWhole(QStringLiteral("chosen/entries-event"), size);
         }
         {
             // Each row of the athlete picker ends with the swimmer's age,
             // a long name or not.
             SCOPED_TRACE("the stopwatch with a long name in its picker");
             open(size, false, SidebarItem::stopwatch);
-            expectWhole(QStringLiteral("chosen/stopwatch"), size, false);
+            expectWhole(QStringLiteral("chosen/stopwatch"), size);
         }
         {
             SCOPED_TRACE("the export page's two columns of cards");
@@ -1046,7 +1286,7 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
                 ASSERT_TRUE(button) << title;
                 EXPECT_TRUE(button->isVisible()) << title;
             }
-            expectWhole(QStringLiteral("chosen/export"), size, false);
+            expectWhole(QStringLiteral("chosen/export"), size);
         }
         {
             SCOPED_TRACE("the import page after an import");
@@ -1069,7 +1309,7 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             test::settle(200);
             ASSERT_TRUE(page->lastImportCard());
             EXPECT_TRUE(page->lastImportCard()->isVisible());
-            expectWhole(QStringLiteral("chosen/import-after"), size, false);
+            expectWhole(QStringLiteral("chosen/import-after"), size);
         }
         {
             SCOPED_TRACE("the season planner with a built plan and a chosen day");
@@ -1088,7 +1328,26 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             ASSERT_TRUE(page->model().selectedDayID());
             ASSERT_TRUE(page->planDetail()->pushButton());
             EXPECT_EQ(whyUnreachable(page->planDetail()->pushButton(), false), QString());
-            expectWhole(QStringLiteral("chosen/season-plan-day"), size, false);
+            expectWhole(QStringLiteral("chosen/season-plan-day"), size);
+        }
+        {
+            SCOPED_TRACE("the season planner's setup of a built plan");
+            open(size, false, SidebarItem::seasonPlanner);
+            auto* page = qobject_cast<SeasonPlannerView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->model().setSelection({planID});
+            page->model().setTab(0);
+            test::settle(200);
+            ASSERT_TRUE(page->planDetail());
+            expectWhole(QStringLiteral("chosen/season-setup"), size);
+        }
+        {
+            SCOPED_TRACE("the pool's lane assignments");
+            open(size, false, SidebarItem::practiceSetup);
+            auto* lanes = window->currentPage()->findChild<QWidget*>(QStringLiteral("laneAssignmentsCard"));
+            ASSERT_TRUE(lanes);
+            EXPECT_TRUE(lanes->isVisible());
+            expectWhole(QStringLiteral("chosen/pool-lanes"), size);
         }
         {
             SCOPED_TRACE("attendance statistics");
@@ -1104,7 +1363,7 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
                 if (qobject_cast<QDateEdit*>(control) || qobject_cast<QComboBox*>(control))
                     EXPECT_EQ(whyUnreachable(control, false), QString());
             }
-            expectWhole(QStringLiteral("chosen/attendance-statistics"), size, false);
+            expectWhole(QStringLiteral("chosen/attendance-statistics"), size);
         }
         {
             SCOPED_TRACE("today's attendance with sessions and yardage");
@@ -1119,7 +1378,7 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
                 if (table->isVisible())
                     EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << nameOf(table).toStdString();
             }
-            expectWhole(QStringLiteral("chosen/attendance-day"), size, false);
+            expectWhole(QStringLiteral("chosen/attendance-day"), size);
         }
         {
             SCOPED_TRACE("the practice generator before anything is generated");
@@ -1251,6 +1510,67 @@ TEST(PageSizeChecks, CutCombosNotesAndShiftingTickListsAreSeen)
         editor->setMinimumWidth(0);
     test::waitForLayouts();
     EXPECT_EQ(movesWhenTickedIn(&window), QStringList());
+}
+
+// The checks of what people see: a table scrolling sideways, a name cut
+// with room beside it, a button narrower than its words and a field
+// squeezed under its least width are seen; given the room, none is.
+TEST(PageSizeChecks, SidewaysTablesCutNamesAndSqueezedControlsAreSeen)
+{
+    QWidget window;
+    window.resize(500, 400);
+    auto* column = new QVBoxLayout(&window);
+    auto* table = new QTableWidget(3, 4, &window);
+    table->setObjectName(QStringLiteral("wideTable"));
+    for (int c = 0; c < 4; ++c)
+        table->setColumnWidth(c, 200);
+    column->addWidget(table);
+    auto* row = new QHBoxLayout;
+    auto* name = new ElidedLabel(&window);
+    name->setFullText(QStringLiteral("Bollinger, Aidan"));
+    name->setFixedWidth(60);
+    row->addWidget(name);
+    row->addStretch(1);
+    column->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    auto* button = new QPushButton(QStringLiteral("Assign every lane"), &window);
+    button->setFixedWidth(50);
+    buttons->addWidget(button);
+    auto* inner = new QWidget(&window);
+    inner->setFixedWidth(60);
+    auto* innerRow = new QHBoxLayout(inner);
+    innerRow->setContentsMargins(0, 0, 0, 0);
+    auto* field = new QComboBox(inner);
+    field->addItem(QStringLiteral("Individual Medley"));
+    innerRow->addWidget(field);
+    buttons->addWidget(inner);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    window.show();
+    test::waitForLayouts();
+
+    const QStringList across = scrollsAcrossIn(&window);
+    ASSERT_EQ(across.size(), 1) << across.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(across.front().startsWith(QStringLiteral("QTableWidget#wideTable"))) << across.front().toStdString();
+    EXPECT_EQ(scrollsAcrossIn(&window, {QStringLiteral("wideTable")}), QStringList()) << "a grid named as such";
+    const QStringList elided = elidedWithRoomIn(&window);
+    EXPECT_EQ(elided.size(), 2) << elided.join(QLatin1Char('\n')).toStdString();
+    const QStringList squeezed = underMinimumIn(&window);
+    EXPECT_FALSE(squeezed.filter(QStringLiteral("QComboBox")).isEmpty()) << squeezed.join(QLatin1Char('\n')).toStdString();
+
+    for (int c = 0; c < 4; ++c)
+        table->setColumnWidth(c, 40);
+    name->setMinimumWidth(0);
+    name->setMaximumWidth(QWIDGETSIZE_MAX);
+    button->setMinimumWidth(0);
+    button->setMaximumWidth(QWIDGETSIZE_MAX);
+    inner->setMinimumWidth(0);
+    inner->setMaximumWidth(QWIDGETSIZE_MAX);
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    test::waitForLayouts();
+    EXPECT_EQ(scrollsAcrossIn(&window), QStringList());
+    EXPECT_EQ(elidedWithRoomIn(&window), QStringList());
+    EXPECT_EQ(underMinimumIn(&window), QStringList());
 }
 
 TEST_F(PageSizesTest, TheSidebarsSizeControlsFoldAway)

@@ -53,7 +53,19 @@ TEST_F(ReportsPageView, ListPaneFollowsTheZoom)
     EXPECT_EQ(view->listPane()->minimumWidth(), 420);
     EXPECT_EQ(view->listPane()->maximumWidth(), 420);
     scale.setContentFactor(1.0);
-    EXPECT_EQ(view->listPane()->maximumWidth(), 280);
+    // At least 280, and as wide as the longest report name needs.
+    const int width = view->listPane()->maximumWidth();
+    EXPECT_EQ(view->listPane()->minimumWidth(), width);
+    EXPECT_GE(width, 280);
+    const QFontMetrics names(view->list()->font());
+    const QAbstractItemModel* items = view->list()->model();
+    for (int g = 0; g < items->rowCount(); ++g) {
+        const QModelIndex group = items->index(g, 0);
+        for (int r = 0; r < items->rowCount(group); ++r) {
+            const QString name = items->index(r, 0, group).data().toString();
+            EXPECT_LT(names.horizontalAdvance(name) + view->list()->indentation(), width) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(ReportsPageView, ReturnRunsTheChosenReportOnceAndNotUnderAPopup)

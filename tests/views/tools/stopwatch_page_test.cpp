@@ -4,6 +4,7 @@
 
 #include "common/qstring_printer.h"
 #include "tools_fixture.h"
+#include "common/gui_test_support.h"
 #include "ui/widget_test_support.h"
 
 #include <QLabel>
@@ -69,22 +70,62 @@ TEST_F(StopwatchPage, TheSavedLabelLosesOnlyBlanksAndTabsAtItsEnds)
     }
 }
 
-// The time read at the stop is the final time the swim is kept with, also
-// when the watch stopped between two hundredths.
+// The time on the clock at the stop is the time at stop and the final time
+// the swim is kept with, also when the watch stopped between two
+// hundredths: the clock cuts them, and so does what is kept.
 TEST_F(StopwatchPage, TheTimeAtTheStopIsTheSavedFinalTime)
 {
-    for (const double stoppedAt : {3.925, 3.9249, 42.755, 59.999}) {
-        SCOPED_TRACE(stoppedAt);
+    const struct {
+        double stoppedAt;
+        const char* shown;
+    } cases[] = {
+        {3.999, "00:03.99"}, {3.925, "00:03.92"}, {3.9249, "00:03.92"}, {42.755, "00:42.75"},
+        {59.999, "00:59.99"}, {4.0, "00:04.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stoppedAt);
         page.reset();
         page.startStop();
-        clock.advance(stoppedAt);
+        clock.advance(c.stoppedAt);
         page.startStop();
         ASSERT_TRUE(page.showsTimeAtStop());
-        const QString shown = page.timeAtStopText();
+        EXPECT_EQ(page.clockText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(page.timeAtStopText(), QString::fromLatin1(c.shown));
         ASSERT_TRUE(page.saveSwim());
         ASSERT_FALSE(store.db().pastSwims.isEmpty());
-        EXPECT_EQ(stopwatchSplitText(store.db().pastSwims.last().finalTime), shown);
+        EXPECT_EQ(stopwatchSplitText(store.db().pastSwims.last().finalTime), QString::fromLatin1(c.shown));
     }
+}
+
+// Save swim and the athlete list stay where they are while the watch
+// starts, takes splits and stops: a click aimed at Save swim as the watch
+// stops must not land on an athlete.
+TEST_F(StopwatchPage, SaveSwimStaysWhereItIsWhenTheWatchStops)
+{
+    auto view = std::make_unique<StopwatchView>(store, watch, 1.0);
+    view->resize(1000, 900);
+    ASSERT_TRUE(test::showAndActivate(view.get()));
+    test::waitForLayouts();
+    QPushButton* save = view->saveButton();
+    ASSERT_TRUE(save && save->isVisible());
+    const auto where = [&] { return save->mapTo(view.get(), QPoint(0, 0)); };
+    const QPoint before = where();
+    page.reset();
+    view->model().startStop();
+    test::waitForLayouts();
+    EXPECT_EQ(where(), before) << "started";
+    clock.advance(10.5);
+    view->model().split();
+    test::waitForLayouts();
+    EXPECT_EQ(where(), before) << "after a split";
+    clock.advance(2);
+    view->model().startStop();
+    test::waitForLayouts();
+    ASSERT_TRUE(view->model().showsTimeAtStop());
+    EXPECT_EQ(where(), before) << "stopped, the time at stop shown";
+    view->model().reset();
+    test::waitForLayouts();
+    EXPECT_EQ(where(), before) << "reset";
 }
 
 TEST_F(StopwatchPage, ControlsFollowTheWatch)

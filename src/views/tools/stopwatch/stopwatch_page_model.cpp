@@ -8,8 +8,24 @@
 #include "views/tools/tool_support.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qvl {
+
+namespace stopwatch_page_model {
+namespace {
+
+// The time as the clock shows it: whole hundredths, the rest cut, as a
+// watch does (stopped at 3.999 s it shows 00:03.99, and keeps that).
+double shownTime(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0)
+        return 0;
+    return std::floor(seconds * 100 + 1e-6) / 100;
+}
+
+} // namespace
+} // namespace stopwatch_page_model
 
 StopwatchPageModel::StopwatchPageModel(DatabaseStore& store, StopwatchModel& watch, QObject* parent)
     : StopwatchEventChoice(parent), m_store(store), m_watch(watch), m_pastSwims(store)
@@ -97,9 +113,8 @@ bool StopwatchPageModel::showsTimeAtStop() const
 
 QString StopwatchPageModel::timeAtStopText() const
 {
-    // The time the swim is kept with (rounded to hundredths), so the time
-    // read at the stop is the final time the list then shows.
-    return stopwatchSplitText(roundedToHundredths(m_watch.elapsed()));
+    // The time the clock shows, which is the time the swim is kept with.
+    return stopwatchSplitText(stopwatch_page_model::shownTime(m_watch.elapsed()));
 }
 
 void StopwatchPageModel::startStop()
@@ -186,6 +201,8 @@ bool StopwatchPageModel::saveSwim()
     if (!(m_watch.elapsed() > 0))
         return false;
     StopwatchSwim swim = m_watch.makeSwim();
+    // The time the coach read off the clock, not one rounded up past it.
+    swim.finalTime = stopwatch_page_model::shownTime(m_watch.elapsed());
     swim.raceNumber = nextStoredRaceNumber();
     // A line break typed into the label is kept.
     swim.label = trimmedBlanks(m_label, false);

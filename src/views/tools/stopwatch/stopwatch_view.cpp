@@ -229,6 +229,8 @@ QWidget* StopwatchView::buildControlsPane()
     m_splitsTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_splitsTable->setMinimumHeight(kit::zoomedPixels(140, zoom));
     m_splitsTable->setMaximumHeight(kit::zoomedPixels(260, zoom));
+    // Shown from the start, empty until the first split: appearing with it
+    // would move every control below while the watch runs.
     m_splitsCard->contentLayout()->addWidget(m_splitsTable);
     m_timeAtStopRow = new QWidget(m_splitsCard);
     auto* stopRow = new QHBoxLayout(m_timeAtStopRow);
@@ -241,6 +243,12 @@ QWidget* StopwatchView::buildControlsPane()
     m_timeAtStop->setFont(digits);
     stopRow->addWidget(m_timeAtStop);
     stopRow->addStretch(1);
+    // The line keeps its room while the watch runs, so that nothing below
+    // it (Save swim, the athlete list) moves when the watch stops: a click
+    // aimed at Save swim must not land on an athlete.
+    QSizePolicy keepsRoom = m_timeAtStopRow->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    m_timeAtStopRow->setSizePolicy(keepsRoom);
     m_splitsCard->contentLayout()->addWidget(m_timeAtStopRow);
     column->addWidget(m_splitsCard);
 
@@ -409,7 +417,6 @@ void StopwatchView::refreshWatch()
 
     m_splitsCard->setRecordSubtitle(m_model.splitsSubtitle());
     const std::vector<StopwatchSplit>& splits = m_model.watch().splits();
-    m_splitsTable->setVisible(!splits.empty());
     if (m_splitsTable->rowCount() != int(splits.size())) {
         m_splitsTable->setRowCount(int(splits.size()));
         QFont digits = m_splitsTable->font();

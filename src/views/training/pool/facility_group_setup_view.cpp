@@ -591,6 +591,8 @@ FacilityGroupSetupView::FacilityGroupSetupView(DatabaseStore& store,
     m_split->addWidget(m_groups);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
+    // Stacked, the heights are fitted once the split has its new size.
+    m_split->installEventFilter(this);
     connect(&store, &DatabaseStore::databaseChanged, this, &FacilityGroupSetupView::refresh);
     connect(&store, &DatabaseStore::databaseSwitched, this, &FacilityGroupSetupView::refresh);
     placeColumns();
@@ -662,6 +664,13 @@ bool FacilityGroupSetupView::event(QEvent* event)
     return QWidget::event(event);
 }
 
+bool FacilityGroupSetupView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_split && event->type() == QEvent::Resize && m_left && m_split->orientation() == Qt::Vertical)
+        fitStacked();
+    return QWidget::eventFilter(watched, event);
+}
+
 void FacilityGroupSetupView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -682,6 +691,11 @@ void FacilityGroupSetupView::placeColumns()
         = width() >= pool + groups + m_split->handleWidth() ? Qt::Horizontal : Qt::Vertical;
     if (m_split->orientation() == wanted) {
         arrangePoolCards();
+        // Stacked, the cards' height follows the page and their lane rows:
+        // sizes taken once when the page was first stacked left the lane
+        // card cut in a box that scrolled.
+        if (wanted == Qt::Vertical)
+            fitStacked();
         return;
     }
     m_split->setOrientation(wanted);
@@ -689,7 +703,18 @@ void FacilityGroupSetupView::placeColumns()
     if (wanted == Qt::Horizontal)
         m_split->setSizes({kit::zoomedPixels(500, m_zoom), kit::zoomedPixels(700, m_zoom)});
     else
-        m_split->setSizes(stackedSizes());
+        fitStacked();
+}
+
+void FacilityGroupSetupView::fitStacked()
+{
+    // The cards' layout is brought up to date first: their height is
+    // measured from it.
+    if (auto* column = qobject_cast<QScrollArea*>(m_left); column && column->widget() && column->widget()->layout())
+        column->widget()->layout()->activate();
+    const QList<int> sizes = stackedSizes();
+    if (m_split->sizes() != sizes)
+        m_split->setSizes(sizes);
 }
 
 QList<int> FacilityGroupSetupView::stackedSizes() const
@@ -698,11 +723,14 @@ QList<int> FacilityGroupSetupView::stackedSizes() const
     // above the groups: a coach reads them at a glance. The groups keep at
     // least a third of the page (their editor scrolls its own list) and
     // whatever the cards leave.
-    const int whole = height() - m_split->handleWidth();
+    const int whole = m_split->height() - m_split->handleWidth();
     const auto* column = qobject_cast<const QScrollArea*>(m_left);
     const int cards = column && column->widget() ? column->widget()->sizeHint().height() : 0;
     const int least = cards > 0 ? std::min(cards, whole * 2 / 5) : whole * 2 / 5;
-    const int most = std::max(least, whole - std::max(whole / 3, m_groups->minimumSizeHint().height()));
+    // The groups' list and editor need about 300 points whatever their
+    // panel's own hint says: under it the list was squeezed.
+    const int groups = std::max({whole / 3, m_groups->minimumSizeHint().height(), kit::zoomedPixels(300, m_zoom)});
+    const int most = std::max(least, whole - groups);
     const int top = std::clamp(cards, least, most);
     return {top, whole - top};
 }
@@ -713,6 +741,8 @@ void FacilityGroupSetupView::refresh()
         m_pool->refresh();
     if (m_lanes)
         m_lanes->refresh();
+    if (m_left && m_split->orientation() == Qt::Vertical)
+        fitStacked();
 }
 
 } // namespace qvl

@@ -167,6 +167,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLeft();
@@ -176,6 +177,8 @@ private:
     void placeColumns();
     // The heights of the pool column and the groups when stacked.
     QList<int> stackedSizes() const;
+    // Gives the stacked pool column the height of its cards (see stackedSizes).
+    void fitStacked();
     // The pool's two cards side by side above the groups when stacked and
     // the page is wide enough for both, else one above the other.
     void arrangePoolCards();

@@ -62,6 +62,26 @@ bool sameExceptChipFaces(const SeasonPlanWeeksModel::WeekRow& a, const SeasonPla
     return true;
 }
 
+// Stacked, the weeks take the height of their rows (a short plan leaves no
+// empty band above the day), between a third and a half of the view's
+// `height`; the chosen day's practice has the rest. Measured at the
+// rows' width each time the view is laid out, so that the table is never
+// left at the few rows it had when the view was first stacked.
+void splitStacked(QSplitter* split, int height)
+{
+    const auto* weeks = qobject_cast<const QScrollArea*>(split->widget(0));
+    const QWidget* rows = weeks ? weeks->widget() : nullptr;
+    int wanted = height / 2;
+    if (rows) {
+        const int across = weeks->viewport()->width() > 0 ? weeks->viewport()->width() : split->width();
+        wanted = rows->hasHeightForWidth() ? rows->heightForWidth(across) : rows->sizeHint().height();
+        wanted += weeks->height() - weeks->viewport()->height();
+    }
+    const int top = std::clamp(wanted, height / 3, std::max(height / 3, height / 2));
+    if (split->sizes().value(0) != top)
+        split->setSizes({top, std::max(0, height - top)});
+}
+
 } // namespace
 } // namespace season_plan_weeks_view
 
@@ -326,20 +346,13 @@ void SeasonPlanWeeksView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const bool beside = width() >= kit::zoomedPixels(kWeeksMinimum + kDayMinimum + 8, m_zoom);
     const Qt::Orientation wanted = beside ? Qt::Horizontal : Qt::Vertical;
-    if (m_split->orientation() == wanted)
-        return;
-    m_split->setOrientation(wanted);
-    if (beside) {
-        m_split->setSizes({kit::zoomedPixels(700, m_zoom), kit::zoomedPixels(380, m_zoom)});
-        return;
+    if (m_split->orientation() != wanted) {
+        m_split->setOrientation(wanted);
+        if (beside)
+            m_split->setSizes({kit::zoomedPixels(700, m_zoom), kit::zoomedPixels(380, m_zoom)});
     }
-    // Stacked, the weeks take the height of their rows (a short plan leaves
-    // no empty band above the day), between a third and three fifths of
-    // the page; the chosen day's practice has the rest.
-    const auto* weeks = qobject_cast<const QScrollArea*>(m_split->widget(0));
-    const int rows = weeks && weeks->widget() ? weeks->widget()->sizeHint().height() : height() * 3 / 5;
-    const int top = std::clamp(rows, height() / 3, std::max(height() / 3, height() * 3 / 5));
-    m_split->setSizes({top, height() - top});
+    if (!beside)
+        season_plan_weeks_view::splitStacked(m_split, height());
 }
 
 void SeasonPlanWeeksView::scheduleRefresh()
@@ -395,6 +408,9 @@ void SeasonPlanWeeksView::refresh()
         m_shown.push_back(std::move(fresh));
     }
     refreshDay(plan);
+    // New rows change the height the weeks need.
+    if (m_split->orientation() == Qt::Vertical)
+        season_plan_weeks_view::splitStacked(m_split, height());
 }
 
 void SeasonPlanWeeksView::dropRows()

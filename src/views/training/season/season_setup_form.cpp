@@ -86,6 +86,12 @@ void SeasonSetupForm::buildSeasonCard(FormCard* card)
         ValueBinding<std::optional<QUuid>>{[this] { return m_model.plan().teamID; },
                                            [this](const std::optional<QUuid>& id) { m_model.setTeamID(id); }},
         localized(QStringLiteral("No team")), body);
+    // A long team name gives up width to the plan's name instead of
+    // widening the form past a narrow window's side.
+    if (auto* teams = m_team->findChild<QComboBox*>()) {
+        teams->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        teams->setMinimumContentsLength(16);
+    }
     auto* row1 = new QHBoxLayout();
     row1->addWidget(m_name, 1);
     row1->addWidget(m_team, 1);

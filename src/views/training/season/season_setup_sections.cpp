@@ -232,7 +232,9 @@ TwoADaySection::TwoADaySection(SeasonSetupFormModel& model, double zoom, QWidget
     pickerRow->addWidget(new QLabel(localized(QStringLiteral("Schedule")), this));
     auto* segments = new QWidget(this);
     segments->setObjectName(QStringLiteral("twoADayKindPicker"));
-    segments->setFixedWidth(kit::zoomedPixels(460, zoom));
+    // Narrow enough for the form to fit beside the plans list in the
+    // smallest window; each segment still shows its words whole.
+    segments->setFixedWidth(kit::zoomedPixels(420, zoom));
     auto* segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(0, 0, 0, 0);
     segmentRow->setSpacing(0);
@@ -498,7 +500,9 @@ PhaseBoundsSection::PhaseBoundsSection(SeasonSetupFormModel& model, double zoom,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(kit::zoomedPixels(8, zoom));
+    // Close enough for the six columns to fit the form beside the plans list
+    // in the smallest window.
+    grid->setHorizontalSpacing(kit::zoomedPixels(4, zoom));
     const QStringList header = m_model.phaseBoundsHeader();
     for (int c = 0; c < header.size(); ++c) {
         auto* label = captionLabel(header[c], zoom, this);
