@@ -211,6 +211,14 @@ void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims, 
 SwimResult ResultsWriter::writtenSwim(const SwimResult& swim) const
 {
     SwimResult written = swim;
+    // A time trial of an event of prelims was swum in a prelims session: its
+    // result lines say "P", the entry line's "T" that it was a time trial.
+    if (swim.round == Round::timeTrial && meet_ && swim.eventID)
+        for (const MeetEvent& event : meet_->events)
+            if (event.id == *swim.eventID && event.rounds == QLatin1String("P")) {
+                written.round = Round::prelim;
+                break;
+            }
     if (!written.swimDate && meet_)
         written.swimDate = meet_->startDate;
     return written;
@@ -290,7 +298,7 @@ void ResultsWriter::writeIndividualSwims(const Athlete& athlete, qint64 number, 
                                      + columns.text() + hy3E1EntryFlags(swim.isExhibition, swim.round));
             const SwimResult written = writtenSwim(swim);
             lines << hy3ResultLine(written, false, QStringLiteral("E2"));
-            writeSplits(swim, lines);
+            writeSplits(written, lines);
             if (const auto h1 = hy3DQLine(written, swim.judgesDecision))
                 lines << *h1;
         }
@@ -311,7 +319,7 @@ void ResultsWriter::writeRelaySwims(const Team& team, const QList<SwimResult>& s
                                      + hy3E1EntryFlags(swim.isExhibition, swim.round));
             const SwimResult written = writtenSwim(swim);
             lines << hy3ResultLine(written, true, QStringLiteral("F2"));
-            writeSplits(swim, lines);
+            writeSplits(written, lines);
 
             std::vector<HY3Leg> legs;
             bool anyLeg = false;
@@ -325,7 +333,7 @@ void ResultsWriter::writeRelaySwims(const Team& team, const QList<SwimResult>& s
                 }
             }
             if (anyLeg)
-                lines << hy3F3Line(legs, swim.round);
+                lines << hy3F3Line(legs, written.round);
             // A relay's line never carries the judges' text.
             if (const auto h1 = hy3DQLine(written, QString()))
                 lines << *h1;
