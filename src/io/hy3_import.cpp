@@ -110,11 +110,12 @@ std::pair<std::optional<QUuid>, qint64> individualEvent(HY3Run& run, const HY3En
     e.numDives = entry.isDiving ? (entry.numDives < 1 ? 6 : entry.numDives) : 0;
     e.diveBoard = entry.diveBoard;
     // A time trial swum in a prelims session ("T" on the entry, "P" on its
-    // result lines) is an event of prelims: written again, its lines say "P".
+    // result lines) is of an event with prelims: written again, its lines
+    // say "P".
     if (entry.specialRound == Round::timeTrial && !entry.results.empty()
         && std::all_of(entry.results.cbegin(), entry.results.cend(),
                        [](const HY3RoundResult& r) { return r.lineRound == Round::prelim; }))
-        e.rounds = QStringLiteral("P");
+        e.rounds = QStringLiteral("PF");
     return {adoptImportedEvent(run.meetID, e, run.db, run.report), entry.eventNumber};
 }
 
@@ -139,7 +140,7 @@ std::pair<std::optional<QUuid>, qint64> relayEvent(HY3Run& run, const HY3Relay& 
     if (relay.specialRound == Round::timeTrial && !relay.results.empty()
         && std::all_of(relay.results.cbegin(), relay.results.cend(),
                        [](const HY3RoundResult& r) { return r.lineRound == Round::prelim; }))
-        e.rounds = QStringLiteral("P");
+        e.rounds = QStringLiteral("PF");
     return {adoptImportedEvent(run.meetID, e, run.db, run.report), relay.eventNumber};
 }
 

@@ -211,11 +211,11 @@ void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims, 
 SwimResult ResultsWriter::writtenSwim(const SwimResult& swim) const
 {
     SwimResult written = swim;
-    // A time trial of an event of prelims was swum in a prelims session: its
-    // result lines say "P", the entry line's "T" that it was a time trial.
+    // A time trial of an event with prelims was swum in a prelims session:
+    // its result lines say "P", the entry line's "T" that it was a time trial.
     if (swim.round == Round::timeTrial && meet_ && swim.eventID)
         for (const MeetEvent& event : meet_->events)
-            if (event.id == *swim.eventID && event.rounds == QLatin1String("P")) {
+            if (event.id == *swim.eventID && event.rounds.startsWith(u'P')) {
                 written.round = Round::prelim;
                 break;
             }
