@@ -7,6 +7,41 @@
 
 namespace qvl {
 
+namespace athlete_matching {
+namespace {
+
+// The school or club a team stands for; "" for none, and for the
+// unattached, who are no school however many codes they come under.
+QString schoolKey(const Team& team)
+{
+    const QString name = trimmedSpacesAndTabs(team.name.toLower());
+    if (name.isEmpty() || name.startsWith(QLatin1String("unattached")))
+        return {};
+    return name;
+}
+
+void noteSchools(const TeamDatabase& db, AthleteMatchIndex& index)
+{
+    for (const Team& team : db.teams)
+        index.schoolOfTeam.insert(team.id, schoolKey(team));
+}
+
+// The second ID a file lists the swimmer under: kept in the athlete's notes,
+// and the rest of the import finds the swimmer under it too.
+void keepOtherID(Athlete& stored, const ImportedAthlete& file, AthleteMatchIndex& index)
+{
+    const QString other = trimmedSpacesAndTabs(file.otherRegistrationID);
+    if (other.isEmpty() || other.compare(trimmedSpacesAndTabs(stored.registrationID), Qt::CaseInsensitive) == 0)
+        return;
+    const QString line = QStringLiteral("Also listed under registration ID ") + other + QLatin1Char('.');
+    if (!stored.notes.contains(line))
+        stored.notes = stored.notes.isEmpty() ? line : stored.notes + QLatin1Char('\n') + line;
+    index.byRegistration.insert(athleteRegistrationKey(other, stored.gender), stored.id);
+}
+
+} // namespace
+} // namespace athlete_matching
+
 namespace {
 
 QString normalizedName(const QString& name)
@@ -59,6 +94,23 @@ bool isInitial(const QString& name)
     return name.size() == first.size() || (name.size() == first.size() + 1 && name.endsWith(QLatin1Char('.')));
 }
 
+// Whether none of the given names (those not empty) agrees with any of the
+// stub's: two people, such as two sisters under one family's rank.
+bool givenNamesDiffer(const AthleteStub& stub, const QString& first, const QString& preferred)
+{
+    const QStringList stored = givenNamesOf(stub);
+    bool anyGiven = false;
+    for (const QString& name : {first, preferred}) {
+        const QString n = trimmedSpacesAndTabs(name).toLower();
+        if (n.isEmpty())
+            continue;
+        anyGiven = true;
+        if (std::any_of(stored.cbegin(), stored.cend(), [&](const QString& m) { return givenNamesAgree(n, m); }))
+            return false;
+    }
+    return anyGiven && !stored.isEmpty();
+}
+
 bool onTeam(const AthleteStub& stub, const QUuid& team)
 {
     return std::find(stub.teams.begin(), stub.teams.end(), team) != stub.teams.end();
@@ -90,6 +142,9 @@ std::optional<QUuid> matchByRegistration(const ImportedAthlete& file, const Impo
                                          const AthleteMatchIndex& index)
 {
     if (!options.matchOnRegistrationID)
+        return std::nullopt;
+    if (!hasRegistrationIDForm(file.registrationID) ||
+        index.sharedRegistrationIDs.contains(registrationIDText(file.registrationID)))
         return std::nullopt;
     const QString key = athleteRegistrationKey(file.registrationID, file.gender);
     if (key.isEmpty())
@@ -171,10 +226,29 @@ std::optional<QUuid> decideAmong(const std::vector<QUuid>& candidates, const Imp
 // born on the same day, they are one swimmer listed under two teams (a club
 // and "unattached", or a club and the next one), whose registration IDs,
 // when both are given, already agree.
-bool couldBeSamePerson(const AthleteStub& stub, const ImportedAthlete& file, bool birthYearOnly)
+bool sameSchool(const AthleteStub& stub, const QUuid& team, const AthleteMatchIndex& index)
 {
+    const QString school = index.schoolOfTeam.value(team);
+    if (school.isEmpty())
+        return false;
+    return std::any_of(stub.teams.cbegin(), stub.teams.cend(),
+                       [&](const QUuid& other) { return index.schoolOfTeam.value(other) == school; });
+}
+
+// A swimmer a file knows by name only: a relay leg without ID or birth date.
+bool knownByNameOnly(const ImportedAthlete& file)
+{
+    return !file.birthDate && trimmedSpacesAndTabs(file.registrationID).isEmpty();
+}
+
+bool couldBeSamePerson(const AthleteStub& stub, const ImportedAthlete& file, bool birthYearOnly,
+                       const AthleteMatchIndex& index)
+{
+    // A leg listed by name under another code of the swimmer's school is
+    // that swimmer: nothing else of the file tells two people apart.
     if (file.teamID && !stub.teams.empty() && !onTeam(stub, *file.teamID) &&
-        !(file.birthDate && birthDatesMatch(stub.birthDate, *file.birthDate, false)))
+        !(file.birthDate && birthDatesMatch(stub.birthDate, *file.birthDate, false)) &&
+        !(knownByNameOnly(file) && sameSchool(stub, *file.teamID, index)))
         return false;
     if (file.birthDate && stub.birthDate && !birthDatesMatch(stub.birthDate, *file.birthDate, birthYearOnly))
         return false;
@@ -224,6 +298,15 @@ bool sameSwimmerUnderAnotherID(const AthleteStub& stub, const ImportedAthlete& f
            isMadeUpRegistrationID(stub.registrationID, stub.last, stub.first, *stub.birthDate);
 }
 
+// Whether a registration ID may tell the stub and the file athlete apart:
+// both of an ID's form and neither shared by two people.
+bool idsTellApart(const AthleteStub& stub, const ImportedAthlete& file, const AthleteMatchIndex& index)
+{
+    return registrationIDsConflict(stub, file.registrationID) &&
+           !index.sharedRegistrationIDs.contains(stub.registrationID) &&
+           !index.sharedRegistrationIDs.contains(registrationIDText(file.registrationID));
+}
+
 std::optional<QUuid> fallbackScan(const ImportedAthlete& file, const ImportOptions& options,
                                   const AthleteMatchIndex& index)
 {
@@ -235,7 +318,7 @@ std::optional<QUuid> fallbackScan(const ImportedAthlete& file, const ImportOptio
     int count = 0;
     for (const QUuid& id : index.byLastName.value(last)) {
         const AthleteStub* stub = stubFor(index, id);
-        if (stub && !registrationIDsConflict(*stub, file.registrationID) &&
+        if (stub && !idsTellApart(*stub, file, index) &&
             athleteStubFallbackMatch(*stub, file.gender, last, given, file.teamID, file.birthDate,
                                      options.birthYearOnly)) {
             only = id;
@@ -262,10 +345,29 @@ QString athleteRegistrationKey(const QString& registrationID, Gender gender)
     return id + QLatin1Char('|') + rawValue(gender);
 }
 
+bool hasRegistrationIDForm(const QString& registrationID)
+{
+    const QString id = registrationIDText(registrationID);
+    if (id.size() < 3)
+        return false;
+    bool digit = false;
+    for (const QChar c : id) {
+        const char16_t u = c.unicode();
+        const bool isDigit = u >= u'0' && u <= u'9';
+        const bool isLetter = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+        if (!isDigit && !isLetter && u != u'-' && u != u'/' && u != u'.')
+            return false;
+        digit = digit || isDigit;
+    }
+    return digit;
+}
+
 bool registrationIDsConflict(const AthleteStub& stub, const QString& fileRegistrationID)
 {
     const QString file = registrationIDText(fileRegistrationID);
     if (file.isEmpty() || stub.registrationID.isEmpty())
+        return false;
+    if (!hasRegistrationIDForm(file) || !hasRegistrationIDForm(stub.registrationID))
         return false;
     return !file.startsWith(stub.registrationID) && !stub.registrationID.startsWith(file);
 }
@@ -300,8 +402,23 @@ AthleteMatchIndex buildAthleteMatchIndex(const TeamDatabase& db)
 {
     AthleteMatchIndex index;
     index.stubs.reserve(db.athletes.size());
-    for (const Athlete& a : db.athletes)
+    // An ID two athletes of differing given names hold tells neither.
+    QHash<QString, QUuid> holder;
+    for (const Athlete& a : db.athletes) {
         addToAthleteMatchIndex(a, index);
+        const QString id = registrationIDText(a.registrationID);
+        if (id.isEmpty())
+            continue;
+        const auto first = holder.constFind(id);
+        if (first == holder.constEnd()) {
+            holder.insert(id, a.id);
+            continue;
+        }
+        const AthleteStub* other = stubFor(index, *first);
+        if (other && givenNamesDiffer(*other, a.firstName, a.preferredName))
+            index.sharedRegistrationIDs.insert(id);
+    }
+    athlete_matching::noteSchools(db, index);
     return index;
 }
 
@@ -378,7 +495,7 @@ std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const 
     std::vector<QUuid> underAnotherID;
     std::erase_if(candidates, [&](const QUuid& id) {
         const AthleteStub* stub = stubFor(index, id);
-        if (!stub || !registrationIDsConflict(*stub, athlete.registrationID))
+        if (!stub || !idsTellApart(*stub, athlete, index))
             return false;
         if (!sameSwimmerUnderAnotherID(*stub, athlete))
             return true;
@@ -404,7 +521,7 @@ std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const 
     }
     std::erase_if(candidates, [&](const QUuid& id) {
         const AthleteStub* stub = stubFor(index, id);
-        return stub && !couldBeSamePerson(*stub, athlete, options.birthYearOnly);
+        return stub && !couldBeSamePerson(*stub, athlete, options.birthYearOnly, index);
     });
     // Candidates dropped by the filters above do not open the fallback
     // scan: it runs only when no name matched at all.
@@ -429,6 +546,19 @@ std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, Athlet
                                           const ImportOptions& options, ImportReport& report,
                                           const std::optional<QUuid>& presetID)
 {
+    if (athlete.teamID && !index.schoolOfTeam.contains(*athlete.teamID))
+        athlete_matching::noteSchools(db, index);
+    // The file gives an ID it gave another athlete of this import already:
+    // it is no ID of one person in this file.
+    const QString fileID = registrationIDText(athlete.registrationID);
+    if (!fileID.isEmpty() && !index.sharedRegistrationIDs.contains(fileID)) {
+        const auto hit = index.byRegistration.constFind(athleteRegistrationKey(athlete.registrationID, athlete.gender));
+        if (hit != index.byRegistration.constEnd() &&
+            (index.addedByImport.contains(*hit) || index.countedAsMatched.contains(*hit)))
+            if (const AthleteStub* stub = stubFor(index, *hit);
+                stub && givenNamesDiffer(*stub, athlete.firstName, athlete.preferredName))
+                index.sharedRegistrationIDs.insert(fileID);
+    }
     if (const auto matched = matchImportedAthlete(athlete, options, index)) {
         if (!index.addedByImport.contains(*matched) && !index.countedAsMatched.contains(*matched)) {
             index.countedAsMatched.insert(*matched);
@@ -453,6 +583,7 @@ std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, Athlet
                 a.schoolYear = athlete.schoolYear;
             if (!a.teamID && athlete.teamID)
                 a.teamID = athlete.teamID;
+            athlete_matching::keepOtherID(a, athlete, index);
             break;
         }
         return matched;
@@ -473,6 +604,7 @@ std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, Athlet
         a.age = importedAthleteAge(athlete.birthDate, athlete.age, db.preferences, QDateTime::currentDateTime());
         a.schoolYear = athlete.schoolYear.toUpper();
         a.teamID = athlete.teamID ? athlete.teamID : options.assignTeamID;
+        athlete_matching::keepOtherID(a, athlete, index);
         db.athletes.append(a);
         addToAthleteMatchIndex(a, index);
         index.addedByImport.insert(a.id);

@@ -54,6 +54,15 @@ struct AthleteMatchIndex {
     // import once, however many swims of the file name it.
     QSet<QUuid> addedByImport;
     QSet<QUuid> countedAsMatched;
+    // Registration IDs (as compared, see `byRegistration`) that do not tell
+    // one person: held by two athletes whose given names differ, in the
+    // database or in one file (a club number or a rank every athlete of a
+    // family or club carries). They are kept on the athletes but never
+    // matched on.
+    QSet<QString> sharedRegistrationIDs;
+    // Team -> its school or club, as the team's name without case and outer
+    // blanks: codes of one school ("PVHS", "PVHS2") share it.
+    QHash<QUuid, QString> schoolOfTeam;
 };
 
 // An athlete as a file gives it.
@@ -68,6 +77,9 @@ struct ImportedAthlete {
     // `gender` is only what a new athlete is given.
     bool genderKnown = true;
     QString registrationID;
+    // Another ID the file lists this same swimmer under (one HY3 file giving
+    // one swimmer two D1 lines): not matched on, kept in the athlete's notes.
+    QString otherRegistrationID;
     std::optional<QDateTime> birthDate;
     qint64 age = 0; // used when 1 or more
     QString schoolYear;
@@ -94,10 +106,17 @@ bool birthDatesMatch(const std::optional<QDateTime>& stored, const QDateTime& gi
 // character.
 bool firstInitialMatches(const AthleteStub& stub, const QString& fileFirstName);
 
-// True when the file's registration ID and the stub's are both given and
-// neither begins with the other (the 12-character form of an ID begins the
-// 14-character one): then they are two people, whatever their names.
+// True when the file's registration ID and the stub's are both given, both
+// have an ID's form, and neither begins with the other (the 12-character
+// form of an ID begins the 14-character one): then they are two people,
+// whatever their names.
 bool registrationIDsConflict(const AthleteStub& stub, const QString& fileRegistrationID);
+
+// Whether a registration ID field holds something of an ID's form: at least
+// three characters besides blanks, ASCII letters, digits, '-', '/' and '.',
+// at least one a digit. A rank or class some files put there ("II", "Iюн",
+// "KMS") is not one: it is kept on the athlete as written, never matched on.
+bool hasRegistrationIDForm(const QString& registrationID);
 
 // Whether two given names (each trimmed and lower-cased) may name one person
 // when only the last names are known to agree: one of them is an initial
@@ -122,6 +141,10 @@ bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QStr
 // match, unless it has the file's birth date and is on the file's team and
 // one of the two IDs is the kind a meet manager makes up from the birth date
 // and the names: one person under a national ID and a made-up one.
+// A file athlete known by name only (no ID, no birth date) is also the
+// namesake on another team of the same school (a relay leg listed under the
+// school's second code), when that namesake is the only one.
+// An ID without an ID's form, or shared by two people, is not matched on.
 // Reads only the index and the options `matchOnRegistrationID` and
 // `birthYearOnly`.
 std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const ImportOptions& options,
@@ -141,6 +164,10 @@ qint64 importedAthleteAge(const std::optional<QDateTime>& birthDate, qint64 file
 // in the database and the index, else none with an exception line
 // "Athlete not on roster: Last, First (G)". `presetID` is taken by a new
 // athlete when no athlete has it yet.
+// An ID the file gives a second athlete of the import whose given name
+// differs is not distinct in that file: from then on it is matched on no
+// more. A swimmer's `otherRegistrationID` is kept in the athlete's notes,
+// and the import finds the swimmer under it.
 std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, AthleteMatchIndex& index, TeamDatabase& db,
                                           const ImportOptions& options, ImportReport& report,
                                           const std::optional<QUuid>& presetID = std::nullopt);

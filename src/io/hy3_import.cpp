@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 #include <algorithm>
 
@@ -20,6 +21,18 @@ namespace qvl {
 namespace {
 
 enum class HY3Kind { results, entries, roster };
+
+// The state of one file team.
+struct HY3TeamState {
+    std::optional<QUuid> teamID;
+    QHash<qint64, QUuid> athleteByNumber;
+    // The file's last name of each athlete number, for relay legs found in
+    // another team block.
+    QHash<qint64, QString> lastNameByNumber;
+    QSet<QUuid> replacing;
+    // The other team blocks of the same school (see `hy3_import::schoolGroups`).
+    std::vector<const HY3TeamState*> schoolmates;
+};
 
 // What one call keeps while it walks the file's teams.
 struct HY3Run {
@@ -41,14 +54,14 @@ struct HY3Run {
     // is found the first time as it is the second, wherever the file lists
     // them.
     std::vector<std::function<void()>> swimOffs;
+    // Each team block's state, kept for the whole call: blocks of one school
+    // point at each other's.
+    std::vector<std::unique_ptr<HY3TeamState>> teamStates;
+    // D1 lines that list a swimmer an earlier line of the file lists under
+    // another ID -> that earlier line's ID.
+    QHash<const HY3Athlete*, QString> repeatedUnder;
 };
 
-// The state of one file team.
-struct HY3TeamState {
-    std::optional<QUuid> teamID;
-    QHash<qint64, QUuid> athleteByNumber;
-    QSet<QUuid> replacing;
-};
 
 bool resultsLike(const HY3File& file)
 {
@@ -96,6 +109,13 @@ std::pair<std::optional<QUuid>, qint64> individualEvent(HY3Run& run, const HY3En
     e.highAge = entry.highAge;
     e.numDives = entry.isDiving ? (entry.numDives < 1 ? 6 : entry.numDives) : 0;
     e.diveBoard = entry.diveBoard;
+    // A time trial swum in a prelims session ("T" on the entry, "P" on its
+    // result lines) is of an event with prelims: written again, its lines
+    // say "P".
+    if (entry.specialRound == Round::timeTrial && !entry.results.empty()
+        && std::all_of(entry.results.cbegin(), entry.results.cend(),
+                       [](const HY3RoundResult& r) { return r.lineRound == Round::prelim; }))
+        e.rounds = QStringLiteral("PF");
     return {adoptImportedEvent(run.meetID, e, run.db, run.report), entry.eventNumber};
 }
 
@@ -117,6 +137,10 @@ std::pair<std::optional<QUuid>, qint64> relayEvent(HY3Run& run, const HY3Relay& 
     e.distance = relay.distance;
     e.lowAge = relay.lowAge;
     e.highAge = relay.highAge;
+    if (relay.specialRound == Round::timeTrial && !relay.results.empty()
+        && std::all_of(relay.results.cbegin(), relay.results.cend(),
+                       [](const HY3RoundResult& r) { return r.lineRound == Round::prelim; }))
+        e.rounds = QStringLiteral("PF");
     return {adoptImportedEvent(run.meetID, e, run.db, run.report), relay.eventNumber};
 }
 
@@ -363,6 +387,37 @@ void importRelayEntry(HY3Run& run, const HY3Relay& relay, HY3TeamState& team, co
         });
 }
 
+// The athletes a relay's legs may name: its own team block's, and for a leg
+// number that block lacks, the athlete of that number in another block of
+// the same school whose last name the leg's five letters begin. Files list a
+// school's boys and girls (or its varsity and junior varsity) as team blocks
+// of their own, and a relay of one names swimmers of the other.
+QHash<qint64, QUuid> relayLegAthletes(const HY3Relay& relay, const HY3TeamState& team)
+{
+    QHash<qint64, QUuid> athletes = team.athleteByNumber;
+    for (const HY3RelayLeg& leg : relay.legs) {
+        if (athletes.contains(leg.athleteNumber))
+            continue;
+        const QString letters = trimmedSpacesAndTabs(leg.last5);
+        std::optional<QUuid> found;
+        int count = 0;
+        for (const HY3TeamState* other : team.schoolmates) {
+            const auto id = other->athleteByNumber.constFind(leg.athleteNumber);
+            if (id == other->athleteByNumber.constEnd())
+                continue;
+            const QString last = trimmedSpacesAndTabs(other->lastNameByNumber.value(leg.athleteNumber));
+            if (!letters.isEmpty() && !last.startsWith(letters, Qt::CaseInsensitive))
+                continue;
+            if (found != *id)
+                ++count;
+            found = *id;
+        }
+        if (found && count == 1)
+            athletes.insert(leg.athleteNumber, *found);
+    }
+    return athletes;
+}
+
 void importRelays(HY3Run& run, const HY3Team& fileTeam, HY3TeamState& team)
 {
     const Meet* meetPtr = findMeet(run.db, run.meetID);
@@ -370,7 +425,7 @@ void importRelays(HY3Run& run, const HY3Team& fileTeam, HY3TeamState& team)
         return;
     const Meet meet = *meetPtr; // events are added to the stored meet while we work
     for (const HY3Relay& relay : fileTeam.relays) {
-        const RelayLegs slots = hy3RelayLegSlots(relay.legs, team.athleteByNumber);
+        const RelayLegs slots = hy3RelayLegSlots(relay.legs, relayLegAthletes(relay, team));
         if (run.kind == HY3Kind::results && relay.specialRound == Round::swimOff) {
             run.swimOffs.push_back([&run, &relay, team, meet, slots] {
                 const auto [eventID, eventNumber] = relayEvent(run, relay, team.teamID);
@@ -406,11 +461,10 @@ void fillReplacementSet(HY3Run& run, HY3TeamState& team)
     }
 }
 
-void importTeam(HY3Run& run, const HY3Team& fileTeam)
+// The team's athletes and their swims or entries; its relays come after the
+// athletes of every block of its school (`importTeamRelays`).
+void importTeamAthletes(HY3Run& run, const HY3Team& fileTeam, HY3TeamState& team)
 {
-    HY3TeamState team;
-    team.teamID = adoptImportedTeam(fileTeam.code, fileTeam.name, fileTeam.shortName, fileTeam.lsc,
-                                    fileTeam.teamType, run.db, run.options, run.report);
     const bool hasMeet = run.kind != HY3Kind::roster;
     if (hasMeet && run.kind == HY3Kind::entries && run.options.replaceExistingEntries)
         fillReplacementSet(run, team);
@@ -423,6 +477,10 @@ void importTeam(HY3Run& run, const HY3Team& fileTeam)
         incoming.middleName = fileAthlete.middleInitial;
         incoming.gender = fileAthlete.gender;
         incoming.registrationID = fileAthlete.registrationID;
+        if (const auto first = run.repeatedUnder.constFind(&fileAthlete); first != run.repeatedUnder.constEnd()) {
+            incoming.registrationID = *first;
+            incoming.otherRegistrationID = fileAthlete.registrationID;
+        }
         incoming.birthDate = fileAthlete.birthDate;
         incoming.age = fileAthlete.age;
         incoming.schoolYear = fileAthlete.schoolYear;
@@ -431,6 +489,7 @@ void importTeam(HY3Run& run, const HY3Team& fileTeam)
         if (!athleteID)
             continue;
         team.athleteByNumber.insert(fileAthlete.number, *athleteID);
+        team.lastNameByNumber.insert(fileAthlete.number, fileAthlete.lastName);
         if (!hasMeet)
             continue;
         const Meet* meetPtr = findMeet(run.db, run.meetID);
@@ -450,10 +509,126 @@ void importTeam(HY3Run& run, const HY3Team& fileTeam)
             }
         }
     }
-    if (hasMeet)
+}
+
+void importTeamRelays(HY3Run& run, const HY3Team& fileTeam, HY3TeamState& team)
+{
+    if (run.kind != HY3Kind::roster)
         importRelays(run, fileTeam, team);
     if (!team.replacing.isEmpty()) {
         run.db.entries.removeIf([&](const MeetEntry& e) { return team.replacing.contains(e.id); });
+    }
+}
+
+} // namespace
+
+namespace hy3_import {
+namespace {
+
+// The school a team block stands for, by its name; "" for none and for the
+// unattached.
+QString schoolName(const HY3Team& team)
+{
+    const QString name = trimmedSpacesAndTabs(team.name.toLower());
+    return name.startsWith(QLatin1String("unattached")) ? QString() : name;
+}
+
+// The file's team blocks (by index) in groups of one school: blocks filed
+// under one team of the database, or of one name. Groups in the order of
+// their first block, blocks in file order.
+std::vector<std::vector<size_t>> schoolGroups(const std::vector<const HY3Team*>& blocks,
+                                              const std::vector<std::optional<QUuid>>& teamIDs)
+{
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const QString school = schoolName(*blocks[i]);
+        auto sameSchool = [&](const std::vector<size_t>& group) {
+            return std::any_of(group.cbegin(), group.cend(), [&](size_t k) {
+                return (teamIDs[i] && teamIDs[k] == teamIDs[i]) || (!school.isEmpty() && schoolName(*blocks[k]) == school);
+            });
+        };
+        const auto group = std::find_if(groups.begin(), groups.end(), sameSchool);
+        if (group == groups.end())
+            groups.push_back({i});
+        else
+            group->push_back(i);
+    }
+    return groups;
+}
+
+// The races of a swimmer's entries, each as event number, letter, sex,
+// stroke and distance.
+QSet<QString> entryRaces(const HY3Athlete& athlete)
+{
+    QSet<QString> races;
+    for (const HY3Entry& e : athlete.entries)
+        races.insert(QString::number(e.eventNumber) + e.eventLetter + QLatin1Char('|') + rawValue(e.gender)
+                     + QLatin1Char('|') + rawValue(e.stroke) + QLatin1Char('|') + QString::number(e.distance));
+    return races;
+}
+
+// D1 lines of one swimmer listed again under another ID: the same last and
+// first name, birth day and school as an earlier line, and no race of the
+// earlier line's (two people of one name and birth day swim one race as two;
+// one person swims it once). Mapped to the earlier line's ID.
+QHash<const HY3Athlete*, QString> repeatedSwimmers(const std::vector<const HY3Team*>& blocks)
+{
+    struct Earlier {
+        QString id;
+        QSet<QString> races;
+    };
+    QHash<QString, Earlier> seen;
+    QHash<const HY3Athlete*, QString> repeated;
+    for (const HY3Team* team : blocks) {
+        const QString school = schoolName(*team).isEmpty() ? team->code.trimmed().toUpper() : schoolName(*team);
+        for (const HY3Athlete& athlete : team->athletes) {
+            const QString id = trimmedSpacesAndTabs(athlete.registrationID);
+            if (id.isEmpty() || !athlete.birthDate)
+                continue;
+            const QString key = trimmedSpacesAndTabs(athlete.lastName.toLower()) + QLatin1Char('|')
+                + trimmedSpacesAndTabs(athlete.firstName.toLower()) + QLatin1Char('|') + rawValue(athlete.gender)
+                + QLatin1Char('|') + athlete.birthDate->date().toString(Qt::ISODate) + QLatin1Char('|') + school;
+            const QSet<QString> races = entryRaces(athlete);
+            auto earlier = seen.find(key);
+            if (earlier == seen.end()) {
+                seen.insert(key, Earlier{id, races});
+                continue;
+            }
+            if (earlier->id.compare(id, Qt::CaseInsensitive) == 0 || earlier->races.intersects(races))
+                continue;
+            repeated.insert(&athlete, earlier->id);
+            earlier->races.unite(races);
+        }
+    }
+    return repeated;
+}
+
+} // namespace
+} // namespace hy3_import
+
+namespace {
+
+void importTeams(HY3Run& run, const std::vector<const HY3Team*>& blocks)
+{
+    run.repeatedUnder = hy3_import::repeatedSwimmers(blocks);
+    std::vector<HY3TeamState*> states;
+    std::vector<std::optional<QUuid>> teamIDs;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const HY3Team& fileTeam = *blocks[i];
+        states.push_back(run.teamStates.emplace_back(std::make_unique<HY3TeamState>()).get());
+        states[i]->teamID = adoptImportedTeam(fileTeam.code, fileTeam.name, fileTeam.shortName, fileTeam.lsc,
+                                             fileTeam.teamType, run.db, run.options, run.report);
+        teamIDs.push_back(states[i]->teamID);
+    }
+    for (const std::vector<size_t>& group : hy3_import::schoolGroups(blocks, teamIDs)) {
+        for (const size_t i : group) {
+            for (const size_t k : group)
+                if (k != i)
+                    states[i]->schoolmates.push_back(states[k]);
+            importTeamAthletes(run, *blocks[i], *states[i]);
+        }
+        for (const size_t i : group)
+            importTeamRelays(run, *blocks[i], *states[i]);
     }
 }
 
@@ -527,11 +702,13 @@ ImportReport importHY3File(const HY3File& file, const QString& fileName, TeamDat
         run.swims = buildSwimImportIndex(db);
     }
 
+    std::vector<const HY3Team*> blocks;
     for (const HY3Team& fileTeam : file.teams) {
         if (!options.onlyTeamCode.isEmpty() && fileTeam.code.compare(options.onlyTeamCode, Qt::CaseInsensitive) != 0)
             continue;
-        importTeam(run, fileTeam);
+        blocks.push_back(&fileTeam);
     }
+    importTeams(run, blocks);
     for (const auto& importSwimOff : run.swimOffs)
         importSwimOff();
     return report;

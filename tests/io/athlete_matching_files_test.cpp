@@ -1,8 +1,11 @@
 // Small meet files whose swimmers only careful matching tells apart or
 // together: namesakes of two clubs, one swimmer under two IDs, relay legs
-// that give neither sex nor ID.
+// that give neither sex nor ID, sisters and twins under one rank in the ID
+// field, relay legs listed under another code or team block of the school.
 
+#include "formats/lenex/lenex_meet.h"
 #include "io/hy3_import.h"
+#include "io/import/lenex_import.h"
 #include "io/sdif_import.h"
 
 #include "common/test_support.h"
@@ -18,6 +21,39 @@ namespace {
 ImportReport importHY3(const QString& fixture, TeamDatabase& db)
 {
     return importHY3File(HY3File::parse(decodeTextFile(test::readFixture(fixture))), fixture, db, ImportOptions{});
+}
+
+ImportReport importLenex(const QString& fixture, TeamDatabase& db)
+{
+    const std::optional<LenexMeet> meet = LenexMeet::read(test::readFixture(fixture));
+    if (!meet) {
+        ADD_FAILURE() << "the LENEX fixture does not read";
+        return {};
+    }
+    return importLenexResults(*meet, fixture, db, ImportOptions{});
+}
+
+// Each swim as "Last First/birth year: event time", sorted.
+QStringList swimsByAthlete(const TeamDatabase& db)
+{
+    const DatabaseIndex index(db);
+    QStringList out;
+    for (const SwimResult& swim : db.results) {
+        const Athlete* a = index.athlete(swim.athleteID);
+        if (!swim.isRelay && a)
+            out << a->lastName + QLatin1Char(' ') + a->firstName + QLatin1Char('/')
+                    + QString::number(a->birthDate ? a->birthDate->date().year() : 0) + QStringLiteral(": ")
+                    + QString::number(swim.eventNumber) + QLatin1Char(' ') + QString::number(swim.time, 'f', 2);
+    }
+    out.sort();
+    return out;
+}
+
+bool addsNothing(const ImportReport& r)
+{
+    return r.teamsAdded + r.athletesAdded + r.meetsAdded + r.eventsAdded + r.resultsAdded + r.relaysAdded
+               + r.resultsUpdated
+           == 0;
 }
 
 ImportReport importSDIF(const QString& fixture, TeamDatabase& db)
@@ -110,6 +146,110 @@ TEST(AthleteMatchingFiles, ARelayLegWithoutSexNobodySwamAsTakesTheRelaysSex)
     EXPECT_EQ(athletes.mid(0, 4), QStringList({"Ada/F", "Bea/F", "Cara/F", "Dora/F"}));
     EXPECT_EQ(db.athletes[4].firstName, QStringLiteral("Evan"));
     EXPECT_EQ(db.athletes[5].firstName, QStringLiteral("Finn"));
+}
+
+TEST(AthleteMatchingFiles, SistersAndTwinsUnderOneRankStayApart)
+{
+    // Two sisters share the rank "II" in the license field, twins born one
+    // day the rank "Iюн"; a fifth swimmer has a real ID. A rank is no ID: it
+    // is kept on the athlete as written, never matched on.
+    TeamDatabase db;
+    const ImportReport first = importLenex(QStringLiteral("matching/sisters_sharing_a_rank.lef"), db);
+    EXPECT_EQ(first.athletesAdded, 5);
+    ASSERT_EQ(db.athletes.size(), 5);
+    EXPECT_EQ(swimsByAthlete(db),
+              (QStringList{"Orlova Vera/2010: 2 71.00", "Petrova Anna/2010: 1 31.20", "Petrova Anna/2010: 2 69.40",
+                           "Petrova Maria/2012: 1 33.80", "Smirnova Irina/2011: 1 34.00",
+                           "Smirnova Irina/2011: 2 68.90", "Smirnova Olga/2011: 1 32.10"}));
+    QStringList ids;
+    for (const Athlete& a : db.athletes)
+        ids << a.registrationID;
+    EXPECT_EQ(ids, (QStringList{"II", "II", "Iюн", "Iюн", "1123581"}));
+
+    const ImportReport again = importLenex(QStringLiteral("matching/sisters_sharing_a_rank.lef"), db);
+    EXPECT_TRUE(addsNothing(again)) << again.summaryText().toStdString();
+    EXPECT_EQ(again.athletesMatched, 5);
+    EXPECT_EQ(db.athletes.size(), 5);
+    EXPECT_EQ(db.results.size(), 7);
+}
+
+TEST(AthleteMatchingFiles, OneSwimmerUnderTwoNationalIDsIsOneTwinsAndRivalsAreNot)
+{
+    // Moss, Hanna twice (two 14-character IDs, one team and birth day, other
+    // races); twins Ivy and Ada Lane of one birth day; two Max Reeds of one
+    // birth day who swim one race: two people.
+    TeamDatabase db;
+    const ImportReport first = importHY3(QStringLiteral("matching/one_swimmer_two_national_ids.hy3"), db);
+    EXPECT_EQ(first.athletesAdded, 5);
+    ASSERT_EQ(db.athletes.size(), 5);
+    EXPECT_EQ(swimsByAthlete(db),
+              (QStringList{"Lane Ada/2011: 1 29.00", "Lane Ivy/2011: 1 28.40", "Moss Hanna/2010: 1 27.10",
+                           "Moss Hanna/2010: 3 59.80", "Reed Max/2012: 2 31.20", "Reed Max/2012: 2 33.90"}));
+    const Athlete& moss = db.athletes.front();
+    EXPECT_EQ(moss.registrationID, QStringLiteral("A1B2C3D4E5F6G7"));
+    EXPECT_EQ(moss.notes, QStringLiteral("Also listed under registration ID Q9W8E7R6T5Y4U3."));
+
+    const Athlete before = moss;
+    const ImportReport again = importHY3(QStringLiteral("matching/one_swimmer_two_national_ids.hy3"), db);
+    EXPECT_TRUE(addsNothing(again)) << again.summaryText().toStdString();
+    EXPECT_EQ(again.athletesMatched, 5);
+    EXPECT_EQ(db.athletes.front(), before);
+}
+
+// The relays' legs by slot, as first names ("-" for an empty slot).
+QList<QStringList> relayLegs(const TeamDatabase& db)
+{
+    const DatabaseIndex index(db);
+    QList<QStringList> out;
+    for (const SwimResult& swim : db.results) {
+        if (!swim.isRelay)
+            continue;
+        QStringList names{index.teamCode(swim.teamID)};
+        for (const auto& leg : swim.relayLegs) {
+            const Athlete* a = index.athlete(leg);
+            names << (a ? a->firstName : QStringLiteral("-"));
+        }
+        out << names;
+    }
+    return out;
+}
+
+TEST(AthleteMatchingFiles, RelayLegsOfAnotherTeamBlockOfTheSchoolAreKept)
+{
+    // Pine Valley's boys (PVB) and girls (PVG) are two team blocks; the
+    // girls' block's mixed relay names two boys of the other block. Ridge's
+    // relay names a number of Pine Valley's: another school, no leg.
+    TeamDatabase db;
+    const ImportReport first = importHY3(QStringLiteral("matching/relay_legs_of_another_block.hy3"), db);
+    EXPECT_EQ(first.athletesAdded, 9);
+    EXPECT_EQ(relayLegs(db), (QList<QStringList>{{"PVB", "Abe", "Ben", "Cal", "Dan"},
+                                                 {"PVG", "Abe", "Eva", "Ben", "Fay"},
+                                                 {"RHS", "Ivy", "-"}}));
+    const ImportReport again = importHY3(QStringLiteral("matching/relay_legs_of_another_block.hy3"), db);
+    EXPECT_TRUE(addsNothing(again)) << again.summaryText().toStdString();
+    EXPECT_EQ(again.duplicatesSkipped, qint64(db.results.size()));
+}
+
+TEST(AthleteMatchingFiles, ANameOnlyLegUnderAnotherCodeOfTheSchoolIsTheSwimmerThere)
+{
+    // Springfield High School swims under SPR and, for its relay, SPRB;
+    // three legs name its swimmers by name only, the fourth a girl nobody
+    // swam as. Ridge High School's relay names an "Ames, Ada" too: another
+    // school, another swimmer.
+    TeamDatabase db;
+    const ImportReport first = importSDIF(QStringLiteral("matching/relay_legs_under_another_code.sd3"), db);
+    QStringList athletes;
+    const DatabaseIndex index(db);
+    for (const Athlete& a : db.athletes)
+        athletes << a.lastName + QLatin1Char(' ') + index.teamCode(a.teamID);
+    EXPECT_EQ(athletes, (QStringList{"Ames SPR", "Byrd SPR", "Cole SPR", "Dunn SPR", "Eads SPRB", "Ames RIDG",
+                                     "Ivey RIDG", "Jost RIDG", "Kirk RIDG"}));
+    EXPECT_EQ(first.athletesAdded, 9);
+    EXPECT_EQ(relayLegs(db), (QList<QStringList>{{"SPRB", "Ada", "Bea", "Cara", "Eve"},
+                                                 {"RIDG", "Ada", "Ina", "Joy", "Kay"}}));
+    const ImportReport again = importSDIF(QStringLiteral("matching/relay_legs_under_another_code.sd3"), db);
+    EXPECT_TRUE(addsNothing(again)) << again.summaryText().toStdString();
+    EXPECT_EQ(db.athletes.size(), 9);
 }
 
 } // namespace

@@ -119,8 +119,11 @@ TEST_F(AthleteMatcher, FindsTheAthleteEachStepDecides)
          fileAthlete(QStringLiteral("BAKER"), QStringLiteral("Thomas"), Gender::female, QStringLiteral("ab 12 3")), -1},
         {"registration hit with another last name falls to the names",
          fileAthlete(QStringLiteral("Cole"), QStringLiteral("Tom"), Gender::male, QStringLiteral("AB123")), 1},
-        {"two athletes with one key: the later",
-         fileAthlete(QStringLiteral("diaz"), QStringLiteral("Emma"), Gender::female, QStringLiteral("XY9")), 3},
+        // Two sisters under one ID: it tells neither, nor a third name.
+        {"an ID two athletes of other given names hold: no match by it",
+         fileAthlete(QStringLiteral("diaz"), QStringLiteral("Emma"), Gender::female, QStringLiteral("XY9")), -1},
+        {"an ID two athletes hold: the one of the file's name",
+         fileAthlete(QStringLiteral("diaz"), QStringLiteral("Eva"), Gender::female, QStringLiteral("XY9")), 2},
         {"preferred name key", fileAthlete(QStringLiteral("Evans"), QStringLiteral("Bob"), Gender::male), 4},
         {"first name key", fileAthlete(QStringLiteral(" evans "), QStringLiteral("ROBERT"), Gender::male), 4},
         {"two namesakes, no team, no date", sam, -1},

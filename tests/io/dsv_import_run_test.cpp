@@ -66,6 +66,39 @@ TEST(DsvImportRun, UnreadableListIsRefusedWithTheReadersMessage)
     }
 }
 
+// A DSV file this card cannot import is refused as a DSV file, whatever went
+// wrong with it: never as a LENEX file it was never taken for.
+TEST(DsvImportRun, ABadDSVFileIsNamedAsOne)
+{
+    TeamDatabase db;
+    QByteArray longBanner = "(* " + QByteArray(5000, 'x') + " *)\r\n";
+    longBanner += test::readFixture(dresden);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut.dsv7", "FORMAT:Wettkampfergebnisliste;7;\r\nVERANSTALTUNG:Cup;Dresden;25;HANDZEIT;\r\n"},
+        {"garbage.dsv7", "\x01\x02 not a list at all"},
+        {"banner.dsv7", longBanner},
+        {"entries.dsv7", test::readFixture(QStringLiteral("formats/dsv/2026-05-31-Twist-SVHaren-Me.dsv7"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const PreparedImport prepared =
+                prepareLenexImport(QString::fromLatin1(c.name), c.bytes, ImportRunSettings{}, db);
+            TeamDatabase into;
+            const ImportReport report = prepared.apply(into);
+            // Read after all: then as a DSV list.
+            EXPECT_TRUE(report.kind.contains(u"DSV")) << report.kind.toStdString();
+        } catch (const Error& error) {
+            EXPECT_EQ(error.title(), u"Couldn't read the DSV file") << error.detail().toStdString();
+            EXPECT_FALSE(error.detail().contains(u"Lenex", Qt::CaseInsensitive)) << error.detail().toStdString();
+            EXPECT_TRUE(error.detail().contains(QString::fromLatin1(c.name))) << error.detail().toStdString();
+        }
+    }
+}
+
 TEST(DsvImportRun, GenderDPassReachesOnlyTheTeamCode)
 {
     // Two clubs' swimmers of gender D in a results list.

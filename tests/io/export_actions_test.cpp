@@ -118,9 +118,10 @@ TEST_F(ExportActionsTest, FileNamesFollowTheirRecords)
     choices.allTeams = true;
     const std::optional<ExportPackage> results = actions().resultsZip();
     ASSERT_TRUE(results);
-    EXPECT_EQ(results->fileName, QStringLiteral("ALL-Results001.zip"));
+    EXPECT_EQ(results->fileName, QStringLiteral("ALL-Results-Regional_Age_Group_Invitationa-08Mar2024-001.zip"));
     choices.allTeams = false;
-    EXPECT_EQ(actions().resultsZip()->fileName, QStringLiteral("A-B_C-Results001.zip"));
+    EXPECT_EQ(actions().resultsZip()->fileName,
+              QStringLiteral("A-B_C-Results-Regional_Age_Group_Invitationa-08Mar2024-001.zip"));
 
     EXPECT_EQ(actions().bestTimes()->fileName, QStringLiteral("A-B_C-BestTimes-ALL-05Mar2024.zip"));
     choices.btCourse = Course::scm;

@@ -9,8 +9,11 @@
 #include "formats/hytek/hy3_results_writer.h"
 #include "io_fixture.h"
 #include "model/database_index.h"
+#include "store/text_decoding.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -107,6 +110,51 @@ std::vector<double> timesOf(const TeamDatabase& db, const Athlete* a)
     }
     std::sort(times.begin(), times.end());
     return times;
+}
+
+// Time trials swum in a prelims session ("T" in column 96 of the entry line,
+// "E2P"/"F2P" under it) and in a finals session ("E2F"): each comes back a
+// time trial, and is written again with the round letter it had.
+TEST(HY3WrittenFileImport, TimeTrialsKeepTheRoundTheyWereSwumIn)
+{
+    const QString original =
+        decodeTextFile(test::readFixture(QStringLiteral("hytek/synthetic/time_trials_in_prelims.hy3")));
+    TeamDatabase db;
+    (void)importText(original, db);
+    ASSERT_EQ(db.results.size(), 4);
+    for (const SwimResult& r : db.results)
+        EXPECT_EQ(r.round, Round::timeTrial);
+    ASSERT_EQ(db.meets.size(), 1);
+    const Meet& meet = db.meets.front();
+    QList<SwimResult> swims;
+    for (const SwimResult& r : db.results)
+        swims.append(r);
+    const QString written =
+        writeHY3MeetResults(&meet, swims, QString(), db, DatabaseIndex(db), true, localDay(2024, 3, 3));
+    // Event number -> the round letters of its result lines, and the special
+    // round column of its entry lines.
+    const auto rounds = [](const QString& text) {
+        QStringList out;
+        QString special;
+        QString event;
+        for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\n")))) {
+            if (line.startsWith(QLatin1String("E1")) || line.startsWith(QLatin1String("F1"))) {
+                event = line.mid(38, 3).trimmed();
+                special = line.mid(95, 1);
+            } else if (line.startsWith(QLatin1String("E2")) || line.startsWith(QLatin1String("F2"))) {
+                out << event + QLatin1Char(' ') + special + line.mid(2, 1);
+            }
+        }
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(rounds(written), (QStringList{"31 TP", "31 TP", "32 TF", "33 TP"}));
+    EXPECT_EQ(rounds(written), rounds(original));
+    TeamDatabase again;
+    (void)importText(written, again);
+    ASSERT_EQ(again.results.size(), 4);
+    for (const SwimResult& r : again.results)
+        EXPECT_EQ(r.round, Round::timeTrial);
 }
 
 TEST(HY3WrittenFileImport, DeclaredFalseStartsComeBackAsFalseStarts)

@@ -368,6 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
         "hytek/mm5_8_0fd_relay_alternates.hy3", "hytek/written/best_times.hy3", "hytek/written/entries.hy3",
         "hytek/written/results.hy3", "hytek/written/roster.hy3", "matching/namesakes_of_two_clubs.hy3",
         "matching/one_swimmer_two_ids.hy3", "matching/relay_legs_without_sex.sd3",
+        "matching/one_swimmer_two_national_ids.hy3", "matching/relay_legs_of_another_block.hy3",
+        "matching/relay_legs_under_another_code.sd3",
         "sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2",
         "sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2", "sdif/written/entries.cl2",
         "sdif/written/results.sd3"));

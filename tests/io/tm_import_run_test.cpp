@@ -156,7 +156,7 @@ TEST(TmImportTeams, CodesTeamsAndCoaches)
     // Importing again adds no code, team or coach.
     const TMImport::Summary again = t.import();
     EXPECT_EQ(again.codes, 0);
-    EXPECT_EQ(again.teams, 3);
+    EXPECT_EQ(again.teams, 0);
     EXPECT_EQ(t.db.teams.size(), 3);
     EXPECT_EQ(t.db.coaches.size(), 1);
 }

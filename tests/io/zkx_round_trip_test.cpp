@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -164,16 +165,59 @@ void PrintTo(const FileCase& c, std::ostream* os)
 
 class ZkxFileRoundTrip : public ::testing::TestWithParam<FileCase> {};
 
+// "Team Last,First/G/": two athletes of one team, name and sex. A document
+// result names its swimmer by name and team only, so their swims cannot be
+// told apart (two "Engel, Niklas" and two "Albers, Ben" of one club in the
+// Dresden list); the export's notes count them.
+QSet<QString> namesakesOfOneTeam(const TeamDatabase& db, qsizetype* swims)
+{
+    const DatabaseIndex index(db);
+    QHash<QString, QSet<QUuid>> athletes;
+    for (const Athlete& a : db.athletes)
+        athletes[index.teamCode(a.teamID) + QLatin1Char(' ') + a.lastName + QLatin1Char(',') + a.firstName
+                 + QLatin1Char('/') + rawValue(a.gender) + QLatin1Char('/')]
+            .insert(a.id);
+    QSet<QString> keys;
+    for (auto it = athletes.cbegin(); it != athletes.cend(); ++it)
+        if (it->size() > 1)
+            keys.insert(it.key());
+    *swims = 0;
+    for (const QString& text : swimTexts(db))
+        *swims += std::any_of(keys.cbegin(), keys.cend(), [&](const QString& k) { return text.startsWith(k); });
+    return keys;
+}
+
+QStringList without(QStringList texts, const QSet<QString>& prefixes)
+{
+    texts.removeIf([&](const QString& text) {
+        return std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& k) { return text.startsWith(k); });
+    });
+    return texts;
+}
+
 TEST_P(ZkxFileRoundTrip, EverySwimComesBackOrIsNamedInTheNotes)
 {
     const TeamDatabase source = importedFrom(GetParam().source, QString::fromUtf8(GetParam().fixture));
     ASSERT_EQ(source.meets.size(), 1);
     ASSERT_FALSE(source.results.isEmpty());
     const Written written = writtenAndImported(source);
-    const QStringList before = swimTexts(source);
-    const QStringList after = swimTexts(written.db);
+    qsizetype namesakeSwims = 0;
+    const QSet<QString> namesakes = namesakesOfOneTeam(source, &namesakeSwims);
+    const QStringList before = without(swimTexts(source), namesakes);
+    const QStringList after = without(swimTexts(written.db), namesakes);
     EXPECT_TRUE(after == before) << differences(before, after) << "notes: "
                              << written.notes.join(QLatin1Char('\n')).toStdString();
+    // Each swim once: the namesakes' swims come back too, under one of them.
+    EXPECT_EQ(swimTexts(written.db).size(), swimTexts(source).size());
+    const QStringList namesakeNotes = written.notes.filter(QStringLiteral("share their name, sex and team"));
+    if (namesakeSwims == 0)
+        EXPECT_TRUE(namesakeNotes.isEmpty());
+    else
+        EXPECT_EQ(namesakeNotes, QStringList{QStringLiteral("%1 swims are of swimmers who share their name, sex and "
+                                                            "team with another swimmer: the document names a swim's "
+                                                            "swimmer by name and team only, so these may read back as "
+                                                            "each other's.")
+                                                 .arg(namesakeSwims)});
     // The page's one import files each event once.
     ASSERT_EQ(written.db.meets.size(), 1);
     qsizetype sourceEvents = 0;
@@ -193,7 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"hytek/mm4_ymca_col92_division_citizenship.hy3", Source::meetFile},
         FileCase{"hytek/mm2_2_0fg_relay_multi_team.hy3", Source::meetFile},
         FileCase{"sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2", Source::meetFile},
-        FileCase{"formats/lenex/sem2004-results.lef", Source::lenex}));
+        FileCase{"formats/lenex/sem2004-results.lef", Source::lenex},
+        FileCase{"formats/lenex/lenex-java_example-results.lxf", Source::lenex},
+        FileCase{"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", Source::lenex},
+        FileCase{"formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7", Source::lenex}));
 
 // ---- one case each ----
 
@@ -310,6 +357,18 @@ const SwimCase kSwimCases[] = {
              changed(m.relay(QStringLiteral("B"), {0, 1, 2, 3}, Round::final, 104.0),
                      [](SwimResult& s) { s.isExhibition = true; })};
      }},
+    // Each round keeps its own mark: the mark of one round is not put on
+    // the other.
+    {"exhibition in one round only",
+     [](const Meet1& m) {
+         return std::vector<SwimResult>{
+             changed(m.individual(0, Round::prelim, 57.0), [](SwimResult& s) { s.isExhibition = true; }),
+             m.individual(0, Round::final, 56.0), m.individual(1, Round::prelim, 58.0),
+             changed(m.individual(1, Round::final, 57.5), [](SwimResult& s) { s.isExhibition = true; }),
+             changed(m.relay(QStringLiteral("A"), {0, 1, 2, 3}, Round::final, 100.5),
+                     [](SwimResult& s) { s.isExhibition = true; }),
+             m.relay(QStringLiteral("A"), {0, 1, 2, 3}, Round::prelim, 101.5)};
+     }},
     {"time trials",
      [](const Meet1& m) {
          return std::vector<SwimResult>{m.individual(0, Round::timeTrial, 57.0),
@@ -389,13 +448,6 @@ const LeftOutCase kLeftOutCases[] = {
              changed(m.individual(0, Round::final, 60.0), [](SwimResult& s) { s.course = Course::lcm; })};
      },
      "1 swims are in another course than the meet's"},
-    {"exhibition in the prelim only",
-     [](const Meet1& m) {
-         return std::vector<SwimResult>{
-             changed(m.individual(0, Round::prelim, 57.0), [](SwimResult& s) { s.isExhibition = true; }),
-             m.individual(0, Round::final, 56.0)};
-     },
-     "1 swimmers or relays swam both exhibition and not in one event"},
     {"a swim of no written event",
      [](const Meet1& m) {
          return std::vector<SwimResult>{
@@ -416,6 +468,40 @@ TEST_P(ZkxLeftOut, TheNotesSayWhatIsLeftOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZkxLeftOut, ::testing::ValuesIn(kLeftOutCases));
+
+// Age groups that share an event number (27 for 10-12 and for 13-14) are
+// two events: each swim is written once, under its own, and comes back so.
+TEST(ZkxAgeGroupsOfOneNumber, EachSwimOnceInItsOwnEvent)
+{
+    Meet1 m;
+    MeetEvent younger = m.free100;
+    younger.id = newRecordID();
+    younger.lowAge = 10;
+    younger.highAge = 12;
+    m.meet.events.push_back(younger);
+    std::vector<SwimResult> swims{m.individual(0, Round::prelim, 58.0), m.individual(0, Round::final, 57.0)};
+    for (const size_t swimmer : {1, 2}) {
+        SwimResult s = m.swim(younger, Round::prelim, 61.0 + double(swimmer));
+        s.athleteID = m.swimmers[swimmer].id;
+        swims.push_back(s);
+    }
+    // A swim whose event is gone goes under the event of its race and ages.
+    SwimResult orphan = m.swim(younger, Round::final, 60.5);
+    orphan.athleteID = m.swimmers[3].id;
+    orphan.eventID = newRecordID();
+    swims.push_back(orphan);
+    const TeamDatabase source = m.with(swims);
+    const Written written = writtenAndImported(source);
+    EXPECT_EQ(written.db.results.size(), 5);
+    // The orphan comes back under its own age group's event.
+    orphan.eventID = younger.id;
+    TeamDatabase expected = source;
+    expected.results.back().eventID = younger.id;
+    EXPECT_TRUE(swimTexts(written.db) == swimTexts(expected))
+        << differences(swimTexts(expected), swimTexts(written.db));
+    ASSERT_EQ(written.db.meets.size(), 1);
+    EXPECT_EQ(written.db.meets.front().events.size(), 3);
+}
 
 // A relay's legs come from its swim even when the meet's entry for it names
 // another lineup; the entry lineup of a round no swim has stays.

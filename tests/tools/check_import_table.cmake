@@ -59,7 +59,7 @@ set(rows
   "hy3|${work}/mm-results.zip|0|\"resultsAdded\": [1-9]"
   "sdif|${work}/mm-sdif.zip|0|\"resultsAdded\": [1-9]"
   "best|${work}/mm-results.zip|0|\"kind\": \"Best Times .HY3.\""
-  "sdif|${ours}|1|This is an HY3 file: ALL-Results001.zip is an HY3 file, not SDIF. import it as HY3"
+  "sdif|${ours}|1|This is an HY3 file: ALL-Results-.*.zip is an HY3 file, not SDIF. import it as HY3"
   "hy3|${work}/mm-sdif.zip|1|This is an SDIF file"
   "hy3|${cl2}|1|This is an SDIF file: .* is an SDIF file, not HY3. import it as SDIF"
   "sdif|${hy3}|1|This is an HY3 file"

@@ -123,7 +123,9 @@ int zkxWrite(const QStringList& arguments, QByteArray& out, QByteArray& err)
         return 2;
     }
     TeamDatabase db = DatabaseStore::newDatabase();
-    if (const std::optional<ZKMeet> meet = ZKMeet::read(*bytes)) {
+    // A saved database decodes as a meet without events: it is read as the
+    // database it is.
+    if (const std::optional<ZKMeet> meet = ZKMeet::read(*bytes); meet && meet->events) {
         // One part, as one button of the Import page: each part files the
         // events as its own kind, so two parts would hold each event twice.
         importZephaneMeet(*meet, QFileInfo(path).fileName(), part, db, ImportOptions{});

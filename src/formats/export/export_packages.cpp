@@ -67,8 +67,11 @@ ExportPackage hy3ResultsPackage(const Meet& meet, const std::optional<std::vecto
 {
     const QList<SwimResult> results = meetResultsForTeams(meet, teamIDs, database, index);
     const Team* team = teamIDs && !teamIDs->empty() ? index.team(teamIDs->front()) : nullptr;
-    const QString stem = (team ? fileNamePart(team->code) : QStringLiteral("ALL")) + QStringLiteral("-Results")
-        + QString::asprintf("%03d", sequence);
+    // The meet's name and first day, so that two meets' packages, and the
+    // files inside them, never share a name.
+    const QString stem = (team ? fileNamePart(team->code) : QStringLiteral("ALL")) + QStringLiteral("-Results-")
+        + fileNamePart(meet.name, 30) + QStringLiteral("-") + exportDateStamp(meet.startDate)
+        + QString::asprintf("-%03d", sequence);
     QStringList notes;
     const QString text = writeHY3MeetResults(&meet, results, QStringLiteral("Meet Results"), database, index,
                                              includeSplits, now, &notes);
@@ -84,8 +87,9 @@ ExportPackage sd3ResultsPackage(const Meet& meet, const std::optional<std::vecto
     const QList<SwimResult> results = meetResultsForTeams(meet, teamIDs, database, index);
     QStringList notes;
     const QString text = writeSDIFResults(meet, results, database, index, includeSplits, now, &notes);
-    ExportPackage package{fileNamePart(meet.name, 30) + QStringLiteral("-Results.sd3"), hytekFileBytes(text),
-                          QStringLiteral("Meet Results (SD3)")};
+    ExportPackage package{fileNamePart(meet.name, 30) + QStringLiteral("-") + exportDateStamp(meet.startDate)
+                              + QStringLiteral("-Results.sd3"),
+                          hytekFileBytes(text), QStringLiteral("Meet Results (SD3)")};
     package.notes = notes;
     return package;
 }

@@ -26,6 +26,9 @@ inline constexpr qint64 kHY3MaxSplitGroups = 1000;
 // after it.
 struct HY3RoundResult {
     Round round = Round::final;
+    // The round letter of the result line ("P" for a time trial swum in a
+    // prelims session), before a time trial or swim-off mark replaced it.
+    Round lineRound = Round::final;
     double time = 0;
     Course course = Course::scy;
     // "" or one of "Q" disqualified, "D" did not finish, "R" no swim,

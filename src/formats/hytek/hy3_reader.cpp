@@ -372,6 +372,7 @@ bool Hy3Reader::readResultLine(const FixedLine& line, T& target, bool relay)
     std::optional<HY3RoundResult> r = hytek::roundResult(line, relay, &dates_);
     bool used = false;
     if (r) {
+        r->lineRound = r->round;
         if (target.specialRound)
             r->round = *target.specialRound;
         target.results.push_back(std::move(*r));

@@ -69,7 +69,6 @@ WrittenEvent writtenEvent(const SwimResult& first, const Meet* meet)
 }
 
 struct GroupFlags {
-    bool anyExhibition = false;
     double finalPoints = 0;
     bool hasFinal = false;
 };
@@ -79,7 +78,6 @@ GroupFlags groupFlags(const QList<SwimResult>& swims)
     GroupFlags flags;
     bool finalSeen = false;
     for (const SwimResult& swim : swims) {
-        flags.anyExhibition = flags.anyExhibition || swim.isExhibition;
         if (!finalSeen && swim.round == Round::final) {
             flags.finalPoints = swim.points;
             finalSeen = true;
@@ -111,8 +109,9 @@ private:
                               QStringList& lines) const;
     void writeRelaySwims(const Team& team, const QList<SwimResult>& swims, const QHash<QUuid, qint64>& numbers,
                          QStringList& lines) const;
-    // The swim as its E2 or F2 line writes it.
-    SwimResult writtenSwim(const SwimResult& swim, const GroupFlags& flags) const;
+    // The swim as its E2 or F2 line writes it; each round keeps its own
+    // exhibition mark (a final swum for points after an exhibition prelim).
+    SwimResult writtenSwim(const SwimResult& swim) const;
     HY3EventColumns eventColumns(const WrittenEvent& event, const SwimResult& swim, const GroupFlags& flags) const;
     void writeSplits(const SwimResult& swim, QStringList& lines) const;
 
@@ -209,12 +208,19 @@ void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims, 
     writeRelaySwims(team, relaySwims, numbers, lines);
 }
 
-SwimResult ResultsWriter::writtenSwim(const SwimResult& swim, const GroupFlags& flags) const
+SwimResult ResultsWriter::writtenSwim(const SwimResult& swim) const
 {
     SwimResult written = swim;
+    // A time trial of an event with prelims was swum in a prelims session:
+    // its result lines say "P", the entry line's "T" that it was a time trial.
+    if (swim.round == Round::timeTrial && meet_ && swim.eventID)
+        for (const MeetEvent& event : meet_->events)
+            if (event.id == *swim.eventID && event.rounds.startsWith(u'P')) {
+                written.round = Round::prelim;
+                break;
+            }
     if (!written.swimDate && meet_)
         written.swimDate = meet_->startDate;
-    written.isExhibition = flags.anyExhibition;
     return written;
 }
 
@@ -289,10 +295,10 @@ void ResultsWriter::writeIndividualSwims(const Athlete& athlete, qint64 number, 
                 columns.strokeLetter = hy3DivingStrokeLetter(event.diveBoard);
             }
             lines << hy3FinishedLine(hytek::hy3E1Head(athlete.gender, number, athlete.lastName, event.gender, boysAndGirls_)
-                                     + columns.text() + hy3E1EntryFlags(flags.anyExhibition, swim.round));
-            const SwimResult written = writtenSwim(swim, flags);
+                                     + columns.text() + hy3E1EntryFlags(swim.isExhibition, swim.round));
+            const SwimResult written = writtenSwim(swim);
             lines << hy3ResultLine(written, false, QStringLiteral("E2"));
-            writeSplits(swim, lines);
+            writeSplits(written, lines);
             if (const auto h1 = hy3DQLine(written, swim.judgesDecision))
                 lines << *h1;
         }
@@ -310,10 +316,10 @@ void ResultsWriter::writeRelaySwims(const Team& team, const QList<SwimResult>& s
             const QString letter = swim.relayLetter.isEmpty() ? QStringLiteral("A") : swim.relayLetter;
             lines << hy3FinishedLine(hytek::hy3F1Head(team.code, letter, event.gender, boysAndGirls_)
                                      + eventColumns(event, swim, flags).text()
-                                     + hy3E1EntryFlags(flags.anyExhibition, swim.round));
-            const SwimResult written = writtenSwim(swim, flags);
+                                     + hy3E1EntryFlags(swim.isExhibition, swim.round));
+            const SwimResult written = writtenSwim(swim);
             lines << hy3ResultLine(written, true, QStringLiteral("F2"));
-            writeSplits(swim, lines);
+            writeSplits(written, lines);
 
             std::vector<HY3Leg> legs;
             bool anyLeg = false;
@@ -327,7 +333,7 @@ void ResultsWriter::writeRelaySwims(const Team& team, const QList<SwimResult>& s
                 }
             }
             if (anyLeg)
-                lines << hy3F3Line(legs, swim.round);
+                lines << hy3F3Line(legs, written.round);
             // A relay's line never carries the judges' text.
             if (const auto h1 = hy3DQLine(written, QString()))
                 lines << *h1;

@@ -269,8 +269,13 @@ ZKMeet ZKMeet::readMeetDocument(const QByteArray& bytes, const QString& fileName
     // it; they are told by their members before anything is decoded.
     if (const std::optional<QSet<QString>> names = zk_meet::topLevelNames(document.bytes)) {
         const bool hasEvents = names->contains(QStringLiteral("events"));
-        if (names->contains(QStringLiteral("databaseID"))
-            && (names->contains(QStringLiteral("schemaVersion")) || names->contains(QStringLiteral("athletes"))))
+        // A database saved before it was ever given an ID has no
+        // "databaseID"; its schema version and record lists say what it is.
+        const bool databaseMark =
+            names->contains(QStringLiteral("databaseID")) || names->contains(QStringLiteral("schemaVersion"));
+        const bool databaseLists = names->contains(QStringLiteral("athletes")) || names->contains(QStringLiteral("teams"))
+            || names->contains(QStringLiteral("meets")) || names->contains(QStringLiteral("preferences"));
+        if (!hasEvents && databaseMark && (databaseLists || names->contains(QStringLiteral("schemaVersion"))))
             throw Error(notAMeet, QStringLiteral("%1 looks like a team database of this program, not a Zephane meet "
                                                  "document; open it from the File menu instead. Nothing was imported.")
                                       .arg(fileName));

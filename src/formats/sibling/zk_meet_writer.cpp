@@ -94,6 +94,14 @@ QString meetClass(const Team* team)
     }
 }
 
+// An entry made from a written swim: `key` is its exhibition key (empty
+// for a relay leg), `round` the round text of the exhibition swim.
+struct MadeEntry {
+    QString key;
+    QString round;
+    QJsonObject entry;
+};
+
 // Builds the tree and remembers whether any number could not be written.
 class Writer {
 public:
@@ -141,12 +149,26 @@ private:
     QJsonObject eventObject(const MeetEvent& e, qint64 position);
     QJsonObject resultObject(const SwimResult& r, const MeetEvent& e);
     bool matches(const SwimResult& r, const MeetEvent& e) const;
+    // The index of the one written event a swim goes under, if any.
+    std::optional<size_t> eventPosition(const SwimResult& r) const;
+    // A result names its swimmer by name and team only: the swims of a
+    // swimmer whose team lists another of the same sex and name cannot be
+    // told apart on reading. Counted once the teams are written.
+    void countNamesakeSwims(const std::vector<std::vector<const SwimResult*>>& swimsByEvent);
+    static QString namesakeKey(const Athlete& athlete, const QString& teamCode);
     // The document keeps relay legs and exhibition marks on entries, not on
     // results: a written swim's legs become leg entries of its swimmers, and
     // its exhibition mark an exhibition entry of the swimmer or relay.
     void keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 position);
     QJsonObject resultEntry(const SwimResult& r, qint64 position, qint64 leg, const QString& round);
     QStringList leftOutNotes() const;
+    // Whether a swimmer or relay swam both exhibition and not in one event.
+    bool mixedExhibition(const QString& key) const;
+    // The entry to write for a made one, if any: a leg as made; an
+    // exhibition mark once for the event, or once for each exhibition round
+    // when the swimmer also swam there not as exhibition; none when the
+    // meet's own entry already marks it.
+    std::optional<QJsonObject> madeEntry(const MadeEntry& made);
     std::pair<double, Course> relaySeed(const MeetEntry& entry, const MeetEvent& event, const QUuid& teamID);
     QJsonObject teamObject(const Team& team, const std::vector<const MeetEntry*>& entries);
     QJsonObject sessionObject(const Session& s);
@@ -175,8 +197,12 @@ private:
     QSet<QString> entryExhibitions_;
     // Those entries by team and swimmer, and the relays' exhibition seed
     // entries by event index, each with its exhibition key (empty for a leg).
-    std::map<std::pair<QUuid, QUuid>, std::vector<std::pair<QString, QJsonObject>>> resultEntryKeys_;
-    std::map<qint64, std::vector<std::pair<QString, QJsonObject>>> resultSeeds_;
+    // An exhibition entry also keeps the round text of the swim it was made
+    // from (see `madeEntry`).
+    std::map<std::pair<QUuid, QUuid>, std::vector<MadeEntry>> resultEntryKeys_;
+    std::map<qint64, std::vector<MadeEntry>> resultSeeds_;
+    // Exhibition keys whose entry was given out already.
+    QSet<QString> exhibitionGiven_;
     // Swimmer or relay of an event -> (an exhibition swim seen, another seen).
     QHash<QString, std::pair<bool, bool>> exhibitionByKey_;
     qsizetype otherCourse_ = 0;
@@ -186,6 +212,9 @@ private:
     qsizetype exhibitionsOfTeamsNotWritten_ = 0;
     qsizetype entryLegsReplaced_ = 0;
     qsizetype noEvent_ = 0;
+    qsizetype namesakeSwims_ = 0;
+    // Name key (see `namesakeKey`) -> athletes the document lists under it.
+    QHash<QString, qsizetype> listedNames_;
     qsizetype leadOffs_ = 0;
     // A team's best relay time is looked up once per race, not once per
     // relay and leg: the search walks every swim of the database.
@@ -269,6 +298,47 @@ bool Writer::matches(const SwimResult& r, const MeetEvent& e) const
         && r.gender == e.gender && (r.eventNumber == e.number || r.eventNumber == 0);
 }
 
+QString Writer::namesakeKey(const Athlete& athlete, const QString& teamCode)
+{
+    return athlete.lastName.toLower() + QLatin1Char('|') + athlete.firstName.toLower() + QLatin1Char('|')
+        + teamCode.toUpper() + QLatin1Char('|') + rawValue(athlete.gender);
+}
+
+void Writer::countNamesakeSwims(const std::vector<std::vector<const SwimResult*>>& swimsByEvent)
+{
+    for (const std::vector<const SwimResult*>& list : swimsByEvent)
+        for (const SwimResult* r : list) {
+            const Athlete* athlete = r->isRelay ? nullptr : index_.athlete(r->athleteID);
+            if (athlete
+                && listedNames_.value(namesakeKey(*athlete, index_.teamCode(r->teamID ? r->teamID : athlete->teamID)))
+                    > 1)
+                ++namesakeSwims_;
+        }
+}
+
+std::optional<size_t> Writer::eventPosition(const SwimResult& r) const
+{
+    // The swim's own event when it is written; else the first event of its
+    // race and age range; else the first of its race. Age groups that share
+    // an event number are events of their own, and a swim is written under
+    // one event only: under each of them it would come back once per event.
+    if (r.eventID)
+        if (const auto own = positionByEvent_.constFind(*r.eventID);
+            own != positionByEvent_.constEnd() && matches(r, events_[size_t(*own)]))
+            return size_t(*own);
+    std::optional<size_t> sameRace;
+    for (size_t i = 0; i < events_.size(); ++i) {
+        const MeetEvent& e = events_[i];
+        if (!matches(r, e))
+            continue;
+        if (r.lowAge == e.lowAge && r.highAge == e.highAge)
+            return i;
+        if (!sameRace)
+            sameRace = i;
+    }
+    return sameRace;
+}
+
 // An entry made from a swim: `leg` 0 for an exhibition mark, else the leg
 // the swimmer swam; `round` is the swim's round text for a leg.
 QJsonObject Writer::resultEntry(const SwimResult& r, qint64 position, qint64 leg, const QString& round)
@@ -295,11 +365,11 @@ void Writer::keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 posit
         teamID = athlete->teamID;
     const QString code = index_.teamCode(teamID);
     const bool teamWritten = teamID && writtenTeams_.contains(*teamID);
-    auto listUnder = [&](const QUuid& swimmer, const QString& key, QJsonObject entry) {
+    auto listUnder = [&](const QUuid& swimmer, MadeEntry made) {
         std::vector<QUuid>& swimmers = resultSwimmers_[*teamID];
         if (std::find(swimmers.begin(), swimmers.end(), swimmer) == swimmers.end())
             swimmers.push_back(swimmer);
-        resultEntryKeys_[{*teamID, swimmer}].emplace_back(key, std::move(entry));
+        resultEntryKeys_[{*teamID, swimmer}].push_back(std::move(made));
     };
 
     QString exhibitionKey;
@@ -311,14 +381,20 @@ void Writer::keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 posit
     if (!exhibitionKey.isEmpty()) {
         std::pair<bool, bool>& seen = exhibitionByKey_[exhibitionKey];
         (r.isExhibition ? seen.first : seen.second) = true;
-        if (r.isExhibition && !exhibitionWritten_.contains(exhibitionKey)) {
-            exhibitionWritten_.insert(exhibitionKey);
-            if (!teamWritten)
-                ++exhibitionsOfTeamsNotWritten_;
-            else if (r.isRelay)
-                resultSeeds_[position].emplace_back(exhibitionKey, resultEntry(r, position, 0, QString()));
-            else
-                listUnder(athlete->id, exhibitionKey, resultEntry(r, position, 0, QString()));
+        const QString roundKey = exhibitionKey + QLatin1Char('|') + round.toLower();
+        if (r.isExhibition && !exhibitionWritten_.contains(roundKey)) {
+            const bool first = std::none_of(exhibitionWritten_.cbegin(), exhibitionWritten_.cend(),
+                                            [&](const QString& k) { return k.startsWith(exhibitionKey + u'|'); });
+            exhibitionWritten_.insert(roundKey);
+            MadeEntry made{exhibitionKey, round, resultEntry(r, position, 0, QString())};
+            if (!teamWritten) {
+                if (first)
+                    ++exhibitionsOfTeamsNotWritten_;
+            } else if (r.isRelay) {
+                resultSeeds_[position].push_back(std::move(made));
+            } else {
+                listUnder(athlete->id, std::move(made));
+            }
         }
     }
 
@@ -344,7 +420,7 @@ void Writer::keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 posit
         if (resultLegs_.contains(key))
             continue;
         resultLegs_.insert(key, swimmer->id);
-        listUnder(swimmer->id, QString(), resultEntry(r, position, qint64(i) + 1, round));
+        listUnder(swimmer->id, MadeEntry{QString(), QString(), resultEntry(r, position, qint64(i) + 1, round)});
     }
 }
 
@@ -356,21 +432,51 @@ QStringList Writer::leftOutNotes() const
             notes.append(QString::fromUtf8(text).arg(count));
     };
     say(noEvent_, "%1 swims left out: the document has no event of their race.");
+    say(namesakeSwims_, "%1 swims are of swimmers who share their name, sex and team with another swimmer: the "
+                        "document names a swim's swimmer by name and team only, so these may read back as each "
+                        "other's.");
     say(leadOffs_, "%1 relay lead-off swims left out: the document keeps a relay's splits, not its lead-off as a "
                    "swim of its own.");
     say(otherCourse_, "%1 swims are in another course than the meet's: the document gives every swim the meet's "
                       "course.");
+    // A mark the writer gives per round is kept; one the meet's own entry
+    // gives stands for the whole event.
     qsizetype mixed = 0;
-    for (const std::pair<bool, bool>& seen : exhibitionByKey_)
-        mixed += seen.first && seen.second;
-    say(mixed, "%1 swimmers or relays swam both exhibition and not in one event: the document marks exhibition for "
-               "the whole event, so all their swims there read back as exhibition.");
+    for (auto seen = exhibitionByKey_.cbegin(); seen != exhibitionByKey_.cend(); ++seen)
+        mixed += mixedExhibition(seen.key()) && entryExhibitions_.contains(seen.key());
+    say(mixed, "%1 swimmers or relays swam both exhibition and not in one event, and their entry is exhibition: the "
+               "document marks exhibition for the whole event, so all their swims there read back as exhibition.");
     say(exhibitionsOfTeamsNotWritten_, "%1 exhibition marks of teams not written left out.");
     say(legsOfTeamsNotWritten_, "%1 relay legs of teams not written left out.");
     say(legsBeyondFour_, "%1 relay legs beyond the fourth left out: the document holds four legs a relay.");
     say(legsByNameOnly_, "%1 relay legs known by name only left out: the document names a leg by its swimmer.");
     say(entryLegsReplaced_, "%1 relay entry legs differ from the lineup swum: the lineup swum is written.");
     return notes;
+}
+
+bool Writer::mixedExhibition(const QString& key) const
+{
+    const auto seen = exhibitionByKey_.constFind(key);
+    return seen != exhibitionByKey_.constEnd() && seen->first && seen->second;
+}
+
+std::optional<QJsonObject> Writer::madeEntry(const MadeEntry& made)
+{
+    if (made.key.isEmpty())
+        return made.entry;
+    if (entryExhibitions_.contains(made.key))
+        return std::nullopt;
+    if (mixedExhibition(made.key)) {
+        // The reader takes an exhibition entry's round, where it has one,
+        // as the only round it marks.
+        QJsonObject o = made.entry;
+        o.insert(QStringLiteral("relayRound"), made.round);
+        return o;
+    }
+    if (exhibitionGiven_.contains(made.key))
+        return std::nullopt;
+    exhibitionGiven_.insert(made.key);
+    return made.entry;
 }
 
 std::pair<double, Course> Writer::relaySeed(const MeetEntry& entry, const MeetEvent& event, const QUuid& teamID)
@@ -507,9 +613,10 @@ QJsonObject Writer::teamObject(const Team& team, const std::vector<const MeetEnt
             }
         }
         if (const auto made = resultEntryKeys_.find({team.id, athlete->id}); made != resultEntryKeys_.end())
-            for (const auto& [key, o] : made->second)
-                if (key.isEmpty() || !entryExhibitions_.contains(key))
-                    entryArray.append(o);
+            for (const MadeEntry& m : made->second)
+                if (const std::optional<QJsonObject> o = madeEntry(m))
+                    entryArray.append(*o);
+        listedNames_[namesakeKey(*athlete, team.code)] += 1;
         QJsonObject a;
         a.insert(QStringLiteral("firstName"), athlete->firstName);
         a.insert(QStringLiteral("lastName"), athlete->lastName);
@@ -607,18 +714,24 @@ std::optional<QByteArray> Writer::run(QStringList* notes)
 
     std::vector<QJsonObject> eventObjects;
     eventObjects.reserve(events_.size());
-    std::vector<bool> written(results.size(), false);
+    std::vector<std::vector<const SwimResult*>> swimsByEvent(events_.size());
+    for (const SwimResult* r : results) {
+        if (r->legType == LegType::leadOff) {
+            ++leadOffs_;
+            continue;
+        }
+        if (const std::optional<size_t> position = eventPosition(*r))
+            swimsByEvent[*position].push_back(r);
+        else
+            ++noEvent_;
+    }
     std::vector<std::pair<size_t, std::vector<const SwimResult*>>> swimOffs;
     for (size_t i = 0; i < events_.size(); ++i) {
         const MeetEvent& e = events_[i];
         QJsonObject o = eventObject(e, qint64(i));
         QJsonArray list;
         std::vector<const SwimResult*> swimOffList;
-        for (size_t k = 0; k < results.size(); ++k) {
-            const SwimResult* r = results[k];
-            if (r->legType == LegType::leadOff || !matches(*r, e))
-                continue;
-            written[k] = true;
+        for (const SwimResult* r : swimsByEvent[i]) {
             if (r->round == Round::swimOff) {
                 swimOffList.push_back(r);
                 continue;
@@ -631,9 +744,6 @@ std::optional<QByteArray> Writer::run(QStringList* notes)
         if (!swimOffList.empty())
             swimOffs.emplace_back(i, std::move(swimOffList));
     }
-    for (size_t k = 0; k < results.size(); ++k)
-        if (!written[k])
-            ++(results[k]->legType == LegType::leadOff ? leadOffs_ : noEvent_);
 
     // A swim-off is an event of its own that names the event whose tie it
     // breaks, after the meet's events so that no index of theirs moves.
@@ -667,11 +777,12 @@ std::optional<QByteArray> Writer::run(QStringList* notes)
                 entries.push_back(&e);
         teams.append(teamObject(*team, entries));
     }
+    countNamesakeSwims(swimsByEvent);
 
     for (const auto& [position, made] : resultSeeds_)
-        for (const auto& [key, o] : made)
-            if (!entryExhibitions_.contains(key))
-                relaySeeds_[position].append(o);
+        for (const MadeEntry& m : made)
+            if (const std::optional<QJsonObject> o = madeEntry(m))
+                relaySeeds_[position].append(*o);
     for (const auto& [position, list] : relaySeeds_)
         eventObjects[size_t(position)].insert(QStringLiteral("relaySeedEntries"), list);
     for (const auto& [position, list] : diveSheets_)

@@ -1,5 +1,6 @@
 #include "io/import/lenex_import_run.h"
 
+#include "formats/dsv/dsv_loading.h"
 #include "formats/lenex/lenex_meet.h"
 #include "io/import/import_runs.h"
 #include "io/import/lenex_import.h"
@@ -8,7 +9,22 @@
 #include "platform/error.h"
 #include "store/zip_archive_reader.h"
 
+#include <QFileInfo>
+
 namespace qvl {
+
+namespace lenex_import_run {
+namespace {
+
+bool hasDSVExtension(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return suffix == QLatin1String("dsv") || suffix == QLatin1String("dsv6") || suffix == QLatin1String("dsv7")
+        || suffix == QLatin1String("dsv8") || suffix == QLatin1String("dsv8z");
+}
+
+} // namespace
+} // namespace lenex_import_run
 
 void refuseArchiveSharingBytes(const QByteArray& bytes, const QString& fileName)
 {
@@ -44,6 +60,17 @@ PreparedImport prepareLenexImport(const QString& fileName, const std::optional<Q
             throw Error(QStringLiteral("Couldn't read the DSV file"), *message);
     }
     std::optional<LenexMeet> meet = LenexMeet::read(list ? list->lenex : *bytes);
+    // A file named as a DSV list is refused as one: what was tried on it is
+    // the DSV reader, not the LENEX one.
+    if (!meet && (list || lenex_import_run::hasDSVExtension(fileName)))
+        throw Error(QStringLiteral("Couldn't read the DSV file"),
+                    list ? QStringLiteral("%1 is a DSV list, but no meet results could be read from it. Nothing was "
+                                          "imported.")
+                               .arg(fileName)
+                         : QStringLiteral("%1 is named as a DSV list, but it does not begin with a FORMAT line "
+                                          "(after its comments, within its first %L2 bytes). Nothing was imported.")
+                               .arg(fileName)
+                               .arg(dsv::sniffBytes));
     if (!meet && !list) {
         // A Hy-Tek results file chosen on this card is told by its first
         // record, so the refusal can say where it goes.

@@ -44,6 +44,14 @@ QString relayKey(qint64 position, const QString& abbr, const QString& letter)
     return QString::number(position) + bar + abbr.toUpper() + bar + letter;
 }
 
+// An exhibition entry that names a round marks that round only: a swimmer
+// may swim a prelim as exhibition and the final for points.
+QString roundedKey(const QString& key, const std::optional<QString>& round)
+{
+    const QString text = trimmedHorizontally(round.value_or(QString())).toLower();
+    return text.isEmpty() ? key : key + bar + text;
+}
+
 // "5:30 PM": how session times are kept, whatever the user's locale.
 QString clockText(const QDateTime& moment)
 {
@@ -249,7 +257,8 @@ void ZephaneImport::rosterPass()
     for (size_t i = 0; i < events_.size(); ++i)
         for (const ZKEntry& seed : events_[i].relaySeedEntries.value_or(std::vector<ZKEntry>{}))
             if (seed.isExhibition.value_or(false))
-                exhibitionKeys_.insert(relayKey(qint64(i), orEmpty(seed.relayTeamAbbr), letterOf(seed.relayTeamLetter)));
+                exhibitionKeys_.insert(roundedKey(
+                    relayKey(qint64(i), orEmpty(seed.relayTeamAbbr), letterOf(seed.relayTeamLetter)), seed.relayRound));
 
     for (const ZKTeam& team : doc_.teams.value_or(std::vector<ZKTeam>{})) {
         const QString abbr = orEmpty(team.abbreviation);
@@ -273,17 +282,21 @@ void ZephaneImport::rosterPass()
             const std::optional<QUuid> athleteID = adoptImportedAthlete(incoming, matchIndex_, db_, options_, report_);
             if (!athleteID)
                 continue;
-            athleteIDsByKey_.insert(incoming.lastName.toLower() + bar + incoming.firstName.toLower() + bar
-                                        + abbr.toUpper(),
-                                    *athleteID);
+            const QString nameKey = incoming.lastName.toLower() + bar + incoming.firstName.toLower() + bar
+                + abbr.toUpper();
+            athleteIDsByKey_.insert(nameKey, *athleteID);
+            // A girl and a boy of one name on one team: a swim of a girls'
+            // or boys' event is the one of its sex.
+            athleteIDsByKey_.insert(nameKey + bar + rawValue(incoming.gender), *athleteID);
             for (const ZKEntry& entry : athlete.entries.value_or(std::vector<ZKEntry>{})) {
                 if (!entry.eventIndex)
                     continue;
                 const qint64 leg = entry.relayLeg.value_or(0);
                 if (leg <= 0) {
                     if (entry.isExhibition.value_or(false))
-                        exhibitionKeys_.insert(
-                            individualKey(*entry.eventIndex, incoming.lastName, incoming.firstName, abbr));
+                        exhibitionKeys_.insert(roundedKey(
+                            individualKey(*entry.eventIndex, incoming.lastName, incoming.firstName, abbr),
+                            entry.relayRound));
                 } else if (leg > maxZephaneRelayLeg) {
                     report_.exceptions.append(QStringLiteral("Relay leg ") + QString::number(leg) + QStringLiteral(" of ")
                                               + incoming.firstName + QLatin1Char(' ') + incoming.lastName
@@ -514,7 +527,7 @@ void ZephaneImport::importResults()
             if (event.isRelay) {
                 swim.relayLetter = letterOf(r.relayTeamLetter);
                 const QString key = relayKey(position, abbr, swim.relayLetter);
-                if (exhibitionKeys_.contains(key))
+                if (exhibitionKeys_.contains(key) || exhibitionKeys_.contains(roundedKey(key, r.round)))
                     swim.isExhibition = true;
                 auto legs = relayLegsByKey_.constFind(key + bar + orEmpty(r.round).toLower());
                 if (legs == relayLegsByKey_.constEnd())
@@ -536,12 +549,15 @@ void ZephaneImport::importResults()
             } else {
                 const QString last = orEmpty(r.athleteLastName);
                 const QString first = orEmpty(r.athleteFirstName);
-                if (exhibitionKeys_.contains(individualKey(position, last, first, abbr)))
+                const QString key = individualKey(position, last, first, abbr);
+                if (exhibitionKeys_.contains(key) || exhibitionKeys_.contains(roundedKey(key, r.round)))
                     swim.isExhibition = true;
                 std::optional<QUuid> athleteID;
-                if (const auto known = athleteIDsByKey_.constFind(last.toLower() + bar + first.toLower() + bar
-                                                                  + abbr.toUpper());
-                    known != athleteIDsByKey_.constEnd()) {
+                const QString nameKey = last.toLower() + bar + first.toLower() + bar + abbr.toUpper();
+                auto known = athleteIDsByKey_.constFind(nameKey + bar + rawValue(event.gender));
+                if (event.gender == Gender::mixed || known == athleteIDsByKey_.constEnd())
+                    known = athleteIDsByKey_.constFind(nameKey);
+                if (known != athleteIDsByKey_.constEnd()) {
                     athleteID = *known;
                 } else {
                     ImportedAthlete incoming;

@@ -119,7 +119,9 @@ void Run::importTeams()
             db_.teams.append(team);
         teamMap_.insert(teams->at(row, "Team"), team.id);
         teamCodes_.insert(team.code.toUpper(), team.id);
-        summary().teams += 1;
+        // A team merged into the one the database holds is not one added.
+        if (!position)
+            summary().teams += 1;
     }
 }
 

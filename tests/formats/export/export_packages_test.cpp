@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 namespace qvl {
 namespace {
 
@@ -75,7 +77,7 @@ TEST_F(ExportPackages, NamesKindsAndDates)
     EXPECT_EQ(entries.kind, QStringLiteral("Meet Entries (HY3)"));
 
     const ExportPackage sd3 = sd3ResultsPackage(f.spring, std::nullopt, f.db, index, true, now);
-    EXPECT_EQ(sd3.fileName, QStringLiteral("Spring_Open-_Day_1-Results.sd3"));
+    EXPECT_EQ(sd3.fileName, QStringLiteral("Spring_Open-_Day_1-08Mar2024-Results.sd3"));
     EXPECT_EQ(sd3.kind, QStringLiteral("Meet Results (SD3)"));
 
     // The event file carries the meet's start, not the day of the export.
@@ -98,7 +100,7 @@ TEST_F(ExportPackages, NamesKindsAndDates)
     EXPECT_EQ(ev3EventsPackage(longName, EventKind::entry).fileName,
               QStringLiteral("Meet Events-Northeast_Regional_Age_Group_Championshi-08Mar2024.ev3"));
     EXPECT_EQ(sd3ResultsPackage(longName, std::nullopt, f.db, index, true, now).fileName,
-              QStringLiteral("Northeast_Regional_Age_Group_C-Results.sd3"));
+              QStringLiteral("Northeast_Regional_Age_Group_C-08Mar2024-Results.sd3"));
 }
 
 TEST_F(ExportPackages, ResultsStemsCarryTeamAndSequence)
@@ -109,18 +111,47 @@ TEST_F(ExportPackages, ResultsStemsCarryTeamAndSequence)
         int sequence;
         const char* name;
     } cases[] = {
-        {sharks, 1, "SHK-Results001.zip"},
-        {sharks, 12, "SHK-Results012.zip"},
-        {sharks, 1234, "SHK-Results1234.zip"},
-        {std::nullopt, 1, "ALL-Results001.zip"},
-        {std::vector<QUuid>{}, 1, "ALL-Results001.zip"},
-        {std::vector<QUuid>{f.unknownTeam, f.shk.id}, 1, "ALL-Results001.zip"},
+        {sharks, 1, "SHK-Results-Spring_Open-_Day_1-08Mar2024-001.zip"},
+        {sharks, 12, "SHK-Results-Spring_Open-_Day_1-08Mar2024-012.zip"},
+        {sharks, 1234, "SHK-Results-Spring_Open-_Day_1-08Mar2024-1234.zip"},
+        {std::nullopt, 1, "ALL-Results-Spring_Open-_Day_1-08Mar2024-001.zip"},
+        {std::vector<QUuid>{}, 1, "ALL-Results-Spring_Open-_Day_1-08Mar2024-001.zip"},
+        {std::vector<QUuid>{f.unknownTeam, f.shk.id}, 1, "ALL-Results-Spring_Open-_Day_1-08Mar2024-001.zip"},
     };
     for (const auto& c : cases) {
         const ExportPackage package = hy3ResultsPackage(f.spring, c.teams, f.db, index, true, c.sequence, now);
         EXPECT_EQ(package.fileName, QString::fromLatin1(c.name));
         EXPECT_EQ(package.kind, QStringLiteral("Meet Results"));
     }
+}
+
+// Two meets of one database give packages, and members, of two names: a
+// coach who saves both into one folder keeps both, and one unzipped over
+// the other's never replaces it.
+TEST_F(ExportPackages, TwoMeetsGiveTwoNamesInsideAndOut)
+{
+    Meet other = f.spring;
+    other.id = QUuid::createUuid();
+    other.name = QStringLiteral("Summer Classic");
+    other.startDate = other.startDate.addDays(90);
+    Meet sameNameLater = f.spring;
+    sameNameLater.id = QUuid::createUuid();
+    sameNameLater.startDate = sameNameLater.startDate.addDays(7);
+    QSet<QString> packages;
+    QSet<QString> memberNames;
+    QSet<QString> sd3Names;
+    for (const Meet* meet : {&f.spring, &other, &sameNameLater}) {
+        const ExportPackage package = hy3ResultsPackage(*meet, std::nullopt, f.db, index, true, 1, now);
+        packages.insert(package.fileName);
+        const auto inside = members(package);
+        ASSERT_EQ(inside.size(), 1u);
+        memberNames.insert(inside[0].name);
+        EXPECT_EQ(inside[0].name.chopped(4), package.fileName.chopped(4));
+        sd3Names.insert(sd3ResultsPackage(*meet, std::nullopt, f.db, index, true, now).fileName);
+    }
+    EXPECT_EQ(packages.size(), 3);
+    EXPECT_EQ(memberNames.size(), 3);
+    EXPECT_EQ(sd3Names.size(), 3);
 }
 
 TEST_F(ExportPackages, ResultsOfListedTeamsFollowTheAthletesTeam)
@@ -149,7 +180,7 @@ TEST_F(ExportPackages, ZipsHoldOneHY3MemberOfTheSameStem)
     const ExportPackage results = hy3ResultsPackage(f.spring, sharks, f.db, index, true, 1, now);
     const auto resultMembers = members(results);
     ASSERT_EQ(resultMembers.size(), 1u);
-    EXPECT_EQ(resultMembers[0].name, QStringLiteral("SHK-Results001.hy3"));
+    EXPECT_EQ(resultMembers[0].name, QStringLiteral("SHK-Results-Spring_Open-_Day_1-08Mar2024-001.hy3"));
     EXPECT_EQ(resultMembers[0].data,
               writeHY3MeetResults(&f.spring, meetResultsForTeams(f.spring, sharks, f.db, index),
                                   QStringLiteral("Meet Results"), f.db, index, true, now)

@@ -211,16 +211,29 @@ TEST_F(ResultsWriter, SwimOffNumbers)
     EXPECT_EQ(swimOffLines, 2);
 }
 
-TEST_F(ResultsWriter, OneExhibitionSwimMarksTheGroup)
+TEST_F(ResultsWriter, EachRoundKeepsItsOwnExhibitionMark)
 {
+    // A prelim swum as exhibition, the final for points, and the other way
+    // round: each E1 and E2 line marks only the round that was exhibition.
     SwimResult final = back50(f.cara, Round::final, 29);
     SwimResult prelim = back50(f.cara, Round::prelim, 30);
     prelim.isExhibition = true;
-    const QStringList lines = write({final, prelim});
-    for (const QString& e1 : linesWithCode(lines, QStringLiteral("E1")))
-        EXPECT_EQ(cols(e1, 84, 84), QLatin1String("X"));
-    for (const QString& e2 : linesWithCode(lines, QStringLiteral("E2")))
-        EXPECT_EQ(cols(e2, 16, 16), QLatin1String("X"));
+    for (const bool prelimExhibition : {true, false}) {
+        SCOPED_TRACE(prelimExhibition ? "exhibition prelim" : "exhibition final");
+        prelim.isExhibition = prelimExhibition;
+        final.isExhibition = !prelimExhibition;
+        const QStringList lines = write({final, prelim});
+        const QStringList e1 = linesWithCode(lines, QStringLiteral("E1"));
+        const QStringList e2 = linesWithCode(lines, QStringLiteral("E2"));
+        ASSERT_EQ(e1.size(), 2);
+        ASSERT_EQ(e2.size(), 2);
+        for (qsizetype i = 0; i < 2; ++i) {
+            const bool isPrelim = cols(e2[i], 3, 3) == QLatin1String("P");
+            const QLatin1String mark(isPrelim == prelimExhibition ? "X" : " ");
+            EXPECT_EQ(cols(e1[i], 84, 84), mark) << i;
+            EXPECT_EQ(cols(e2[i], 16, 16), mark) << i;
+        }
+    }
 }
 
 TEST_F(ResultsWriter, DivingEvents)

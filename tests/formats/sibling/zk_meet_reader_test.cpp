@@ -1,5 +1,6 @@
 #include "formats/sibling/zk_meet.h"
 #include "platform/error.h"
+#include "store/database_store.h"
 #include "store/zip_writer.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +301,11 @@ TEST(ZKMeetDocument, TakenOnlyWithTheMembersOfAMeetDocument)
         {R"({"events":[]})", "Not a Zephane meet", "it has no \"name\""},
         {R"({"athletes":[],"databaseID":"X","name":"Club","schemaVersion":3,"teams":[]})", "Not a Zephane meet",
          "team database"},
+        // Our own saved database that was never given an ID, and a new one
+        // as the store writes it: a team database, not a meet without events.
+        {R"({"athletes":[],"meets":[],"name":"Club","schemaVersion":3,"teams":[]})", "Not a Zephane meet",
+         "team database"},
+        {DatabaseStore::encodeDatabase(TeamDatabase{}), "Not a Zephane meet", "team database"},
         {R"({"app":"Quorvel","createdBy":"Quorvel","entries":[]})", "Not a Zephane meet", "Harnel backup"},
         {backup.archiveData(), "Not a Zephane meet", "Harnel backup"},
         // Not JSON of a meet at all: the reader's own refusal.

@@ -221,11 +221,12 @@ TEST_F(ZKMeetWriter, WritesEveryObjectWithItsKeys)
     EXPECT_FALSE(containsNull(root));
     EXPECT_EQ(root.size(), 24);
     const QJsonArray events = root[QStringLiteral("events")].toArray();
-    // The entry events, then a swim-off event for each race the swim-off
-    // matches (12A and 12B).
-    ASSERT_EQ(events.size(), 7);
+    // The entry events, then the swim-off's event (under 12A, the first
+    // event of its race: a swim goes under one event only).
+    ASSERT_EQ(events.size(), 6);
     EXPECT_EQ(at(root[QStringLiteral("sessions")], 0).size(), 10);
-    EXPECT_EQ(events.at(1).toObject().size(), 27); // 12B: no seeds, no sheets, the swim-off's key
+    EXPECT_EQ(events.at(0).toObject().size(), 27); // 12A: no seeds, no sheets, the swim-off's key
+    EXPECT_EQ(events.at(1).toObject().size(), 26); // 12B: nor the key
     const QJsonObject result = at(events.at(0).toObject()[QStringLiteral("results")], 0);
     EXPECT_EQ(result.size(), 18);
     const QJsonObject medley = events.at(2).toObject();
@@ -293,34 +294,34 @@ TEST_F(ZKMeetWriter, EventsCarryTheirCodes)
     EXPECT_FALSE(events.at(0).toObject().contains(QStringLiteral("divingDDColumnRaw")));
 }
 
-TEST_F(ZKMeetWriter, ResultsMatchByRaceNotAgesAndSwimOffsHaveEventsOfTheirOwn)
+TEST_F(ZKMeetWriter, EachSwimGoesUnderOneEventAndSwimOffsHaveEventsOfTheirOwn)
 {
+    // Swims of number 12 and number 0 of no event and no age range go under
+    // the first event of their race, 12A, and only there (under 12B too they
+    // would read back twice); the swim-off under an event of its own after
+    // the meet's, which names its race's event.
     const QJsonArray events = f.write({f.abc.id})[QStringLiteral("events")].toArray();
-    // Number 12 and number 0 go under both 12A and 12B; the swim-off under
-    // an event of its own after the meet's, which names its race's event.
-    ASSERT_EQ(events.size(), 7);
-    for (int i : {0, 1}) {
-        const QJsonObject parent = events.at(i).toObject();
-        const QJsonObject swimOff = events.at(5 + i).toObject();
-        EXPECT_EQ(swimOff[QStringLiteral("eventType")].toString(), QStringLiteral("SwimOff")) << i;
-        EXPECT_FALSE(parent[QStringLiteral("stableID")].toString().isEmpty()) << i;
-        EXPECT_EQ(swimOff[QStringLiteral("swimOffParentKey")], parent[QStringLiteral("stableID")]) << i;
-        EXPECT_EQ(swimOff[QStringLiteral("eventNumber")], parent[QStringLiteral("eventNumber")]) << i;
-        EXPECT_EQ(swimOff[QStringLiteral("orderNumber")].toInteger(), 6 + i) << i;
-        const QJsonArray swims = swimOff[QStringLiteral("results")].toArray();
-        ASSERT_EQ(swims.size(), 1) << i;
-        EXPECT_EQ(swims.at(0).toObject()[QStringLiteral("round")].toString(), QStringLiteral("Swim-off")) << i;
-    }
-    EXPECT_FALSE(events.at(2).toObject().contains(QStringLiteral("stableID")));
-    for (int i : {0, 1}) {
-        const QJsonArray results = events.at(i).toObject()[QStringLiteral("results")].toArray();
-        ASSERT_EQ(results.size(), 2) << i;
-        EXPECT_EQ(results.at(0).toObject()[QStringLiteral("finishTime")].toDouble(), 74.12);
-        EXPECT_EQ(results.at(1).toObject()[QStringLiteral("finishTime")].toDouble(), 76.0);
-        EXPECT_EQ(results.at(0).toObject()[QStringLiteral("round")].toString(), QStringLiteral("Timed Final"));
-        EXPECT_EQ(results.at(0).toObject()[QStringLiteral("athleteTeamAbbr")].toString(), QStringLiteral("ABC"));
-        EXPECT_EQ(results.at(0).toObject()[QStringLiteral("status")].toString(), QStringLiteral("official"));
-    }
+    ASSERT_EQ(events.size(), 6);
+    const QJsonObject parent = events.at(0).toObject();
+    const QJsonObject swimOff = events.at(5).toObject();
+    EXPECT_EQ(swimOff[QStringLiteral("eventType")].toString(), QStringLiteral("SwimOff"));
+    EXPECT_FALSE(parent[QStringLiteral("stableID")].toString().isEmpty());
+    EXPECT_EQ(swimOff[QStringLiteral("swimOffParentKey")], parent[QStringLiteral("stableID")]);
+    EXPECT_EQ(swimOff[QStringLiteral("eventNumber")], parent[QStringLiteral("eventNumber")]);
+    EXPECT_EQ(swimOff[QStringLiteral("orderNumber")].toInteger(), 6);
+    const QJsonArray swims = swimOff[QStringLiteral("results")].toArray();
+    ASSERT_EQ(swims.size(), 1);
+    EXPECT_EQ(swims.at(0).toObject()[QStringLiteral("round")].toString(), QStringLiteral("Swim-off"));
+    for (int i : {1, 2})
+        EXPECT_FALSE(events.at(i).toObject().contains(QStringLiteral("stableID"))) << i;
+    const QJsonArray results = parent[QStringLiteral("results")].toArray();
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results.at(0).toObject()[QStringLiteral("finishTime")].toDouble(), 74.12);
+    EXPECT_EQ(results.at(1).toObject()[QStringLiteral("finishTime")].toDouble(), 76.0);
+    EXPECT_EQ(results.at(0).toObject()[QStringLiteral("round")].toString(), QStringLiteral("Timed Final"));
+    EXPECT_EQ(results.at(0).toObject()[QStringLiteral("athleteTeamAbbr")].toString(), QStringLiteral("ABC"));
+    EXPECT_EQ(results.at(0).toObject()[QStringLiteral("status")].toString(), QStringLiteral("official"));
+    EXPECT_TRUE(events.at(1).toObject()[QStringLiteral("results")].toArray().isEmpty());
     const QJsonArray without = f.write({f.abc.id}, false)[QStringLiteral("events")].toArray();
     EXPECT_EQ(without.size(), 5);
     for (const QJsonValue& e : without)
@@ -430,7 +431,7 @@ TEST_F(ZKMeetWriter, ReadsBackThroughTheReader)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->name, f.meet.name);
     EXPECT_EQ(read->startDate, f.meet.startDate.toUTC());
-    ASSERT_EQ(read->events->size(), 7u);
+    ASSERT_EQ(read->events->size(), 6u);
     EXPECT_EQ((*read->events)[4].divingBoard, QStringLiteral("Platform"));
     EXPECT_EQ(read->teams->size(), 2u);
     EXPECT_EQ((*(*read->teams)[0].athletes)[0].birthDate, f.ann.birthDate->toUTC());
