@@ -47,6 +47,7 @@ public:
     Task<CloudAccount> accountStatus() override;
     Task<CloudAccount> accountForTurningOn() override;
     std::optional<QString> waitingText() const override { return m_inner->waitingText(); }
+    bool awaitsChanges() const override { return m_inner->awaitsChanges(); }
     Task<std::optional<QString>> configurationProblem() override;
     Task<void> modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes) override;
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;

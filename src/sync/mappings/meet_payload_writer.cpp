@@ -294,6 +294,11 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
     // IDs and its swims name the same events. In ID order, which both
     // sides compute the same way.
     o.emplace(QStringLiteral("numDives"), WireJSON(event.numDives));
+    // The phone knows no distance of a diving event; another computer
+    // would make the event anew without the one an import gave it. (The
+    // board stays on each computer.)
+    if (diving && event.distance != 0)
+        o.emplace(QStringLiteral("diveDistance"), WireJSON(event.distance));
     if (!slot.foldedResults.empty()) {
         std::vector<const MeetEvent*> folded;
         for (const MeetEvent& result : slot.foldedResults)
@@ -393,6 +398,10 @@ WireJSON encodeMeetPayload(const MeetSyncItem& item, const QString& key, const W
     o.emplace(QStringLiteral("facility"), WireJSON(meet.location));
     o.emplace(QStringLiteral("startDate"), WireJSON(dateSlashMMDDYYYY(meet.startDate)));
     o.emplace(QStringLiteral("endDate"), WireJSON(dateSlashMMDDYYYY(meet.endDate)));
+    // The start and end with their times, which only computers read: the
+    // phone keeps days, and a computer would make the time of day anew.
+    o.emplace(QStringLiteral("startDateTime"), WireJSON(formatIsoDate(meet.startDate)));
+    o.emplace(QStringLiteral("endDateTime"), WireJSON(formatIsoDate(meet.endDate)));
     o.emplace(QStringLiteral("ageUpDate"), WireJSON(isoDayString(meet.ageUpDate)));
     o.emplace(QStringLiteral("course"), WireJSON(courseCode(meet.course())));
     // The whole course mode ("LO", "SYL"), which only computers read: the
