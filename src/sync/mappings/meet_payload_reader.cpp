@@ -151,6 +151,8 @@ void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
         result.number = boundedWhole(r, u"number", 99999).value_or(slot.event.number);
         result.letter = r.stringForKey(u"letter").value_or(QString()).left(4);
         result.numDives = boundedWhole(r, u"numDives", 99).value_or(result.numDives);
+        result.session = boundedWhole(r, u"session", 9999).value_or(result.session);
+        result.maxEntriesPerTeam = boundedWhole(r, u"maxEntriesPerTeam", 9999).value_or(result.maxEntriesPerTeam);
         folded.push_back(std::move(result));
     }
     slot.foldedResults = std::move(folded);
@@ -185,6 +187,22 @@ std::optional<MeetSyncItem> MeetPayloadReader::decodeItem(const WireJSON& payloa
     // keeps its own form of it.
     if (const WireJSON* rule = payload.valueForKey(u"bonusRule"); rule && !rule->isNull() && decoded->bonusRule)
         item.meet.bonusRule = HRNInterop::importStandardReference(*decoded->bonusRule, context.db, context.ids);
+
+    // Another computer's order of its events, bounded like its lists.
+    if (const WireJSON* order = payload.valueForKey(u"eventOrder"); order && order->ifArray()) {
+        constexpr size_t most = 4096;
+        QSet<QUuid> seen;
+        for (const WireJSON& element : *order->ifArray()) {
+            if (item.eventOrder.size() >= most)
+                break;
+            const QString* text = element.ifString();
+            const auto id = text ? wireUuid(*text) : std::nullopt;
+            if (id && !seen.contains(*id)) {
+                seen.insert(*id);
+                item.eventOrder.push_back(*id);
+            }
+        }
+    }
 
     // The existing phone events by ID; the first of a repeated ID counts.
     QHash<QUuid, const MeetSyncSlot*> existingSlots;

@@ -381,8 +381,26 @@ TEST(LoopbackTest, AMeetWithEntriesAndResultsCrossesWithEveryDatasetAndSettles)
     for (const MeetEntry& entry : sent.entries)
         EXPECT_TRUE(received.contains(entry.id));
     EXPECT_EQ(got.entries.size(), sent.entries.size());
-    // The result events the swims joined are made again, one each.
+    // The result events the swims joined are made again, one each, under
+    // the sender's IDs and with its values (not the phone event's).
     EXPECT_EQ(meet.resultEvents().size(), sent.meets.at(0).resultEvents().size());
+    const auto resultEventTexts = [](const Meet& m) {
+        std::map<QUuid, QString> out;
+        for (const MeetEvent& e : m.events) {
+            if (e.kind == EventKind::result)
+                out[e.id] = QStringLiteral("#%1%2 %3 %4 %5 %6-%7 session %8 limit %9 dives %10")
+                                .arg(e.number)
+                                .arg(e.letter, rawValue(e.gender), rawValue(e.stroke))
+                                .arg(e.distance)
+                                .arg(e.lowAge)
+                                .arg(e.highAge)
+                                .arg(e.session)
+                                .arg(e.maxEntriesPerTeam)
+                                .arg(e.numDives);
+        }
+        return out;
+    };
+    EXPECT_EQ(resultEventTexts(meet), resultEventTexts(sent.meets.at(0)));
     EXPECT_EQ(got.results.size(), sent.results.size());
     for (const SwimResult& swim : got.results)
         EXPECT_EQ(swim.meetID, meet.id) << "every swim in the meet, none in a holder meet";

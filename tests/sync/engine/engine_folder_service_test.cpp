@@ -201,6 +201,7 @@ protected:
         b->sync->setNotice(std::nullopt);
         ASSERT_EQ(names(b->store), names(a->store));
         ASSERT_EQ(swims(b->store), swims(a->store));
+        ASSERT_EQ(differences(ComparedFields::placement), "");
     }
 
     // This computer's own change logs in its copy of the folder, joined.
@@ -775,6 +776,10 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
             // A conflict: A's edit has not gone up when B's later edit of
             // the same athlete reaches A's copy of the folder.
             syncBoth();
+            // Settled: every swim and entry in the same meet and event on
+            // both, and the meets' events one list.
+            if (const std::string apart = differences(ComparedFields::placement); !apart.empty())
+                ADD_FAILURE() << "step " << step << ": " << apart;
             const QUuid athlete = athletesOfA[pick(int(athletesOfA.size()))];
             a->sync->engine()->setAutomaticallySync(false);
             ASSERT_TRUE(rename(a->store, athlete, QStringLiteral("A") + mark));
@@ -802,6 +807,8 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
     EXPECT_EQ(names(b->store), expectedNames);
     EXPECT_EQ(swims(a->store), expectedSwims);
     EXPECT_EQ(swims(b->store), expectedSwims);
+    EXPECT_EQ(differences(ComparedFields::placement), "");
+    EXPECT_TRUE(holdersOf(*a).empty() && holdersOf(*b).empty()) << "no holder meet";
     // A line of A's that the service dropped puts A's edit off until A sends
     // it again, and it may then meet an edit B made meanwhile: a true
     // conflict, one at most for each older version the service kept.
