@@ -41,7 +41,7 @@ SyncLedgerEntry ledgerEntry(const QByteArray& payload, const QDateTime& modified
 }
 
 LoopbackStep sendOnce(ManualScheduler& scheduler, CloudSyncAdapter& from, SyncLedger& fromLedger,
-                      CloudSyncAdapter& to, SyncLedger& toLedger, const QDateTime& modifiedAt)
+                      CloudSyncAdapter& to, SyncLedger& toLedger, const QDateTime& modifiedAt, bool holdForAwaited)
 {
     LoopbackStep step;
     step.diff = runTask(scheduler, from.localDiff(fromLedger.entries));
@@ -58,6 +58,7 @@ LoopbackStep sendOnce(ManualScheduler& scheduler, CloudSyncAdapter& from, SyncLe
     for (const QString& key : deletions)
         fromLedger.entries.erase(key);
     SyncApplyOptions options;
+    options.holdForAwaited = holdForAwaited;
     options.commitLedger = [&toLedger](const SyncLedger& ledger) {
         toLedger = ledger;
         return true;

@@ -80,9 +80,12 @@ struct LoopbackStep {
 
 // Diffs `from`'s dataset, hands the changed payloads and deletions to `to`
 // as records edited at `modifiedAt`, and confirms them in `from`'s ledger.
-// Both ledgers are the sides' own (`SyncSide::ledgers`).
+// Both ledgers are the sides' own (`SyncSide::ledgers`). With
+// `holdForAwaited`, records that name one not there yet wait, as the engine
+// has them wait.
 LoopbackStep sendOnce(ManualScheduler& scheduler, CloudSyncAdapter& from, SyncLedger& fromLedger,
-                      CloudSyncAdapter& to, SyncLedger& toLedger, const QDateTime& modifiedAt);
+                      CloudSyncAdapter& to, SyncLedger& toLedger, const QDateTime& modifiedAt,
+                      bool holdForAwaited = false);
 
 // An incoming record of a payload, packed as the cloud holds it.
 IncomingRecord incomingRecord(const QString& key, const QByteArray& payload, const QDateTime& modifiedAt);

@@ -6,6 +6,7 @@
 #include "sync/mappings/mapped_adapters.h"
 
 #include "platform/task_runner.h"
+#include "support/database_comparison.h"
 #include "support/sync_loopback.h"
 
 #include <QFile>
@@ -184,6 +185,16 @@ int syncLoopbackCommand(const QStringList& args, QByteArray& out, QByteArray& er
                 }
             }
         });
+    }
+
+    // Where everything sits on both sides: each swim and entry in the same
+    // meet and event, each meet's events one list in one order.
+    const std::set<QString> holdersOfA(a.shadows->ids().containerMeets.begin(), a.shadows->ids().containerMeets.end());
+    const std::set<QString> holdersOfB(b.shadows->ids().containerMeets.begin(), b.shadows->ids().containerMeets.end());
+    for (const std::string& line : test::databaseDifferences(a.store.db(), holdersOfA, b.store.db(), holdersOfB,
+                                                             test::ComparedFields::placement)) {
+        err += "placed apart: " + QByteArray::fromStdString(line) + '\n';
+        settled = false;
     }
 
     QFile file(args[1]);

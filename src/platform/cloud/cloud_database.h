@@ -91,6 +91,10 @@ public:
     // What the database is waiting for just now (another computer holding
     // a shared folder's lock, say), or none; `waitingChanged` tells.
     virtual std::optional<QString> waitingText() const { return std::nullopt; }
+    // True while the database knows of changes it could not fetch yet (the
+    // files of changes a shared folder's log names, not arrived): what was
+    // fetched may name records still to come. Told at once, unlike the text.
+    virtual bool awaitsChanges() const { return false; }
     // A reason the database cannot be used at all in this setup (no folder
     // chosen, for example), or none.
     virtual Task<std::optional<QString>> configurationProblem() = 0;

@@ -45,6 +45,7 @@ public:
     // from the other computer" once the files of changes that the logs
     // name have been missing for a while.
     std::optional<QString> waitingText() const override;
+    bool awaitsChanges() const override { return !m_waitingChanges.empty(); }
 
     // What one operation saw, for the watcher: the logs' sizes under its
     // lock and the paths to follow.

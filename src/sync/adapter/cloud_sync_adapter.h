@@ -73,6 +73,11 @@ struct SyncApplyOptions {
     std::function<QDateTime()> localEditTime = [] { return syncEpoch(); };
     // An upload by this computer at or after this moment counts as recent.
     QDateTime recentSince = syncEpoch();
+    // An incoming version that names a record not here yet (a swim whose
+    // meet is still on its way) waits for it, rather than being placed
+    // somewhere else meanwhile. False: every record is placed now as best
+    // it can be (what the sender names is not coming).
+    bool holdForAwaited = false;
     // Takes the updated ledger before the database is written; false when
     // the engine that started the batch no longer runs. It may move from
     // the ledger (a copy of tens of thousands of entries would stall the
@@ -118,6 +123,15 @@ public:
     virtual void acceptIDMap() = 0;
     // The held keys whose stored copy matches a local item under another key.
     virtual std::set<QString> keysWithLocalTwins(const std::set<QString>& held, const SyncLedgerEntries& ledger) = 0;
+    // Items kept apart here for want of a record their last synced version
+    // names (swims filed in holder meets while their meet was on its way)
+    // are placed as that version says, now that the record is here; one
+    // edited here since is left as it is. The number written.
+    virtual qint64 placeKeptApart(const SyncLedger& ledger)
+    {
+        Q_UNUSED(ledger);
+        return 0;
+    }
 };
 
 // True at the first ledger payload that the adapter finds pristine.

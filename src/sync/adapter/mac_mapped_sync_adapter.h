@@ -280,6 +280,7 @@ public:
         settings.firstMerge = options.firstMerge;
         settings.keep = options.keepReplacedEdits ? options.keepReplacedEdits() : true;
         settings.recentSince = options.recentSince;
+        settings.holdForAwaited = options.holdForAwaited;
         auto inputs =
             std::make_shared<const ApplyInputs>(ApplyInputs{std::move(records), std::move(deletions), std::move(ledger)});
         if (!verified || !openDatabaseIsBound())
@@ -340,6 +341,7 @@ public:
         bool keep = true;
         QDateTime localEditTime;
         QDateTime recentSince;
+        bool holdForAwaited = false;
     };
     struct ApplyInputs {
         std::vector<IncomingRecord> records;
@@ -571,6 +573,14 @@ public:
             if (!payloadKey || *payloadKey != key) {
                 out.unapplied.insert(key);
                 continue;
+            }
+            // Placed elsewhere meanwhile, it would stay there once what it
+            // names arrived, or come back changed from this computer.
+            if (options.holdForAwaited) {
+                if (std::optional<QString> awaited = mapping.awaitedRecord(*remote, key, *context)) {
+                    out.awaiting.emplace(key, std::move(*awaited));
+                    continue;
+                }
             }
             const std::optional<Item> local = mapping.item(key, *context);
             // The record as this computer would write it back, compared with
@@ -986,6 +996,39 @@ public:
         }
         m_shadows->save();
         return qint64(written->size());
+    }
+
+    qint64 placeKeptApart(const SyncLedger& ledger) override
+    {
+        // Most databases keep nothing apart: nothing is read for them.
+        if (!openDatabaseIsBound() || m_shadows->ids().containerMeets.empty())
+            return 0;
+        std::set<QString> known = m_shadows->shadowKeys(m_dataset);
+        for (const auto& entry : ledger.entries)
+            known.insert(entry.first);
+        const auto prepare = [&ledger](const M& mapping, SyncContext& context, const SyncShadowStore::ShadowMap&) {
+            std::vector<MacSyncChange> changes;
+            for (const QString& key : mapping.keysKeptApart(context)) {
+                // An edit made here since it was placed apart stays.
+                if (ledger.pendingSince.contains(key))
+                    continue;
+                const auto entry = ledger.entries.find(key);
+                if (entry == ledger.entries.end())
+                    continue;
+                const auto bytes = ledgerPayloadBytes(entry->second);
+                if (!bytes)
+                    continue;
+                const auto payload = WireJSON::tryRead(*bytes);
+                if (!payload || mapping.key(*payload) != key)
+                    continue;
+                const std::optional<Item> local = mapping.item(key, context);
+                if (local && mapping.placesAnew(*local, *payload, context))
+                    changes.push_back(MacSyncChange::upsert(key, *payload));
+            }
+            return std::optional<std::vector<MacSyncChange>>(std::move(changes));
+        };
+        const auto written = writePrepared(known, prepare);
+        return written ? qint64(written->size()) : 0;
     }
 
     bool restore(const QByteArray& payloadBytes) override

@@ -97,6 +97,23 @@ struct MacSyncMappingBase {
     // A pass about to ask for the items of these keys (a batch's) may have
     // them found all at once, rather than one lookup at a time.
     void lookUpKeys(const std::vector<QString>& /*keys*/, SyncContext& /*context*/) const {}
+    // The record (by record name) an incoming version needs here before it
+    // can be placed as its sender placed it; none when it needs none or
+    // that record is here.
+    std::optional<QString> awaitedRecord(const WireJSON& /*payload*/, const QString& /*key*/,
+                                         SyncContext& /*context*/) const
+    {
+        return std::nullopt;
+    }
+    // The keys of the local items that sit apart from where their sender
+    // put them, for want of a record that was not here when they arrived.
+    std::vector<QString> keysKeptApart(SyncContext& /*context*/) const { return {}; }
+    // The item sits apart here and the version puts it where it can now go.
+    template <typename Item>
+    bool placesAnew(const Item& /*local*/, const WireJSON& /*payload*/, SyncContext& /*context*/) const
+    {
+        return false;
+    }
 };
 
 template <typename M>

@@ -520,6 +520,16 @@ protected:
     virtual Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                                      std::map<QString, ParkedRecord> parked, SyncDataset dataset);
     virtual Task<void> retryParkedRecords();
+    // Records that wait for another record (a swim for its meet) are placed
+    // now as well as they can be: a fetch ended, and the backend waits for
+    // nothing more, so what they wait for is not coming.
+    Task<void> releaseAwaited(quint64 engineSerial);
+    // The records waiting for these records (by record name), which have
+    // just arrived or gone, tried again; and swims filed apart while their
+    // meet was on its way put into it.
+    Task<void> retryAwaiting(std::set<QString> arrived, std::set<QString> gone);
+    void placeKeptApart();
+    Task<void> placeAwaitedWithout(quint64 engineSerial);
     virtual void refreshParkedCount();
     virtual void refreshSyncedFileDate();
     virtual void recordSyncTime();
@@ -557,6 +567,10 @@ protected:
     SyncNoticeList m_recentNotices;
     ConflictCopyList m_conflictCopies;
     qint64 m_parkedCount = 0;
+    // Parked records that wait for another record of the other computer's.
+    qint64 m_awaitingCount = 0;
+    // False while waiting records are placed without what they wait for.
+    bool m_holdAwaited = true;
     SyncDatasetList m_unreadableDatasets;
     SyncDatasetList m_unlinkedDatasets;
     OptionalText m_preSyncBackupName;

@@ -128,6 +128,42 @@ std::optional<QString> changeTagOf(const IncomingRecord& record)
     return fields->changeTag();
 }
 
+// A parked version as an arriving one; none for a removal, or for one
+// whose payload no longer unpacks.
+std::optional<IncomingRecord> incomingOf(const QString& key, const ParkedRecord& parked)
+{
+    if (parked.deleted.value_or(false) || !parked.compressedPayload)
+        return std::nullopt;
+    std::optional<QByteArray> payload = unpackSyncPayload(*parked.compressedPayload);
+    if (!payload)
+        return std::nullopt;
+    IncomingRecord record;
+    record.key = key;
+    record.payload = std::move(*payload);
+    record.compressedPayload = *parked.compressedPayload;
+    record.systemFields = parked.systemFields;
+    record.modifiedAt = parked.modifiedAt;
+    record.serverModifiedAt = parked.serverModifiedAt;
+    return record;
+}
+
+// The waiting versions of each dataset whose awaited record is in `names`
+// (all of them for none).
+std::map<SyncDataset, std::vector<IncomingRecord>> awaitingOf(const std::map<SyncDataset, SyncLedger>& ledgers,
+                                                              const std::set<QString>* names)
+{
+    std::map<SyncDataset, std::vector<IncomingRecord>> out;
+    for (const auto& [dataset, ledger] : ledgers) {
+        for (const auto& [key, parked] : ledger.parked) {
+            if (!parked.awaiting || (names && !names->contains(*parked.awaiting)))
+                continue;
+            if (std::optional<IncomingRecord> record = incomingOf(key, parked))
+                out[dataset].push_back(std::move(*record));
+        }
+    }
+    return out;
+}
+
 } // namespace mac_cloud_sync_arrivals
 
 Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
@@ -248,6 +284,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         return guard ? guard->touchDate(dataset) : syncEpoch();
     };
     options.recentSince = m_scheduler.currentDateTime().addSecs(-mac_cloud_sync_arrivals::recentUploadSeconds);
+    options.holdForAwaited = m_holdAwaited;
     options.commitLedger = [guard = QPointer<MacCloudSync>(this), dataset, serial](SyncLedger&& updated) {
         return guard && guard->commitLedger(std::move(updated), dataset, serial);
     };
@@ -344,6 +381,26 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         m_unsavedLedgers.insert(dataset);
         scheduleStateSave();
     }
+    if (!outcome.awaiting.empty()) {
+        // Kept as they came until what they name is here; the ledger is
+        // changed in place (a copy of a large one costs the window).
+        SyncLedger& waiting = m_ledgers[dataset];
+        for (const IncomingRecord& record : toApply) {
+            const auto awaited = outcome.awaiting.find(record.key);
+            if (awaited == outcome.awaiting.end())
+                continue;
+            ParkedRecord kept;
+            kept.compressedPayload = record.compressedPayload;
+            kept.systemFields = record.systemFields;
+            kept.modifiedAt = record.modifiedAt;
+            kept.serverModifiedAt = record.serverModifiedAt;
+            kept.format = 1;
+            kept.awaiting = awaited->second;
+            waiting.parked[record.key] = std::move(kept);
+        }
+        m_unsavedLedgers.insert(dataset);
+        scheduleStateSave();
+    }
 
     QList<PendingRecordZoneChange> removals;
     QList<PendingRecordZoneChange> additions;
@@ -387,6 +444,93 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     }
     refreshParkedCount();
     updateStatus();
+
+    // What waited for the records that came or went now has them (or
+    // knows they are gone).
+    if (dataset != SyncDataset::swimResults) {
+        std::set<QString> arrived;
+        for (const IncomingRecord& record : toApply) {
+            if (!outcome.unapplied.contains(record.key) && !outcome.awaiting.contains(record.key))
+                arrived.insert(syncRecordName(dataset, record.key));
+        }
+        std::set<QString> gone;
+        for (const QString& key : deletions) {
+            if (!outcome.unapplied.contains(key))
+                gone.insert(syncRecordName(dataset, key));
+        }
+        if (!arrived.empty() || !gone.empty())
+            co_await retryAwaiting(std::move(arrived), std::move(gone));
+    }
+}
+
+Task<void> MacCloudSync::retryAwaiting(std::set<QString> arrived, std::set<QString> gone)
+{
+    const quint64 serial = engineSerial();
+    for (const bool release : {false, true}) {
+        const std::set<QString>& names = release ? gone : arrived;
+        if (names.empty())
+            continue;
+        auto waiting = mac_cloud_sync_arrivals::awaitingOf(m_ledgers, &names);
+        for (auto& [dataset, records] : waiting) {
+            if (engineSerial() != serial)
+                co_return;
+            // What waited for a record that went is placed without it.
+            const bool held = std::exchange(m_holdAwaited, !release);
+            co_await applyArriving(std::move(records), {}, {}, dataset);
+            m_holdAwaited = held;
+        }
+    }
+    if (engineSerial() != serial)
+        co_return;
+    const bool meetCame = std::any_of(arrived.begin(), arrived.end(), [](const QString& name) {
+        const auto parsed = parseSyncRecordName(name);
+        return parsed && parsed->dataset == SyncDataset::meets;
+    });
+    if (meetCame)
+        placeKeptApart();
+}
+
+void MacCloudSync::placeKeptApart()
+{
+    const auto it = m_adapters.find(SyncDataset::swimResults);
+    if (it == m_adapters.end())
+        return;
+    auto* extras = dynamic_cast<MacSyncAdapterExtras*>(it->second.get());
+    if (!extras)
+        return;
+    qint64 written = 0;
+    try {
+        written = extras->placeKeptApart(m_ledgers[SyncDataset::swimResults]);
+    } catch (...) {
+        reportDiagnostic(QStringLiteral("placing swims kept apart into their meets failed in the swims' adapter"));
+    }
+    if (written > 0) {
+        noteDatasetChanged(SyncDataset::swimResults);
+        refreshSyncedFileDate();
+    }
+}
+
+Task<void> MacCloudSync::releaseAwaited(quint64 serial)
+{
+    if (!m_engine || engineSerial() != serial || !m_meta.firstMergeDone || m_awaitingCount == 0)
+        co_return;
+    // The backend still waits for files of changes a log names: what the
+    // records wait for may be among them.
+    if (m_backend && m_backend->awaitsChanges())
+        co_return;
+    co_await exclusively(std::bind_front(&MacCloudSync::placeAwaitedWithout, this, serial));
+}
+
+Task<void> MacCloudSync::placeAwaitedWithout(quint64 serial)
+{
+    auto waiting = mac_cloud_sync_arrivals::awaitingOf(m_ledgers, nullptr);
+    for (auto& [dataset, records] : waiting) {
+        if (!m_engine || engineSerial() != serial)
+            co_return;
+        const bool held = std::exchange(m_holdAwaited, false);
+        co_await applyArriving(std::move(records), {}, {}, dataset);
+        m_holdAwaited = held;
+    }
 }
 
 Task<void> MacCloudSync::retryParkedRecords()
@@ -404,19 +548,8 @@ Task<void> MacCloudSync::retryParkedRecords()
                 deletions.push_back(key);
                 continue;
             }
-            if (!parked.compressedPayload)
-                continue;
-            std::optional<QByteArray> payload = unpackSyncPayload(*parked.compressedPayload);
-            if (!payload)
-                continue;
-            IncomingRecord record;
-            record.key = key;
-            record.payload = std::move(*payload);
-            record.compressedPayload = *parked.compressedPayload;
-            record.systemFields = parked.systemFields;
-            record.modifiedAt = parked.modifiedAt;
-            record.serverModifiedAt = parked.serverModifiedAt;
-            records.push_back(std::move(record));
+            if (std::optional<IncomingRecord> record = mac_cloud_sync_arrivals::incomingOf(key, parked))
+                records.push_back(std::move(*record));
         }
         if (records.empty() && deletions.empty())
             continue;
@@ -428,10 +561,17 @@ Task<void> MacCloudSync::retryParkedRecords()
 
 void MacCloudSync::refreshParkedCount()
 {
+    // Versions that wait for another record of the other computer's are on
+    // their way, not from a newer version: the status line tells of them.
     qint64 total = 0;
-    for (const auto& [dataset, ledger] : m_ledgers)
-        total += qint64(ledger.parked.size());
+    qint64 awaiting = 0;
+    for (const auto& [dataset, ledger] : m_ledgers) {
+        for (const auto& [key, parked] : ledger.parked)
+            ++(parked.awaiting ? awaiting : total);
+    }
     publish(m_parkedCount, total, &MacCloudSync::parkedCountChanged);
+    if (std::exchange(m_awaitingCount, awaiting) != awaiting)
+        updateStatus();
 }
 
 } // namespace qvl

@@ -258,6 +258,10 @@ Task<void> MacCloudSync::firstFetch(quint64 serial)
     co_await retryParkedRecords();
     if (engineSerial() != serial)
         co_return;
+    // Swims an earlier version filed in holder meets while their meet was
+    // on its way go into it.
+    if (m_meta.firstMergeDone)
+        placeKeptApart();
     if (!m_meta.firstMergeDone) {
         co_await join(serial);
     } else {
@@ -334,6 +338,11 @@ Task<void> MacCloudSync::join(quint64 serial)
     saveState();
     m_inFirstMerge = false;
     recordSyncTime();
+    // The join's fetch has ended: what still waits for a record that
+    // did not come goes where it can.
+    co_await releaseAwaited(serial);
+    if (engineSerial() != serial)
+        co_return;
     SyncNotice notice;
     notice.title = serviceName() + QStringLiteral(" Is On");
     notice.message = firstSyncSummary(m_firstMergeAdded, m_firstMergeReplaced, outgoing);

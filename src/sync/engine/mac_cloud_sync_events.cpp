@@ -256,8 +256,10 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         m_fetching = std::max<qint64>(0, m_fetching - 1);
         // A round that failed synced nothing: no new "last synced" time.
         if (m_meta.firstMergeDone) {
-            if (!event.error)
+            if (!event.error) {
                 recordSyncTime();
+                launch(releaseAwaited(serial));
+            }
         } else if (!m_inFirstMerge)
             launch(join(serial));
         updateStatus();

@@ -114,6 +114,13 @@ void MacCloudSync::updateStatus()
         if (const std::optional<QString> waiting = m_backend->waitingText())
             next.text = *waiting;
     }
+    // Records that wait for another one (a swim for its meet) are changes
+    // still on their way: never "Up to date" while they wait.
+    if (next.kind == Kind::upToDate && next.text.isEmpty() && m_awaitingCount > 0) {
+        const QString from = syncsThroughFolder() ? QStringLiteral(" from the other computer") : QStringLiteral(" from iCloud");
+        next.text = m_awaitingCount == 1 ? QStringLiteral("Waiting for 1 change") + from
+                                         : QStringLiteral("Waiting for %1 changes").arg(m_awaitingCount) + from;
+    }
     publish(m_status, next, &MacCloudSync::statusChanged);
 }
 

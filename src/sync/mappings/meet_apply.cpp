@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace qvl {
 
@@ -297,6 +298,20 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
             allEventIDs.insert(made.id);
             events.push_back(std::move(made));
         }
+    }
+    // In the sender's order, so that the meet's events are one list on
+    // both; events it does not name keep their order after its own.
+    if (!item->eventOrder.empty()) {
+        QHash<QUuid, qsizetype> rank;
+        for (qsizetype i = 0; i < qsizetype(item->eventOrder.size()); ++i) {
+            const QUuid local = ids.events.localID(item->eventOrder[size_t(i)]);
+            if (!rank.contains(local))
+                rank.insert(local, i);
+        }
+        std::stable_sort(events.begin(), events.end(), [&rank](const MeetEvent& a, const MeetEvent& b) {
+            return rank.value(a.id, std::numeric_limits<qsizetype>::max())
+                < rank.value(b.id, std::numeric_limits<qsizetype>::max());
+        });
     }
     db.meets[meetIndex].events = std::move(events);
     if (!unclaimed.isEmpty()) {

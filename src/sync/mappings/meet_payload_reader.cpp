@@ -1,6 +1,8 @@
 #include "sync/mappings/meet_payload_reader.h"
 
 #include "formats/sibling/hrn_interop.h"
+#include "model/dates.h"
+#include "model/json_coding.h"
 #include "model/relay_leg_names.h"
 #include "model/swim_time.h"
 #include "sync/adapter/sync_context.h"
@@ -117,13 +119,17 @@ std::optional<qint64> boundedWhole(const WireJSON& object, QStringView key, qint
 }
 
 // The members of an event object only computers write (see
-// encodeMeetEvent): the dive count, and the result events the sender folds
-// into the phone event. A payload without them (the phone's) leaves what
-// the slot holds.
+// encodeMeetEvent): the dive count, a diving event's distance, and the
+// result events the sender folds into the phone event. A payload without
+// them (the phone's) leaves what the slot holds.
 void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
 {
     if (const auto dives = boundedWhole(element, u"numDives", 99))
         slot.event.numDives = *dives;
+    if (slot.event.stroke == Stroke::diving) {
+        if (const auto distance = boundedWhole(element, u"diveDistance", 9999))
+            slot.event.distance = *distance;
+    }
     const WireJSON* list = element.valueForKey(u"resultEvents");
     if (!list || !list->ifArray())
         return;
@@ -145,6 +151,8 @@ void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
         result.number = boundedWhole(r, u"number", 99999).value_or(slot.event.number);
         result.letter = r.stringForKey(u"letter").value_or(QString()).left(4);
         result.numDives = boundedWhole(r, u"numDives", 99).value_or(result.numDives);
+        result.session = boundedWhole(r, u"session", 9999).value_or(result.session);
+        result.maxEntriesPerTeam = boundedWhole(r, u"maxEntriesPerTeam", 9999).value_or(result.maxEntriesPerTeam);
         folded.push_back(std::move(result));
     }
     slot.foldedResults = std::move(folded);
@@ -179,6 +187,22 @@ std::optional<MeetSyncItem> MeetPayloadReader::decodeItem(const WireJSON& payloa
     // keeps its own form of it.
     if (const WireJSON* rule = payload.valueForKey(u"bonusRule"); rule && !rule->isNull() && decoded->bonusRule)
         item.meet.bonusRule = HRNInterop::importStandardReference(*decoded->bonusRule, context.db, context.ids);
+
+    // Another computer's order of its events, bounded like its lists.
+    if (const WireJSON* order = payload.valueForKey(u"eventOrder"); order && order->ifArray()) {
+        constexpr size_t most = 4096;
+        QSet<QUuid> seen;
+        for (const WireJSON& element : *order->ifArray()) {
+            if (item.eventOrder.size() >= most)
+                break;
+            const QString* text = element.ifString();
+            const auto id = text ? wireUuid(*text) : std::nullopt;
+            if (id && !seen.contains(*id)) {
+                seen.insert(*id);
+                item.eventOrder.push_back(*id);
+            }
+        }
+    }
 
     // The existing phone events by ID; the first of a repeated ID counts.
     QHash<QUuid, const MeetSyncSlot*> existingSlots;
@@ -277,12 +301,20 @@ void MeetPayloadReader::applyMeetFields(const HRNMeet& decoded, const WireJSON& 
     meet.remarks = decoded.notes.value_or(QString());
     meet.location = decoded.facility.value_or(QString());
 
+    // Another computer's start and end with their times, while they fall on
+    // the days the payload names (a phone that changed a day keeps the
+    // computers' member as it was).
+    const auto onDay = [&payload](const QDateTime& day, const char16_t* member) {
+        const auto text = payload.stringForKey(member);
+        const auto exact = text ? parseIsoDate(*text) : std::nullopt;
+        return exact && sharedGregorianCalendar().isDateInSameDay(*exact, day) ? *exact : day;
+    };
     if (const auto start = parseWireDay(trimmedOrEmpty(decoded.startDate)))
-        meet.startDate = *start;
+        meet.startDate = onDay(*start, u"startDateTime");
     else if (isNew && decoded.importedDate)
         meet.startDate = *decoded.importedDate;
     if (const auto end = parseWireDay(trimmedOrEmpty(decoded.endDate)))
-        meet.endDate = *end;
+        meet.endDate = onDay(*end, u"endDateTime");
     else if (isNew)
         meet.endDate = meet.startDate;
     takeOptionalDay(decoded.ageUpDate, meet.ageUpDate);

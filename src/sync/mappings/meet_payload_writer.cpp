@@ -294,6 +294,11 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
     // IDs and its swims name the same events. In ID order, which both
     // sides compute the same way.
     o.emplace(QStringLiteral("numDives"), WireJSON(event.numDives));
+    // The phone knows no distance of a diving event; another computer
+    // would make the event anew without the one an import gave it. (The
+    // board stays on each computer.)
+    if (diving && event.distance != 0)
+        o.emplace(QStringLiteral("diveDistance"), WireJSON(event.distance));
     if (!slot.foldedResults.empty()) {
         std::vector<const MeetEvent*> folded;
         for (const MeetEvent& result : slot.foldedResults)
@@ -307,6 +312,10 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
             r.emplace(QStringLiteral("number"), WireJSON(result->number));
             r.emplace(QStringLiteral("letter"), WireJSON(result->letter));
             r.emplace(QStringLiteral("numDives"), WireJSON(result->numDives));
+            // Its own session and entry limit, which can differ from the
+            // phone event's: made from that event, it would take those.
+            r.emplace(QStringLiteral("session"), WireJSON(result->session));
+            r.emplace(QStringLiteral("maxEntriesPerTeam"), WireJSON(result->maxEntriesPerTeam));
             results.push_back(WireJSON(std::move(r)));
         }
         o.emplace(QStringLiteral("resultEvents"), WireJSON(std::move(results)));
@@ -393,6 +402,10 @@ WireJSON encodeMeetPayload(const MeetSyncItem& item, const QString& key, const W
     o.emplace(QStringLiteral("facility"), WireJSON(meet.location));
     o.emplace(QStringLiteral("startDate"), WireJSON(dateSlashMMDDYYYY(meet.startDate)));
     o.emplace(QStringLiteral("endDate"), WireJSON(dateSlashMMDDYYYY(meet.endDate)));
+    // The start and end with their times, which only computers read: the
+    // phone keeps days, and a computer would make the time of day anew.
+    o.emplace(QStringLiteral("startDateTime"), WireJSON(formatIsoDate(meet.startDate)));
+    o.emplace(QStringLiteral("endDateTime"), WireJSON(formatIsoDate(meet.endDate)));
     o.emplace(QStringLiteral("ageUpDate"), WireJSON(isoDayString(meet.ageUpDate)));
     o.emplace(QStringLiteral("course"), WireJSON(courseCode(meet.course())));
     // The whole course mode ("LO", "SYL"), which only computers read: the
@@ -431,6 +444,18 @@ WireJSON encodeMeetPayload(const MeetSyncItem& item, const QString& key, const W
     if (meet.ageSettings) {
         if (auto ages = WireJSON::fromRecord(*meet.ageSettings))
             o.emplace(QStringLiteral("ageSettings"), std::move(*ages));
+    }
+
+    // The order of this computer's events, which only computers read: the
+    // phone's list goes by phone event, and another computer would put the
+    // events in an order of its own. An entry event by its phone ID, a
+    // result event by its own (the one the phone event's list names).
+    if (!meet.events.empty()) {
+        WireJSON::Array order;
+        for (const MeetEvent& event : meet.events)
+            order.push_back(WireJSON(uuidText(event.kind == EventKind::entry ? context.ids.events.remoteID(event.id)
+                                                                             : event.id)));
+        o.emplace(QStringLiteral("eventOrder"), WireJSON(std::move(order)));
     }
 
     const QHash<QString, const WireJSON*> baseEntries = baseEntryObjects(base);

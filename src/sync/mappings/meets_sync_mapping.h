@@ -74,6 +74,10 @@ struct MeetSyncItem {
     Meet meet;
     std::vector<MeetSyncSlot> slots;
     std::optional<std::set<QString>> ledResults;
+    // The sending computer's events in its order, by the IDs a payload names
+    // them with (a phone event's, a folded result event's); empty when the
+    // payload gives none (the phone's).
+    std::vector<QUuid> eventOrder;
 
     bool operator==(const MeetSyncItem&) const = default;
 };

@@ -989,6 +989,8 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
     // Found at the first swim filed in a holder: finding them walks every meet.
     std::optional<MeetsSyncMapping::HolderMeets> holderMeets;
     QSet<QUuid> removals;
+    // Holders that swims moved out of: into their meet, once it was here.
+    QSet<QUuid> leftHolders;
 
     for (const MacSyncChange& change : changes) {
         const auto remote = wireUuid(change.key);
@@ -1121,6 +1123,8 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
             }
         }
         swim.eventID = eventID;
+        if (existing && existing->meetID != swim.meetID && ids.containerMeets.contains(wireUuidText(existing->meetID)))
+            leftHolders.insert(existing->meetID);
 
         if (at != positions.cend()) {
             db.results[*at] = std::move(swim);
@@ -1129,17 +1133,20 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
             positions.insert(local, db.results.size() - 1);
         }
     }
-    if (removals.isEmpty())
+    if (removals.isEmpty() && leftHolders.isEmpty())
         return;
     // A holder meet only holds swims: one the removals leave empty goes with
     // them (the swims of a meet removed elsewhere reach here after the meet
-    // did, which had filed them in a holder).
-    QSet<QUuid> holders;
-    for (const SwimResult& r : std::as_const(db.results)) {
-        if (removals.contains(r.id) && ids.containerMeets.contains(wireUuidText(r.meetID)))
-            holders.insert(r.meetID);
+    // did, which had filed them in a holder), as does one whose swims all
+    // went to their own meet.
+    QSet<QUuid> holders = leftHolders;
+    if (!removals.isEmpty()) {
+        for (const SwimResult& r : std::as_const(db.results)) {
+            if (removals.contains(r.id) && ids.containerMeets.contains(wireUuidText(r.meetID)))
+                holders.insert(r.meetID);
+        }
+        db.results.removeIf([&removals](const SwimResult& r) { return removals.contains(r.id); });
     }
-    db.results.removeIf([&removals](const SwimResult& r) { return removals.contains(r.id); });
     if (holders.isEmpty())
         return;
     for (const SwimResult& r : std::as_const(db.results))
@@ -1149,6 +1156,52 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
     for (const QUuid& holder : std::as_const(holders))
         ids.containerMeets.erase(wireUuidText(holder));
     db.meets.removeIf([&holders](const Meet& m) { return holders.contains(m.id); });
+}
+
+std::optional<QString> SwimsSyncMapping::awaitedRecord(const WireJSON& payload, const QString& key,
+                                                       SyncContext& context) const
+{
+    const auto remoteMeet = payload.uuidForKey(u"meetID");
+    if (!remoteMeet || context.meet(context.ids.meets.localID(*remoteMeet)))
+        return std::nullopt;
+    if (const auto remote = wireUuid(key)) {
+        const QUuid local = context.ids.swims.localID(*remote);
+        if (local != *remote && !context.known.contains(key) && item(key, context))
+            return std::nullopt;
+    }
+    return syncRecordName(SyncDataset::meets, wireUuidText(*remoteMeet));
+}
+
+std::vector<QString> SwimsSyncMapping::keysKeptApart(SyncContext& context) const
+{
+    std::vector<QString> keys;
+    const SyncIDMap& ids = context.ids;
+    if (ids.containerMeets.empty())
+        return keys;
+    QSet<QUuid> holders;
+    for (const QString& text : ids.containerMeets) {
+        if (const auto id = wireUuid(text))
+            holders.insert(*id);
+    }
+    for (const SwimResult& result : context.db.results) {
+        if (holders.contains(result.meetID))
+            keys.push_back(wireUuidText(ids.swims.remoteID(result.id)));
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
+bool SwimsSyncMapping::placesAnew(const SwimSyncItem& local, const WireJSON& payload, SyncContext& context) const
+{
+    const SyncIDMap& ids = context.ids;
+    if (local.remoteMeetID || !ids.containerMeets.contains(wireUuidText(local.swim.meetID)))
+        return false;
+    const auto remoteMeet = payload.uuidForKey(u"meetID");
+    if (!remoteMeet)
+        return false;
+    const Meet* meet = context.meet(ids.meets.localID(*remoteMeet));
+    return meet && isSyncedMeet(*meet, ids);
 }
 
 QString SwimsSyncMapping::title(const WireJSON& payload, SyncContext& context) const

@@ -103,6 +103,18 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // "Swimmer — event mark", else "event mark (meet)", else "event mark".
     QString title(const WireJSON& payload, SyncContext& context) const;
 
+    // A swim whose sender puts it in a meet that is not here yet waits for
+    // that meet's record: filed in a holder meet meanwhile, it would have
+    // another meet and event here than on the sender. A swim that names no
+    // meet goes to a holder at once; one that pairs with a swim made here
+    // before the two ever synced keeps this computer's placement.
+    std::optional<QString> awaitedRecord(const WireJSON& payload, const QString& key, SyncContext& context) const;
+    // The swims filed in holder meets this computer made.
+    std::vector<QString> keysKeptApart(SyncContext& context) const;
+    // The swim sits in one of those holders and the version names a meet
+    // that takes part here.
+    bool placesAnew(const SwimSyncItem& local, const WireJSON& payload, SyncContext& context) const;
+
 private:
     std::optional<QUuid> meetEntryOf(const Item& item, const QString& key, SyncContext& context) const;
 };

@@ -107,6 +107,8 @@ plist_t parkedNode(const ParkedRecord& record)
     plist_dict_set_item(dict, "format", plist_new_uint(uint64_t(record.format)));
     if (record.deleted)
         plist_dict_set_item(dict, "deleted", plist_new_bool(*record.deleted ? 1 : 0));
+    if (record.awaiting)
+        plist_dict_set_item(dict, "awaiting", plist_new_string(record.awaiting->toUtf8().constData()));
     return dict;
 }
 
@@ -234,6 +236,14 @@ ParkedRecord readParked(plist_t node)
         uint8_t flag = 0;
         plist_get_bool_val(deleted, &flag);
         record.deleted = flag != 0;
+    }
+    if (plist_t awaiting = plist_dict_get_item(node, "awaiting")) {
+        if (plist_get_node_type(awaiting) != PLIST_STRING)
+            throw Unreadable{};
+        char* text = nullptr;
+        plist_get_string_val(awaiting, &text);
+        record.awaiting = QString::fromUtf8(text ? text : "");
+        std::free(text);
     }
     return record;
 }

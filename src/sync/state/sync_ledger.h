@@ -50,6 +50,10 @@ struct ParkedRecord {
     qint64 format = 1;
     // True for a parked removal; absent otherwise.
     std::optional<bool> deleted;
+    // The record this one waits for before it can be placed as its sender
+    // placed it (a swim's meet, as a record name): it is tried again when
+    // that record arrives, and is no record from a newer version.
+    std::optional<QString> awaiting;
 
     bool operator==(const ParkedRecord&) const = default;
 };

@@ -41,6 +41,10 @@ struct ApplyOutcome {
     std::set<QString> cancelPending;
     // Incoming changes that could not be applied now; the engine parks them.
     std::set<QString> unapplied;
+    // Incoming versions held back until another record they name is here
+    // (a swim's meet): key -> that record's name. Nothing of them was
+    // written, nor taken into the ledger.
+    std::map<QString, QString> awaiting;
     // Versions to keep as conflict copies, key -> payload JSON (uncompressed):
     // this computer's version that a newer incoming one replaced,
     std::map<QString, QByteArray> overwritten;

@@ -86,6 +86,32 @@ TeamDatabase smallClub()
     return db;
 }
 
+// Where each swim sits: its meet and its event's number, shape and ages
+// (the receiving side makes its result events anew, under IDs of its own).
+std::map<QUuid, QString> placements(const TeamDatabase& db)
+{
+    std::map<QUuid, QString> out;
+    for (const SwimResult& swim : db.results) {
+        QString where = uuidText(swim.meetID);
+        for (const Meet& meet : db.meets) {
+            if (meet.id != swim.meetID)
+                continue;
+            for (const MeetEvent& e : meet.events) {
+                if (swim.eventID && e.id == *swim.eventID)
+                    where += QStringLiteral(" #%1 %2 %3 %4 %5-%6 %7")
+                                 .arg(e.number)
+                                 .arg(rawValue(e.gender), rawValue(e.stroke))
+                                 .arg(e.distance)
+                                 .arg(e.lowAge)
+                                 .arg(e.highAge)
+                                 .arg(e.isRelay ? QStringLiteral("relay") : QString());
+            }
+        }
+        out[swim.id] = where;
+    }
+    return out;
+}
+
 TEST(LoopbackTest, ASmallDatabaseReachesAnEmptyOneAndThenNothingIsLeftToSend)
 {
     ManualScheduler scheduler;
@@ -342,6 +368,8 @@ TEST(LoopbackTest, AMeetWithEntriesAndResultsCrossesWithEveryDatasetAndSettles)
     const Meet& meet = got.meets.at(0);
     EXPECT_EQ(meet.id, sent.meets.at(0).id);
     EXPECT_EQ(meet.name, sent.meets.at(0).name);
+    EXPECT_EQ(meet.startDate, sent.meets.at(0).startDate) << "the start's time of day as sent";
+    EXPECT_EQ(meet.endDate, sent.meets.at(0).endDate);
     EXPECT_EQ(meet.entryEvents().size(), sent.meets.at(0).entryEvents().size());
     // The entries as sent: the ones the payload made for the swims of a
     // swimmer and of a relay that have no entry stay results alone.
@@ -353,12 +381,119 @@ TEST(LoopbackTest, AMeetWithEntriesAndResultsCrossesWithEveryDatasetAndSettles)
     for (const MeetEntry& entry : sent.entries)
         EXPECT_TRUE(received.contains(entry.id));
     EXPECT_EQ(got.entries.size(), sent.entries.size());
-    // The result events the swims joined are made again, one each.
+    // The result events the swims joined are made again, one each, under
+    // the sender's IDs and with its values (not the phone event's).
     EXPECT_EQ(meet.resultEvents().size(), sent.meets.at(0).resultEvents().size());
+    const auto resultEventTexts = [](const Meet& m) {
+        std::map<QUuid, QString> out;
+        for (const MeetEvent& e : m.events) {
+            if (e.kind == EventKind::result)
+                out[e.id] = QStringLiteral("#%1%2 %3 %4 %5 %6-%7 session %8 limit %9 dives %10")
+                                .arg(e.number)
+                                .arg(e.letter, rawValue(e.gender), rawValue(e.stroke))
+                                .arg(e.distance)
+                                .arg(e.lowAge)
+                                .arg(e.highAge)
+                                .arg(e.session)
+                                .arg(e.maxEntriesPerTeam)
+                                .arg(e.numDives);
+        }
+        return out;
+    };
+    EXPECT_EQ(resultEventTexts(meet), resultEventTexts(sent.meets.at(0)));
     EXPECT_EQ(got.results.size(), sent.results.size());
     for (const SwimResult& swim : got.results)
         EXPECT_EQ(swim.meetID, meet.id) << "every swim in the meet, none in a holder meet";
+    EXPECT_EQ(placements(got), placements(sent)) << "each swim in an event like the sender's";
     EXPECT_EQ(got.athletes.size(), sent.athletes.size());
+}
+
+// The swims of a meet reach the other computer before the meet does. Held
+// for it, or filed in holders and taken out of them when it comes, each
+// ends in the sender's meet and an event like the sender's, no holder meet
+// stays, and nothing is left to send on either side.
+TEST(LoopbackTest, SwimsThatComeBeforeTheirMeetEndInItAsTheSenderPlacedThem)
+{
+    struct Row {
+        const char* name;
+        bool hold;
+    };
+    for (const Row& row : {Row{"the swims wait for their meet", true},
+                           Row{"swims filed in holders go into their meet when it arrives", false}}) {
+        SCOPED_TRACE(row.name);
+        ManualScheduler scheduler;
+        SyncSide a(DatabaseStore::decodeDatabase(readFixture(QStringLiteral("sync/meet.rurozu"))));
+        SyncSide b;
+        const QDateTime when = QDateTime(QDate(2026, 3, 9), QTime(9, 0), Qt::UTC);
+        TeamsSyncMapping teams;
+        teams.clock = fixedSyncClock(when);
+        SwimsSyncMapping swims;
+        swims.clock = fixedSyncClock(when);
+        ASSERT_FALSE(a.store.db().results.isEmpty());
+
+        auto teamsA = a.adapter(SyncDataset::teams, teams);
+        auto teamsB = b.adapter(SyncDataset::teams, teams);
+        sendOnce(scheduler, *teamsA, a.ledgers[SyncDataset::teams], *teamsB, b.ledgers[SyncDataset::teams], when);
+
+        auto swimsA = a.adapter(SyncDataset::swimResults, swims);
+        auto swimsB = b.adapter(SyncDataset::swimResults, swims);
+        SyncLedger& swimLedgerB = b.ledgers[SyncDataset::swimResults];
+        const LoopbackStep early =
+            sendOnce(scheduler, *swimsA, a.ledgers[SyncDataset::swimResults], *swimsB, swimLedgerB, when, row.hold);
+        ASSERT_TRUE(early.diff);
+        ASSERT_EQ(qsizetype(early.diff->changed.size()), a.store.db().results.size());
+        if (row.hold) {
+            EXPECT_EQ(qsizetype(early.outcome.awaiting.size()), a.store.db().results.size());
+            for (const auto& [key, awaited] : early.outcome.awaiting)
+                EXPECT_EQ(awaited, syncRecordName(SyncDataset::meets, uuidText(a.store.db().meets.at(0).id)));
+            EXPECT_TRUE(b.store.db().results.isEmpty()) << "nothing placed meanwhile";
+            EXPECT_TRUE(b.store.db().meets.isEmpty()) << "no holder meet";
+            EXPECT_TRUE(swimLedgerB.entries.empty()) << "nothing taken as synced";
+        } else {
+            EXPECT_TRUE(early.outcome.awaiting.empty());
+            EXPECT_FALSE(b.shadows->ids().containerMeets.empty()) << "filed in holders";
+        }
+
+        auto meetsA = a.adapter(SyncDataset::meets, MeetsSyncMapping());
+        auto meetsB = b.adapter(SyncDataset::meets, MeetsSyncMapping());
+        sendOnce(scheduler, *meetsA, a.ledgers[SyncDataset::meets], *meetsB, b.ledgers[SyncDataset::meets], when);
+
+        if (row.hold) {
+            // What waited is tried again once the meet is here.
+            std::vector<IncomingRecord> waiting;
+            for (const auto& [key, awaited] : early.outcome.awaiting)
+                waiting.push_back(incomingRecord(key, early.diff->changed.at(key), when));
+            SyncApplyOptions options;
+            options.holdForAwaited = true;
+            options.commitLedger = [&swimLedgerB](const SyncLedger& ledger) {
+                swimLedgerB = ledger;
+                return true;
+            };
+            const ApplyOutcome placed = runTask(scheduler, swimsB->apply(std::move(waiting), {}, swimLedgerB, options));
+            EXPECT_TRUE(placed.awaiting.empty());
+            EXPECT_TRUE(placed.unapplied.empty());
+        } else {
+            EXPECT_EQ(swimsB->placeKeptApart(swimLedgerB), a.store.db().results.size());
+        }
+
+        EXPECT_EQ(placements(b.store.db()), placements(a.store.db()));
+        EXPECT_TRUE(b.shadows->ids().containerMeets.empty()) << "no holder meet is left";
+        EXPECT_EQ(b.store.db().meets.size(), a.store.db().meets.size());
+        for (auto [adapter, ledger] : {std::pair{swimsA, &a.ledgers[SyncDataset::swimResults]},
+                                       std::pair{swimsB, &swimLedgerB}}) {
+            const auto again = runTask(scheduler, adapter->localDiff(ledger->entries));
+            ASSERT_TRUE(again);
+            for (const auto& [key, payload] : again->changed)
+                ADD_FAILURE() << "still sends " << key.toStdString() << ": " << payload.toStdString();
+        }
+        for (auto [adapter, ledger] : {std::pair{meetsA, &a.ledgers[SyncDataset::meets]},
+                                       std::pair{meetsB, &b.ledgers[SyncDataset::meets]}}) {
+            const auto again = runTask(scheduler, adapter->localDiff(ledger->entries));
+            ASSERT_TRUE(again);
+            for (const auto& [key, payload] : again->changed)
+                ADD_FAILURE() << "still sends meet " << key.toStdString();
+        }
+    }
 }
 
 } // namespace loopback_test

@@ -15,6 +15,7 @@
 #include "sync/wire/payload_packing.h"
 
 #include "common/test_support.h"
+#include "support/database_comparison.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -452,6 +453,13 @@ TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSett
     for (size_t i = 0; i < all.size() && i < 40; ++i)
         ADD_FAILURE() << all[i];
     EXPECT_EQ(all.size(), 0u);
+    // Every swim and entry in the same meet and event, and each meet's
+    // events one list in one order (events of one number and several age
+    // groups neither folded nor reordered on the way).
+    const auto holders = [](const SyncSide& side) {
+        return std::set<QString>(side.shadows->ids().containerMeets.begin(), side.shadows->ids().containerMeets.end());
+    };
+    EXPECT_EQ(joinedLines(databaseDifferences(sent, holders(a), got, holders(b), ComparedFields::placement)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,8 +7,11 @@
 
 #include "common/folder_sync_service.h"
 #include "common/test_support.h"
+#include "support/database_comparison.h"
 
+#include "platform/cloud/folder/folder_layout.h"
 #include "sync/engine/cloud_sync_services.h"
+#include "sync/mappings/mapped_adapters.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>
@@ -198,6 +201,7 @@ protected:
         b->sync->setNotice(std::nullopt);
         ASSERT_EQ(names(b->store), names(a->store));
         ASSERT_EQ(swims(b->store), swims(a->store));
+        ASSERT_EQ(differences(ComparedFields::placement), "");
     }
 
     // This computer's own change logs in its copy of the folder, joined.
@@ -222,6 +226,35 @@ protected:
              ++i)
             run(500ms);
         ASSERT_NE(ownLogs(c), before) << c.name.toStdString();
+    }
+
+    // The holder meets a computer made, by its identifier map.
+    static std::set<QString> holdersOf(const Computer& c)
+    {
+        std::set<QString> out;
+        const auto it = c.sync->adapters().find(SyncDataset::swimResults);
+        if (it == c.sync->adapters().end())
+            return out;
+        if (const auto* swims = dynamic_cast<const SwimsSyncAdapter*>(it->second.get()))
+            out.insert(swims->shadowStore().ids().containerMeets.begin(), swims->shadowStore().ids().containerMeets.end());
+        return out;
+    }
+    // The records of the two databases compared; empty when equal.
+    std::string differences(ComparedFields fields = ComparedFields::all) const
+    {
+        return joinedLines(databaseDifferences(a->store.db(), holdersOf(*a), b->store.db(), holdersOf(*b), fields));
+    }
+    // The sends a Sync Now would make: each dataset's diff against its
+    // ledger.
+    qint64 changesLeftToSend(Computer& c)
+    {
+        qint64 left = 0;
+        for (const auto& [dataset, adapter] : c.sync->adapters()) {
+            const auto diff = runTask(scheduler, adapter->localDiff(c.sync->ledger(dataset).entries));
+            if (diff)
+                left += qint64(diff->changed.size() + diff->deleted.size());
+        }
+        return left;
     }
 
     static std::map<QUuid, QString> names(const DatabaseStore& store)
@@ -396,6 +429,65 @@ TEST_F(FolderServiceTest, AnEditIsNotHeldBackForEverByAFileTheServiceWithholds)
     EXPECT_EQ(names(a->store), names(b->store));
     EXPECT_EQ(swims(a->store), swims(b->store));
     EXPECT_FALSE(reportedStrayHold);
+}
+
+// The service holds A's meet record back until B has fetched the meet's
+// swims, then lets it go. Meanwhile B's swims wait for it: B says so and
+// makes no holder meet. Then every swim sits in A's meet and event on B,
+// the two databases are equal, nothing is left to send on either side, and
+// ten minutes and a restart later A's meet is as it was.
+TEST_F(FolderServiceTest, AMeetRecordHeldBackUntilItsSwimsAreFetchedStillHoldsThemAll)
+{
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    ASSERT_EQ(a->store.db().meets.size(), 1);
+    ASSERT_FALSE(a->store.db().results.isEmpty());
+    const Meet meetBefore = a->store.db().meets.at(0);
+    const QString meetFile =
+        folder_cloud_store::sha256Hex(syncRecordName(SyncDataset::meets, uuidText(meetBefore.id)));
+    service->withhold([meetFile](const QString& relative) { return relative.contains(meetFile); });
+    startEngine(*a);
+    turnOn(*a);
+    syncBoth();
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startEngine(*b);
+    turnOn(*b);
+    syncBoth();
+    for (const auto& [relative, bytes] : filesUnder(b->folder))
+        ASSERT_FALSE(relative.contains(meetFile)) << "the meet's record file is held back";
+    ASSERT_FALSE(a->sync->ledger(SyncDataset::meets).entries.empty());
+    ASSERT_TRUE(a->sync->ledger(SyncDataset::meets).entries.contains(uuidText(meetBefore.id)));
+
+    EXPECT_TRUE(b->store.db().meets.isEmpty()) << "no holder meet while the swims wait";
+    EXPECT_TRUE(b->store.db().results.isEmpty());
+    EXPECT_TRUE(b->sync->statusText().startsWith(QStringLiteral("Waiting for")))
+        << b->sync->statusText().toStdString();
+    EXPECT_EQ(b->sync->parkedCount(), 0) << "the waiting swims are not from a newer version";
+
+    service->release();
+    syncBoth();
+    EXPECT_EQ(differences(ComparedFields::placement), "");
+    EXPECT_TRUE(holdersOf(*b).empty());
+    EXPECT_EQ(b->store.db().results.size(), a->store.db().results.size());
+    EXPECT_FALSE(b->sync->statusText().startsWith(QStringLiteral("Waiting for")))
+        << b->sync->statusText().toStdString();
+    EXPECT_EQ(changesLeftToSend(*a), 0);
+    EXPECT_EQ(changesLeftToSend(*b), 0);
+
+    for (int i = 0; i < 20; ++i)
+        run(30'000ms);
+    for (Computer* c : {a.get(), b.get()}) {
+        c->sync->saveStateAndWait();
+        c->sync.reset();
+        syncFilesQueue().waitUntilIdle();
+        startEngine(*c);
+    }
+    syncBoth();
+    EXPECT_EQ(a->store.db().meets.at(0), meetBefore) << "A's meet is as it was";
+    EXPECT_EQ(differences(ComparedFields::placement), "");
+    EXPECT_EQ(changesLeftToSend(*a), 0);
+    EXPECT_EQ(changesLeftToSend(*b), 0);
 }
 
 // What a service does to A's own change log right after A's edit, while B
@@ -700,6 +792,10 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
             // A conflict: A's edit has not gone up when B's later edit of
             // the same athlete reaches A's copy of the folder.
             syncBoth();
+            // Settled: every swim and entry in the same meet and event on
+            // both, and the meets' events one list.
+            if (const std::string apart = differences(ComparedFields::placement); !apart.empty())
+                ADD_FAILURE() << "step " << step << ": " << apart;
             const QUuid athlete = athletesOfA[pick(int(athletesOfA.size()))];
             a->sync->engine()->setAutomaticallySync(false);
             ASSERT_TRUE(rename(a->store, athlete, QStringLiteral("A") + mark));
@@ -727,6 +823,8 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
     EXPECT_EQ(names(b->store), expectedNames);
     EXPECT_EQ(swims(a->store), expectedSwims);
     EXPECT_EQ(swims(b->store), expectedSwims);
+    EXPECT_EQ(differences(ComparedFields::placement), "");
+    EXPECT_TRUE(holdersOf(*a).empty() && holdersOf(*b).empty()) << "no holder meet";
     // A line of A's that the service dropped puts A's edit off until A sends
     // it again, and it may then meet an edit B made meanwhile: a true
     // conflict, one at most for each older version the service kept.

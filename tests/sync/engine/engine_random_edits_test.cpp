@@ -232,6 +232,10 @@ void RandomEditsTest::hundredEdits(bool withAMeetDeletion)
     EXPECT_EQ(x.results.size(), y.results.size());
     EXPECT_EQ(x.practiceEntries.size(), y.practiceEntries.size());
     EXPECT_EQ(x.attendanceSessions.size(), y.attendanceSessions.size());
+    // Every swim and entry in the same meet and event on both, each meet's
+    // events one list, and no holder meet.
+    EXPECT_EQ(differences(), "");
+    EXPECT_TRUE(holdersOf(*a).empty() && holdersOf(*b).empty()) << "no holder meet";
     EXPECT_TRUE(currentPayloads(*a->sync) == currentPayloads(*b->sync));
     EXPECT_TRUE(ledgerPayloads(*a->sync) == ledgerPayloads(*b->sync));
 

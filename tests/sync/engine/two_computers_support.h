@@ -10,6 +10,9 @@
 
 #include "platform/cloud/folder_cloud_store.h"
 #include "sync/engine/cloud_sync_services.h"
+#include "sync/mappings/mapped_adapters.h"
+
+#include "support/database_comparison.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>
@@ -238,6 +241,26 @@ protected:
         startEngine(*b);
         turnOn(*b);
         syncBoth();
+        EXPECT_EQ(differences(), "") << "every swim and entry in the same meet and event on both";
+    }
+
+    // The holder meets a computer made, by its identifier map.
+    static std::set<QString> holdersOf(const Computer& c)
+    {
+        std::set<QString> out;
+        if (!c.sync)
+            return out;
+        const auto it = c.sync->adapters().find(SyncDataset::swimResults);
+        if (it == c.sync->adapters().end())
+            return out;
+        if (const auto* swims = dynamic_cast<const SwimsSyncAdapter*>(it->second.get()))
+            out.insert(swims->shadowStore().ids().containerMeets.begin(), swims->shadowStore().ids().containerMeets.end());
+        return out;
+    }
+    // The two databases compared record by record; empty when equal.
+    std::string differences(ComparedFields fields = ComparedFields::placement) const
+    {
+        return joinedLines(databaseDifferences(a->store.db(), holdersOf(*a), b->store.db(), holdersOf(*b), fields));
     }
 
     static bool hasNotice(const MacCloudSync& sync, const QString& title)

@@ -116,6 +116,18 @@ TEST(MeetPayloadReaderTest, DatesOfAnExistingMeet)
          QStringLiteral(R"("startDate":"2026-03-03","endDate":"03/05/2026","ageUpDate":"2026-03-03","entryDeadline":"02/20/2026")"),
          parseWireDay(QStringLiteral("2026-03-03")), parseWireDay(QStringLiteral("2026-03-05")),
          parseWireDay(QStringLiteral("2026-03-03")), parseWireDay(QStringLiteral("2026-02-20"))},
+        // Another computer's times of day on the days named; a day the phone
+        // changed, whose computers' member was carried as it was, is taken
+        // at its default time.
+        {"another computer's times on the days named are kept",
+         QStringLiteral(R"("startDate":"03/07/2026","startDateTime":"2026-03-07T14:00:00Z",)"
+                        R"("endDate":"03/08/2026","endDateTime":"2026-03-08T21:30:00Z")"),
+         parseIsoDate(u"2026-03-07T14:00:00Z"), parseIsoDate(u"2026-03-08T21:30:00Z"), std::nullopt, std::nullopt},
+        {"a time on another day than the one named is not",
+         QStringLiteral(R"("startDate":"03/09/2026","startDateTime":"2026-03-07T14:00:00Z",)"
+                        R"("endDate":"03/09/2026","endDateTime":"soon")"),
+         parseWireDay(QStringLiteral("2026-03-09")), parseWireDay(QStringLiteral("2026-03-09")), std::nullopt,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
