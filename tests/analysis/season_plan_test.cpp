@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 
 namespace qvl {
 namespace season_plan_test {
@@ -290,6 +292,58 @@ TEST(SeasonBuildTest, GroupSplitDays)
     EXPECT_EQ(split.groupedPractices->at(TrainingGroup::distance).focus, PracticeFocus::distance);
     EXPECT_EQ(split.groupedPractices->at(TrainingGroup::sprint).focus, PracticeFocus::sprint);
     EXPECT_TRUE(plan.weeks[0].days[1].practice);
+}
+
+// A day's card shows the practice's yards and "~N min": the minutes must be
+// the finished practice's own, swum at the season's level, with instruction
+// after every segment but the last. A season's days are sized by its weekly
+// yards, so the 90-minute default does not make every practice 90 minutes.
+TEST(SeasonBuildTest, PracticeMinutesAreTheFinishedPracticesAtTheSeasonsLevel)
+{
+    const std::pair<TrainingLevel, double> levels[] = {{TrainingLevel::college, 75}, {TrainingLevel::masters, 55},
+                                                       {TrainingLevel::ageGroup10U, 35}};
+    for (const auto& [level, yardsPerMinute] : levels) {
+        for (qint64 instruction : {qint64(2), qint64(5)}) {
+            SeasonSetup setup;
+            setup.startDate = local(2026, 12, 30);
+            setup.endDate = SeasonSetup::defaultEndDate(setup.startDate);
+            setup.level = level;
+            setup.peakWeeklyYards = SeasonSetup::defaultPeakWeeklyYards(level);
+            setup.defaultInstructionalTimeMinutes = instruction;
+            setup.groupSplitDays = {DayOfWeek::wednesday};
+            LaneAssignment sprinters;
+            sprinters.group = TrainingGroup::sprint;
+            LaneAssignment distance;
+            distance.group = TrainingGroup::distance;
+            setup.poolSetup.laneAssignments = {sprinters, distance};
+            ASSERT_EQ(setup.defaultPracticeMinutes, 90);
+
+            const SeasonPlan plan = build(setup, {});
+            qint64 checked = 0;
+            auto check = [&](const Practice& p) {
+                ++checked;
+                qint64 yards = 0;
+                for (const PracticeSegment& s : p.segments)
+                    yards += s.yards;
+                EXPECT_EQ(p.totalYards, yards);
+                const qint64 segments = qint64(p.segments.size());
+                EXPECT_EQ(p.estimatedMinutes,
+                          qint64(std::round(double(p.totalYards) / yardsPerMinute)) + instruction * (segments - 1))
+                    << rawValue(level).toStdString() << ' ' << p.totalYards << " yd";
+            };
+            for (const PlannedWeek& week : plan.weeks) {
+                for (const PlannedDay& day : week.days) {
+                    if (day.practice)
+                        check(*day.practice);
+                    if (day.groupedPractices) {
+                        for (const auto& [group, p] : *day.groupedPractices)
+                            check(p);
+                    }
+                }
+            }
+            EXPECT_GT(checked, 50);
+        }
+    }
 }
 
 TEST(SeasonBuildTest, EndOfCalendarSeasonStopsAt156Weeks)
