@@ -10,6 +10,8 @@
 #include "platform/task_runner.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -176,6 +178,24 @@ TEST_F(MissingFilesTest, ASaveOverAMissingVersionWaitsAWhileThenOverlooksIt)
     EXPECT_EQ(fetched.records[0].overlookedOwnTag(), std::optional<QString>(secondTag));
 }
 
+// The record file `writer` wrote for each of `names`, the folder listed
+// once (a listing per name would make thousands of records quadratic).
+std::map<QString, QString> recordFilesOf(const FolderCloudStore& store, const QString& writer, const QStringList& names)
+{
+    const QString records = store.zoneFolder(zone.zoneName) + QStringLiteral("/records/");
+    std::map<QString, QString> byPrefix;
+    for (const QString& file : QDir(records).entryList({QStringLiteral("*.rec")}, QDir::Files))
+        byPrefix[file.left(64 + 1 + writer.size() + 1)] = records + file;
+    std::map<QString, QString> out;
+    for (const QString& name : names) {
+        const QString prefix =
+            QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex())
+            + QLatin1Char('-') + writer + QLatin1Char('-');
+        out[name] = byPrefix[prefix];
+    }
+    return out;
+}
+
 // What a fetch from `token` brings, page after page, until no more comes:
 // each record's name with how many times it came, and the last token.
 struct Fetched {
@@ -225,11 +245,13 @@ TEST_F(MissingFilesTest, AThousandMissingFilesAreWaitedForAndComeInAnyOrder)
         QString path;
         QByteArray bytes;
     };
+    QStringList awayNames;
+    for (int i = 0; i < 1000; ++i)
+        awayNames << nameOf(i);
+    const auto files = recordFilesOf(store, otherID, awayNames);
     std::vector<Away> away;
-    for (int i = 0; i < 1000; ++i) {
-        const QString path = qvl::test::newestRecordFile(store.zoneFolder(zone.zoneName), nameOf(i), otherID);
-        away.push_back({nameOf(i), path, takeAway(path)});
-    }
+    for (const QString& name : awayNames)
+        away.push_back({name, files.at(name), takeAway(files.at(name))});
     std::mt19937 random(145);
     std::shuffle(away.begin(), away.end(), random);
 
@@ -287,6 +309,56 @@ TEST_F(MissingFilesTest, AThousandMissingFilesAreWaitedForAndComeInAnyOrder)
     const Fetched restarted = fetchAll(store, earlierRunToken);
     for (int i = 500; i < 1000; ++i)
         EXPECT_TRUE(restarted.names.count(away[i].name)) << away[i].name.toStdString();
+}
+
+// Far more records waited for than are looked up by name on each fetch: a
+// file that comes among them, or one written whole in place after being
+// seen in part, still comes with the next fetch.
+TEST_F(MissingFilesTest, AFileAmongThousandsStillToComeComesWithTheNextFetch)
+{
+    const QString otherID = QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
+    const FolderCloudStore other(dir.path(), QStringLiteral("Production"), otherID);
+    const auto nameOf = [](int i) { return QStringLiteral("r%1").arg(i, 4, 10, QLatin1Char('0')); };
+    QList<CloudRecord> saves;
+    for (int i = 0; i < 4500; ++i)
+        saves << item(nameOf(i), QByteArray(64, 'x'));
+    other.modifyRecords(saves, {}, QDateTime::currentDateTimeUtc());
+    QStringList names;
+    for (int i = 0; i < 4500; ++i)
+        names << nameOf(i);
+    const auto files = recordFilesOf(store, otherID, names);
+    std::map<int, std::pair<QString, QByteArray>> away;
+    for (int i = 0; i < 4500; ++i)
+        away[i] = {files.at(nameOf(i)), takeAway(files.at(nameOf(i)))};
+    // One seen in part first, at the far end of the names.
+    putBack(away[4400].first, away[4400].second.left(20));
+    const Fetched first = fetchAll(store, {});
+    EXPECT_TRUE(first.names.empty());
+    EXPECT_EQ(first.waiting, 4500);
+
+    for (const int i : {17, 2222, 4499})
+        putBack(away[i].first, away[i].second);
+    const Fetched second = fetchAll(store, first.token);
+    EXPECT_EQ(second.names, (std::map<QString, int>{{nameOf(17), 1}, {nameOf(2222), 1}, {nameOf(4499), 1}}));
+    putBack(away[4400].first, away[4400].second);
+    const Fetched third = fetchAll(store, second.token);
+    EXPECT_EQ(third.names, (std::map<QString, int>{{nameOf(4400), 1}}));
+    EXPECT_EQ(third.waiting, 4496);
+}
+
+// A token of an earlier version named the records it waited for: they are
+// still looked for.
+TEST_F(MissingFilesTest, ATokenOfAnEarlierVersionStillGetsTheRecordsItNamed)
+{
+    store.modifyRecords({item(QStringLiteral("late"), "l"), item(QStringLiteral("other"), "o")}, {},
+                        QDateTime::currentDateTimeUtc());
+    const Fetched all = fetchAll(store, {});
+    ASSERT_EQ(all.names.size(), 2u);
+    ASSERT_EQ(all.token.count('|'), 2) << all.token.toStdString();
+    const QByteArray earlier =
+        all.token + '|' + QByteArray("late").toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const Fetched again = fetchAll(store, earlier);
+    EXPECT_EQ(again.names, (std::map<QString, int>{{QStringLiteral("late"), 1}}));
 }
 
 // A record file seen half-written is fetched again as soon as it is whole

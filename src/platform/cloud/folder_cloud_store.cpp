@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QUuid>
 
 #include <unistd.h>
@@ -65,6 +66,7 @@ struct MissingRecord {
     QString log;
     qint64 start = 0;
     QString path;
+    QString file;
     FileLook look;
 };
 
@@ -83,12 +85,19 @@ constexpr std::size_t maxArrivalsKept = 100'000;
 // Record files a watcher follows the size of, beyond the folders they are
 // in (a file a service writes in place, in parts).
 constexpr std::size_t maxWatchedPartialFiles = 4096;
+// Records waited for that are each looked at by name on every fetch; past
+// this many, only those whose file the records folder holds (listed once
+// it changed) are, so that a peer naming a million records that never come
+// does not make every page of a fetch look a million files up.
+constexpr std::size_t maxMissingLookedAt = 4096;
 // How soon a save that waits for the file of the version it was made over
 // is tried again.
 constexpr qint64 missingVersionRetrySeconds = 10;
 
 struct ZoneWaiting {
     QString epoch;
+    // The records folder as last listed.
+    FileLook records;
     std::map<QString, MissingRecord> missing;
     std::map<qint64, Arrival> arrivals;
     std::map<QString, qint64> arrivalOf;
@@ -158,6 +167,7 @@ const MissingRecord& noteMissing(ZoneWaiting& w, const QString& name, const Reco
     missing.log = state.log;
     missing.start = state.start;
     missing.path = path;
+    missing.file = QFileInfo(path).fileName();
     missing.look = lookAt(path);
     return missing;
 }
@@ -167,8 +177,28 @@ const MissingRecord& noteMissing(ZoneWaiting& w, const QString& name, const Reco
 // past it. A file is read again only once it looks different.
 void lookAtMissing(ZoneWaiting& w, const FolderIndex& index, const CloudZoneID& zone, const QString& folder)
 {
+    if (w.missing.empty())
+        return;
+    std::optional<QSet<QString>> inFolder;
+    std::size_t partLooks = 0;
+    if (w.missing.size() > maxMissingLookedAt) {
+        const QString records = folder + QStringLiteral("/records");
+        const FileLook now = lookAt(records);
+        inFolder.emplace();
+        if (!(now == w.records)) {
+            w.records = now;
+            for (const QString& name : QDir(records).entryList({QStringLiteral("*.rec")},
+                                                               QDir::Files | QDir::System | QDir::Hidden))
+                inFolder->insert(name);
+        }
+    }
     for (auto it = w.missing.begin(); it != w.missing.end();) {
         MissingRecord& missing = it->second;
+        if (inFolder && !inFolder->contains(missing.file)
+            && !(missing.look.exists && partLooks++ < maxMissingLookedAt)) {
+            ++it;
+            continue;
+        }
         const RecordState* state = visibleRecord(index, zone.zoneName, it->first);
         bool news = !state || state->deleted || state->tag != missing.tag || state->log != missing.log;
         if (!news) {
@@ -677,12 +707,16 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
         if (!state && records.records.count(name))
             continue;
         if (!state || state->deleted) {
+            zoneWaiting.missing.erase(name);
             changes.deletedIDs.push_back(id);
             continue;
         }
         const QString path = folder_cloud_store::recordPath(folder, name, *state);
         if (auto record = folder_cloud_store::readRecord(folder, id, *state)) {
-            zoneWaiting.missing.erase(name);
+            // Come since it was last looked at: news for the other fetches
+            // that read past it too.
+            if (zoneWaiting.missing.erase(name))
+                folder_cloud_store::noteArrival(zoneWaiting, name, state->log, state->start);
             if (const auto overlooked = folder_cloud_store::overlookedOwnSave(records, name, *state, computerID())) {
                 record->setOverlookedOwnTag(overlooked->tag);
                 record->setOwnTagMadeOn(overlooked->madeOn);
@@ -696,6 +730,9 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
         taken.waitFor(path, folder_cloud_store::noteMissing(zoneWaiting, name, *state, path).look);
     }
 
+    // The arrivals noted by this fetch are records it has just brought.
+    if (!arrivalsCut)
+        arrivalsSeen = zoneWaiting.seq;
     // What this fetch read past and still waits for: the token tells where
     // it stands, for a later run of the program; the names stay here.
     folder_cloud_store::LogPositions::Waiting still{folderWaiting.run, arrivalsSeen, {}};

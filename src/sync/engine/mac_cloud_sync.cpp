@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimeZone>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -284,9 +285,8 @@ void MacCloudSync::appWillTerminate()
 void MacCloudSync::periodicFetch()
 {
     // A backend that could not be reached is tried again by this fetch:
-    // a folder that comes back tells no one else. Without a network only
-    // the shared folder can answer.
-    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone || (!m_networkReachable && !syncsThroughFolder()))
+    // a folder that comes back tells no one else.
+    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone || !m_networkReachable)
         return;
     m_lastForegroundFetch = m_scheduler.elapsed();
     startBackgroundFetch();
@@ -300,6 +300,11 @@ void MacCloudSync::startBackgroundFetch()
 Task<void> MacCloudSync::backgroundFetch(quint64 serial)
 {
     (void)co_await engineCall(serial, false);
+    // An engine dropped while its fetch ran (another database opened just
+    // after the start) is freed once that fetch is over, not only when the
+    // next engine is made.
+    if (engineSerial() != serial && !m_destroying)
+        QTimer::singleShot(0, m_taskOwner.get(), [this] { freeRetiredEngines(); });
 }
 
 void MacCloudSync::networkChanged(bool reachable)

@@ -404,11 +404,11 @@ TEST_F(FolderServiceTest, AnEditIsNotHeldBackForEverByAFileTheServiceWithholds)
     EXPECT_FALSE(reportedStrayHold);
 }
 
-// The service copies A's log before the hundreds of record files it
+// The service copies A's log before the thousand record files it
 // names, then the files a few at a time in any order: B tells at once what
 // it waits for, its fetches never stop on the files still to come, and it
 // ends with every swim, without Sync Now and well before the fetch timer.
-TEST_F(FolderServiceTest, HundredsOfRecordFilesAfterTheirLogAllArrive)
+TEST_F(FolderServiceTest, AThousandRecordFilesAfterTheirLogAllArrive)
 {
     joinBoth();
     if (HasFatalFailure())
@@ -417,7 +417,7 @@ TEST_F(FolderServiceTest, HundredsOfRecordFilesAfterTheirLogAllArrive)
     const QByteArray before = ownLogs(*a);
     ASSERT_TRUE(a->store.mutate(QStringLiteral("Import"), [](TeamDatabase& db) {
         const SwimResult model = db.results.front();
-        for (int i = 0; i < 700; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             SwimResult swim = model;
             swim.id = QUuid::createUuid();
             db.results.push_back(swim);
@@ -428,9 +428,9 @@ TEST_F(FolderServiceTest, HundredsOfRecordFilesAfterTheirLogAllArrive)
         run(500ms);
     ASSERT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
     service->settle();
-    for (int i = 0; i < 20 && !b->sync->statusText().startsWith(QStringLiteral("Waiting for 700")); ++i)
+    for (int i = 0; i < 20 && !b->sync->statusText().startsWith(QStringLiteral("Waiting for 1000")); ++i)
         run(500ms);
-    EXPECT_EQ(b->sync->statusText(), QStringLiteral("Waiting for 700 changes from the other computer"));
+    EXPECT_EQ(b->sync->statusText(), QStringLiteral("Waiting for 1000 changes from the other computer"));
 
     service->deliverAtMost(25);
     service->release();
