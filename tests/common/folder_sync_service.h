@@ -129,6 +129,17 @@ public:
         m_deletePercent = percent;
         m_restoreTurns = turns;
     }
+    // The files `which` picks show up half-written first, and whole only
+    // `turns` turns later, as a download in progress.
+    void partFirst(std::function<bool(const QString& relative)> which, int turns)
+    {
+        m_partFirst = std::move(which);
+        m_partFirstTurns = turns;
+    }
+    // At most `count` files land in one turn (0: any number), in a random
+    // order: a log and hundreds of record files released at once come over
+    // many turns, most of the files after the log that names them.
+    void deliverAtMost(int count) { m_deliverAtMost = count; }
     // `percent` of the deliveries leave a temporary of the service's own
     // beside the file, never removed.
     void leaveTemporaries(int percent) { m_temporaryPercent = percent; }
@@ -222,6 +233,12 @@ private:
             ++m_heldBack;
             due += 1 + std::uniform_int_distribution<int>(0, m_holdBackTurns)(m_random);
         }
+        if (bytes && bytes->size() > 8 && m_partFirst && m_partFirst(relative)) {
+            ++m_partials;
+            m_pending.push_back({due, to, relative, bytes->left(bytes->size() / 2), true});
+            m_pending.push_back({due + 1 + m_partFirstTurns, to, relative, bytes, false});
+            return;
+        }
         // Sometimes a part of a file shows up first, as a download does.
         if (bytes && bytes->size() > 8 && chance(15)) {
             ++m_partials;
@@ -301,13 +318,16 @@ private:
         // A part of a file never lands after the whole of it.
         std::stable_sort(m_pending.begin(), m_pending.end(),
                          [](const Delivery& x, const Delivery& y) { return x.partial && !y.partial; });
+        int delivered = 0;
         for (Delivery& d : m_pending) {
-            if ((!everything && d.due > m_now) || (m_withheld && m_withheld(d.relative))) {
+            if ((!everything && d.due > m_now) || (m_withheld && m_withheld(d.relative))
+                || (!everything && m_deliverAtMost > 0 && delivered >= m_deliverAtMost)) {
                 later.push_back(std::move(d));
                 continue;
             }
             if (everything && d.partial)
                 continue;
+            ++delivered;
             putFile(m_roots[d.to], d.relative, d.bytes);
             if (d.bytes && m_temporaryPercent > 0 && chance(m_temporaryPercent)) {
                 ++m_temporaries;
@@ -348,6 +368,9 @@ private:
     int m_deleted = 0;
     int m_temporaryPercent = 0;
     int m_temporaries = 0;
+    std::function<bool(const QString&)> m_partFirst;
+    int m_partFirstTurns = 0;
+    int m_deliverAtMost = 0;
 };
 
 } // namespace qvl::test

@@ -9,11 +9,17 @@
 #include "common/qstring_printer.h"
 #include "platform/task_runner.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <set>
 
 namespace folder_cloud_missing_files_test {
@@ -109,9 +115,9 @@ TEST_F(MissingFilesTest, TheFetchMovesPastAMissingFileAndFetchesItWhenItComes)
     EXPECT_TRUE(store.zoneChanges(zone, arrived.token, 400).records.isEmpty());
 }
 
-// The status line tells of changes whose files have been missing for a
-// minute, and stops once they are there.
-TEST_F(MissingFilesTest, ChangesWaitedForAMinuteAreShownAsWaiting)
+// The status line tells of changes whose files have not arrived from the
+// fetch that finds them, and stops once they are there.
+TEST_F(MissingFilesTest, ChangesWaitedForAreShownFromTheFetchThatFindsThem)
 {
     ManualScheduler scheduler;
     FolderCloudDatabase db(dir.path(), QStringLiteral("Production"), scheduler, nullptr, writerID);
@@ -123,8 +129,6 @@ TEST_F(MissingFilesTest, ChangesWaitedForAMinuteAreShownAsWaiting)
     const QByteArray laterBytes = takeAway(laterFile);
 
     const CloudZoneChanges first = runTask(scheduler, db.fetchZoneChanges(zone, {}, 400));
-    EXPECT_FALSE(db.waitingText()) << "a moment late is no news";
-    scheduler.advance(std::chrono::seconds(61));
     EXPECT_EQ(db.waitingText(), QStringLiteral("Waiting for 2 changes from the other computer"));
 
     putBack(lateFile, lateBytes);
@@ -158,7 +162,9 @@ TEST_F(MissingFilesTest, ASaveOverAMissingVersionWaitsAWhileThenOverlooksIt)
     edit.setField(QStringLiteral("payload"), QByteArray("other"));
     const auto refused = other.modifyRecords({edit}, {}, start.addSecs(1));
     ASSERT_TRUE(refused.saves[0].error);
-    EXPECT_EQ(refused.saves[0].error->code(), CloudErrorCode::networkFailure);
+    // Not the folder out of reach: tried again in a while.
+    EXPECT_EQ(refused.saves[0].error->code(), CloudErrorCode::zoneBusy);
+    EXPECT_TRUE(refused.saves[0].error->retryAfter());
     EXPECT_TRUE(other.modifyRecords({edit}, {}, start.addSecs(60)).saves[0].error) << "still waited for";
     const auto made = other.modifyRecords({edit}, {}, start.addSecs(200));
     ASSERT_FALSE(made.saves[0].error) << made.saves[0].error->description().toStdString();
@@ -170,6 +176,259 @@ TEST_F(MissingFilesTest, ASaveOverAMissingVersionWaitsAWhileThenOverlooksIt)
     ASSERT_TRUE(fetched.records[0].field(QStringLiteral("payload")));
     EXPECT_EQ(*fetched.records[0].field(QStringLiteral("payload")), CloudValue(QByteArray("other")));
     EXPECT_EQ(fetched.records[0].overlookedOwnTag(), std::optional<QString>(secondTag));
+}
+
+// The record file `writer` wrote for each of `names`, the folder listed
+// once (a listing per name would make thousands of records quadratic).
+std::map<QString, QString> recordFilesOf(const FolderCloudStore& store, const QString& writer, const QStringList& names)
+{
+    const QString records = store.zoneFolder(zone.zoneName) + QStringLiteral("/records/");
+    std::map<QString, QString> byPrefix;
+    for (const QString& file : QDir(records).entryList({QStringLiteral("*.rec")}, QDir::Files))
+        byPrefix[file.left(64 + 1 + writer.size() + 1)] = records + file;
+    std::map<QString, QString> out;
+    for (const QString& name : names) {
+        const QString prefix =
+            QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex())
+            + QLatin1Char('-') + writer + QLatin1Char('-');
+        out[name] = byPrefix[prefix];
+    }
+    return out;
+}
+
+// What a fetch from `token` brings, page after page, until no more comes:
+// each record's name with how many times it came, and the last token.
+struct Fetched {
+    std::map<QString, int> names;
+    QByteArray token;
+    qsizetype waiting = 0;
+};
+
+Fetched fetchAll(const FolderCloudStore& store, QByteArray token)
+{
+    Fetched out;
+    std::set<QByteArray> tokens;
+    for (int page = 0; page < 100; ++page) {
+        const CloudZoneChanges changes = store.zoneChanges(zone, token, 400, nullptr, &out.waiting);
+        for (const CloudRecord& r : changes.records)
+            ++out.names[r.recordID().recordName];
+        token = changes.token;
+        EXPECT_LT(token.size(), 2048) << "the token grows with what is waited for";
+        if (!changes.moreComing)
+            break;
+        EXPECT_TRUE(tokens.insert(token).second) << "page " << page << " gave a token again";
+    }
+    out.token = token;
+    return out;
+}
+
+// A log naming a thousand records whose files are not there yet (far more
+// names than a token could hold): the pages move on, a computer joining
+// gets every record whose file is there, and each missing one comes, once,
+// with the fetch after its file does, in whatever order the files come.
+// A token from an earlier run of the program still gets the rest.
+TEST_F(MissingFilesTest, AThousandMissingFilesAreWaitedForAndComeInAnyOrder)
+{
+    const QString otherID = QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
+    const FolderCloudStore other(dir.path(), QStringLiteral("Production"), otherID);
+    const auto nameOf = [](int i) {
+        return QStringLiteral("CoachItem-athletes-%1-a-long-record-name").arg(i, 4, 10, QLatin1Char('0'));
+    };
+    QList<CloudRecord> saves;
+    for (int i = 0; i < 1050; ++i)
+        saves << item(nameOf(i), "x");
+    const auto made = other.modifyRecords(saves, {}, QDateTime::currentDateTimeUtc());
+    for (const auto& save : made.saves)
+        ASSERT_FALSE(save.error);
+    struct Away {
+        QString name;
+        QString path;
+        QByteArray bytes;
+    };
+    QStringList awayNames;
+    for (int i = 0; i < 1000; ++i)
+        awayNames << nameOf(i);
+    const auto files = recordFilesOf(store, otherID, awayNames);
+    std::vector<Away> away;
+    for (const QString& name : awayNames)
+        away.push_back({name, files.at(name), takeAway(files.at(name))});
+    std::mt19937 random(145);
+    std::shuffle(away.begin(), away.end(), random);
+
+    const Fetched first = fetchAll(store, {});
+    EXPECT_EQ(first.names.size(), 50u);
+    EXPECT_EQ(first.waiting, 1000);
+    std::map<QString, int> got = first.names;
+    QByteArray token = first.token;
+    QByteArray joinerToken;
+    std::map<QString, int> joinerGot;
+    QByteArray earlierRunToken;
+    for (int batch = 0; batch < 4; ++batch) {
+        SCOPED_TRACE(batch);
+        std::set<QString> arriving;
+        for (int i = batch * 250; i < (batch + 1) * 250; ++i) {
+            putBack(away[i].path, away[i].bytes);
+            arriving.insert(away[i].name);
+        }
+        const Fetched next = fetchAll(store, token);
+        std::set<QString> came;
+        for (const auto& [name, times] : next.names) {
+            came.insert(name);
+            got[name] += times;
+        }
+        EXPECT_EQ(came, arriving);
+        EXPECT_EQ(next.waiting, 750 - 250 * batch);
+        token = next.token;
+        if (batch == 1) {
+            // A new computer joins with every record whose file is there.
+            const Fetched joined = fetchAll(store, {});
+            EXPECT_EQ(joined.names.size(), 550u);
+            joinerGot = joined.names;
+            joinerToken = joined.token;
+            // The same token as the program started again holds it: the
+            // waiting list it names is not one of this run's.
+            QList<QByteArray> parts = token.split('|');
+            ASSERT_EQ(parts.size(), 5) << token.toStdString();
+            parts[3] = "0123456789abcdef." + parts[3].split('.').value(1);
+            earlierRunToken = parts.join('|');
+        } else if (batch > 1) {
+            const Fetched joined = fetchAll(store, joinerToken);
+            for (const auto& [name, times] : joined.names)
+                joinerGot[name] += times;
+            joinerToken = joined.token;
+        }
+    }
+    EXPECT_EQ(got.size(), 1050u);
+    for (const auto& [name, times] : got)
+        EXPECT_EQ(times, 1) << name.toStdString();
+    EXPECT_EQ(joinerGot.size(), 1050u);
+    EXPECT_TRUE(fetchAll(store, token).names.empty());
+    EXPECT_TRUE(fetchAll(store, joinerToken).names.empty());
+
+    // The files that came after that token was taken all come to it.
+    const Fetched restarted = fetchAll(store, earlierRunToken);
+    for (int i = 500; i < 1000; ++i)
+        EXPECT_TRUE(restarted.names.count(away[i].name)) << away[i].name.toStdString();
+}
+
+// Far more records waited for than are looked up by name on each fetch: a
+// file that comes among them, or one written whole in place after being
+// seen in part, still comes with the next fetch.
+TEST_F(MissingFilesTest, AFileAmongThousandsStillToComeComesWithTheNextFetch)
+{
+    const QString otherID = QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
+    const FolderCloudStore other(dir.path(), QStringLiteral("Production"), otherID);
+    const auto nameOf = [](int i) { return QStringLiteral("r%1").arg(i, 4, 10, QLatin1Char('0')); };
+    QList<CloudRecord> saves;
+    for (int i = 0; i < 4500; ++i)
+        saves << item(nameOf(i), QByteArray(64, 'x'));
+    other.modifyRecords(saves, {}, QDateTime::currentDateTimeUtc());
+    QStringList names;
+    for (int i = 0; i < 4500; ++i)
+        names << nameOf(i);
+    const auto files = recordFilesOf(store, otherID, names);
+    std::map<int, std::pair<QString, QByteArray>> away;
+    for (int i = 0; i < 4500; ++i)
+        away[i] = {files.at(nameOf(i)), takeAway(files.at(nameOf(i)))};
+    // One seen in part first, at the far end of the names.
+    putBack(away[4400].first, away[4400].second.left(20));
+    const Fetched first = fetchAll(store, {});
+    EXPECT_TRUE(first.names.empty());
+    EXPECT_EQ(first.waiting, 4500);
+
+    for (const int i : {17, 2222, 4499})
+        putBack(away[i].first, away[i].second);
+    const Fetched second = fetchAll(store, first.token);
+    EXPECT_EQ(second.names, (std::map<QString, int>{{nameOf(17), 1}, {nameOf(2222), 1}, {nameOf(4499), 1}}));
+    putBack(away[4400].first, away[4400].second);
+    const Fetched third = fetchAll(store, second.token);
+    EXPECT_EQ(third.names, (std::map<QString, int>{{nameOf(4400), 1}}));
+    EXPECT_EQ(third.waiting, 4496);
+}
+
+// A token of an earlier version named the records it waited for: they are
+// still looked for.
+TEST_F(MissingFilesTest, ATokenOfAnEarlierVersionStillGetsTheRecordsItNamed)
+{
+    store.modifyRecords({item(QStringLiteral("late"), "l"), item(QStringLiteral("other"), "o")}, {},
+                        QDateTime::currentDateTimeUtc());
+    const Fetched all = fetchAll(store, {});
+    ASSERT_EQ(all.names.size(), 2u);
+    ASSERT_EQ(all.token.count('|'), 2) << all.token.toStdString();
+    const QByteArray earlier =
+        all.token + '|' + QByteArray("late").toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const Fetched again = fetchAll(store, earlier);
+    EXPECT_EQ(again.names, (std::map<QString, int>{{QStringLiteral("late"), 1}}));
+}
+
+// A record file seen half-written is fetched again as soon as it is whole
+// (the watcher's change), not at the next timer; the pane meanwhile tells
+// that a change is on its way.
+TEST_F(MissingFilesTest, AFileSeenInPartIsFetchedOnceItIsWhole)
+{
+    ManualScheduler scheduler;
+    FolderCloudDatabase db(dir.path(), QStringLiteral("Production"), scheduler, nullptr, writerID);
+    int signals = 0;
+    QObject::connect(&db, &CloudDatabase::changesAvailable, [&signals] { ++signals; });
+    const FolderCloudStore other(dir.path(), QStringLiteral("Production"), QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"));
+    other.modifyRecords({item(QStringLiteral("meet"), QByteArray(20'000, 'm'))}, {}, QDateTime::currentDateTimeUtc());
+    const QString file = qvl::test::newestRecordFile(store.zoneFolder(zone.zoneName), QStringLiteral("meet"),
+                                                     QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"));
+    const QByteArray whole = takeAway(file);
+    putBack(file, whole.left(whole.size() / 2));
+
+    const CloudZoneChanges first = runTask(scheduler, db.fetchZoneChanges(zone, {}, 400));
+    EXPECT_TRUE(first.records.isEmpty());
+    EXPECT_EQ(db.waitingText(), QStringLiteral("Waiting for 1 change from the other computer"));
+    // The watcher follows what the fetch found; what it says on taking up
+    // the new paths is no news.
+    for (int i = 0; i < 8; ++i) {
+        qvl::test::settle(scheduler, 100);
+        scheduler.advance(std::chrono::milliseconds(500));
+    }
+    qvl::test::settle(scheduler);
+    signals = 0;
+
+    // The service writes the rest in place.
+    putBack(file, whole);
+    const auto before = scheduler.elapsed();
+    EXPECT_TRUE(qvl::test::pumpUntil(scheduler, [&] {
+        scheduler.advance(std::chrono::milliseconds(100));
+        QCoreApplication::processEvents();
+        return signals > 0 || scheduler.elapsed() - before > std::chrono::minutes(4);
+    }));
+    EXPECT_GT(signals, 0);
+    EXPECT_LT(scheduler.elapsed() - before, std::chrono::seconds(30));
+    const CloudZoneChanges second = runTask(scheduler, db.fetchZoneChanges(zone, first.token, 400));
+    ASSERT_EQ(second.records.size(), 1);
+    EXPECT_FALSE(db.waitingText());
+}
+
+// A save over a version whose file has not arrived says it waits for the
+// other computer, not that the folder cannot be reached.
+TEST_F(MissingFilesTest, ASaveWaitingForAVersionSaysItWaitsForTheOtherComputer)
+{
+    ManualScheduler scheduler;
+    FolderCloudDatabase db(dir.path(), QStringLiteral("Production"), scheduler, nullptr,
+                           QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"));
+    const auto first = store.modifyRecords({item(QStringLiteral("r"), "one")}, {}, QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(first.saves[0].saved);
+    const CloudRecord seen = *first.saves[0].saved;
+    ASSERT_TRUE(store.modifyRecords({seen}, {}, QDateTime::currentDateTimeUtc()).saves[0].saved);
+    const QString missing = recordFile(QStringLiteral("r"));
+    const QByteArray bytes = takeAway(missing);
+
+    CloudRecord edit = seen;
+    edit.setField(QStringLiteral("payload"), QByteArray("other"));
+    const CloudModifyResult refused = runTask(scheduler, db.modifyRecords({edit}, {}));
+    ASSERT_TRUE(refused.saves[0].error);
+    EXPECT_EQ(refused.saves[0].error->code(), CloudErrorCode::zoneBusy);
+    EXPECT_EQ(db.waitingText(), QStringLiteral("Waiting for 1 change from the other computer"));
+
+    putBack(missing, bytes);
+    const CloudZoneChanges fetched = runTask(scheduler, db.fetchZoneChanges(zone, {}, 400));
+    EXPECT_EQ(fetched.records.size(), 1);
+    EXPECT_FALSE(db.waitingText());
 }
 
 } // namespace folder_cloud_missing_files_test

@@ -34,17 +34,12 @@ FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, Ta
           else
               look();
       }),
-      m_waitingNotice([this] {
-          m_waitingShown = true;
-          Q_EMIT waitingChanged();
-      }),
       m_writerChangeNotice([this] {
           m_writerChangeText.reset();
           Q_EMIT waitingChanged();
       })
 {
     m_settle.setScheduler(&scheduler);
-    m_waitingNotice.setScheduler(&scheduler);
     m_writerChangeNotice.setScheduler(&scheduler);
     // Pool threads tell of waits for the lock; the count lives here.
     QPointer<FolderCloudDatabase> waiter(this);
@@ -126,6 +121,7 @@ void FolderCloudDatabase::observe(const Observed& observed, bool fetched)
     if (!observed.sizes.after.empty())
         m_known = observed.sizes.after;
     follow(observed.watched);
+    noteWaiting(observed.waiting);
     noteWriterChange(fetched);
     notePassedOver(fetched);
 }
@@ -217,13 +213,10 @@ std::optional<QString> FolderCloudDatabase::waitingText() const
         return m_writerChangeText;
     if (m_passedOverText)
         return m_passedOverText;
-    if (m_waitingShown) {
-        qsizetype count = 0;
-        for (const auto& [zone, waiting] : m_waitingChanges)
-            count += waiting;
-        return count == 1 ? QStringLiteral("Waiting for 1 change from the other computer")
-                          : QStringLiteral("Waiting for %1 changes from the other computer").arg(count);
-    }
+    if (m_waitingChanges > 0)
+        return m_waitingChanges == 1
+            ? QStringLiteral("Waiting for 1 change from the other computer")
+            : QStringLiteral("Waiting for %1 changes from the other computer").arg(m_waitingChanges);
     return std::nullopt;
 }
 
@@ -254,6 +247,7 @@ Task<void> FolderCloudDatabase::modifyZones(QList<CloudZoneID> saves, QList<Clou
         Observed observed;
         store.modifyZones(saves, deletes, &observed.sizes);
         observed.watched = store.watchedFiles();
+        observed.waiting = store.waitingCounts();
         return observed;
     };
     const Observed observed = co_await runInBackground(std::move(job));
@@ -268,6 +262,7 @@ Task<CloudDatabaseChanges> FolderCloudDatabase::fetchDatabaseChanges(QByteArray 
         Result result;
         result.first = store.databaseChanges(token, &result.second.sizes);
         result.second.watched = store.watchedFiles();
+        result.second.waiting = store.waitingCounts();
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
@@ -281,38 +276,28 @@ Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, Q
     struct Result {
         CloudZoneChanges changes;
         Observed observed;
-        qsizetype waiting = 0;
     };
     std::function<Result()> job = [store, zone, token, limit] {
         Result result;
-        result.changes = store.zoneChanges(zone, token, limit, &result.observed.sizes, &result.waiting);
+        result.changes = store.zoneChanges(zone, token, limit, &result.observed.sizes);
         result.observed.watched = store.watchedFiles();
+        result.observed.waiting = store.waitingCounts();
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
     observe(result.observed, true);
-    noteWaiting(zone.zoneName, result.waiting);
     co_return std::move(result.changes);
 }
 
-void FolderCloudDatabase::noteWaiting(const QString& zoneName, qsizetype count)
+void FolderCloudDatabase::noteWaiting(const std::map<QString, qsizetype>& counts)
 {
-    if (count > 0)
-        m_waitingChanges[zoneName] = count;
-    else
-        m_waitingChanges.erase(zoneName);
-    if (m_waitingChanges.empty()) {
-        m_waitingNotice.stop();
-        if (std::exchange(m_waitingShown, false))
-            Q_EMIT waitingChanged();
-        return;
-    }
-    // A file a moment late is the service at work; one missing for a
-    // minute is worth saying.
-    if (m_waitingShown)
+    // Told from the operation that finds it: a file still to come is
+    // waited for, and the pane says so rather than "Up to date".
+    qsizetype count = 0;
+    for (const auto& [zone, waiting] : counts)
+        count += waiting;
+    if (std::exchange(m_waitingChanges, count) != count)
         Q_EMIT waitingChanged();
-    else if (!m_waitingNotice.isActive())
-        m_waitingNotice.start(std::chrono::minutes(1));
 }
 
 Task<CloudModifyResult> FolderCloudDatabase::modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes)
@@ -324,6 +309,7 @@ Task<CloudModifyResult> FolderCloudDatabase::modifyRecords(QList<CloudRecord> sa
         Result result;
         result.first = store.modifyRecords(saves, deletes, now, &result.second.sizes);
         result.second.watched = store.watchedFiles();
+        result.second.waiting = store.waitingCounts();
         return result;
     };
     Result result = co_await runInBackground(std::move(job));

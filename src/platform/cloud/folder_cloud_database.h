@@ -42,16 +42,19 @@ public:
     // its data) and took a new one, that it did, until a fetch finds no
     // one else under its ID; once, what was passed over in the folder
     // because it is not a plain file where one belongs; "Waiting for N changes
-    // from the other computer" once the files of changes that the logs
-    // name have been missing for a while.
+    // from the other computer" from the operation that finds the files of
+    // changes the logs name missing (a fetch, or a save over a version not
+    // here yet) until they are there.
     std::optional<QString> waitingText() const override;
-    bool awaitsChanges() const override { return !m_waitingChanges.empty(); }
+    bool awaitsChanges() const override { return m_waitingChanges > 0; }
 
     // What one operation saw, for the watcher: the logs' sizes under its
     // lock and the paths to follow.
     struct Observed {
         FolderLogSizes sizes;
         QStringList watched;
+        // Changes whose files have not arrived, by zone.
+        std::map<QString, qsizetype> waiting;
     };
 
 private:
@@ -72,8 +75,8 @@ private:
     // plain file where one belongs; after a fetch that met nothing new,
     // tells of it no longer.
     void notePassedOver(bool fetched);
-    // Notes how many changes of a zone wait for their files.
-    void noteWaiting(const QString& zoneName, qsizetype count);
+    // Notes how many changes wait for their files.
+    void noteWaiting(const std::map<QString, qsizetype>& counts);
 
     FolderCloudStore m_store;
     TaskScheduler& m_scheduler;
@@ -86,11 +89,8 @@ private:
     // The folder changed while a look was under way: look again after it.
     bool m_changedWhileLooking = false;
     int m_lockWaits = 0;
-    // Changes whose files have not arrived, by zone, and whether that has
-    // gone on long enough to be shown.
-    std::map<QString, qsizetype> m_waitingChanges;
-    OneShotTimer m_waitingNotice;
-    bool m_waitingShown = false;
+    // Changes whose files have not arrived.
+    qsizetype m_waitingChanges = 0;
     std::optional<QString> m_layoutProblem;
     // The new ID this computer took last, told for a while.
     std::optional<QDateTime> m_writerChangeSeen;

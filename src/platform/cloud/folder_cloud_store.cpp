@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QUuid>
 
 #include <unistd.h>
@@ -34,6 +35,202 @@ qint64 sizeOf(const QString& path)
 {
     const auto st = lstatOf(path);
     return st ? qint64(st->st_size) : -1;
+}
+
+// How a record file looked when it was last found not there whole: looked
+// at again only once that changes.
+struct FileLook {
+    bool exists = false;
+    qint64 size = -1;
+    qint64 modified = 0;
+    quint64 inode = 0;
+    bool operator==(const FileLook&) const = default;
+};
+
+FileLook lookAt(const QString& path)
+{
+    FileLook look;
+    if (const auto st = lstatOf(path)) {
+        look.exists = true;
+        look.size = qint64(st->st_size);
+        look.modified = qint64(st->st_mtim.tv_sec) * 1'000'000'000 + qint64(st->st_mtim.tv_nsec);
+        look.inode = quint64(st->st_ino);
+    }
+    return look;
+}
+
+// A record a log names whose file was not there whole when a fetch (or a
+// save over it) read its line.
+struct MissingRecord {
+    QString tag;
+    QString log;
+    qint64 start = 0;
+    QString path;
+    QString file;
+    FileLook look;
+};
+
+// A record waited for that is news again: its file came, or its latest
+// change is another now. Every fetch that read past its line looks at it
+// again.
+struct Arrival {
+    QString name;
+    QString log;
+    qint64 start = 0;
+};
+
+// Arrivals kept for fetches that have not looked at them yet; a token that
+// saw fewer reads its logs again from where its waited-for records stand.
+constexpr std::size_t maxArrivalsKept = 100'000;
+// Record files a watcher follows the size of, beyond the folders they are
+// in (a file a service writes in place, in parts).
+constexpr std::size_t maxWatchedPartialFiles = 4096;
+// Records waited for that are each looked at by name on every fetch; past
+// this many, only those whose file the records folder holds (listed once
+// it changed) are, so that a peer naming a million records that never come
+// does not make every page of a fetch look a million files up.
+constexpr std::size_t maxMissingLookedAt = 4096;
+// How soon a save that waits for the file of the version it was made over
+// is tried again.
+constexpr qint64 missingVersionRetrySeconds = 10;
+
+struct ZoneWaiting {
+    QString epoch;
+    // The records folder as last listed.
+    FileLook records;
+    std::map<QString, MissingRecord> missing;
+    std::map<qint64, Arrival> arrivals;
+    std::map<QString, qint64> arrivalOf;
+    qint64 seq = 0;
+    qint64 forgottenUpTo = 0;
+};
+
+// What the fetches of this program wait for in one environment folder, by
+// zone: kept here, not in the tokens, so that any number of files still to
+// come costs a token nothing. Guarded by the folder index's mutex.
+struct FolderWaiting {
+    QString run = QUuid::createUuid().toString(QUuid::Id128).left(16);
+    std::map<QString, ZoneWaiting> zones;
+};
+
+FolderWaiting& waitingOf(const QString& root)
+{
+    static std::mutex mutex;
+    static std::map<QString, std::unique_ptr<FolderWaiting>> all;
+    const std::lock_guard lock(mutex);
+    auto& waiting = all[root];
+    if (!waiting) {
+        // A few are kept, as of the folder indexes: those of the folders in
+        // use. One dropped costs the tokens that named it a second read of
+        // their logs from where their waited-for records stand.
+        if (all.size() > 16) {
+            for (auto it = all.begin(); it != all.end();)
+                it = it->first == root ? std::next(it) : all.erase(it);
+        }
+        waiting = std::make_unique<FolderWaiting>();
+    }
+    return *waiting;
+}
+
+ZoneWaiting& zoneWaitingOf(FolderWaiting& waiting, const QString& zone, const QString& epoch)
+{
+    ZoneWaiting& w = waiting.zones[zone];
+    if (w.epoch != epoch) {
+        // The zone was made again: what its old self waited for went with it.
+        const qint64 seq = w.seq;
+        w = ZoneWaiting{};
+        w.epoch = epoch;
+        w.seq = w.forgottenUpTo = seq;
+    }
+    return w;
+}
+
+void noteArrival(ZoneWaiting& w, const QString& name, const QString& log, qint64 start)
+{
+    if (const auto it = w.arrivalOf.find(name); it != w.arrivalOf.end())
+        w.arrivals.erase(it->second);
+    const qint64 seq = ++w.seq;
+    w.arrivals[seq] = Arrival{name, log, start};
+    w.arrivalOf[name] = seq;
+    while (w.arrivals.size() > maxArrivalsKept) {
+        const auto first = w.arrivals.begin();
+        w.forgottenUpTo = first->first;
+        w.arrivalOf.erase(first->second.name);
+        w.arrivals.erase(first);
+    }
+}
+
+const MissingRecord& noteMissing(ZoneWaiting& w, const QString& name, const RecordState& state, const QString& path)
+{
+    MissingRecord& missing = w.missing[name];
+    missing.tag = state.tag;
+    missing.log = state.log;
+    missing.start = state.start;
+    missing.path = path;
+    missing.file = QFileInfo(path).fileName();
+    missing.look = lookAt(path);
+    return missing;
+}
+
+// Looks at each record waited for: one whose file is there whole now, or
+// whose latest change is another, is news again for the fetches that read
+// past it. A file is read again only once it looks different.
+void lookAtMissing(ZoneWaiting& w, const FolderIndex& index, const CloudZoneID& zone, const QString& folder)
+{
+    if (w.missing.empty())
+        return;
+    std::optional<QSet<QString>> inFolder;
+    std::size_t partLooks = 0;
+    if (w.missing.size() > maxMissingLookedAt) {
+        const QString records = folder + QStringLiteral("/records");
+        const FileLook now = lookAt(records);
+        inFolder.emplace();
+        if (!(now == w.records)) {
+            w.records = now;
+            for (const QString& name : QDir(records).entryList({QStringLiteral("*.rec")},
+                                                               QDir::Files | QDir::System | QDir::Hidden))
+                inFolder->insert(name);
+        }
+    }
+    for (auto it = w.missing.begin(); it != w.missing.end();) {
+        MissingRecord& missing = it->second;
+        if (inFolder && !inFolder->contains(missing.file)
+            && !(missing.look.exists && partLooks++ < maxMissingLookedAt)) {
+            ++it;
+            continue;
+        }
+        const RecordState* state = visibleRecord(index, zone.zoneName, it->first);
+        bool news = !state || state->deleted || state->tag != missing.tag || state->log != missing.log;
+        if (!news) {
+            // A view built again from the logs may place the line elsewhere.
+            missing.start = state->start;
+            const FileLook now = lookAt(missing.path);
+            if (now != missing.look) {
+                missing.look = now;
+                try {
+                    news = now.exists && readRecord(folder, CloudRecordID{zone, it->first}, *state).has_value();
+                } catch (const CloudError&) {
+                    // Not a file that can be read: still waited for; the
+                    // fetch that reads it says why.
+                }
+            }
+        }
+        if (!news) {
+            ++it;
+            continue;
+        }
+        noteArrival(w, it->first, state ? state->log : missing.log, state ? state->start : missing.start);
+        it = w.missing.erase(it);
+    }
+}
+
+// Whether a fetch at `positions` has read the line at `start` of `log`.
+bool readPast(const std::map<QString, qint64>& positions, const QString& log, qint64 start)
+{
+    if (start < 0)
+        return true;
+    const auto it = positions.find(log);
+    return it != positions.end() && start < it->second;
 }
 
 // The sizes of the logs now (each writer's database log and zone change
@@ -60,8 +257,20 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store)
                                                read == index->zoneIndexes.end() ? nullptr : &read->second.logs))
             sizes[folder + QLatin1Char('/') + log] = sizeOf(folder + QLatin1Char('/') + log);
     }
-    for (const QString& file : index->held)
-        sizes[file] = sizeOf(file);
+    // A record file that arrives shows in its folder; one written in place
+    // (a service bringing it in parts) only in its own size.
+    std::size_t partial = 0;
+    for (const auto& [zone, waiting] : waitingOf(root).zones) {
+        if (waiting.missing.empty())
+            continue;
+        const QString records = store.zoneFolder(zone) + QStringLiteral("/records");
+        const FileLook folder = lookAt(records);
+        sizes[records] = folder.exists ? folder.modified : -1;
+        for (const auto& [name, missing] : waiting.missing) {
+            if (missing.look.exists && partial++ < maxWatchedPartialFiles)
+                sizes[missing.path] = sizeOf(missing.path);
+        }
+    }
     return sizes;
 }
 
@@ -106,10 +315,20 @@ public:
             try {
                 m_sizes->after = logSizesOf(m_store);
                 m_sizes->othersWrote = othersWroteBetween(*m_sizes, m_store.computerID());
+                // A file found missing or in part that changed since it was
+                // read is news, though the sizes after already show it.
+                for (const auto& [path, look] : m_waitedFor)
+                    m_sizes->othersWrote = m_sizes->othersWrote || !(lookAt(path) == look);
             } catch (const CloudError&) {
                 m_sizes->after.clear();
             }
         }
+    }
+    // A record file the operation found not there whole, as it found it.
+    void waitFor(const QString& path, const FileLook& look)
+    {
+        if (m_sizes)
+            m_waitedFor.emplace_back(path, look);
     }
     SizesTaken(const SizesTaken&) = delete;
     SizesTaken& operator=(const SizesTaken&) = delete;
@@ -117,6 +336,7 @@ public:
 private:
     const FolderCloudStore& m_store;
     FolderLogSizes* m_sizes;
+    std::vector<std::pair<QString, FileLook>> m_waitedFor;
 };
 
 FolderLogEntry logEntry(FolderLogEntry::Op op, const QString& name, const QString& tag, const QString& epoch,
@@ -154,7 +374,7 @@ bool othersWroteBetween(const FolderLogSizes& sizes, const QString& writer)
     for (const QString& path : paths) {
         const auto before = sizeIn(sizes.before, path);
         const auto after = sizeIn(sizes.after, path);
-        if (!before && path.endsWith(QLatin1String(".rec")))
+        if (!before && (path.endsWith(QLatin1String(".rec")) || path.endsWith(QLatin1String("/records"))))
             continue;
         const qint64 was = before.value_or(-1);
         const qint64 now = after.value_or(-1);
@@ -387,7 +607,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
                                                FolderLogSizes* sizes, qsizetype* waiting) const
 {
     auto session = folder_cloud_store::lockStore(*this);
-    const folder_cloud_store::SizesTaken taken(*this, sizes);
+    folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
     const std::set<QString> used{zone.zoneName};
@@ -411,11 +631,44 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
         parsed.reset();
     limit = std::clamp(limit, 1, 10'000);
 
-    // The records an earlier fetch read whose files had not arrived are
-    // looked at again first, however far the logs were read since.
+    // The records this program's fetches wait for whose files came since
+    // (or whose latest change is another now) are news again.
+    folder_cloud_store::FolderWaiting& folderWaiting = folder_cloud_store::waitingOf(m_root);
+    folder_cloud_store::ZoneWaiting& zoneWaiting = folder_cloud_store::zoneWaitingOf(folderWaiting, zone.zoneName, epoch);
+    folder_cloud_store::lookAtMissing(zoneWaiting, *index, zone, folder);
+
+    // Of those, the ones this fetch read past before are looked at again
+    // first, however far the logs were read since. A token of another run
+    // of the program (or one that saw fewer arrivals than are kept) reads
+    // its logs again from where its waited-for records stand.
+    std::map<QString, qint64> from = parsed ? parsed->ends : std::map<QString, qint64>{};
     std::set<QString> seen;
+    qint64 arrivalsSeen = zoneWaiting.seq;
+    bool arrivalsCut = false;
+    if (parsed && parsed->waiting) {
+        const auto& was = *parsed->waiting;
+        if (was.run == folderWaiting.run && was.seen >= zoneWaiting.forgottenUpTo && was.seen <= zoneWaiting.seq) {
+            arrivalsSeen = was.seen;
+            for (auto it = zoneWaiting.arrivals.upper_bound(was.seen); it != zoneWaiting.arrivals.end(); ++it) {
+                if (qsizetype(seen.size()) >= limit) {
+                    arrivalsCut = true;
+                    break;
+                }
+                arrivalsSeen = it->first;
+                if (folder_cloud_store::readPast(from, it->second.log, it->second.start))
+                    seen.insert(it->second.name);
+            }
+            if (!arrivalsCut)
+                arrivalsSeen = zoneWaiting.seq;
+        } else {
+            for (const auto& [log, start] : was.starts) {
+                if (const auto it = from.find(log); it != from.end())
+                    it->second = std::min(it->second, start);
+            }
+        }
+    }
     if (parsed) {
-        for (const QString& name : parsed->waiting)
+        for (const QString& name : parsed->waitingNames)
             seen.insert(name);
     } else {
         // From the start, the changes kept from a log that went back are
@@ -438,7 +691,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     folder_cloud_store::LogPositions positions;
     positions.epoch = epoch;
     positions.ends = folder_cloud_store::readSince(
-        folder, records.logs, parsed ? parsed->ends : std::map<QString, qint64>{},
+        folder, records.logs, from,
         [&](const QString&, const FolderLogEntry& entry) {
             if ((entry.op != FolderLogEntry::Op::saveRecord && entry.op != FolderLogEntry::Op::deleteRecord)
                 || seen.count(entry.name))
@@ -460,7 +713,6 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     std::sort(ordered.begin(), ordered.end(),
               [](const auto& a, const auto& b) { return folder_cloud_store::isBefore(a.first, b.first); });
     CloudZoneChanges changes;
-    qsizetype waitingBytes = 0;
     for (const auto& [order, name] : ordered) {
         const CloudRecordID id{zone, name};
         const folder_cloud_store::RecordState* state = folder_cloud_store::visibleRecord(*index, zone.zoneName, name);
@@ -470,12 +722,16 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
         if (!state && records.records.count(name))
             continue;
         if (!state || state->deleted) {
+            zoneWaiting.missing.erase(name);
             changes.deletedIDs.push_back(id);
             continue;
         }
         const QString path = folder_cloud_store::recordPath(folder, name, *state);
         if (auto record = folder_cloud_store::readRecord(records, folder, id, *state)) {
-            index->held.erase(path);
+            // Come since it was last looked at: news for the other fetches
+            // that read past it too.
+            if (zoneWaiting.missing.erase(name))
+                folder_cloud_store::noteArrival(zoneWaiting, name, state->log, state->start);
             if (const auto overlooked = folder_cloud_store::overlookedOwnSave(records, name, *state, computerID())) {
                 record->setOverlookedOwnTag(overlooked->tag);
                 record->setOwnTagMadeOn(overlooked->madeOn);
@@ -484,26 +740,38 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
             continue;
         }
         // Not there whole yet (a service brings a log before the files it
-        // names, or withholds one): the fetch moves on, the token names
-        // the record so that the next fetch looks for it again, and its
-        // file is watched for. Past what a token can name, its line is
-        // read again instead.
-        if (index->held.size() < folder_cloud_store::maxHeldFiles)
-            index->held.insert(path);
-        const qsizetype nameBytes = name.toUtf8().size() * 4 / 3 + 4;
-        if (waitingBytes + nameBytes <= folder_cloud_store::maxWaitingTokenBytes) {
-            waitingBytes += nameBytes;
-            positions.waiting.push_back(name);
-            continue;
-        }
-        const auto end = positions.ends.find(state->log);
-        if (end != positions.ends.end() && state->start >= 0)
-            end->second = std::min(end->second, state->start);
+        // names, or withholds one): the fetch moves on, and the record is
+        // waited for here, its file followed, until it is.
+        taken.waitFor(path, folder_cloud_store::noteMissing(zoneWaiting, name, *state, path).look);
     }
+
+    // The arrivals noted by this fetch are records it has just brought.
+    if (!arrivalsCut)
+        arrivalsSeen = zoneWaiting.seq;
+    // What this fetch read past and still waits for: the token tells where
+    // it stands, for a later run of the program; the names stay here.
+    folder_cloud_store::LogPositions::Waiting still{folderWaiting.run, arrivalsSeen, {}};
+    bool waits = false;
+    const auto waitFor = [&](const QString& log, qint64 start) {
+        if (!folder_cloud_store::readPast(positions.ends, log, start))
+            return;
+        waits = true;
+        if (start < 0)
+            return;
+        const auto [it, added] = still.starts.emplace(log, start);
+        if (!added)
+            it->second = std::min(it->second, start);
+    };
+    for (const auto& [name, missing] : zoneWaiting.missing)
+        waitFor(missing.log, missing.start);
+    for (auto it = zoneWaiting.arrivals.upper_bound(arrivalsSeen); it != zoneWaiting.arrivals.end(); ++it)
+        waitFor(it->second.log, it->second.start);
+    if (waits)
+        positions.waiting = std::move(still);
     changes.token = folder_cloud_store::encodePositions(positions);
-    changes.moreComing = full || cut;
+    changes.moreComing = full || cut || arrivalsCut;
     if (waiting)
-        *waiting = qsizetype(positions.waiting.size());
+        *waiting = qsizetype(zoneWaiting.missing.size());
     return changes;
 }
 
@@ -511,7 +779,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                                                   const QDateTime& now, FolderLogSizes* sizes) const
 {
     auto session = folder_cloud_store::lockStore(*this);
-    const folder_cloud_store::SizesTaken taken(*this, sizes);
+    folder_cloud_store::SizesTaken taken(*this, sizes);
     const auto index = folder_cloud_store::indexOf(m_root);
     const std::lock_guard lock(index->mutex);
     std::set<QString> used;
@@ -543,9 +811,14 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
     auto recordError = [](CloudErrorCode code, const QString& text) {
         return std::optional(folder_cloud_store::failure(code, text));
     };
+    // Not the folder out of reach: another computer's change is on its way,
+    // and the save is tried again in a while, or made once waited long
+    // enough.
     const auto notThereYet = [&recordError] {
-        return recordError(CloudErrorCode::networkFailure,
-                           QStringLiteral("The record's newest version has not reached this folder yet."));
+        auto error = recordError(CloudErrorCode::zoneBusy,
+                                 QStringLiteral("The record's newest version has not reached this folder yet."));
+        error->setRetryAfter(double(folder_cloud_store::missingVersionRetrySeconds));
+        return error;
     };
 
     CloudModifyResult result;
@@ -624,8 +897,19 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             const QString path = folder_cloud_store::recordPath(folder, id.recordName, *state);
             if (current) {
                 index->savesWaitingSince.erase(path);
-            } else if (index->savesWaitingSince.count(path)
-                       || index->savesWaitingSince.size() < folder_cloud_store::maxHeldFiles) {
+            } else {
+                // Waited for like a file a fetch found missing: the pane
+                // tells of it, and its coming is news.
+                taken.waitFor(path, folder_cloud_store::noteMissing(
+                                        folder_cloud_store::zoneWaitingOf(folder_cloud_store::waitingOf(m_root),
+                                                                          id.zone.zoneName,
+                                                                          index->zones.at(id.zone.zoneName).epoch),
+                                        id.recordName, *state, path)
+                                        .look);
+            }
+            if (!current
+                && (index->savesWaitingSince.count(path)
+                    || index->savesWaitingSince.size() < folder_cloud_store::maxHeldFiles)) {
                 // Waited for a while, never for ever: a file a service
                 // withholds must not hold this computer's edit back.
                 const QDateTime since = index->savesWaitingSince.emplace(path, now).first->second;
@@ -817,15 +1101,40 @@ QStringList FolderCloudStore::watchedFiles() const
                      read == index->zoneIndexes.end() ? nullptr : &read->second.logs))
                 files << folder + QLatin1Char('/') + log;
         }
-        std::set<QString> recordFolders;
-        for (const QString& held : index->held) {
-            const QString records = QFileInfo(held).path();
-            if (recordFolders.insert(records).second && QFileInfo(records).isDir())
+        // The folders of record files waited for, where they arrive, and
+        // those seen in part, which a service may write whole in place.
+        std::size_t partial = 0;
+        for (const auto& [zone, waiting] : folder_cloud_store::waitingOf(m_root).zones) {
+            if (waiting.missing.empty() || !folder_cloud_store::zoneExists(*index, zone))
+                continue;
+            const QString records = zoneFolder(zone) + QStringLiteral("/records");
+            if (QFileInfo(records).isDir())
                 files << records;
+            for (const auto& [name, missing] : waiting.missing) {
+                if (missing.look.exists && partial++ < folder_cloud_store::maxWatchedPartialFiles)
+                    files << missing.path;
+            }
         }
     } catch (const CloudError&) {
     }
     return files;
+}
+
+std::map<QString, qsizetype> FolderCloudStore::waitingCounts() const
+{
+    std::map<QString, qsizetype> counts;
+    if (m_root.isEmpty())
+        return counts;
+    const auto index = folder_cloud_store::indexOf(m_root);
+    const std::lock_guard lock(index->mutex);
+    for (const auto& [zone, waiting] : folder_cloud_store::waitingOf(m_root).zones) {
+        // A zone deleted (or made again) since waits for nothing.
+        const auto state = index->zones.find(zone);
+        if (!waiting.missing.empty() && state != index->zones.end() && !state->second.deleted
+            && state->second.epoch == waiting.epoch)
+            counts[zone] = qsizetype(waiting.missing.size());
+    }
+    return counts;
 }
 
 std::map<QString, qint64> FolderCloudStore::logSizes() const

@@ -94,9 +94,11 @@ public:
     void modifyZones(const QList<CloudZoneID>& saves, const QList<CloudZoneID>& deletes,
                      FolderLogSizes* sizes = nullptr) const;
     CloudDatabaseChanges databaseChanges(const QByteArray& token, FolderLogSizes* sizes = nullptr) const;
-    // `waiting`, when given, is told how many records the logs name whose
-    // files have not arrived yet: the returned token names them, and a
-    // fetch with it looks for them again.
+    // `waiting`, when given, is told how many records of the zone the logs
+    // name whose files have not arrived yet. Any number of them is waited
+    // for here (the token only tells where the fetch stands): a fetch with
+    // the returned token gets each once its file is there whole, and pages
+    // move on meanwhile.
     CloudZoneChanges zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit,
                                  FolderLogSizes* sizes = nullptr, qsizetype* waiting = nullptr) const;
     CloudModifyResult modifyRecords(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
@@ -114,6 +116,10 @@ public:
     // `logSizes` takes the lock; both read files, so neither belongs on the
     // interface thread.
     QStringList watchedFiles() const;
+    // By zone, how many records the logs name (read by a fetch, or the
+    // version a save was made over) whose files have not arrived yet.
+    // Zones with none are left out. Reads no file.
+    std::map<QString, qsizetype> waitingCounts() const;
     std::map<QString, qint64> logSizes() const;
 
     // Told (on the thread of the call) when a call starts waiting for a

@@ -388,6 +388,13 @@ void ZoneSyncEngine::setAutomaticallySync(bool on)
         scheduleSend(1000ms);
 }
 
+void ZoneSyncEngine::retryWaitingNow()
+{
+    m_retries.clear();
+    if (!m_state.pendingRecordZoneChanges.isEmpty() || !m_state.pendingZoneSaves.isEmpty())
+        scheduleSend(0ms);
+}
+
 void ZoneSyncEngine::scheduleSend(std::chrono::milliseconds delay)
 {
     if (!m_automatic)

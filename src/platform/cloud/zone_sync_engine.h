@@ -133,6 +133,10 @@ public:
     // database says changes are available. On by default. Turned on, it
     // sends what was added meanwhile a second later, as for an addition.
     void setAutomaticallySync(bool on);
+    // The backend answers again (the computer woke, a folder came back):
+    // the waiting changes go now, not at the end of a backoff that grew
+    // while it did not.
+    void retryWaitingNow();
 
     // One round each; they run one at a time, but a send that waits goes
     // between two pages of a running fetch rather than after all of it.

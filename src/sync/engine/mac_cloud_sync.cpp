@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimeZone>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -23,6 +24,10 @@ using namespace std::chrono_literals;
 
 constexpr auto fetchInterval = std::chrono::milliseconds(300'000);
 constexpr auto foregroundFetchGap = std::chrono::milliseconds(60'000);
+// How often the clocks are compared to tell a wake from sleep, and by how
+// much more the wall clock must have run than the program's timers.
+constexpr auto wakeCheckInterval = std::chrono::milliseconds(30'000);
+constexpr qint64 sleptAtLeastMs = 60'000;
 
 QString key(const char* name)
 {
@@ -171,6 +176,46 @@ void MacCloudSync::installObservers()
             react([this] { refreshBookmarkAfterSave(); });
     });
     scheduleFetchTick();
+    m_wakeCheckElapsed = m_scheduler.elapsed();
+    m_wakeCheckDate = m_scheduler.currentDateTime();
+    scheduleWakeCheck();
+}
+
+void MacCloudSync::scheduleWakeCheck()
+{
+    m_wakeTimer = m_scheduler.schedule(mac_cloud_sync::wakeCheckInterval, [this] {
+        const auto elapsed = m_scheduler.elapsed();
+        const QDateTime date = m_scheduler.currentDateTime();
+        const qint64 timers = (elapsed - m_wakeCheckElapsed).count();
+        const qint64 wall = m_wakeCheckDate.msecsTo(date);
+        m_wakeCheckElapsed = elapsed;
+        m_wakeCheckDate = date;
+        scheduleWakeCheck();
+        // The monotonic clock stands still while the computer sleeps; the
+        // wall clock does not.
+        if (wall - timers >= mac_cloud_sync::sleptAtLeastMs)
+            react([this] { didWake(); });
+    });
+}
+
+void MacCloudSync::didWake()
+{
+    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone)
+        return;
+    m_lastForegroundFetch = m_scheduler.elapsed();
+    startBackgroundFetch();
+    m_engine->retryWaitingNow();
+    m_dirty = mac_cloud_sync::everyDataset();
+    scheduleDiff(1.0);
+}
+
+void MacCloudSync::backendIsBack()
+{
+    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone)
+        return;
+    m_engine->retryWaitingNow();
+    m_dirty = mac_cloud_sync::everyDataset();
+    scheduleDiff(1.0);
 }
 
 void MacCloudSync::scheduleFetchTick()
@@ -239,7 +284,9 @@ void MacCloudSync::appWillTerminate()
 
 void MacCloudSync::periodicFetch()
 {
-    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone || m_isOffline)
+    // A backend that could not be reached is tried again by this fetch:
+    // a folder that comes back tells no one else.
+    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone || !m_networkReachable)
         return;
     m_lastForegroundFetch = m_scheduler.elapsed();
     startBackgroundFetch();
@@ -253,6 +300,11 @@ void MacCloudSync::startBackgroundFetch()
 Task<void> MacCloudSync::backgroundFetch(quint64 serial)
 {
     (void)co_await engineCall(serial, false);
+    // An engine dropped while its fetch ran (another database opened just
+    // after the start) is freed once that fetch is over, not only when the
+    // next engine is made.
+    if (engineSerial() != serial && !m_destroying)
+        QTimer::singleShot(0, m_taskOwner.get(), [this] { freeRetiredEngines(); });
 }
 
 void MacCloudSync::networkChanged(bool reachable)

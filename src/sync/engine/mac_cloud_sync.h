@@ -205,6 +205,9 @@ public:
     // The shell's "will terminate": the state files are written and waited for.
     void appWillTerminate();
     void periodicFetch();
+    // The computer woke from sleep (the wall clock ran on while this
+    // program's timers did not): a fetch now, and what waits goes.
+    void didWake();
     void networkChanged(bool reachable);
     void refreshOffline();
     // Starts the deferred local diff `seconds` from now (nothing before the
@@ -646,6 +649,10 @@ private:
     Task<void> startUp();
     void installObservers();
     void scheduleFetchTick();
+    void scheduleWakeCheck();
+    // The backend answers again after it could not be reached (the folder
+    // is back): a fetch, and everything looked at for what to send.
+    void backendIsBack();
     void openSyncedDatabaseAtLaunch();
     void startBackgroundFetch();
     Task<void> backgroundFetch(quint64 engineSerial);
@@ -696,6 +703,10 @@ private:
     bool m_busy = false;
     std::deque<std::function<bool()>> m_waiters;
     std::unique_ptr<ScheduledTask> m_fetchTimer;
+    std::unique_ptr<ScheduledTask> m_wakeTimer;
+    // Both clocks at the last wake check.
+    std::chrono::milliseconds m_wakeCheckElapsed{0};
+    QDateTime m_wakeCheckDate;
     // A replaced backend lives on while a call or an engine still holds a
     // lease of it (a call that is inside it finds it intact), and is freed
     // when the last lease goes. Engines are freed once idle.

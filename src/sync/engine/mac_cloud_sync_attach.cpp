@@ -265,6 +265,11 @@ Task<void> MacCloudSync::firstFetch(quint64 serial)
     if (!m_meta.firstMergeDone) {
         co_await join(serial);
     } else {
+        // What came while this program was not running is fetched now,
+        // whatever the window does: the folder may also have lost a save,
+        // which the fetch finds and sends again.
+        m_lastForegroundFetch = m_scheduler.elapsed();
+        startBackgroundFetch();
         m_dirty = mac_cloud_sync_attach::everyDataset();
         co_await runLocalDiff();
     }

@@ -248,7 +248,8 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         m_problems.erase(ProblemSource::fetch);
         // A fetch that went through was signed in.
         m_waitingForSignIn = false;
-        m_cloudUnreachable = false;
+        if (std::exchange(m_cloudUnreachable, false))
+            backendIsBack();
         publish(m_isOffline, !m_networkReachable, &MacCloudSync::isOfflineChanged);
         updateStatus();
         break;

@@ -411,8 +411,14 @@ TEST_F(FolderServiceTest, AnEditIsNotHeldBackForEverByAFileTheServiceWithholds)
     service->settle();
     (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
     run(2000ms);
+    // Told from the fetch that finds it.
+    EXPECT_EQ(b->sync->statusText(), QStringLiteral("Waiting for 1 change from the other computer"));
     ASSERT_TRUE(rename(b->store, y, QStringLiteral("from B")));
     run(2000ms);
+    // The save waits for the version A made, which is on its way: the
+    // folder is not out of reach.
+    EXPECT_EQ(b->sync->statusText(), QStringLiteral("Waiting for 1 change from the other computer"));
+    EXPECT_NE(b->sync->status().kind, MacCloudSync::Status::Kind::offline);
     // Three minutes of the clock: longer than a save waits for a version.
     for (int i = 0; i < 360 && (!b->sync->engine()->pendingRecordZoneChanges().isEmpty() || b->sync->diffScheduled());
          ++i)
@@ -488,6 +494,139 @@ TEST_F(FolderServiceTest, AMeetRecordHeldBackUntilItsSwimsAreFetchedStillHoldsTh
     EXPECT_EQ(differences(ComparedFields::placement), "");
     EXPECT_EQ(changesLeftToSend(*a), 0);
     EXPECT_EQ(changesLeftToSend(*b), 0);
+}
+
+// The service copies A's log before the thousand record files it
+// names, then the files a few at a time in any order: B tells at once what
+// it waits for, its fetches never stop on the files still to come, and it
+// ends with every swim, without Sync Now and well before the fetch timer.
+TEST_F(FolderServiceTest, AThousandRecordFilesAfterTheirLogAllArrive)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    service->withhold([](const QString& relative) { return relative.endsWith(QLatin1String(".rec")); });
+    const QByteArray before = ownLogs(*a);
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Import"), [](TeamDatabase& db) {
+        const SwimResult model = db.results.front();
+        for (int i = 0; i < 1000; ++i) {
+            SwimResult swim = model;
+            swim.id = QUuid::createUuid();
+            db.results.push_back(swim);
+        }
+    }));
+    for (int i = 0; i < 120 && (ownLogs(*a) == before || !a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+         ++i)
+        run(500ms);
+    ASSERT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    service->settle();
+    for (int i = 0; i < 20 && !b->sync->statusText().startsWith(QStringLiteral("Waiting for 1000")); ++i)
+        run(500ms);
+    EXPECT_EQ(b->sync->statusText(), QStringLiteral("Waiting for 1000 changes from the other computer"));
+
+    service->deliverAtMost(25);
+    service->release();
+    const auto start = scheduler.elapsed();
+    for (int i = 0; i < 480 && swims(b->store) != swims(a->store); ++i)
+        run(250ms);
+    EXPECT_EQ(swims(b->store), swims(a->store));
+    EXPECT_LT(scheduler.elapsed() - start, 4min);
+    run(2000ms);
+    EXPECT_FALSE(b->sync->statusText().contains(QStringLiteral("Waiting"))) << b->sync->statusText().toStdString();
+    EXPECT_NE(b->sync->status().kind, MacCloudSync::Status::Kind::problem) << b->sync->statusText().toStdString();
+    EXPECT_FALSE(reportedStrayHold);
+}
+
+// A's record file of an edit shows up half-written on B's side first and
+// whole ten seconds later, written in place: B fetches it then, not at the
+// fetch timer minutes later.
+TEST_F(FolderServiceTest, ARecordFileSeenHalfWrittenIsFetchedOnceWhole)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const QUuid x = names(a->store).begin()->first;
+    const QString ownFilesOfA = QLatin1Char('-') + a->computerID + QLatin1Char('-');
+    service->partFirst(
+        [ownFilesOfA](const QString& relative) {
+            return relative.endsWith(QLatin1String(".rec")) && relative.contains(ownFilesOfA);
+        },
+        40);
+    editAndSave(*a, x, QStringLiteral("from A"));
+    if (HasFatalFailure())
+        return;
+    const auto start = scheduler.elapsed();
+    for (int i = 0; i < 240 && names(b->store).at(x) != QStringLiteral("from A"); ++i)
+        run(250ms);
+    EXPECT_EQ(names(b->store).at(x), QStringLiteral("from A"));
+    EXPECT_GE(service->partialDeliveries(), 1);
+    EXPECT_LT(scheduler.elapsed() - start, 40s);
+}
+
+// B was not running while A edited: B started again fetches at once,
+// whatever its window does, and has A's edit without Sync Now.
+TEST_F(FolderServiceTest, AComputerStartedAgainFetchesAtOnce)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const QUuid x = names(a->store).begin()->first;
+    b->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    editAndSave(*a, x, QStringLiteral("while B was off"));
+    if (HasFatalFailure())
+        return;
+    service->settle();
+    startEngine(*b);
+    ASSERT_TRUE(b->sync->engine());
+    for (int i = 0; i < 60 && names(b->store).at(x) != QStringLiteral("while B was off"); ++i)
+        run(500ms);
+    EXPECT_EQ(names(b->store).at(x), QStringLiteral("while B was off"));
+}
+
+// The computer slept: on waking, a fetch runs at once, not at the end of
+// the fetch timer's wait.
+TEST_F(FolderServiceTest, AFetchRunsOnWaking)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    run(40s);
+    const auto fetchedBefore = b->sync->lastForegroundFetch();
+    // Two hours pass on the wall clock while the program's timers stand.
+    scheduler.setStartDateTime(scheduler.currentDateTime().addSecs(2 * 3600).addMSecs(-scheduler.elapsed().count()));
+    run(31s);
+    ASSERT_TRUE(b->sync->lastForegroundFetch());
+    EXPECT_NE(b->sync->lastForegroundFetch(), fetchedBefore);
+    EXPECT_GT(*b->sync->lastForegroundFetch(), scheduler.elapsed() - 32s);
+}
+
+// B's folder is away for a few minutes (a share not mounted) while the
+// coach edits on B. It comes back with nothing to tell of it: the fetch
+// timer's next try finds it, and the edit goes out at once, not at the end
+// of a backoff that grew meanwhile.
+TEST_F(FolderServiceTest, AFolderThatComesBackIsFoundAndTheEditGoesOut)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const QUuid x = names(a->store).begin()->first;
+    service->pause(true);
+    const QString away = b->folder + QStringLiteral(".away");
+    ASSERT_TRUE(QDir().rename(b->folder, away));
+    b->sync->periodicFetch();
+    ASSERT_TRUE(rename(b->store, x, QStringLiteral("while away")));
+    run(200s);
+    EXPECT_EQ(b->sync->status().kind, MacCloudSync::Status::Kind::offline) << b->sync->statusText().toStdString();
+    ASSERT_FALSE(b->sync->engine()->pendingRecordZoneChanges().isEmpty());
+
+    ASSERT_TRUE(QDir().rename(away, b->folder));
+    service->pause(false);
+    b->sync->periodicFetch();
+    for (int i = 0; i < 40 && names(a->store).at(x) != QStringLiteral("while away"); ++i)
+        run(250ms);
+    EXPECT_EQ(names(a->store).at(x), QStringLiteral("while away"));
+    EXPECT_NE(b->sync->status().kind, MacCloudSync::Status::Kind::offline);
 }
 
 // What a service does to A's own change log right after A's edit, while B

@@ -163,35 +163,42 @@ QString ownLog(const char* prefix, const QString& writer)
 
 QByteArray encodePositions(const LogPositions& positions)
 {
-    QByteArray token = QByteArray::number(folderLayoutVersion) + '|' + positions.epoch.toLatin1() + '|';
-    // Past the room of a token, the logs read least far are kept aside.
-    std::map<QString, qint64> named = positions.ends;
-    std::map<QString, qint64> aside;
-    if (named.size() > maxLogsPerFolder) {
-        std::vector<std::pair<qint64, QString>> byEnd;
-        for (const auto& [name, end] : named)
-            byEnd.emplace_back(end, name);
-        std::sort(byEnd.begin(), byEnd.end());
-        for (std::size_t i = 0; i + maxLogsPerFolder < byEnd.size(); ++i) {
-            aside.emplace(byEnd[i].second, byEnd[i].first);
-            named.erase(byEnd[i].second);
+    const auto logPositions = [](const std::map<QString, qint64>& at) {
+        // Past the room of a token, the logs read least far are kept aside.
+        std::map<QString, qint64> named = at;
+        std::map<QString, qint64> aside;
+        if (named.size() > maxLogsPerFolder) {
+            std::vector<std::pair<qint64, QString>> byEnd;
+            for (const auto& [name, end] : named)
+                byEnd.emplace_back(end, name);
+            std::sort(byEnd.begin(), byEnd.end());
+            for (std::size_t i = 0; i + maxLogsPerFolder < byEnd.size(); ++i) {
+                aside.emplace(byEnd[i].second, byEnd[i].first);
+                named.erase(byEnd[i].second);
+            }
         }
-    }
-    bool first = true;
-    for (const auto& [name, end] : named) {
-        if (!std::exchange(first, false))
-            token += ';';
-        token += name.toLatin1() + '=' + QByteArray::number(end);
-    }
-    if (!aside.empty()) {
-        if (!first)
-            token += ';';
-        token += folder_layout::spilledItem + QByteArray("=") + folder_layout::spill(aside).toLatin1();
-    }
-    if (!positions.waiting.empty()) {
+        QByteArray out;
+        for (const auto& [name, position] : named) {
+            if (!out.isEmpty())
+                out += ';';
+            out += name.toLatin1() + '=' + QByteArray::number(position);
+        }
+        if (!aside.empty()) {
+            if (!out.isEmpty())
+                out += ';';
+            out += folder_layout::spilledItem + QByteArray("=") + folder_layout::spill(aside).toLatin1();
+        }
+        return out;
+    };
+    QByteArray token = QByteArray::number(folderLayoutVersion) + '|' + positions.epoch.toLatin1() + '|'
+        + logPositions(positions.ends);
+    if (positions.waiting) {
+        token += '|' + positions.waiting->run.toLatin1() + '.' + QByteArray::number(positions.waiting->seen) + '|'
+            + logPositions(positions.waiting->starts);
+    } else if (!positions.waitingNames.empty()) {
         token += '|';
-        first = true;
-        for (const QString& name : positions.waiting) {
+        bool first = true;
+        for (const QString& name : positions.waitingNames) {
             if (!std::exchange(first, false))
                 token += ',';
             token += name.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
@@ -202,12 +209,50 @@ QByteArray encodePositions(const LogPositions& positions)
 
 std::optional<LogPositions> parsePositions(const QByteArray& token, const char* legacyName, const char* prefix)
 {
+    const auto logPositions = [&](const QByteArray& text) -> std::optional<std::map<QString, qint64>> {
+        std::map<QString, qint64> at;
+        if (text.isEmpty())
+            return at;
+        const QList<QByteArray> items = text.split(';');
+        if (std::size_t(items.size()) > maxLogsPerFolder + 1)
+            return std::nullopt;
+        for (const QByteArray& item : items) {
+            const qsizetype eq = item.indexOf('=');
+            if (eq <= 0)
+                return std::nullopt;
+            if (item.left(eq) == QByteArray(1, folder_layout::spilledItem)) {
+                const auto aside = folder_layout::unspill(QString::fromLatin1(item.mid(eq + 1)));
+                if (!aside)
+                    return std::nullopt;
+                for (const auto& [name, end] : *aside)
+                    at.emplace(name, end);
+                continue;
+            }
+            const QString name = QString::fromLatin1(item.left(eq));
+            bool ok = false;
+            const qlonglong position = item.mid(eq + 1).toLongLong(&ok);
+            if (!ok || position < 0 || !writerOfLog(name, legacyName, prefix))
+                return std::nullopt;
+            at[name] = position;
+        }
+        return at;
+    };
     const QList<QByteArray> parts = token.split('|');
-    if ((parts.size() != 3 && parts.size() != 4) || parts[0] != QByteArray::number(folderLayoutVersion))
+    if (parts.size() < 3 || parts.size() > 5 || parts[0] != QByteArray::number(folderLayoutVersion))
         return std::nullopt;
     LogPositions positions;
     positions.epoch = QString::fromLatin1(parts[1]);
-    if (parts.size() == 4) {
+    if (parts.size() == 5) {
+        const QList<QByteArray> seen = parts[3].split('.');
+        bool ok = false;
+        const qlonglong number = seen.value(1).toLongLong(&ok);
+        if (seen.size() != 2 || seen[0].isEmpty() || seen[0].size() > 64 || !ok || number < 0)
+            return std::nullopt;
+        const auto starts = logPositions(parts[4]);
+        if (!starts)
+            return std::nullopt;
+        positions.waiting = LogPositions::Waiting{QString::fromLatin1(seen[0]), number, *starts};
+    } else if (parts.size() == 4) {
         if (parts[3].isEmpty() || parts[3].size() > maxWaitingTokenBytes + 512)
             return std::nullopt;
         for (const QByteArray& item : parts[3].split(',')) {
@@ -216,33 +261,13 @@ std::optional<LogPositions> parsePositions(const QByteArray& token, const char* 
             const QString name = decoded ? QString::fromUtf8(*decoded) : QString();
             if (!decoded || !isValidCloudRecordName(name) || name.toUtf8() != *decoded)
                 return std::nullopt;
-            positions.waiting.push_back(name);
+            positions.waitingNames.push_back(name);
         }
     }
-    if (parts[2].isEmpty())
-        return positions;
-    const QList<QByteArray> items = parts[2].split(';');
-    if (std::size_t(items.size()) > maxLogsPerFolder + 1)
+    const auto ends = logPositions(parts[2]);
+    if (!ends)
         return std::nullopt;
-    for (const QByteArray& item : items) {
-        const qsizetype eq = item.indexOf('=');
-        if (eq <= 0)
-            return std::nullopt;
-        if (item.left(eq) == QByteArray(1, folder_layout::spilledItem)) {
-            const auto aside = folder_layout::unspill(QString::fromLatin1(item.mid(eq + 1)));
-            if (!aside)
-                return std::nullopt;
-            for (const auto& [name, end] : *aside)
-                positions.ends.emplace(name, end);
-            continue;
-        }
-        const QString name = QString::fromLatin1(item.left(eq));
-        bool ok = false;
-        const qlonglong end = item.mid(eq + 1).toLongLong(&ok);
-        if (!ok || end < 0 || !writerOfLog(name, legacyName, prefix))
-            return std::nullopt;
-        positions.ends[name] = end;
-    }
+    positions.ends = *ends;
     return positions;
 }
 

@@ -60,19 +60,30 @@ QStringList logsIn(const QString& folder, const char* legacyName, const char* pr
 // The name of `writer`'s own log of a kind.
 QString ownLog(const char* prefix, const QString& writer);
 
-// Per-log positions: "2|<epoch>|<log>=<end>;…", then, in a zone's token,
-// "|<name>,…" for the records read whose files had not arrived (each name
-// in base64url), so that the next fetch looks for them again however far
-// the positions moved on. Anything else, or a token naming more logs than
-// are read, starts from the beginning.
+// Per-log positions: "2|<epoch>|<log>=<end>;…", then, in a zone's token
+// that read past records whose files had not arrived, "|<run>.<seen>|<log>=
+// <start>;…": which waiting list of this program's backend it saw (the run
+// of the program, and how far into the list's arrivals), and in each log
+// where the first of those records stands. The names themselves are kept
+// by the backend, so the token stays small however many files are still to
+// come; a token of another run (the program started again since) is read
+// again from those starts instead. Earlier versions wrote "|<name>,…" (each
+// name in base64url) there: those names are looked for again. Anything
+// else, or a token naming more logs than are read, starts from the
+// beginning.
 struct LogPositions {
+    struct Waiting {
+        QString run;
+        qint64 seen = 0;
+        std::map<QString, qint64> starts;
+    };
     QString epoch;
     std::map<QString, qint64> ends;
-    std::vector<QString> waiting;
+    std::optional<Waiting> waiting;
+    std::vector<QString> waitingNames;
 };
 
-// How many bytes of a token the waiting records' names may take: tokens
-// are kept whole in the sync state, which takes 64 KB at most.
+// The most bytes of names an earlier version's token held.
 inline constexpr qsizetype maxWaitingTokenBytes = 32 * 1024;
 
 QByteArray encodePositions(const LogPositions& positions);
