@@ -3,14 +3,21 @@
 // already holds 10,000 swims, first import and re-import.
 
 #include "formats/lenex/lenex_meet.h"
+#include "io/import/import_runs.h"
 #include "io/import/lenex_import.h"
+#include "io/import/lenex_import_run.h"
 #include "store/zip_archive_reader.h"
 
 #include <QFile>
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -147,6 +154,112 @@ void BM_ImportLenexInto10000Swims(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportLenexInto10000Swims)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A results document of `athletes` swimmers in clubs of 200, each with one
+// 200 m swim: about 190 bytes of XML a swimmer without splits (200,000 make
+// 38 MB, a national federation's file of every club), 360 with three.
+QByteArray athletesDocument(int athletes, bool splits)
+{
+    QByteArray doc = R"(<?xml version="1.0" encoding="UTF-8"?>
+<LENEX version="3.0"><MEETS><MEET name="Big Open" city="Bern" course="LCM">
+<SESSIONS><SESSION date="2024-06-07" number="1"><EVENTS>
+<EVENT eventid="1" gender="M" number="1" round="TIM"><SWIMSTYLE distance="200" relaycount="1" stroke="FREE"/>
+<AGEGROUPS><AGEGROUP agegroupid="1" agemin="-1" agemax="-1"/></AGEGROUPS></EVENT>
+<EVENT eventid="2" gender="F" number="2" round="TIM"><SWIMSTYLE distance="200" relaycount="1" stroke="FREE"/>
+<AGEGROUPS><AGEGROUP agegroupid="2" agemin="-1" agemax="-1"/></AGEGROUPS></EVENT>
+</EVENTS></SESSION></SESSIONS>
+<CLUBS>
+)";
+    char line[512];
+    for (int i = 0; i < athletes; ++i) {
+        if (i % 200 == 0) {
+            if (i > 0)
+                doc += "</ATHLETES></CLUB>\n";
+            std::snprintf(line, sizeof line, "<CLUB name=\"Club %d\" code=\"C%d\" nation=\"SUI\"><ATHLETES>\n",
+                          i / 200, i / 200);
+            doc += line;
+        }
+        const bool female = i % 2 != 0;
+        const int t = 6000 + i % 3000;
+        std::snprintf(line, sizeof line,
+                      "<ATHLETE athleteid=\"%d\" birthdate=\"%d-0%d-1%d\" firstname=\"First%d\" gender=\"%s\" "
+                      "lastname=\"Last%d\" license=\"%d\"><RESULTS><RESULT eventid=\"%d\" place=\"%d\" "
+                      "swimtime=\"00:0%d:%02d.%02d\"",
+                      i + 1, 1990 + i % 20, 1 + i % 9, i % 10, i % 500, female ? "F" : "M", i, 100000 + i,
+                      female ? 2 : 1, 1 + i % 200, t / 6000, (t / 100) % 60, t % 100);
+        doc += line;
+        if (splits) {
+            std::snprintf(line, sizeof line,
+                          "><SPLITS><SPLIT distance=\"50\" swimtime=\"00:00:%02d.00\"/><SPLIT distance=\"100\" "
+                          "swimtime=\"00:01:0%d.00\"/><SPLIT distance=\"150\" swimtime=\"00:01:5%d.00\"/></SPLITS>"
+                          "</RESULT></RESULTS></ATHLETE>\n",
+                          28 + i % 10, i % 10, i % 10);
+            doc += line;
+        } else {
+            doc += "/></RESULTS></ATHLETE>\n";
+        }
+    }
+    doc += "</ATHLETES></CLUB>\n</CLUBS></MEET></MEETS></LENEX>\n";
+    return doc;
+}
+
+long peakResidentMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// 200,000 swimmers read and imported into an empty database, once, without
+// and with splits (the second argument); the third: 0 the meet kept by the
+// caller through its import, 1 given up to it, 2 the Import page's run
+// (prepared from the file's bytes, then applied). The counters give the
+// document's size and how far the process's resident high mark rose in the
+// read and in the import. Each argument is meaningful only in a process of
+// its own (the high mark never falls), e.g.
+// --benchmark_filter='BM_ImportLenexOfAthletes/200000/0/2'.
+void BM_ImportLenexOfAthletes(benchmark::State& state)
+{
+    QByteArray document = athletesDocument(int(state.range(0)), state.range(1) != 0);
+    document.squeeze();
+    const double fileMegabytes = double(document.size()) / (1024 * 1024);
+    for (auto _ : state) {
+        const long start = peakResidentMegabytes();
+        TeamDatabase db;
+        std::optional<LenexMeet> meet;
+        std::optional<PreparedImport> prepared;
+        if (state.range(2) == 2)
+            prepared = prepareLenexImport(QStringLiteral("big.lef"), std::exchange(document, QByteArray()),
+                                          ImportRunSettings{}, db);
+        else
+            meet = LenexMeet::read(document);
+        if (!meet && !prepared) {
+            state.SkipWithError("the document did not read");
+            break;
+        }
+        const long read = peakResidentMegabytes();
+        ImportReport report;
+        if (prepared)
+            report = prepared->apply(db);
+        else if (state.range(2) == 1)
+            report = importLenexResults(std::move(*meet), QStringLiteral("big.lef"), db, ImportOptions{});
+        else
+            report = importLenexResults(*meet, QStringLiteral("big.lef"), db, ImportOptions{});
+        const long imported = peakResidentMegabytes();
+        benchmark::DoNotOptimize(report);
+        state.counters["file_MB"] = fileMegabytes;
+        state.counters["start_MB"] = double(start);
+        state.counters["read_rise_MB"] = double(read - start);
+        state.counters["import_rise_MB"] = double(imported - read);
+        state.counters["total_rise_MB"] = double(imported - start);
+        state.counters["rise_per_file_MB"] = double(imported - start) / fileMegabytes;
+        state.counters["swims"] = double(db.results.size());
+    }
+}
+BENCHMARK(BM_ImportLenexOfAthletes)
+    ->ArgsProduct({{200000}, {0, 1}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

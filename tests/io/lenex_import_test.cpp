@@ -9,10 +9,12 @@
 #include "platform/error.h"
 #include "store/zip_writer.h"
 
+#include "common/qstring_printer.h"
 #include "common/test_support.h"
 #include "io_fixture.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -417,6 +419,84 @@ TEST(LenexImport, EveryAthleteKeepsTheDetailsOfItsAthleteElement)
     EXPECT_EQ(std::count_if(db.athletes.cbegin(), db.athletes.cend(), [](const Athlete& a) { return !a.birthDate; }),
               1);
     EXPECT_EQ(db.athletes.size(), 136);
+}
+
+// What an import made, without the ids it drew: a line per athlete and per
+// swim, in database order.
+QString importedRows(const TeamDatabase& db)
+{
+    QStringList rows;
+    for (const Athlete& a : db.athletes)
+        rows << QStringLiteral("A %1,%2 %3 %4 %5")
+                    .arg(a.lastName, a.firstName, rawValue(a.gender), a.registrationID,
+                         a.birthDate ? a.birthDate->date().toString(Qt::ISODate) : QString());
+    QHash<QUuid, QString> names;
+    for (const Athlete& a : db.athletes)
+        names.insert(a.id, a.lastName + u',' + a.firstName);
+    for (const SwimResult& r : db.results) {
+        QStringList splits;
+        for (const double t : r.splits)
+            splits << QString::number(t, 'f', 2);
+        rows << QStringLiteral("S %1 %2 %3 %4 %5 %6 %7 [%8] {%9}")
+                    .arg(r.athleteID ? names.value(*r.athleteID) : QStringLiteral("relay"))
+                    .arg(r.eventNumber)
+                    .arg(r.time, 0, 'f', 2)
+                    .arg(r.place)
+                    .arg(r.heat)
+                    .arg(r.lane)
+                    .arg(rawValue(r.status), splits.join(u' '), r.relayLegNames.join(u'/'));
+    }
+    return rows.join(u'\n');
+}
+
+// A meet given up to its import (as the Import page gives it, so that its
+// swims are released while the database grows) imports exactly what the same
+// meet kept by its caller does, and is left empty; a second import of it
+// again adds nothing.
+TEST(LenexImport, AMeetGivenUpToItsImportImportsTheSameAndIsLeftEmpty)
+{
+    const std::optional<LenexMeet> read =
+        LenexMeet::read(test::readFixture(QStringLiteral("formats/lenex/lenex-java_example-results.lxf")));
+    ASSERT_TRUE(read);
+    ASSERT_FALSE(read->results.empty());
+    ASSERT_FALSE(read->athletesWithoutSwims.empty());
+    for (const bool onlyOneClub : {false, true}) {
+        SCOPED_TRACE(onlyOneClub ? "one club" : "every club");
+        ImportOptions options;
+        if (onlyOneClub)
+            options.onlyTeamCode = read->results.front().teamCode;
+        TeamDatabase kept;
+        kept.preferences.autoAgeUpToToday = false;
+        TeamDatabase givenUp = kept;
+        const ImportReport fromKept = importLenexResults(*read, QStringLiteral("x.lxf"), kept, options);
+        LenexMeet meet = *read;
+        const ImportReport fromGivenUp = importLenexResults(std::move(meet), QStringLiteral("x.lxf"), givenUp, options);
+        EXPECT_EQ(fromGivenUp, fromKept);
+        EXPECT_EQ(importedRows(givenUp), importedRows(kept));
+        EXPECT_GT(givenUp.results.size(), 0);
+        EXPECT_EQ(meet, LenexMeet());
+        const ImportReport again = importLenexResults(LenexMeet(*read), QStringLiteral("x.lxf"), givenUp, options);
+        EXPECT_EQ(again.resultsAdded + again.relaysAdded + again.athletesAdded, 0);
+        EXPECT_EQ(importedRows(givenUp), importedRows(kept));
+    }
+}
+
+// The Import page's run of a plain LENEX file gives its meet up to the
+// import; applied again (to another database), it reads the file anew and
+// imports the same.
+TEST(LenexImport, APreparedPlainImportAppliedTwiceImportsTheSameEachTime)
+{
+    const QByteArray bytes = test::readFixture(QStringLiteral("formats/lenex/lenex-java_example-results.lxf"));
+    const TeamDatabase empty;
+    const PreparedImport prepared = prepareLenexImport(QStringLiteral("x.lxf"), bytes, ImportRunSettings{}, empty);
+    TeamDatabase first;
+    first.preferences.autoAgeUpToToday = false;
+    TeamDatabase second = first;
+    const ImportReport one = prepared.apply(first);
+    const ImportReport two = prepared.apply(second);
+    EXPECT_EQ(one.resultsAdded + one.relaysAdded, 537);
+    EXPECT_EQ(two, one);
+    EXPECT_EQ(importedRows(second), importedRows(first));
 }
 
 // An archive whose document nests 21 million elements deep (63 MB in a small

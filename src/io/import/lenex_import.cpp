@@ -9,6 +9,8 @@
 #include "model/swim_time.h"
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 
 namespace qvl {
 
@@ -115,8 +117,13 @@ std::vector<double> lenexResultSplits(const LenexResult& result)
     return normalizedSplits(denseSplitArray(indexed), int(slots), result.time);
 }
 
-ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, TeamDatabase& db,
-                                const ImportOptions& options)
+namespace lenex_import {
+namespace {
+
+// The import of `meet`; its swims are `meet.results`, or when `owned` is
+// given, those of `owned`, each released as soon as it is placed.
+ImportReport importMeet(const LenexMeet& meet, std::deque<LenexResult>* owned, const QString& fileName,
+                        TeamDatabase& db, const ImportOptions& options)
 {
     ImportReport report;
     report.kind = QStringLiteral("Meet Results (Lenex)");
@@ -139,9 +146,9 @@ ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, 
     if (const Meet* m = findMeet(db, meetID))
         meetStart = m->startDate;
 
-    for (const LenexResult& r : meet.results) {
+    const auto importSwim = [&](const LenexResult& r) {
         if (!options.onlyTeamCode.isEmpty() && r.teamCode.compare(options.onlyTeamCode, Qt::CaseInsensitive) != 0)
-            continue;
+            return;
         const std::optional<QUuid> teamID =
             adoptImportedTeam(r.teamCode, r.teamName, QString(), QString(), lenex_import::clubTeamType(), db, options,
                               report);
@@ -195,7 +202,7 @@ ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, 
             incoming.teamID = teamID;
             const std::optional<QUuid> athleteID = adoptImportedAthlete(incoming, athletes, db, options, report);
             if (!athleteID)
-                continue;
+                return;
             swim.athleteID = athleteID;
             const Meet* m = findMeet(db, meetID);
             if (const Athlete* athlete = athletePositions.find(db, athleteID); m && athlete)
@@ -208,6 +215,15 @@ ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, 
             else
                 report.resultsAdded += 1;
         }
+    };
+    if (owned) {
+        while (!owned->empty()) {
+            importSwim(owned->front());
+            owned->pop_front();
+        }
+    } else {
+        for (const LenexResult& r : meet.results)
+            importSwim(r);
     }
 
     // A club's athlete who swims nothing at this meet is its athlete all
@@ -229,6 +245,28 @@ ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, 
                                             db, options, report);
         (void)adoptImportedAthlete(incoming, athletes, db, options, report);
     }
+    return report;
+}
+
+} // namespace
+} // namespace lenex_import
+
+ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, TeamDatabase& db,
+                                const ImportOptions& options)
+{
+    return lenex_import::importMeet(meet, nullptr, fileName, db, options);
+}
+
+ImportReport importLenexResults(LenexMeet&& meet, const QString& fileName, TeamDatabase& db,
+                                const ImportOptions& options)
+{
+    // The swims move into a queue that gives its memory back block by block
+    // as they are placed; the file's own list is freed at once.
+    std::deque<LenexResult> owned(std::make_move_iterator(meet.results.begin()),
+                                  std::make_move_iterator(meet.results.end()));
+    std::vector<LenexResult>().swap(meet.results);
+    ImportReport report = lenex_import::importMeet(meet, &owned, fileName, db, options);
+    meet = LenexMeet();
     return report;
 }
 

@@ -23,6 +23,12 @@ namespace qvl {
 ImportReport importLenexResults(const LenexMeet& meet, const QString& fileName, TeamDatabase& db,
                                 const ImportOptions& options);
 
+// The same import of a meet the caller gives up: each swim of the file is
+// released as soon as it is placed, so that the file's swims and the
+// database they become are not held in full at once. `meet` is left empty.
+ImportReport importLenexResults(LenexMeet&& meet, const QString& fileName, TeamDatabase& db,
+                                const ImportOptions& options);
+
 // "First Last" per leg, in leg order (a blank alone for a leg without names).
 QStringList lenexLegNames(const std::vector<LenexLeg>& legs);
 

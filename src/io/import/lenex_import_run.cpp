@@ -85,6 +85,31 @@ PreparedImport prepareLenexImport(const QString& fileName, const std::optional<Q
     ImportOptions options = settings.options;
     if (list)
         options.birthYearOnly = true;
+    if (!list) {
+        // A plain LENEX file: its first import is given the meet to release
+        // swim by swim while the database grows, so that a file of 200,000
+        // swimmers is not held twice over at the end of its import. The
+        // bytes stay for a later apply, read again.
+        return PreparedImport{
+            QStringLiteral("Import Lenex"),
+            [meet = std::optional<LenexMeet>(std::move(*meet)), bytes = *bytes, fileName,
+             options](TeamDatabase& database) mutable {
+                if (!meet)
+                    meet = LenexMeet::read(bytes);
+                if (!meet) {
+                    // The bytes read a moment ago; nothing is imported if
+                    // they ever stop reading.
+                    ImportReport nothing;
+                    nothing.kind = QStringLiteral("Meet Results (Lenex)");
+                    nothing.fileName = fileName;
+                    nothing.exceptions.append(QStringLiteral("The file no longer reads as LENEX; nothing was imported"));
+                    return nothing;
+                }
+                LenexMeet taken = std::move(*meet);
+                meet.reset();
+                return importLenexResults(std::move(taken), fileName, database, options);
+            }};
+    }
     return PreparedImport{
         QStringLiteral("Import Lenex"),
         [meet = std::move(*meet), fileName, options, list, &dsv](TeamDatabase& database) {
