@@ -246,7 +246,10 @@ def alternate(options):
         line = (f"{name:60s} {median(a_values):10.4g} {median(b_values):10.4g} {median(ratios):6.2f}"
                 f" {min(ratios):6.2f}-{max(ratios):<6.2f}")
         base = baseline_of(name, options.baseline, rounds["A"][0])
-        if base != name and all(r.get(base, 0) > 0 for r in rounds["A"] + rounds["B"]):
+        # A counter ("open_peak.peak_x_file") is a count, not a time: only
+        # times are divided by the baseline's time.
+        counter = "." in name.split(" [")[0]
+        if base != name and not counter and all(r.get(base, 0) > 0 for r in rounds["A"] + rounds["B"]):
             relative = [(b / rb[base]) / (a / ra[base])
                         for a, b, ra, rb in zip(a_values, b_values, rounds["A"], rounds["B"]) if a > 0]
             line += f" {median(relative):19.2f} {min(relative):6.2f}-{max(relative):<6.2f}"
