@@ -600,8 +600,9 @@ TEST(DatabaseIndexUpdate, ADeleteAndItsUndoLeaveACopyOfTheIndexAsItWas)
 
     DatabaseIndex index(base);
     index.athleteReferenceKeys(base);
-    for (const TeamDatabase* state : {&edited, &base}) {
-        const TeamDatabase& before = state == &edited ? base : edited;
+    const TeamDatabase& deleted = edited;
+    for (const TeamDatabase* state : {&deleted, &base}) {
+        const TeamDatabase& before = state == &deleted ? base : deleted;
         const DatabaseIndex copy = index;
         index.update(*state);
         EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(*state)));
