@@ -271,6 +271,11 @@ void updateGroups(QHash<QUuid, SharedList<T>>& groups, const SharedList<T>& befo
     // Joining records by the member they follow, in list order.
     std::vector<std::pair<const T*, qsizetype>> anchored;
 
+    // A short group's members that take a record of `after` (with its
+    // position) and those that leave.
+    std::vector<std::pair<qsizetype, qsizetype>> put;
+    std::vector<qsizetype> gone;
+
     std::vector<QUuid> regathered;
     for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
         const QUuid& groupKey = it.key();
@@ -284,6 +289,41 @@ void updateGroups(QHash<QUuid, SharedList<T>>& groups, const SharedList<T>& befo
             for (const qsizetype p : edit.appended)
                 group.appendShared(after, p);
             continue;
+        }
+        // Members only leave or are written: a short group is edited where
+        // it is, touching only those members' nodes.
+        if (edit.joined.empty()) {
+            const auto held = groups.constFind(groupKey);
+            if (held != groups.cend()) {
+                const SharedList<T>& group = held.value();
+                put.clear();
+                gone.clear();
+                qsizetype met = 0;
+                for (qsizetype t = 0; t < group.size(); ++t) {
+                    const Fate* fate = fateOf(&group.at(t));
+                    if (!fate)
+                        continue;
+                    ++met;
+                    if (fate->second >= 0)
+                        put.emplace_back(t, fate->second);
+                    else
+                        gone.push_back(t);
+                }
+                if (met != edit.touched) {
+                    regathered.push_back(groupKey);
+                    continue;
+                }
+                if (group.size() < SharedList<T>::ChunkSize) {
+                    SharedList<T>& edited = groups[groupKey];
+                    if (edited.editShortList(put, gone, after)) {
+                        for (const qsizetype p : edit.appended)
+                            edited.appendShared(after, p);
+                        if (edited.isEmpty())
+                            groups.remove(groupKey);
+                        continue;
+                    }
+                }
+            }
         }
         anchored.clear();
         for (const qsizetype p : edit.joined) {
@@ -364,6 +404,79 @@ void updateGroups(QHash<QUuid, SharedList<T>>& groups, const SharedList<T>& befo
     }
 }
 
+// `updateKeyColumn` for steps that, besides writing records, only remove
+// (`removing`) or only insert them: the kept keys move towards the front
+// (or the back) of the column, within it. False when the steps do not fit
+// the column.
+template <typename Key, typename T>
+bool shiftKeyColumn(std::vector<Key>& keys, const SharedList<T>& after, const ListChanges& changes,
+                    Key (*keyOf)(const T&), bool removing)
+{
+    const qsizetype n0 = qsizetype(keys.size());
+    const qsizetype n1 = after.size();
+    // A written record keeps its place among the kept ones: its earlier and
+    // later positions differ by the records removed (inserted) before it.
+    qsizetype shift = 0;
+    qsizetype last = -1; // the previous step's earlier (later) position
+    for (const ListStep& step : changes.steps) {
+        const qsizetype at = removing ? step.before : step.after;
+        if (at <= last || at >= (removing ? n0 : n1))
+            return false;
+        last = at;
+        if (step.kind != ListStep::replaced) {
+            ++shift;
+            continue;
+        }
+        if (step.before < 0 || step.after < 0 || step.after >= n1
+            || (removing ? step.before - step.after : step.after - step.before) != shift)
+            return false;
+    }
+    if ((removing ? n0 - n1 : n1 - n0) != shift)
+        return false;
+
+    if (removing) {
+        // Front to back: the write position never passes the read position.
+        qsizetype write = -1; // once a removal started the shift
+        qsizetype read = 0;   // the first earlier position not yet placed
+        for (const ListStep& step : changes.steps) {
+            const qsizetype at = step.before;
+            if (write >= 0) {
+                std::move(keys.begin() + read, keys.begin() + at, keys.begin() + write);
+                write += at - read;
+            }
+            if (step.kind == ListStep::removed) {
+                if (write < 0)
+                    write = at;
+            } else {
+                keys[std::size_t(write >= 0 ? write++ : at)] = keyOf(after.at(step.after));
+            }
+            read = at + 1;
+        }
+        if (write >= 0) {
+            std::move(keys.begin() + read, keys.end(), keys.begin() + write);
+            keys.resize(std::size_t(n1));
+        }
+        return true;
+    }
+    // Back to front: the column grows at its end, and the kept keys after
+    // each step move back to their later positions before the step's own
+    // key is written.
+    keys.resize(std::size_t(n1));
+    qsizetype readEnd = n0; // the kept keys before it are still to move
+    qsizetype writeEnd = n1;
+    for (auto it = changes.steps.crbegin(); it != changes.steps.crend(); ++it) {
+        const qsizetype at = it->after;
+        const qsizetype kept = writeEnd - at - 1;
+        std::move_backward(keys.begin() + (readEnd - kept), keys.begin() + readEnd, keys.begin() + writeEnd);
+        readEnd -= kept;
+        if (it->kind == ListStep::replaced)
+            --readEnd;
+        keys[std::size_t(at)] = keyOf(after.at(at));
+        writeEnd = at;
+    }
+    return true;
+}
+
 // Brings one column of reference keys from the records of an earlier state
 // of a list to those of `after`, given the steps between them: kept records
 // keep their keys, written and inserted ones are read. False when the steps
@@ -382,6 +495,16 @@ bool updateKeyColumn(std::vector<Key>& keys, const SharedList<T>& after, const L
             keys[std::size_t(step.after)] = keyOf(after.at(step.after));
         return true;
     }
+    // A delete only removes and writes records, its undo only inserts and
+    // writes them: the column is then moved within itself, in one pass, and
+    // no column of the whole list is allocated, filled and freed again for a
+    // change of a few records.
+    const bool noInsertions = std::none_of(changes.steps.cbegin(), changes.steps.cend(),
+                                           [](const ListStep& step) { return step.kind == ListStep::inserted; });
+    const bool noRemovals = std::none_of(changes.steps.cbegin(), changes.steps.cend(),
+                                         [](const ListStep& step) { return step.kind == ListStep::removed; });
+    if (noInsertions || noRemovals)
+        return shiftKeyColumn(keys, after, changes, keyOf, noInsertions);
     std::vector<Key> next;
     next.reserve(std::size_t(after.size()));
     qsizetype kept = 0; // the earlier position reached

@@ -262,12 +262,22 @@ QString uuidText(const QUuid& id)
 
 std::optional<QUuid> parseUuidText(QStringView text)
 {
-    // Anchored on the whole text: "$" alone would also match before a final
-    // line break, and QUuid would then read the text around it.
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
-        "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")));
-    if (!pattern.match(text.toString()).hasMatch())
+    // The whole text, exactly: ASCII hex digits in groups of 8-4-4-4-12, and
+    // nothing before or after (QUuid alone would also take braces, or read
+    // the digits out of a longer text). Checked by hand: every ID of a
+    // database passes here as it opens.
+    constexpr qsizetype length = 36;
+    if (text.size() != length)
         return std::nullopt;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[i].unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-')
+                return std::nullopt;
+        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+            return std::nullopt;
+        }
+    }
     return QUuid::fromString(text);
 }
 

@@ -652,6 +652,38 @@ public:
     }
     // Takes an element of `source` into this list sharing its node.
     void appendShared(const SharedList& source, qsizetype i) { appendElement(Element(source.element(i))); }
+    // For a list of fewer than ChunkSize elements (a group of a lookup
+    // table): each `put` pair's position takes the node of `source`'s element
+    // at its second position, then the elements at `gone` (ascending, none
+    // of them put) leave. A block of pointers this list alone holds is
+    // edited where it is, so that only the nodes that come and go are
+    // counted, not every node the list keeps. False, with nothing changed,
+    // for a longer list.
+    bool editShortList(const std::vector<std::pair<qsizetype, qsizetype>>& put, const std::vector<qsizetype>& gone,
+                       const SharedList& source)
+    {
+        if (!m_chunks.isEmpty())
+            return false;
+        for (const auto& [i, j] : put)
+            m_tail[i] = Element(source.element(j));
+        if (gone.empty())
+            return true;
+        Element* slots = m_tail.data();
+        const qsizetype n = m_tail.size();
+        qsizetype write = gone.front();
+        std::size_t next = 0;
+        for (qsizetype read = gone.front(); read < n; ++read) {
+            if (next < gone.size() && gone[next] == read) {
+                ++next;
+                continue;
+            }
+            // A move hands the node over without counting it; the slot
+            // written last held a leaving element or one moved away.
+            slots[write++] = std::move(slots[read]);
+        }
+        m_tail.resize(write);
+        return true;
+    }
 
     SharedList& operator+=(const T& value)
     {

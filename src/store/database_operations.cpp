@@ -492,8 +492,11 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteRefer
                 deleted.emptySlots(*e.prelimRelayLegs);
         });
     };
+    // With the keys, each side reads a few contiguous columns and the few
+    // records they point at, less than a thread takes to start (and, on a
+    // busy machine, to be given a core): both are settled here.
     std::future<void> entriesSettled;
-    if (db.results.size() >= concurrentDeleteWalkSize && db.entries.size() >= concurrentDeleteWalkSize) {
+    if (!keys && db.results.size() >= concurrentDeleteWalkSize && db.entries.size() >= concurrentDeleteWalkSize) {
         try {
             entriesSettled = std::async(std::launch::async, settleEntries);
         } catch (const std::system_error&) {

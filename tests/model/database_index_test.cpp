@@ -579,6 +579,40 @@ TEST(DatabaseIndexUpdate, RandomEditsAndStepsBack)
     EXPECT_GT(keysKept, 200);
 }
 
+// An athlete's delete as the store makes it (their results and entries
+// removed, the relays they swam written), and its undo, each brought into an
+// index that a copy shares: the index comes out as a new one would, keys
+// included, and the copy still holds the state it was made of.
+TEST(DatabaseIndexUpdate, ADeleteAndItsUndoLeaveACopyOfTheIndexAsItWas)
+{
+    const TeamDatabase base = database_index_test::club();
+    TeamDatabase edited = base;
+    const QUuid gone = base.athletes.at(7).id;
+    edited.athletes.removeAt(7);
+    edited.results.removeIf([&](const SwimResult& r) { return r.athleteID == gone; });
+    edited.entries.removeIf([&](const MeetEntry& e) { return e.athleteID == gone; });
+    for (const qsizetype at : {qsizetype(3), qsizetype(450), edited.results.size() - 1}) {
+        SwimResult& relay = edited.results[at];
+        relay.isRelay = true;
+        relay.relayLegs = {std::nullopt, base.athletes.at(8).id};
+    }
+    ASSERT_LT(edited.results.size(), base.results.size());
+
+    DatabaseIndex index(base);
+    index.athleteReferenceKeys(base);
+    const TeamDatabase& deleted = edited;
+    for (const TeamDatabase* state : {&deleted, &base}) {
+        const TeamDatabase& before = state == &deleted ? base : deleted;
+        const DatabaseIndex copy = index;
+        index.update(*state);
+        EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(*state)));
+        EXPECT_TRUE(index.keptReferenceKeys());
+        EXPECT_TRUE(database_index_test::keysOf(index, *state));
+        EXPECT_TRUE(test::sameIndex(copy, DatabaseIndex(before)));
+        EXPECT_TRUE(database_index_test::keysOf(copy, before));
+    }
+}
+
 // A list holding one record twice (a copy sharing it) cannot tell the two
 // apart by their node; writing one and removing the other must still leave
 // each group with the written record once.

@@ -98,10 +98,18 @@ TEST(JsonCoding, StoredFormsOfUuidsDatesAndBytes)
     const QUuid id = QUuid::fromString(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
     EXPECT_EQ(writeJson(id).toString(), QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"));
     EXPECT_EQ(readJson<QUuid>(parse("\"0f8fad5b-d9cb-469f-a165-70867728950e\"")), id);
+    EXPECT_EQ(readJson<QUuid>(parse("\"0F8fad5B-d9CB-469f-A165-70867728950e\"")), id);
     for (const char* refused : {"\"0F8FAD5B-D9CB-469F-A165-70867728950E\\n\"",
                                 "\" 0F8FAD5B-D9CB-469F-A165-70867728950E\"",
                                 "\"{0F8FAD5B-D9CB-469F-A165-70867728950E}\"",
-                                "\"0F8FAD5BD9CB469FA16570867728950E\""}) {
+                                "\"0F8FAD5BD9CB469FA16570867728950E\"",
+                                "\"0F8FAD5B-D9CB-469F-A165-70867728950\"",
+                                "\"0F8FAD5B-D9CB-469F-A165-70867728950E0\"",
+                                "\"0F8FAD5BD-9CB-469F-A165-70867728950E\"",
+                                "\"0F8FAD5B-D9CB-469F-A165-70867728950G\"",
+                                "\"0F8FAD5B-D9CB-469F-A165-70867728950\uFF25\"",
+                                "\"0F8FAD5B-D9CB-469F-A165-7086772895\u0660E\"",
+                                "\"0F8FAD5B+D9CB-469F-A165-70867728950E\""}) {
         SCOPED_TRACE(refused);
         EXPECT_THROW(readJson<QUuid>(parse(refused)), JsonReadError);
     }

@@ -122,6 +122,44 @@ TEST(SharedList, RemovalSortingAndInsertionKeepTheOtherCopyWhole)
     EXPECT_EQ(joined(original), QStringLiteral("dbca"));
 }
 
+// A short list (an index group) edited where it stands: members take other
+// nodes of a source list, others leave; the kept members stay the very
+// nodes they were, whether the list's block was its own or shared with a
+// copy, which keeps what it held. A list of a whole chunk or more is left
+// to the other edits and unchanged.
+TEST(SharedList, AShortListEditedInPlaceKeepsItsNodesAndItsCopies)
+{
+    const SharedList<QString> source = letters("XYZ");
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared with a copy" : "its own");
+        SharedList<QString> list = letters("abcdef");
+        const SharedList<QString> copy = shared ? list : SharedList<QString>();
+        const QString* c = &list.at(2);
+        const QString* f = &list.at(5);
+        ASSERT_TRUE(list.editShortList({{1, 0}, {4, 2}}, {0, 3}, source));
+        EXPECT_EQ(joined(list), QStringLiteral("XcZf"));
+        EXPECT_EQ(&list.at(0), &source.at(0));
+        EXPECT_EQ(&list.at(1), c);
+        EXPECT_EQ(&list.at(2), &source.at(2));
+        EXPECT_EQ(&list.at(3), f);
+        if (shared) {
+            EXPECT_EQ(joined(copy), QStringLiteral("abcdef"));
+            EXPECT_EQ(&copy.at(2), c);
+        }
+        ASSERT_TRUE(list.editShortList({}, {0, 1, 2, 3}, source));
+        EXPECT_TRUE(list.isEmpty());
+    }
+    EXPECT_EQ(joined(source), QStringLiteral("XYZ"));
+
+    SharedList<QString> whole;
+    for (qsizetype i = 0; i < SharedList<QString>::ChunkSize; ++i)
+        whole.append(QString::number(i));
+    EXPECT_FALSE(whole.editShortList({{0, 0}}, {1}, source));
+    EXPECT_EQ(whole.size(), SharedList<QString>::ChunkSize);
+    EXPECT_EQ(whole.at(0), QStringLiteral("0"));
+    EXPECT_EQ(whole.at(1), QStringLiteral("1"));
+}
+
 // Sorting by moving nodes: the order std::stable_sort gives (equal elements
 // keep theirs), every element still the node it was, and a list already in
 // order left as the very storage it was. Long enough to span chunks.
