@@ -419,10 +419,16 @@ TEST(HostileWritersBound, OurIDTakenAgainAndAgainCostsNothingOnceItStops)
     }
     ASSERT_TRUE(db.waitingText().has_value());
 
-    // The peer stops; a fetch finds no one else under our ID.
+    // The peer stops; a fetch finds no one else under our ID, and the
+    // notice of the new ID goes. (The peer's lines name a record whose file
+    // never comes: that change is waited for, as any change named before
+    // its file, and said so.)
     (void)qvl::test::runTask(scheduler, db.fetchDatabaseChanges({}));
     auto page = qvl::test::runTask(scheduler, db.fetchZoneChanges(zone, {}, 400));
-    EXPECT_FALSE(db.waitingText().has_value()) << db.waitingText().value_or(QString()).toStdString();
+    const QString told = db.waitingText().value_or(QString());
+    EXPECT_FALSE(told.contains(QStringLiteral("under this computer's ID"))) << told.toStdString();
+    EXPECT_TRUE(told.isEmpty() || told == QStringLiteral("Waiting for 1 change from the other computer"))
+        << told.toStdString();
     EXPECT_LT(page.token.size(), 1024) << "the logs of IDs given up are named by no token";
 
     // A while later every log left is one whose lines still count.
