@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,6 +32,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qvl {
 
@@ -71,6 +74,59 @@ QDateTime pickedDay(const QDate& date)
 {
     return sharedGregorianCalendar().startOfDay(QDateTime(date, QTime(12, 0)));
 }
+
+// Keeps the athlete column of a table as wide as it was set (by default or
+// by a drag) while the table has the room, and lets it give up width, down
+// to its least, before the table would scroll sideways; the last column
+// takes what is left over.
+class NameColumnFit : public QObject {
+public:
+    NameColumnFit(QTableView* table, int chosen, int least, int lastLeast)
+        : QObject(table), m_table(table), m_viewport(table->viewport()), m_chosen(chosen), m_least(least), m_lastLeast(lastLeast)
+    {
+        table->viewport()->installEventFilter(this);
+        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (!m_fitting && logical == 0 && size > 0) {
+                m_chosen = size;
+                fit();
+            }
+        });
+    }
+
+    void fit()
+    {
+        QHeaderView* header = m_table->horizontalHeader();
+        const int count = header->count();
+        if (count < 2)
+            return;
+        int others = 0;
+        for (int c = 1; c + 1 < count; ++c)
+            others += header->isSectionHidden(c) ? 0 : header->sectionSize(c);
+        const int room = m_table->viewport()->width() - others - m_lastLeast;
+        const int width = std::min(m_chosen, std::max(m_least, room));
+        if (header->sectionSize(0) == width)
+            return;
+        m_fitting = true;
+        header->resizeSection(0, width);
+        m_fitting = false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == m_viewport)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView* m_table;
+    QWidget* m_viewport;
+    int m_chosen;
+    int m_least;
+    int m_lastLeast;
+    bool m_fitting = false;
+};
 
 } // namespace
 } // namespace attendance_statistics_pane
@@ -261,10 +317,11 @@ void AttendanceStatisticsPane::build()
     m_table->horizontalHeader()->setMinimumSectionSize(26);
     for (int c = 0; c < columns.size(); ++c)
         m_table->setColumnWidth(c, columns[c].idealWidth);
-    // Every column starts at its ideal width; a narrow split scrolls the
-    // table sideways rather than squeezing the names.
+    // Every column starts at its ideal width; in a narrow split the names
+    // give up width, down to their least, before the table scrolls sideways.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    new NameColumnFit(m_table, columns.front().idealWidth, columns.front().minimumWidth, columns.back().idealWidth);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &AttendanceStatisticsPane::syncSelectionFromTable);
     m_detail = new QWidget(split);

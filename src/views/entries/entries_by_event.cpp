@@ -101,7 +101,9 @@ QWidget* EntriesByEvent::makePane(EntryPaneKind kind, const std::optional<QUuid>
 
 EntriesByEvent::EntriesByEvent(DatabaseStore& store, const QUuid& meetID, const QUuid& teamID, QWidget* parent,
                                UserDefaults* defaults)
-    : KeyByEventFrame(store, QStringLiteral("entries.events"), 560, parent), m_store(store),
+    // The pane is as wide as a ticked swimmer's row needs (name, seed, the
+    // four boxes, the time, heat and lane); the event list gives up the rest.
+    : KeyByEventFrame(store, QStringLiteral("entries.events"), 580, parent), m_store(store),
       m_defaults(defaults ? *defaults : UserDefaults::standard()), m_meetID(meetID), m_teamID(teamID)
 {
     setObjectName(QStringLiteral("entriesByEvent"));

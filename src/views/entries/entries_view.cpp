@@ -41,7 +41,9 @@ EntriesView::EntriesView(DatabaseStore& store, NavigationState& navigation, Data
     // while the row stood half empty).
     headerRow()->addWidget(m_teamPicker);
 
-    addModeSwitch({QStringLiteral("By Event"), QStringLiteral("By Name"), QStringLiteral("Browse")}, 280,
+    // As wide as its three words need and no wider: the room it leaves goes
+    // to the meet and team names, cut in the smallest window otherwise.
+    addModeSwitch({QStringLiteral("By Event"), QStringLiteral("By Name"), QStringLiteral("Browse")}, 228,
                   [this](int id) { setMode(EntriesMode(id)); });
     addColumnLock();
     addCounts(0);

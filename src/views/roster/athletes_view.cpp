@@ -189,7 +189,6 @@ void AthletesView::build()
     m_search->setMinimumWidth(kit::zoomedPixels(130, z));
     topRow->addWidget(m_filters);
     topRow->addWidget(m_search, 0, Qt::AlignVCenter);
-    topRow->addWidget(m_counts);
     topRow->addStretch(1);
     topRow->addWidget(m_columns);
     topRow->addWidget(m_inspectorToggle);
@@ -241,7 +240,9 @@ void AthletesView::build()
             return;
         }
         m_model.setColumnWidth(column.key, size / m_zoom);
+        fitColumns(logical);
     });
+    m_table->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionMoved, this, [this] {
         if (m_applyingColumns)
             return;
@@ -315,6 +316,10 @@ void AthletesView::build()
     bottomRow->addWidget(m_status);
     bottomRow->addWidget(m_delete);
     bottomRow->addStretch(1);
+    // The counts sit below the table, where the row has room for them: in
+    // the bar above they would push it past the side of a narrow pane.
+    m_counts->setParent(bottom);
+    bottomRow->addWidget(m_counts);
     pane->addWidget(athletes_view::scrollingBar(bottom, m_tablePane));
 
     // ----- inspector -----
@@ -398,6 +403,69 @@ void AthletesView::applyColumns()
         header->resizeSection(logical, int(std::lround(width)));
     }
     m_applyingColumns = false;
+    fitColumns();
+}
+
+// The columns shown give up width together, each down to its least and in
+// proportion to what it has above it, so that they fit the table's width
+// rather than make it scroll sideways; when even their least widths do not
+// fit, they keep their widths and the table scrolls. Nothing is stored: a
+// wider table gives each column its width back. `kept` (a column just
+// dragged) keeps the width it was given.
+void AthletesView::fitColumns(int kept)
+{
+    if (m_applyingColumns || !m_table || !m_tableModel)
+        return;
+    QHeaderView* header = m_table->horizontalHeader();
+    const QList<AthleteColumn>& columns = m_tableModel->columns();
+    QList<int> logicals;
+    QList<int> chosen;
+    QList<int> least;
+    int total = 0;
+    int slack = 0;
+    for (int logical = 0; logical < std::min(int(columns.size()), header->count()); ++logical) {
+        if (header->isSectionHidden(logical))
+            continue;
+        const AthleteColumn& column = columns.at(logical);
+        const std::optional<double> stored = m_model.columnState().width(column.key);
+        const int width = logical == kept ? header->sectionSize(logical)
+                                          : int(std::lround(std::max(stored ? *stored * m_zoom : column.idealWidth,
+                                                                     column.minWidth)));
+        const int floor = logical == kept ? width : std::min(width, int(std::ceil(column.minWidth)));
+        logicals << logical;
+        chosen << width;
+        least << floor;
+        total += width;
+        slack += width - floor;
+    }
+    const int over = total - m_table->viewport()->width();
+    QList<int> widths = chosen;
+    if (over > 0 && over <= slack) {
+        // Shares of `over` by slack, the rounding carried along so that the
+        // columns end exactly at the table's side.
+        qint64 slackSoFar = 0;
+        int takenSoFar = 0;
+        for (qsizetype i = 0; i < widths.size(); ++i) {
+            slackSoFar += chosen[i] - least[i];
+            const int taken = int((qint64(over) * slackSoFar + slack - 1) / slack);
+            widths[i] -= taken - takenSoFar;
+            takenSoFar = taken;
+        }
+    }
+    m_applyingColumns = true;
+    for (qsizetype i = 0; i < logicals.size(); ++i) {
+        if (header->sectionSize(logicals[i]) != widths[i])
+            header->resizeSection(logicals[i], widths[i]);
+    }
+    m_applyingColumns = false;
+}
+
+bool AthletesView::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && m_table
+        && watched == m_table->viewport())
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AthletesView::fillColumnsMenu(QMenu* menu)

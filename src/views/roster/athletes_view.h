@@ -74,11 +74,13 @@ public:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     void layoutBody();
     void applyColumns();
+    void fitColumns(int kept = -1);
     void refreshRows();
     void refreshBars();
     void refreshInspector();

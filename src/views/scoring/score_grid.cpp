@@ -6,7 +6,10 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace qvl {
 
@@ -99,8 +102,32 @@ void ScoreGrid::setLines(std::vector<EventScoreLine> lines, std::vector<QUuid> t
 
 void ScoreGrid::applyWidths()
 {
-    for (int column = 0; column < m_model.columnCount(); ++column)
-        horizontalHeader()->resizeSection(column, kit::zoomedPixels(m_model.columnWidth(column), m_zoom));
+    QHeaderView* header = horizontalHeader();
+    const int columns = m_model.columnCount();
+    QList<int> widths;
+    int total = 0;
+    for (int column = 0; column < columns; ++column) {
+        widths << kit::zoomedPixels(m_model.columnWidth(column), m_zoom);
+        total += widths.back();
+    }
+    // The room beyond the set widths goes to the event's name, then to the
+    // winner's, each up to its longest text, so that neither is cut while
+    // the grid has room for it.
+    int spare = viewport()->width() - total;
+    for (int column = 0; column < std::min(columns, 2) && spare > 0; ++column) {
+        const int wanted = std::max(0, sizeHintForColumn(column) - widths[column]);
+        const int given = std::min(spare, wanted);
+        widths[column] += given;
+        spare -= given;
+    }
+    for (int column = 0; column < columns; ++column)
+        header->resizeSection(column, widths[column]);
+}
+
+void ScoreGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    applyWidths();
 }
 
 void ScoreGrid::applyBand()

@@ -1,7 +1,9 @@
 #pragma once
 
 // The running score grid: a read-only table over `ScoreGridModel` with
-// fixed column widths times the zoom, both scroll bars always shown, and
+// column widths times the zoom (the event and winner columns take the room
+// the grid has beyond them, up to their longest text), both scroll bars
+// always shown, and
 // every second row banded with the accent colour at 6 % opacity.
 
 #include "views/scoring/score_grid_model.h"
@@ -21,6 +23,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyWidths();

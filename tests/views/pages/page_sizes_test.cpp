@@ -748,34 +748,6 @@ std::vector<PlannedWeek> builtWeeks(const QDateTime& start)
     return weeks;
 }
 
-// What the checks above still find on pages whose mend is still to come:
-// the picture's name, the start of the problem's line. Everything else they
-// find fails the test; an entry is taken away with its page's mend.
-struct NotYetMended {
-    const char* picture;
-    const char* problem;
-};
-const NotYetMended kNotYetMended[] = {
-    {"every/athletes", "qvl::AthletesTableView#athletesTable of QWidget scrolls sideways"},
-    {"every/athletes-1080x700", "QScrollArea of QWidget scrolls sideways"},
-    {"every/scoring", "qvl::ScoreGrid#scoreGrid \""},
-    {"every/practice-1080x700", "QToolButton \"Import from a photo…\""},
-    {"every/practice-1080x700", "QWidget of qvl::PracticeDayPanel#practiceDayPanel is squeezed"},
-    {"chosen/attendance-statistics-1080x700", "QTableView#statisticsTable of QSplitter scrolls sideways"},
-    // A ticked swimmer's boxes, time, heat and lane need about 18 px more
-    // than the smallest window's pane leaves them.
-    {"chosen/entries-event-1080x700", "QScrollArea: ticking the first box"},
-};
-
-bool notYetMended(const QString& picture, const QString& problem)
-{
-    for (const NotYetMended& known : kNotYetMended) {
-        if (picture.startsWith(QString::fromUtf8(known.picture)) && problem.startsWith(QString::fromUtf8(known.problem)))
-            return true;
-    }
-    return false;
-}
-
 struct Size {
     const char* name;
     QSize window;
@@ -913,8 +885,6 @@ protected:
         problems << elidedWithRoomIn(page);
         problems << underMinimumIn(page);
         problems << splitSqueezedIn(page);
-        const QString picture = name + QLatin1Char('-') + QString::fromLatin1(size.name);
-        problems.removeIf([&](const QString& problem) { return notYetMended(picture, problem); });
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
         shoot(name, size, false);
     }

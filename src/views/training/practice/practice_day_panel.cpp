@@ -24,6 +24,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qvl {
 
 namespace practice_day_panel {
@@ -50,6 +52,82 @@ QToolButton* smallButton(const QString& symbol, const QString& text, QWidget* pa
     }
     return button;
 }
+
+// A row of buttons that goes on to a second line when the panel is too
+// narrow for all of them, so that each keeps the width of its words.
+class WrappingRow : public QLayout {
+public:
+    explicit WrappingRow(int spacing) { setSpacing(spacing); setContentsMargins(0, 0, 0, 0); }
+    ~WrappingRow() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem* item) override { m_items << item; }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        int height = 0;
+        for (QLayoutItem* item : m_items) {
+            if (item->isEmpty())
+                continue;
+            width += (width > 0 ? spacing() : 0) + item->sizeHint().width();
+            height = std::max(height, item->sizeHint().height());
+        }
+        return {width, height};
+    }
+    QSize minimumSize() const override
+    {
+        QSize least;
+        for (QLayoutItem* item : m_items) {
+            if (!item->isEmpty())
+                least = least.expandedTo(item->sizeHint());
+        }
+        return least;
+    }
+
+private:
+    // Lays the items out in `rect` (when `apply`), and returns the height
+    // they take.
+    int place(const QRect& rect, bool apply) const
+    {
+        int x = rect.x();
+        int y = rect.y();
+        int lineHeight = 0;
+        for (QLayoutItem* item : m_items) {
+            if (item->isEmpty())
+                continue;
+            const QSize size = item->sizeHint();
+            if (x > rect.x() && x + size.width() > rect.right() + 1) {
+                x = rect.x();
+                y += lineHeight + spacing();
+                lineHeight = 0;
+            }
+            if (apply)
+                item->setGeometry(QRect(QPoint(x, y), size));
+            x += size.width() + spacing();
+            lineHeight = std::max(lineHeight, size.height());
+        }
+        return y + lineHeight - rect.y();
+    }
+
+    QList<QLayoutItem*> m_items;
+};
 
 QColor withAlpha(QColor color, double alpha)
 {
@@ -285,8 +363,7 @@ void PracticeDayPanel::buildHeader(QWidget* header)
     column->addWidget(m_date);
     column->addWidget(m_summary);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(6);
+    auto* buttons = new practice_day_panel::WrappingRow(6);
     m_new = practice_day_panel::smallButton(QStringLiteral("plus"), localized(QStringLiteral("New")), header);
     m_generate = practice_day_panel::smallButton(QStringLiteral("wand.and.stars"),
                                                  localized(QStringLiteral("Generate practice…")), header);
@@ -298,7 +375,6 @@ void PracticeDayPanel::buildHeader(QWidget* header)
     buttons->addWidget(m_new);
     buttons->addWidget(m_generate);
     buttons->addWidget(m_import);
-    buttons->addStretch(1);
     column->addLayout(buttons);
 }
 
