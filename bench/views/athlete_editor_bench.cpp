@@ -17,33 +17,41 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+
 namespace {
 
 using namespace qvl;
 
-const TeamDatabase& database()
+// 5,000 athletes and 100,000 results unless `scale` (in quarters) says
+// otherwise: the sized figures keep twenty results per athlete.
+const TeamDatabase& database(int quarters = 4)
 {
-    static const TeamDatabase db = [] {
+    static std::map<int, TeamDatabase> made;
+    auto found = made.find(quarters);
+    if (found == made.end()) {
         bench::SyntheticSizes sizes;
-        sizes.athletes = 5000;
-        sizes.results = 100000;
-        return bench::syntheticDatabase(sizes);
-    }();
-    return db;
+        sizes.athletes = 1250 * quarters;
+        sizes.results = 25000 * quarters;
+        // Only one database is held at a time.
+        made.clear();
+        found = made.emplace(quarters, bench::syntheticDatabase(sizes)).first;
+    }
+    return found->second;
 }
 
 // The athlete with the most swims, so the editor's lists are as long as
 // the database makes them.
-QUuid busiestAthlete()
+QUuid busiestAthlete(const TeamDatabase& db)
 {
     QHash<QUuid, int> counts;
-    for (const SwimResult& result : database().results) {
+    for (const SwimResult& result : db.results) {
         if (result.athleteID)
             ++counts[*result.athleteID];
     }
     QUuid best;
     int most = -1;
-    for (const Athlete& athlete : database().athletes) {
+    for (const Athlete& athlete : db.athletes) {
         if (counts.value(athlete.id) > most) {
             most = counts.value(athlete.id);
             best = athlete.id;
@@ -57,11 +65,11 @@ struct Page {
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.ini"))};
     DataWindowStore dataWindow{defaults};
     DatabaseStore store;
-    QUuid athleteID = busiestAthlete();
+    QUuid athleteID;
 
-    Page()
+    explicit Page(int quarters = 4) : athleteID(busiestAthlete(database(quarters)))
     {
-        if (!store.mutateWithoutUndo([](TeamDatabase& db) { db = database(); }))
+        if (!store.mutateWithoutUndo([&](TeamDatabase& db) { db = database(quarters); }))
             qFatal("The store refused the benchmark's database.");
         store.index();
     }
@@ -86,9 +94,9 @@ BENCHMARK(BM_WriteAthleteNotes)->Unit(benchmark::kMillisecond);
 
 // Typing alternates a letter and Backspace into the notes, so the text keeps
 // its length; each key writes and refreshes the whole editor.
-void BM_TypeNotesCharacterInEditor(benchmark::State& state)
+void typeNotesInEditor(benchmark::State& state, int quarters)
 {
-    Page page;
+    Page page(quarters);
     AthleteEditor editor(page.store, page.dataWindow, page.athleteID, 1.0);
     editor.resize(760, 1200);
     editor.show();
@@ -103,8 +111,21 @@ void BM_TypeNotesCharacterInEditor(benchmark::State& state)
         letter = !letter;
     }
     state.counters["swims"] = double(page.store.index().resultsByAthlete.value(page.athleteID).size());
+    state.counters["results"] = double(page.store.db().results.size());
+}
+void BM_TypeNotesCharacterInEditor(benchmark::State& state)
+{
+    typeNotesInEditor(state, 4);
 }
 BENCHMARK(BM_TypeNotesCharacterInEditor)->Unit(benchmark::kMillisecond);
+
+// The same in databases of 25,000, 50,000 and 100,000 results (twenty per
+// athlete): a key should cost the athlete, not the database.
+void BM_TypeNotesCharacterInEditorResults(benchmark::State& state)
+{
+    typeNotesInEditor(state, int(state.range(0) / 25000));
+}
+BENCHMARK(BM_TypeNotesCharacterInEditorResults)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -19,19 +19,27 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+
 namespace {
 
 using namespace qvl;
 
-const TeamDatabase& database()
+// 300 meets and 40,000 results unless `halves` says otherwise: the sized
+// figures keep about 133 results per meet.
+const TeamDatabase& database(int halves = 2)
 {
-    static const TeamDatabase db = [] {
+    static std::map<int, TeamDatabase> made;
+    auto found = made.find(halves);
+    if (found == made.end()) {
         bench::SyntheticSizes sizes;
-        sizes.meets = 300;
-        sizes.results = 40000;
-        return bench::syntheticDatabase(sizes);
-    }();
-    return db;
+        sizes.meets = 150 * halves;
+        sizes.results = 20000 * halves;
+        // Only one database is held at a time.
+        made.clear();
+        found = made.emplace(halves, bench::syntheticDatabase(sizes)).first;
+    }
+    return found->second;
 }
 
 struct Page {
@@ -41,18 +49,18 @@ struct Page {
     DatabaseStore store;
     NavigationState navigation;
 
-    Page()
+    explicit Page(int halves = 2)
     {
-        if (!store.mutateWithoutUndo([](TeamDatabase& db) { db = database(); }))
+        if (!store.mutateWithoutUndo([&](TeamDatabase& db) { db = database(halves); }))
             qFatal("The store refused the benchmark's database.");
-        navigation.setMeetID(database().meets.at(150).id);
+        navigation.setMeetID(database(halves).meets.at(75 * halves).id);
     }
 };
 
 // Typing alternates a letter and Backspace, so the name keeps its length.
-void BM_TypeMeetNameCharacterOnPage(benchmark::State& state)
+void typeMeetNameOnPage(benchmark::State& state, int halves)
 {
-    Page page;
+    Page page(halves);
     MeetsView view(page.store, page.navigation, page.dataWindow, page.defaults);
     view.resize(1400, 900);
     view.show();
@@ -69,7 +77,19 @@ void BM_TypeMeetNameCharacterOnPage(benchmark::State& state)
     state.counters["meets"] = double(page.store.db().meets.size());
     state.counters["results"] = double(page.store.db().results.size());
 }
+void BM_TypeMeetNameCharacterOnPage(benchmark::State& state)
+{
+    typeMeetNameOnPage(state, 2);
+}
 BENCHMARK(BM_TypeMeetNameCharacterOnPage)->Unit(benchmark::kMillisecond);
+
+// The same in databases of 150, 300 and 600 meets (20,000, 40,000 and
+// 80,000 results): a key should cost the meet, not the database.
+void BM_TypeMeetNameCharacterOnPageMeets(benchmark::State& state)
+{
+    typeMeetNameOnPage(state, int(state.range(0) / 150));
+}
+BENCHMARK(BM_TypeMeetNameCharacterOnPageMeets)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
 
 // The write alone, through the editor's binding, with nothing on screen.
 void BM_WriteMeetName(benchmark::State& state)

@@ -48,7 +48,10 @@ TeamDatabase benchDatabase(int rows = 500)
     return db;
 }
 
-void cutCellKeystrokes(benchmark::State& state, int rows)
+// `otherCell`: every key goes to the other of two cells, so that each
+// starts a step of its own (the first key typed into a cell) instead of
+// going on with the run of the one before.
+void cutCellKeystrokes(benchmark::State& state, int rows, bool otherCell = false)
 {
     BenchStore store(benchDatabase(rows));
     // The index of the big database is built once, as the page's first
@@ -65,12 +68,14 @@ void cutCellKeystrokes(benchmark::State& state, int rows)
         return;
     }
     CutGridModel* grid = editor->gridModel();
-    const QModelIndex cell = grid->index(rows / 2, 20);
+    const QModelIndex cells[] = {grid->index(rows / 2, 20), grid->index(rows / 2 + 1, 21)};
     int i = 0;
     for (auto _ : state) {
+        const QModelIndex& cell = cells[otherCell ? i % 2 : 0];
         grid->setData(cell, QStringLiteral("1:%1.25").arg(10 + (i++ % 40)), Qt::EditRole);
         QApplication::processEvents();
     }
+    state.counters["undo_steps"] = double(store.undoStack().size());
 }
 void BM_CutCellKeystroke(benchmark::State& state)
 {
@@ -85,6 +90,14 @@ void BM_CutCellKeystrokeRows(benchmark::State& state)
     cutCellKeystrokes(state, int(state.range(0)));
 }
 BENCHMARK(BM_CutCellKeystrokeRows)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// The first key typed into a cell, at the same sizes: each key a new undo
+// step.
+void BM_CutCellFirstKeyRows(benchmark::State& state)
+{
+    cutCellKeystrokes(state, int(state.range(0)), true);
+}
+BENCHMARK(BM_CutCellFirstKeyRows)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -253,6 +253,38 @@ bool DatabaseStore::mutate(const QString& actionName, const Change& change, cons
 {
     if (refuseEditWhileReplacing())
         return false;
+    // A keystroke that goes on with the run of typing the newest step holds
+    // is made in the database itself: that step keeps the database as it was
+    // before the run began, and no one needs the state between two keys of
+    // it. A copy would make the edit's first write copy every record it
+    // shares with that state (a standard set's thousands of rows) again on
+    // every key. What still shares a list with the database (the index, a
+    // write in the background) keeps its own, since a shared list is copied
+    // before it is written.
+    if (!typingRun.isEmpty() && typingRun == m_typingRun && !m_undoStack.isEmpty() && m_redoStack.isEmpty()
+        && m_undoStack.last().actionName == actionName) {
+        const std::optional<QUuid> beforeLogID = firstImportLogID(m_db);
+        // Whatever the change made before it failed is kept as an edit, so
+        // that what the database holds and its revision never part.
+        const auto commit = [&] {
+            m_db.updatedAt = nowWholeSeconds();
+            ++m_revision;
+            Q_EMIT databaseChanged();
+            setDirty(true);
+            scheduleAutosave();
+            if (!m_isApplyingSyncChange)
+                Q_EMIT localChange();
+            applyImportSnapshotRule(beforeLogID);
+        };
+        try {
+            change(m_db);
+        } catch (...) {
+            commit();
+            throw;
+        }
+        commit();
+        return true;
+    }
     TeamDatabase working = m_db;
     change(working);
     commitEdit(actionName, std::move(working), typingRun);

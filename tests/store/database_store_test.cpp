@@ -17,6 +17,7 @@
 #include <functional>
 #include <chrono>
 #include <limits>
+#include <new>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -272,6 +273,58 @@ TEST_F(DatabaseStoreTest, ARunOfTypingInOneFieldIsOneStep)
     store.undo();
     EXPECT_EQ(store.db().name, QStringLiteral("B"));
     EXPECT_EQ(store.db().preferences.backupReminderDays, 2);
+}
+
+// The keys after the first of a run change the database itself, not a copy
+// of its lists: a set of thousands of rows is not copied again per key. A
+// copy held elsewhere (a write in the background) keeps what it holds, a
+// key that fails keeps what it wrote as a change, and one undo takes the
+// whole run back.
+TEST_F(DatabaseStoreTest, TheKeysOfARunChangeTheDatabaseInPlaceAndLeaveCopiesAlone)
+{
+    TimeStandardSet set;
+    set.rows.resize(3);
+    EXPECT_TRUE(store.mutate(QStringLiteral("Add Time Standard"), [&](TeamDatabase& db) { db.standards = {set}; }));
+    const TeamDatabase original = store.db();
+    int changes = 0;
+    QObject::connect(&store, &DatabaseStore::databaseChanged, [&] { ++changes; });
+    const auto type = [&](qint64 distance) {
+        return store.mutate(
+            QStringLiteral("Edit Time Standard"), [&](TeamDatabase& db) { db.standards[0].rows[1].distance = distance; },
+            QStringLiteral("set:/rows/1/distance"));
+    };
+    const auto distance = [](const TeamDatabase& db) { return db.standards.at(0).rows.at(1).distance; };
+
+    EXPECT_TRUE(type(100));
+    const TimeStandardSet* shown = store.db().standards.constData();
+    quint64 revision = store.revision();
+    EXPECT_TRUE(type(200));
+    EXPECT_EQ(store.db().standards.constData(), shown);
+    EXPECT_EQ(store.revision(), revision + 1);
+
+    const TeamDatabase held = store.db();
+    EXPECT_TRUE(type(300));
+    EXPECT_EQ(distance(held), 200);
+    EXPECT_EQ(distance(store.db()), 300);
+
+    revision = store.revision();
+    EXPECT_THROW((void)store.mutate(
+                     QStringLiteral("Edit Time Standard"),
+                     [&](TeamDatabase& db) {
+                         db.standards[0].rows[1].distance = 400;
+                         throw std::bad_alloc();
+                     },
+                     QStringLiteral("set:/rows/1/distance")),
+                 std::bad_alloc);
+    EXPECT_EQ(distance(store.db()), 400);
+    EXPECT_EQ(store.revision(), revision + 1);
+    EXPECT_EQ(changes, 4);
+
+    ASSERT_EQ(store.undoStack().size(), 2);
+    store.undo();
+    EXPECT_EQ(store.db().standards, original.standards);
+    store.redo();
+    EXPECT_EQ(distance(store.db()), 400);
 }
 
 TEST_F(DatabaseStoreTest, ChangesFromSyncAreNotReportedAsLocal)

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qvl {
 
 namespace {
@@ -77,19 +79,41 @@ CutGridModel::CutGridModel(StandardSetEditorModel& editor, QObject* parent)
 void CutGridModel::refresh()
 {
     std::vector<QUuid> ids;
-    for (const StandardRow* row : m_editor.visibleRows())
+    std::vector<qsizetype> positions;
+    const std::vector<StandardRow>& all = m_editor.set().rows;
+    for (const StandardRow* row : m_editor.visibleRows()) {
         ids.push_back(row->id);
+        positions.push_back(qsizetype(row - all.data()));
+    }
+    m_shownRevision = m_editor.store().revision();
     const int designators = int(m_editor.set().designators.size());
     if (ids != m_rowIDs || designators != m_designators) {
         beginResetModel();
         m_rowIDs = std::move(ids);
+        m_rowPositions = std::move(positions);
         m_designators = designators;
         endResetModel();
         return;
     }
+    m_rowPositions = std::move(positions);
     if (!m_rowIDs.empty())
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+bool CutGridModel::showWrittenCut()
+{
+    const std::optional<StandardSetEditorModel::CutWrite>& write = m_editor.lastCutWrite();
+    if (!write || !m_shownRevision || write->before != *m_shownRevision
+        || write->after != m_editor.store().revision())
+        return false;
+    const auto shown = std::find(m_rowIDs.cbegin(), m_rowIDs.cend(), write->rowID);
+    if (shown == m_rowIDs.cend())
+        return false;
+    m_shownRevision = write->after;
+    const int row = int(shown - m_rowIDs.cbegin());
+    Q_EMIT dataChanged(index(row, 2), index(row, removeColumn() - 1));
+    return true;
 }
 
 int CutGridModel::rowCount(const QModelIndex& parent) const
@@ -107,6 +131,7 @@ QVariant CutGridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || size_t(index.row()) >= m_rowIDs.size())
         return {};
     const QUuid id = m_rowIDs[size_t(index.row())];
+    const qsizetype hint = m_rowPositions[size_t(index.row())];
     const int column = index.column();
     if (column == removeColumn()) {
         if (role == Qt::ToolTipRole)
@@ -116,7 +141,7 @@ QVariant CutGridModel::data(const QModelIndex& index, int role) const
         return {};
     }
     if (column >= 2) {
-        const double cut = m_editor.cut(id, column - 2);
+        const double cut = m_editor.cut(id, column - 2, hint);
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return TimeFieldModel::displayText(cut);
         if (role == Qt::TextAlignmentRole)
@@ -125,14 +150,12 @@ QVariant CutGridModel::data(const QModelIndex& index, int role) const
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    for (const StandardRow& row : m_editor.set().rows) {
-        if (row.id != id)
-            continue;
-        if (column == 0)
-            return ageRangeLabel(row.lowAge, row.highAge);
-        return localizeSwimTerms(eventDisplayName(row.stroke, row.distance, row.isRelay));
-    }
-    return {};
+    const StandardRow* row = m_editor.row(id, hint);
+    if (!row)
+        return {};
+    if (column == 0)
+        return ageRangeLabel(row->lowAge, row->highAge);
+    return localizeSwimTerms(eventDisplayName(row->stroke, row->distance, row->isRelay));
 }
 
 QVariant CutGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -167,7 +190,8 @@ bool CutGridModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole || !index.isValid() || index.column() < 2 || index.column() >= removeColumn())
         return false;
     // Unreadable text writes nothing; the cell shows the stored cut again.
-    const bool written = m_editor.setCutText(m_rowIDs[size_t(index.row())], index.column() - 2, value.toString());
+    const bool written = m_editor.setCutText(m_rowIDs[size_t(index.row())], index.column() - 2, value.toString(),
+                                             m_rowPositions[size_t(index.row())]);
     Q_EMIT dataChanged(index, index);
     Q_EMIT typedProblem(m_editor.cutProblem());
     return written;
@@ -304,7 +328,12 @@ StandardSetEditor::StandardSetEditor(StandardSetEditorModel* model, QWidget* par
         if (index.column() == m_gridModel->removeColumn())
             m_model->removeRow(m_gridModel->rowID(index.row()));
     });
-    connect(&m_model->store(), &DatabaseStore::databaseChanged, this, [this] { refresh(); });
+    // A typed cut changes its own row only: the rest of the editor (the
+    // fields, the designators, the column widths) stays as it is.
+    connect(&m_model->store(), &DatabaseStore::databaseChanged, this, [this] {
+        if (!m_gridModel->showWrittenCut())
+            refresh();
+    });
     refresh();
 }
 

@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -41,6 +42,10 @@ public:
     // Reads the set again: a reset when rows or columns changed, else the
     // cells' values only (an open cell editor keeps its text).
     void refresh();
+    // When the store changed by the editor's own last cut alone since the
+    // grid was drawn, redraws that cut's row and returns true; false when a
+    // `refresh` is needed.
+    bool showWrittenCut();
     int removeColumn() const { return 2 + m_designators; }
     QUuid rowID(int row) const { return m_rowIDs.at(size_t(row)); }
     void setRemoveIcon(const QIcon& icon) { m_removeIcon = icon; }
@@ -53,6 +58,10 @@ private:
     QIcon m_removeIcon;
     StandardSetEditorModel& m_editor;
     std::vector<QUuid> m_rowIDs;
+    // Where each shown row stood in the set's rows when the grid was drawn.
+    std::vector<qsizetype> m_rowPositions;
+    // The store's revision the grid shows.
+    std::optional<quint64> m_shownRevision;
     int m_designators = 0;
 };
 

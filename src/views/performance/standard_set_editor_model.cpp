@@ -128,47 +128,58 @@ std::vector<const StandardRow*> StandardSetEditorModel::visibleRows() const
     return rowsByAgeThenEvent(set().rows, gender());
 }
 
-double StandardSetEditorModel::cut(const QUuid& rowID, qint64 column) const
+const StandardRow* StandardSetEditorModel::row(const QUuid& rowID, qsizetype hint) const
+{
+    const qsizetype position = m_set.rowPosition(rowID, hint);
+    return position < 0 ? nullptr : &set().rows[size_t(position)];
+}
+
+double StandardSetEditorModel::cut(const QUuid& rowID, qint64 column, qsizetype hint) const
 {
     if (column < 0)
         return 0;
+    const StandardRow* found = row(rowID, hint);
     const size_t courseIndex = size_t(course());
-    for (const StandardRow& row : set().rows) {
-        if (row.id != rowID)
-            continue;
-        // A row read from a file may hold fewer course lists or entries.
-        if (courseIndex >= row.faster.size())
-            return 0;
-        const double value = row.faster[courseIndex][size_t(column)];
-        return std::isfinite(value) ? value : 0;
-    }
-    return 0;
+    // A row read from a file may hold fewer course lists or entries.
+    if (!found || courseIndex >= found->faster.size())
+        return 0;
+    const double value = found->faster[courseIndex][size_t(column)];
+    return std::isfinite(value) ? value : 0;
 }
 
-void StandardSetEditorModel::setCut(const QUuid& rowID, qint64 column, double seconds)
+void StandardSetEditorModel::setCut(const QUuid& rowID, qint64 column, double seconds, qsizetype hint)
 {
-    TimeStandardSet edited = set();
-    for (StandardRow& row : edited.rows) {
-        if (row.id == rowID) {
-            row.setFaster(seconds, course(), column);
-            break;
-        }
-    }
-    writeSet(edited);
+    const qsizetype position = m_set.rowPosition(rowID, hint);
+    if (position < 0)
+        return;
+    StandardRow edited = set().rows[size_t(position)];
+    edited.setFaster(seconds, course(), column);
+    // Said before the write: the views redraw while the store reports it.
+    // An edit raises the revision by one.
+    const quint64 before = m_store.revision();
+    m_lastCutWrite = CutWrite{before, before + 1, rowID};
+    // The run is the cell's: the first cut typed into an empty cell
+    // lengthens the row's list, which its values alone would tell apart
+    // from the keys after it.
+    m_set.writeRow(position, std::move(edited),
+                   QStringLiteral("faster/%1/%2").arg(int(course())).arg(column));
+    if (m_store.revision() != before + 1)
+        m_lastCutWrite.reset();
 }
 
-bool StandardSetEditorModel::setCutText(const QUuid& rowID, qint64 column, const QString& text)
+bool StandardSetEditorModel::setCutText(const QUuid& rowID, qint64 column, const QString& text, qsizetype hint)
 {
     const std::optional<double> seconds = readTypedTime(text);
     if (!seconds) {
-        m_cutProblem = notATimeText(text, localized(QStringLiteral("cut")), displaySwimTime(cut(rowID, column), true));
+        m_cutProblem =
+            notATimeText(text, localized(QStringLiteral("cut")), displaySwimTime(cut(rowID, column, hint), true));
         return false;
     }
     m_cutProblem.clear();
     // As the time field does: only a change of more than 0.0001 s is written.
-    if (std::abs(*seconds - cut(rowID, column)) <= 0.0001)
+    if (std::abs(*seconds - cut(rowID, column, hint)) <= 0.0001)
         return true;
-    setCut(rowID, column, *seconds);
+    setCut(rowID, column, *seconds, hint);
     return true;
 }
 

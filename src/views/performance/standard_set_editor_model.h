@@ -64,22 +64,40 @@ public:
     // rows keep their stored order.
     std::vector<const StandardRow*> visibleRows() const;
 
+    // The stored row `rowID`, null when there is none. `hint` is the row's
+    // position in the set's rows when it was last seen (see
+    // `StoredSet::rowPosition`); the rows are searched only when it is not
+    // there any more.
+    const StandardRow* row(const QUuid& rowID, qsizetype hint = -1) const;
     // The cut of a row's column for the page's course; 0 for no cut, a
     // missing row, course list or column.
-    double cut(const QUuid& rowID, qint64 column) const;
+    double cut(const QUuid& rowID, qint64 column, qsizetype hint = -1) const;
     // Stores a cut (seconds; 0 clears); padded with zeros up to the column.
-    void setCut(const QUuid& rowID, qint64 column, double seconds);
+    // Only that row is copied, compared and written.
+    void setCut(const QUuid& rowID, qint64 column, double seconds, qsizetype hint = -1);
     // A typed cut: see `readTypedTime`. False when the text was unreadable
     // and nothing was written; `cutProblem` then says why and what stays,
     // until the next typed cut is taken.
-    bool setCutText(const QUuid& rowID, qint64 column, const QString& text);
+    bool setCutText(const QUuid& rowID, qint64 column, const QString& text, qsizetype hint = -1);
     const QString& cutProblem() const { return m_cutProblem; }
+
+    // The store's revisions just before and after the last cut this model
+    // wrote, and the row it wrote it in: a view that showed the set as of
+    // `before` and finds the store at `after` needs that row's cells
+    // redrawn, nothing else (a cut moves no row and changes no other cell).
+    struct CutWrite {
+        quint64 before = 0;
+        quint64 after = 0;
+        QUuid rowID;
+    };
+    const std::optional<CutWrite>& lastCutWrite() const { return m_lastCutWrite; }
 
 private:
     DatabaseStore& m_store;
     StandardsPageModel& m_page;
     StoredSet<TimeStandardSet, &TeamDatabase::standards> m_set;
     QString m_cutProblem;
+    std::optional<CutWrite> m_lastCutWrite;
 };
 
 } // namespace qvl

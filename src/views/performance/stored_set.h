@@ -55,6 +55,63 @@ public:
             typingRunOfWithList(m_id, *stored, set, &Set::rows, QStringLiteral("rows")));
     }
 
+    // The position of the row `rowID` in the stored set's rows, -1 when it
+    // holds none. `hint` is where the caller last saw it: a set may hold
+    // thousands of rows, and a row is looked for only when it moved.
+    qsizetype rowPosition(const QUuid& rowID, qsizetype hint = -1) const
+    {
+        const Set* stored = find();
+        if (!stored)
+            return -1;
+        const auto& rows = stored->rows;
+        if (hint >= 0 && size_t(hint) < rows.size() && rows[size_t(hint)].id == rowID)
+            return hint;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].id == rowID)
+                return qsizetype(i);
+        return -1;
+    }
+
+    // Replaces the row at `position` (a row of the same ID) as one undo step
+    // named as `write`'s, a run of typing in one field one step; nothing when
+    // the set or the row is gone or the row is unchanged. Only the row is
+    // compared and written: a keystroke in one cell costs the row, not the
+    // set. `field` names the field typed in, under the row ("faster/0/3");
+    // without it the run is the row's values that differ.
+    template <typename Row>
+    void writeRow(qsizetype position, Row row, const QString& field = {}) const
+    {
+        const Set* stored = find();
+        if (!stored || position < 0 || size_t(position) >= stored->rows.size())
+            return;
+        const Row& before = stored->rows[size_t(position)];
+        if (before.id != row.id || before == row)
+            return;
+        const QString rowPath = QStringLiteral("/rows/") + QString::number(position);
+        const QString scope = m_id.toString(QUuid::WithoutBraces);
+        QString run;
+        if (!field.isEmpty()) {
+            run = typingRunText(scope, {rowPath + QLatin1Char('/') + field});
+        } else {
+            try {
+                QStringList changed;
+                appendTypingChanges(rowPath, before.toJson(), row.toJson(), changed);
+                run = typingRunText(scope, changed);
+            } catch (...) {
+                // A value JSON cannot hold: the edit makes a step of its own.
+            }
+        }
+        (void)m_store.mutate(
+            m_editName,
+            [&](TeamDatabase& db) {
+                Set* writable = findIn(db, m_id);
+                if (writable && size_t(position) < writable->rows.size()
+                    && writable->rows[size_t(position)].id == row.id)
+                    writable->rows[size_t(position)] = std::move(row);
+            },
+            run);
+    }
+
     // `change` applied to a copy of the set, written back as above; nothing
     // when the set is gone.
     template <typename F>

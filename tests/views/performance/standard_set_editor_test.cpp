@@ -259,5 +259,106 @@ TEST_F(StandardEditor, TypedFieldsWriteNamedStepsAndAGoneSetStoresNothing)
     EXPECT_EQ(store->undoNames().last(), QStringLiteral("Add Designator"));
 }
 
+
+namespace standard_set_editor_test {
+
+// A set of three rows of one gender, each with a yards cut in the first
+// column: 30, 31 and 32 seconds.
+TimeStandardSet threeRowSet()
+{
+    TimeStandardSet set;
+    set.designators = {{QUuid::createUuid(), "A", ""}, {QUuid::createUuid(), "B", ""}};
+    for (int r = 0; r < 3; ++r) {
+        StandardRow row = test::standardRow(Gender::female, Stroke::free, 50 << r);
+        row.faster = {{30.0 + r}, {}, {}};
+        set.rows.push_back(row);
+    }
+    return set;
+}
+
+} // namespace standard_set_editor_test
+
+// Keys typed into one cut cell are one step, undone at once; another cell
+// is a step of its own; a row found by a position that no longer holds it is
+// looked for.
+TEST_F(StandardEditor, TypedCutsOfOneCellAreOneStepAndAStalePositionStillFindsTheRow)
+{
+    const TimeStandardSet set = standard_set_editor_test::threeRowSet();
+    start(set);
+    const QUuid middle = set.rows[1].id;
+    for (const char* typed : {"2", "29", "29.5"})
+        EXPECT_TRUE(editor->setCutText(middle, 1, QString::fromLatin1(typed), 1));
+    EXPECT_EQ(store->undoNames(), QStringList{"Edit Time Standard"});
+    EXPECT_EQ(editor->cut(middle, 1), 29.5);
+    EXPECT_EQ(editor->set().rows[1].faster[0], (CutTimes{31.0, 29.5}));
+    EXPECT_TRUE(editor->setCutText(set.rows[2].id, 0, QStringLiteral("33.00"), 2));
+    EXPECT_EQ(store->undoNames(), (QStringList{"Edit Time Standard", "Edit Time Standard"}));
+
+    // The first row goes: every later row stands one place earlier than the
+    // positions given.
+    editor->removeRow(set.rows[0].id);
+    EXPECT_EQ(editor->cut(set.rows[2].id, 0, 2), 33.0);
+    EXPECT_EQ(editor->cut(middle, 1, 1), 29.5);
+    EXPECT_TRUE(editor->setCutText(middle, 0, QStringLiteral("28.00"), 1));
+    EXPECT_EQ(editor->set().rows[0].faster[0], (CutTimes{28.0, 29.5}));
+    EXPECT_EQ(editor->set().rows[1].faster[0], CutTimes{33.0});
+    EXPECT_EQ(editor->cut(set.rows[0].id, 0, 0), 0);
+
+    for (int i = 0; i < 4; ++i)
+        store->undo();
+    EXPECT_EQ(editor->set(), set);
+}
+
+// A typed cut redraws its own row of the grid, nothing else; any other
+// change (an undo, a removed row) draws the grid again, so that every cell
+// shows the stored set.
+TEST_F(StandardEditor, ATypedCutRedrawsItsRowAndOtherChangesTheWholeGrid)
+{
+    const TimeStandardSet set = standard_set_editor_test::threeRowSet();
+    start(set);
+    StandardSetEditor widget(new StandardSetEditorModel(*store, *page, setID));
+    CutGridModel& grid = *widget.gridModel();
+    ASSERT_EQ(grid.rowCount(), 3);
+    const auto shown = [&](int row, int designator) {
+        return grid.data(grid.index(row, 2 + designator), Qt::DisplayRole).toString();
+    };
+
+    std::vector<std::pair<int, int>> redrawn;
+    int resets = 0;
+    QObject::connect(&grid, &QAbstractItemModel::dataChanged, &grid,
+                     [&](const QModelIndex& from, const QModelIndex& to) { redrawn.emplace_back(from.row(), to.row()); });
+    QObject::connect(&grid, &QAbstractItemModel::modelReset, &grid, [&] { ++resets; });
+
+    for (const char* typed : {"2", "28", "28.75"}) {
+        SCOPED_TRACE(typed);
+        redrawn.clear();
+        EXPECT_TRUE(grid.setData(grid.index(1, 3), QString::fromLatin1(typed), Qt::EditRole));
+        ASSERT_FALSE(redrawn.empty());
+        for (const auto& [from, to] : redrawn) {
+            EXPECT_EQ(from, 1);
+            EXPECT_EQ(to, 1);
+        }
+    }
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(shown(1, 1), QStringLiteral("28.75"));
+
+    // Undo: the cell shows the stored cut again.
+    store->undo();
+    EXPECT_EQ(shown(1, 1), QString());
+    EXPECT_EQ(shown(1, 0), QStringLiteral("31.00"));
+
+    // A removed row: the rows below move up and show their own cuts; a cut
+    // typed there goes to that row.
+    widget.model().removeRow(set.rows[0].id);
+    ASSERT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(shown(0, 0), QStringLiteral("31.00"));
+    EXPECT_EQ(shown(1, 0), QStringLiteral("32.00"));
+    EXPECT_TRUE(grid.setData(grid.index(1, 2), QStringLiteral("31.5"), Qt::EditRole));
+    EXPECT_EQ(editor->set().rows[1].id, set.rows[2].id);
+    EXPECT_EQ(editor->set().rows[1].faster[0], CutTimes{31.5});
+    EXPECT_EQ(shown(1, 0), QStringLiteral("31.50"));
+    EXPECT_EQ(shown(0, 0), QStringLiteral("31.00"));
+}
+
 } // namespace
 } // namespace qvl
