@@ -16,10 +16,27 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qvl {
 
 namespace athlete_best_times_view {
 namespace {
+
+bool sameChoices(const std::vector<AthleteStandardChoice>& a, const std::vector<AthleteStandardChoice>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const AthleteStandardChoice& x, const AthleteStandardChoice& y) {
+                          return x.text == y.text && x.id == y.id;
+                      });
+}
+
+bool sameRows(const std::vector<AthleteBestRow>& a, const std::vector<AthleteBestRow>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const AthleteBestRow& x, const AthleteBestRow& y) {
+        return x.event == y.event && x.name == y.name && x.cells == y.cells;
+    });
+}
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
@@ -119,22 +136,33 @@ void AthleteBestTimesView::refresh()
     // matches nothing and no cell carries a tag.
     {
         const QSignalBlocker block(m_standards);
-        m_standards->clear();
+        std::vector<AthleteStandardChoice> choices = m_model.standardChoices();
+        if (!athlete_best_times_view::sameChoices(choices, m_shownChoices) || m_standards->count() != int(choices.size())) {
+            m_standards->clear();
+            for (const AthleteStandardChoice& choice : choices)
+                m_standards->addItem(QString(choice.text).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                                     choice.id ? choice.id->toString() : QString());
+            m_shownChoices = std::move(choices);
+        }
         int current = 0;
-        const std::vector<AthleteStandardChoice> choices = m_model.standardChoices();
-        for (size_t i = 0; i < choices.size(); ++i) {
-            m_standards->addItem(QString(choices[i].text).replace(QLatin1Char('&'), QStringLiteral("&&")),
-                                 choices[i].id ? choices[i].id->toString() : QString());
-            if (choices[i].id && choices[i].id == m_model.standardID())
+        for (size_t i = 0; i < m_shownChoices.size(); ++i) {
+            if (m_shownChoices[i].id && m_shownChoices[i].id == m_model.standardID())
                 current = int(i);
         }
-        m_standards->setCurrentIndex(current);
+        if (m_standards->currentIndex() != current)
+            m_standards->setCurrentIndex(current);
     }
     m_line->setVisible(m_model.showsWindowLine());
     m_line->setDetail(m_model.windowDetail());
     showChecked(m_showAll, m_model.showAll());
 
-    // The grid is small (21 events at most): rebuilt whole.
+    // The grid is small (21 events at most): rebuilt whole when what it
+    // shows changed.
+    std::vector<AthleteBestRow> rows = m_model.rows();
+    const qint64 paletteKey = palette().cacheKey();
+    if (m_shownRows && m_shownPalette == paletteKey && athlete_best_times_view::sameRows(rows, *m_shownRows))
+        return;
+    m_shownPalette = paletteKey;
     while (QLayoutItem* item = m_gridLayout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -150,7 +178,7 @@ void AthleteBestTimesView::refresh()
         m_gridLayout->addWidget(heading, 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
     }
     int r = 1;
-    for (const AthleteBestRow& row : m_model.rows()) {
+    for (const AthleteBestRow& row : rows) {
         m_gridLayout->addWidget(athlete_best_times_view::plainLabel(row.name, m_grid), r, 0,
                                 Qt::AlignLeft | Qt::AlignTop);
         for (int c = 0; c < 3; ++c) {
@@ -206,6 +234,7 @@ void AthleteBestTimesView::refresh()
     }
     m_gridLayout->setColumnStretch(4, 1);
     m_gridArea->updateGeometry();
+    m_shownRows = std::move(rows);
 }
 
 } // namespace qvl

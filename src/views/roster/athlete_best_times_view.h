@@ -10,6 +10,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -45,6 +48,12 @@ private:
     QScrollArea* m_gridArea;
     QWidget* m_grid;
     QGridLayout* m_gridLayout;
+    // What the picker and the grid show, and the palette the grid was drawn
+    // in: a change of the database that leaves them as they are (a key typed
+    // into the athlete's notes) leaves their widgets as they are.
+    std::vector<AthleteStandardChoice> m_shownChoices;
+    std::optional<std::vector<AthleteBestRow>> m_shownRows;
+    qint64 m_shownPalette = 0;
 };
 
 } // namespace qvl

@@ -98,6 +98,49 @@ TEST_F(AthleteEditorViewTest, TypingIntoNotesWritesEachKeystrokeAndKeepsTheCurso
     EXPECT_EQ(view.nameLabel()->text(), stored().displayName());
 }
 
+// A key typed into the notes leaves the best times' widgets as they are; a
+// faster swim, a changed palette each draw the grid again.
+TEST_F(AthleteEditorViewTest, ANotesKeyLeavesTheBestTimesWidgetsAndAFasterSwimRedrawsThem)
+{
+    const Meet meet = addMeet("Winter Championships", at(2025, 12, 12));
+    addSwim(&meet, Stroke::free, 100, Course::scy, 61.25);
+    load();
+    AthleteEditor& view = open();
+    const auto times = [&] { return view.bestTimes()->grid()->findChildren<QLabel*>(QStringLiteral("bestTime")); };
+    ASSERT_EQ(times().size(), 1);
+    // A mark on the label shown: a label drawn anew carries none.
+    const auto marked = [&] { return times().front()->property("shownBefore").isValid(); };
+    times().front()->setProperty("shownBefore", true);
+    EXPECT_EQ(times().front()->text(), QStringLiteral("1:01.25"));
+    QComboBox* picker = view.bestTimes()->standardsPicker();
+    const int choices = picker->count();
+
+    QPlainTextEdit* notes = view.textEditor(QStringLiteral("Notes"));
+    ASSERT_TRUE(notes);
+    notes->setFocus();
+    const quint64 revision = store.revision();
+    QTest::keyClicks(notes, QStringLiteral("ab"));
+    test::settle(20);
+    EXPECT_EQ(store.revision(), revision + 2);
+    ASSERT_EQ(times().size(), 1);
+    EXPECT_TRUE(marked());
+    EXPECT_EQ(picker->count(), choices);
+
+    const QUuid swimID = db.results.at(0).id;
+    EXPECT_TRUE(store.updateResults({swimID}, QStringLiteral("Edit Result"), [](SwimResult& r) { r.time = 60.5; }));
+    test::settle(20);
+    ASSERT_EQ(times().size(), 1);
+    EXPECT_EQ(times().front()->text(), QStringLiteral("1:00.50"));
+    EXPECT_FALSE(marked());
+    times().front()->setProperty("shownBefore", true);
+
+    view.setPalette(darkPalette());
+    view.bestTimes()->refresh();
+    test::settle(20);
+    ASSERT_EQ(times().size(), 1);
+    EXPECT_FALSE(marked());
+}
+
 TEST_F(AthleteEditorViewTest, ShowingValuesTheControlsLackWritesNothing)
 {
     Athlete& a = db.athletes[0];
