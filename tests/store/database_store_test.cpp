@@ -290,7 +290,8 @@ TEST_F(DatabaseStoreTest, TheKeysOfARunChangeTheDatabaseInPlaceAndLeaveCopiesAlo
     QObject::connect(&store, &DatabaseStore::databaseChanged, [&] { ++changes; });
     const auto type = [&](qint64 distance) {
         return store.mutate(
-            QStringLiteral("Edit Time Standard"), [&](TeamDatabase& db) { db.standards[0].rows[1].distance = distance; },
+            QStringLiteral("Edit Time Standard"),
+            [&](TeamDatabase& db) { db.standards[0].rows[1].distance = distance; },
             QStringLiteral("set:/rows/1/distance"));
     };
     const auto distance = [](const TeamDatabase& db) { return db.standards.at(0).rows.at(1).distance; };

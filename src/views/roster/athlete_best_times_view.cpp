@@ -137,7 +137,8 @@ void AthleteBestTimesView::refresh()
     {
         const QSignalBlocker block(m_standards);
         std::vector<AthleteStandardChoice> choices = m_model.standardChoices();
-        if (!athlete_best_times_view::sameChoices(choices, m_shownChoices) || m_standards->count() != int(choices.size())) {
+        if (!athlete_best_times_view::sameChoices(choices, m_shownChoices)
+            || m_standards->count() != int(choices.size())) {
             m_standards->clear();
             for (const AthleteStandardChoice& choice : choices)
                 m_standards->addItem(QString(choice.text).replace(QLatin1Char('&'), QStringLiteral("&&")),

@@ -326,7 +326,9 @@ TEST_F(StandardEditor, ATypedCutRedrawsItsRowAndOtherChangesTheWholeGrid)
     std::vector<std::pair<int, int>> redrawn;
     int resets = 0;
     QObject::connect(&grid, &QAbstractItemModel::dataChanged, &grid,
-                     [&](const QModelIndex& from, const QModelIndex& to) { redrawn.emplace_back(from.row(), to.row()); });
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         redrawn.emplace_back(from.row(), to.row());
+                     });
     QObject::connect(&grid, &QAbstractItemModel::modelReset, &grid, [&] { ++resets; });
 
     for (const char* typed : {"2", "28", "28.75"}) {
