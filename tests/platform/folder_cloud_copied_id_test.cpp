@@ -197,25 +197,34 @@ INSTANTIATE_TEST_SUITE_P(Copies, CopiedDataTest,
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 // What a service that keeps one version of each file both sides changed,
-// and the other beside it as a conflicted copy, leaves: `winner`'s files
-// on both sides, and `loser`'s versions of them under the copies' names.
-void meetKeepingCopies(const QString& winner, const QString& loser)
+// and the other beside it as a conflicted copy, leaves: of the logs the
+// version `logs` holds, of the record files the one `files` holds, on both
+// sides, and the other versions under the copies' names.
+void meetKeepingCopies(const QString& logs, const QString& files, const QString& a, const QString& b)
 {
-    const auto won = test::filesUnder(winner);
-    const auto lost = test::filesUnder(loser);
-    for (const auto& [name, bytes] : lost) {
-        const auto it = won.find(name);
-        if (it != won.end() && it->second != bytes) {
-            test::putFile(winner, test::conflictedCopyName(name), bytes);
-            test::putFile(loser, test::conflictedCopyName(name), bytes);
+    const auto onA = test::filesUnder(a);
+    const auto onB = test::filesUnder(b);
+    for (const auto& [name, bytes] : onA) {
+        const auto it = onB.find(name);
+        if (it == onB.end() || it->second == bytes)
+            continue;
+        const QString& kept = name.endsWith(QLatin1String(".log")) ? logs : files;
+        const QByteArray& keptBytes = kept == a ? bytes : it->second;
+        const QByteArray& otherBytes = kept == a ? it->second : bytes;
+        for (const QString& side : {a, b}) {
+            test::putFile(side, name, keptBytes);
+            test::putFile(side, test::conflictedCopyName(name), otherBytes);
         }
     }
-    meet(winner, loser);
+    meet(a, b);
+    meet(b, a);
 }
 
 struct OneVersionRow {
     const char* name;
-    bool aKept;
+    // Whose log and whose record file the service keeps.
+    bool logOfA;
+    bool fileOfA;
 };
 
 void PrintTo(const OneVersionRow& row, std::ostream* out)
@@ -227,9 +236,9 @@ class OneIDOneVersionTest : public ::testing::TestWithParam<OneVersionRow> {};
 
 // Both copies save one record over the same version while the service is
 // away: the same change of the same ID, so the same tag and file name. The
-// service keeps one computer's files and the other's as conflicted
-// copies. The computer whose version the folder lost then saves over that
-// version again: that is a conflict, the folder's version handed back, as
+// service keeps one computer's files and the other's as conflicted copies
+// (or one's log and the other's record file). The computer whose version
+// the folder lost then saves over that version again: that is a conflict, the folder's version handed back, as
 // for two computers of two IDs; the kept edit is not replaced unseen. The
 // loser's edit goes on with the engine, which saves it over the folder's.
 TEST_P(OneIDOneVersionTest, ASaveOverTheVersionTheFolderLostIsAConflict)
@@ -268,13 +277,26 @@ TEST_P(OneIDOneVersionTest, ASaveOverTheVersionTheFolderLostIsAConflict)
     ASSERT_TRUE(byA.saved && byB.saved);
     EXPECT_NE(byA.saved->changeTag(), byB.saved->changeTag()) << "two versions, two version tags";
 
-    const bool aKept = GetParam().aKept;
-    meetKeepingCopies(aKept ? folderA : folderB, aKept ? folderB : folderA);
+    // The computer whose record file the folder lost is the one whose save
+    // over its version must meet the other's.
+    const bool aKept = GetParam().fileOfA;
+    meetKeepingCopies(GetParam().logOfA ? folderA : folderB, aKept ? folderA : folderB, folderA, folderB);
     const FolderCloudStore& winner = aKept ? a : b;
     const FolderCloudStore& loser = aKept ? b : a;
     const CloudRecord& lost = aKept ? *byB.saved : *byA.saved;
     const QByteArray kept = aKept ? "from A" : "from B";
+    // Each looks at the folder, as its engine does when the files come.
     EXPECT_EQ(fetchAll(winner).at(QStringLiteral("shared")), kept);
+    (void)fetchAll(loser);
+    meet(folderA, folderB);
+    meet(folderB, folderA);
+    EXPECT_EQ(fetchAll(winner).at(QStringLiteral("shared")), kept);
+    // The loser's engine is told: the folder's version was made without
+    // its save, which it then keeps as an edit the other replaced.
+    const auto seen = loser.zoneChanges(zone, {}, 100).records;
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(payloadOf(seen.first()), kept);
+    EXPECT_EQ(seen.first().overlookedOwnTag(), std::optional(lost.changeTag()));
 
     const auto again = saveOn(loser, lost, "loser again");
     ASSERT_TRUE(again.error) << "the save over the lost version was taken";
@@ -286,13 +308,16 @@ TEST_P(OneIDOneVersionTest, ASaveOverTheVersionTheFolderLostIsAConflict)
     // folder's version, which both then hold.
     const auto merged = saveOn(loser, *again.error->serverRecord(), "both");
     ASSERT_FALSE(merged.error) << merged.error->description().toStdString();
+    // Only the loser wrote since: its files are the newer ones.
     meet(aKept ? folderB : folderA, aKept ? folderA : folderB);
     EXPECT_EQ(fetchAll(winner).at(QStringLiteral("shared")), "both");
     EXPECT_EQ(fetchAll(loser).at(QStringLiteral("shared")), "both");
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, OneIDOneVersionTest,
-                         ::testing::Values(OneVersionRow{"AKept", true}, OneVersionRow{"BKept", false}),
+                         ::testing::Values(OneVersionRow{"AKept", true, true}, OneVersionRow{"BKept", false, false},
+                                           OneVersionRow{"LogOfAFileOfB", true, false},
+                                           OneVersionRow{"LogOfBFileOfA", false, true}),
                          [](const ::testing::TestParamInfo<OneVersionRow>& info) { return std::string(info.param.name); });
 
 // Both copies save under the common ID; the service keeps B's log and
