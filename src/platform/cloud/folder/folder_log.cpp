@@ -17,7 +17,8 @@ bool isDigest(QStringView text)
 {
     return text.size() == folder_cloud_store::recordDigestChars
            && std::all_of(text.begin(), text.end(), [](QChar c) {
-                  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+                  return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                         || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
               });
 }
 

@@ -154,7 +154,8 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
                 // computer under the former ID): made on what that change
                 // was made on, not on the other version, which it must not
                 // replace unseen.
-                if (lost.now && !isBefore(lost.now->order, lost.was.order) && !isBefore(lost.was.order, lost.now->order))
+                if (lost.now && !isBefore(lost.now->order, lost.was.order)
+                    && !isBefore(lost.was.order, lost.now->order))
                     entry.base = baseOfSave(zone, name, lost.was.tag);
                 CloudRecord stored = *record;
                 stored.setSystemFields(entry.tag, record->creationDate(), record->modificationDate());
