@@ -196,6 +196,130 @@ INSTANTIATE_TEST_SUITE_P(Copies, CopiedDataTest,
                                            Row{"BothWroteBKeptWhileOtherFoldersComeAndGo", Meeting::bothWroteBKept, true}),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
+// What a service that keeps one version of each file both sides changed,
+// and the other beside it as a conflicted copy, leaves: of the logs the
+// version `logs` holds, of the record files the one `files` holds, on both
+// sides, and the other versions under the copies' names.
+void meetKeepingCopies(const QString& logs, const QString& files, const QString& a, const QString& b)
+{
+    const auto onA = test::filesUnder(a);
+    const auto onB = test::filesUnder(b);
+    for (const auto& [name, bytes] : onA) {
+        const auto it = onB.find(name);
+        if (it == onB.end() || it->second == bytes)
+            continue;
+        const QString& kept = name.endsWith(QLatin1String(".log")) ? logs : files;
+        const QByteArray& keptBytes = kept == a ? bytes : it->second;
+        const QByteArray& otherBytes = kept == a ? it->second : bytes;
+        for (const QString& side : {a, b}) {
+            test::putFile(side, name, keptBytes);
+            test::putFile(side, test::conflictedCopyName(name), otherBytes);
+        }
+    }
+    meet(a, b);
+    meet(b, a);
+}
+
+struct OneVersionRow {
+    const char* name;
+    // Whose log and whose record file the service keeps.
+    bool logOfA;
+    bool fileOfA;
+};
+
+void PrintTo(const OneVersionRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class OneIDOneVersionTest : public ::testing::TestWithParam<OneVersionRow> {};
+
+// Both copies save one record over the same version while the service is
+// away: the same change of the same ID, so the same tag and file name. The
+// service keeps one computer's files and the other's as conflicted copies
+// (or one's log and the other's record file). The computer whose version
+// the folder lost then saves over that version again: that is a conflict, the folder's version handed back, as
+// for two computers of two IDs; the kept edit is not replaced unseen. The
+// loser's edit goes on with the engine, which saves it over the folder's.
+TEST_P(OneIDOneVersionTest, ASaveOverTheVersionTheFolderLostIsAConflict)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folderA = dir.filePath(QStringLiteral("A-folder"));
+    const QString folderB = dir.filePath(QStringLiteral("B-folder"));
+    const QString stateA = dir.filePath(QStringLiteral("A-data"));
+    const QString stateB = dir.filePath(QStringLiteral("B-data"));
+    ASSERT_TRUE(QDir().mkpath(folderA));
+    const FolderCloudStore a(folderA, QStringLiteral("Production"), {}, stateA);
+    ASSERT_EQ(a.createAccount().status, CloudAccountStatus::available);
+    a.modifyZones({zone}, {});
+    save(a, QStringLiteral("shared"), "first");
+    const auto fetched = a.zoneChanges(zone, {}, 100).records;
+    ASSERT_EQ(fetched.size(), 1);
+    const CloudRecord common = fetched.first();
+    copyFolder(folderA, folderB);
+    copyFolder(stateA, stateB);
+    const FolderCloudStore b(folderB, QStringLiteral("Production"), {}, stateB);
+    ASSERT_EQ(b.computerID(), a.computerID());
+
+    const auto editOf = [](const CloudRecord& on, const QByteArray& payload) {
+        CloudRecord edit = on;
+        edit.setField(QStringLiteral("payload"), payload);
+        return edit;
+    };
+    const auto saveOn = [&](const FolderCloudStore& store, const CloudRecord& on, const QByteArray& payload) {
+        return store.modifyRecords({editOf(on, payload)}, {}, QDateTime::currentDateTimeUtc()).saves.value(0);
+    };
+    const auto byA = saveOn(a, common, "from A");
+    const auto byB = saveOn(b, common, "from B");
+    ASSERT_FALSE(byA.error);
+    ASSERT_FALSE(byB.error);
+    ASSERT_TRUE(byA.saved && byB.saved);
+    EXPECT_NE(byA.saved->changeTag(), byB.saved->changeTag()) << "two versions, two version tags";
+
+    // The computer whose record file the folder lost is the one whose save
+    // over its version must meet the other's.
+    const bool aKept = GetParam().fileOfA;
+    meetKeepingCopies(GetParam().logOfA ? folderA : folderB, aKept ? folderA : folderB, folderA, folderB);
+    const FolderCloudStore& winner = aKept ? a : b;
+    const FolderCloudStore& loser = aKept ? b : a;
+    const CloudRecord& lost = aKept ? *byB.saved : *byA.saved;
+    const QByteArray kept = aKept ? "from A" : "from B";
+    // Each looks at the folder, as its engine does when the files come.
+    EXPECT_EQ(fetchAll(winner).at(QStringLiteral("shared")), kept);
+    (void)fetchAll(loser);
+    meet(folderA, folderB);
+    meet(folderB, folderA);
+    EXPECT_EQ(fetchAll(winner).at(QStringLiteral("shared")), kept);
+    // The loser's engine is told: the folder's version was made without
+    // its save, which it then keeps as an edit the other replaced.
+    const auto seen = loser.zoneChanges(zone, {}, 100).records;
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(payloadOf(seen.first()), kept);
+    EXPECT_EQ(seen.first().overlookedOwnTag(), std::optional(lost.changeTag()));
+
+    const auto again = saveOn(loser, lost, "loser again");
+    ASSERT_TRUE(again.error) << "the save over the lost version was taken";
+    EXPECT_EQ(again.error->code(), CloudErrorCode::serverRecordChanged) << again.error->description().toStdString();
+    ASSERT_TRUE(again.error->serverRecord());
+    EXPECT_EQ(payloadOf(*again.error->serverRecord()), kept);
+
+    // What the engine does with it: the loser's edit saved over the
+    // folder's version, which both then hold.
+    const auto merged = saveOn(loser, *again.error->serverRecord(), "both");
+    ASSERT_FALSE(merged.error) << merged.error->description().toStdString();
+    // Only the loser wrote since: its files are the newer ones.
+    meet(aKept ? folderB : folderA, aKept ? folderA : folderB);
+    EXPECT_EQ(fetchAll(winner).at(QStringLiteral("shared")), "both");
+    EXPECT_EQ(fetchAll(loser).at(QStringLiteral("shared")), "both");
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, OneIDOneVersionTest,
+                         ::testing::Values(OneVersionRow{"AKept", true, true}, OneVersionRow{"BKept", false, false},
+                                           OneVersionRow{"LogOfAFileOfB", true, false},
+                                           OneVersionRow{"LogOfBFileOfA", false, true}),
+                         [](const ::testing::TestParamInfo<OneVersionRow>& info) { return std::string(info.param.name); });
+
 // Both copies save under the common ID; the service keeps B's log and
 // brings A's record file to B. The file carries B's ID and a counter past
 // anything B's log names of its record, but B's log ends where B's last

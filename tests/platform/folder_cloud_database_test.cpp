@@ -1,5 +1,7 @@
 #include "platform/cloud/folder_cloud_database.h"
 
+#include "platform/cloud/folder/folder_log.h"
+
 #include "common/folder_layout.h"
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
@@ -273,10 +275,12 @@ TEST_F(FolderCloudTest, AssetReferencesOutsideTheAssetsFolderReadAsAbsent)
     const QString link = QUuid::createUuid().toString(QUuid::WithoutBraces);
     ASSERT_TRUE(QFile::link(secret.fileName(), zoneFolder() + QStringLiteral("/assets/") + link));
 
-    // A peer rewrites the record file by hand.
+    // A peer rewrites the record file by hand, and the digest its line
+    // gives of it.
     QFile file(recordFile(QStringLiteral("k")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray bytes = file.readAll();
+    const QByteArray written = bytes;
     file.close();
     bytes.replace("\"fields\":[", "\"fields\":[{\"n\":\"up\",\"k\":\"asset\",\"v\":\"../x\"},"
                                   "{\"n\":\"root\",\"k\":\"asset\",\"v\":\"/etc/passwd\"},"
@@ -285,6 +289,15 @@ TEST_F(FolderCloudTest, AssetReferencesOutsideTheAssetsFolderReadAsAbsent)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
     file.close();
+    QFile log(changesLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QByteArray lines = log.readAll();
+    log.close();
+    lines.replace(folder_cloud_store::recordFileDigest(written).toLatin1(),
+                  folder_cloud_store::recordFileDigest(bytes).toLatin1());
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    log.write(lines);
+    log.close();
 
     const auto records = fetch(*b).records;
     ASSERT_EQ(records.size(), 1);
@@ -325,7 +338,8 @@ TEST_F(FolderCloudTest, DumpListsZonesRecordsAndTheLogTail)
     junk.close();
 
     const QString dump = a->store().dump(2);
-    const QString tag = saved.saves[0].saved->changeTag();
+    // The tag its file holds: the version's digest is its line's.
+    const QString tag = folder_cloud_store::plainTagOf(saved.saves[0].saved->changeTag());
     EXPECT_TRUE(dump.contains(QStringLiteral("zone CoachData epoch "))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("record athletes_1 type CoachItem tag %1: payload bytes 3 bytes, "
                                              "format int64 1\n").arg(tag)))

@@ -578,19 +578,53 @@ TEST(HostileWritersBound, ACounterRaisedLineByLineNumbersNoneOfOurChanges)
     EXPECT_EQ(tags[QStringLiteral("raised 64")], edited.saves[0].saved->changeTag());
 }
 
-// A peer ramps its counter and writes a version of one of this computer's
-// records far ahead. The coach's rename of it is saved, its deletion too,
-// and a computer that joins later (reading this computer's log before the
-// peer's) gets each as the latest, never the peer's version.
-TEST(HostileWritersBound, ARecordNumberedFarAheadIsStillEditedAndDeleted)
+// How a peer numbers a version of one of this computer's records far
+// ahead: by ramping its counter 64 lines, or at the top of the counters
+// (what 2^26 lines raising the counter each as far as it may go leave).
+struct FarAhead {
+    const char* name;
+    bool atTheTop;
+    QString peer;
+    // Whether the coach renames the record before deleting it.
+    bool renamed;
+    // Whether each change can be placed after the latest version: past
+    // its counter, or at the top counter too where the order of writer
+    // IDs puts it after (once: a second change there has none after).
+    bool renamePlaced;
+    bool deletionPlaced;
+};
+
+void PrintTo(const FarAhead& row, std::ostream* out)
 {
+    *out << row.name;
+}
+
+class FarAheadTest : public ::testing::TestWithParam<FarAhead> {};
+
+// The coach's rename of the record and its deletion are saved, and a
+// computer that joins later (reading this computer's log before the
+// peer's) gets each as the latest, never the peer's version. Where no
+// change can be placed after the latest version, it waits, saying which
+// record and why: never refused as too large, never dropped; every other
+// record is saved as ever.
+TEST_P(FarAheadTest, ARecordNumberedFarAheadIsStillEditedAndDeleted)
+{
+    const FarAhead& row = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString shared = dir.filePath(QStringLiteral("shared"));
     ASSERT_TRUE(QDir().mkpath(shared));
     // Sorts before the peer: a newcomer reads this computer's log first.
     const QString early = QStringLiteral("11111111111111111111111111111111");
+    const auto raise = [&row](const FolderCloudStore& store) {
+        if (!row.atTheTop)
+            return;
+        const auto index = qvl::folder_cloud_store::indexOf(store.root());
+        const std::lock_guard lock(index->mutex);
+        index->maxCounter = qvl::folder_cloud_store::maxChangeCounter - 1;
+    };
     const FolderCloudStore ours(shared, QStringLiteral("Production"), early);
+    raise(ours);
     ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
     ours.modifyZones({zone}, {});
     const auto made = ours.modifyRecords({item(QStringLiteral("meet"), "Spring Open")}, {}, QDateTime::currentDateTimeUtc());
@@ -598,31 +632,48 @@ TEST(HostileWritersBound, ARecordNumberedFarAheadIsStillEditedAndDeleted)
 
     const qint64 step = qint64(1) << 24;
     QByteArray ramp;
-    for (int i = 1; i <= 64; ++i) {
+    for (int i = row.atTheTop ? 64 : 1; i <= 64; ++i) {
         const QString name = i == 64 ? QStringLiteral("meet") : QStringLiteral("raised %1").arg(i);
         FolderLogEntry entry;
         entry.name = name;
-        entry.counter = i * step;
-        entry.tag = QString::number(entry.counter) + QLatin1Char('.') + peerID;
+        entry.counter = row.atTheTop ? qvl::folder_cloud_store::maxChangeCounter : i * step;
+        entry.tag = QString::number(entry.counter) + QLatin1Char('.') + row.peer;
         ramp += qvl::encodeFolderLogLine(entry) + '\n';
         qvl::folder_cloud_store::RecordState state;
-        state.order = {entry.counter, peerID, 0};
+        state.order = {entry.counter, row.peer, 0};
         CloudRecord record = item(name, "the peer's");
         record.setSystemFields(entry.tag, QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc());
         append(qvl::folder_cloud_store::recordPath(ours.zoneFolder(zone.zoneName), name, state),
                qvl::encodeFolderRecord(record, {}));
     }
-    append(ours.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + peerID + QStringLiteral(".log"), ramp);
+    append(ours.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + row.peer + QStringLiteral(".log"), ramp);
 
     const auto fetched = ours.zoneChanges(zone, {}, 400);
     const auto meet = std::find_if(fetched.records.begin(), fetched.records.end(),
                                    [](const CloudRecord& r) { return r.recordID().recordName == QLatin1String("meet"); });
     ASSERT_NE(meet, fetched.records.end());
+    ASSERT_EQ(qvl::folder_cloud_store::plainTagOf(meet->changeTag()),
+              QString::number(row.atTheTop ? qvl::folder_cloud_store::maxChangeCounter : 64 * step) + QLatin1Char('.')
+                  + row.peer)
+        << "the peer's version is the latest";
+    // Waits, saying which record and why; the engine keeps it pending.
+    const auto waits = [](const std::optional<qvl::CloudError>& error) {
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code(), qvl::CloudErrorCode::zoneBusy) << error->description().toStdString();
+        EXPECT_TRUE(error->retryAfter().has_value());
+        EXPECT_TRUE(error->description().contains(QStringLiteral("\u201cmeet\u201d"))) << error->description().toStdString();
+        EXPECT_TRUE(error->description().contains(QStringLiteral("numbered"))) << error->description().toStdString();
+    };
     CloudRecord renamed = *meet;
     renamed.setField(QStringLiteral("payload"), QByteArray("Spring Open (renamed)"));
-    const auto rename = ours.modifyRecords({renamed}, {}, QDateTime::currentDateTimeUtc());
-    ASSERT_EQ(rename.saves.size(), 1);
-    ASSERT_FALSE(rename.saves[0].error) << rename.saves[0].error->description().toStdString();
+    if (row.renamed) {
+        const auto rename = ours.modifyRecords({renamed}, {}, QDateTime::currentDateTimeUtc());
+        ASSERT_EQ(rename.saves.size(), 1);
+        if (row.renamePlaced)
+            ASSERT_FALSE(rename.saves[0].error) << rename.saves[0].error->description().toStdString();
+        else
+            waits(rename.saves[0].error);
+    }
     // The saves after it number on from this computer's own changes.
     const auto later = ours.modifyRecords({item(QStringLiteral("later"), "l")}, {}, QDateTime::currentDateTimeUtc());
     ASSERT_FALSE(later.saves.value(0).error);
@@ -633,6 +684,7 @@ TEST(HostileWritersBound, ARecordNumberedFarAheadIsStillEditedAndDeleted)
         copyTree(shared, joined);
         const FolderCloudStore newcomer(joined, QStringLiteral("Production"),
                                         QStringLiteral("dddddddddddddddddddddddddddddddd"));
+        raise(newcomer);
         newcomer.databaseChanges({});
         std::map<QString, QByteArray> out;
         for (const CloudRecord& r : newcomer.zoneChanges(zone, {}, 400).records) {
@@ -642,15 +694,29 @@ TEST(HostileWritersBound, ARecordNumberedFarAheadIsStillEditedAndDeleted)
         }
         return out;
     };
-    EXPECT_EQ(joinedPayloads("joined-after-rename")[QStringLiteral("meet")], QByteArray("Spring Open (renamed)"));
+    EXPECT_EQ(joinedPayloads("joined-after-rename")[QStringLiteral("meet")],
+              QByteArray(row.renamed && row.renamePlaced ? "Spring Open (renamed)" : "the peer's"));
 
     const auto deletion = ours.modifyRecords({}, {renamed.recordID()}, QDateTime::currentDateTimeUtc());
     ASSERT_EQ(deletion.deletes.size(), 1);
-    ASSERT_FALSE(deletion.deletes[0].error) << deletion.deletes[0].error->description().toStdString();
+    if (row.deletionPlaced)
+        ASSERT_FALSE(deletion.deletes[0].error) << deletion.deletes[0].error->description().toStdString();
+    else
+        waits(deletion.deletes[0].error);
     const auto afterDeletion = joinedPayloads("joined-after-deletion");
-    EXPECT_FALSE(afterDeletion.count(QStringLiteral("meet")));
+    EXPECT_EQ(afterDeletion.count(QStringLiteral("meet")), row.deletionPlaced ? 0u : 1u);
     EXPECT_TRUE(afterDeletion.count(QStringLiteral("later")));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileWritersBound, FarAheadTest,
+    ::testing::Values(
+        FarAhead{"RampedSixtyFourSteps", false, peerID, true, true, true},
+        FarAhead{"AtTheTopByAWriterBeforeOurs", true, QStringLiteral("0123456789abcdef0123456789abcdef"), true, true, false},
+        FarAhead{"AtTheTopByAWriterBeforeOursDeletedAtOnce", true, QStringLiteral("0123456789abcdef0123456789abcdef"),
+                 false, false, true},
+        FarAhead{"AtTheTopByAWriterAfterOurs", true, peerID, true, false, false}),
+    [](const ::testing::TestParamInfo<FarAhead>& info) { return std::string(info.param.name); });
 
 // However far a peer took the counters, only what is made on its own
 // changes can run out of them (its record, and the deletion of its zone,

@@ -682,4 +682,53 @@ TEST(FolderLogLine, ASaveTellsTheVersionItWasMadeOn)
     }
 }
 
+// A save line carries the digest of its record file, and of the version it
+// was made on, in members an earlier build passes over: its tag and base
+// read there as they always did. Lines without them still read.
+TEST(FolderLogLine, ASaveCarriesItsRecordFilesDigestApartFromItsTag)
+{
+    const QString digest = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QByteArray d = digest.toLatin1();
+    const struct {
+        QByteArray extra;
+        bool reads;
+        QString tag;
+        std::optional<QString> base;
+    } cases[] = {
+        {"", true, QStringLiteral("t"), std::nullopt},
+        {R"(,"d":")" + d + '"', true, QStringLiteral("t~") + digest, std::nullopt},
+        {R"(,"d":")" + d + R"(","base":"b","bd":")" + d + '"', true, QStringLiteral("t~") + digest,
+         QStringLiteral("b~") + digest},
+        {R"(,"base":"b","bd":")" + d + '"', true, QStringLiteral("t"), QStringLiteral("b~") + digest},
+        {R"(,"d":")" + d.toUpper() + '"', false, {}, std::nullopt},
+        {R"(,"d":")" + d.left(31) + '"', false, {}, std::nullopt},
+        {R"(,"d":7)", false, {}, std::nullopt},
+        {R"(,"base":"","bd":")" + d + '"', false, {}, std::nullopt},
+        {R"(,"base":"b","bd":"x")", false, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra.toStdString());
+        const QByteArray line = R"({"op":"save","name":"athletes_1","tag":"t","n":"4")" + c.extra + '}';
+        const auto entry = qvl::parseFolderLogLine(line);
+        ASSERT_EQ(entry.has_value(), c.reads);
+        if (!entry)
+            continue;
+        EXPECT_EQ(entry->tag, c.tag);
+        EXPECT_EQ(entry->base, c.base);
+        const QByteArray encoded = qvl::encodeFolderLogLine(*entry);
+        EXPECT_TRUE(encoded.contains(R"("tag":"t")")) << encoded.toStdString();
+        EXPECT_EQ(qvl::parseFolderLogLine(encoded), entry);
+    }
+    // A tag that already reads as one with a digest is no tag: it would be
+    // taken for another version than its line's.
+    EXPECT_FALSE(qvl::parseFolderLogLine(
+        QByteArray(R"({"op":"save","name":"athletes_1","tag":"t~)") + d + R"(","n":"4"})"));
+
+    using qvl::folder_cloud_store::sameVersion;
+    EXPECT_TRUE(sameVersion(QStringLiteral("4.w~") + digest, QStringLiteral("4.w~") + digest));
+    EXPECT_FALSE(sameVersion(QStringLiteral("4.w~") + digest, QStringLiteral("4.w~") + QString(32, u'0')));
+    EXPECT_TRUE(sameVersion(QStringLiteral("4.w"), QStringLiteral("4.w~") + digest)) << "an earlier build's tag";
+    EXPECT_FALSE(sameVersion(QStringLiteral("4.w"), QStringLiteral("5.w~") + digest));
+}
+
 } // namespace folder_cloud_layout_test

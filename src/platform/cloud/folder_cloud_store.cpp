@@ -339,6 +339,44 @@ private:
     std::vector<std::pair<QString, FileLook>> m_waitedFor;
 };
 
+// How soon a change of a record that a peer numbered at the top of the
+// counters is tried again.
+constexpr qint64 counterAtTopRetrySeconds = 15 * 60;
+
+// The counter of a change of the record `id`: past what the change
+// replaces. A record a peer numbered at the top of the counters leaves no
+// counter past it. The change then takes the top counter itself where that
+// puts it after what it replaces (of two changes with one counter, the
+// writer's ID orders them), and else waits, saying which record and why:
+// it is never refused as too large, nor dropped.
+qint64 counterOfRecordChange(FolderIndex& index, const QString& writer, const CloudRecordID& id)
+{
+    const qint64 floor = recordFloor(index, id.zone.zoneName, id.recordName);
+    if (floor < maxChangeCounter)
+        return nextCounter(index, writer, floor);
+    const ChangeOrder top{maxChangeCounter, writer, 0};
+    bool after = true;
+    if (const auto it = index.zones.find(id.zone.zoneName); it != index.zones.end())
+        after = after && isBefore(it->second.order, top);
+    if (const auto it = index.zoneDeletions.find(id.zone.zoneName); it != index.zoneDeletions.end())
+        after = after && isBefore(it->second, top);
+    if (const auto zone = index.zoneIndexes.find(id.zone.zoneName); zone != index.zoneIndexes.end()) {
+        if (const auto it = zone->second.records.find(id.recordName); it != zone->second.records.end())
+            after = after && isBefore(it->second.order, top);
+    }
+    if (after) {
+        ++index.numbered;
+        return maxChangeCounter;
+    }
+    CloudError error = failure(
+        CloudErrorCode::zoneBusy,
+        QStringLiteral("The change of \u201c%1\u201d waits: another computer numbered that record's latest version as "
+                       "far as the sync folder's change counters go, so no change can be placed after it.")
+            .arg(id.recordName));
+    error.setRetryAfter(double(counterAtTopRetrySeconds));
+    throw error;
+}
+
 FolderLogEntry logEntry(FolderLogEntry::Op op, const QString& name, const QString& tag, const QString& epoch,
                         qint64 counter)
 {
@@ -920,7 +958,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
         }
         if (unreadable && !overMissing) {
             out.error = notThereYet();
-        } else if (current && current->changeTag() != save.changeTag()) {
+        } else if (current && !folder_cloud_store::sameVersion(current->changeTag(), save.changeTag())) {
             out.error = recordError(CloudErrorCode::serverRecordChanged, QStringLiteral("The record changed on the server."));
             // A newer version that overlooked this computer's accepted
             // save says so here as in a fetch: the refused save was made on
@@ -970,20 +1008,24 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             }
             qint64 counter = 0;
             try {
-                counter = folder_cloud_store::nextCounter(
-                    *index, writer, folder_cloud_store::recordFloor(*index, id.zone.zoneName, id.recordName));
+                counter = folder_cloud_store::counterOfRecordChange(*index, writer, id);
             } catch (const CloudError& error) {
                 // This record's alone: the rest of the batch is saved.
                 if (!assetError)
                     assetError = error;
             }
-            const QString tag = QString::number(counter) + QLatin1Char('.') + writer;
+            const QString plainTag = QString::number(counter) + QLatin1Char('.') + writer;
             CloudRecord stored = save;
             const QDateTime created = current                                         ? current->creationDate()
                                       : overMissing && save.creationDate().isValid() ? save.creationDate()
                                                                                      : now;
-            stored.setSystemFields(tag, created, now);
+            stored.setSystemFields(plainTag, created, now);
             const QByteArray bytes = encodeFolderRecord(stored, copied);
+            // What the version holds goes with its tag: another computer
+            // under this ID that saved the same change has another.
+            const QString tag =
+                folder_cloud_store::versionTag(plainTag, folder_cloud_store::recordFileDigest(bytes));
+            stored.setSystemFields(tag, created, now);
             if (!assetError && bytes.size() > folderRecordMaxBytes)
                 assetError = folder_cloud_store::failure(CloudErrorCode::limitExceeded,
                                                          QStringLiteral("The record is too large."));
@@ -1002,7 +1044,10 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 staged.stage(folder_cloud_store::recordPath(folder, id.recordName, mine), bytes);
                 FolderLogEntry entry =
                     folder_cloud_store::logEntry(FolderLogEntry::Op::saveRecord, id.recordName, tag, {}, counter);
-                entry.base = save.changeTag();
+                // The version it was made over as the folder holds it: with
+                // its digest, though the engine's tag came from an earlier
+                // build and tells none.
+                entry.base = current ? current->changeTag() : save.changeTag();
                 logOf(id.zone.zoneName).add(encodeFolderLogLine(entry));
                 written.push_back({id.zone.zoneName, entry});
                 if (inBatch == savedInBatch.end())
@@ -1039,8 +1084,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 const auto current = folder_cloud_store::readRecord(folder, id, *state);
                 std::optional<qint64> counter;
                 try {
-                    counter = folder_cloud_store::nextCounter(
-                        *index, writer, folder_cloud_store::recordFloor(*index, id.zone.zoneName, id.recordName));
+                    counter = folder_cloud_store::counterOfRecordChange(*index, writer, id);
                 } catch (const CloudError& error) {
                     out.error = error;
                 }

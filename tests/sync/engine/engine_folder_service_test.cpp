@@ -351,6 +351,90 @@ TEST_F(FolderServiceTest, TwoAcceptedSavesOfOneVersionKeepTheLosingOne)
     EXPECT_EQ(a->sync->conflictCopies().size() + b->sync->conflictCopies().size(), 1);
 }
 
+// The program's data copied from A to B, both then running: one ID, one
+// ledger, one folder. With the service offline both save one athlete over
+// the same version, the same change of the same ID; the service keeps one
+// computer's files (log, record file, or each its own way) and the other's
+// beside them as conflicted copies. That is the conflict two IDs would
+// meet: both edits are kept, one as the athlete's name on both computers,
+// the other under Replaced Edits, and a later edit on either computer
+// replaces neither unseen.
+TEST_F(FolderServiceTest, TwoComputersWithOneIDSavingOverOneVersionKeepBothEdits)
+{
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    startEngine(*a);
+    turnOn(*a);
+    if (HasFatalFailure())
+        return;
+    syncBoth();
+    service->settle();
+    ASSERT_TRUE(a->store.save(fileA, true));
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+
+    // B is A's data copied: database, sync state and settings, its own
+    // copy of the folder.
+    b = makeComputer(QStringLiteral("B"), a->computerID);
+    const QString fileB = pathIn(QStringLiteral("B.rurozu"));
+    ASSERT_TRUE(QFile::copy(fileA, fileB));
+    for (const auto& [name, bytes] : filesUnder(a->stateRoot))
+        putFile(b->stateRoot, name, bytes);
+    for (const QString& key : a->defaults->allKeys())
+        b->defaults->setValue(key, a->defaults->value(key));
+    b->defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), b->folder);
+    b->defaults->setValue(QString::fromLatin1(MacCloudSync::databasePathKey), fileB);
+    b->defaults->remove(QString::fromLatin1(MacCloudSync::databaseBookmarkKey));
+    service = std::make_unique<FolderSyncService>(a->folder, b->folder, seed);
+    b->store.openDatabase(fileB);
+    startEngine(*a);
+    startEngine(*b);
+    syncBoth();
+    ASSERT_TRUE(a->sync->engine() && b->sync->engine());
+    ASSERT_EQ(names(b->store), names(a->store));
+    const QUuid athlete = names(a->store).begin()->first;
+
+    service->pause(true);
+    editAndSave(*a, athlete, QStringLiteral("from A"));
+    editAndSave(*b, athlete, QStringLiteral("from B"));
+    if (HasFatalFailure())
+        return;
+    service->pause(false);
+    syncBoth();
+
+    const auto kept = [&](const QString& name) {
+        if (names(a->store).at(athlete) == name)
+            return true;
+        for (const Computer* c : {a.get(), b.get()}) {
+            for (const ConflictCopy& copy : c->sync->conflictCopies()) {
+                const QString file = ConflictCopyStore::payloadFileName(copy.id);
+                for (const auto& [relative, bytes] : filesUnder(c->stateRoot)) {
+                    if (!copy.justInCase && relative.endsWith(file)) {
+                        const auto payload = readLZFSEFile(c->stateRoot + QLatin1Char('/') + relative);
+                        if (payload && payload->contains(name.toUtf8()))
+                            return true;
+                    }
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_EQ(names(a->store), names(b->store));
+    EXPECT_TRUE(kept(QStringLiteral("from A"))) << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
+    EXPECT_TRUE(kept(QStringLiteral("from B"))) << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
+    // Met on both computers, it may be kept on both: never lost.
+    EXPECT_GE(replacedEdits(*a->sync) + replacedEdits(*b->sync), 1);
+    EXPECT_LE(replacedEdits(*a->sync) + replacedEdits(*b->sync), 2);
+    // A later edit replaces what it was made on, and nothing else is lost.
+    const int copies = replacedEdits(*a->sync) + replacedEdits(*b->sync);
+    ASSERT_TRUE(rename(b->store, athlete, QStringLiteral("B again")));
+    syncBoth();
+    EXPECT_EQ(names(a->store).at(athlete), QStringLiteral("B again"));
+    EXPECT_EQ(names(b->store), names(a->store));
+    EXPECT_EQ(replacedEdits(*a->sync) + replacedEdits(*b->sync), copies);
+}
+
 // A saves one athlete twice while the service is offline, and B, holding
 // A's first save, edits another athlete: B's save overlooks A's second one
 // but was made on A's first, so only the other athlete changed on B's side.

@@ -395,14 +395,25 @@ std::optional<CloudRecord> recordOfFile(const QByteArray& bytes, const QString& 
     auto record = parseFolderRecord(bytes, zoneFolder + QStringLiteral("/assets"));
     if (!record || record->recordID() != id)
         return std::nullopt;
-    if (!state.order.writer.isEmpty() && record->changeTag() != state.tag)
+    if (state.order.writer.isEmpty())
+        return record;
+    if (record->changeTag() != folder_cloud_store::plainTagOf(state.tag))
         return std::nullopt;
+    // A file of that name and tag with other bytes than its line's is
+    // another version (another computer under the same ID wrote it): not
+    // the one the line names, which has not arrived.
+    const QString digest = folder_cloud_store::digestOfTag(state.tag);
+    if (!digest.isEmpty() && folder_cloud_store::recordFileDigest(bytes) != digest)
+        return std::nullopt;
+    record->setSystemFields(state.tag, record->creationDate(), record->modificationDate());
     return record;
 }
 
-// The order a change tag of this layout ("<counter>.<writer>") stands for.
-std::optional<ChangeOrder> orderOfTag(const QString& tag)
+// The order a change tag of this layout ("<counter>.<writer>", as a
+// version tag or not) stands for.
+std::optional<ChangeOrder> orderOfTag(const QString& version)
 {
+    const QString tag = folder_cloud_store::plainTagOf(version);
     const qsizetype dot = tag.indexOf(QLatin1Char('.'));
     if (dot < 1)
         return std::nullopt;
@@ -529,7 +540,7 @@ std::optional<OverlookedSave> overlookedOwnSave(const ZoneIndex& zone, const QSt
         // A line of before saves told their base: nothing to tell by.
         if (!base)
             return past ? std::optional(overlooked) : std::nullopt;
-        if (!past && *base == own->tag)
+        if (!past && folder_cloud_store::sameVersion(*base, own->tag))
             return std::nullopt;
         if (base->isEmpty())
             return overlooked;
@@ -542,7 +553,9 @@ std::optional<OverlookedSave> overlookedOwnSave(const ZoneIndex& zone, const QSt
             past = true;
         }
         const auto parent = std::find_if(saves.begin(), saves.end(),
-                                         [&base](const SaveLine& line) { return line.tag == *base; });
+                                         [&base](const SaveLine& line) {
+                                             return folder_cloud_store::sameVersion(line.tag, *base);
+                                         });
         if (parent == saves.end())
             return overlooked;
         base = parent->base;
@@ -728,7 +741,15 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
     zone.lostOwnSaves = std::move(before->lostOwnSaves);
     for (auto& [name, was] : before->records) {
         const auto now = zone.records.find(name);
-        if (now != zone.records.end() && !isBefore(now->second.order, was.order))
+        // A line of this computer's own change that another version of
+        // the same change replaced (another computer wrote under the same
+        // ID, the service kept its log): this computer's version is lost
+        // too, and goes out again like any other.
+        const auto ownLog = before->logs.find(was.log);
+        const bool ownReplaced = now != zone.records.end() && !isBefore(was.order, now->second.order)
+                                 && now->second.tag != was.tag && ownLog != before->logs.end()
+                                 && ownLog->second.written > 0;
+        if (now != zone.records.end() && !isBefore(now->second.order, was.order) && !ownReplaced)
             continue;
         WentBack& note = zone.wentBack[name];
         note.now = now == zone.records.end() ? std::nullopt : std::optional(now->second);

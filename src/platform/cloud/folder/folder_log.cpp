@@ -1,5 +1,6 @@
 #include "platform/cloud/folder/folder_log.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -11,6 +12,38 @@ namespace folder_log {
 namespace {
 
 constexpr int maxTextBytes = 255;
+
+bool isDigest(QStringView text)
+{
+    return text.size() == folder_cloud_store::recordDigestChars
+           && std::all_of(text.begin(), text.end(), [](QChar c) {
+                  return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                         || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+              });
+}
+
+// Where the digest of a version tag begins (at its '~'), or -1.
+qsizetype digestStart(const QString& version)
+{
+    const qsizetype at = version.size() - folder_cloud_store::recordDigestChars - 1;
+    if (at < 1 || version.at(at) != QLatin1Char('~') || !isDigest(QStringView(version).sliced(at + 1)))
+        return -1;
+    return at;
+}
+
+// The tag and digest members of a line as one version tag; none when the
+// digest does not read, or the tag already looks like a version tag (it
+// would be read as one with another digest).
+std::optional<QString> versionOfMembers(const QString& tag, const QJsonValue& digest)
+{
+    if (digestStart(tag) >= 0)
+        return std::nullopt;
+    if (digest.isUndefined())
+        return tag;
+    if (!digest.isString() || !isDigest(digest.toString()))
+        return std::nullopt;
+    return folder_cloud_store::versionTag(tag, digest.toString());
+}
 
 } // namespace
 } // namespace folder_log
@@ -30,6 +63,38 @@ bool shortText(const QString& s)
     return !s.isEmpty() && s.isValidUtf16() && s.toUtf8().size() <= folder_log::maxTextBytes;
 }
 
+QString recordFileDigest(QByteArrayView bytes)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(recordDigestChars));
+}
+
+QString versionTag(const QString& tag, const QString& digest)
+{
+    return digest.isEmpty() ? tag : tag + QLatin1Char('~') + digest;
+}
+
+QString plainTagOf(const QString& version)
+{
+    const qsizetype at = folder_log::digestStart(version);
+    return at < 0 ? version : version.left(at);
+}
+
+QString digestOfTag(const QString& version)
+{
+    const qsizetype at = folder_log::digestStart(version);
+    return at < 0 ? QString() : version.mid(at + 1);
+}
+
+bool sameVersion(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    if (plainTagOf(a) != plainTagOf(b))
+        return false;
+    return digestOfTag(a).isEmpty() || digestOfTag(b).isEmpty();
+}
+
 } // namespace folder_cloud_store
 
 QByteArray encodeFolderLogLine(const FolderLogEntry& entry)
@@ -37,10 +102,17 @@ QByteArray encodeFolderLogLine(const FolderLogEntry& entry)
     QJsonObject o;
     switch (entry.op) {
     case FolderLogEntry::Op::saveRecord:
+        // The tag and the base as earlier builds read them; the digests in
+        // members of their own, which those builds pass over.
         o.insert(QStringLiteral("op"), QStringLiteral("save"));
-        o.insert(QStringLiteral("tag"), entry.tag);
-        if (entry.base)
-            o.insert(QStringLiteral("base"), *entry.base);
+        o.insert(QStringLiteral("tag"), folder_cloud_store::plainTagOf(entry.tag));
+        if (const QString digest = folder_cloud_store::digestOfTag(entry.tag); !digest.isEmpty())
+            o.insert(QStringLiteral("d"), digest);
+        if (entry.base) {
+            o.insert(QStringLiteral("base"), folder_cloud_store::plainTagOf(*entry.base));
+            if (const QString digest = folder_cloud_store::digestOfTag(*entry.base); !digest.isEmpty())
+                o.insert(QStringLiteral("bd"), digest);
+        }
         break;
     case FolderLogEntry::Op::deleteRecord:
         o.insert(QStringLiteral("op"), QStringLiteral("delete"));
@@ -94,15 +166,25 @@ std::optional<FolderLogEntry> parseFolderLogLine(QByteArrayView line)
             return std::nullopt;
         if (op == QLatin1String("save")) {
             entry.op = FolderLogEntry::Op::saveRecord;
-            entry.tag = o.value(QStringLiteral("tag")).toString();
-            if (!folder_cloud_store::shortText(entry.tag))
+            const QString tag = o.value(QStringLiteral("tag")).toString();
+            if (!folder_cloud_store::shortText(tag))
                 return std::nullopt;
+            const auto version = folder_log::versionOfMembers(tag, o.value(QStringLiteral("d")));
+            if (!version)
+                return std::nullopt;
+            entry.tag = *version;
             if (o.contains(QStringLiteral("base"))) {
                 const QJsonValue base = o.value(QStringLiteral("base"));
                 if (!base.isString()
                     || (!base.toString().isEmpty() && !folder_cloud_store::shortText(base.toString())))
                     return std::nullopt;
-                entry.base = base.toString();
+                const QJsonValue baseDigest = o.value(QStringLiteral("bd"));
+                if (base.toString().isEmpty() && !baseDigest.isUndefined())
+                    return std::nullopt;
+                const auto baseVersion = folder_log::versionOfMembers(base.toString(), baseDigest);
+                if (!baseVersion)
+                    return std::nullopt;
+                entry.base = *baseVersion;
             }
         } else {
             entry.op = FolderLogEntry::Op::deleteRecord;

@@ -36,7 +36,9 @@ struct FolderLogEntry {
     enum class Op { saveRecord, deleteRecord, saveZone, deleteZone, joinAccount };
     Op op = Op::saveRecord;
     QString name;  // record name, zone name, or account name
-    QString tag;   // change tag of a saved record
+    // Change tag of a saved record, as a version tag (see `versionTag`):
+    // in the line, the tag itself and the digest of the record file apart.
+    QString tag;
     QString epoch; // zone epoch of a zone line
     CloudZoneDeletionReason reason = CloudZoneDeletionReason::deleted;
     // The change's place in the order of every writer's changes (in the
@@ -44,7 +46,8 @@ struct FolderLogEntry {
     // logs, whose order is their lines'.
     qint64 counter = -1;
     // The change tag of the version a save was made on (empty for a record
-    // made new); none in lines written before saves told it.
+    // made new), as a version tag; none in lines written before saves told
+    // it.
     std::optional<QString> base;
     friend bool operator==(const FolderLogEntry&, const FolderLogEntry&) = default;
 };
@@ -78,6 +81,24 @@ namespace qvl::folder_cloud_store {
 
 // How far a change counter may go.
 inline constexpr qint64 maxChangeCounter = qint64(1) << 50;
+
+// Two computers writing under one ID (the program's data copied) give two
+// versions the same tag: a tag names a writer's change, not what it holds.
+// A line of a save therefore carries a digest of its record file too, and
+// the store hands the engine both as one version tag, "<tag>~<digest>", so
+// that a save made over one version is never taken as made over the other.
+// A line of an earlier build has no digest: its version tag is its tag.
+inline constexpr qsizetype recordDigestChars = 32;
+QString recordFileDigest(QByteArrayView bytes);
+QString versionTag(const QString& tag, const QString& digest);
+// The tag and the digest of a version tag (an empty digest when it has
+// none).
+QString plainTagOf(const QString& version);
+QString digestOfTag(const QString& version);
+// Whether two version tags name one version: the same tag and, where both
+// tell one, the same digest (a tag from an earlier build, which tells none,
+// is taken by its tag alone).
+bool sameVersion(const QString& a, const QString& b);
 
 bool isPlainUuid(const QString& text);
 // Text a peer wrote that is short enough to keep: not empty, valid, at most

@@ -150,6 +150,13 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
             if (underFormerID) {
                 entry.tag = QString::number(entry.counter) + QLatin1Char('.') + writer;
                 entry.base = lost.now && !lost.now->deleted ? lost.now->tag : QString();
+                // Lost to another version of the same change (another
+                // computer under the former ID): made on what that change
+                // was made on, not on the other version, which it must not
+                // replace unseen.
+                if (lost.now && !isBefore(lost.now->order, lost.was.order)
+                    && !isBefore(lost.was.order, lost.now->order))
+                    entry.base = baseOfSave(zone, name, lost.was.tag);
                 CloudRecord stored = *record;
                 stored.setSystemFields(entry.tag, record->creationDate(), record->modificationDate());
                 QStringList assetNames;
