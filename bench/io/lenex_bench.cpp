@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -257,7 +258,76 @@ void BM_ImportLenexOfAthletes(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportLenexOfAthletes)
-    ->ArgsProduct({{200000}, {0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{200000, 250000}, {0, 1}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// `athletes` swimmers in clubs of 200, each with four swims (50, 100, 200
+// and 400 free): every swim after an athlete's first finds the athlete the
+// import already made, which must not cost a walk over every athlete.
+QByteArray athletesSwimmingOftenDocument(int athletes)
+{
+    QByteArray doc = R"(<?xml version="1.0" encoding="UTF-8"?>
+<LENEX version="3.0"><MEETS><MEET name="Big Open" city="Bern" course="LCM">
+<SESSIONS><SESSION date="2024-06-07" number="1"><EVENTS>
+)";
+    char line[512];
+    for (int e = 0; e < 8; ++e) {
+        std::snprintf(line, sizeof line,
+                      "<EVENT eventid=\"%d\" gender=\"%s\" number=\"%d\" round=\"TIM\"><SWIMSTYLE distance=\"%d\" "
+                      "relaycount=\"1\" stroke=\"FREE\"/></EVENT>\n",
+                      e + 1, e % 2 == 0 ? "M" : "F", e + 1, 50 << (e / 2));
+        doc += line;
+    }
+    doc += "</EVENTS></SESSION></SESSIONS>\n<CLUBS>\n";
+    for (int i = 0; i < athletes; ++i) {
+        if (i % 200 == 0) {
+            if (i > 0)
+                doc += "</ATHLETES></CLUB>\n";
+            std::snprintf(line, sizeof line, "<CLUB name=\"Club %d\" code=\"C%d\" nation=\"SUI\"><ATHLETES>\n",
+                          i / 200, i / 200);
+            doc += line;
+        }
+        const bool female = i % 2 != 0;
+        std::snprintf(line, sizeof line,
+                      "<ATHLETE athleteid=\"%d\" birthdate=\"%d-0%d-1%d\" firstname=\"First%d\" gender=\"%s\" "
+                      "lastname=\"Last%d\" license=\"%d\"><RESULTS>",
+                      i + 1, 1990 + i % 20, 1 + i % 9, i % 10, i % 500, female ? "F" : "M", i, 100000 + i);
+        doc += line;
+        for (int k = 0; k < 4; ++k) {
+            const int t = (3000 << k) + i % 1000;
+            std::snprintf(line, sizeof line, "<RESULT eventid=\"%d\" place=\"%d\" swimtime=\"00:%02d:%02d.%02d\"/>",
+                          (female ? 2 : 1) + 2 * k, 1 + i % 200, t / 6000, (t / 100) % 60, t % 100);
+            doc += line;
+        }
+        doc += "</RESULTS></ATHLETE>\n";
+    }
+    doc += "</ATHLETES></CLUB>\n</CLUBS></MEET></MEETS></LENEX>\n";
+    return doc;
+}
+
+// The import of a document of swimmers with four swims each into an empty
+// database; it should grow with the swimmers, not with their square.
+void BM_ImportLenexOfAthletesSwimmingOften(benchmark::State& state)
+{
+    const std::optional<LenexMeet> meet = LenexMeet::read(athletesSwimmingOftenDocument(int(state.range(0))));
+    if (!meet) {
+        state.SkipWithError("the document did not read");
+        return;
+    }
+    for (auto _ : state) {
+        TeamDatabase db;
+        ImportReport report = importLenexResults(*meet, QStringLiteral("often.lef"), db, ImportOptions{});
+        benchmark::DoNotOptimize(report);
+        state.counters["swims"] = double(db.results.size());
+        state.counters["athletes"] = double(db.athletes.size());
+    }
+}
+BENCHMARK(BM_ImportLenexOfAthletesSwimmingOften)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

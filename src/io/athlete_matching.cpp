@@ -564,9 +564,8 @@ std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, Athlet
             index.countedAsMatched.insert(*matched);
             report.athletesMatched += 1;
         }
-        for (Athlete& a : db.athletes) {
-            if (a.id != *matched)
-                continue;
+        if (Athlete* found = index.positions.findToChange(db, matched)) {
+            Athlete& a = *found;
             // Only gaps are filled; what the database holds is never
             // overwritten by a file.
             if (a.registrationID.isEmpty() && !athlete.registrationID.isEmpty())
@@ -584,15 +583,16 @@ std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, Athlet
             if (!a.teamID && athlete.teamID)
                 a.teamID = athlete.teamID;
             athlete_matching::keepOtherID(a, athlete, index);
-            break;
         }
         return matched;
     }
 
     if (options.addNewAthletes && !athlete.lastName.isEmpty()) {
         Athlete a;
-        if (presetID && std::none_of(db.athletes.cbegin(), db.athletes.cend(),
-                                     [&](const Athlete& other) { return other.id == *presetID; }))
+        // Every athlete of the database and of this import is in the
+        // index: an ID it knows is taken (one removed meanwhile too, which
+        // only costs the preset ID).
+        if (presetID && !index.stubs.contains(*presetID))
             a.id = *presetID;
         a.lastName = athlete.lastName;
         a.firstName = athlete.firstName;

@@ -5,6 +5,7 @@
 // matcher over it, and the adoption step that returns the match, adds a new
 // athlete or reports the athlete as not on the roster.
 
+#include "io/import_lookup.h"
 #include "io/import_options.h"
 #include "io/import_report.h"
 #include "model/enums.h"
@@ -63,6 +64,9 @@ struct AthleteMatchIndex {
     // Team -> its school or club, as the team's name without case and outer
     // blanks: codes of one school ("PVHS", "PVHS2") share it.
     QHash<QUuid, QString> schoolOfTeam;
+    // Where each athlete stands in the database's list, so that a matched
+    // athlete is found without a walk over every athlete.
+    AthletePositions positions;
 };
 
 // An athlete as a file gives it.

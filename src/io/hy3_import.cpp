@@ -109,6 +109,7 @@ std::pair<std::optional<QUuid>, qint64> individualEvent(HY3Run& run, const HY3En
     e.highAge = entry.highAge;
     e.numDives = entry.isDiving ? (entry.numDives < 1 ? 6 : entry.numDives) : 0;
     e.diveBoard = entry.diveBoard;
+    e.genderDesignation = entry.sexWords;
     // A time trial swum in a prelims session ("T" on the entry, "P" on its
     // result lines) is of an event with prelims: written again, its lines
     // say "P".
@@ -137,6 +138,7 @@ std::pair<std::optional<QUuid>, qint64> relayEvent(HY3Run& run, const HY3Relay& 
     e.distance = relay.distance;
     e.lowAge = relay.lowAge;
     e.highAge = relay.highAge;
+    e.genderDesignation = relay.sexWords;
     if (relay.specialRound == Round::timeTrial && !relay.results.empty()
         && std::all_of(relay.results.cbegin(), relay.results.cend(),
                        [](const HY3RoundResult& r) { return r.lineRound == Round::prelim; }))

@@ -260,6 +260,7 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
     e.qualifying = QualifyingTimes{};
     e.maxEntriesPerTeam = 0;
     e.diveBoard = diving ? event.diveBoard : std::nullopt;
+    e.genderDesignation = event.genderDesignation;
     meet.events.push_back(e);
     report.eventsAdded += 1;
     return e.id;

@@ -70,6 +70,8 @@ struct ImportedEvent {
     qint64 session = 0;
     QString rounds = QStringLiteral("F");
     std::optional<qint64> diveBoard;
+    // Boys and girls, or men and women, where the file says which.
+    std::optional<GenderDesignation> genderDesignation;
 };
 
 // The event of the meet a file event stands for (an event numbered 0 with
@@ -79,7 +81,9 @@ struct ImportedEvent {
 // one by its whole description; else a new event (counted in
 // `eventsAdded`), so that races sharing a number stay apart and a file
 // imported again finds its own events. A diving event found by number takes
-// the file's board and dive count where it has none. None only when the meet
+// the file's board and dive count where it has none. A new event takes the
+// file's gender designation; an event found keeps its own (a file written
+// from it and imported again changes nothing). None only when the meet
 // is not in the database.
 std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent& event, TeamDatabase& db,
                                         ImportReport& report);

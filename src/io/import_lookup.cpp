@@ -2,10 +2,10 @@
 
 namespace qvl {
 
-const Athlete* AthletePositions::find(const TeamDatabase& db, const std::optional<QUuid>& id)
+qsizetype AthletePositions::position(const TeamDatabase& db, const std::optional<QUuid>& id)
 {
     if (!id)
-        return nullptr;
+        return -1;
     for (int pass = 0; pass < 2; ++pass) {
         if (known_ > db.athletes.size()) {
             // The list shrank behind the table: start again.
@@ -15,14 +15,28 @@ const Athlete* AthletePositions::find(const TeamDatabase& db, const std::optiona
         for (; known_ < db.athletes.size(); ++known_)
             positions_.insert(db.athletes.at(known_).id, known_);
         const auto it = positions_.constFind(*id);
-        if (it == positions_.constEnd())
-            return nullptr;
-        if (it.value() < db.athletes.size() && db.athletes.at(it.value()).id == *id)
-            return &db.athletes.at(it.value());
+        if (it != positions_.constEnd() && it.value() < db.athletes.size()
+            && db.athletes.at(it.value()).id == *id)
+            return it.value();
+        // Not where the table says, or not in it: the list may have changed
+        // behind it (an athlete removed, another appended), so it is read
+        // again once.
         positions_.clear();
         known_ = 0;
     }
-    return nullptr;
+    return -1;
+}
+
+const Athlete* AthletePositions::find(const TeamDatabase& db, const std::optional<QUuid>& id)
+{
+    const qsizetype at = position(db, id);
+    return at < 0 ? nullptr : &db.athletes.at(at);
+}
+
+Athlete* AthletePositions::findToChange(TeamDatabase& db, const std::optional<QUuid>& id)
+{
+    const qsizetype at = position(db, id);
+    return at < 0 ? nullptr : &db.athletes[at];
 }
 
 const Meet* findMeet(const TeamDatabase& db, const QUuid& id)

@@ -18,8 +18,13 @@ public:
     // The athlete with the id, or null. The pointer is valid until the list
     // changes.
     const Athlete* find(const TeamDatabase& db, const std::optional<QUuid>& id);
+    // The same, to change (a shared record is copied for it).
+    Athlete* findToChange(TeamDatabase& db, const std::optional<QUuid>& id);
 
 private:
+    // The athlete's position in the list, or -1.
+    qsizetype position(const TeamDatabase& db, const std::optional<QUuid>& id);
+
     QHash<QUuid, qsizetype> positions_;
     qsizetype known_ = 0;
 };

@@ -124,6 +124,7 @@ MeetEvent MeetEvent::fromJson(const QJsonValue& v)
     e.qualifying = r.required<QualifyingTimes>("qualifying");
     e.maxEntriesPerTeam = r.required<qint64>("maxEntriesPerTeam");
     e.diveBoard = r.optional<qint64>("diveBoard");
+    e.genderDesignation = r.optional<GenderDesignation>("genderDesignation");
     return e;
 }
 
@@ -148,6 +149,7 @@ QJsonValue MeetEvent::toJson() const
     w.write("qualifying", qualifying);
     w.write("maxEntriesPerTeam", maxEntriesPerTeam);
     w.writeOptional("diveBoard", diveBoard);
+    w.writeOptional("genderDesignation", genderDesignation);
     return w;
 }
 

@@ -26,7 +26,7 @@ struct QualifyingTimes {
 };
 
 // One event of a meet's program, of its entry list or of its results. Every
-// key is required except "diveBoard".
+// key is required except "diveBoard" and "genderDesignation".
 struct MeetEvent {
     QUuid id = newRecordID();
     EventKind kind = EventKind::entry;
@@ -46,6 +46,12 @@ struct MeetEvent {
     QualifyingTimes qualifying;
     qint64 maxEntriesPerTeam = 0;
     std::optional<qint64> diveBoard; // metres: 1, 3, 5, 7 (7.5 m) or 10
+    // How the file the event came from named its swimmers: boys and girls,
+    // or men and women. One file can hold both (age-group and open events
+    // of one meet), and writing the event back keeps its own words. None
+    // for an event made here, or read from a format that cannot tell:
+    // writers then follow the database's designation.
+    std::optional<GenderDesignation> genderDesignation;
 
     bool operator==(const MeetEvent&) const = default;
 

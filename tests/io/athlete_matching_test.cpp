@@ -436,6 +436,33 @@ TEST(AthleteAdoption, MatchFillsOnlyGapsAndLeavesTheIndexAlone)
     EXPECT_FALSE(index.byRegistration.contains(QStringLiteral("AB7|F")));
 }
 
+// The gaps of a matched athlete are filled where the athlete stands now,
+// after the list changed between two swims of the file (an athlete before
+// it removed, another appended): never in another athlete's record.
+TEST(AthleteAdoption, AMatchedAthleteIsFilledWhereItStandsAfterTheListChanged)
+{
+    TeamDatabase db;
+    const Athlete first = athlete(QStringLiteral("Abel"), QStringLiteral("Cy"), Gender::male);
+    const Athlete ana = athlete(QStringLiteral("Ruiz"), QStringLiteral("Ana"), Gender::female);
+    db.athletes.append(first);
+    db.athletes.append(ana);
+    AthleteMatchIndex index = buildAthleteMatchIndex(db);
+    ImportReport report;
+    ImportedAthlete file = fileAthlete(QStringLiteral("Ruiz"), QStringLiteral("Ana"), Gender::female);
+    ASSERT_EQ(adoptImportedAthlete(file, index, db, {}, report), std::optional<QUuid>(ana.id));
+
+    db.athletes.removeAt(0);
+    db.athletes.append(athlete(QStringLiteral("Zane"), QStringLiteral("Lu"), Gender::female));
+    file.registrationID = QStringLiteral("RZ-41");
+    file.schoolYear = QStringLiteral("SO");
+    ASSERT_EQ(adoptImportedAthlete(file, index, db, {}, report), std::optional<QUuid>(ana.id));
+    EXPECT_EQ(db.athletes.at(0).id, ana.id);
+    EXPECT_EQ(db.athletes.at(0).registrationID, QStringLiteral("RZ-41"));
+    EXPECT_EQ(db.athletes.at(0).schoolYear, QStringLiteral("SO"));
+    EXPECT_TRUE(db.athletes.at(1).registrationID.isEmpty());
+    EXPECT_TRUE(db.athletes.at(1).schoolYear.isEmpty());
+}
+
 TEST(AthleteAdoption, UnmatchedAthleteWithoutAddingIsReported)
 {
     TeamDatabase db;

@@ -4,6 +4,7 @@
 
 #include "io/hy3_import.h"
 
+#include "formats/hytek/hy3_builders.h"
 #include "formats/hytek/hy3_entries_writer.h"
 #include "formats/hytek/hy3_file.h"
 #include "formats/hytek/hy3_results_writer.h"
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 
 namespace qvl {
 namespace hy3_written_file_import_test {
@@ -110,6 +112,38 @@ std::vector<double> timesOf(const TeamDatabase& db, const Athlete* a)
     }
     std::sort(times.begin(), times.end());
     return times;
+}
+
+// Event number -> the sex letters (column 15) of its E1 and F1 lines.
+std::map<qint64, QString> letters(const QString& text)
+{
+    std::map<qint64, QString> out;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\n")))) {
+        if (line.startsWith(QLatin1String("E1")) || line.startsWith(QLatin1String("F1"))) {
+            QString& seen = out[line.mid(38, 3).trimmed().toLongLong()];
+            if (!seen.contains(line.mid(14, 1)))
+                seen += line.mid(14, 1);
+        }
+    }
+    return out;
+}
+
+// The text with the E1 and F1 lines of the events numbered `numbers` naming
+// girls and boys ("G", "B") instead of women and men.
+QString boysAndGirlsOn(const QString& text, const QList<qint64>& numbers)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const bool eventLine = line.startsWith(QLatin1String("E1")) || line.startsWith(QLatin1String("F1"));
+        if (eventLine && numbers.contains(line.mid(38, 3).trimmed().toLongLong())) {
+            QString body = line.left(128);
+            body[14] = body[14] == QLatin1Char('W') ? QLatin1Char('G') : QLatin1Char('B');
+            lines << hy3FinishedLine(body);
+        } else {
+            lines << line;
+        }
+    }
+    return hy3FileText(lines);
 }
 
 // Time trials swum in a prelims session ("T" in column 96 of the entry line,
@@ -359,6 +393,74 @@ TEST(HY3WrittenFileImport, SplitTimesBeyondWhatASwimHoldsAreReported)
     EXPECT_EQ(report.resultsAdded, 1);
     EXPECT_EQ(report.exceptions,
               QStringList({QStringLiteral("Hill, Ann: event 4: 12 split times beyond the first 1000 were left out")}));
+}
+
+// A meet of age-group events for girls and boys beside open events for
+// women and men: each event line keeps its own sex letter when the file is
+// imported and written again (results and entries), and a second import
+// leaves the events as they were.
+TEST(HY3WrittenFileImport, BoysAndGirlsBesideMenAndWomenEachComeBackAsTheFileHadThem)
+{
+    const QString original =
+        decodeTextFile(test::readFixture(QStringLiteral("hytek/synthetic/boys_girls_beside_women_men.hy3")));
+    const std::map<qint64, QString> expected{{1, "G"}, {2, "B"}, {3, "W"}, {4, "M"}, {5, "G"}, {6, "M"}};
+    ASSERT_EQ(letters(original), expected);
+
+    TeamDatabase db;
+    const ImportReport first = importText(original, db);
+    EXPECT_EQ(first.resultsAdded, 4);
+    EXPECT_EQ(first.relaysAdded, 2);
+    ASSERT_EQ(db.meets.size(), 1);
+    const auto designation = [](const TeamDatabase& in, qint64 number) {
+        for (const MeetEvent& e : in.meets.front().events) {
+            if (e.number == number)
+                return e.genderDesignation;
+        }
+        return std::optional<GenderDesignation>();
+    };
+    EXPECT_EQ(designation(db, 1), GenderDesignation::boysGirls);
+    EXPECT_EQ(designation(db, 3), GenderDesignation::menWomen);
+    const auto resultsOf = [](const TeamDatabase& in) {
+        QList<SwimResult> swims;
+        for (const SwimResult& r : in.results)
+            swims.append(r);
+        return writeHY3MeetResults(&in.meets.front(), swims, QString(), in, DatabaseIndex(in), true,
+                                   localDay(2024, 3, 3));
+    };
+    EXPECT_EQ(letters(resultsOf(db)), expected);
+
+    // Stored and read back, as the database file keeps its meets.
+    const MeetEvent kept = MeetEvent::fromJson(db.meets.front().events.front().toJson());
+    EXPECT_EQ(kept.genderDesignation, db.meets.front().events.front().genderDesignation);
+
+    const ImportReport second = importText(original, db);
+    EXPECT_EQ(second.eventsAdded, 0);
+    EXPECT_EQ(second.resultsAdded + second.relaysAdded, 0);
+    EXPECT_EQ(letters(resultsOf(db)), expected);
+
+    // The entry lines of an entries file alike.
+    Club entering;
+    const Athlete ivy = entering.add(QStringLiteral("Hill"), QStringLiteral("Ivy"), Gender::female);
+    const MeetEvent girlsEntry = entering.addEvent(EventKind::entry, 1, QString(), Gender::female, 50, 11, 12);
+    const MeetEvent womenEntry = entering.addEvent(EventKind::entry, 3, QString(), Gender::female, 100);
+    for (const MeetEvent& event : {girlsEntry, womenEntry}) {
+        MeetEntry entry;
+        entry.meetID = entering.meet.id;
+        entry.eventID = event.id;
+        entry.athleteID = ivy.id;
+        entry.teamID = entering.team.id;
+        entering.db.entries.append(entry);
+    }
+    const QString entriesFile = boysAndGirlsOn(entering.entriesFile(), {1});
+    const std::map<qint64, QString> entered{{1, "G"}, {3, "W"}};
+    ASSERT_EQ(letters(entriesFile), entered);
+    TeamDatabase entries;
+    (void)importText(entriesFile, entries);
+    ASSERT_EQ(entries.meets.size(), 1);
+    ASSERT_EQ(entries.teams.size(), 1);
+    EXPECT_EQ(letters(writeHY3MeetEntries(entries.meets.front(), entries.teams.front(), entries,
+                                          DatabaseIndex(entries), true, true, localDay(2024, 3, 1))),
+              entered);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "formats/hytek/hy3_file.h"
 #include "formats/hytek/hytek_records.h"
+#include "formats/sdif/sdif_file.h"
 #include "io/hy3_import.h"
 #include "store/text_decoding.h"
 #include "model/import_log.h"
@@ -450,6 +451,67 @@ TEST(ImportLog, KeepsTheNewestTwoHundredNewestFirst)
     EXPECT_EQ(db.importLog.last().fileName, QStringLiteral("2"));
     EXPECT_EQ(db.importLog.first().summary, QStringLiteral("201 results \u00b7 1 exception"));
     EXPECT_EQ(db.importLog.first().exceptions, QStringList{QStringLiteral("e")});
+}
+
+// A meet file of more swimmer records or swims than one import takes is
+// refused, naming the file, what it holds and the bound; the counts are
+// those of the reader's own tally of a real file.
+TEST(MeetFileBounds, MoreSwimmersOrSwimsThanAnImportTakesAreRefused)
+{
+    const QString hy3Text = decodeTextFile(test::readFixture(QString::fromLatin1(kHY3)));
+    HytekTally hy3;
+    (void)HY3File::parse(hy3Text, &hy3);
+    const QString cl2Text = decodeTextFile(test::readFixture(QString::fromLatin1(kCL2)));
+    HytekTally cl2;
+    (void)SDIFFile::parse(cl2Text, &cl2);
+    ASSERT_GT(hy3.used[QStringLiteral("D1")], 1);
+    ASSERT_GT(cl2.used[QStringLiteral("D0")], 1);
+    const qint64 hy3Swimmers = hy3.used[QStringLiteral("D1")];
+    const qint64 hy3Swims = hy3.used[QStringLiteral("E1")] + hy3.used[QStringLiteral("F1")];
+    const qint64 cl2Swimmers = cl2.used[QStringLiteral("D0")] + cl2.used[QStringLiteral("F0")];
+    const qint64 cl2Swims = cl2.used[QStringLiteral("D0")] + cl2.used[QStringLiteral("E0")];
+    struct Row {
+        const char* what;
+        const HytekTally& tally;
+        bool isHY3;
+        qint64 mostSwimmers;
+        qint64 mostSwims;
+        QString refusal; // empty: taken
+    };
+    const Row rows[] = {
+        {"HY3 within both", hy3, true, hy3Swimmers, hy3Swims, {}},
+        {"HY3, one swimmer too many", hy3, true, hy3Swimmers - 1, hy3Swims,
+         QStringLiteral("f.hy3 holds %1 swimmer records; one import takes at most %2. Nothing was imported.")
+             .arg(hy3Swimmers)
+             .arg(hy3Swimmers - 1)},
+        {"HY3, one swim too many", hy3, true, hy3Swimmers, hy3Swims - 1,
+         QStringLiteral("f.hy3 holds %1 swims; one import takes at most %2. Nothing was imported.")
+             .arg(hy3Swims)
+             .arg(hy3Swims - 1)},
+        {"SDIF within both", cl2, false, cl2Swimmers, cl2Swims, {}},
+        {"SDIF, one swimmer too many", cl2, false, cl2Swimmers - 1, cl2Swims + 1000,
+         QStringLiteral("f.hy3 holds %1 swimmer records; one import takes at most %2. Nothing was imported.")
+             .arg(cl2Swimmers)
+             .arg(cl2Swimmers - 1)},
+        {"SDIF, one swim too many", cl2, false, cl2Swimmers + 1000, cl2Swims - 1,
+         QStringLiteral("f.hy3 holds %1 swims; one import takes at most %2. Nothing was imported.")
+             .arg(cl2Swims)
+             .arg(cl2Swims - 1)},
+        {"the real bounds take a real file", hy3, true, maxMeetFileSwimmers, maxMeetFileSwims, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QString title;
+        QString detail;
+        try {
+            refuseMeetFileTooLarge(row.tally, row.isHY3, QStringLiteral("f.hy3"), row.mostSwimmers, row.mostSwims);
+        } catch (const Error& e) {
+            title = e.title();
+            detail = e.detail();
+        }
+        EXPECT_EQ(detail, row.refusal);
+        EXPECT_EQ(title, row.refusal.isEmpty() ? QString() : QStringLiteral("The file is too large to import."));
+    }
 }
 
 } // namespace

@@ -177,7 +177,8 @@ QString writeHY3MeetEntries(const Meet& meet, const Team& team, const TeamDataba
             // The time as swum in its own course, never a converted one.
             const double seed = includeEntryTimes ? time.sourceTime.value_or(time.time) : 0.0;
             const Course course = time.sourceCourse.value_or(time.course);
-            lines << hy3FinishedLine(hytek::hy3E1Head(athlete.gender, number, athlete.lastName, event->gender)
+            lines << hy3FinishedLine(hytek::hy3E1Head(athlete.gender, number, athlete.lastName, event->gender,
+                                                                      hytek::hy3NamesBoysAndGirls(event, false))
                                      + hy3_entries_writer::eventColumns(*event, course, seed).text()
                                      + hy3E1EntryFlags(entry.isExhibition, std::nullopt))
                   << hy3SeedLine(entry.heat, entry.lane, QStringLiteral("E2P"));
@@ -204,7 +205,8 @@ QString writeHY3MeetEntries(const Meet& meet, const Team& team, const TeamDataba
             hy3_entries_writer::HY3EventColumns columns = hy3_entries_writer::eventColumns(*event, course, seed);
             columns.distance = event->distance;
             columns.strokeLetter = hy3StrokeOrdinalLetter(event->stroke);
-            lines << hy3FinishedLine(hytek::hy3F1Head(team.code, entry.relayLetter, event->gender) + columns.text()
+            lines << hy3FinishedLine(hytek::hy3F1Head(team.code, entry.relayLetter, event->gender,
+                                                      hytek::hy3NamesBoysAndGirls(event, false)) + columns.text()
                                      + hy3E1EntryFlags(entry.isExhibition, std::nullopt))
                   << hy3SeedLine(entry.heat, entry.lane, QStringLiteral("F2P"));
 

@@ -62,6 +62,9 @@ struct HY3Entry {
     qint64 distance = 0; // 0 for diving
     Stroke stroke = Stroke::free;
     Gender gender = Gender::male; // of the event
+    // The event's sex letter named boys or girls ("B", "G") or men or women
+    // ("M", "W", "F"); none for mixed ("X") and any other letter.
+    std::optional<GenderDesignation> sexWords;
     qint64 lowAge = 0;
     qint64 highAge = 109;
     double seedTime = 0;
@@ -88,6 +91,7 @@ struct HY3RelayLeg {
 struct HY3Relay {
     QString letter = QStringLiteral("A");
     Gender gender = Gender::male;
+    std::optional<GenderDesignation> sexWords; // as on an entry
     qint64 distance = 0;
     Stroke stroke = Stroke::free;
     qint64 eventNumber = 0;
@@ -146,7 +150,8 @@ struct HY3File {
     QString courseMode = QStringLiteral("Y");
     std::vector<HY3Team> teams;
     // Every event line names its event for boys or girls ("B", "G", mixed
-    // "X"), none for men or women, as youth meets do.
+    // "X"), none for men or women, as youth meets do. A file that mixes the
+    // two keeps each event's words in its entries' `sexWords`.
     bool boysAndGirls = false;
 
     // Reads the decoded text of a whole file. Never fails: what cannot be

@@ -117,15 +117,21 @@ private:
     // Event lines naming boys or girls, and those naming men or women.
     qint64 youthEvents_ = 0;
     qint64 adultEvents_ = 0;
-    void countEventWord(QStringView code);
+    // Counts the event sex letter and says which words it names.
+    std::optional<GenderDesignation> countEventWord(QStringView code);
 };
 
-void Hy3Reader::countEventWord(QStringView code)
+std::optional<GenderDesignation> Hy3Reader::countEventWord(QStringView code)
 {
-    if (code == u"B" || code == u"G")
+    if (code == u"B" || code == u"G") {
         ++youthEvents_;
-    else if (code == u"M" || code == u"W" || code == u"F")
+        return GenderDesignation::boysGirls;
+    }
+    if (code == u"M" || code == u"W" || code == u"F") {
         ++adultEvents_;
+        return GenderDesignation::menWomen;
+    }
+    return std::nullopt;
 }
 
 HY3File Hy3Reader::read(const QString& input)
@@ -294,7 +300,7 @@ bool Hy3Reader::readE1(const FixedLine& line)
         return false;
     HY3Entry e;
     e.gender = genderFromCode(line.at(15).toString());
-    countEventWord(line.at(15));
+    e.sexWords = countEventWord(line.at(15));
     e.distance = parsePlainInteger(line.text(15, 21)).value_or(0);
     const QString k = line.at(22).toString();
     const bool divingCode = e.distance >= 9900 && e.distance <= 9999;
@@ -325,7 +331,7 @@ bool Hy3Reader::readF1(const FixedLine& line)
         r.letter = QStringLiteral("A");
     r.gender = genderFromCode(line.text(12, 15));
     // As on an individual line, column 15 names the event.
-    countEventWord(line.at(15));
+    r.sexWords = countEventWord(line.at(15));
     r.distance = parsePlainInteger(line.text(15, 21)).value_or(0);
     r.stroke = strokeFromCode(line.at(22).toString());
     readEntryColumns(line, r);

@@ -51,6 +51,8 @@ struct WrittenEvent {
     qint64 highAge = 0;
     qint64 numDives = 0;
     std::optional<qint64> diveBoard;
+    // The swim's own event, when the meet holds it.
+    const MeetEvent* stored = nullptr;
 };
 
 WrittenEvent writtenEvent(const SwimResult& first, const Meet* meet)
@@ -65,6 +67,14 @@ WrittenEvent writtenEvent(const SwimResult& first, const Meet* meet)
     event.distance = first.distance;
     event.lowAge = first.lowAge;
     event.highAge = first.highAge;
+    if (meet && first.eventID) {
+        for (const MeetEvent& e : meet->events) {
+            if (e.id == *first.eventID) {
+                event.stored = &e;
+                break;
+            }
+        }
+    }
     return event;
 }
 
@@ -294,7 +304,8 @@ void ResultsWriter::writeIndividualSwims(const Athlete& athlete, qint64 number, 
                 columns.distance = event.numDives;
                 columns.strokeLetter = hy3DivingStrokeLetter(event.diveBoard);
             }
-            lines << hy3FinishedLine(hytek::hy3E1Head(athlete.gender, number, athlete.lastName, event.gender, boysAndGirls_)
+            lines << hy3FinishedLine(hytek::hy3E1Head(athlete.gender, number, athlete.lastName, event.gender,
+                                                                      hytek::hy3NamesBoysAndGirls(event.stored, boysAndGirls_))
                                      + columns.text() + hy3E1EntryFlags(swim.isExhibition, swim.round));
             const SwimResult written = writtenSwim(swim);
             lines << hy3ResultLine(written, false, QStringLiteral("E2"));
@@ -314,7 +325,8 @@ void ResultsWriter::writeRelaySwims(const Team& team, const QList<SwimResult>& s
         const GroupFlags flags = groupFlags(group);
         for (const SwimResult& swim : std::as_const(group)) {
             const QString letter = swim.relayLetter.isEmpty() ? QStringLiteral("A") : swim.relayLetter;
-            lines << hy3FinishedLine(hytek::hy3F1Head(team.code, letter, event.gender, boysAndGirls_)
+            lines << hy3FinishedLine(hytek::hy3F1Head(team.code, letter, event.gender,
+                                                      hytek::hy3NamesBoysAndGirls(event.stored, boysAndGirls_))
                                      + eventColumns(event, swim, flags).text()
                                      + hy3E1EntryFlags(swim.isExhibition, swim.round));
             const SwimResult written = writtenSwim(swim);

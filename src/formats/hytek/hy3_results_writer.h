@@ -52,8 +52,10 @@ QHash<QUuid, QString> hy3TeamCodes(const QList<Team>& teams, QStringList* notes 
 // numbered by last and first name (the numbers running on through the file),
 // their swims grouped by event with the final first, then the team's relays.
 // Swims whose team is unknown are left out. Without a meet, B1 carries
-// `description` and the day of `now`. `now` also stamps the A1 line. Event
-// sexes are boys' and girls' ("B", "G") when the database names them so.
+// `description` and the day of `now`. `now` also stamps the A1 line. An
+// event's sex is boys' or girls' ("B", "G") or men's or women's as the file
+// it came from named it, else boys' and girls' when the database names them
+// so.
 // Never fails; a team written under another code is named in `notes`.
 QString writeHY3MeetResults(const Meet* meet, const QList<SwimResult>& results, const QString& description,
                             const TeamDatabase& database, const DatabaseIndex& index, bool includeSplits,

@@ -111,6 +111,7 @@ private:
 // over (events, age groups, heats, rankings, session dates).
 class ResultsParser {
 public:
+    explicit ResultsParser(const LenexReadBounds& bounds) : m_bounds(bounds) { }
     void start(const QString& name, const Attr& a);
     void end(const QString& name);
     LenexMeet finish();
@@ -159,6 +160,10 @@ private:
     // status, with where each was kept: a file that ranks each age group and
     // class apart lists one swim once per ranking, and that is still one
     // swim.
+    // The ATHLETE elements and the swims kept so far, each bounded.
+    LenexReadBounds m_bounds;
+    qint64 m_athleteCount = 0;
+    qint64 m_swimCount = 0;
     QHash<QString, size_t> m_swimsListed;
     QString m_listing;
     std::optional<size_t> m_repeatOf;
@@ -205,6 +210,11 @@ void ResultsParser::start(const QString& name, const Attr& a)
             m_clubCode = a.text(key("shortname"));
         m_clubName = a.text(key("name"));
     } else if (name == QLatin1String("ATHLETE")) {
+        if (++m_athleteCount > m_bounds.athletes)
+            throw Error(QStringLiteral("The LENEX file is too large to import."),
+                        QStringLiteral("It lists more than %L1 athletes; one import takes at most that many. Nothing "
+                                       "was imported.")
+                            .arg(m_bounds.athletes));
         if (!m_inRelayPosition)
             m_swimsListed.clear();
         athlete(a);
@@ -419,6 +429,13 @@ void ResultsParser::end(const QString& name)
                 }
             }
         } else if (m_result) {
+            // Listings of a swim under further rankings add nothing kept,
+            // so only swims count.
+            if (++m_swimCount > m_bounds.swims)
+                throw Error(QStringLiteral("The LENEX file is too large to import."),
+                            QStringLiteral("It lists more than %L1 swims; one import takes at most that many. "
+                                           "Nothing was imported.")
+                                .arg(m_bounds.swims));
             std::vector<LenexResult>& kept = m_result->isRelay ? m_relayResults : m_meet.results;
             m_swimsListed.insert(m_listing, kept.size());
             if (m_result->isRelay)
@@ -505,9 +522,9 @@ QByteArray lenexDocumentBytes(const QByteArray& bytes)
 
 } // namespace
 
-std::optional<LenexMeet> LenexMeet::read(const QByteArray& bytes)
+std::optional<LenexMeet> LenexMeet::read(const QByteArray& bytes, const LenexReadBounds& bounds)
 {
-    ResultsParser parser;
+    ResultsParser parser(bounds);
     const LenexXmlHandlers handlers{
         [&parser](const QString& name, const LenexAttributes& a) { parser.start(name, a); },
         [&parser](const QString& name) { parser.end(name); },

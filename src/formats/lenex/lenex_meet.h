@@ -23,6 +23,19 @@ namespace qvl {
 // this is refused, as a DSV list of that size is.
 inline constexpr qint64 maxLenexDocumentBytes = qint64(64) * 1024 * 1024;
 
+// The most athletes, and the most swims, one results document may list: a
+// document listing more is refused as it is read, so that reading and
+// importing it stays within about 1 GB (200,000 swimmers of one swim each
+// take about 770 MB). A national federation's file of every club's swimmers
+// holds about 200,000.
+inline constexpr qint64 maxLenexAthletes = 250000;
+inline constexpr qint64 maxLenexSwims = 250000;
+
+struct LenexReadBounds {
+    qint64 athletes = maxLenexAthletes;
+    qint64 swims = maxLenexSwims;
+};
+
 // A relay leg's swimmer as the file names it.
 struct LenexLeg {
     QString lastName;
@@ -112,8 +125,9 @@ struct LenexMeet {
     // Reads a LENEX document: plain XML, or the first intact member of a zip
     // archive whose name ends with ".lef" or ".xml" (any case). None when the
     // XML is not well-formed or has no LENEX element. Throws an Error only
-    // when that member would inflate to more than maxLenexDocumentBytes.
-    static std::optional<LenexMeet> read(const QByteArray& bytes);
+    // when that member would inflate to more than maxLenexDocumentBytes, or
+    // when the document lists more athletes or swims than `bounds` allow.
+    static std::optional<LenexMeet> read(const QByteArray& bytes, const LenexReadBounds& bounds = {});
 };
 
 // A LENEX swim time: "hh:mm:ss.hh" (three parts, each a plain finite

@@ -227,7 +227,10 @@ QJsonObject Writer::eventObject(const MeetEvent& e, qint64 position)
     QJsonObject o;
     o.insert(QStringLiteral("orderNumber"), position + 1);
     o.insert(QStringLiteral("eventNumber"), e.number);
-    o.insert(QStringLiteral("name"), e.title(db_.preferences.genderDesignation, OpenDesignation::open));
+    // "Girls 11-12 ..." beside "Women Open ..." where the file it came from
+    // named them so.
+    o.insert(QStringLiteral("name"),
+             e.title(e.genderDesignation.value_or(db_.preferences.genderDesignation), OpenDesignation::open));
     o.insert(QStringLiteral("gender"), genderLetter(e.gender));
     o.insert(QStringLiteral("category"), e.isDiving() ? QStringLiteral("diving")
                                              : e.isRelay ? QStringLiteral("relay")

@@ -126,6 +126,38 @@ void refuseWithoutRecords(const HytekTally& tally, const QString& fileName, cons
                     .arg(fileName, kind));
 }
 
+} // namespace
+
+void refuseMeetFileTooLarge(const HytekTally& tally, bool isHY3, const QString& fileName, qint64 mostSwimmers,
+                            qint64 mostSwims)
+{
+    const auto count = [&tally](std::initializer_list<const char*> codes) {
+        qint64 n = 0;
+        for (const char* code : codes) {
+            const auto it = tally.used.find(QString::fromLatin1(code));
+            if (it != tally.used.end())
+                n = saturatingAdd(n, it->second);
+        }
+        return n;
+    };
+    const qint64 swimmers = isHY3 ? count({"D1"}) : count({"D0", "F0"});
+    const qint64 swims = isHY3 ? count({"E1", "F1"}) : count({"D0", "E0"});
+    const auto refuse = [&fileName](qint64 held, qint64 most, const char* what) {
+        throw Error(QStringLiteral("The file is too large to import."),
+                    QStringLiteral("%1 holds %L2 %3; one import takes at most %L4. Nothing was imported.")
+                        .arg(fileName)
+                        .arg(held)
+                        .arg(QLatin1String(what))
+                        .arg(most));
+    };
+    if (swimmers > mostSwimmers)
+        refuse(swimmers, mostSwimmers, "swimmer records");
+    if (swims > mostSwims)
+        refuse(swims, mostSwims, "swims");
+}
+
+namespace {
+
 // Every HY3 record is one line of 130 characters, the last two a checksum,
 // so a shorter last line is a record the file was cut off inside. Whatever
 // came after it is missing, so the file is refused before the edit rather
@@ -251,6 +283,7 @@ PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSetting
         SDIFFile file = SDIFFile::parse(chosen->text, &tally);
         // The card takes either kind: the refusal names both.
         refuseWithoutRecords(tally, chosen->name, QStringLiteral("HY3 or SDIF"));
+        refuseMeetFileTooLarge(tally, false, chosen->name);
         return PreparedImport{actionName, [file = std::move(file), fileName, settings, withSkipped](TeamDatabase& db) {
                                   return withSkipped(importSDIFFile(file, fileName, db, settings.options));
                               }};
@@ -258,6 +291,7 @@ PreparedImport prepareMeetFileImport(const QString& path, const ImportRunSetting
     HytekTally tally;
     HY3File file = HY3File::parse(chosen->text, &tally);
     refuseWithoutRecords(tally, chosen->name, QStringLiteral("HY3 or SDIF"));
+    refuseMeetFileTooLarge(tally, true, chosen->name);
     refuseCutShortHY3(chosen->text, chosen->name);
     if (file.title.toLower().contains(QLatin1String("best"))) {
         import_runs::BestTimeText text = import_runs::bestTimesFromHY3(file, fileName, settings);
@@ -312,11 +346,13 @@ PreparedImport prepareBestTimesImport(const QString& path, const ImportRunSettin
         if (anyHY3 && import_runs::isHY3Text(text)) {
             const HY3File file = HY3File::parse(text.text, &tally);
             refuseWithoutRecords(tally, text.name, QStringLiteral("HY3 or SDIF"));
+            refuseMeetFileTooLarge(tally, true, text.name);
             refuseCutShortHY3(text.text, text.name);
             read.push_back(import_runs::bestTimesFromHY3(file, text.name, settings));
         } else if (!anyHY3) {
             const SDIFFile file = SDIFFile::parse(text.text, &tally);
             refuseWithoutRecords(tally, text.name, QStringLiteral("HY3 or SDIF"));
+            refuseMeetFileTooLarge(tally, false, text.name);
             read.push_back(import_runs::bestTimesFromSDIF(file, text.name, settings));
         }
     }
@@ -403,6 +439,7 @@ PreparedImport prepareRosterImport(const QString& path, const ImportRunSettings&
     HytekTally tally;
     HY3File file = HY3File::parse(texts.front().text, &tally);
     refuseWithoutRecords(tally, texts.front().name, QStringLiteral("HY3"));
+    refuseMeetFileTooLarge(tally, true, texts.front().name);
     refuseCutShortHY3(texts.front().text, texts.front().name);
     return PreparedImport{actionName, [file = std::move(file), fileName, settings](TeamDatabase& db) {
                               return importHY3File(file, fileName, db, settings.options);

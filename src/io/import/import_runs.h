@@ -12,6 +12,7 @@
 // (reading, inflating, decoding, parsing) happens there, and `apply` only
 // files what was read.
 
+#include "formats/hytek/hytek_tally.h"
 #include "io/import_options.h"
 #include "io/import_report.h"
 #include "model/import_log_entry.h"
@@ -41,6 +42,19 @@ struct PreparedImport {
     // Applies the file to the database in place; never throws.
     std::function<ImportReport(TeamDatabase&)> apply;
 };
+
+// The most swimmer records and the most swims one HY3 or SDIF file may
+// hold: its import would pass about 1 GB beyond them (200,000 swimmers of
+// one swim each take about 770 MB to import).
+inline constexpr qint64 maxMeetFileSwimmers = 250000;
+inline constexpr qint64 maxMeetFileSwims = 250000;
+
+// Refuses, naming the file, a parsed HY3 or SDIF file whose tally (its lines
+// by record code) counts more swimmer records (HY3 D1; SDIF D0 and F0) or
+// more swims (HY3 E1 and F1; SDIF D0 and E0) than the bounds. The meet-file,
+// best-times and roster imports call it before anything is filed.
+void refuseMeetFileTooLarge(const HytekTally& tally, bool isHY3, const QString& fileName,
+                            qint64 mostSwimmers = maxMeetFileSwimmers, qint64 mostSwims = maxMeetFileSwims);
 
 // HY3 or SDIF results and entries, plain or zipped. Of the texts the first
 // HY3 is taken, else the first SDIF text, else the first text; an HY3 whose

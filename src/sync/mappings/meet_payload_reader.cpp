@@ -118,14 +118,32 @@ std::optional<qint64> boundedWhole(const WireJSON& object, QStringView key, qint
     return qint64(*value);
 }
 
+// An event object's gender designation: none when the member is absent
+// or names no designation it knows (the event keeps its own), an empty
+// designation for "".
+std::optional<std::optional<GenderDesignation>> genderDesignationMember(const WireJSON& object)
+{
+    const std::optional<QString> text = object.stringForKey(u"genderDesignation");
+    if (!text)
+        return std::nullopt;
+    if (text->isEmpty())
+        return std::optional<GenderDesignation>();
+    if (const auto designation = enumFromRaw<GenderDesignation>(*text))
+        return designation;
+    return std::nullopt;
+}
+
 // The members of an event object only computers write (see
-// encodeMeetEvent): the dive count, a diving event's distance, and the
-// result events the sender folds into the phone event. A payload without
-// them (the phone's) leaves what the slot holds.
+// encodeMeetEvent): the dive count, a diving event's distance, its gender
+// designation, and the result events the sender folds into the phone
+// event. A payload without them (the phone's, an older computer's) leaves
+// what the slot holds.
 void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
 {
     if (const auto dives = boundedWhole(element, u"numDives", 99))
         slot.event.numDives = *dives;
+    if (const auto designation = genderDesignationMember(element))
+        slot.event.genderDesignation = *designation;
     if (slot.event.stroke == Stroke::diving) {
         if (const auto distance = boundedWhole(element, u"diveDistance", 9999))
             slot.event.distance = *distance;
@@ -153,6 +171,8 @@ void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
         result.numDives = boundedWhole(r, u"numDives", 99).value_or(result.numDives);
         result.session = boundedWhole(r, u"session", 9999).value_or(result.session);
         result.maxEntriesPerTeam = boundedWhole(r, u"maxEntriesPerTeam", 9999).value_or(result.maxEntriesPerTeam);
+        if (const auto designation = genderDesignationMember(r))
+            result.genderDesignation = *designation;
         folded.push_back(std::move(result));
     }
     slot.foldedResults = std::move(folded);

@@ -299,6 +299,10 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
     // board stays on each computer.)
     if (diving && event.distance != 0)
         o.emplace(QStringLiteral("diveDistance"), WireJSON(event.distance));
+    // Boys and girls or men and women, where the file the event came from
+    // said: another computer writes the event back with the same words.
+    if (event.genderDesignation)
+        o.emplace(QStringLiteral("genderDesignation"), WireJSON(rawValue(*event.genderDesignation)));
     if (!slot.foldedResults.empty()) {
         std::vector<const MeetEvent*> folded;
         for (const MeetEvent& result : slot.foldedResults)
@@ -316,6 +320,10 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
             // phone event's: made from that event, it would take those.
             r.emplace(QStringLiteral("session"), WireJSON(result->session));
             r.emplace(QStringLiteral("maxEntriesPerTeam"), WireJSON(result->maxEntriesPerTeam));
+            // Only where it differs from the phone event's ("" for none).
+            if (result->genderDesignation != event.genderDesignation)
+                r.emplace(QStringLiteral("genderDesignation"),
+                          WireJSON(result->genderDesignation ? rawValue(*result->genderDesignation) : QString()));
             results.push_back(WireJSON(std::move(r)));
         }
         o.emplace(QStringLiteral("resultEvents"), WireJSON(std::move(results)));

@@ -14,6 +14,8 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 
 namespace qvl::test {
 namespace lenex_budget_test {
@@ -167,6 +169,78 @@ TEST(LenexBudget, AnArchiveNestingMillionsDeepIsRefusedFromItsFirstBytes)
         }
     });
     EXPECT_LT(rise, 32);
+}
+
+// A document listing more athletes or more swims than one import takes is
+// refused as it is read, at the first one past the bound; one listing as
+// many as it takes reads. Small bounds show where the count stops, then the
+// real bound once.
+TEST(LenexBudget, AthletesAndSwimsPastTheirBoundsAreRefused)
+{
+    const QByteArray head = R"(<?xml version="1.0"?><LENEX version="3.0"><MEETS><MEET name="Big" course="LCM">)"
+                            R"(<SESSIONS><SESSION date="2024-06-07"><EVENTS><EVENT eventid="1" gender="M" )"
+                            R"(number="1"><SWIMSTYLE distance="50" relaycount="1" stroke="FREE"/></EVENT>)"
+                            R"(</EVENTS></SESSION></SESSIONS><CLUBS><CLUB name="C" code="C"><ATHLETES>)";
+    const QByteArray tail = "</ATHLETES></CLUB></CLUBS></MEET></MEETS></LENEX>";
+    const QByteArray athlete = R"(<ATHLETE athleteid="1" firstname="A" lastname="B" gender="M"/>)";
+    const auto athletes = [&](qint64 n) { return head + athlete.repeated(n) + tail; };
+    // One swimmer's swims, each of its own time (one time twice would be
+    // one swim listed twice), and `listedAgain` listings of its first swim
+    // under another ranking, which are no swims of their own.
+    const auto swims = [&](qint64 n, qint64 listedAgain = 0) {
+        QByteArray doc = head + R"(<ATHLETE athleteid="1" firstname="A" lastname="B" gender="M"><RESULTS>)";
+        char swim[96];
+        for (qint64 i = 0; i < n; ++i) {
+            const qint64 t = 3000 + i;
+            std::snprintf(swim, sizeof swim, R"(<RESULT eventid="1" swimtime="00:%02d:%02d.%02d"/>)", int(t / 6000),
+                          int(t / 100 % 60), int(t % 100));
+            doc += swim;
+        }
+        doc += QByteArray(R"(<RESULT eventid="1" swimtime="00:00:30.00"/>)").repeated(listedAgain);
+        return doc + "</RESULTS></ATHLETE>" + tail;
+    };
+    const LenexReadBounds small{3, 3};
+    const QString tooManyAthletes = QStringLiteral("It lists more than 3 athletes; one import takes at most that "
+                                                   "many. Nothing was imported.");
+    const QString tooManySwims = QStringLiteral("It lists more than 3 swims; one import takes at most that many. "
+                                                "Nothing was imported.");
+    struct Row {
+        const char* what;
+        QByteArray document;
+        LenexReadBounds bounds;
+        QString refusal; // empty: reads
+    };
+    const Row rows[] = {
+        {"as many athletes as it takes", athletes(3), small, {}},
+        {"one athlete more", athletes(4), small, tooManyAthletes},
+        {"as many swims as it takes", swims(3), small, {}},
+        {"as many swims, one listed again under other rankings", swims(3, 5), small, {}},
+        {"one swim more", swims(4), small, tooManySwims},
+        {"one athlete more than the real bound", athletes(maxLenexAthletes + 1), LenexReadBounds{},
+         QStringLiteral("It lists more than 250,000 athletes; one import takes at most that many. Nothing was "
+                        "imported.")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::optional<LenexMeet> meet;
+        QString title;
+        QString detail;
+        try {
+            meet = LenexMeet::read(row.document, row.bounds);
+        } catch (const Error& e) {
+            title = e.title();
+            detail = e.detail();
+        }
+        if (row.refusal.isEmpty()) {
+            ASSERT_TRUE(meet);
+            EXPECT_TRUE(title.isEmpty()) << title.toStdString();
+            EXPECT_EQ(meet->athletesWithoutSwims.size() + meet->results.size(), 3u);
+        } else {
+            EXPECT_FALSE(meet);
+            EXPECT_EQ(title, QStringLiteral("The LENEX file is too large to import."));
+            EXPECT_EQ(detail, row.refusal);
+        }
+    }
 }
 
 } // namespace

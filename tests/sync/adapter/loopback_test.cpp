@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <set>
 
 namespace qvl {
 namespace loopback_test {
@@ -304,7 +306,17 @@ TEST(LoopbackTest, TeamsSwimsAndStandardsReachAnEmptyDatabaseAndSettle)
 TEST(LoopbackTest, AMeetWithEntriesAndResultsCrossesWithEveryDatasetAndSettles)
 {
     ManualScheduler scheduler;
-    SyncSide a(DatabaseStore::decodeDatabase(readFixture(QStringLiteral("sync/meet.rurozu"))));
+    TeamDatabase sending = DatabaseStore::decodeDatabase(readFixture(QStringLiteral("sync/meet.rurozu")));
+    // Events named for boys and girls or for men and women by the file they
+    // came from, and some that say nothing: each crosses as it is, a result
+    // event's even where it differs from its phone event's.
+    ASSERT_FALSE(sending.meets.isEmpty());
+    for (size_t i = 0; i < sending.meets[0].events.size(); ++i) {
+        static constexpr std::array<std::optional<GenderDesignation>, 3> designations{
+            GenderDesignation::boysGirls, GenderDesignation::menWomen, std::nullopt};
+        sending.meets[0].events[i].genderDesignation = designations[i % 3];
+    }
+    SyncSide a(std::move(sending));
     SyncSide b;
     const QDateTime when = QDateTime(QDate(2026, 3, 9), QTime(9, 0), Qt::UTC);
     TeamsSyncMapping teams;
@@ -388,7 +400,7 @@ TEST(LoopbackTest, AMeetWithEntriesAndResultsCrossesWithEveryDatasetAndSettles)
         std::map<QUuid, QString> out;
         for (const MeetEvent& e : m.events) {
             if (e.kind == EventKind::result)
-                out[e.id] = QStringLiteral("#%1%2 %3 %4 %5 %6-%7 session %8 limit %9 dives %10")
+                out[e.id] = QStringLiteral("#%1%2 %3 %4 %5 %6-%7 session %8 limit %9 dives %10 %11")
                                 .arg(e.number)
                                 .arg(e.letter, rawValue(e.gender), rawValue(e.stroke))
                                 .arg(e.distance)
@@ -396,11 +408,20 @@ TEST(LoopbackTest, AMeetWithEntriesAndResultsCrossesWithEveryDatasetAndSettles)
                                 .arg(e.highAge)
                                 .arg(e.session)
                                 .arg(e.maxEntriesPerTeam)
-                                .arg(e.numDives);
+                                .arg(e.numDives)
+                                .arg(e.genderDesignation ? rawValue(*e.genderDesignation) : QStringLiteral("-"));
         }
         return out;
     };
     EXPECT_EQ(resultEventTexts(meet), resultEventTexts(sent.meets.at(0)));
+    const auto entryEventWords = [](const Meet& m) {
+        std::multiset<QString> out;
+        for (const MeetEvent& e : m.entryEvents())
+            out.insert(QString::number(e.number) + e.letter + QLatin1Char(' ')
+                       + (e.genderDesignation ? rawValue(*e.genderDesignation) : QStringLiteral("-")));
+        return out;
+    };
+    EXPECT_EQ(entryEventWords(meet), entryEventWords(sent.meets.at(0)));
     EXPECT_EQ(got.results.size(), sent.results.size());
     for (const SwimResult& swim : got.results)
         EXPECT_EQ(swim.meetID, meet.id) << "every swim in the meet, none in a holder meet";

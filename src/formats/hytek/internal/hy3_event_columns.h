@@ -5,6 +5,7 @@
 
 #include "formats/hytek/hy3_builders.h"
 #include "model/enums.h"
+#include "model/meet_event.h"
 #include "model/text_fields.h"
 
 #include <QString>
@@ -37,6 +38,15 @@ struct HY3EventColumns {
                + (points > 0 ? padLeftDecimal(points, 2, 8) : QString(8, u' ')) + QString(15, u' ');
     }
 };
+
+// Whether an event's sex letter names boys and girls: as the event itself
+// says where it came from a file that said, else `otherwise`.
+inline bool hy3NamesBoysAndGirls(const MeetEvent* event, bool otherwise)
+{
+    if (event && event->genderDesignation)
+        return *event->genderDesignation == GenderDesignation::boysGirls;
+    return otherwise;
+}
 
 // E1 columns 1-15: the athlete's sex, number and first five letters of the
 // last name, its sex again and the event's sex.
