@@ -726,6 +726,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
     zone.replaced = std::move(before->replaced);
     zone.wentBack = std::move(before->wentBack);
     zone.lostOwnSaves = std::move(before->lostOwnSaves);
+    zone.lostNewSaves = std::move(before->lostNewSaves);
     for (auto& [name, was] : before->records) {
         const auto now = zone.records.find(name);
         if (now != zone.records.end() && !isBefore(now->second.order, was.order))
@@ -748,6 +749,22 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
         }
         std::sort(into.begin(), into.end(), [](const SaveLine& a, const SaveLine& b) { return isBefore(a.order, b.order); });
     }
+}
+
+void forgetRecord(FolderIndex& index, ZoneIndex& zone, const QString& name)
+{
+    const auto it = zone.records.find(name);
+    if (it == zone.records.end())
+        return;
+    const QString& writer = it->second.order.writer;
+    const qint64 cost = folder_index::recordCost(name, it->second.tag);
+    folder_index::addBytes(index, zone, -cost);
+    for (auto* byWriter : {&zone.bytesByWriter, &index.recordBytesByWriter}) {
+        const auto share = byWriter->find(writer);
+        if (share != byWriter->end() && (share->second -= cost) <= 0)
+            byWriter->erase(share);
+    }
+    zone.records.erase(it);
 }
 
 bool zoneExists(const FolderIndex& index, const QString& name)

@@ -104,6 +104,16 @@ struct LostOwnSave {
     std::optional<QString> madeOn;
 };
 
+// A save of this computer's own that the folder lost together with its
+// record file, with no other version of the record left there (a new
+// record, or one deleted before): only the sync engine holds it, and is
+// asked at each fetch to send it again as a new record. `nowTag`: the
+// change the folder holds of it now (a deletion), if any.
+struct LostNewSave {
+    QString ownTag;
+    std::optional<QString> nowTag;
+};
+
 // Files of this computer's own that a later change of one record
 // replaced. They go only once that change is read back from the folder
 // (and its file is readable there): until then a log that goes back may
@@ -148,6 +158,9 @@ struct ZoneIndex {
     // Own saves lost with their files, by record: fetched (with the
     // folder's version) until a newer change of the record is read.
     std::map<QString, LostOwnSave> lostOwnSaves;
+    // Own saves lost with their files and every version of their records,
+    // by record: told to every fetch until a newer change is read.
+    std::map<QString, LostNewSave> lostNewSaves;
     std::vector<ReplacedFiles> replaced;
     // This computer's own record files were looked through since the
     // zone's index was (re)built.
@@ -240,6 +253,9 @@ std::shared_ptr<FolderIndex> indexOf(const QString& root);
 void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QString& writer, qint64 start);
 void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry, const QString& log,
                       const QString& writer, qint64 start);
+// A record no log of the zone holds any change of, taken out of its view
+// (what it took of the bounds given back).
+void forgetRecord(FolderIndex& index, ZoneIndex& zone, const QString& name);
 
 
 // `writer`'s own latest save of a record that the record's latest change,
