@@ -599,7 +599,9 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
         }
     }
     changes.token = folder_cloud_store::encodePositions(positions);
-    changes.moreComing = databaseCut;
+    // A refresh that stopped a writer's log short: the rest comes with the
+    // next page.
+    changes.moreComing = databaseCut || index->behind;
     return changes;
 }
 
@@ -779,7 +781,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     if (waits)
         positions.waiting = std::move(still);
     changes.token = folder_cloud_store::encodePositions(positions);
-    changes.moreComing = full || cut || arrivalsCut;
+    changes.moreComing = full || cut || arrivalsCut || records.behind;
     if (waiting)
         *waiting = qsizetype(zoneWaiting.missing.size());
     return changes;

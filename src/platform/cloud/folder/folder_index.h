@@ -66,6 +66,9 @@ std::optional<ChangeOrder> orderOf(const FolderLogEntry& entry, const QString& w
 // a new file in its place; only its bytes count.
 struct LogRead {
     qint64 end = 0;
+    // Past `end`, a line too long to be one was looked through up to here
+    // (0: none): the next look goes on from there.
+    qint64 junkUntil = 0;
     QByteArray head;
     QByteArray tail;
     // A line of it read: it is a writer's log, not a file named like one.
@@ -168,6 +171,11 @@ struct ZoneIndex {
     // The last log looked at of those not proven yet: the next refresh
     // looks on from there.
     QString lookCursor;
+    // The log after which the next refresh starts taking shares, and
+    // whether the last one stopped a writer's log short of its end (what
+    // is fetched then is not all the logs hold yet).
+    QString readCursor;
+    bool behind = false;
     qint64 skipped = 0;
     std::vector<DeferredLine> deferred;
     // What its records and saves take, by estimate, and what of its
@@ -211,6 +219,13 @@ struct FolderIndex {
     // replaced.
     std::set<QString> formerWriters;
     QString lookCursor;
+    // As for a zone's logs: where the next refresh of the database logs
+    // starts taking shares, and whether the last one stopped one short.
+    QString readCursor;
+    bool behind = false;
+    // This computer's ID now (set by each operation): its own logs are
+    // read to their end at every refresh.
+    QString ownWriter;
     // How many zones each writer brought in (its line was the first read
     // of them).
     std::map<QString, std::size_t> zonesByWriter;
@@ -311,8 +326,14 @@ qint64 zoneFloor(const FolderIndex& index, const QString& zoneName, bool withRec
 // from where the last refresh stopped: however many files a peer names
 // like logs, and whatever their names, a writer's log is reached within a
 // bounded number of refreshes and read from then on. Proven logs are all
-// read, each refresh.
+// read on, each refresh, within their shares of `maxRefreshBytes`.
 inline constexpr std::size_t maxLooksPerRefresh = 4096;
+
+// Bytes of logs one refresh of a folder's index reads, across all its
+// writers' logs (each its share, at least a line): however many logs a
+// folder holds and however large, a refresh is a bounded step, and what is
+// past it is read by the next ones.
+inline constexpr qint64 maxRefreshBytes = 32 * 1024 * 1024;
 
 // How long a log of an ID this computer gave up must have been left as it
 // is before it is removed: a computer that still writes under that ID (the
