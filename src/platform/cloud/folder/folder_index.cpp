@@ -137,9 +137,11 @@ class RefreshShares {
 public:
     RefreshShares(QStringList& names, const QString& cursor) : m_remaining(std::max<qsizetype>(1, names.size()))
     {
-        const qsizetype at = std::upper_bound(names.begin(), names.end(), cursor) - names.begin();
-        if (!cursor.isEmpty() && at > 0 && at < names.size())
-            std::rotate(names.begin(), names.begin() + at, names.end());
+        // The list holds the writers' logs before the others, each part in
+        // name order: the turn goes on after the cursor's name in its part.
+        const auto at = std::find_if(names.begin(), names.end(), [&cursor](const QString& name) { return name > cursor; });
+        if (!cursor.isEmpty() && at != names.begin() && at != names.end())
+            std::rotate(names.begin(), at, names.end());
     }
     qint64 next() const
     {
