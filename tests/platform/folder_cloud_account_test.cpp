@@ -2,15 +2,24 @@
 // every computer that reads the same files names the same account, and the
 // others are told as merged into it, never as another account.
 
+#include "platform/cloud/folder/folder_log.h"
 #include "platform/cloud/folder_cloud_store.h"
 
 #include "common/qstring_printer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 namespace folder_cloud_account_test {
 
@@ -129,5 +138,107 @@ INSTANTIATE_TEST_SUITE_P(
               accountFile("_a", "2026-03-01T10:00:00.000Z"), {}, "_a", {}},
         Files{"OnlyAComputersOwnFile", {}, {}, accountFile("_b", "2026-03-01T10:00:00.000Z"), "_b", {}}),
     [](const ::testing::TestParamInfo<Files>& info) { return std::string(info.param.what); });
+
+// What a peer changes in the folder shows at the next call, however many
+// calls read the folder just before: its listing and the account files are
+// read again once they are not as they were, and a file rewritten in place
+// with its size and time kept is no longer as it was either.
+struct PeerChange {
+    const char* what;
+    std::function<void(const QString& root)> change;
+    // An account the folder's account or its merged ones then name, and
+    // one they no longer name; or a zone the database changes then hold.
+    QString named;
+    QString notNamed;
+    QString zone;
+};
+
+void PrintTo(const PeerChange& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+const QString peerAccountFile = QStringLiteral("/account-") + idB + QStringLiteral(".json");
+
+class FolderAccountPeerChange : public ::testing::TestWithParam<PeerChange> {};
+
+TEST_P(FolderAccountPeerChange, ShowsAtTheNextCall)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FolderCloudStore a(dir.path(), QStringLiteral("Production"), idA);
+    ASSERT_EQ(a.createAccount().status, CloudAccountStatus::available);
+    a.modifyZones({qvl::CloudZoneID{QStringLiteral("CoachData")}}, {});
+    // A peer's account file there from the start, of the same size as the
+    // one that replaces it below.
+    write(a.root() + peerAccountFile, accountFile("_11111111111111111111111111111111", nullptr));
+    const auto names = [&a] {
+        const qvl::CloudAccount account = a.account();
+        return QStringList{account.userRecordName} + account.mergedAccounts;
+    };
+    const auto zones = [&a] {
+        QStringList out;
+        for (const qvl::CloudZoneID& zone : a.databaseChanges({}).changedZones)
+            out << zone.zoneName;
+        return out;
+    };
+    ASSERT_TRUE(names().contains(QStringLiteral("_11111111111111111111111111111111")));
+    // Read again and again once the files are old enough for what was read
+    // of them to be used again.
+    const qint64 settled = QDateTime::currentMSecsSinceEpoch() + 2500;
+    while (QDateTime::currentMSecsSinceEpoch() < settled)
+        QThread::msleep(50);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_FALSE(names().isEmpty());
+        ASSERT_TRUE(zones().contains(QStringLiteral("CoachData")));
+    }
+
+    GetParam().change(a.root());
+    if (!GetParam().named.isEmpty())
+        EXPECT_TRUE(names().contains(GetParam().named)) << names().join(QLatin1Char(' ')).toStdString();
+    if (!GetParam().notNamed.isEmpty())
+        EXPECT_FALSE(names().contains(GetParam().notNamed)) << names().join(QLatin1Char(' ')).toStdString();
+    if (!GetParam().zone.isEmpty())
+        EXPECT_TRUE(zones().contains(GetParam().zone)) << zones().join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folder, FolderAccountPeerChange,
+    ::testing::Values(
+        PeerChange{"AnAccountFileAdded",
+                   [](const QString& root) {
+                       write(root + QStringLiteral("/account-cccccccccccccccccccccccccccccccc.json"),
+                             accountFile("_22222222222222222222222222222222", nullptr));
+                   },
+                   QStringLiteral("_22222222222222222222222222222222"), {}, {}},
+        PeerChange{"AnAccountFileRewrittenInPlaceWithItsSizeAndTimeKept",
+                   [](const QString& root) {
+                       const QByteArray path = QFile::encodeName(root + peerAccountFile);
+                       struct stat was {};
+                       ASSERT_EQ(::stat(path.constData(), &was), 0);
+                       write(root + peerAccountFile, accountFile("_33333333333333333333333333333333", nullptr));
+                       const struct timespec times[2] = {was.st_atim, was.st_mtim};
+                       ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+                       struct stat now {};
+                       ASSERT_EQ(::stat(path.constData(), &now), 0);
+                       ASSERT_EQ(now.st_size, was.st_size);
+                   },
+                   QStringLiteral("_33333333333333333333333333333333"),
+                   QStringLiteral("_11111111111111111111111111111111"), {}},
+        PeerChange{"AnAccountFileRemoved",
+                   [](const QString& root) { ASSERT_TRUE(QFile::remove(root + peerAccountFile)); }, {},
+                   QStringLiteral("_11111111111111111111111111111111"), {}},
+        PeerChange{"AWritersLogAdded",
+                   [](const QString& root) {
+                       qvl::FolderLogEntry entry;
+                       entry.op = qvl::FolderLogEntry::Op::saveZone;
+                       entry.name = QStringLiteral("FromB");
+                       entry.counter = 1;
+                       entry.epoch = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                       write(root + QStringLiteral("/database-") + idB + QStringLiteral(".log"),
+                             qvl::encodeFolderLogLine(entry) + '\n');
+                   },
+                   {}, {}, QStringLiteral("FromB")}),
+    [](const ::testing::TestParamInfo<PeerChange>& info) { return std::string(info.param.what); });
 
 } // namespace folder_cloud_account_test

@@ -382,6 +382,83 @@ TEST(HostileWritersBound, LargeLogsWithoutALineCostAStepEach)
     EXPECT_LT(took.elapsed(), 5000) << "the junk was read whole";
 }
 
+// Writers' logs a peer made large: sixteen that each hold a line that
+// reads and then 16 MB with no line break (sparse here), beside a real
+// writer whose own save comes after 24 MB of its log and two real writers
+// with a save each. A computer that joins reads a bounded part of them at
+// each page, going on from where the last stopped, and still gets every
+// real writer's save.
+TEST(HostileWritersBound, ManyLargeLogsCostABoundedStepAtEachPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString written = dir.filePath(QStringLiteral("written"));
+    const QString joined = dir.filePath(QStringLiteral("joined"));
+    ASSERT_TRUE(QDir().mkpath(written));
+    const QString historian = QStringLiteral("dddddddddddddddddddddddddddddddd");
+    const QString other = QStringLiteral("cccccccccccccccccccccccccccccccc");
+    {
+        const FolderCloudStore ours(written, QStringLiteral("Production"), ourID);
+        ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+        ours.modifyZones({zone}, {});
+        // A long history: a line that reads, then lines with nothing to
+        // take, 24 MB of them.
+        const QByteArray blank = QByteArray(4000, ' ') + '\n';
+        QByteArray history = line(FolderLogEntry::Op::deleteRecord, QStringLiteral("long gone"), 1);
+        while (history.size() < 24 * 1024 * 1024)
+            history += blank;
+        append(ours.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + historian + QStringLiteral(".log"),
+               history);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (const auto& [id, name] : {std::pair{historian, QStringLiteral("after a long history")},
+                                       std::pair{peerID, QStringLiteral("from peer")},
+                                       std::pair{other, QStringLiteral("from the other")}}) {
+            const FolderCloudStore writer(written, QStringLiteral("Production"), id);
+            const auto saved = writer.modifyRecords({item(name, "x")}, {}, now);
+            ASSERT_FALSE(saved.saves.value(0).error) << name.toStdString();
+        }
+    }
+    // Moved, so that the computer joining starts with nothing read.
+    ASSERT_TRUE(QDir().rename(written, joined));
+    const FolderCloudStore reader(joined, QStringLiteral("Production"),
+                                  QStringLiteral("99999999999999999999999999999999"));
+    const QString zoneFolder = reader.zoneFolder(zone.zoneName);
+    constexpr int fakes = 16;
+    for (int i = 1; i <= fakes; ++i) {
+        const QString path = zoneFolder + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log");
+        append(path, line(FolderLogEntry::Op::deleteRecord, QStringLiteral("made up %1").arg(i), 1));
+        QFile f(path);
+        ASSERT_TRUE(f.resize(f.size() + 16 * 1024 * 1024));
+    }
+
+    const auto index = qvl::folder_cloud_store::indexOf(reader.root());
+    const auto lookedAt = [&] {
+        const std::lock_guard lock(index->mutex);
+        qint64 bytes = 0;
+        for (const auto& [name, read] : index->zoneIndexes[zone.zoneName].logs)
+            bytes += std::max(read.end, read.junkUntil);
+        return bytes;
+    };
+    const qint64 stepBound = qvl::folder_cloud_store::maxRefreshBytes + (fakes + 4) * (qvl::folderLogLineMaxBytes + 1);
+    QStringList arrived;
+    QByteArray token;
+    bool ended = false;
+    qint64 before = lookedAt();
+    for (int page = 0; page < 200 && !ended; ++page) {
+        const auto changes = reader.zoneChanges(zone, token, 400);
+        const qint64 now = lookedAt();
+        EXPECT_LE(now - before, stepBound) << "page " << page;
+        before = now;
+        arrived += namesIn(changes);
+        token = changes.token;
+        ended = !changes.moreComing;
+    }
+    EXPECT_TRUE(ended);
+    for (const QString& name : {QStringLiteral("after a long history"), QStringLiteral("from peer"),
+                                QStringLiteral("from the other")})
+        EXPECT_TRUE(arrived.contains(name)) << name.toStdString();
+}
+
 // A peer that writes one line under this computer's ID before each of its
 // edits, 300 times: each time this computer takes a new ID, and every edit
 // goes out. Once the peer stops, the next fetch that finds no one else

@@ -637,7 +637,9 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
         }
     }
     changes.token = folder_cloud_store::encodePositions(positions);
-    changes.moreComing = databaseCut;
+    // A refresh that stopped a writer's log short: the rest comes with the
+    // next page.
+    changes.moreComing = databaseCut || index->behind;
     return changes;
 }
 
@@ -783,6 +785,16 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
         taken.waitFor(path, folder_cloud_store::noteMissing(zoneWaiting, name, *state, path).look);
     }
 
+    // This computer's own saves lost with every version of their records:
+    // only the engine holds them, and it is asked for each at every fetch,
+    // however far the logs were read, until a newer change is in.
+    for (const auto& [name, lost] : records.lostNewSaves) {
+        zoneWaiting.missing.erase(name);
+        CloudRecord asked(CloudRecordID{zone, name}, QString());
+        asked.setSystemFields(lost.ownTag, {}, {});
+        changes.lostOwnSaves.push_back(std::move(asked));
+    }
+
     // The arrivals noted by this fetch are records it has just brought.
     if (!arrivalsCut)
         arrivalsSeen = zoneWaiting.seq;
@@ -807,7 +819,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     if (waits)
         positions.waiting = std::move(still);
     changes.token = folder_cloud_store::encodePositions(positions);
-    changes.moreComing = full || cut || arrivalsCut;
+    changes.moreComing = full || cut || arrivalsCut || records.behind;
     if (waiting)
         *waiting = qsizetype(zoneWaiting.missing.size());
     return changes;
@@ -1079,6 +1091,8 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             const folder_cloud_store::RecordState* state =
                 folder_cloud_store::visibleRecord(*index, id.zone.zoneName, id.recordName);
             if (!state || state->deleted) {
+                // A lost save of it is no longer to be sent again.
+                index->zoneIndexes[id.zone.zoneName].lostNewSaves.erase(id.recordName);
                 out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record does not exist."));
             } else {
                 const auto current = folder_cloud_store::readRecord(folder, id, *state);

@@ -678,10 +678,11 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
                 if (zoneError)
                     break;
                 m_state.zoneTokens[zone] = changes.token;
-                if (!changes.records.isEmpty() || !changes.deletedIDs.isEmpty()) {
+                if (!changes.records.isEmpty() || !changes.deletedIDs.isEmpty() || !changes.lostOwnSaves.isEmpty()) {
                     ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
                     e.modifications = changes.records;
                     e.deletions = changes.deletedIDs;
+                    e.lostOwnSaves = changes.lostOwnSaves;
                     std::exception_ptr handling;
                     try {
                         co_await deliver(std::move(e));

@@ -56,6 +56,9 @@ struct ZoneSyncEvent {
     // fetchedRecordZoneChanges
     QList<CloudRecord> modifications;
     QList<CloudRecordID> deletions;
+    // This computer's own saves the database lost with nothing left of
+    // their records there (see `CloudZoneChanges::lostOwnSaves`).
+    QList<CloudRecord> lostOwnSaves;
     // sentDatabaseChanges
     QList<CloudZoneID> savedZones;
     QList<std::pair<CloudZoneID, CloudError>> failedZoneSaves;

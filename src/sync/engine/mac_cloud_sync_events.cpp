@@ -7,6 +7,7 @@
 #include "platform/async/background.h"
 #include "sync/engine/coach_item_record.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -164,12 +165,50 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         }
         break;
     case ZoneSyncEvent::Kind::fetchedRecordZoneChanges: {
+        // This computer's own saves the folder lost with nothing left of
+        // their records: only this computer holds them, and its version goes
+        // again as a new record, pending from when it was edited. Only while
+        // the ledger still holds that save as the cloud's version.
+        if (m_meta.firstMergeDone && !event.lostOwnSaves.isEmpty()) {
+            QList<PendingRecordZoneChange> resend;
+            for (const CloudRecord& lost : event.lostOwnSaves) {
+                const auto name = parseSyncRecordName(lost.recordID().recordName);
+                const auto known = name ? m_ledgers.find(name->dataset) : m_ledgers.end();
+                if (known == m_ledgers.end() || lost.changeTag().isEmpty())
+                    continue;
+                SyncLedger& held = known->second;
+                const auto entry = held.entries.find(name->key);
+                if (entry == held.entries.end() || !entry->second.systemFields)
+                    continue;
+                const std::optional<CloudRecord> sent = decodeCloudSystemFields(*entry->second.systemFields);
+                if (!sent || sent->changeTag() != lost.changeTag())
+                    continue;
+                SyncLedgerEntry& mine = held.entries[name->key];
+                mine.systemFields.reset();
+                mine.serverModifiedAt.reset();
+                if (!held.pendingSince.contains(name->key))
+                    held.pendingSince[name->key] = mine.modifiedAt;
+                m_unsavedLedgers.insert(name->dataset);
+                // A change of it already waiting goes as it is: a save now
+                // without the lost version's tag, a deletion as asked.
+                const QList<PendingRecordZoneChange>& pending = engine.pendingRecordZoneChanges();
+                if (std::none_of(pending.begin(), pending.end(), [&lost](const PendingRecordZoneChange& change) {
+                        return change.id == lost.recordID();
+                    }))
+                    resend.append({PendingRecordZoneChange::Kind::save, lost.recordID()});
+            }
+            if (!resend.isEmpty())
+                engine.addPendingRecordZoneChanges(resend);
+            scheduleStateSave();
+        }
         // Unpacking and reading payloads can take long (a large item, or one
         // made to blow up): not on the interface thread. A group is applied
         // (or buffered) and its unpacked bytes dropped before the next is
         // read.
         const QList<CloudRecord> records = std::move(event.modifications);
         const QList<CloudRecordID> deletions = std::move(event.deletions);
+        if (records.isEmpty() && deletions.isEmpty())
+            break;
         qsizetype from = 0;
         do {
             Task<mac_cloud_sync_events::ReadGroup> reading = mac_cloud_sync_events::readGroup(records, from, deletions);

@@ -818,6 +818,82 @@ INSTANTIATE_TEST_SUITE_P(Peers, FolderServiceLogMishapTest,
                                          LogMishapRow{"RolledBackWithItsFile", LogMishap::rolledBackWithItsFile}),
                          [](const testing::TestParamInfo<LogMishapRow>& info) { return std::string(info.param.name); });
 
+// A new athlete (of a new team) saved on A, then the whole folder set back
+// to before it
+// (a service restoring an older state): the log's line and the record file
+// are both gone, and no older version of the athlete is left in the folder
+// to hand back. A's engine, which alone holds the athlete, sends it again
+// as a new record by itself (no Sync Now): it reaches B, A never says it
+// is up to date nor waits for a file while its own save is missing, and
+// both still hold the athlete after A starts again.
+TEST_F(FolderServiceTest, ANewAthleteTheFolderWasSetBackPastStillArrives)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    service->pause(true);
+    const auto beforeSave = filesUnder(a->folder);
+    const QByteArray logBefore = ownLogs(*a);
+    // A team's athletes travel in its record: a new team's is a new record.
+    Team team;
+    team.name = QStringLiteral("Otters");
+    team.code = QStringLiteral("OTT");
+    Athlete added;
+    added.teamID = team.id;
+    added.firstName = QStringLiteral("Newly");
+    added.lastName = QStringLiteral("Added");
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Add"), [&](TeamDatabase& db) {
+        db.teams.append(team);
+        db.athletes.append(added);
+    }));
+    for (int i = 0; i < 60 && (ownLogs(*a) == logBefore || !a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+         ++i)
+        run(500ms);
+    ASSERT_NE(ownLogs(*a), logBefore);
+    (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+    run(2000ms);
+    const QByteArray key = team.id.toString(QUuid::WithoutBraces).toLower().toLatin1();
+    const auto saveInFolder = [&] { return ownLogs(*a).toLower().contains(key); };
+    ASSERT_TRUE(saveInFolder());
+
+    for (const auto& [name, bytes] : filesUnder(a->folder)) {
+        if (!beforeSave.count(name))
+            putFile(a->folder, name, std::nullopt);
+    }
+    for (const auto& [name, bytes] : beforeSave)
+        putFile(a->folder, name, bytes);
+    ASSERT_FALSE(saveInFolder());
+    service->pause(false);
+
+    // What A says once it looked at the folder again (its status moved
+    // on), while its save is not back there.
+    const QString saidBefore = a->sync->statusText();
+    std::set<std::string> saidWhileMissing;
+    for (int i = 0; i < 480 && !names(b->store).count(added.id); ++i) {
+        run(250ms);
+        if (!saveInFolder() && a->sync->statusText() != saidBefore)
+            saidWhileMissing.insert(a->sync->statusText().toStdString());
+    }
+    EXPECT_EQ(names(b->store)[added.id], QStringLiteral("Newly")) << "the athlete reached B";
+    EXPECT_TRUE(saveInFolder());
+    for (const std::string& said : saidWhileMissing) {
+        EXPECT_FALSE(QString::fromStdString(said).startsWith(QStringLiteral("Up to date"))) << said;
+        EXPECT_FALSE(QString::fromStdString(said).contains(QStringLiteral("Waiting"))) << said;
+    }
+
+    syncBoth();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    startEngine(*a);
+    syncBoth();
+    ASSERT_TRUE(a->sync->engine());
+    EXPECT_EQ(names(a->store)[added.id], QStringLiteral("Newly"));
+    EXPECT_EQ(names(b->store), names(a->store));
+    EXPECT_FALSE(a->sync->statusText().contains(QStringLiteral("Waiting"))) << a->sync->statusText().toStdString();
+    EXPECT_EQ(changesLeftToSend(*a), 0);
+    EXPECT_FALSE(reportedStrayHold);
+}
+
 // While B is offline, A's data is erased from the folder and A turns sync
 // on again over it: the zone is deleted and made again between two of B's
 // fetches. B meets the deletion as the removal of the folder's data (sync

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <map>
+#include <mutex>
 #include <tuple>
 
 namespace qvl {
@@ -27,8 +28,8 @@ constexpr qsizetype maxMergedAccounts = 256;
 QStringList ownAccountFiles(const QString& root)
 {
     QStringList names;
-    const QStringList entries = QDir(root).entryList({QLatin1String(ownAccountPrefix) + QStringLiteral("*.json")},
-                                                     QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    const QStringList entries = listFolder(root, {QLatin1String(ownAccountPrefix) + QStringLiteral("*.json")},
+                                           QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     const QLatin1String prefix(ownAccountPrefix);
     for (const QString& name : entries) {
         const QString id = name.mid(prefix.size(), name.size() - prefix.size() - 5);
@@ -42,12 +43,37 @@ QStringList ownAccountFiles(const QString& root)
 
 using AccountSeen = AccountFile;
 
+// Account files as last read, by path: each call of every operation
+// reads the account, and a file is read again only once it is not as it
+// was when read (see `stillAsRead`). A bound of them is kept.
+struct AccountRead {
+    FileStamp stamp;
+    qint64 takenMs = 0;
+    std::optional<AccountSeen> seen;
+};
+constexpr std::size_t maxAccountReadsKept = 4096;
+
 std::optional<AccountSeen> accountIn(const QString& path)
 {
-    const auto bytes = readBounded(path, accountFileMaxBytes);
-    if (!bytes)
+    static std::mutex mutex;
+    static std::map<QString, AccountRead> kept;
+    const auto stamp = stampOf(path);
+    if (!stamp)
         return std::nullopt;
-    return readAccountFile(*bytes);
+    {
+        const std::lock_guard lock(mutex);
+        const auto it = kept.find(path);
+        if (it != kept.end() && stillAsRead(it->second.stamp, it->second.takenMs, stamp))
+            return it->second.seen;
+    }
+    const qint64 takenMs = QDateTime::currentMSecsSinceEpoch();
+    const auto bytes = readBounded(path, accountFileMaxBytes);
+    const std::optional<AccountSeen> seen = bytes ? readAccountFile(*bytes) : std::nullopt;
+    const std::lock_guard lock(mutex);
+    if (kept.size() >= maxAccountReadsKept && !kept.count(path))
+        kept.clear();
+    kept[path] = AccountRead{*stamp, takenMs, seen};
+    return seen;
 }
 
 // Earlier made first (no time counts as earliest), then the lower name:

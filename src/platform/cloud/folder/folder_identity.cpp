@@ -460,6 +460,7 @@ OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QSt
     m_former = m_identity->former();
     index.ownWriteEnd = [identity](const QString& relative) { return identity->lastWriteEnd(relative); };
     index.formerWriters = m_former;
+    index.ownWriter = m_identity->current();
 }
 
 } // namespace folder_cloud_store

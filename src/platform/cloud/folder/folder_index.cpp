@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace qvl {
 
@@ -42,47 +43,134 @@ constexpr std::size_t maxSavesKept = 16;
 constexpr int maxAncestorSteps = 32;
 
 
-// Reads `path` on from where `read` ended, handing each entry to `apply`;
-// false when the log no longer begins with what was read (it was then
-// read from its start) or is gone after being read.
+// What one look at a log found: whether it is still the log read before
+// (false: it no longer begins with what was read, and was read again from
+// its start, or it is gone after being read), how many bytes were looked
+// at, and whether the share it was given stopped it before its end.
+struct LogLook {
+    bool same = true;
+    qint64 scanned = 0;
+    bool behind = false;
+};
+
+// Reads `path` on from where `read` ended, handing each entry to `apply`,
+// at most about `share` bytes of it (-1: to its end).
 template <typename Apply, typename Restart>
-bool readOn(const QString& path, LogRead& read, Apply&& apply, Restart&& restart)
+LogLook readOn(const QString& path, LogRead& read, qint64 share, Apply&& apply, Restart&& restart)
 {
+    LogLook look;
     const LogFile log(path);
-    if (!log.exists())
-        return read.end == 0 && read.written == 0;
+    if (!log.exists()) {
+        look.same = read.end == 0 && read.written == 0;
+        return look;
+    }
     const bool writer = read.proven || read.written > 0;
     const bool same = log.size() >= read.end && log.bytesAt(0, read.head.size()) == read.head
                       && log.bytesAt(read.end - read.tail.size(), read.tail.size()) == read.tail;
     if (!same) {
         read.proven = false;
+        read.junkUntil = 0;
         restart();
     }
-    const auto visit = [&apply, &read](const ScannedLine& line) {
+    const qint64 from = same ? read.end : 0;
+    // Within a line too long to be one, looked through up to `junkUntil`
+    // before: the look goes on from there, and what ends that line is no
+    // line of its own.
+    qint64 scanFrom = from;
+    bool inJunk = false;
+    if (same && read.junkUntil > from && read.junkUntil <= log.size()) {
+        scanFrom = read.junkUntil;
+        inJunk = true;
+    }
+    const auto visit = [&apply, &read, &inJunk](const ScannedLine& line) {
+        if (std::exchange(inJunk, false))
+            return true;
         if (line.entry) {
             read.proven = true;
             apply(*line.entry, line.start);
         }
         return true;
     };
+    const qint64 bound = share < 0 ? log.size() : std::min(log.size(), scanFrom + share);
     // A file that has shown no line yet is looked into a step at a time: a
     // writer's log begins with a line, and a peer's file of junk (without
     // a line break, say) then costs a step per look, not its whole size.
-    // Once a line reads, the log is read on to its end at once.
-    const qint64 from = same ? read.end : 0;
-    ScanCounts counts = log.scan(from, visit, writer ? -1 : std::min(log.size(), from + junkScanBytes));
-    if (!writer && read.proven && counts.end < log.size())
-        counts = log.scan(counts.end, visit);
-    read.end = counts.end;
+    // Once a line reads, the log is read on as far as its share goes.
+    qint64 until = writer ? bound : std::min(bound, scanFrom + junkScanBytes);
+    ScanCounts counts = log.scan(scanFrom, visit, until);
+    if (!writer && read.proven && until < bound) {
+        counts = log.scan(counts.end, visit, bound);
+        until = bound;
+    }
+    look.scanned = until - scanFrom;
+    const bool isWriter = read.proven || read.written > 0;
+    if (inJunk) {
+        // Still no end to that line: looked on from here next time.
+        read.junkUntil = until;
+    } else {
+        read.end = counts.end;
+        // What is left unended past the last line, when longer than a line
+        // may be, is junk: the next look goes on past it instead of
+        // reading it again. Only a writer's log is looked through so; a
+        // file that never showed a line keeps costing its first step.
+        read.junkUntil = isWriter && until - read.end > folderLogLineMaxBytes ? until : 0;
+    }
+    look.behind = isWriter && until < log.size() && read.junkUntil == 0;
     const bool lostOwnLines = read.end < read.written;
     // A file of junk is told by a short sample: read again from its start
     // at worst, it costs no memory per name a peer makes up.
     const qint64 sample = std::min(read.proven ? sampleBytes : junkSampleBytes, read.end);
     read.head = log.bytesAt(0, sample);
     read.tail = log.bytesAt(read.end - sample, sample);
-    return same && !lostOwnLines;
+    look.same = same && !lostOwnLines;
+    return look;
 }
 
+// What one refresh of a folder's logs reads, across its writers: each log
+// in turn takes its share of what is left (at least a whole line), in name
+// order from the one after where the last refresh stopped a log short, so
+// that neither a name nor the number or size of logs puts one ahead for
+// good; a log stopped short goes on from there at the next refresh. This
+// computer's own logs are read to their end: its next changes number on
+// from what they hold.
+class RefreshShares {
+public:
+    RefreshShares(QStringList& names, const QString& cursor) : m_remaining(std::max<qsizetype>(1, names.size()))
+    {
+        // The list holds the writers' logs before the others, each part in
+        // name order: the turn goes on after the cursor's name in its part.
+        const auto at = std::find_if(names.begin(), names.end(), [&cursor](const QString& name) { return name > cursor; });
+        if (!cursor.isEmpty() && at != names.begin() && at != names.end())
+            std::rotate(names.begin(), at, names.end());
+    }
+    qint64 next() const
+    {
+        return std::max<qint64>(folderLogLineMaxBytes + 1, std::max<qint64>(0, m_left) / m_remaining);
+    }
+    void took(const QString& name, const LogLook& look)
+    {
+        m_left -= look.scanned;
+        m_remaining = std::max<qint64>(1, m_remaining - 1);
+        if (look.behind) {
+            m_behind = true;
+            m_cut = name;
+        }
+    }
+    bool behind() const { return m_behind; }
+    // Where the next refresh starts: after the last log stopped short.
+    const QString& cut() const { return m_cut; }
+
+private:
+    qint64 m_left = folder_cloud_store::maxRefreshBytes;
+    qint64 m_remaining;
+    bool m_behind = false;
+    QString m_cut;
+};
+
+bool isOwnLog(const folder_cloud_store::FolderIndex& index, const LogRead& read, const QString& writer)
+{
+    return read.written > 0 || (!writer.isEmpty() && writer == index.ownWriter);
+}
 
 bool isWriterLog(const LogRead& read)
 {
@@ -610,21 +698,29 @@ void refreshZones(FolderIndex& index, const QString& root)
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool again = false;
         const QStringList names = logsIn(root, legacyDatabaseLog, databaseLogPrefix, std::size_t(-1));
-        for (const QString& name : folder_index::logsToRead(names, index.logs, index.lookCursor)) {
+        QStringList chosen = folder_index::logsToRead(names, index.logs, index.lookCursor);
+        folder_index::RefreshShares shares(chosen, index.readCursor);
+        for (const QString& name : chosen) {
             const QString writer = *writerOfLog(name, legacyDatabaseLog, databaseLogPrefix);
             LogRead& read = index.logs[name];
-            const bool same = folder_index::readOn(
-                root + QLatin1Char('/') + name, read,
+            const bool own = folder_index::isOwnLog(index, read, writer);
+            const folder_index::LogLook look = folder_index::readOn(
+                root + QLatin1Char('/') + name, read, own ? -1 : shares.next(),
                 [&](const FolderLogEntry& entry, qint64 start) {
                     applyZoneEntry(index, entry, writer, start);
                     folder_index::noteJoin(index, entry, writer);
                 },
                 [&] { index.accountJoins.erase(writer); });
-            if (!same && writer.isEmpty() && attempt == 0) {
+            if (!own)
+                shares.took(name, look);
+            if (!look.same && writer.isEmpty() && attempt == 0) {
                 again = true;
                 break;
             }
         }
+        index.behind = shares.behind();
+        if (shares.behind())
+            index.readCursor = shares.cut();
         if (!again) {
             folder_index::forgetJunk(index.logs);
             // What a log gone from the folder joined is no longer said.
@@ -676,24 +772,33 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
         bool writerWentBack = false;
         const QStringList names = logsIn(folder, legacyChangesLog, changesLogPrefix, std::size_t(-1));
         const std::set<QString> listed(names.begin(), names.end());
-        for (const QString& name : folder_index::logsToRead(names, zone.logs, zone.lookCursor)) {
+        QStringList chosen = folder_index::logsToRead(names, zone.logs, zone.lookCursor);
+        folder_index::RefreshShares shares(chosen, zone.readCursor);
+        for (const QString& name : chosen) {
             const QString writer = *writerOfLog(name, legacyChangesLog, changesLogPrefix);
             const auto known = zone.logs.find(name);
             const bool wasProven = known != zone.logs.end() && known->second.proven;
             const bool ownWritten = known != zone.logs.end() && known->second.written > 0;
             LogRead& read = zone.logs[name];
-            const bool same = folder_index::readOn(
-                folder + QLatin1Char('/') + name, read,
+            const bool own = folder_index::isOwnLog(index, read, writer);
+            const folder_index::LogLook look = folder_index::readOn(
+                folder + QLatin1Char('/') + name, read, own ? -1 : shares.next(),
                 [&](const FolderLogEntry& entry, qint64 start) {
                     applyRecordEntry(index, zone, entry, name, writer, start);
                 },
                 [] {});
+            if (!own)
+                shares.took(name, look);
+            const bool same = look.same;
             if (!same && attempt == 0 && (writer.isEmpty() || wasProven || ownWritten)) {
                 again = true;
                 writerWentBack = !writer.isEmpty();
                 break;
             }
         }
+        zone.behind = shares.behind();
+        if (shares.behind())
+            zone.readCursor = shares.cut();
         // A writer's log read before and gone now went back to nothing
         // (told only from a whole listing of the folder's logs).
         if (!again && attempt == 0) {
@@ -739,6 +844,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
     zone.replaced = std::move(before->replaced);
     zone.wentBack = std::move(before->wentBack);
     zone.lostOwnSaves = std::move(before->lostOwnSaves);
+    zone.lostNewSaves = std::move(before->lostNewSaves);
     for (auto& [name, was] : before->records) {
         const auto now = zone.records.find(name);
         // A line of this computer's own change that another version of
@@ -769,6 +875,22 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
         }
         std::sort(into.begin(), into.end(), [](const SaveLine& a, const SaveLine& b) { return isBefore(a.order, b.order); });
     }
+}
+
+void forgetRecord(FolderIndex& index, ZoneIndex& zone, const QString& name)
+{
+    const auto it = zone.records.find(name);
+    if (it == zone.records.end())
+        return;
+    const QString& writer = it->second.order.writer;
+    const qint64 cost = folder_index::recordCost(name, it->second.tag);
+    folder_index::addBytes(index, zone, -cost);
+    for (auto* byWriter : {&zone.bytesByWriter, &index.recordBytesByWriter}) {
+        const auto share = byWriter->find(writer);
+        if (share != byWriter->end() && (share->second -= cost) <= 0)
+            byWriter->erase(share);
+    }
+    zone.records.erase(it);
 }
 
 bool zoneExists(const FolderIndex& index, const QString& name)

@@ -66,6 +66,9 @@ std::optional<ChangeOrder> orderOf(const FolderLogEntry& entry, const QString& w
 // a new file in its place; only its bytes count.
 struct LogRead {
     qint64 end = 0;
+    // Past `end`, a line too long to be one was looked through up to here
+    // (0: none): the next look goes on from there.
+    qint64 junkUntil = 0;
     QByteArray head;
     QByteArray tail;
     // A line of it read: it is a writer's log, not a file named like one.
@@ -102,6 +105,16 @@ struct LostOwnSave {
     QString nowTag;
     // The own save the folder's version is, when it is one.
     std::optional<QString> madeOn;
+};
+
+// A save of this computer's own that the folder lost together with its
+// record file, with no other version of the record left there (a new
+// record, or one deleted before): only the sync engine holds it, and is
+// asked at each fetch to send it again as a new record. `nowTag`: the
+// change the folder holds of it now (a deletion), if any.
+struct LostNewSave {
+    QString ownTag;
+    std::optional<QString> nowTag;
 };
 
 // Files of this computer's own that a later change of one record
@@ -148,6 +161,9 @@ struct ZoneIndex {
     // Own saves lost with their files, by record: fetched (with the
     // folder's version) until a newer change of the record is read.
     std::map<QString, LostOwnSave> lostOwnSaves;
+    // Own saves lost with their files and every version of their records,
+    // by record: told to every fetch until a newer change is read.
+    std::map<QString, LostNewSave> lostNewSaves;
     std::vector<ReplacedFiles> replaced;
     // This computer's own record files were looked through since the
     // zone's index was (re)built.
@@ -155,6 +171,11 @@ struct ZoneIndex {
     // The last log looked at of those not proven yet: the next refresh
     // looks on from there.
     QString lookCursor;
+    // The log after which the next refresh starts taking shares, and
+    // whether the last one stopped a writer's log short of its end (what
+    // is fetched then is not all the logs hold yet).
+    QString readCursor;
+    bool behind = false;
     qint64 skipped = 0;
     std::vector<DeferredLine> deferred;
     // What its records and saves take, by estimate, and what of its
@@ -198,6 +219,13 @@ struct FolderIndex {
     // replaced.
     std::set<QString> formerWriters;
     QString lookCursor;
+    // As for a zone's logs: where the next refresh of the database logs
+    // starts taking shares, and whether the last one stopped one short.
+    QString readCursor;
+    bool behind = false;
+    // This computer's ID now (set by each operation): its own logs are
+    // read to their end at every refresh.
+    QString ownWriter;
     // How many zones each writer brought in (its line was the first read
     // of them).
     std::map<QString, std::size_t> zonesByWriter;
@@ -240,6 +268,9 @@ std::shared_ptr<FolderIndex> indexOf(const QString& root);
 void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QString& writer, qint64 start);
 void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry, const QString& log,
                       const QString& writer, qint64 start);
+// A record no log of the zone holds any change of, taken out of its view
+// (what it took of the bounds given back).
+void forgetRecord(FolderIndex& index, ZoneIndex& zone, const QString& name);
 
 
 // `writer`'s own latest save of a record that the record's latest change,
@@ -295,8 +326,14 @@ qint64 zoneFloor(const FolderIndex& index, const QString& zoneName, bool withRec
 // from where the last refresh stopped: however many files a peer names
 // like logs, and whatever their names, a writer's log is reached within a
 // bounded number of refreshes and read from then on. Proven logs are all
-// read, each refresh.
+// read on, each refresh, within their shares of `maxRefreshBytes`.
 inline constexpr std::size_t maxLooksPerRefresh = 4096;
+
+// Bytes of logs one refresh of a folder's index reads, across all its
+// writers' logs (each its share, at least a line): however many logs a
+// folder holds and however large, a refresh is a bounded step, and what is
+// past it is read by the next ones.
+inline constexpr qint64 maxRefreshBytes = 32 * 1024 * 1024;
 
 // How long a log of an ID this computer gave up must have been left as it
 // is before it is removed: a computer that still writes under that ID (the

@@ -3,6 +3,7 @@
 #include "platform/cloud/folder/folder_account.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,6 +113,35 @@ std::optional<std::map<QString, qint64>> unspill(const QString& digest)
 // The item that names spilled positions: "*=<digest>".
 constexpr char spilledItem = '*';
 
+// How long after its last change a thing must have been read for its
+// stamp to tell a later change (two seconds: the coarsest file times kept),
+// and how long what was read of it is used at most.
+constexpr qint64 settledMs = 2000;
+constexpr qint64 reusedForMs = 10'000;
+
+// Folder listings as last taken, by folder and patterns. A listing of many
+// names is not kept (a peer's folder of made-up names costs no memory
+// here), nor more than a bound of folders.
+constexpr qsizetype maxNamesKept = 8192;
+constexpr std::size_t maxListingsKept = 20'000;
+
+struct Listing {
+    folder_cloud_store::FileStamp stamp;
+    qint64 takenMs = 0;
+    QStringList names;
+};
+
+struct Listings {
+    std::mutex mutex;
+    std::map<QString, Listing> byKey;
+};
+
+Listings& listings()
+{
+    static Listings kept;
+    return kept;
+}
+
 } // namespace
 } // namespace folder_layout
 
@@ -143,12 +173,56 @@ std::optional<QString> writerOfLog(const QString& fileName, const char* legacyNa
     return id;
 }
 
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    const auto st = lstatOf(path);
+    if (!st)
+        return std::nullopt;
+    return FileStamp{st->st_dev, st->st_ino, qint64(st->st_size),
+                     qint64(st->st_mtim.tv_sec) * 1'000'000'000 + st->st_mtim.tv_nsec,
+                     qint64(st->st_ctim.tv_sec) * 1'000'000'000 + st->st_ctim.tv_nsec};
+}
+
+bool stillAsRead(const FileStamp& stamp, qint64 takenMs, const std::optional<FileStamp>& now)
+{
+    if (!now || !(*now == stamp))
+        return false;
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 lastChangeMs = std::max(stamp.modifiedNs, stamp.changedNs) / 1'000'000;
+    return takenMs - lastChangeMs >= folder_layout::settledMs && nowMs >= takenMs
+           && nowMs - takenMs < folder_layout::reusedForMs;
+}
+
+QStringList listFolder(const QString& folder, const QStringList& patterns, QDir::Filters filters)
+{
+    const QString key = folder + QLatin1Char('\n') + patterns.join(QLatin1Char('\n')) + QLatin1Char('\n')
+                        + QString::number(int(filters));
+    const auto stamp = stampOf(folder);
+    folder_layout::Listings& kept = folder_layout::listings();
+    if (stamp) {
+        const std::lock_guard lock(kept.mutex);
+        const auto it = kept.byKey.find(key);
+        if (it != kept.byKey.end() && stillAsRead(it->second.stamp, it->second.takenMs, stamp))
+            return it->second.names;
+    }
+    // The time first: a change while the folder is listed is then after it.
+    const qint64 takenMs = QDateTime::currentMSecsSinceEpoch();
+    QStringList names = QDir(folder).entryList(patterns, filters, QDir::Name);
+    if (!stamp || names.size() > folder_layout::maxNamesKept)
+        return names;
+    const std::lock_guard lock(kept.mutex);
+    if (kept.byKey.size() >= folder_layout::maxListingsKept && !kept.byKey.count(key))
+        kept.byKey.clear();
+    kept.byKey[key] = folder_layout::Listing{*stamp, takenMs, names};
+    return names;
+}
+
 QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix, std::size_t limit)
 {
     QStringList names;
-    const QStringList entries = QDir(folder).entryList(
-        {QLatin1String(prefix) + QStringLiteral("*.log"), QLatin1String(legacyName)},
-        QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    const QStringList entries =
+        listFolder(folder, {QLatin1String(prefix) + QStringLiteral("*.log"), QLatin1String(legacyName)},
+                   QDir::Files | QDir::System | QDir::Hidden);
     for (const QString& name : entries) {
         if (writerOfLog(name, legacyName, prefix) && std::size_t(names.size()) < limit)
             names << name;

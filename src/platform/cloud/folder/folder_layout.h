@@ -10,6 +10,7 @@
 #include "platform/cloud/folder_cloud_store.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -17,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 #include <vector>
 
 namespace qvl::folder_cloud_store {
@@ -50,6 +53,31 @@ bool isWriterID(QStringView text);
 // The writer of a log by its file name: empty for the earlier layout's
 // shared log, none for a name that is no log of ours.
 std::optional<QString> writerOfLog(const QString& fileName, const char* legacyName, const char* prefix);
+
+// How a file or folder looked: a change of it (an entry added, removed or
+// renamed in a folder; a file written or replaced) changes one of these.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+std::optional<FileStamp> stampOf(const QString& path);
+
+// Whether what was read of something that looked like `stamp` at `takenMs`
+// (wall clock) may be used again now that it looks like `now`: the same
+// stamp, read well after its last change (on a file system whose times are
+// coarse, or set by another computer's clock, a second change within the
+// same tick would not show), and read a few seconds ago at most.
+bool stillAsRead(const FileStamp& stamp, qint64 takenMs, const std::optional<FileStamp>& now);
+
+// The entries of `folder` matching `patterns`, as `QDir::entryList` gives
+// them (by name): listed again only when the folder is not as it was at its
+// last listing (see `stillAsRead`), so that many calls in a row cost one
+// listing, and a peer's file added or removed shows at once.
+QStringList listFolder(const QString& folder, const QStringList& patterns, QDir::Filters filters);
 
 // The logs in `folder`: the shared log of the earlier layout when it is
 // there, and each writer's own, at most `limit` of them in name order.

@@ -96,6 +96,13 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
         const auto current = zone.records.find(lost.first);
         return current == zone.records.end() || current->second.tag != lost.second.nowTag;
     });
+    // One lost with every version of its record is settled once any
+    // change of the record is read that the folder did not hold then (the
+    // engine's save, anyone's, or the lost line back).
+    std::erase_if(zone.lostNewSaves, [&zone](const auto& lost) {
+        const auto current = zone.records.find(lost.first);
+        return current != zone.records.end() && current->second.tag != lost.second.nowTag;
+    });
     if (zone.wentBack.empty())
         return;
     const QString log = ownLog(changesLogPrefix, writer);
@@ -132,14 +139,27 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
                 // this version. The folder's version is handed to it as
                 // one made without it (see `LostOwnSave`), and it sends
                 // its own again on top; the record stands as the folder
-                // holds it meanwhile. With no version left here to hand
-                // over, the file is waited for.
+                // holds it meanwhile.
                 if (lost.now && !lost.now->deleted && zone.lostOwnSaves.size() < maxLostOwnSaves) {
                     const bool nowOurs =
                         lost.now->order.writer == writer || formerWriters.count(lost.now->order.writer);
                     zone.lostOwnSaves[name] =
                         LostOwnSave{lost.was.tag, lost.now->tag, nowOurs ? std::optional(lost.now->tag) : std::nullopt};
                     zone.records[name] = *lost.now;
+                    it = zone.wentBack.erase(it);
+                    continue;
+                }
+                // No version of it left here at all (a new record, or one
+                // deleted before): nothing is waited for, and the engine is
+                // asked at each fetch to send its version again as a new
+                // record; the record stands as the folder holds it.
+                if ((!lost.now || lost.now->deleted) && zone.lostNewSaves.size() < maxLostOwnSaves) {
+                    zone.lostNewSaves[name] =
+                        LostNewSave{lost.was.tag, lost.now ? std::optional(lost.now->tag) : std::nullopt};
+                    if (lost.now)
+                        zone.records[name] = *lost.now;
+                    else
+                        forgetRecord(index, zone, name);
                     it = zone.wentBack.erase(it);
                     continue;
                 }
