@@ -1623,6 +1623,29 @@ TEST(PageSizeChecks, AFoldingHeaderKeepsItsPickersNamesWhole)
     EXPECT_EQ(cutControlsIn(&window), QStringList());
 }
 
+// A window made narrower while a meet is edited beside the list folds the
+// list away, as a window opened that narrow does: the page fits its column
+// and the editor's events need no sideways scrolling.
+TEST_F(PageSizesTest, TheMeetsListFoldsWhenTheWindowIsMadeNarrower)
+{
+    const Size wide{"1280x800", QSize(1280, 800), 1.0};
+    const Size narrow{"1080x700", QSize(1080, 700), 1.0};
+    open(wide, false, SidebarItem::meets);
+    auto* page = qobject_cast<MeetsView*>(window->currentPage());
+    ASSERT_TRUE(page);
+    page->model().selectOnly({meetID});
+    test::settle(200);
+    ASSERT_TRUE(page->editor());
+    ASSERT_TRUE(page->editor()->tabButton(1));
+    page->editor()->tabButton(1)->click();
+    test::settle(200);
+    window->resize(narrow.window);
+    test::settle(200);
+    ASSERT_EQ(window->size(), narrow.window);
+    EXPECT_LE(page->width(), page->parentWidget()->width());
+    expectWhole(QStringLiteral("chosen/meet-events-narrowed"), narrow);
+}
+
 TEST_F(PageSizesTest, TheSidebarsSizeControlsFoldAway)
 {
     open({"1280x800", QSize(1280, 800), 1.0}, false, SidebarItem::home);
