@@ -697,6 +697,14 @@ QStringList movesWhenTickedIn(QWidget* root)
             }
         }
         if (first && first->parentWidget()) {
+            // The ticked swimmer's name stays whole: the boxes that came
+            // with the tick find their room elsewhere.
+            for (ElidedLabel* name : first->parentWidget()->findChildren<ElidedLabel*>()) {
+                if (name->objectName().endsWith(QLatin1String("Name")) && name->isVisible()
+                    && name->text() != name->fullText())
+                    problems << what + QStringLiteral(" shortens \"") + name->fullText() + QStringLiteral("\" to \"")
+                                    + name->text() + u'"';
+            }
             for (QWidget* control : controlsIn(first->parentWidget())) {
                 if (isPartOfSpinOrCombo(control))
                     continue;
