@@ -732,12 +732,12 @@ Practice practiceOf(qint64 yards, const QString& label)
     return p;
 }
 
-// Two weeks of six days from `start`, the third of each split between
-// sprint and distance groups, with a meet on the last Saturday.
-std::vector<PlannedWeek> builtWeeks(const QDateTime& start)
+// `count` weeks of six days from `start`, the third of each split between
+// sprint and distance groups, with a meet on the second week's Saturday.
+std::vector<PlannedWeek> builtWeeks(const QDateTime& start, int count = 2)
 {
     std::vector<PlannedWeek> weeks;
-    for (int w = 0; w < 2; ++w) {
+    for (int w = 0; w < count; ++w) {
         PlannedWeek week;
         week.weekNumber = w + 1;
         week.startDate = start.addDays(7 * w);
@@ -1135,6 +1135,13 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
     plan.setup.endDate = QDateTime(QDate(2026, 6, 14), QTime(0, 0));
     plan.weeks = builtWeeks(plan.setup.startDate);
     planID = plan.id;
+    // A whole season's weeks, more than the view can show at once.
+    SeasonPlanRecord season;
+    season.name = QStringLiteral("Winter Short Course 2026-27");
+    season.teamID = teamID;
+    season.setup.startDate = QDateTime(QDate(2026, 9, 7), QTime(0, 0));
+    season.setup.endDate = QDateTime(QDate(2027, 1, 3), QTime(0, 0));
+    season.weeks = builtWeeks(season.setup.startDate, 1);
     std::vector<AttendanceSessionEntry> sessions;
     for (AttendanceSession slot : {AttendanceSession::am, AttendanceSession::pm}) {
         AttendanceSessionEntry session;
@@ -1193,6 +1200,7 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
         }
         db.facilitySetup = pool;
         db.seasonPlans.push_back(plan);
+        db.seasonPlans.push_back(season);
         for (const AttendanceSessionEntry& session : sessions)
             db.attendanceSessions.push_back(session);
     }));
@@ -1317,6 +1325,30 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             ASSERT_TRUE(page->planDetail()->pushButton());
             EXPECT_EQ(whyUnreachable(page->planDetail()->pushButton(), false), QString());
             expectWhole(QStringLiteral("chosen/season-plan-day"), size);
+        }
+        {
+            // No day chosen yet: the weeks take their share of the height
+            // above the day's empty state.
+            SCOPED_TRACE("the season planner with a long built plan");
+            open(size, false, SidebarItem::seasonPlanner);
+            auto* page = qobject_cast<SeasonPlannerView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->model().setSelection({season.id});
+            page->model().setTab(1);
+            test::settle(200);
+            ASSERT_TRUE(page->planDetail());
+            ASSERT_TRUE(page->planDetail()->weeksView());
+            // Built again while shown, as Rebuild plan does: the rows come
+            // to a view already on screen.
+            ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+                for (SeasonPlanRecord& stored : db.seasonPlans) {
+                    if (stored.id == season.id)
+                        stored.weeks = builtWeeks(season.setup.startDate, 17);
+                }
+            }));
+            test::settle(200);
+            EXPECT_FALSE(page->model().selectedDayID());
+            expectWhole(QStringLiteral("chosen/season-plan-long"), size);
         }
         {
             SCOPED_TRACE("the season planner's setup of a built plan");
