@@ -1368,6 +1368,17 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             ASSERT_TRUE(lanes);
             EXPECT_TRUE(lanes->isVisible());
             expectWhole(QStringLiteral("chosen/pool-lanes"), size);
+            // The lanes assigned again while the page is shown, as Assign
+            // every lane does: the cards grow to their new rows.
+            std::vector<LaneAssignment> assigned;
+            ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+                assigned = db.facilitySetup->laneAssignments;
+                db.facilitySetup->laneAssignments.clear();
+            }));
+            test::settle(200);
+            ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.facilitySetup->laneAssignments = assigned; }));
+            test::settle(200);
+            expectWhole(QStringLiteral("chosen/pool-lanes-assigned"), size);
         }
         {
             SCOPED_TRACE("attendance statistics");
