@@ -9,6 +9,7 @@
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
 #include "ui/fitting_combo_box.h"
+#include "ui/folding_bar_row.h"
 #include "ui/kit_style.h"
 #include "ui/symbol_icon.h"
 #include "ui/zoom_environment.h"
@@ -64,15 +65,20 @@ void AttendanceHubView::build()
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("attendanceHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(px(8), px(8), px(8), px(8));
+    auto* lines = new QHBoxLayout(header);
+    lines->setContentsMargins(px(8), px(8), px(8), px(8));
+    lines->setSpacing(px(10));
+    // The team's name stays whole: in a narrow window the tabs and the
+    // codes go onto a second line.
+    auto* fold = new FoldingBarRow(header, lines);
+    QHBoxLayout* row = fold->pickers();
     row->setSpacing(px(10));
     auto* teamLabel = new QLabel(localized(QStringLiteral("Team")), header);
     teamLabel->setFont(small);
     m_team = new FittingComboBox(header);
     m_team->setObjectName(QStringLiteral("attendanceTeam"));
     m_team->setFont(small);
-    m_team->setMaximumWidth(px(380));
+    m_team->setMaximumWidth(px(480));
     m_team->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_team->setMinimumContentsLength(10);
     teamLabel->setBuddy(m_team);
@@ -87,6 +93,8 @@ void AttendanceHubView::build()
     // while the row stood half empty).
     row->addWidget(m_team);
 
+    row = fold->controls();
+    row->setSpacing(px(10));
     auto* tabs = new QWidget(header);
     auto* tabRow = new QHBoxLayout(tabs);
     tabRow->setContentsMargins(0, 0, 0, 0);

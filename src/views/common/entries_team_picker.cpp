@@ -68,7 +68,7 @@ EntriesTeamPicker::EntriesTeamPicker(DatabaseStore& store, NavigationState& navi
     layout->addWidget(m_label);
     layout->addWidget(m_combo, 1);
     setToolTip(localized(QStringLiteral("The team being entered: only its athletes are offered for events and relay legs")));
-    ZoomedFlexibleFrame::apply(this, {std::nullopt, std::nullopt, 380, std::nullopt, std::nullopt, std::nullopt});
+    ZoomedFlexibleFrame::apply(this, {std::nullopt, std::nullopt, 480, std::nullopt, std::nullopt, std::nullopt});
 
     connect(m_combo, &QComboBox::activated, this, [this](int index) {
         const QVariant data = m_combo->itemData(index);

@@ -7,6 +7,7 @@
 #include "ui/coalesced_call.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
+#include "ui/folding_bar_row.h"
 #include "ui/kit_style.h"
 #include "ui/resizable_split.h"
 #include "ui/symbol_icon.h"
@@ -37,7 +38,7 @@ MeetPageFrame::MeetPageFrame(const QString& name, DatabaseStore& store, Navigati
 
     m_header = new QWidget(this);
     m_header->setObjectName(name + QStringLiteral("Header"));
-    m_headerRow = paddedBarRow(m_header);
+    m_headerLines = new FoldingBarRow(m_header, paddedBarRow(m_header));
 
     m_meetPicker = new WindowedMeetPicker(&dataWindow, QStringLiteral("Meet"), QStringLiteral("Choose a meet…"), true,
                                           m_header);
@@ -52,11 +53,27 @@ MeetPageFrame::MeetPageFrame(const QString& name, DatabaseStore& store, Navigati
     // No stretch of its own: it takes the width of the chosen name and the
     // row's stretch takes the rest (a share of the stretch cut the name
     // while the row stood half empty).
-    m_headerRow->addWidget(m_meetPicker);
+    m_headerLines->pickers()->addWidget(m_meetPicker);
+}
+
+void MeetPageFrame::beginHeaderControls()
+{
+    m_controlsBegun = true;
+}
+
+QHBoxLayout* MeetPageFrame::headerRow() const
+{
+    return m_controlsBegun ? m_headerLines->controls() : m_headerLines->pickers();
+}
+
+bool MeetPageFrame::headerWraps() const
+{
+    return m_headerLines->isFolded();
 }
 
 void MeetPageFrame::addModeSwitch(const QStringList& titles, double width, std::function<void(int)> chosen)
 {
+    beginHeaderControls();
     m_modeBox = new QWidget(m_header);
     auto* modeLayout = new QHBoxLayout(m_modeBox);
     modeLayout->setContentsMargins(0, 0, 0, 0);
@@ -74,17 +91,19 @@ void MeetPageFrame::addModeSwitch(const QStringList& titles, double width, std::
     ZoomedFrame::apply(m_modeBox, width, std::nullopt);
     styleModeButtons();
     connect(m_modes, &QButtonGroup::idClicked, this, std::move(chosen));
-    m_headerRow->addWidget(m_modeBox);
+    headerRow()->addWidget(m_modeBox);
 }
 
 void MeetPageFrame::addColumnLock()
 {
+    beginHeaderControls();
     m_lock = new ColumnLockButton(m_name, m_header);
-    m_headerRow->addWidget(m_lock);
+    headerRow()->addWidget(m_lock);
 }
 
 void MeetPageFrame::addCounts(int stretch, QWidget* above)
 {
+    beginHeaderControls();
     m_counts = captionLabel(m_header);
     m_counts->setObjectName(m_name + QStringLiteral("Counts"));
     if (above) {
@@ -95,15 +114,15 @@ void MeetPageFrame::addCounts(int stretch, QWidget* above)
         above->setParent(lines);
         column->addWidget(above, 0, Qt::AlignLeft);
         column->addWidget(m_counts, 0, Qt::AlignLeft);
-        m_headerRow->addWidget(lines);
-        m_headerRow->addStretch(stretch);
+        headerRow()->addWidget(lines);
+        headerRow()->addStretch(stretch);
         return;
     }
     // Alone in the row, the counts break onto a second line in a narrow
     // window rather than push the page past the window's edge.
     m_counts->setWordWrap(true);
-    m_headerRow->addStretch(stretch);
-    m_headerRow->addWidget(m_counts);
+    headerRow()->addStretch(stretch);
+    headerRow()->addWidget(m_counts);
 }
 
 void MeetPageFrame::finishHeader()

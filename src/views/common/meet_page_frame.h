@@ -1,10 +1,15 @@
 #pragma once
 
-// The frame of a page that works on one meet: a header row that starts with
-// the meet picker (the navigation state's meet, shared with the other meet
-// pages) and holds the page's own controls, the switch of its modes, the
-// column lock and the counts line; a divider; and below it the content
-// area, which shows one view or an empty state at a time.
+// The frame of a page that works on one meet: a header that starts with the
+// meet picker (the navigation state's meet, shared with the other meet
+// pages) and the page's other pickers, then holds the page's own controls,
+// the switch of its modes, the column lock and the counts line; a divider;
+// and below it the content area, which shows one view or an empty state at
+// a time.
+//
+// The header is one line where the pickers can show their chosen names
+// whole beside the controls; in a narrower window the controls go onto a
+// second line, so that the names stay whole.
 //
 // The page builds its header in order, left to right, and ends it with
 // `finishHeader`; from then on it is drawn again whenever the navigation
@@ -29,6 +34,7 @@ namespace qvl {
 class ColumnLockButton;
 class DataWindowStore;
 class DatabaseStore;
+class FoldingBarRow;
 class NavigationState;
 class UserDefaults;
 class WindowedMeetPicker;
@@ -58,7 +64,15 @@ protected:
 
     // ----- the header, left to right -----
     QWidget* header() const { return m_header; }
-    QHBoxLayout* headerRow() const { return m_headerRow; }
+    // The part of the header being built: the pickers' part until the
+    // controls begin, then the controls' part.
+    QHBoxLayout* headerRow() const;
+    // What the page adds from now on are its controls, which give way to a
+    // line of their own before the pickers' names are cut. The mode switch,
+    // the column lock and the counts begin them by themselves.
+    void beginHeaderControls();
+    // Whether the controls stand on a line of their own below the pickers.
+    bool headerWraps() const;
     // The segmented switch of the page's modes (titles not yet localized),
     // `width` points wide, the first one chosen; a click calls `chosen` with
     // the mode's index.
@@ -99,7 +113,8 @@ private:
     CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
 
     QWidget* m_header;
-    QHBoxLayout* m_headerRow;
+    FoldingBarRow* m_headerLines;
+    bool m_controlsBegun = false;
     WindowedMeetPicker* m_meetPicker;
     QButtonGroup* m_modes = nullptr;
     QWidget* m_modeBox = nullptr;

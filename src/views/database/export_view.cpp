@@ -4,6 +4,7 @@
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "ui/fitting_combo_box.h"
+#include "ui/folding_bar_row.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/optional_date_picker.h"
@@ -141,7 +142,15 @@ void ExportView::build(QVBoxLayout* column)
     // ----- selection -----
     auto* selection = new FormCard(QStringLiteral("Selection"), QString(), page);
     selection->setZoom(z);
-    QHBoxLayout* selectionRow = rowLayout(selection->contentLayout());
+    // The chosen names stay whole: in a narrow window the tick box goes
+    // onto a line of its own.
+    auto* selectionBar = new QWidget(selection);
+    auto* selectionLines = new QHBoxLayout(selectionBar);
+    selectionLines->setContentsMargins(0, 0, 0, 0);
+    selectionLines->setSpacing(12);
+    auto* selectionFold = new FoldingBarRow(selectionBar, selectionLines);
+    selection->contentLayout()->addWidget(selectionBar);
+    QHBoxLayout* selectionRow = selectionFold->pickers();
     selectionRow->setSpacing(12);
     selectionRow->addWidget(new QLabel(localized(QStringLiteral("Meet")), selection));
     QComboBox* meets = pickerOf(m_model.meetRows(), c.meetID, 400, z, selection);
@@ -166,6 +175,7 @@ void ExportView::build(QVBoxLayout* column)
         update([id](ExportChoices& x) { x.teamID = id; });
     });
     selectionRow->addWidget(teams);
+    selectionRow = selectionFold->controls();
     QCheckBox* allTeams = new QCheckBox(localized(QStringLiteral("All teams (results)")), selection);
     allTeams->setChecked(c.allTeams);
     connect(allTeams, &QCheckBox::toggled, this, [update](bool on) { update([on](ExportChoices& x) { x.allTeams = on; }); });

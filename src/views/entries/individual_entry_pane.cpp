@@ -69,11 +69,19 @@ QString escapedMenuText(QString text)
 
 IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 5, 6, 5);
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(6, 5, 6, 5);
+    lines->setSpacing(4);
+    auto* layout = new QHBoxLayout;
+    m_line = layout;
     // Close enough that a ticked swimmer's boxes, time, heat and lane fit
     // the pane of the smallest window.
     layout->setSpacing(6);
+    lines->addLayout(layout);
+    m_below = new QHBoxLayout;
+    m_below->setSpacing(0);
+    m_below->addStretch(1);
+    lines->addLayout(m_below);
 
     m_tick = new QCheckBox(this);
     m_tick->setFocusPolicy(Qt::NoFocus);
@@ -87,6 +95,7 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
     m_name = new ElidedLabel(details);
+    m_name->setObjectName(QStringLiteral("entryRowName"));
     // As wide as the whole name when the row has the room (the stretch
     // beside it takes only what is left), down to a letter and "…".
     m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -135,6 +144,38 @@ IndividualEntryRowView::IndividualEntryRowView(QWidget* parent) : QWidget(parent
     // ticking a swimmer scrolls nothing sideways and moves no other row.
     layout->addWidget(m_editor);
     setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+bool IndividualEntryRowView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A new width, or the boxes shown or hidden by a tick.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        fitEditor();
+    return handled;
+}
+
+void IndividualEntryRowView::fitEditor()
+{
+    if (!m_line || !m_below)
+        return;
+    const QMargins margins = contentsMargins() + layout()->contentsMargins();
+    int across = margins.left() + margins.right() + m_tick->sizeHint().width() + m_name->sizeHint().width()
+                 + m_seed->width() + m_editor->sizeHint().width() + 3 * m_line->spacing();
+    if (m_badge->isVisibleTo(this))
+        across += m_badge->sizeHint().width() + 6;
+    // Below only while it is shown: an unticked row keeps one line.
+    const bool below = m_editor->isVisibleTo(this) && across > width();
+    const bool isBelow = m_below->indexOf(m_editor) >= 0;
+    if (below == isBelow)
+        return;
+    if (below) {
+        m_line->removeWidget(m_editor);
+        m_below->addWidget(m_editor);
+    } else {
+        m_below->removeWidget(m_editor);
+        m_line->addWidget(m_editor);
+    }
 }
 
 QCheckBox* IndividualEntryRowView::flagBox(qint64 column) const

@@ -28,6 +28,8 @@
 
 class QCheckBox;
 
+class QHBoxLayout;
+
 namespace qvl {
 
 class ElidedLabel;
@@ -59,9 +61,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     friend class IndividualEntryPane;
+    // A ticked row too narrow for the whole name beside the entry's boxes
+    // puts the boxes on a line of their own below the name.
+    void fitEditor();
+
+    QHBoxLayout* m_line = nullptr;
+    QHBoxLayout* m_below = nullptr;
     QCheckBox* m_tick;
     ElidedLabel* m_name;
     QLabel* m_badge;

@@ -44,8 +44,8 @@ const std::vector<EventsColumn>& EventsTableModel::eventsColumns()
     static const std::vector<EventsColumn> columns{
         // The stroke box wants the room of "Individual Medley", no more.
         {QStringLiteral("#"), 64, std::nullopt},        {QStringLiteral("Gender"), 90, 80},
-        {QStringLiteral("Ages"), 130, 90},              {QStringLiteral("Event"), 220, 170},
-        {QStringLiteral("Rounds"), 90, 70},             {QStringLiteral("Session"), 60, 50},
+        {QStringLiteral("Ages"), 130, 84},              {QStringLiteral("Event"), 220, 170},
+        {QStringLiteral("Rounds"), 90, 76},             {QStringLiteral("Session"), 60, 50},
     };
     return columns;
 }

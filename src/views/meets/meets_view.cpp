@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qvl {
 
 MeetsView::MeetsView(DatabaseStore& store, NavigationState& navigation, DataWindowStore& dataWindow,
@@ -119,8 +121,31 @@ bool MeetsView::listShownNow() const
 void MeetsView::resizeEvent(QResizeEvent* event)
 {
     ListInspectorPage::resizeEvent(event);
+    fitToRoom();
+}
+
+bool MeetsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_holder && event->type() == QEvent::Resize)
+        fitToRoom();
+    return ListInspectorPage::eventFilter(watched, event);
+}
+
+void MeetsView::fitToRoom()
+{
+    if (parentWidget() != m_holder) {
+        if (m_holder)
+            m_holder->removeEventFilter(this);
+        m_holder = parentWidget();
+        if (m_holder)
+            m_holder->installEventFilter(this);
+    }
+    // The room is what holds the page: a window made narrower while the
+    // list stood beside the editor left the page at its least width, wider
+    // than the window, and it never folded.
+    const int room = m_holder ? std::min(width(), m_holder->width()) : width();
     // Beside the list, the editor's tabs and its forms need about this much.
-    const bool narrow = width() < px(960);
+    const bool narrow = room < px(960);
     if (narrow == m_narrow)
         return;
     m_narrow = narrow;

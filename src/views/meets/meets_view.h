@@ -53,8 +53,12 @@ protected:
     void deleteRows(const QSet<QUuid>& ids) override { m_model.deleteMeets(ids); }
     void fillContextMenu(QMenu& menu, const QSet<QUuid>& ids) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Folds the list or shows it again as the room the page is given
+    // allows.
+    void fitToRoom();
     void refreshDetail();
     // Whether the list shows beside the meet's editor.
     bool listShownNow() const;
@@ -75,6 +79,9 @@ private:
     // list while a meet is edited, until the editor's list button shows it.
     bool m_narrow = false;
     bool m_narrowListShown = false;
+    // What holds the page: a scroll area's viewport keeps the page as wide
+    // as its least width, so the page's own width never drops below it.
+    QPointer<QWidget> m_holder;
 };
 
 } // namespace qvl

@@ -23,6 +23,8 @@
 #include "store/database_store.h"
 #include "store/text_decoding.h"
 #include "ui/appearance.h"
+#include "ui/fitting_combo_box.h"
+#include "ui/folding_bar_row.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
 #include "ui/symbol_icon.h"
@@ -339,14 +341,28 @@ int textRoomOf(const QLineEdit* edit)
     return contents.width() - margins.left() - margins.right() - 4;
 }
 
+// Whether `w` sits inside an item view's viewport: a cell's editor, laid out
+// by the view rather than by a layout.
+bool isInsideItemView(const QWidget* w)
+{
+    for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(up))
+            return true;
+        if (up->isWindow())
+            break;
+    }
+    return false;
+}
+
 bool isPartOfSpinOrCombo(const QWidget* w)
 {
     return qobject_cast<const QAbstractSpinBox*>(w->parentWidget())
            || qobject_cast<const QComboBox*>(w->parentWidget());
 }
 
-// Texts the other controls cannot show whole: a combo box or a line edit
-// whose text is cut while its row leaves room beside it, a tick box
+// Texts the other controls cannot show whole: a combo box whose current
+// text is cut (but a table's cell editor with no room beside it), a line edit whose text is cut while its row leaves room
+// beside it, a tick box
 // narrower than its words, a line edit that shows the end of a long text
 // rather than its beginning, a day chip narrower than its lines, and a list
 // whose rows run past its side.
@@ -361,8 +377,15 @@ QStringList cutControlsIn(QWidget* root)
             const QString text = combo->currentText();
             const int needed = combo->fontMetrics().horizontalAdvance(text);
             const int room = textRoomOf(combo);
-            if (needed > room + 1 && spareBeside(combo, root) > 8)
+            // A chosen name cut is cut whether or not its row had room to
+            // give: a row with none must give way some other way. A table's
+            // cell editors are the table's columns' business.
+            if (needed <= room + 1)
+                continue;
+            if (spareBeside(combo, root) > 8)
                 problems << nameOf(combo) + quoted(text) + QStringLiteral(" is cut with room to spare beside it");
+            else if (!isInsideItemView(combo))
+                problems << nameOf(combo) + quoted(text) + QStringLiteral(" is cut: %1 of %2 px").arg(room).arg(needed);
         } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !isPartOfSpinOrCombo(edit)) {
             const bool placeholder = edit->text().isEmpty();
             const QString text = placeholder ? edit->placeholderText() : edit->displayText();
@@ -402,19 +425,6 @@ QStringList cutControlsIn(QWidget* root)
         }
     }
     return problems;
-}
-
-// Whether `w` sits inside an item view's viewport: a cell's editor, laid out
-// by the view rather than by a layout.
-bool isInsideItemView(const QWidget* w)
-{
-    for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
-        if (qobject_cast<const QAbstractItemView*>(up))
-            return true;
-        if (up->isWindow())
-            break;
-    }
-    return false;
 }
 
 // Every sideways scroll bar inside the page, as a person sees it: a table, a
@@ -687,6 +697,14 @@ QStringList movesWhenTickedIn(QWidget* root)
             }
         }
         if (first && first->parentWidget()) {
+            // The ticked swimmer's name stays whole: the boxes that came
+            // with the tick find their room elsewhere.
+            for (ElidedLabel* name : first->parentWidget()->findChildren<ElidedLabel*>()) {
+                if (name->objectName().endsWith(QLatin1String("Name")) && name->isVisible()
+                    && name->text() != name->fullText())
+                    problems << what + QStringLiteral(" shortens \"") + name->fullText() + QStringLiteral("\" to \"")
+                                    + name->text() + u'"';
+            }
             for (QWidget* control : controlsIn(first->parentWidget())) {
                 if (isPartOfSpinOrCombo(control))
                     continue;
@@ -714,12 +732,12 @@ Practice practiceOf(qint64 yards, const QString& label)
     return p;
 }
 
-// Two weeks of six days from `start`, the third of each split between
-// sprint and distance groups, with a meet on the last Saturday.
-std::vector<PlannedWeek> builtWeeks(const QDateTime& start)
+// `count` weeks of six days from `start`, the third of each split between
+// sprint and distance groups, with a meet on the second week's Saturday.
+std::vector<PlannedWeek> builtWeeks(const QDateTime& start, int count = 2)
 {
     std::vector<PlannedWeek> weeks;
-    for (int w = 0; w < 2; ++w) {
+    for (int w = 0; w < count; ++w) {
         PlannedWeek week;
         week.weekNumber = w + 1;
         week.startDate = start.addDays(7 * w);
@@ -1117,6 +1135,13 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
     plan.setup.endDate = QDateTime(QDate(2026, 6, 14), QTime(0, 0));
     plan.weeks = builtWeeks(plan.setup.startDate);
     planID = plan.id;
+    // A whole season's weeks, more than the view can show at once.
+    SeasonPlanRecord season;
+    season.name = QStringLiteral("Winter Short Course 2026-27");
+    season.teamID = teamID;
+    season.setup.startDate = QDateTime(QDate(2026, 9, 7), QTime(0, 0));
+    season.setup.endDate = QDateTime(QDate(2027, 1, 3), QTime(0, 0));
+    season.weeks = builtWeeks(season.setup.startDate, 1);
     std::vector<AttendanceSessionEntry> sessions;
     for (AttendanceSession slot : {AttendanceSession::am, AttendanceSession::pm}) {
         AttendanceSessionEntry session;
@@ -1175,6 +1200,7 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
         }
         db.facilitySetup = pool;
         db.seasonPlans.push_back(plan);
+        db.seasonPlans.push_back(season);
         for (const AttendanceSessionEntry& session : sessions)
             db.attendanceSessions.push_back(session);
     }));
@@ -1301,6 +1327,30 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             expectWhole(QStringLiteral("chosen/season-plan-day"), size);
         }
         {
+            // No day chosen yet: the weeks take their share of the height
+            // above the day's empty state.
+            SCOPED_TRACE("the season planner with a long built plan");
+            open(size, false, SidebarItem::seasonPlanner);
+            auto* page = qobject_cast<SeasonPlannerView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->model().setSelection({season.id});
+            page->model().setTab(1);
+            test::settle(200);
+            ASSERT_TRUE(page->planDetail());
+            ASSERT_TRUE(page->planDetail()->weeksView());
+            // Built again while shown, as Rebuild plan does: the rows come
+            // to a view already on screen.
+            ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+                for (SeasonPlanRecord& stored : db.seasonPlans) {
+                    if (stored.id == season.id)
+                        stored.weeks = builtWeeks(season.setup.startDate, 17);
+                }
+            }));
+            test::settle(200);
+            EXPECT_FALSE(page->model().selectedDayID());
+            expectWhole(QStringLiteral("chosen/season-plan-long"), size);
+        }
+        {
             SCOPED_TRACE("the season planner's setup of a built plan");
             open(size, false, SidebarItem::seasonPlanner);
             auto* page = qobject_cast<SeasonPlannerView*>(window->currentPage());
@@ -1318,6 +1368,17 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             ASSERT_TRUE(lanes);
             EXPECT_TRUE(lanes->isVisible());
             expectWhole(QStringLiteral("chosen/pool-lanes"), size);
+            // The lanes assigned again while the page is shown, as Assign
+            // every lane does: the cards grow to their new rows.
+            std::vector<LaneAssignment> assigned;
+            ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+                assigned = db.facilitySetup->laneAssignments;
+                db.facilitySetup->laneAssignments.clear();
+            }));
+            test::settle(200);
+            ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db.facilitySetup->laneAssignments = assigned; }));
+            test::settle(200);
+            expectWhole(QStringLiteral("chosen/pool-lanes-assigned"), size);
         }
         {
             SCOPED_TRACE("attendance statistics");
@@ -1413,8 +1474,9 @@ TEST(PageSizeChecks, ControlsCoveringEachOtherAndFormsScrollingSidewaysAreSeen)
 
 // The checks of the other controls: a combo box and a line edit cut beside
 // an empty stretch are seen, the same controls given the room are not; a
-// long note showing its end is seen, showing its beginning is not; a list
-// whose rows grow a wider editor when ticked is seen moving.
+// combo box cut in a row with no room left is seen too; a long note showing
+// its end is seen, showing its beginning is not; a list whose rows grow a
+// wider editor when ticked is seen moving.
 TEST(PageSizeChecks, CutCombosNotesAndShiftingTickListsAreSeen)
 {
     QWidget window;
@@ -1427,6 +1489,21 @@ TEST(PageSizeChecks, CutCombosNotesAndShiftingTickListsAreSeen)
     row->addWidget(combo);
     row->addStretch(1);
     column->addLayout(row);
+    // A header whose row is full: the team's name is cut, though nothing
+    // beside it could give it room.
+    auto* full = new QWidget(&window);
+    full->setFixedWidth(300);
+    auto* fullRow = new QHBoxLayout(full);
+    fullRow->setContentsMargins(0, 0, 0, 0);
+    auto* team = new QComboBox(full);
+    team->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    team->setMinimumContentsLength(6);
+    team->addItem(QStringLiteral("Souderton Area Dolphins Swim Club"));
+    fullRow->addWidget(team, 1);
+    auto* modes = new QPushButton(QStringLiteral("By Event"), full);
+    modes->setFixedWidth(200);
+    fullRow->addWidget(modes);
+    column->addWidget(full, 0, Qt::AlignLeft);
     auto* noteRow = new QHBoxLayout;
     noteRow->addWidget(new QLabel(QStringLiteral("Sam Ortiz"), &window), 1);
     auto* note = new QLineEdit(&window);
@@ -1459,13 +1536,18 @@ TEST(PageSizeChecks, CutCombosNotesAndShiftingTickListsAreSeen)
     // A note's text wider than its field, where the field cannot grow.
     note->setText(QStringLiteral("Left early for a dentist appointment, back on Thursday"));
     const QStringList cut = cutControlsIn(&window);
-    ASSERT_EQ(cut.size(), 2) << cut.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(cut[0].startsWith(QStringLiteral("QComboBox \"PG vs")) && cut[0].endsWith(QStringLiteral("room to spare beside it")))
-        << cut[0].toStdString();
-    EXPECT_TRUE(cut[1].endsWith(QStringLiteral("shows the end of its text"))) << cut[1].toStdString();
+    ASSERT_EQ(cut.size(), 3) << cut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(cut.filter(QStringLiteral("QComboBox \"PG vs")).value(0).endsWith(QStringLiteral("room to spare beside it")))
+        << cut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(cut.filter(QStringLiteral("QComboBox \"Souderton")).value(0).contains(QStringLiteral(" is cut: ")))
+        << cut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cut.filter(QStringLiteral("shows the end of its text")).size(), 1) << cut.join(QLatin1Char('\n')).toStdString();
     combo->setMinimumWidth(0);
     combo->setMaximumWidth(QWIDGETSIZE_MAX);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    full->setMinimumWidth(0);
+    full->setMaximumWidth(QWIDGETSIZE_MAX);
+    team->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     note->setCursorPosition(0);
     test::waitForLayouts();
     EXPECT_EQ(cutControlsIn(&window), QStringList());
@@ -1541,6 +1623,78 @@ TEST(PageSizeChecks, SidewaysTablesCutNamesAndSqueezedControlsAreSeen)
     EXPECT_EQ(scrollsAcrossIn(&window), QStringList());
     EXPECT_EQ(elidedWithRoomIn(&window), QStringList());
     EXPECT_EQ(underMinimumIn(&window), QStringList());
+}
+
+// A header of pickers and controls: one line while the chosen names fit
+// whole beside the controls, two lines in a narrower bar, where the names
+// are whole again, and one line again once the bar is wide.
+TEST(PageSizeChecks, AFoldingHeaderKeepsItsPickersNamesWhole)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QWidget(&window);
+    auto* lines = new QHBoxLayout(bar);
+    FoldingBarRow fold(bar, lines);
+    auto* meet = new FittingComboBox(bar);
+    meet->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    meet->setMinimumContentsLength(10);
+    meet->addItem(QStringLiteral("PG vs Souderton 06.25.26 (6/25/2026)"));
+    auto* team = new FittingComboBox(bar);
+    team->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    team->setMinimumContentsLength(8);
+    team->addItem(QStringLiteral("SOUD \u2014 Souderton Area Dolphins Swim Club & Aquatics"));
+    fold.pickers()->addWidget(meet);
+    fold.pickers()->addWidget(team);
+    auto* modes = new QPushButton(QStringLiteral("By Event"), bar);
+    modes->setFixedWidth(228);
+    fold.controls()->addWidget(modes);
+    fold.controls()->addStretch(1);
+    column->addWidget(bar);
+    column->addStretch(1);
+    const int wide = meet->sizeHint().width() + team->sizeHint().width() + 228 + 80;
+
+    window.resize(wide, 200);
+    window.show();
+    test::waitForLayouts();
+    EXPECT_FALSE(fold.isFolded());
+    EXPECT_EQ(cutControlsIn(&window), QStringList());
+    EXPECT_LT(modes->y(), meet->geometry().bottom());
+
+    window.resize(wide - 200, 200);
+    test::waitForLayouts();
+    ASSERT_TRUE(fold.isFolded());
+    EXPECT_EQ(cutControlsIn(&window), QStringList());
+    EXPECT_GT(modes->y(), meet->y() + meet->height() - 1);
+    EXPECT_EQ(whyUnreachable(modes, false), QString());
+
+    window.resize(wide, 200);
+    test::waitForLayouts();
+    EXPECT_FALSE(fold.isFolded());
+    EXPECT_EQ(cutControlsIn(&window), QStringList());
+}
+
+// A window made narrower while a meet is edited beside the list folds the
+// list away, as a window opened that narrow does: the page fits its column
+// and the editor's events need no sideways scrolling.
+TEST_F(PageSizesTest, TheMeetsListFoldsWhenTheWindowIsMadeNarrower)
+{
+    const Size wide{"1280x800", QSize(1280, 800), 1.0};
+    const Size narrow{"1080x700", QSize(1080, 700), 1.0};
+    open(wide, false, SidebarItem::meets);
+    auto* page = qobject_cast<MeetsView*>(window->currentPage());
+    ASSERT_TRUE(page);
+    page->model().selectOnly({meetID});
+    test::settle(200);
+    ASSERT_TRUE(page->editor());
+    ASSERT_TRUE(page->editor()->tabButton(1));
+    page->editor()->tabButton(1)->click();
+    test::settle(200);
+    window->resize(narrow.window);
+    test::settle(200);
+    ASSERT_EQ(window->size(), narrow.window);
+    EXPECT_LE(page->width(), page->parentWidget()->width());
+    expectWhole(QStringLiteral("chosen/meet-events-narrowed"), narrow);
 }
 
 TEST_F(PageSizesTest, TheSidebarsSizeControlsFoldAway)

@@ -84,6 +84,7 @@ EntriesGridPage::EntriesGridPage(DatabaseStore& store, NavigationState& navigati
         scheduleRebuild();
     });
     headerRow()->addWidget(m_teamPicker);
+    beginHeaderControls();
     headerRow()->addStretch(1);
     m_export = barButton(QStringLiteral("Export CSV\u2026"), QStringLiteral("tablecells"),
                          QStringLiteral("Entries as a spreadsheet in a league's or meet host's layout"), header());

@@ -24,6 +24,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -741,8 +742,16 @@ void FacilityGroupSetupView::refresh()
         m_pool->refresh();
     if (m_lanes)
         m_lanes->refresh();
-    if (m_left && m_split->orientation() == Qt::Vertical)
+    if (m_left && m_split->orientation() == Qt::Vertical) {
         fitStacked();
+        // Lane rows just added are shown on the next turn of the event loop
+        // and count for nothing until then: measured now, six new lanes
+        // left the cards in a box that scrolled.
+        QTimer::singleShot(0, this, [this] {
+            if (m_left && m_split->orientation() == Qt::Vertical)
+                fitStacked();
+        });
+    }
 }
 
 } // namespace qvl

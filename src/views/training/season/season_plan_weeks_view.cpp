@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -408,9 +409,16 @@ void SeasonPlanWeeksView::refresh()
         m_shown.push_back(std::move(fresh));
     }
     refreshDay(plan);
-    // New rows change the height the weeks need.
-    if (m_split->orientation() == Qt::Vertical)
+    // New rows change the height the weeks need. Rows just added are shown
+    // on the next turn of the event loop and count for nothing until then:
+    // measured now, a season of 17 weeks was given the height of none.
+    if (m_split->orientation() == Qt::Vertical) {
         season_plan_weeks_view::splitStacked(m_split, height());
+        QTimer::singleShot(0, this, [this] {
+            if (m_split->orientation() == Qt::Vertical)
+                season_plan_weeks_view::splitStacked(m_split, height());
+        });
+    }
 }
 
 void SeasonPlanWeeksView::dropRows()

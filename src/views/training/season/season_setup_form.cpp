@@ -92,9 +92,11 @@ void SeasonSetupForm::buildSeasonCard(FormCard* card)
         teams->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         teams->setMinimumContentsLength(16);
     }
-    auto* row1 = new QHBoxLayout();
-    row1->addWidget(m_name, 1);
-    row1->addWidget(m_team, 1);
+    // The name above the team, each as wide as the card: side by side in a
+    // narrow window the team's name was cut.
+    auto* row1 = new QVBoxLayout();
+    row1->addWidget(m_name);
+    row1->addWidget(m_team);
     grid->addLayout(row1, 0, 0, 1, 2);
 
     // Row 2: the season's days.
