@@ -92,6 +92,9 @@ public:
     virtual SyncDataset dataset() const = 0;
     // None: no diff this time.
     virtual Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries ledger) = 0;
+    // The payload of the item as it is when asked (none: no such item, or
+    // another database is open when it is ready); edits made while it is
+    // worked out are not in it.
     virtual Task<std::optional<QByteArray>> currentPayload(QString key) = 0;
     virtual Task<ApplyOutcome> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                                      SyncLedger ledger, SyncApplyOptions options) = 0;

@@ -200,55 +200,43 @@ public:
         co_return false;
     }
 
-    // Encoded on a worker (a table of thousands of levels takes hundreds of
-    // milliseconds), over the payload context lent to it; the context and
-    // the shadow come from here. An edit or a shadow stored while the worker
-    // ran has it encode again, so the answer is that of the state when it
-    // comes back, as it would be had it been made here; for a mapping that
-    // names the keys an edit changed, only an edit of this item does.
+    // Encoded once on a worker (a table of thousands of levels takes
+    // hundreds of milliseconds), over the payload context lent to it: a copy
+    // of the database, the identifier map and the shadows as they were when
+    // asked, with this key's shadow taken then too. The answer is the item
+    // as it stood at that moment, however the database moves meanwhile: an
+    // edit made while it encodes is tracked as any edit is (the next diff
+    // finds the item differs from what went, and it goes again), and the
+    // caller takes what it sends with the payload from that same moment.
+    // Encoding again here for every edit anywhere cost whole re-encodes of
+    // large items and, while the edits went on, still answered an older
+    // state after the last try.
     Task<std::optional<QByteArray>> currentPayload(QString key) override
     {
         const auto self = m_self.lock();
-        constexpr int tries = 4;
-        std::optional<QByteArray> payload;
-        for (int attempt = 0; attempt < tries; ++attempt) {
-            if (!openDatabaseIsBound())
-                co_return std::nullopt;
-            std::shared_ptr<SyncContext> context = lendPayloadContext();
-            if (!context)
-                co_return std::nullopt;
-            const PayloadContextStamp stamp = m_payloadContextStamp;
-            // The database the context stands for (its stamp is the current
-            // one), to tell afterwards what an edit meanwhile changed.
-            [[maybe_unused]] std::optional<TeamDatabase> encodedOver;
-            if constexpr (MacMappingWithChangedKeys<M>)
-                encodedOver = m_store->db();
-            auto encode = [mapping = m_mapping, context = std::move(context), key,
-                           shadowBytes = m_shadows->shadowData(key, m_dataset)]() mutable {
-                auto answer = encodedPayload(mapping, key, shadowBytes, *context);
-                return std::pair(std::move(answer), std::move(context));
-            };
-            auto encoded = co_await runInBackground(std::move(encode));
-            if (!openDatabaseIsBound()) {
-                freeOnWorker(std::move(encoded.second));
-                co_return std::nullopt;
-            }
-            const bool current = stamp == currentPayloadContextStamp();
-            // Handed back for the next request unless another was made meanwhile
-            // or this one is out of date.
-            if (current && !m_payloadContext)
-                m_payloadContext = std::move(encoded.second);
-            else
-                freeOnWorker(std::move(encoded.second));
-            payload = std::move(encoded.first);
-            if (current)
-                co_return payload;
-            if constexpr (MacMappingWithChangedKeys<M>) {
-                if (co_await unchangedSince(key, stamp, std::move(*encodedOver)))
-                    co_return payload;
-            }
+        if (!openDatabaseIsBound())
+            co_return std::nullopt;
+        std::shared_ptr<SyncContext> context = lendPayloadContext();
+        if (!context)
+            co_return std::nullopt;
+        const PayloadContextStamp stamp = m_payloadContextStamp;
+        auto encode = [mapping = m_mapping, context = std::move(context), key,
+                       shadowBytes = m_shadows->shadowData(key, m_dataset)]() mutable {
+            auto answer = encodedPayload(mapping, key, shadowBytes, *context);
+            return std::pair(std::move(answer), std::move(context));
+        };
+        auto encoded = co_await runInBackground(std::move(encode));
+        if (!openDatabaseIsBound()) {
+            freeOnWorker(std::move(encoded.second));
+            co_return std::nullopt;
         }
-        co_return payload;
+        // Handed back for the next request while it still stands for the
+        // database and shadows as they are, and no other was made meanwhile.
+        if (stamp == currentPayloadContextStamp() && !m_payloadContext)
+            m_payloadContext = std::move(encoded.second);
+        else
+            freeOnWorker(std::move(encoded.second));
+        co_return std::move(encoded.first);
     }
 
     Task<ApplyOutcome> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions, SyncLedger ledger,
@@ -1266,26 +1254,6 @@ private:
         if (!store)
             return {};
         return {store->revision(), store->db().databaseID, m_shadows->revision()};
-    }
-
-    // Whether the item of `key` is still as it was in `before`, the database
-    // when the store stood at `stamp`: the edits since changed only other
-    // items, as the mapping names them, under the same identifier map and
-    // shadows. Told on a worker; false when the database moved on again
-    // meanwhile, or the mapping cannot tell.
-    Task<bool> unchangedSince(QString key, PayloadContextStamp stamp, TeamDatabase before)
-        requires MacMappingWithChangedKeys<M>
-    {
-        const PayloadContextStamp now = currentPayloadContextStamp();
-        if (now.databaseID != stamp.databaseID || now.shadowsRevision != stamp.shadowsRevision)
-            co_return false;
-        auto judge = [mapping = m_mapping, before = std::move(before), after = m_store->db(), ids = m_shadows->ids(),
-                      key]() mutable {
-            const auto changed = mapping.changedKeys(before, after, ids);
-            return changed && !changed->contains(key);
-        };
-        const bool unchanged = co_await runInBackground(std::move(judge));
-        co_return unchanged && openDatabaseIsBound() && currentPayloadContextStamp() == now;
     }
 
     // Taken out of the adapter while a worker reads it (a context is read by

@@ -120,6 +120,31 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
         scheduleDiff(2.0);
         co_return std::nullopt;
     }
+    // Only this key's part of the ledger is taken, by value: a copy of the
+    // whole ledger for every record sent makes a dataset's first upload
+    // quadratic in its size. It is taken before the payload is asked for,
+    // which answers the item as it is now: the record then goes as of one
+    // moment. A version of the item that comes in while the payload is
+    // worked out (a parked or awaited record applied) leaves this record on
+    // the change tag it was built on, so the save is refused as a conflict
+    // and merged, never written over what came.
+    std::optional<SyncLedgerEntry> entry;
+    QDateTime modifiedAt = syncEpoch();
+    const auto parkedNow = [this, dataset, &key] {
+        const auto known = m_ledgers.find(dataset);
+        return known != m_ledgers.end() && known->second.parked.contains(key);
+    };
+    if (const auto known = m_ledgers.find(dataset); known != m_ledgers.end()) {
+        if (const auto it = known->second.entries.find(key); it != known->second.entries.end())
+            entry = it->second;
+        if (const auto it = known->second.pendingSince.find(key); it != known->second.pendingSince.end())
+            modifiedAt = it->second;
+    }
+    // A newer-format record of this item waits here: nothing of it is sent.
+    if (parkedNow()) {
+        drop();
+        co_return std::nullopt;
+    }
     std::optional<QByteArray> payload = co_await adapter->currentPayload(key);
     if (!payload) {
         drop();
@@ -127,21 +152,9 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
     }
     if (engineSerial() != serial)
         co_return std::nullopt;
-    // Only this key's part of the ledger is taken, by value: a copy of the
-    // whole ledger for every record sent makes a dataset's first upload
-    // quadratic in its size.
-    std::optional<SyncLedgerEntry> entry;
-    QDateTime modifiedAt = syncEpoch();
-    if (const auto known = m_ledgers.find(dataset); known != m_ledgers.end()) {
-        // A newer-format record of this item waits here: nothing of it is sent.
-        if (known->second.parked.contains(key)) {
-            drop();
-            co_return std::nullopt;
-        }
-        if (const auto it = known->second.entries.find(key); it != known->second.entries.end())
-            entry = it->second;
-        if (const auto it = known->second.pendingSince.find(key); it != known->second.pendingSince.end())
-            modifiedAt = it->second;
+    if (parkedNow()) {
+        drop();
+        co_return std::nullopt;
     }
     // The built-in attendance codes go up only after the user reset them.
     if (dataset == SyncDataset::attendanceCodes && !m_deliberateResets.contains(SyncDataset::attendanceCodes)

@@ -352,87 +352,131 @@ TEST_F(PayloadServicesTest, PayloadsAreEncodedComparedAndTitledOffTheInterfaceTh
     }
 }
 
-// An edit that lands while the payload is encoded is in the payload sent:
-// it is encoded again over the edited database.
-TEST_F(PayloadServicesTest, AnEditMadeWhileAPayloadIsEncodedIsInIt)
+// Asks for the payload of `key` while the interface thread makes one edit
+// (`edit`) as soon as the encode is under way; the payload and whether the
+// edit was made.
+template <typename Mapping>
+std::pair<std::optional<QByteArray>, bool> payloadWithAnEditMeanwhile(SyncSide& side, SyncDataset dataset,
+                                                                       Mapping mapping, const QString& key,
+                                                                       const std::function<void(TeamDatabase&)>& edit)
 {
-    auto adapter = side.adapter(SyncDataset::facilities, SlowFacilitiesMapping());
-    SlowFacilitiesMapping::reset();
+    auto adapter = side.adapter(dataset, std::move(mapping));
     ManualScheduler scheduler;
+    SlowFacilitiesMapping::reset();
     QTimer ticker;
     ticker.setInterval(1);
     bool edited = false;
     const int from = SlowFacilitiesMapping::ticks;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         ++SlowFacilitiesMapping::ticks;
-        if (!edited && SlowFacilitiesMapping::ticks - from >= 2) {
+        if (!edited && SlowFacilitiesMapping::encodes == 0 && SlowFacilitiesMapping::calls > 0
+            && SlowFacilitiesMapping::ticks - from >= 1) {
             edited = true;
             TeamDatabase db = side.store.db();
-            db.facilities[0].name = QStringLiteral("Edited meanwhile");
+            edit(db);
             side.store.put(db);
         }
     });
     ticker.start();
-    const auto payload = runTask(scheduler, adapter->currentPayload(uuidText(F1)));
-    ASSERT_TRUE(edited);
-    ASSERT_TRUE(payload);
-    const auto read = WireJSON::tryRead(*payload);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->stringForKey(u"name"), std::optional(QStringLiteral("Edited meanwhile")));
-    EXPECT_EQ(SlowFacilitiesMapping::encodes, 2) << "encoded once more over the edit";
+    auto payload = runTask(scheduler, adapter->currentPayload(key));
+    ticker.stop();
+    return {std::move(payload), edited};
 }
 
-// With a mapping that names the keys an edit changed, an edit of another
-// item while a payload is encoded leaves the payload as it is, current; an
-// edit of the item itself has it encoded again.
-TEST_F(PayloadServicesTest, OnlyAnEditOfTheItemItselfHasItsPayloadEncodedAgain)
+// Slow and counted as the slow facilities are: a table of cuts.
+struct SlowStandardsMapping : StandardsSyncMapping {
+    WireJSON encode(const Item& item, const QString& key, const WireJSON* base, bool fromRemote,
+                    SyncContext& context) const
+    {
+        SlowFacilitiesMapping::waitForTicks();
+        ++SlowFacilitiesMapping::encodes;
+        return StandardsSyncMapping::encode(item, key, base, fromRemote, context);
+    }
+};
+
+TimeStandardSet cutsTable(const QString& name, int rows)
 {
+    TimeStandardSet set;
+    set.name = name;
+    set.designators = {Designator{QUuid::createUuid(), QStringLiteral("A"), QString()},
+                       Designator{QUuid::createUuid(), QStringLiteral("B"), QString()}};
+    for (int i = 0; i < rows; ++i) {
+        StandardRow row;
+        row.distance = 50 + 50 * (i % 8);
+        row.lowAge = i / 8;
+        row.highAge = i / 8;
+        row.setFaster(30.0 + i * 0.01, Course::scy, 0);
+        row.setFaster(32.0 + i * 0.01, Course::scy, 1);
+        set.rows.push_back(row);
+    }
+    return set;
+}
+
+// An edit made while a payload is encoded, of another item or of the item
+// itself, costs no second encode: the payload is the item as it was when
+// asked (the edit is the change tracking's to send), for a mapping that
+// names the keys an edit changed and for one that cannot.
+TEST_F(PayloadServicesTest, AnEditMadeWhileAPayloadIsEncodedLeavesItAsItWasWhenAsked)
+{
+    const auto renameFacility = [](const QUuid& id) {
+        return [id](TeamDatabase& db) {
+            for (Facility& facility : db.facilities) {
+                if (facility.id == id)
+                    facility.name = QStringLiteral("Edited meanwhile");
+            }
+        };
+    };
     struct Row {
         const char* name;
+        bool namesKeys;
         QUuid edited;
-        int encodes;
-        QString sentName;
     };
     const Row rows[] = {
-        {"another item edited", F2, 1, QStringLiteral("Pool")},
-        {"the item itself edited", F1, 2, QStringLiteral("Edited meanwhile")},
+        {"another item edited", false, F2},
+        {"the item itself edited", false, F1},
+        {"another item edited, keys named", true, F2},
+        {"the item itself edited, keys named", true, F1},
     };
+    ManualScheduler scheduler;
+    // What a payload asked for with no edit meanwhile is (the slow mappings
+    // encode as the plain ones do).
+    const QString key = uuidText(F1);
+    const auto asked = runTask(scheduler, side.adapter(SyncDataset::facilities, FacilitiesSyncMapping())->currentPayload(key));
+    ASSERT_TRUE(asked);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto adapter = side.adapter(SyncDataset::facilities, NamingFacilitiesMapping());
-        SlowFacilitiesMapping::reset();
-        ManualScheduler scheduler;
-        QTimer ticker;
-        ticker.setInterval(1);
-        bool edited = false;
-        const int from = SlowFacilitiesMapping::ticks;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            ++SlowFacilitiesMapping::ticks;
-            if (!edited && SlowFacilitiesMapping::ticks - from >= 2) {
-                edited = true;
-                TeamDatabase db = side.store.db();
-                for (Facility& facility : db.facilities) {
-                    if (facility.id == row.edited)
-                        facility.name = QStringLiteral("Edited meanwhile");
-                }
-                side.store.put(db);
-            }
-        });
-        ticker.start();
-        const auto payload = runTask(scheduler, adapter->currentPayload(uuidText(F1)));
-        ticker.stop();
+        const auto [payload, edited] =
+            row.namesKeys ? payloadWithAnEditMeanwhile(side, SyncDataset::facilities, NamingFacilitiesMapping(), key,
+                                                       renameFacility(row.edited))
+                          : payloadWithAnEditMeanwhile(side, SyncDataset::facilities, SlowFacilitiesMapping(), key,
+                                                       renameFacility(row.edited));
         ASSERT_TRUE(edited);
-        ASSERT_TRUE(payload);
-        const auto read = WireJSON::tryRead(*payload);
-        ASSERT_TRUE(read);
-        EXPECT_EQ(read->stringForKey(u"name"), std::optional(row.sentName));
-        EXPECT_EQ(SlowFacilitiesMapping::encodes, row.encodes);
+        EXPECT_EQ(SlowFacilitiesMapping::encodes, 1);
+        EXPECT_EQ(payload, asked);
         // Back as it was for the next row.
         TeamDatabase db = side.store.db();
         for (Facility& facility : db.facilities)
             facility.name = facility.id == F1 ? QStringLiteral("Pool") : QStringLiteral("Annex");
         side.store.put(db);
     }
+
+    // A table of cuts, the costliest payload there is, while another table
+    // is edited: one encode.
+    TeamDatabase withCuts;
+    withCuts.databaseID = QUuid::createUuid();
+    withCuts.standards = {cutsTable(QStringLiteral("Juniors"), 400), cutsTable(QStringLiteral("Seniors"), 40)};
+    SyncSide cuts(withCuts);
+    cuts.verifyAll();
+    const QString cutsKey = StandardsSyncMapping::derivedSetKey(withCuts.standards[0], Course::scy);
+    const auto cutsAsked =
+        runTask(scheduler, cuts.adapter(SyncDataset::timeStandards, StandardsSyncMapping())->currentPayload(cutsKey));
+    ASSERT_TRUE(cutsAsked);
+    const auto [cutsPayload, cutsEdited] =
+        payloadWithAnEditMeanwhile(cuts, SyncDataset::timeStandards, SlowStandardsMapping(), cutsKey,
+                                   [](TeamDatabase& db) { db.standards[1].rows[0].setFaster(29.5, Course::scy, 0); });
+    ASSERT_TRUE(cutsEdited);
+    EXPECT_EQ(SlowFacilitiesMapping::encodes, 1);
+    EXPECT_EQ(cutsPayload, cutsAsked);
 }
 
 TEST_F(PayloadServicesTest, TitlesPristineTestsAndUnknownKeys)

@@ -47,15 +47,21 @@ public:
     std::set<std::pair<QByteArray, QByteArray>> alike;
     // Appended to an outgoing payload when a stored one is merged in.
     QByteArray mergeMark;
+    // Runs while a payload asked for is worked out: the payload is the
+    // item as it was when asked, whatever this changes.
+    std::function<void(const QString& key)> whileEncoding;
 
     SyncDataset dataset() const override { return m_dataset; }
     Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries) override { co_return std::nullopt; }
     Task<std::optional<QByteArray>> currentPayload(QString key) override
     {
         const auto it = items.find(key);
-        if (it == items.end())
-            co_return std::nullopt;
-        co_return it->second;
+        std::optional<QByteArray> payload = it == items.end() ? std::nullopt : std::optional(it->second);
+        if (whileEncoding) {
+            whileEncoding(key);
+            co_await yieldTurn();
+        }
+        co_return payload;
     }
     Task<ApplyOutcome> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions, SyncLedger ledger,
                              SyncApplyOptions options) override

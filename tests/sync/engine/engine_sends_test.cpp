@@ -84,6 +84,53 @@ TEST_F(EngineSendsTest, APendingSaveIsPackedWithWhatTheLedgerKnows)
     EXPECT_EQ(std::get<QDateTime>(*fresh->field(QStringLiteral("modifiedAt"))), syncEpoch());
 }
 
+// A version of the item that comes in while its payload is worked out (its
+// ledger entry replaced, as an apply of a parked or awaited record does)
+// leaves the record on what it was built on: the change tag, the stored
+// payload and the edit time as they stood when the payload was asked for,
+// so the save is refused as a conflict rather than written over what came.
+// A record of the item parked meanwhile stops the save.
+TEST_F(EngineSendsTest, ARecordGoesWithTheLedgerAsItStoodWhenItsPayloadWasAskedFor)
+{
+    ArrivalSync& s = joined();
+    ScriptedAdapter& teams = adapter(SyncDataset::teams);
+    teams.items[K] = "mine";
+    teams.mergeMark = "|";
+    const CloudRecord built = coachRecord(SyncDataset::teams, K, "stored", syncEpoch().addDays(30));
+    SyncLedger ledger;
+    ledger.entries[K] = ledgerEntry("stored");
+    ledger.entries[K].systemFields = built.encodeSystemFields();
+    const QDateTime edited = syncEpoch().addDays(40);
+    ledger.pendingSince[K] = edited;
+    s.setLedger(SyncDataset::teams, ledger);
+    s.engine()->addPendingRecordZoneChanges({pendingSaveOf(SyncDataset::teams, K)});
+
+    CloudRecord came = coachRecord(SyncDataset::teams, K, "theirs");
+    came.setSystemFields(QStringLiteral("their-tag"), syncEpoch().addDays(50), syncEpoch().addDays(50));
+    bool parkMeanwhile = false;
+    teams.whileEncoding = [&](const QString&) {
+        SyncLedger now = s.ledger(SyncDataset::teams);
+        now.entries[K] = ledgerEntry("theirs");
+        now.entries[K].systemFields = came.encodeSystemFields();
+        now.pendingSince[K] = edited.addDays(5);
+        if (parkMeanwhile)
+            now.parked[K] = parkedRecord(came);
+        s.setLedger(SyncDataset::teams, now);
+    };
+    const auto record = provide(s, SyncDataset::teams, K);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->changeTag(), QStringLiteral("tag"));
+    const auto read = incomingRecord(*record, K);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->payload, QByteArray("mine|stored"));
+    EXPECT_EQ(read->modifiedAt, edited);
+
+    s.setLedger(SyncDataset::teams, ledger);
+    parkMeanwhile = true;
+    EXPECT_FALSE(provide(s, SyncDataset::teams, K));
+    EXPECT_FALSE(pendingHas(s, pendingSaveOf(SyncDataset::teams, K)));
+}
+
 TEST_F(EngineSendsTest, PackingARecordTwiceKeepsOneNoteAndOneFile)
 {
     ArrivalSync& s = joined();
