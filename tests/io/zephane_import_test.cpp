@@ -443,8 +443,8 @@ TEST(ZephaneImport, NamesakesTheDocumentCannotTellApartKeepTheirOwnTimes)
         EXPECT_EQ(report.resultsUpdated, 0);
         EXPECT_EQ(report.resultsAdded, swapped ? 0 : 1);
         EXPECT_EQ(report.exceptions,
-                  (QStringList{QStringLiteral("Skipped: Ludwig, Maja \u00b7 event 1, 50 Freestyle, final \u00b7 time 44.50 "
-                                              "\u00b7 two swimmers named Maja Ludwig of ABC cannot be told apart"),
+                  (QStringList{QStringLiteral("Skipped: Ludwig, Maja \u00b7 event 1, 50 Freestyle, final \u00b7 time "
+                                              "44.50 \u00b7 two swimmers named Maja Ludwig of ABC cannot be told apart"),
                                QStringLiteral("Skipped: Ludwig, Maja \u00b7 event 2, 100 Backstroke, final \u00b7 time "
                                               "1:28.07 \u00b7 two swimmers named Maja Ludwig of ABC cannot be told "
                                               "apart")}));

@@ -603,14 +603,15 @@ void ZephaneImport::importResults()
                 if (event.gender == Gender::mixed || !athleteIDsByKey_.contains(athleteKey))
                     athleteKey = nameKey;
                 const auto known = athleteIDsByKey_.constFind(athleteKey);
-                if (const auto namesakes = namesakesByKey_.constFind(athleteKey); namesakes != namesakesByKey_.constEnd()) {
+                const auto namesakes = namesakesByKey_.constFind(athleteKey);
+                if (namesakes != namesakesByKey_.constEnd()) {
                     // Never one namesake's time given to the other: the
                     // result is taken only as a swim one of them already has.
                     athleteID = storedSameSwim(swim, *namesakes);
                     if (!athleteID) {
                         report_.exceptions.append(
-                            QStringLiteral("Skipped: ") + last + QStringLiteral(", ") + first + QStringLiteral(" \u00b7 event ")
-                            + QString::number(event.number) + QStringLiteral(", ")
+                            QStringLiteral("Skipped: ") + last + QStringLiteral(", ") + first
+                            + QStringLiteral(" \u00b7 event ") + QString::number(event.number) + QStringLiteral(", ")
                             + eventDisplayName(event.stroke, event.distance, false) + QStringLiteral(", ")
                             + roundWord(swim.round) + QStringLiteral(" \u00b7 ")
                             + (diving ? QStringLiteral("points ") + QString::number(swim.divePointsTotal, 'f', 2)
