@@ -3,6 +3,8 @@
 
 #include "io/import/zephane_import.h"
 
+#include "analysis/athlete_ages.h"
+
 #include "io_fixture.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +360,94 @@ TEST(ZephaneImport, ResultOptions)
         EXPECT_TRUE(r.isExhibition);
         EXPECT_TRUE(r.splits.empty());
         EXPECT_NE(r.time, 30.12); // team NEW filtered out
+    }
+}
+
+// Two swimmers of one name, sex and team, told apart by their birth dates in
+// the roster only; event 0 is a 50 free, event 1 a mixed 100 back.
+QByteArray namesakesDocument(const QByteArray& results50, const QByteArray& results100)
+{
+    return QByteArray(R"({"name":"Namesake Meet","course":"LCM","startDate":)") + number(localDay(2025, 4, 5))
+        + R"(,"events":[)"
+        + R"({"eventNumber":1,"gender":"F","category":"individual","stroke":"A","distance":50,"results":[)" + results50
+        + R"(]},{"eventNumber":2,"gender":"X","category":"individual","stroke":"B","distance":100,"results":[)"
+        + results100 + R"(]}],"teams":[{"abbreviation":"ABC","name":"Alpha","athletes":[)"
+        + R"({"firstName":"Maja","lastName":"Ludwig","gender":"F","birthDate":)" + number(localDay(2012, 3, 1)) + "},"
+        + R"({"firstName":"Maja","lastName":"Ludwig","gender":"F","birthDate":)" + number(localDay(2014, 9, 9)) + "},"
+        + R"({"firstName":"Ida","lastName":"Ott","gender":"F"}]}]})";
+}
+
+QByteArray resultOf(const char* last, const char* first, const char* time)
+{
+    return QByteArray(R"({"athleteLastName":")") + last + R"(","athleteFirstName":")" + first
+        + R"(","athleteTeamAbbr":"ABC","finishTime":)" + time + "}";
+}
+
+TEST(ZephaneImport, NamesakesTheDocumentCannotTellApartKeepTheirOwnTimes)
+{
+    // The meet, its events and both swimmers first, then each one's own
+    // 50 free, as an earlier import of the meet left them.
+    TeamDatabase db;
+    importZephaneMeet(doc(namesakesDocument({}, {})), QStringLiteral("n.zkx"), ZephaneImportPart::results, db,
+                      ImportOptions{});
+    std::vector<QUuid> majas;
+    for (const Athlete& a : db.athletes)
+        if (a.lastName == u"Ludwig")
+            majas.push_back(a.id);
+    ASSERT_EQ(majas.size(), 2u);
+    const MeetEvent* fifty = eventNumbered(onlyMeet(db), 1);
+    ASSERT_TRUE(fifty);
+    const auto swum = [&](const QUuid& athlete, double time) {
+        SwimResult r;
+        r.id = QUuid::createUuid();
+        r.meetID = onlyMeet(db).id;
+        r.eventID = fifty->id;
+        r.eventNumber = 1;
+        r.athleteID = athlete;
+        r.teamID = athleteNamed(db, QStringLiteral("Ludwig")).teamID;
+        r.gender = Gender::female;
+        r.stroke = Stroke::free;
+        r.distance = 50;
+        r.round = Round::final;
+        r.course = Course::lcm;
+        r.time = time;
+        r.status = ResultStatus::ok;
+        r.swimDate = onlyMeet(db).startDate;
+        for (const Athlete& a : db.athletes)
+            if (a.id == athlete)
+                r.ageAtMeet = ageAtMeet(a, onlyMeet(db));
+        db.results.append(r);
+    };
+    swum(majas[0], 46.01);
+    swum(majas[1], 43.63);
+
+    // Read back in either order, each result is the swim it already is; a
+    // time neither has (and the mixed event, where sex cannot help) goes to
+    // neither and is named; a swimmer of her own name is imported as ever.
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        const QByteArray first = resultOf("Ludwig", "Maja", "46.01");
+        const QByteArray second = resultOf("Ludwig", "Maja", "43.63");
+        const ImportReport report = importZephaneMeet(
+            doc(namesakesDocument((swapped ? second + "," + first : first + "," + second) + ","
+                                      + resultOf("Ludwig", "Maja", "44.5") + "," + resultOf("Ott", "Ida", "40.2"),
+                                  resultOf("Ludwig", "Maja", "88.07"))),
+            QStringLiteral("n.zkx"), ZephaneImportPart::results, db, ImportOptions{});
+        QHash<QUuid, QList<double>> times;
+        for (const SwimResult& r : db.results)
+            if (r.athleteID)
+                times[*r.athleteID].append(r.time);
+        EXPECT_EQ(times.value(majas[0]), QList<double>{46.01});
+        EXPECT_EQ(times.value(majas[1]), QList<double>{43.63});
+        EXPECT_EQ(times.value(athleteNamed(db, QStringLiteral("Ott")).id), QList<double>{40.2});
+        EXPECT_EQ(report.resultsUpdated, 0);
+        EXPECT_EQ(report.resultsAdded, swapped ? 0 : 1);
+        EXPECT_EQ(report.exceptions,
+                  (QStringList{QStringLiteral("Skipped: Ludwig, Maja \u00b7 event 1, 50 Freestyle, final \u00b7 time "
+                                              "44.50 \u00b7 two swimmers named Maja Ludwig of ABC cannot be told apart"),
+                               QStringLiteral("Skipped: Ludwig, Maja \u00b7 event 2, 100 Backstroke, final \u00b7 time "
+                                              "1:28.07 \u00b7 two swimmers named Maja Ludwig of ABC cannot be told "
+                                              "apart")}));
     }
 }
 

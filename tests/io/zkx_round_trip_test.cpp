@@ -40,6 +40,7 @@ TeamDatabase importedFrom(Source source, const QString& fixture)
 struct Written {
     TeamDatabase db;
     QStringList notes;
+    QStringList importExceptions;
 };
 
 // The first meet written with every team and its results, read back and
@@ -62,7 +63,9 @@ Written writtenAndImported(const TeamDatabase& source)
         ADD_FAILURE() << "the written document does not read";
         return out;
     }
-    importZephaneMeet(*document, QStringLiteral("meet.zkx"), ZephaneImportPart::results, out.db, ImportOptions{});
+    out.importExceptions =
+        importZephaneMeet(*document, QStringLiteral("meet.zkx"), ZephaneImportPart::results, out.db, ImportOptions{})
+            .exceptions;
     return out;
 }
 
@@ -207,16 +210,19 @@ TEST_P(ZkxFileRoundTrip, EverySwimComesBackOrIsNamedInTheNotes)
     const QStringList after = without(swimTexts(written.db), namesakes);
     EXPECT_TRUE(after == before) << differences(before, after) << "notes: "
                              << written.notes.join(QLatin1Char('\n')).toStdString();
-    // Each swim once: the namesakes' swims come back too, under one of them.
-    EXPECT_EQ(swimTexts(written.db).size(), swimTexts(source).size());
+    // Each swim once: a namesake's swim, which the document cannot give to
+    // one of them, goes to neither and is named.
+    const QStringList skipped = written.importExceptions.filter(QStringLiteral("cannot be told apart"));
+    EXPECT_EQ(skipped.size(), namesakeSwims) << skipped.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(swimTexts(written.db).size(), swimTexts(source).size() - namesakeSwims);
     const QStringList namesakeNotes = written.notes.filter(QStringLiteral("share their name, sex and team"));
     if (namesakeSwims == 0)
         EXPECT_TRUE(namesakeNotes.isEmpty());
     else
         EXPECT_EQ(namesakeNotes, QStringList{QStringLiteral("%1 swims are of swimmers who share their name, sex and "
                                                             "team with another swimmer: the document names a swim's "
-                                                            "swimmer by name and team only, so these may read back as "
-                                                            "each other's.")
+                                                            "swimmer by name and team only, so an import skips these "
+                                                            "unless it already holds the same swim.")
                                                  .arg(namesakeSwims)});
     // The page's one import files each event once.
     ASSERT_EQ(written.db.meets.size(), 1);

@@ -436,8 +436,8 @@ QStringList Writer::leftOutNotes() const
     };
     say(noEvent_, "%1 swims left out: the document has no event of their race.");
     say(namesakeSwims_, "%1 swims are of swimmers who share their name, sex and team with another swimmer: the "
-                        "document names a swim's swimmer by name and team only, so these may read back as each "
-                        "other's.");
+                        "document names a swim's swimmer by name and team only, so an import skips these unless "
+                        "it already holds the same swim.");
     say(leadOffs_, "%1 relay lead-off swims left out: the document keeps a relay's splits, not its lead-off as a "
                    "swim of its own.");
     say(otherCourse_, "%1 swims are in another course than the meet's: the document gives every swim the meet's "

@@ -10,6 +10,7 @@
 #include "io/swim_import.h"
 #include "platform/error.h"
 #include "store/zip_archive_reader.h"
+#include "model/round_titles.h"
 #include "model/swim_time.h"
 
 #include <QFileInfo>
@@ -115,6 +116,8 @@ private:
                               const QString& abbr);
     void importRelaySeeds();
     void importResults();
+    void rememberAthlete(const QString& key, const QUuid& id);
+    std::optional<QUuid> storedSameSwim(const SwimResult& swim, const QSet<QUuid>& namesakes);
 
     // The database event of a document position an entry may go to; none for
     // a position outside the events, a swim-off, or an event not placed.
@@ -140,6 +143,13 @@ private:
     std::map<qint64, qint64> swimOffParents_;
     QHash<QString, QUuid> teamIDsByCode_;
     QHash<QString, QUuid> athleteIDsByKey_;
+    // Name keys the document lists more than one of our athletes under: a
+    // result names its swimmer by name and team only, so it cannot say
+    // which of them swam.
+    QHash<QString, QSet<QUuid>> namesakesByKey_;
+    // Stored swims a namesake's result was found to be, so two results of
+    // one time are not both taken as the same stored swim.
+    QSet<QUuid> claimedSwimIDs_;
     QSet<QString> exhibitionKeys_;
     QHash<QString, QHash<qint64, QUuid>> relayLegsByKey_;
     std::map<QString, QStringList> diveCodesByKey_;
@@ -284,10 +294,10 @@ void ZephaneImport::rosterPass()
                 continue;
             const QString nameKey = incoming.lastName.toLower() + bar + incoming.firstName.toLower() + bar
                 + abbr.toUpper();
-            athleteIDsByKey_.insert(nameKey, *athleteID);
+            rememberAthlete(nameKey, *athleteID);
             // A girl and a boy of one name on one team: a swim of a girls'
             // or boys' event is the one of its sex.
-            athleteIDsByKey_.insert(nameKey + bar + rawValue(incoming.gender), *athleteID);
+            rememberAthlete(nameKey + bar + rawValue(incoming.gender), *athleteID);
             for (const ZKEntry& entry : athlete.entries.value_or(std::vector<ZKEntry>{})) {
                 if (!entry.eventIndex)
                     continue;
@@ -313,6 +323,41 @@ void ZephaneImport::rosterPass()
                 importAthleteEntries(athlete, *athleteID, teamID, abbr);
         }
     }
+}
+
+void ZephaneImport::rememberAthlete(const QString& key, const QUuid& id)
+{
+    const auto known = athleteIDsByKey_.constFind(key);
+    if (known != athleteIDsByKey_.constEnd() && *known != id) {
+        QSet<QUuid>& namesakes = namesakesByKey_[key];
+        namesakes.insert(*known);
+        namesakes.insert(id);
+    }
+    athleteIDsByKey_.insert(key, id);
+}
+
+// The stored swim of one of `namesakes` that is this very swim (same meet,
+// race, round, outcome and time), not yet claimed by another result.
+std::optional<QUuid> ZephaneImport::storedSameSwim(const SwimResult& swim, const QSet<QUuid>& namesakes)
+{
+    const bool diving = swim.stroke == Stroke::diving;
+    for (const SwimResult& stored : db_.results) {
+        if (stored.isRelay || stored.meetID != swim.meetID || !stored.athleteID
+            || !namesakes.contains(*stored.athleteID) || claimedSwimIDs_.contains(stored.id))
+            continue;
+        if (stored.eventID && swim.eventID && *stored.eventID != *swim.eventID)
+            continue;
+        if (stored.stroke != swim.stroke || stored.distance != swim.distance || stored.round != swim.round
+            || stored.status != swim.status || stored.legType != swim.legType)
+            continue;
+        const double a = diving ? stored.divePointsTotal : stored.time;
+        const double b = diving ? swim.divePointsTotal : swim.time;
+        if (std::llround(a * 100.0) != std::llround(b * 100.0))
+            continue;
+        claimedSwimIDs_.insert(stored.id);
+        return stored.athleteID;
+    }
+    return std::nullopt;
 }
 
 void ZephaneImport::importAthleteEntries(const ZKAthlete& athlete, const QUuid& athleteID,
@@ -554,10 +599,28 @@ void ZephaneImport::importResults()
                     swim.isExhibition = true;
                 std::optional<QUuid> athleteID;
                 const QString nameKey = last.toLower() + bar + first.toLower() + bar + abbr.toUpper();
-                auto known = athleteIDsByKey_.constFind(nameKey + bar + rawValue(event.gender));
-                if (event.gender == Gender::mixed || known == athleteIDsByKey_.constEnd())
-                    known = athleteIDsByKey_.constFind(nameKey);
-                if (known != athleteIDsByKey_.constEnd()) {
+                QString athleteKey = nameKey + bar + rawValue(event.gender);
+                if (event.gender == Gender::mixed || !athleteIDsByKey_.contains(athleteKey))
+                    athleteKey = nameKey;
+                const auto known = athleteIDsByKey_.constFind(athleteKey);
+                const auto namesakes = namesakesByKey_.constFind(athleteKey);
+                if (namesakes != namesakesByKey_.constEnd()) {
+                    // Never one namesake's time given to the other: the
+                    // result is taken only as a swim one of them already has.
+                    athleteID = storedSameSwim(swim, *namesakes);
+                    if (!athleteID) {
+                        report_.exceptions.append(
+                            QStringLiteral("Skipped: ") + last + QStringLiteral(", ") + first
+                            + QStringLiteral(" \u00b7 event ") + QString::number(event.number) + QStringLiteral(", ")
+                            + eventDisplayName(event.stroke, event.distance, false) + QStringLiteral(", ")
+                            + roundWord(swim.round) + QStringLiteral(" \u00b7 ")
+                            + (diving ? QStringLiteral("points ") + QString::number(swim.divePointsTotal, 'f', 2)
+                                      : QStringLiteral("time ") + formatSwimTime(swim.time, true))
+                            + QStringLiteral(" \u00b7 two swimmers named ") + first + QLatin1Char(' ') + last
+                            + QStringLiteral(" of ") + abbr + QStringLiteral(" cannot be told apart"));
+                        continue;
+                    }
+                } else if (known != athleteIDsByKey_.constEnd()) {
                     athleteID = *known;
                 } else {
                     ImportedAthlete incoming;
