@@ -187,13 +187,13 @@ int syncLoopbackCommand(const QStringList& args, QByteArray& out, QByteArray& er
         });
     }
 
-    // Where everything sits on both sides: each swim and entry in the same
-    // meet and event, each meet's events one list in one order.
+    // Both sides record by record, every field: each swim and entry in the
+    // same meet and event, each meet's events one list in one order.
     const std::set<QString> holdersOfA(a.shadows->ids().containerMeets.begin(), a.shadows->ids().containerMeets.end());
     const std::set<QString> holdersOfB(b.shadows->ids().containerMeets.begin(), b.shadows->ids().containerMeets.end());
     for (const std::string& line : test::databaseDifferences(a.store.db(), holdersOfA, b.store.db(), holdersOfB,
-                                                             test::ComparedFields::placement)) {
-        err += "placed apart: " + QByteArray::fromStdString(line) + '\n';
+                                                             test::ComparedFields::all, 200)) {
+        err += "apart: " + QByteArray::fromStdString(line) + '\n';
         settled = false;
     }
 

@@ -166,7 +166,7 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
         // swims would lose it.
         meet.id = local.id;
         meet.events = local.events;
-        if (meet.laneConfig)
+        if (meet.laneConfig && !item->lanesAsStored)
             meet.evenOrOdd = evenOrOddFor(meet.laneConfig->mode);
         meetIndex = *localIndex;
         db.meets.replace(meetIndex, std::move(meet));
@@ -179,7 +179,7 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
             meet.id = *remote;
         }
         meet.events.clear();
-        if (meet.laneConfig) {
+        if (meet.laneConfig && !item->lanesAsStored) {
             meet.evenOrOdd = evenOrOddFor(meet.laneConfig->mode);
             meet.lanes = meet.laneConfig->laneCount;
         }
@@ -214,10 +214,11 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
                 break;
             }
         }
-        if (!chosen && isResultsOnlySlot(slot, key)) {
+        if (!chosen && isResultsOnlySlot(slot, key) && slot.entryEventSent != true) {
             // A phone event of swims alone is a result event here, as it is
             // on the computer that sent it: the arriving swims join it and
-            // no entry event or entry is made for them.
+            // no entry event or entry is made for them. (A computer that
+            // holds an entry event without entries for it says so.)
             keepResultEvent(slot, events, allEventIDs, ids);
             continue;
         }
@@ -383,7 +384,7 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
             copyIncomingEntry(incoming, made, meetID, eventID, ids);
             // The payload's seed is in the meet's course: a new entry says so,
             // as the entry it came from did.
-            if (made.customTime && !made.customCourse)
+            if (made.customTime && !made.customCourse && !slot.entriesAsStored.contains(incoming.id))
                 made.customCourse = courseFromCode(std::as_const(db.meets).at(meetIndex).courseMode.raw.left(1));
             if (positions.contains(incoming.id)) {
                 made.id = QUuid::createUuid();

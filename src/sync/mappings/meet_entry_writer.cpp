@@ -6,6 +6,8 @@
 #include "sync/adapter/sync_context.h"
 #include "sync/wire/wire_number_text.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -166,6 +168,59 @@ void putRound(WireJSON::Object& o, const std::optional<SyncRoundResult>& round, 
 bool isScratchPattern(const SyncRoundResult& round)
 {
     return round.time.isEmpty() && round.code == QLatin1String("S");
+}
+
+// The phone members of an entry object that its stored fields stand beside.
+QString shownEntryDigest(const WireJSON& entryObject)
+{
+    return shownMembersDigest(entryObject,
+                              {u"seedTime", u"notes", u"relayDesignation", u"relayLegs", u"prelimRelayLegs"});
+}
+
+// A peer's lists of legs and splits are bounded: no relay has more.
+constexpr size_t kMostStoredLegs = 64;
+
+WireJSON legIDs(const RelayLegs& legs)
+{
+    WireJSON::Array out;
+    for (const std::optional<QUuid>& leg : legs)
+        out.push_back(leg ? WireJSON(uuidText(*leg)) : WireJSON());
+    return WireJSON(std::move(out));
+}
+
+std::optional<RelayLegs> readLegIDs(const WireJSON& value)
+{
+    const WireJSON::Array* list = value.ifArray();
+    if (!list || list->size() > kMostStoredLegs)
+        return std::nullopt;
+    RelayLegs legs;
+    for (const WireJSON& element : *list) {
+        if (element.isNull()) {
+            legs.push_back(std::nullopt);
+            continue;
+        }
+        const QString* text = element.ifString();
+        const auto id = text ? parseUuidText(*text) : std::nullopt;
+        if (!id)
+            return std::nullopt;
+        legs.push_back(*id);
+    }
+    return legs;
+}
+
+std::optional<std::vector<double>> readSplits(const WireJSON& value)
+{
+    const WireJSON::Array* list = value.ifArray();
+    if (!list || list->size() > kMostStoredLegs)
+        return std::nullopt;
+    std::vector<double> splits;
+    for (const WireJSON& element : *list) {
+        const auto number = element.finiteDouble();
+        if (!number || !element.ifNumber())
+            return std::nullopt;
+        splits.push_back(*number);
+    }
+    return splits;
 }
 
 } // namespace
@@ -399,6 +454,103 @@ WireJSON encodeMeetEntry(const MeetEntry& entry, const MeetEvent& event, const M
     }
     writeEntryResults(chosen, o);
     return WireJSON(std::move(o));
+}
+
+QString shownMembersDigest(const WireJSON& object, std::initializer_list<QStringView> members)
+{
+    WireJSON::Object shown;
+    if (const WireJSON::Object* o = object.ifObject()) {
+        for (const QStringView name : members) {
+            const auto it = o->find(name.toString());
+            if (it != o->end())
+                shown.emplace(it->first, it->second);
+        }
+    }
+    const QByteArray digest = QCryptographicHash::hash(WireJSON(std::move(shown)).write(), QCryptographicHash::Sha1);
+    return QString::fromLatin1(digest.toHex().left(16));
+}
+
+void addStoredEntryFields(const MeetEntry& entry, WireJSON& entryObject)
+{
+    using namespace meet_entry_writer;
+    WireJSON::Object* o = entryObject.ifObject();
+    if (!o)
+        return;
+    WireJSON::Object stored;
+    stored.emplace(QStringLiteral("relayLetter"), WireJSON(entry.relayLetter));
+    const bool timed = entry.customTime && std::isfinite(*entry.customTime);
+    stored.emplace(QStringLiteral("customTime"), timed ? WireJSON(*entry.customTime) : WireJSON());
+    stored.emplace(QStringLiteral("customCourse"),
+                   entry.customCourse ? WireJSON(courseCode(*entry.customCourse)) : WireJSON());
+    stored.emplace(QStringLiteral("relayLegs"), legIDs(entry.relayLegs));
+    stored.emplace(QStringLiteral("prelimRelayLegs"),
+                   entry.prelimRelayLegs ? legIDs(*entry.prelimRelayLegs) : WireJSON());
+    stored.emplace(QStringLiteral("relayLegSplits"),
+                   entry.relayLegSplits ? WireJSON::numberArray(*entry.relayLegSplits) : WireJSON());
+    stored.emplace(QStringLiteral("notes"), WireJSON(entry.notes));
+    stored.emplace(QStringLiteral("shown"), WireJSON(shownEntryDigest(entryObject)));
+    o->insert_or_assign(QStringLiteral("storedFields"), WireJSON(std::move(stored)));
+}
+
+bool readStoredEntryFields(const WireJSON& entryObject, MeetEntry& entry)
+{
+    using namespace meet_entry_writer;
+    const WireJSON* stored = entryObject.valueForKey(u"storedFields");
+    if (!stored || !stored->ifObject())
+        return false;
+    if (stored->stringForKey(u"shown") != shownEntryDigest(entryObject))
+        return false;
+    // Every field reads, or none is taken.
+    MeetEntry read = entry;
+    const auto letter = stored->stringForKey(u"relayLetter");
+    if (!letter || letter->size() > 16)
+        return false;
+    read.relayLetter = *letter;
+    const WireJSON* time = stored->valueForKey(u"customTime");
+    if (!time || time->isNull()) {
+        read.customTime.reset();
+    } else {
+        const auto seconds = time->ifNumber() ? time->finiteDouble() : std::nullopt;
+        if (!seconds)
+            return false;
+        read.customTime = *seconds;
+    }
+    const WireJSON* course = stored->valueForKey(u"customCourse");
+    if (!course || course->isNull()) {
+        read.customCourse.reset();
+    } else {
+        const QString* code = course->ifString();
+        if (!code || (*code != QLatin1String("Y") && *code != QLatin1String("S") && *code != QLatin1String("L")))
+            return false;
+        read.customCourse = courseFromCode(*code);
+    }
+    const WireJSON* legs = stored->valueForKey(u"relayLegs");
+    const auto finals = legs ? readLegIDs(*legs) : std::nullopt;
+    if (!finals)
+        return false;
+    read.relayLegs = *finals;
+    const WireJSON* prelims = stored->valueForKey(u"prelimRelayLegs");
+    if (!prelims || prelims->isNull()) {
+        read.prelimRelayLegs.reset();
+    } else if (const auto list = readLegIDs(*prelims)) {
+        read.prelimRelayLegs = *list;
+    } else {
+        return false;
+    }
+    const WireJSON* splits = stored->valueForKey(u"relayLegSplits");
+    if (!splits || splits->isNull()) {
+        read.relayLegSplits.reset();
+    } else if (const auto list = readSplits(*splits)) {
+        read.relayLegSplits = *list;
+    } else {
+        return false;
+    }
+    const auto notes = stored->stringForKey(u"notes");
+    if (!notes)
+        return false;
+    read.notes = *notes;
+    entry = std::move(read);
+    return true;
 }
 
 } // namespace qvl

@@ -77,4 +77,20 @@ void writeEntryResults(const SyncEntryResults& results, WireJSON::Object& entryO
 // The finals result of a scratched entry without any result.
 SyncRoundResult scratchMarker();
 
+// The named members of a payload object (those present) as one short text.
+// Fields a computer writes beside the phone's members carry it, so that a
+// reader takes them only while those members are still as written.
+QString shownMembersDigest(const WireJSON& object, std::initializer_list<QStringView> members);
+
+// Adds to an entry object the entry's own fields as this computer stores
+// them (`entry` in phone IDs), which only computers read: the phone's
+// members show the legs of the entry's swims laid over its own, the seed in
+// the meet's course and a relay's letter upper-cased, and another computer
+// would otherwise store those in place of the entry's own.
+void addStoredEntryFields(const MeetEntry& entry, WireJSON& entryObject);
+// Takes those fields into `entry` (phone IDs) while the entry object's
+// phone members are as the sending computer wrote them; false, and `entry`
+// untouched, otherwise or when the object has none (a phone's).
+bool readStoredEntryFields(const WireJSON& entryObject, MeetEntry& entry);
+
 } // namespace qvl

@@ -6,6 +6,7 @@
 #include "model/relay_leg_names.h"
 #include "model/swim_time.h"
 #include "sync/adapter/sync_context.h"
+#include "sync/mappings/meet_entry_writer.h"
 #include "sync/mappings/standard_reference.h"
 #include "sync/wire/wire_constants.h"
 #include "sync/wire/wire_text.h"
@@ -144,6 +145,11 @@ void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
         slot.event.numDives = *dives;
     if (const auto designation = genderDesignationMember(element))
         slot.event.genderDesignation = *designation;
+    const WireJSON* entryEvent = element.valueForKey(u"hasEntryEvent");
+    if (entryEvent && entryEvent->ifBool())
+        slot.entryEventSent = *entryEvent->ifBool();
+    else
+        slot.entryEventSent.reset();
     if (slot.event.stroke == Stroke::diving) {
         if (const auto distance = boundedWhole(element, u"diveDistance", 9999))
             slot.event.distance = *distance;
@@ -178,6 +184,42 @@ void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
     slot.foldedResults = std::move(folded);
 }
 
+// A course mode another computer may hold: one to three courses ("Y",
+// "YS", "SYL"), none twice, or one course and "O".
+bool isCourseModeText(const QString& mode)
+{
+    if (mode.isEmpty() || mode.size() > 3)
+        return false;
+    const auto isCourse = [](QChar c) { return c == QLatin1Char('Y') || c == QLatin1Char('S') || c == QLatin1Char('L'); };
+    if (!isCourse(mode.at(0)))
+        return false;
+    if (mode.size() == 2 && mode.at(1) == QLatin1Char('O'))
+        return true;
+    for (qsizetype i = 1; i < mode.size(); ++i) {
+        if (!isCourse(mode.at(i)) || mode.left(i).contains(mode.at(i)))
+            return false;
+    }
+    return true;
+}
+
+// The sending computer's lane count and even/odd lanes, while its lane
+// setup is as it sent it.
+bool readStoredLanes(const WireJSON& payload, Meet& meet)
+{
+    const WireJSON* stored = payload.valueForKey(u"lanesAsStored");
+    if (!stored || !stored->ifObject())
+        return false;
+    if (stored->stringForKey(u"shown") != shownMembersDigest(payload, {u"laneConfig"}))
+        return false;
+    const auto lanes = boundedWhole(*stored, u"lanes", 99);
+    const auto evenOrOdd = boundedWhole(*stored, u"evenOrOdd", 2);
+    if (!lanes || !evenOrOdd)
+        return false;
+    meet.lanes = *lanes;
+    meet.evenOrOdd = *evenOrOdd;
+    return true;
+}
+
 } // namespace
 } // namespace meet_payload_reader
 
@@ -203,6 +245,7 @@ std::optional<MeetSyncItem> MeetPayloadReader::decodeItem(const WireJSON& payloa
         item.meet.lanes = context.db.preferences.defaultLanes;
     }
     applyMeetFields(*decoded, payload, item.meet, !existing);
+    item.lanesAsStored = readStoredLanes(payload, item.meet);
     // The phone names a standard set by its own reference; this computer
     // keeps its own form of it.
     if (const WireJSON* rule = payload.valueForKey(u"bonusRule"); rule && !rule->isNull() && decoded->bonusRule)
@@ -267,6 +310,7 @@ std::optional<MeetSyncItem> MeetPayloadReader::decodeItem(const WireJSON& payloa
         }
         applyEventFields(*event, slot.event, !slot.hasEntryEvent);
         readComputerEventMembers(element, slot);
+        slot.entriesAsStored.clear();
 
         QHash<QUuid, qsizetype> slotEntries;
         for (qsizetype i = 0; i < qsizetype(slot.entries.size()); ++i) {
@@ -288,6 +332,8 @@ std::optional<MeetSyncItem> MeetPayloadReader::decodeItem(const WireJSON& payloa
             MeetEntry entry = found != slotEntries.cend() ? slot.entries[size_t(*found)] : newEntry(meet.id);
             entry.id = *incoming.id;
             applyEntryFields(incoming, slotEvent.isRelay, entry, seed);
+            if (readStoredEntryFields(*raw, entry))
+                slot.entriesAsStored.insert(entry.id);
             read.push_back(std::move(entry));
         }
         slot.entries = std::move(read);
@@ -338,7 +384,11 @@ void MeetPayloadReader::applyMeetFields(const HRNMeet& decoded, const WireJSON& 
     else if (isNew)
         meet.endDate = meet.startDate;
     takeOptionalDay(decoded.ageUpDate, meet.ageUpDate);
+    if (meet.ageUpDate)
+        meet.ageUpDate = onDay(*meet.ageUpDate, u"ageUpDateTime");
     takeOptionalDay(decoded.entryDeadline, meet.entryDeadline);
+    if (meet.entryDeadline)
+        meet.entryDeadline = onDay(*meet.entryDeadline, u"entryDeadlineTime");
 
     const QString course = decoded.course ? decoded.course->trimmed() : QString();
     if (!course.isEmpty()) {
@@ -350,7 +400,7 @@ void MeetPayloadReader::applyMeetFields(const HRNMeet& decoded, const WireJSON& 
         // Another computer's whole mode, when it is one and agrees with the
         // course.
         const QString mode = payload.stringForKey(u"courseMode").value_or(QString()).trimmed().toUpper();
-        if (MeetCourseMode::allCodes().contains(mode) && courseFromCode(mode.left(1)) == courseFromCode(code.left(1)))
+        if (isCourseModeText(mode) && courseFromCode(mode.left(1)) == courseFromCode(code.left(1)))
             meet.courseMode.raw = mode;
     }
 

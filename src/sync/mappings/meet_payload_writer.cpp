@@ -294,6 +294,11 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
     // IDs and its swims name the same events. In ID order, which both
     // sides compute the same way.
     o.emplace(QStringLiteral("numDives"), WireJSON(event.numDives));
+    // Whether this computer holds an entry event for it, which only
+    // computers read: a phone event whose entries are all made here for
+    // swims no entry holds is read as a result event alone, and an entry
+    // event without entries would become one on another computer.
+    o.emplace(QStringLiteral("hasEntryEvent"), WireJSON(slot.hasEntryEvent));
     // The phone knows no distance of a diving event; another computer
     // would make the event anew without the one an import gave it. (The
     // board stays on each computer.)
@@ -390,7 +395,12 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
                 led = false;
         }
         const WireJSON* base = baseEntries.value(uuidText(f.entry.id), nullptr);
-        entries.push_back(encodeMeetEntry(f.entry, slot.event, meet, f.results, base, fromRemote, led, context));
+        WireJSON encoded = encodeMeetEntry(f.entry, slot.event, meet, f.results, base, fromRemote, led, context);
+        // The entries made for swims no entry holds are no one's own (read
+        // back, they are among the slot's entries, under the same IDs).
+        if (!isResultOnlyEntry(f.entry, meetKey, slot.remoteID))
+            addStoredEntryFields(f.entry, encoded);
+        entries.push_back(std::move(encoded));
     }
     o.emplace(QStringLiteral("entries"), WireJSON(std::move(entries)));
     return WireJSON(std::move(o));
@@ -419,7 +429,21 @@ WireJSON encodeMeetPayload(const MeetSyncItem& item, const QString& key, const W
     // The whole course mode ("LO", "SYL"), which only computers read: the
     // phone knows the first course alone.
     o.emplace(QStringLiteral("courseMode"), WireJSON(meet.courseMode.raw));
+    // The lane count and even/odd lanes as stored, which only computers
+    // read: another computer would work them out from the lane setup
+    // (`laneConfig`), and write them so over this computer's own.
+    {
+        WireJSON::Object lanes;
+        lanes.emplace(QStringLiteral("lanes"), WireJSON(meet.lanes));
+        lanes.emplace(QStringLiteral("evenOrOdd"), WireJSON(meet.evenOrOdd));
+        o.emplace(QStringLiteral("lanesAsStored"), WireJSON(std::move(lanes)));
+    }
     o.emplace(QStringLiteral("entryDeadline"), WireJSON(dateSlashMMDDYYYY(meet.entryDeadline)));
+    // Their times of day too, which only computers read.
+    o.emplace(QStringLiteral("ageUpDateTime"),
+              WireJSON(meet.ageUpDate ? formatIsoDate(*meet.ageUpDate) : QString()));
+    o.emplace(QStringLiteral("entryDeadlineTime"),
+              WireJSON(meet.entryDeadline ? formatIsoDate(*meet.entryDeadline) : QString()));
 
     // 0 or less means no limit.
     const EligibilityRules& rules = meet.eligibility;
@@ -438,6 +462,11 @@ WireJSON encodeMeetPayload(const MeetSyncItem& item, const QString& key, const W
     if (meet.laneConfig) {
         if (auto lanes = WireJSON::fromRecord(*meet.laneConfig))
             o.emplace(QStringLiteral("laneConfig"), std::move(*lanes));
+    }
+    if (WireJSON::Object::iterator stored = o.find(QStringLiteral("lanesAsStored")); stored != o.end()) {
+        if (WireJSON::Object* lanes = stored->second.ifObject())
+            lanes->insert_or_assign(QStringLiteral("shown"),
+                                    WireJSON(shownMembersDigest(WireJSON(o), {u"laneConfig"})));
     }
     if (meet.ambrelSetup) {
         if (const auto setup = WireJSON::fromRecord(*meet.ambrelSetup))

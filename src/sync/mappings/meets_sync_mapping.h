@@ -44,6 +44,13 @@ struct MeetSyncSlot {
     std::vector<MeetEvent> foldedResults;
     // Read from a phone payload rather than built here.
     bool fromRemote = false;
+    // Read from another computer's payload: whether that computer holds an
+    // entry event for this phone event (none: the payload does not say, as
+    // the phone's do not).
+    std::optional<bool> entryEventSent;
+    // The entries (remote IDs) whose own fields another computer's payload
+    // gave as that computer stores them, seed course included.
+    std::set<QUuid> entriesAsStored;
 
     bool operator==(const MeetSyncSlot&) const = default;
 };
@@ -78,6 +85,9 @@ struct MeetSyncItem {
     // them with (a phone event's, a folded result event's); empty when the
     // payload gives none (the phone's).
     std::vector<QUuid> eventOrder;
+    // The payload gave the meet's lane count and even/odd lanes as the
+    // sending computer stores them, for its lane setup as sent.
+    bool lanesAsStored = false;
 
     bool operator==(const MeetSyncItem&) const = default;
 };

@@ -148,124 +148,6 @@ std::string firstDifference(const QJsonValue& was, const QJsonValue& now, const 
     return path + ": " + text(was) + " vs " + text(now);
 }
 
-// The members the phone's records have no place for. They stay on the
-// computer that has them, so a computer that never had them holds the
-// record's default, and the sync pane's "Stays on This Computer" card names
-// each of them (by these words) on the computer that holds one.
-struct StaysHere {
-    const char* record;
-    const char* field;
-    const char* cardWords;
-};
-
-const std::vector<StaysHere>& staysOnThisComputer()
-{
-    static const char* const school = "school, registration and para details";
-    static const std::vector<StaysHere> fields = {
-        {"athlete", "preferredName", "preferred name"},
-        {"athlete", "primary", "contact details"},
-        {"athlete", "secondary", "contact details"},
-        {"athlete", "athleteCell", "contact details"},
-        {"athlete", "athleteEmail", "contact details"},
-        {"athlete", "includeAthleteEmail", "contact details"},
-        {"athlete", "medical", "medical details"},
-        {"athlete", "goals", "goal times"},
-        {"athlete", "team2ID", "third team"},
-        {"athlete", "team3ID", "third team"},
-        {"athlete", "groupCode", "notes and groups"},
-        {"athlete", "subgroupCode", "notes and groups"},
-        {"athlete", "wmGroupCode", "notes and groups"},
-        {"athlete", "wmSubgroupCode", "notes and groups"},
-        {"athlete", "notes", "notes and groups"},
-        {"athlete", "trainingGroup", "notes and groups"},
-        {"athlete", "customValues", "custom values"},
-        {"athlete", "isForeign", school},
-        {"athlete", "isDiveCertified", school},
-        {"athlete", "isHidden", school},
-        {"athlete", "joinedDate", school},
-        {"athlete", "registration", school},
-        {"athlete", "recruiting", school},
-        {"athlete", "disabilityCode", school},
-        {"athlete", "paraClasses", school},
-        {"athlete", "dsvGenderD", school},
-        {"team", "teamType", "and notes"},
-        {"team", "registration", "and notes"},
-        {"team", "divisionCode", "and notes"},
-        {"team", "minAge", "and notes"},
-        {"team", "notes", "and notes"},
-        {"team", "facilityID", "and notes"},
-        {"team", "defaultScoringFormat", "and notes"},
-        {"team", "defaultLaneConfig", "and notes"},
-        {"team", "mailTo", "and phones"},
-        {"team", "address", "and phones"},
-        {"team", "city", "and phones"},
-        {"team", "state", "and phones"},
-        {"team", "zip", "and phones"},
-        {"team", "country", "and phones"},
-        {"team", "dayPhone", "and phones"},
-        {"team", "evePhone", "and phones"},
-        {"team", "fax", "and phones"},
-        {"team", "email", "and phones"},
-        {"meet", "fees", "qualifying times"},
-        {"meet", "sessions", "qualifying times"},
-        {"meet", "address", "entry rules"},
-        {"meet", "city", "entry rules"},
-        {"meet", "state", "entry rules"},
-        {"meet", "zip", "entry rules"},
-        {"meet", "country", "entry rules"},
-        {"meet", "meetTypeCode", "entry rules"},
-        {"meet", "sanction", "entry rules"},
-        {"meet", "isMasters", "entry rules"},
-        {"meet", "altitude", "entry rules"},
-        {"meet", "nonConformingFactor", "entry rules"},
-        {"meet", "seedFastToSlow", "entry rules"},
-        {"meet", "eligibility", "entry rules"},
-        {"meet", "preEnteredAthleteIDs", "entry rules"},
-        {"meet", "preEnteredSessions", "entry rules"},
-        {"meet", "hostTeamCode", "entry rules"},
-        {"meet", "hostLSC", "entry rules"},
-        {"meet", "notes", "entry rules"},
-        {"meet", "facilityID", "entry rules"},
-        {"meet", "templateName", "entry rules"},
-        {"meet", "lanes", "entry rules"},
-        {"meet", "evenOrOdd", "entry rules"},
-        {"event", "division", "and rounds"},
-        {"event", "fee", "and rounds"},
-        {"event", "rounds", "and rounds"},
-        {"event", "qualifying", "qualifying times"},
-        {"event", "diveBoard", "diving board"},
-        {"entry", "isAlternate", "alternate mark"},
-        {"entry", "notes", "alternate mark"},
-        {"swim", "diveBoard", "diving board"},
-    };
-    return fields;
-}
-
-// Stamps of each side's own edits: when the record was last changed or made
-// on that computer.
-const std::vector<std::pair<const char*, const char*>> kOwnStamps = {
-    {"athlete", "lastUpdated"},
-    {"entry", "createdAt"},
-};
-
-// Whether a member of a record is one of the listed; with the words of its
-// line in the card.
-const StaysHere* stayingField(const std::string& record, const QString& field)
-{
-    for (const StaysHere& row : staysOnThisComputer()) {
-        if (record == row.record && field == QLatin1String(row.field))
-            return &row;
-    }
-    return nullptr;
-}
-
-bool isOwnStamp(const std::string& record, const QString& field)
-{
-    return std::any_of(kOwnStamps.begin(), kOwnStamps.end(), [&](const auto& stamp) {
-        return record == stamp.first && field == QLatin1String(stamp.second);
-    });
-}
-
 // Equal values, numbers equal but for the last bits of a double: a time
 // read from a file as 115.00999999999999 is the 115.01 the other side reads
 // back from its text.
@@ -453,13 +335,14 @@ TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSett
     for (size_t i = 0; i < all.size() && i < 40; ++i)
         ADD_FAILURE() << all[i];
     EXPECT_EQ(all.size(), 0u);
-    // Every swim and entry in the same meet and event, and each meet's
-    // events one list in one order (events of one number and several age
-    // groups neither folded nor reordered on the way).
+    // The whole comparison too: every swim and entry in the same meet and
+    // event, and each meet's events one list in one order (events of one
+    // number and several age groups neither folded nor reordered on the
+    // way).
     const auto holders = [](const SyncSide& side) {
         return std::set<QString>(side.shadows->ids().containerMeets.begin(), side.shadows->ids().containerMeets.end());
     };
-    EXPECT_EQ(joinedLines(databaseDifferences(sent, holders(a), got, holders(b), ComparedFields::placement)), "");
+    EXPECT_EQ(joinedLines(databaseDifferences(sent, holders(a), got, holders(b))), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -531,12 +414,12 @@ std::string stayingFieldsNotListed(const char* record, const Rows& rows)
 {
     QStringList wrong;
     for (const auto& row : rows) {
-        const StaysHere* listed = stayingField(record, QLatin1String(row.field));
+        const StaysOnAComputer* listed = stayingField(record, QLatin1String(row.field));
         const bool stays = row.fare == Fare::staysHere;
         if (stays != (listed != nullptr) || (stays && QLatin1String(row.cardWords) != QLatin1String(listed->cardWords)))
             wrong << QLatin1String(row.field);
     }
-    for (const StaysHere& listed : staysOnThisComputer()) {
+    for (const StaysOnAComputer& listed : fieldsThatStayOnAComputer()) {
         if (std::string(listed.record) == record
             && std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return std::string(row.field) == listed.field; }))
             wrong << QLatin1String(listed.field);
@@ -544,7 +427,7 @@ std::string stayingFieldsNotListed(const char* record, const Rows& rows)
     return wrong.join(u' ').toStdString();
 }
 
-TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysHere)
+TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysOnAComputer)
 {
     const Fare T = Fare::travels, S = Fare::staysHere, N = Fare::notSent;
     const QDateTime day(QDate(2011, 5, 6), QTime(0, 0), Qt::UTC);
@@ -842,7 +725,7 @@ void checkFares(ManualScheduler& scheduler, SyncSide& a, SyncSide& b, QDateTime&
     }
 }
 
-TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
+TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysOnAComputer)
 {
     const Fare T = Fare::travels, S = Fare::staysHere, N = Fare::notSent;
     const QDateTime day(QDate(2026, 6, 27), QTime(0, 0), Qt::UTC);
@@ -883,8 +766,10 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
         {"ambrelSetup", T, [](M& m) { m.ambrelSetup = ZephaneSetup(); }},
         {"facilityID", S, [&someID](M& m) { m.facilityID = someID; }, "entry rules"},
         {"templateName", S, [](M& m) { m.templateName = QStringLiteral("Dual meet"); }, "entry rules"},
-        {"lanes", S, [](M& m) { m.lanes = 10; }, "entry rules"},
-        {"evenOrOdd", S, [](M& m) { m.evenOrOdd = 1; }, "entry rules"},
+        // Another computer would otherwise work them out from the lane
+        // setup; they travel beside it.
+        {"lanes", T, [](M& m) { m.lanes = 10; }},
+        {"evenOrOdd", T, [](M& m) { m.evenOrOdd = 1; }},
         {"preEnteredSessions", S, [&someID](M& m) { m.preEnteredSessions[uuidText(someID)] = {1}; }, "entry rules"},
     };
     Meet meet;
@@ -999,18 +884,23 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysHere)
     checkFares<SwimResult>(scheduler, a, b, now, swimRows, findSwim, [](R& r) { r.heat += 1; });
 }
 
-TEST(FieldTable, EachFieldOfAnEntryTravelsOrStaysHere)
+TEST(FieldTable, EachFieldOfAnEntryTravelsOrStaysOnAComputer)
 {
     const Fare T = Fare::travels, S = Fare::staysHere, N = Fare::notSent;
     using En = MeetEntry;
     const std::vector<FieldRow<En>> entryRows = {
         {"id", N, nullptr}, {"meetID", N, nullptr}, {"eventID", N, nullptr}, {"athleteID", N, nullptr},
         {"teamID", N, nullptr}, {"isRelay", N, nullptr}, {"createdAt", N, nullptr},
-        {"relayLetter", N, nullptr}, {"relayLegs", N, nullptr},
+        // The phone's members show a relay's letter upper-cased, the legs of
+        // its swims over its own and the seed in the meet's course; the
+        // entry's own values travel beside them to another computer.
+        {"relayLetter", T, [](En& e) { e.relayLetter = QStringLiteral("c"); }},
+        {"relayLegs", T, [](En& e) { e.relayLegs = {std::nullopt, QUuid::createUuid()}; }},
         {"customTime", T, [](En& e) { e.customTime = 61.25; }},
-        // The seed travels converted to the meet's course, so its own course
-        // is not a value of its own on the way.
-        {"customCourse", N, nullptr},
+        {"customCourse", T, [](En& e) {
+             e.customTime = 61.25;
+             e.customCourse = Course::lcm;
+         }},
         {"isExhibition", T, [](En& e) { e.isExhibition = !e.isExhibition; }},
         {"isAlternate", S, [](En& e) { e.isAlternate = !e.isAlternate; }, "alternate mark"},
         {"isBonus", T, [](En& e) { e.isBonus = !e.isBonus; }},
@@ -1021,8 +911,8 @@ TEST(FieldTable, EachFieldOfAnEntryTravelsOrStaysHere)
         {"prelimLane", T, [](En& e) { e.prelimLane = 3; }},
         {"notes", S, [](En& e) { e.notes = QStringLiteral("Swap with B relay"); }, "alternate mark"},
         {"diveList", T, [](En& e) { e.diveList = QStringList{QStringLiteral("101A")}; }},
-        {"prelimRelayLegs", N, nullptr},
-        {"relayLegSplits", N, nullptr},
+        {"prelimRelayLegs", T, [](En& e) { e.prelimRelayLegs = RelayLegs{QUuid::createUuid()}; }},
+        {"relayLegSplits", T, [](En& e) { e.relayLegSplits = std::vector<double>{30.5, 31.25}; }},
         {"manualAthleteName", T, [](En& e) { e.manualAthleteName = QStringLiteral("Acker, Leo"); }},
         {"isScratched", T, [](En& e) { e.isScratched = true; }},
     };

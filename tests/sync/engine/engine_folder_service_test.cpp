@@ -201,7 +201,7 @@ protected:
         b->sync->setNotice(std::nullopt);
         ASSERT_EQ(names(b->store), names(a->store));
         ASSERT_EQ(swims(b->store), swims(a->store));
-        ASSERT_EQ(differences(ComparedFields::placement), "");
+        ASSERT_EQ(differences(), "");
     }
 
     // This computer's own change logs in its copy of the folder, joined.
@@ -557,7 +557,7 @@ TEST_F(FolderServiceTest, AMeetRecordHeldBackUntilItsSwimsAreFetchedStillHoldsTh
 
     service->release();
     syncBoth();
-    EXPECT_EQ(differences(ComparedFields::placement), "");
+    EXPECT_EQ(differences(), "");
     EXPECT_TRUE(holdersOf(*b).empty());
     EXPECT_EQ(b->store.db().results.size(), a->store.db().results.size());
     EXPECT_FALSE(b->sync->statusText().startsWith(QStringLiteral("Waiting for")))
@@ -575,7 +575,7 @@ TEST_F(FolderServiceTest, AMeetRecordHeldBackUntilItsSwimsAreFetchedStillHoldsTh
     }
     syncBoth();
     EXPECT_EQ(a->store.db().meets.at(0), meetBefore) << "A's meet is as it was";
-    EXPECT_EQ(differences(ComparedFields::placement), "");
+    EXPECT_EQ(differences(), "");
     EXPECT_EQ(changesLeftToSend(*a), 0);
     EXPECT_EQ(changesLeftToSend(*b), 0);
 }
@@ -1004,9 +1004,10 @@ TEST_F(FolderServiceTest, TwoAccountsMadeAtOnceBecomeOneWithEveryRecordKept)
 
 // Two hundred random steps: A and B edit athletes of their own (all in one
 // team record, so their saves meet and merge athlete by athlete), B adds
-// swims and A deletes some, and now and then A's edit of an athlete waits
-// unsent while B's later edit of the same one reaches A's copy of the
-// folder. Both end with the same athletes and swims, and each of those
+// swims and meets with swims in them, A deletes swims, and now and then A's
+// edit of an athlete waits unsent while B's later edit of the same one
+// reaches A's copy of the folder. After every step that settles and at the
+// end both hold the same databases field by field, and each of those
 // conflicts keeps A's version under Replaced Edits. Swims whose event slot
 // or entry the two computers read apart go back and forth on the way: they
 // must neither bring back a swim deleted meanwhile nor count as anyone's
@@ -1037,6 +1038,17 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
     ASSERT_FALSE(athletesOfB.empty());
     ASSERT_FALSE(a->store.db().results.isEmpty());
     const SwimResult model = a->store.db().results.first();
+    // B's copy of the fixture's meet, without its entries, and its swims:
+    // what a meet B adds is made of (its events then have swims and no
+    // entries).
+    ASSERT_EQ(b->store.db().meets.size(), 1);
+    const Meet modelMeet = b->store.db().meets.first();
+    std::vector<SwimResult> modelSwims;
+    for (const SwimResult& swim : b->store.db().results) {
+        if (swim.meetID == modelMeet.id && !swim.isRelay)
+            modelSwims.push_back(swim);
+    }
+    int meetsOfB = 0;
 
     std::map<QUuid, QString> expectedNames = names(a->store);
     std::set<QUuid> expectedSwims = swims(a->store);
@@ -1091,9 +1103,10 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
             // A conflict: A's edit has not gone up when B's later edit of
             // the same athlete reaches A's copy of the folder.
             syncBoth();
-            // Settled: every swim and entry in the same meet and event on
-            // both, and the meets' events one list.
-            if (const std::string apart = differences(ComparedFields::placement); !apart.empty())
+            // Settled: the two databases alike field by field, every swim
+            // and entry in the same meet and event, the meets' events one
+            // list.
+            if (const std::string apart = differences(); !apart.empty())
                 ADD_FAILURE() << "step " << step << ": " << apart;
             const QUuid athlete = athletesOfA[pick(int(athletesOfA.size()))];
             a->sync->engine()->setAutomaticallySync(false);
@@ -1110,6 +1123,40 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
             ++conflicts;
             break;
         }
+        case 9: {
+            // B adds a meet of its own with swims in it: the service brings
+            // their files in any order, the meet's often after the swims
+            // that name it, and A must place every swim in that meet.
+            if (meetsOfB >= 6)
+                break;
+            ++meetsOfB;
+            Meet meet = modelMeet;
+            meet.id = QUuid::createUuid();
+            meet.name = QStringLiteral("Meet of B ") + mark;
+            std::map<QUuid, QUuid> newEvents;
+            for (MeetEvent& event : meet.events) {
+                const QUuid fresh = QUuid::createUuid();
+                newEvents[event.id] = fresh;
+                event.id = fresh;
+            }
+            std::vector<SwimResult> added;
+            for (const SwimResult& from : modelSwims) {
+                SwimResult swim = from;
+                swim.id = QUuid::createUuid();
+                swim.meetID = meet.id;
+                if (swim.eventID && newEvents.contains(*swim.eventID))
+                    swim.eventID = newEvents.at(*swim.eventID);
+                swim.time = from.time + 0.01 * step;
+                added.push_back(swim);
+                expectedSwims.insert(swim.id);
+            }
+            ASSERT_TRUE(b->store.mutate(QStringLiteral("Meet"), [&](TeamDatabase& db) {
+                db.meets.append(meet);
+                for (const SwimResult& swim : added)
+                    db.results.append(swim);
+            }));
+            break;
+        }
         default:
             break;
         }
@@ -1122,7 +1169,7 @@ TEST_F(FolderServiceTest, RandomEditsDeletionsAndConflictsConvergeWithNothingLos
     EXPECT_EQ(names(b->store), expectedNames);
     EXPECT_EQ(swims(a->store), expectedSwims);
     EXPECT_EQ(swims(b->store), expectedSwims);
-    EXPECT_EQ(differences(ComparedFields::placement), "");
+    EXPECT_EQ(differences(), "");
     EXPECT_TRUE(holdersOf(*a).empty() && holdersOf(*b).empty()) << "no holder meet";
     // A line of A's that the service dropped puts A's edit off until A sends
     // it again, and it may then meet an edit B made meanwhile: a true

@@ -258,7 +258,7 @@ protected:
         return out;
     }
     // The two databases compared record by record; empty when equal.
-    std::string differences(ComparedFields fields = ComparedFields::placement) const
+    std::string differences(ComparedFields fields = ComparedFields::all) const
     {
         return joinedLines(databaseDifferences(a->store.db(), holdersOf(*a), b->store.db(), holdersOf(*b), fields));
     }

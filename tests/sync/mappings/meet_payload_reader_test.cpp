@@ -1,11 +1,15 @@
 #include "sync/adapter/sync_context.h"
+#include "sync/mappings/meet_entry_writer.h"
 #include "sync/mappings/meet_payload_reader.h"
+#include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/meets_sync_mapping.h"
 #include "sync/wire/wire_text.h"
 
 #include "common/qstring_printer.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace qvl {
 namespace meet_payload_reader_test {
@@ -589,6 +593,132 @@ TEST(MeetPayloadReaderTest, RelayFields)
                                         nullptr);
     EXPECT_EQ(individual.relayLetter, QStringLiteral("C"));
     EXPECT_EQ(individual.relayLegs, (RelayLegs{id("A1")}));
+}
+
+
+// An entry as another computer stores it travels beside the phone's
+// members, and is taken while those are as that computer wrote them: a
+// phone that changed the seed or the legs is read as the phone's, and a
+// peer's value that does not read leaves every field to the phone's.
+TEST(MeetPayloadReaderTest, AnEntryAsAnotherComputerStoresIt)
+{
+    MeetEntry sent;
+    sent.relayLetter = QString(); // as an individual entry of an import
+    sent.customTime = 59.000000000000007;
+    sent.customCourse = Course::lcm;
+    sent.relayLegs = {id("A1"), std::nullopt};
+    sent.prelimRelayLegs = RelayLegs{std::nullopt, id("A2")};
+    sent.relayLegSplits = std::vector<double>{30.5, 0};
+    sent.notes = QStringLiteral("Leg 2: Sam\nbring cards");
+    WireJSON written = json(R"({"id":"00000000-0000-0000-0000-0000000000C1","seedTime":"52.11","notes":"bring cards",
+                                "relayLegs":[{"athleteID":"00000000-0000-0000-0000-0000000000A1"},{}]})");
+    addStoredEntryFields(sent, written);
+
+    struct Case {
+        const char* title;
+        std::function<void(WireJSON::Object&)> change;
+        bool taken;
+    };
+    const auto stored = [](WireJSON::Object& o) -> WireJSON::Object& {
+        return *o.at(QStringLiteral("storedFields")).ifObject();
+    };
+    const std::vector<Case> cases = {
+        {"as written", [](WireJSON::Object&) {}, true},
+        {"the phone changed the seed",
+         [](WireJSON::Object& o) { o.insert_or_assign(QStringLiteral("seedTime"), WireJSON(QStringLiteral("50.00"))); },
+         false},
+        {"the phone changed the notes",
+         [](WireJSON::Object& o) { o.insert_or_assign(QStringLiteral("notes"), WireJSON(QStringLiteral("new"))); },
+         false},
+        {"the phone changed a leg",
+         [](WireJSON::Object& o) { o.insert_or_assign(QStringLiteral("relayLegs"), WireJSON(WireJSON::Array())); },
+         false},
+        {"no course of ours",
+         [&](WireJSON::Object& o) { stored(o).insert_or_assign(QStringLiteral("customCourse"), WireJSON(QStringLiteral("Q"))); },
+         false},
+        {"a time as text",
+         [&](WireJSON::Object& o) { stored(o).insert_or_assign(QStringLiteral("customTime"), WireJSON(QStringLiteral("59"))); },
+         false},
+        {"more legs than any relay",
+         [&](WireJSON::Object& o) { stored(o).insert_or_assign(QStringLiteral("relayLegs"), WireJSON(WireJSON::Array(65))); },
+         false},
+        {"a letter past its bound",
+         [&](WireJSON::Object& o) {
+             stored(o).insert_or_assign(QStringLiteral("relayLetter"), WireJSON(QString(17, QLatin1Char('A'))));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        WireJSON payload = written;
+        c.change(*payload.ifObject());
+        MeetEntry entry;
+        entry.relayLetter = QStringLiteral("A");
+        const MeetEntry before = entry;
+        EXPECT_EQ(readStoredEntryFields(payload, entry), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(entry, before);
+            continue;
+        }
+        EXPECT_EQ(entry.relayLetter, QString());
+        EXPECT_EQ(entry.customTime, sent.customTime) << "the very number, not the seed's text";
+        EXPECT_EQ(entry.customCourse, Course::lcm);
+        EXPECT_EQ(entry.relayLegs, sent.relayLegs);
+        EXPECT_EQ(entry.prelimRelayLegs, sent.prelimRelayLegs);
+        EXPECT_EQ(entry.relayLegSplits, sent.relayLegSplits);
+        EXPECT_EQ(entry.notes, sent.notes);
+    }
+    // A phone's entry carries none.
+    MeetEntry entry;
+    EXPECT_FALSE(readStoredEntryFields(json(R"({"seedTime":"52.11"})"), entry));
+}
+
+// The meet's members only computers read: the whole course mode another
+// computer holds (any one to three courses), and its lane count and
+// even/odd lanes while its lane setup is as it sent it.
+TEST(MeetPayloadReaderTest, CourseModeAndLanesOfAnotherComputer)
+{
+    struct Mode {
+        const char* course;
+        const char* mode;
+        const char* kept;
+    };
+    const std::vector<Mode> modes = {
+        {"Y", "YS", "YS"}, {"S", "SYL", "SYL"}, {"L", "LO", "LO"}, {"Y", "Y", "Y"},
+        // Refused: a course twice, more than three, no course, another first
+        // course than the phone's.
+        {"Y", "YY", "Y"},  {"Y", "YSLY", "Y"},  {"Y", "YX", "Y"},  {"Y", "SY", "Y"},
+    };
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.mode);
+        const auto item = decode(meetPayload(
+            QStringLiteral(R"("course":"%1","courseMode":"%2")").arg(QLatin1String(m.course), QLatin1String(m.mode))));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->meet.courseMode.raw, QLatin1String(m.kept));
+    }
+
+    Meet meet;
+    meet.lanes = 8;
+    meet.evenOrOdd = 0;
+    meet.laneConfig = LaneConfig();
+    meet.laneConfig->mode = LaneAssignmentMode::odds;
+    SyncContext context(TeamDatabase(), SyncIDMap(), {}, std::nullopt);
+    MeetSyncItem item;
+    item.meet = meet;
+    const WireJSON sent = encodeMeetPayload(item, key("B1"), nullptr, false, context);
+    const auto read = decode(sent);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->lanesAsStored);
+    EXPECT_EQ(read->meet.lanes, 8);
+    EXPECT_EQ(read->meet.evenOrOdd, 0) << "not worked out from the lane setup";
+
+    // The phone changed the lane setup: it is worked out from that.
+    WireJSON changed = sent;
+    WireJSON::Object& lanes = *changed.ifObject()->at(QStringLiteral("laneConfig")).ifObject();
+    lanes.insert_or_assign(QStringLiteral("mode"), WireJSON(QStringLiteral("evens")));
+    const auto phone = decode(changed);
+    ASSERT_TRUE(phone);
+    EXPECT_FALSE(phone->lanesAsStored);
 }
 
 } // namespace meet_payload_reader_test

@@ -64,9 +64,10 @@ TEST(MeetPayloadWriterTest, MeetMembers)
 
     const WireJSON bare = encodeMeet(meet);
     EXPECT_EQ(memberNames(bare),
-              (QStringList{"ageUpDate", "course", "courseMode", "endDate", "endDateTime", "entryDeadline", "events",
-                           "facility", "id", "importedDate", "name", "notes", "sourceFiles", "sourceFolderPath",
-                           "startDate", "startDateTime"}));
+              (QStringList{"ageUpDate", "ageUpDateTime", "course", "courseMode", "endDate", "endDateTime",
+                           "entryDeadline", "entryDeadlineTime", "events", "facility", "id", "importedDate",
+                           "lanesAsStored", "name", "notes", "sourceFiles", "sourceFolderPath", "startDate",
+                           "startDateTime"}));
     EXPECT_EQ(text(bare, u"startDateTime"), u"2026-03-07T13:00:00Z") << "the time of day, for other computers";
     EXPECT_EQ(text(bare, u"endDateTime"), u"2026-03-09T03:30:00Z");
     EXPECT_EQ(text(bare, u"courseMode"), meet.courseMode.raw) << "the whole mode, for other computers";
