@@ -370,6 +370,10 @@ public:
                                                                 const QList<CloudRecordID>& deletions,
                                                                 QStringList* setAside = nullptr);
     Task<void> applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial);
+    // Takes the swims' removals out of a page of the fetch, to be applied
+    // once the fetch of the zone ends (applyHeldSwimRemovals).
+    void holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& batches);
+    Task<void> applyHeldSwimRemovals(quint64 engineSerial);
     Task<void> handleSentChanges(ZoneSyncEvent event);
     Task<void> rejoinAfterEncryptedDataReset();
     // Puts a saved version back into the open database (the copy goes).
@@ -604,6 +608,9 @@ protected:
     // Swims kept with a whole meet that another computer removed: their own
     // removal, when it arrives, keeps no second copy.
     std::set<QString> m_swimsKeptWithMeets;
+    // Swims' removals of the zone fetch under way, applied at its end (see
+    // holdSwimRemovals); parked meanwhile, so that a restart applies them.
+    std::set<QString> m_swimRemovalsOfFetch;
     std::map<SyncDataset, QDateTime> m_touchedAt;
     std::set<SyncDataset> m_deliberateResets;
     int m_writingDepth = 0;

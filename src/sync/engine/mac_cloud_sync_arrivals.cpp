@@ -566,8 +566,12 @@ void MacCloudSync::refreshParkedCount()
     qint64 total = 0;
     qint64 awaiting = 0;
     for (const auto& [dataset, ledger] : m_ledgers) {
-        for (const auto& [key, parked] : ledger.parked)
+        for (const auto& [key, parked] : ledger.parked) {
+            // A removal held to the end of the fetch is no parked change.
+            if (dataset == SyncDataset::swimResults && m_swimRemovalsOfFetch.contains(key))
+                continue;
             ++(parked.awaiting ? awaiting : total);
+        }
     }
     publish(m_parkedCount, total, &MacCloudSync::parkedCountChanged);
     if (std::exchange(m_awaitingCount, awaiting) != awaiting)

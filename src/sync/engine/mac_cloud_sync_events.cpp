@@ -233,6 +233,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                         co_return;
                 }
             } else {
+                holdSwimRemovals(group.batches);
                 co_await exclusively(
                     std::bind_front(&MacCloudSync::applyArrivingBatches, this, std::cref(group.batches), serial));
                 // Freed on a worker: a group holds up to a whole record's
@@ -275,6 +276,13 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
     case ZoneSyncEvent::Kind::didFetchRecordZoneChanges:
         if (!(event.zone == ourZone()))
             break;
+        // The swims' removals the fetch held back go now, whether or not it
+        // ended well: the tokens of the pages that brought them are kept.
+        if (!m_swimRemovalsOfFetch.empty()) {
+            co_await exclusively(std::bind_front(&MacCloudSync::applyHeldSwimRemovals, this, serial));
+            if (!m_engine || engineSerial() != serial)
+                co_return;
+        }
         if (event.error) {
             const int code = event.error->codeNumber();
             if (code == int(CloudErrorCode::userDeletedZone))
@@ -413,6 +421,51 @@ std::map<SyncDataset, ArrivingBatch> MacCloudSync::arrivingBatches(const QList<C
         (void)mac_cloud_sync_events::addArriving(record, batches, setAside);
     mac_cloud_sync_events::addDeletions(deletions, batches);
     return batches;
+}
+
+void MacCloudSync::holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& batches)
+{
+    // A meet removed with its swims goes out after them, and a page of a
+    // fetch holds only so many records: the swims' removals may come pages
+    // before the meet's. Applied at once, they would take the swims out of
+    // the meet before it is read whole to be kept, and each swim would be
+    // kept on its own (within the copies' limit) instead. Applied at the end
+    // of the fetch, after any meet removal it brings, they come as they do
+    // within one page.
+    const auto it = batches.find(SyncDataset::swimResults);
+    if (it == batches.end() || it->second.deletions.empty())
+        return;
+    SyncLedger& working = m_ledgers[SyncDataset::swimResults];
+    const QDateTime now = m_scheduler.currentDateTime();
+    for (const QString& key : it->second.deletions) {
+        ParkedRecord removal;
+        removal.modifiedAt = now;
+        removal.format = 1;
+        removal.deleted = true;
+        working.parked[key] = removal;
+        m_swimRemovalsOfFetch.insert(key);
+    }
+    it->second.deletions.clear();
+    m_unsavedLedgers.insert(SyncDataset::swimResults);
+    scheduleStateSave();
+}
+
+Task<void> MacCloudSync::applyHeldSwimRemovals(quint64 serial)
+{
+    const std::set<QString> held = std::exchange(m_swimRemovalsOfFetch, {});
+    if (!m_engine || engineSerial() != serial)
+        co_return;
+    // A swim saved again in a later page of the fetch is no longer removed:
+    // that save took its parked removal.
+    std::vector<QString> deletions;
+    const SyncLedger& ledger = m_ledgers[SyncDataset::swimResults];
+    for (const QString& key : held) {
+        const auto parked = ledger.parked.find(key);
+        if (parked != ledger.parked.end() && parked->second.deleted.value_or(false))
+            deletions.push_back(key);
+    }
+    if (!deletions.empty())
+        co_await applyArriving({}, std::move(deletions), {}, SyncDataset::swimResults);
 }
 
 Task<void> MacCloudSync::applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 serial)

@@ -570,6 +570,40 @@ TEST_F(EngineEventsTest, OnlyRecordsOfOurZoneWithADatasetAndAKeyArrive)
     EXPECT_EQ(meets.deletions, std::vector<QString>{QStringLiteral("d")});
 }
 
+// A meet removed with more swims than a page holds: the swims' removals
+// come pages before the meet's. They are applied at the end of the zone's
+// fetch, after the meet's removal (so that it is read whole first), and a
+// swim saved again in a later page stays. Meanwhile they are parked, so a
+// restart still applies them, and count as no change from a newer version.
+TEST_F(EngineEventsTest, SwimRemovalsOfAFetchGoAtItsEndAfterTheMeetsRemoval)
+{
+    ArrivalSync& s = joined();
+    ZoneSyncEvent first = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+    first.deletions = {coachID(SyncDataset::swimResults, QStringLiteral("S1")),
+                       coachID(SyncDataset::swimResults, QStringLiteral("S2"))};
+    deliver(s, first);
+    EXPECT_TRUE(adapter(SyncDataset::swimResults).calls.empty());
+    EXPECT_TRUE(s.ledger(SyncDataset::swimResults).parked.at(QStringLiteral("S1")).deleted.value_or(false));
+    EXPECT_EQ(s.parkedCount(), 0);
+
+    ZoneSyncEvent second = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+    second.modifications = {coachRecord(SyncDataset::swimResults, QStringLiteral("S2"), "s2")};
+    second.deletions = {coachID(SyncDataset::meets, QStringLiteral("M"))};
+    deliver(s, second);
+    ASSERT_EQ(adapter(SyncDataset::meets).calls.size(), 1u);
+    EXPECT_EQ(adapter(SyncDataset::meets).calls[0].deletions, std::vector<QString>{QStringLiteral("M")});
+    ASSERT_EQ(adapter(SyncDataset::swimResults).calls.size(), 1u);
+    EXPECT_TRUE(adapter(SyncDataset::swimResults).calls[0].deletions.empty());
+
+    ZoneSyncEvent ended = eventOf(ZoneSyncEvent::Kind::didFetchRecordZoneChanges);
+    ended.zone = ourZone();
+    deliver(s, ended);
+    ASSERT_EQ(adapter(SyncDataset::swimResults).calls.size(), 2u);
+    EXPECT_EQ(adapter(SyncDataset::swimResults).calls[1].deletions, std::vector<QString>{QStringLiteral("S1")});
+    EXPECT_TRUE(adapter(SyncDataset::swimResults).items.contains(QStringLiteral("S2")));
+    EXPECT_TRUE(s.ledger(SyncDataset::swimResults).parked.empty());
+}
+
 TEST_F(EngineEventsTest, TheEndOfAZoneFetch)
 {
     ArrivalSync& s = joined();

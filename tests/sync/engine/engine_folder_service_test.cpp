@@ -9,7 +9,9 @@
 #include "common/test_support.h"
 #include "support/database_comparison.h"
 
+#include "io/hy3_import.h"
 #include "platform/cloud/folder/folder_layout.h"
+#include "store/text_decoding.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/mappings/mapped_adapters.h"
 
@@ -578,6 +580,106 @@ TEST_F(FolderServiceTest, AMeetRecordHeldBackUntilItsSwimsAreFetchedStillHoldsTh
     EXPECT_EQ(differences(), "");
     EXPECT_EQ(changesLeftToSend(*a), 0);
     EXPECT_EQ(changesLeftToSend(*b), 0);
+}
+
+// What a computer's ledger holds, by dataset and key: the payloads' hashes.
+std::map<std::pair<SyncDataset, QString>, QByteArray> ledgerHashes(const MacCloudSync& sync)
+{
+    std::map<std::pair<SyncDataset, QString>, QByteArray> out;
+    for (const auto& [dataset, ledger] : sync.ledgers()) {
+        for (const auto& [key, entry] : ledger.entries)
+            out[{dataset, key}] = entry.payloadHash;
+    }
+    return out;
+}
+
+// The records whose ledger payload came, went or changed between two looks:
+// what went through the folder in between, either way.
+std::set<std::pair<SyncDataset, QString>> changedBetween(const std::map<std::pair<SyncDataset, QString>, QByteArray>& before,
+                                                         const std::map<std::pair<SyncDataset, QString>, QByteArray>& after)
+{
+    std::set<std::pair<SyncDataset, QString>> out;
+    for (const auto& [key, hash] : after) {
+        const auto was = before.find(key);
+        if (was == before.end() || was->second != hash)
+            out.insert(key);
+    }
+    for (const auto& [key, hash] : before) {
+        if (!after.contains(key))
+            out.insert(key);
+    }
+    return out;
+}
+
+// Two computers that each had a meet of their own join while the service
+// holds both meets' record files back until their swims are fetched. Once
+// joined, an edit of a team's short name on either computer sends the team
+// alone, no receipt keeps a copy just in case, and nothing is left to send.
+TEST_F(FolderServiceTest, AfterAJoinOfAMeetEachWithTheMeetsLateOneSyncSettlesEachEdit)
+{
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    TeamDatabase ofB = DatabaseStore::newDatabase();
+    const QString fixture =
+        QStringLiteral("hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3");
+    importHY3File(HY3File::parse(decodeTextFile(readFixture(fixture))), fixture.section(QLatin1Char('/'), -1), ofB,
+                  ImportOptions());
+    ASSERT_EQ(ofB.meets.size(), 1);
+    b->store.openDatabase(writeDatabase(ofB, QStringLiteral("B.rurozu")));
+    std::set<QString> meetFiles;
+    for (const TeamDatabase* db : {&a->store.db(), &b->store.db()}) {
+        for (const Meet& meet : db->meets)
+            meetFiles.insert(folder_cloud_store::sha256Hex(syncRecordName(SyncDataset::meets, uuidText(meet.id))));
+    }
+    const auto isMeetFile = [meetFiles](const QString& relative) {
+        return std::any_of(meetFiles.begin(), meetFiles.end(),
+                           [&relative](const QString& name) { return relative.contains(name); });
+    };
+    service->withhold(isMeetFile);
+    startEngine(*a);
+    turnOn(*a);
+    syncBoth();
+    startEngine(*b);
+    turnOn(*b);
+    syncBoth();
+    service->release();
+    syncBoth();
+    ASSERT_EQ(a->store.db().meets.size(), 2);
+    EXPECT_EQ(differences(ComparedFields::placement), "");
+    EXPECT_TRUE(holdersOf(*a).empty());
+    EXPECT_TRUE(holdersOf(*b).empty());
+    EXPECT_EQ(changesLeftToSend(*a), 0);
+    EXPECT_EQ(changesLeftToSend(*b), 0);
+
+    const QUuid teamOfA = a->store.db().teams[0].id;
+    const QUuid teamOfB = ofB.teams.back().id;
+    ASSERT_NE(teamOfA, teamOfB);
+    for (int edit = 0; edit < 3; ++edit) {
+        SCOPED_TRACE(edit);
+        // Each computer edits its own team: neither changed the other's.
+        Computer& editor = edit == 1 ? *b : *a;
+        const QUuid team = edit == 1 ? teamOfB : teamOfA;
+        const auto ledgersA = ledgerHashes(*a->sync);
+        const auto ledgersB = ledgerHashes(*b->sync);
+        const qsizetype copiesA = a->sync->conflictCopies().size();
+        const qsizetype copiesB = b->sync->conflictCopies().size();
+        ASSERT_TRUE(editor.store.mutate(QStringLiteral("Short Name"), [&](TeamDatabase& db) {
+            for (Team& t : db.teams) {
+                if (t.id == team)
+                    t.shortName = QStringLiteral("Short %1").arg(edit);
+            }
+        }));
+        syncBoth();
+        const std::set<std::pair<SyncDataset, QString>> onlyTheTeam{{SyncDataset::teams, uuidText(team)}};
+        EXPECT_EQ(changedBetween(ledgersA, ledgerHashes(*a->sync)), onlyTheTeam) << "A";
+        EXPECT_EQ(changedBetween(ledgersB, ledgerHashes(*b->sync)), onlyTheTeam) << "B";
+        EXPECT_EQ(a->sync->conflictCopies().size(), copiesA);
+        EXPECT_EQ(b->sync->conflictCopies().size(), copiesB);
+        EXPECT_EQ(changesLeftToSend(*a), 0);
+        EXPECT_EQ(changesLeftToSend(*b), 0);
+        EXPECT_EQ(differences(ComparedFields::placement), "");
+    }
 }
 
 // The service copies A's log before the thousand record files it

@@ -3,6 +3,10 @@
 #include "sync/engine/local_changes_support.h"
 #include "sync/engine/two_computers_support.h"
 
+#include "io/hy3_import.h"
+#include "io/import/lenex_import_run.h"
+#include "io/sdif_import.h"
+#include "store/text_decoding.h"
 #include "sync/mappings/meets_sync_mapping.h"
 
 namespace engine_held_deletions_test {
@@ -540,6 +544,124 @@ TEST_F(HeldMeetDeletionTest, AMeetRemovedEverywhereIsKeptWholeAndCanBePutBackOnT
     EXPECT_EQ(shapeOf(a->store, meetName), before);
     checkInStep();
 }
+
+// A real results file's meet, removed everywhere from the other computer
+// and put back on the one that kept it: its events once each, every swim in
+// its meet and event, on both computers. A meet of more swims than a page of
+// a fetch holds has its swims' removals come pages before its own.
+class RealMeetPutBackTest : public HeldMeetDeletionTest, public testing::WithParamInterface<const char*> {
+protected:
+    static TeamDatabase imported(const QString& fixture)
+    {
+        TeamDatabase db = DatabaseStore::newDatabase();
+        const QString name = fixture.section(QLatin1Char('/'), -1);
+        const QString suffix = name.section(QLatin1Char('.'), -1).toLower();
+        if (suffix == QLatin1String("lef") || suffix == QLatin1String("lxf") || suffix.startsWith(QLatin1String("dsv")))
+            prepareLenexImport(name, readFixture(fixture), ImportRunSettings{}, db).apply(db);
+        else if (suffix == QLatin1String("cl2"))
+            importSDIFFile(SDIFFile::parse(decodeTextFile(readFixture(fixture))), name, db, ImportOptions());
+        else
+            importHY3File(HY3File::parse(decodeTextFile(readFixture(fixture))), name, db, ImportOptions());
+        return db;
+    }
+
+    // The meet's events that another of its events repeats: the same
+    // number, letter, kind, gender, stroke, distance, ages and relay mark.
+    static QStringList repeatedEvents(const Meet& meet)
+    {
+        std::map<QString, int> seen;
+        for (const MeetEvent& event : meet.events)
+            ++seen[sharedEventText(event, ComparedFields::placement)];
+        QStringList out;
+        for (const auto& [text, count] : seen) {
+            if (count > 1)
+                out << QStringLiteral("%1 x%2").arg(text).arg(count);
+        }
+        return out;
+    }
+};
+
+TEST_P(RealMeetPutBackTest, AMeetPutBackIsWholeOnBothComputers)
+{
+    a->store.openDatabase(writeDatabase(imported(QString::fromUtf8(GetParam())), QStringLiteral("A.rurozu")));
+    // The meet with the most swims.
+    QString name;
+    {
+        std::map<QUuid, qsizetype> swimsOf;
+        for (const SwimResult& swim : a->store.db().results)
+            ++swimsOf[swim.meetID];
+        qsizetype most = 0;
+        for (const Meet& meet : a->store.db().meets) {
+            if (swimsOf[meet.id] > most) {
+                most = swimsOf[meet.id];
+                name = meet.name;
+            }
+        }
+        ASSERT_GT(most, 0);
+    }
+    startEngine(*a);
+    turnOn(*a);
+    syncBoth();
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startEngine(*b);
+    turnOn(*b);
+    syncBoth();
+    ASSERT_EQ(differences(), "");
+    const Meet* onA = meetNamed(a->store, name);
+    ASSERT_TRUE(onA);
+    ASSERT_EQ(repeatedEvents(*onA), QStringList());
+    const MeetShape before = shapeOf(a->store, name);
+    const qsizetype eventCount = qsizetype(onA->events.size());
+    const qsizetype placed = swimsInItsEvents(a->store, *onA);
+
+    const Meet* onB = meetNamed(b->store, name);
+    ASSERT_TRUE(onB);
+    ASSERT_TRUE(b->store.deleteMeets(QStringLiteral("Delete Meet"), {onB->id}));
+    for (int i = 0; i < 20 && !b->sync->heldDeletion(); ++i)
+        run(1000ms);
+    ASSERT_TRUE(b->sync->heldDeletion());
+    b->sync->allowHeldDeletion();
+    syncBoth();
+    ASSERT_FALSE(meetNamed(a->store, name));
+    ConflictCopy kept;
+    for (const ConflictCopy& copy : a->sync->conflictCopies()) {
+        if (copy.wholeMeetSwims)
+            kept = copy;
+    }
+    ASSERT_TRUE(kept.wholeMeetSwims);
+
+    // Kept whole, every swim with the meet and none on its own.
+    EXPECT_EQ(kept.wholeMeetSwims, std::optional<qint64>(qint64(before.swims.size())));
+    EXPECT_EQ(a->sync->conflictCopies().size(), 1);
+
+    runTask(scheduler, a->sync->putBack(kept));
+    syncBoth();
+    for (Computer* c : {a.get(), b.get()}) {
+        SCOPED_TRACE(c->name.toStdString());
+        const Meet* back = meetNamed(c->store, name);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(repeatedEvents(*back), QStringList());
+        EXPECT_EQ(qsizetype(back->events.size()), eventCount);
+        EXPECT_EQ(swimsInItsEvents(c->store, *back), placed);
+        EXPECT_TRUE(holdersOf(*c).empty());
+        EXPECT_EQ(changesLeftToSend(*c), 0);
+    }
+    EXPECT_EQ(shapeOf(a->store, name), before) << "the meet, its events, entries and swims, with their IDs";
+    EXPECT_EQ(differences(), "");
+}
+
+std::string realMeetCaseName(const testing::TestParamInfo<const char*>& info)
+{
+    static const char* const names[] = {"Sec2019", "LenexMasters"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealFiles, RealMeetPutBackTest,
+    ::testing::Values("hytek/Meet Results-2019 SEC Swimming - Diving Championships-19Feb2019-Tennessee  University "
+                      "of  Knox-SE-001.hy3",
+                      "formats/lenex/lenex-java_example-results.lxf"),
+    realMeetCaseName);
 
 TEST_F(HeldMeetDeletionTest, PutThemBackHereRestoresTheMeetWithItsEventsEntriesAndSwims)
 {
