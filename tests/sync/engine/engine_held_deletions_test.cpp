@@ -571,7 +571,7 @@ protected:
     {
         std::map<QString, int> seen;
         for (const MeetEvent& event : meet.events)
-            ++seen[sharedEventText(event, ComparedFields::placement)];
+            ++seen[placedEventText(event)];
         QStringList out;
         for (const auto& [text, count] : seen) {
             if (count > 1)
