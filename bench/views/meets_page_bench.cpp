@@ -1,6 +1,8 @@
 // One typed character of a meet's name on the Meets page: the write of the
 // whole meet into the database and the refresh of the list and the editor
-// (and, in the page figure, the repaint), with 300 meets and 40,000 results.
+// (and, in the page figure, the repaint), with 150, 300 or 600 meets (the
+// benchmark's argument) and 40,000 results. The write alone is the page
+// figure's baseline: what the list's refresh adds is the difference.
 
 #include "app/navigation_state.h"
 #include "bench/synthetic_database.h"
@@ -19,19 +21,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+
 namespace {
 
 using namespace qvl;
 
-const TeamDatabase& database()
+const TeamDatabase& database(qint64 meets)
 {
-    static const TeamDatabase db = [] {
+    static std::map<qint64, TeamDatabase> made;
+    auto found = made.find(meets);
+    if (found == made.end()) {
         bench::SyntheticSizes sizes;
-        sizes.meets = 300;
+        sizes.meets = meets;
         sizes.results = 40000;
-        return bench::syntheticDatabase(sizes);
-    }();
-    return db;
+        found = made.emplace(meets, bench::syntheticDatabase(sizes)).first;
+    }
+    return found->second;
 }
 
 struct Page {
@@ -41,18 +47,21 @@ struct Page {
     DatabaseStore store;
     NavigationState navigation;
 
-    Page()
+    // The meet typed into sits in the middle of the list.
+    const QUuid editedID;
+
+    explicit Page(qint64 meets) : editedID(database(meets).meets.at(meets / 2).id)
     {
-        if (!store.mutateWithoutUndo([](TeamDatabase& db) { db = database(); }))
+        if (!store.mutateWithoutUndo([meets](TeamDatabase& db) { db = database(meets); }))
             qFatal("The store refused the benchmark's database.");
-        navigation.setMeetID(database().meets.at(150).id);
+        navigation.setMeetID(editedID);
     }
 };
 
 // Typing alternates a letter and Backspace, so the name keeps its length.
 void BM_TypeMeetNameCharacterOnPage(benchmark::State& state)
 {
-    Page page;
+    Page page(state.range(0));
     MeetsView view(page.store, page.navigation, page.dataWindow, page.defaults);
     view.resize(1400, 900);
     view.show();
@@ -69,13 +78,13 @@ void BM_TypeMeetNameCharacterOnPage(benchmark::State& state)
     state.counters["meets"] = double(page.store.db().meets.size());
     state.counters["results"] = double(page.store.db().results.size());
 }
-BENCHMARK(BM_TypeMeetNameCharacterOnPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeMeetNameCharacterOnPage)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
 
 // The write alone, through the editor's binding, with nothing on screen.
 void BM_WriteMeetName(benchmark::State& state)
 {
-    Page page;
-    MeetEditorModel editor(page.store, page.navigation, page.defaults, database().meets.at(150).id);
+    Page page(state.range(0));
+    MeetEditorModel editor(page.store, page.navigation, page.defaults, page.editedID);
     MeetSetupModel setup(editor);
     const QString base = editor.meet().name;
     bool letter = true;
@@ -84,7 +93,7 @@ void BM_WriteMeetName(benchmark::State& state)
         letter = !letter;
     }
 }
-BENCHMARK(BM_WriteMeetName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteMeetName)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
