@@ -1,6 +1,8 @@
 // One typed character of a meet's name on the Meets page: the write of the
 // whole meet into the database and the refresh of the list and the editor
-// (and, in the page figure, the repaint), with 300 meets and 40,000 results.
+// (and, in the page figure, the repaint), with 150, 300 or 600 meets (the
+// benchmark's argument) and 40,000 results. The write alone is the page
+// figure's baseline: what the list's refresh adds is the difference.
 
 #include "app/navigation_state.h"
 #include "bench/synthetic_database.h"
@@ -25,19 +27,15 @@ namespace {
 
 using namespace qvl;
 
-// 300 meets and 40,000 results unless `halves` says otherwise: the sized
-// figures keep about 133 results per meet.
-const TeamDatabase& database(int halves = 2)
+const TeamDatabase& database(qint64 meets)
 {
-    static std::map<int, TeamDatabase> made;
-    auto found = made.find(halves);
+    static std::map<qint64, TeamDatabase> made;
+    auto found = made.find(meets);
     if (found == made.end()) {
         bench::SyntheticSizes sizes;
-        sizes.meets = 150 * halves;
-        sizes.results = 20000 * halves;
-        // Only one database is held at a time.
-        made.clear();
-        found = made.emplace(halves, bench::syntheticDatabase(sizes)).first;
+        sizes.meets = meets;
+        sizes.results = 40000;
+        found = made.emplace(meets, bench::syntheticDatabase(sizes)).first;
     }
     return found->second;
 }
@@ -49,18 +47,21 @@ struct Page {
     DatabaseStore store;
     NavigationState navigation;
 
-    explicit Page(int halves = 2)
+    // The meet typed into sits in the middle of the list.
+    const QUuid editedID;
+
+    explicit Page(qint64 meets) : editedID(database(meets).meets.at(meets / 2).id)
     {
-        if (!store.mutateWithoutUndo([&](TeamDatabase& db) { db = database(halves); }))
+        if (!store.mutateWithoutUndo([meets](TeamDatabase& db) { db = database(meets); }))
             qFatal("The store refused the benchmark's database.");
-        navigation.setMeetID(database(halves).meets.at(75 * halves).id);
+        navigation.setMeetID(editedID);
     }
 };
 
 // Typing alternates a letter and Backspace, so the name keeps its length.
-void typeMeetNameOnPage(benchmark::State& state, int halves)
+void BM_TypeMeetNameCharacterOnPage(benchmark::State& state)
 {
-    Page page(halves);
+    Page page(state.range(0));
     MeetsView view(page.store, page.navigation, page.dataWindow, page.defaults);
     view.resize(1400, 900);
     view.show();
@@ -77,25 +78,13 @@ void typeMeetNameOnPage(benchmark::State& state, int halves)
     state.counters["meets"] = double(page.store.db().meets.size());
     state.counters["results"] = double(page.store.db().results.size());
 }
-void BM_TypeMeetNameCharacterOnPage(benchmark::State& state)
-{
-    typeMeetNameOnPage(state, 2);
-}
-BENCHMARK(BM_TypeMeetNameCharacterOnPage)->Unit(benchmark::kMillisecond);
-
-// The same in databases of 150, 300 and 600 meets (20,000, 40,000 and
-// 80,000 results): a key should cost the meet, not the database.
-void BM_TypeMeetNameCharacterOnPageMeets(benchmark::State& state)
-{
-    typeMeetNameOnPage(state, int(state.range(0) / 150));
-}
-BENCHMARK(BM_TypeMeetNameCharacterOnPageMeets)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeMeetNameCharacterOnPage)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
 
 // The write alone, through the editor's binding, with nothing on screen.
 void BM_WriteMeetName(benchmark::State& state)
 {
-    Page page;
-    MeetEditorModel editor(page.store, page.navigation, page.defaults, database().meets.at(150).id);
+    Page page(state.range(0));
+    MeetEditorModel editor(page.store, page.navigation, page.defaults, page.editedID);
     MeetSetupModel setup(editor);
     const QString base = editor.meet().name;
     bool letter = true;
@@ -104,7 +93,7 @@ void BM_WriteMeetName(benchmark::State& state)
         letter = !letter;
     }
 }
-BENCHMARK(BM_WriteMeetName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteMeetName)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -249,6 +249,10 @@ void ListInspectorPage::showRows(const QList<Row>& rows, const QSet<QUuid>& sele
             }
         }
         for (qsizetype i = 0; i < rows.size(); ++i) {
+            // Each write tells the view its item changed: a key typed into
+            // one row's record leaves the others as they are.
+            if (sameIDs && rows.at(i) == m_shownRows.at(i))
+                continue;
             QListWidgetItem* item = m_list->item(int(i));
             item->setText(rows.at(i).title);
             item->setData(list_inspector_page::kDetailRole, rows.at(i).detail);

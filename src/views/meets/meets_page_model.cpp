@@ -10,6 +10,8 @@
 #include "ui/data_window.h"
 #include "ui/data_window_store.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 namespace qvl {
@@ -222,6 +224,34 @@ QString MeetsPageModel::rowDetail(const Meet& meet) const
         .arg(count(EventKind::entry))
         .arg(count(EventKind::result))
         .arg(resultCount(meet.id));
+}
+
+std::vector<MeetsPageModel::ListedMeet> MeetsPageModel::listedMeets() const
+{
+    const std::vector<const Meet*> meets = visibleMeets();
+    // The dates follow the locale, which can change while the page is open.
+    const QString dateStyle = QLocale().name() + QLatin1Char(' ') + screenDateFormat();
+    if (dateStyle != m_rowDateStyle) {
+        m_rows.clear();
+        m_rowDateStyle = dateStyle;
+    }
+    QHash<const Meet*, CachedRow> rows;
+    rows.reserve(qsizetype(meets.size()));
+    std::vector<ListedMeet> listed;
+    listed.reserve(meets.size());
+    for (const Meet* meet : meets) {
+        const qint64 results = resultCount(meet->id);
+        const auto cached = m_rows.constFind(meet);
+        const QString detail
+            = cached != m_rows.cend() && cached->results == results ? cached->detail : rowDetail(*meet);
+        rows.insert(meet, {results, detail});
+        listed.push_back({meet, detail});
+    }
+    // Only now are the records of the previous call let go: until here they
+    // kept every cached address naming the record it was built from.
+    m_rows = std::move(rows);
+    m_rowMeets = m_store.db().meets;
+    return listed;
 }
 
 QList<Meet> MeetsPageModel::meetsWithIDs(const QSet<QUuid>& ids) const

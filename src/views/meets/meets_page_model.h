@@ -93,6 +93,14 @@ public:
     QString placeholderMessage() const;
     // The row's second line: dates, course code, event counts, results.
     QString rowDetail(const Meet& meet) const;
+    struct ListedMeet {
+        const Meet* meet;
+        QString detail;
+    };
+    // The listed meets with their rows' second lines. A line is built again
+    // only for a meet whose record, result count or date style changed since
+    // the last call: a key typed into one meet's name rebuilds that row alone.
+    std::vector<ListedMeet> listedMeets() const;
     // The meet's results in the database.
     qint64 resultCount(const QUuid& meetID) const;
 
@@ -147,6 +155,19 @@ private:
     mutable SharedList<SwimResult> m_countedResults;
     mutable QHash<QUuid, qint64> m_resultCounts;
     mutable bool m_countsValid = false;
+
+    // The rows' lines of the last `listedMeets`, by the address of the meet's
+    // record. The records are held in `m_rowMeets`, so none of them can be
+    // written in place (a write copies a shared record) nor freed and its
+    // address reused: a record at a cached address is the one the line was
+    // built from.
+    struct CachedRow {
+        qint64 results = 0;
+        QString detail;
+    };
+    mutable SharedList<Meet> m_rowMeets;
+    mutable QHash<const Meet*, CachedRow> m_rows;
+    mutable QString m_rowDateStyle;
 };
 
 } // namespace qvl

@@ -158,7 +158,7 @@ void MeetsView::refreshPage()
     setListShown(listShownNow());
     showChecked(m_showEarlier, m_model.showEarlier());
     m_showEarlier->setVisible(m_model.offersShowEarlier());
-    const std::vector<const Meet*> meets = m_model.visibleMeets();
+    const std::vector<MeetsPageModel::ListedMeet> meets = m_model.listedMeets();
     m_line->setDetail(m_model.detailText(qint64(meets.size())));
     if (m_search->text() != m_model.search()) {
         const QSignalBlocker block(m_search);
@@ -166,8 +166,8 @@ void MeetsView::refreshPage()
     }
     QList<Row> rows;
     rows.reserve(qsizetype(meets.size()));
-    for (const Meet* meet : meets)
-        rows.append({meet->id, meet->name, m_model.rowDetail(*meet)});
+    for (const MeetsPageModel::ListedMeet& listed : meets)
+        rows.append({listed.meet->id, listed.meet->name, listed.detail});
     showRows(rows, m_model.selection());
     const bool any = !m_model.selection().isEmpty();
     m_duplicate->setEnabled(any);

@@ -7,12 +7,15 @@
 #include "views/meets/meets_page_model.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QSemaphore>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -153,6 +156,117 @@ TEST_F(MeetsPageModelTest, RowDetailCountsEventsAndResults)
     // A new result is counted at once.
     EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& d) { d.results.append(resultAt(meet.id)); }));
     EXPECT_EQ(model->resultCount(meet.id), 3);
+}
+
+// Each step changes the database the way the page sees it change; then every
+// listed row's line must be what a fresh build gives, and a row whose meet,
+// result count and date style stayed the same must be the line already built
+// (the same string), not built again.
+TEST_F(MeetsPageModelTest, ListedRowsAreBuiltAgainOnlyForWhatChanged)
+{
+    TeamDatabase db;
+    Meet a = meetOn(QStringLiteral("Alpha"), -10, -9);
+    Meet b = meetOn(QStringLiteral("Bravo"), -20, -20);
+    Meet c = meetOn(QStringLiteral("Charlie"), -30, -28);
+    a.events = {eventOf(EventKind::entry, 1), eventOf(EventKind::result, 1)};
+    b.events = {eventOf(EventKind::result, 1)};
+    db.meets = {a, b, c};
+    db.results = {resultAt(b.id)};
+    load(db);
+
+    const auto editA = [this, id = a.id](const std::function<void(Meet&)>& edit) {
+        Meet meet = *stored(id);
+        edit(meet);
+        EXPECT_TRUE(store.saveMeet(meet));
+    };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        QSet<QUuid> rebuilt;
+    } steps[] = {
+        {"nothing", [] {}, {}},
+        {"an event, written in place without an undo step",
+         [&] {
+             EXPECT_TRUE(store.mutateWithoutUndo([id = a.id](TeamDatabase& d) {
+                 // Found read-only: a writable walk would copy every meet.
+                 for (qsizetype i = 0; i < d.meets.size(); ++i) {
+                     if (d.meets.at(i).id == id)
+                         d.meets[i].events.push_back(eventOf(EventKind::entry, 2));
+                 }
+             }));
+         },
+         {a.id}},
+        {"a key in a name", [&] { editA([](Meet& m) { m.name += QLatin1Char('x'); }); }, {a.id}},
+        {"the dates and course",
+         [&] {
+             editA([](Meet& m) {
+                 m.endDate = day(-8);
+                 m.courseMode.raw = QStringLiteral("LY");
+             });
+         },
+         {a.id}},
+        {"undo", [&] { store.undo(); }, {a.id}},
+        {"a result imported into another meet",
+         [&] {
+             EXPECT_TRUE(store.mutate(QStringLiteral("Import"),
+                                      [id = c.id](TeamDatabase& d) { d.results.append(resultAt(id)); }));
+         },
+         {c.id}},
+        {"a result of a meet that is not here", [&] {
+             EXPECT_TRUE(store.mutate(QStringLiteral("Import"), [](TeamDatabase& d) {
+                 d.results.append(resultAt(QUuid::createUuid()));
+             }));
+         },
+         {}},
+        {"a meet deleted", [&] { model->deleteMeets({b.id}); }, {}},
+        {"the delete undone", [&] { store.undo(); }, {b.id}},
+    };
+
+    // The rows' meets are read in place and go with the database they were
+    // listed from: only their IDs and lines are kept from one step to the next.
+    const auto linesOf = [](const std::vector<MeetsPageModel::ListedMeet>& rows) {
+        QHash<QUuid, QString> lines;
+        for (const MeetsPageModel::ListedMeet& row : rows)
+            lines.insert(row.meet->id, row.detail);
+        return lines;
+    };
+    QHash<QUuid, QString> before = linesOf(model->listedMeets());
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.change();
+        const std::vector<MeetsPageModel::ListedMeet> after = model->listedMeets();
+        ASSERT_EQ(after.size(), model->visibleMeets().size());
+        for (const MeetsPageModel::ListedMeet& row : after) {
+            SCOPED_TRACE(row.meet->name.toStdString());
+            EXPECT_EQ(row.meet, stored(row.meet->id));
+            EXPECT_EQ(row.detail, model->rowDetail(*row.meet));
+            const auto old = before.constFind(row.meet->id);
+            const bool reused = old != before.cend() && old->constData() == row.detail.constData();
+            EXPECT_EQ(reused, !s.rebuilt.contains(row.meet->id));
+        }
+        before = linesOf(after);
+    }
+    EXPECT_EQ(before.size(), 3u);
+}
+
+TEST_F(MeetsPageModelTest, ListedRowsFollowTheLocalesDates)
+{
+    TeamDatabase db;
+    db.meets = {meetOn(QStringLiteral("Alpha"), -10, -9), meetOn(QStringLiteral("Bravo"), -20, -20)};
+    load(db);
+    const QLocale was;
+    const std::vector<MeetsPageModel::ListedMeet> first = model->listedMeets();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const std::vector<MeetsPageModel::ListedMeet> german = model->listedMeets();
+    QLocale::setDefault(was);
+    ASSERT_EQ(german.size(), 2u);
+    for (qsizetype i = 0; i < 2; ++i) {
+        EXPECT_NE(german.at(i).detail, first.at(i).detail);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(german.at(i).detail, model->rowDetail(*german.at(i).meet));
+        QLocale::setDefault(was);
+    }
+    EXPECT_EQ(model->listedMeets().at(0).detail, first.at(0).detail);
 }
 
 // ----- add --------------------------------------------------------------------------------------
