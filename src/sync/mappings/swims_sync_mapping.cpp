@@ -58,6 +58,8 @@ std::optional<QUuid> uuidInWireForm(QStringView text)
     return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16));
 }
 QUuid derivedSwimID(const QString& signature, const QString& meet);
+// Whether an ID has the version and variant bits every derived ID has.
+bool hasDerivedForm(const QUuid& id);
 QString swimSignature(const SwimResult& swim, const std::optional<QUuid>& athleteID,
                       const std::optional<QUuid>& teamID);
 
@@ -200,6 +202,12 @@ qint64 hundredths(double value)
     if (scaled <= -9.2e18)
         return std::numeric_limits<qint64>::min();
     return qint64(scaled);
+}
+
+// The mark a swim's signature names, in hundredths.
+qint64 markOf(const SwimResult& swim)
+{
+    return hundredths(swim.stroke == Stroke::diving ? swim.divePointsTotal : swim.time);
 }
 
 // Meet IDs to positions; kept up to date as holder meets are added.
@@ -378,7 +386,7 @@ QString swimSignature(const SwimResult& swim, const std::optional<QUuid>& athlet
         text += swim.relayLetter;
     }
     const qint64 day = swim.swimDate ? swim.swimDate->toSecsSinceEpoch() / 86400 : -1;
-    const qint64 mark = hundredths(swim.stroke == Stroke::diving ? swim.divePointsTotal : swim.time);
+    const qint64 mark = markOf(swim);
     const QChar bar = QLatin1Char('|');
     text += bar;
     appendRawValue(text, swim.stroke);
@@ -422,6 +430,11 @@ QUuid derivedSwimID(const QString& signature, const QString& meet)
     hash[6] = char((quint8(hash[6]) & 0x0F) | 0x50);
     hash[8] = char((quint8(hash[8]) & 0x3F) | 0x80);
     return QUuid::fromRfc4122(hash);
+}
+
+bool hasDerivedForm(const QUuid& id)
+{
+    return (id.data3 >> 12) == 5 && (id.data4[0] & 0xC0) == 0x80;
 }
 
 } // namespace swims_sync_mapping
@@ -818,6 +831,13 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
     QSet<QUuid> freshIDs;
     std::vector<std::optional<QString>> freshSignatures(fresh.size());
     QSet<QString> signaturesWanted;
+    // A local swim pairs by signature only with a fresh swim of the same
+    // mark (the signature ends in the mark and the status, neither of which
+    // holds a bar), and by derived ID only when some fresh ID has the bits
+    // every derived ID has. Most local swims are passed over by their mark
+    // alone, before a signature and its hash are made for them.
+    QSet<qint64> freshMarks;
+    bool anyDerivedForm = false;
     for (size_t f = 0; f < fresh.size(); ++f) {
         const MacSyncChange& change = fresh[f];
         if (!change.isUpsert() || !change.remote.ifObject())
@@ -826,8 +846,10 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
         if (!remote)
             continue;
         freshIDs.insert(*remote);
+        anyDerivedForm = anyDerivedForm || swims_sync_mapping::hasDerivedForm(*remote);
         SwimResult incomingSwim = emptySwim();
         readSwimFields(change.remote, incomingSwim);
+        freshMarks.insert(swims_sync_mapping::markOf(incomingSwim));
         freshSignatures[f] = swimSignature(incomingSwim);
         signaturesWanted.insert(*freshSignatures[f]);
     }
@@ -890,6 +912,8 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
             if (links.swims.remoteID(stored.id) != result.id)
                 continue;
             out.any = true;
+            if (!anyDerivedForm && !freshMarks.contains(swims_sync_mapping::markOf(stored)))
+                continue;
             std::optional<QUuid> athlete;
             if (stored.athleteID)
                 athlete = links.athletes.remoteID(*stored.athleteID);

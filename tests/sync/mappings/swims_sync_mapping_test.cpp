@@ -695,6 +695,26 @@ TEST(SwimsSyncMappingTest, FreshSwimsAdoptLocalTwinsOneToOne)
     EXPECT_EQ(other.ids.swims.localID(derived), id("02"));
 }
 
+// A dive is the same dive by its points: a phone twin with another time
+// still finds it, and a swim of the same time and points but no dive does
+// not take it.
+TEST(SwimsSyncMappingTest, ADivingTwinIsFoundByItsPointsWhateverItsTime)
+{
+    Club club;
+    club.db.results.append(swim(id("01"), club.meetID, club.result50.id, 1));
+    SwimResult dive = swim(id("02"), club.meetID, club.result50.id, 55.231);
+    dive.stroke = Stroke::diving;
+    dive.divePointsTotal = 312.451;
+    club.db.results.append(dive);
+    SyncContext context(club.db, club.ids, {}, std::nullopt);
+    const QByteArray twin =
+        R"({"athleteID":"00000000-0000-0000-0000-0000000000A1","stroke":"F","distance":100,"gender":"F","time":1,)"
+        R"("divePointsTotal":312.45,"swimDate":"2024-03-05T14:00:00Z"})";
+    EXPECT_TRUE(mapping().prepareIDs({MacSyncChange::upsert(uuidText(id("F1")), json(twin))}, context, club.ids));
+    EXPECT_EQ(club.ids.swims.localID(id("F1")), id("02"));
+    EXPECT_EQ(club.ids.swims.toLocal.size(), 1u);
+}
+
 // In a large database the local swims are looked at in parts: the fresh
 // swims still take their twins in list order. A known key names a local
 // swim only when it is written as the swim's ID is (a lower-case text of
