@@ -466,6 +466,7 @@ TEST_F(EngineSendsTest, AChangeHeldBackLongIsToldByTitleUntilSent)
         EXPECT_NE(s.status().kind, MacCloudSync::Status::Kind::upToDate);
         EXPECT_EQ(s.status().kind, MacCloudSync::Status::Kind::pending);
         EXPECT_EQ(s.status().text, c.expected);
+        EXPECT_EQ(s.statusText(), c.expected.isEmpty() ? QStringLiteral("1 change waiting to upload") : c.expected);
         EXPECT_EQ(s.ledger(SyncDataset::meets), ledger);
 
         // Sent at last: the line goes with it.
