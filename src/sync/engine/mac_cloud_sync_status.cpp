@@ -122,7 +122,8 @@ void MacCloudSync::updateStatus()
             for (const PendingRecordZoneChange& change : m_engine->pendingRecordZoneChanges())
                 pendingNames.insert(change.id.recordName);
         }
-        std::erase_if(m_heldBackChanges, [&pendingNames](const auto& held) { return !pendingNames.contains(held.first); });
+        std::erase_if(m_heldBackChanges,
+                      [&pendingNames](const auto& held) { return !pendingNames.contains(held.first); });
     }
     if (!m_heldBackChanges.empty() && next.text.isEmpty()
         && (next.kind == Kind::upToDate || next.kind == Kind::receiving || next.kind == Kind::sending

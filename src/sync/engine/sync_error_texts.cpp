@@ -40,7 +40,8 @@ QString heldBackChangeText(const std::optional<QString>& title, double retrySeco
     const QString what = name.isEmpty() ? QStringLiteral("A change")
                                         : QStringLiteral("\u201c") + name + QStringLiteral("\u201d");
     const qint64 minutes = std::max<qint64>(1, qRound64(retrySeconds / 60.0));
-    const QString every = minutes == 1 ? QStringLiteral("every minute") : QStringLiteral("every %1 minutes").arg(minutes);
+    const QString every =
+        minutes == 1 ? QStringLiteral("every minute") : QStringLiteral("every %1 minutes").arg(minutes);
     const QString why = throughFolder
         ? QStringLiteral("another computer numbered it as far as the sync folder's counters go")
         : QStringLiteral("iCloud asked for it to wait");

@@ -423,9 +423,9 @@ TEST_F(EngineSendsTest, OtherFailuresAreReportedWithTheItemsTitleAndKeepThePendi
 TEST_F(EngineSendsTest, AChangeHeldBackLongIsToldByTitleUntilSent)
 {
     ArrivalSync& s = joined();
-    const QString meetText = QStringLiteral("\u201cSpring Invitational\u201d waits to sync: another computer numbered it "
-                                            "as far as the sync folder's counters go; it is tried again every 15 "
-                                            "minutes.");
+    const QString meetText =
+        QStringLiteral("\u201cSpring Invitational\u201d waits to sync: another computer numbered it as far as the "
+                       "sync folder's counters go; it is tried again every 15 minutes.");
     struct Case {
         const char* name;
         bool deletion;
@@ -458,7 +458,8 @@ TEST_F(EngineSendsTest, AChangeHeldBackLongIsToldByTitleUntilSent)
             event.failedRecordDeletes = {{coachID(SyncDataset::meets, K), busy}};
         } else {
             // The payload sent names the meet as the coach sees it now.
-            s.setSentPayload(syncRecordName(SyncDataset::meets, K), SentPayload{"Spring Invitational", syncEpoch(), {}});
+            s.setSentPayload(syncRecordName(SyncDataset::meets, K),
+                             SentPayload{"Spring Invitational", syncEpoch(), {}});
             event.failedRecordSaves = {{coachRecord(SyncDataset::meets, K, "Spring Invitational"), busy}};
         }
         handle(s, event);
