@@ -74,6 +74,17 @@ bool isLeftToEngine(int code)
     }
 }
 
+// A refusal the backend asks to try again only after this long is a change
+// held back, told by name; shorter ones (a save waiting for a file still on
+// its way) are told as waiting by the backend itself.
+constexpr double heldBackRetrySeconds = 60;
+
+bool isHeldBack(const CloudError& error)
+{
+    return error.code() == CloudErrorCode::zoneBusy && error.retryAfter()
+        && *error.retryAfter() >= heldBackRetrySeconds;
+}
+
 } // namespace
 } // namespace mac_cloud_sync_sends
 
@@ -228,8 +239,27 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         m_unsavedLedgers.insert(dataset);
         scheduleStateSave();
     };
+    // Told by the item's title: the payload sent, else what the ledger
+    // holds of the item (a deletion sends none).
+    const auto noteHeldBack = [this](const QString& recordName, const SyncRecordName& name, const CloudError& error,
+                                     const std::optional<QByteArray>& payload) {
+        std::optional<QString> title;
+        if (const auto adapter = m_adapters.find(name.dataset); adapter != m_adapters.end()) {
+            std::optional<QByteArray> known = payload;
+            if (!known) {
+                if (const auto it = m_ledgers.find(name.dataset); it != m_ledgers.end()) {
+                    if (const auto entry = it->second.entries.find(name.key); entry != it->second.entries.end())
+                        known = unpackSyncPayload(entry->second.compressedPayload);
+                }
+            }
+            if (known)
+                title = adapter->second->title(*known);
+        }
+        m_heldBackChanges[recordName] = heldBackChangeText(title, *error.retryAfter(), syncsThroughFolder());
+    };
 
     for (const CloudRecord& record : event.savedRecords) {
+        m_heldBackChanges.erase(record.recordID().recordName);
         const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
         // The version this save replaced is named once: a later save of the
         // item replaces nobody's.
@@ -308,6 +338,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
 
     for (const auto& [record, error] : event.failedRecordSaves) {
         const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
+        m_heldBackChanges.erase(record.recordID().recordName);
         const auto name = parseSyncRecordName(record.recordID().recordName);
         if (!name)
             continue;
@@ -315,6 +346,9 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         if (code == 3 || code == 4) {
             networkTrouble = true;
         } else if (isLeftToEngine(code)) {
+            if (isHeldBack(error))
+                noteHeldBack(record.recordID().recordName, *name, error,
+                             sent ? std::optional<QByteArray>(sent->payload) : std::nullopt);
             if (code == 9)
                 m_accountMissing = true;
             else if (code == int(CloudErrorCode::accountTemporarilyUnavailable))
@@ -354,6 +388,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         pauseSendsForServerSetup(event.savedRecords.isEmpty());
 
     for (const CloudRecordID& id : event.deletedRecordIDs) {
+        m_heldBackChanges.erase(id.recordName);
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;
@@ -364,6 +399,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
     }
 
     for (const auto& [id, error] : event.failedRecordDeletes) {
+        m_heldBackChanges.erase(id.recordName);
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;
@@ -372,6 +408,8 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             networkTrouble = true;
         } else if (isLeftToEngine(code)) {
             // Left to the engine; a delete says nothing about the account.
+            if (isHeldBack(error))
+                noteHeldBack(id.recordName, *name, error, std::nullopt);
         } else if (code == 11 || code == 26) {
             // The record is gone already.
             forgetDeletedKey(m_ledgers[name->dataset], name->key, now);

@@ -114,6 +114,25 @@ void MacCloudSync::updateStatus()
         if (const std::optional<QString> waiting = m_backend->waitingText())
             next.text = *waiting;
     }
+    // A change held back for a long while stays pending and says which
+    // item waits and why, until it is sent or no longer pending.
+    if (!m_heldBackChanges.empty()) {
+        std::set<QString> pendingNames;
+        if (m_engine) {
+            for (const PendingRecordZoneChange& change : m_engine->pendingRecordZoneChanges())
+                pendingNames.insert(change.id.recordName);
+        }
+        std::erase_if(m_heldBackChanges,
+                      [&pendingNames](const auto& held) { return !pendingNames.contains(held.first); });
+    }
+    if (!m_heldBackChanges.empty() && next.text.isEmpty()
+        && (next.kind == Kind::upToDate || next.kind == Kind::receiving || next.kind == Kind::sending
+            || next.kind == Kind::pending)) {
+        next.text = m_heldBackChanges.begin()->second;
+        if (const auto more = qsizetype(m_heldBackChanges.size()) - 1; more > 0)
+            next.text += more == 1 ? QStringLiteral(" 1 more change waits the same way.")
+                                   : QStringLiteral(" %1 more changes wait the same way.").arg(more);
+    }
     // Records that wait for another one (a swim for its meet) are changes
     // still on their way: never "Up to date" while they wait.
     if (next.kind == Kind::upToDate && next.text.isEmpty() && m_awaitingCount > 0) {

@@ -30,6 +30,25 @@ QString errorDescription(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
+QString heldBackChangeText(const std::optional<QString>& title, double retrySeconds, bool throughFolder)
+{
+    // A title is the coach's or a peer's: a long one is cut so the line stays a line.
+    constexpr qsizetype longestTitle = 80;
+    QString name = title ? title->simplified() : QString();
+    if (name.size() > longestTitle)
+        name = name.left(longestTitle - 1) + QStringLiteral("\u2026");
+    const QString what = name.isEmpty() ? QStringLiteral("A change")
+                                        : QStringLiteral("\u201c") + name + QStringLiteral("\u201d");
+    const qint64 minutes = std::max<qint64>(1, qRound64(retrySeconds / 60.0));
+    const QString every =
+        minutes == 1 ? QStringLiteral("every minute") : QStringLiteral("every %1 minutes").arg(minutes);
+    const QString why = throughFolder
+        ? QStringLiteral("another computer numbered it as far as the sync folder's counters go")
+        : QStringLiteral("iCloud asked for it to wait");
+    return what + QStringLiteral(" waits to sync: ") + why + QStringLiteral("; it is tried again ") + every
+        + QLatin1Char('.');
+}
+
 bool isProductionSchemaError(const std::exception& error)
 {
     const CloudError* cloud = sync_error_texts::cloudError(error);

@@ -36,6 +36,11 @@ QString accountErrorText(const std::exception& error, const QString& containerId
                          bool throughFolder = false);
 
 // The description of any error: a program error's detail, else its what().
+// A change the backend keeps refusing for now and tries again only after a
+// long while: the item named by its title where one is known, with why and
+// how often it is tried.
+QString heldBackChangeText(const std::optional<QString>& title, double retrySeconds, bool throughFolder);
+
 QString errorDescription(const std::exception& error);
 
 // A record's payload as stored: the "payload" bytes, else the contents of

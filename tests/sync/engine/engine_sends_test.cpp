@@ -463,6 +463,98 @@ TEST_F(EngineSendsTest, OtherFailuresAreReportedWithTheItemsTitleAndKeepThePendi
     }
 }
 
+// A save or deletion the folder holds back for a long while (another
+// computer numbered the record as far as the counters go) stays pending and
+// the pane names the item until it is sent; a short wait (a file still on
+// its way) is the backend's own line, not this one.
+TEST_F(EngineSendsTest, AChangeHeldBackLongIsToldByTitleUntilSent)
+{
+    ArrivalSync& s = joined();
+    const QString meetText =
+        QStringLiteral("\u201cSpring Invitational\u201d waits to sync: another computer numbered it as far as the "
+                       "sync folder's counters go; it is tried again every 15 minutes.");
+    struct Case {
+        const char* name;
+        bool deletion;
+        double retrySeconds;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"save held back", false, 900, meetText},
+        {"deletion held back", true, 900, meetText},
+        {"save waiting for a file", false, 10, QString()},
+        {"deletion waiting briefly", true, 30, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearPending(s);
+        SyncLedger ledger;
+        ledger.entries[K] = ledgerEntry("Spring Invitational");
+        if (c.deletion)
+            ledger.deleting[K] = syncEpoch().addDays(3);
+        else
+            ledger.pendingSince[K] = syncEpoch().addDays(3);
+        s.setLedger(SyncDataset::meets, ledger);
+        const PendingRecordZoneChange change =
+            c.deletion ? pendingDeleteOf(SyncDataset::meets, K) : pendingSaveOf(SyncDataset::meets, K);
+        s.engine()->addPendingRecordZoneChanges({change});
+        CloudError busy(CloudErrorCode::zoneBusy, QStringLiteral("The change of \u201cmeets/K\u201d waits"));
+        busy.setRetryAfter(c.retrySeconds);
+        ZoneSyncEvent event = sentEvent();
+        if (c.deletion) {
+            event.failedRecordDeletes = {{coachID(SyncDataset::meets, K), busy}};
+        } else {
+            // The payload sent names the meet as the coach sees it now.
+            s.setSentPayload(syncRecordName(SyncDataset::meets, K),
+                             SentPayload{"Spring Invitational", syncEpoch(), {}});
+            event.failedRecordSaves = {{coachRecord(SyncDataset::meets, K, "Spring Invitational"), busy}};
+        }
+        handle(s, event);
+        EXPECT_TRUE(pendingHas(s, change));
+        EXPECT_NE(s.status().kind, MacCloudSync::Status::Kind::upToDate);
+        EXPECT_EQ(s.status().kind, MacCloudSync::Status::Kind::pending);
+        EXPECT_EQ(s.status().text, c.expected);
+        EXPECT_EQ(s.statusText(), c.expected.isEmpty() ? QStringLiteral("1 change waiting to upload") : c.expected);
+        EXPECT_EQ(s.ledger(SyncDataset::meets), ledger);
+
+        // Sent at last: the line goes with it.
+        clearPending(s);
+        ZoneSyncEvent sent = sentEvent();
+        if (c.deletion)
+            sent.deletedRecordIDs = {coachID(SyncDataset::meets, K)};
+        else
+            sent.savedRecords = {coachRecord(SyncDataset::meets, K, "Spring Invitational")};
+        handle(s, sent);
+        EXPECT_TRUE(s.status().text.isEmpty()) << s.status().text.toStdString();
+    }
+
+    // Two items held back: the first named, the other counted; one sent
+    // leaves the other's line.
+    clearPending(s);
+    SyncLedger two;
+    for (const char* title : {"Autumn Dual", "Spring Invitational"}) {
+        two.entries[QString::fromLatin1(title)] = ledgerEntry(title);
+        two.pendingSince[QString::fromLatin1(title)] = syncEpoch().addDays(3);
+        s.engine()->addPendingRecordZoneChanges({pendingSaveOf(SyncDataset::meets, QString::fromLatin1(title))});
+    }
+    s.setLedger(SyncDataset::meets, two);
+    CloudError busy(CloudErrorCode::zoneBusy, QStringLiteral("waits"));
+    busy.setRetryAfter(900);
+    ZoneSyncEvent event = sentEvent();
+    event.failedRecordSaves = {{coachRecord(SyncDataset::meets, QStringLiteral("Autumn Dual"), "x"), busy},
+                               {coachRecord(SyncDataset::meets, QStringLiteral("Spring Invitational"), "x"), busy}};
+    handle(s, event);
+    EXPECT_TRUE(s.status().text.startsWith(QStringLiteral("\u201cAutumn Dual\u201d waits to sync")))
+        << s.status().text.toStdString();
+    EXPECT_TRUE(s.status().text.endsWith(QStringLiteral(" 1 more change waits the same way.")))
+        << s.status().text.toStdString();
+    s.engine()->removePendingRecordZoneChanges({pendingSaveOf(SyncDataset::meets, QStringLiteral("Autumn Dual"))});
+    ZoneSyncEvent one = sentEvent();
+    one.savedRecords = {coachRecord(SyncDataset::meets, QStringLiteral("Autumn Dual"), "Autumn Dual")};
+    handle(s, one);
+    EXPECT_EQ(s.status().text, meetText);
+}
+
 TEST_F(EngineSendsTest, ServerRecordChangedMergesTheServersVersion)
 {
     ArrivalSync& s = joined();
