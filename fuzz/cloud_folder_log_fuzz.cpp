@@ -1,5 +1,5 @@
 #include "fuzz/fuzz_target.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 // A change log of the shared sync folder, appended to by any peer. Only
 // complete lines count; every line that reads writes back to a line that

@@ -1,5 +1,5 @@
 #include "fuzz/fuzz_target.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "fuzz/fuzz_target.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 #include "sync/engine/coach_item_record.h"
 #include "sync/wire/payload_packing.h"
 #include "sync/wire/sync_dataset.h"

@@ -4,8 +4,8 @@
 // the system's temporary folder; put TMPDIR on the disk to measure.
 
 #include "platform/async/task.h"
-#include "platform/cloud/folder_cloud_database.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include <QCoreApplication>
 #include <QDir>

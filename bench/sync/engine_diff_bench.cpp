@@ -4,7 +4,7 @@
 // is a stand-in that answers the same diff every time, so only the
 // engine's own work is measured.
 
-#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/network_monitor.h"
 #include "platform/user_defaults.h"
 #include "sync/engine/mac_cloud_sync.h"

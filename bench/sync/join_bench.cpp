@@ -13,7 +13,7 @@
 #include "platform/task_runner.h"
 
 #include "platform/async/files_queue.h"
-#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/network_monitor.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"

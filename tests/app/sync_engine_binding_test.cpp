@@ -6,7 +6,7 @@
 
 #include "app/sync_engine_binding.h"
 #include "platform/async/files_queue.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 #include "platform/cloud/network_monitor.h"
 #include "platform/serial_queue.h"
 #include "sync/engine/cloud_sync_services.h"

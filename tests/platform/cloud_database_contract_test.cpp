@@ -2,7 +2,7 @@
 // backend and against the iCloud web backend over the local fake server,
 // each with two clients of one account.
 #include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
-#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
 
 #include "common/manual_scheduler.h"
 #include "platform/task_runner.h"

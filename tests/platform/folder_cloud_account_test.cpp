@@ -3,7 +3,7 @@
 // others are told as merged into it, never as another account.
 
 #include "platform/cloud/folder/folder_log.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include "common/qstring_printer.h"
 

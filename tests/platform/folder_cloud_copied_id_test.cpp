@@ -3,8 +3,8 @@
 // under that ID takes a new ID, keeps its data and sends again what the
 // folder lost of its own; both computers' edits reach each other.
 
-#include "platform/cloud/folder_cloud_database.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include "common/folder_sync_service.h"
 #include "common/manual_scheduler.h"

@@ -1,4 +1,4 @@
-#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/zone_sync_engine.h"
 
 #include "common/folder_layout.h"

@@ -4,8 +4,8 @@
 
 #include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_record_file.h"
-#include "platform/cloud/folder_cloud_database.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"

@@ -3,7 +3,7 @@
 // of the earlier layout moved on first use; a folder of a newer layout left
 // alone.
 
-#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
 
 #include "common/folder_sync_service.h"
 #include "common/manual_scheduler.h"

@@ -4,7 +4,7 @@
 // at its own place in the order; no record file its own log may still name
 // is removed before the change that replaced it is read back.
 
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include "common/folder_layout.h"
 #include "common/folder_sync_service.h"

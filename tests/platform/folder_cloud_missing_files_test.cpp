@@ -2,7 +2,7 @@
 // log first, or withholds a file for a while): the fetch moves on past
 // them, looks for them again each time, and says after a while what waits.
 
-#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
 
 #include "common/folder_layout.h"
 #include "common/manual_scheduler.h"

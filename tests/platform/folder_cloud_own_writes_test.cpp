@@ -2,7 +2,7 @@
 // only appends to its own logs), not by whether sizes moved while it ran:
 // a peer's append carried in during the operation is news at once.
 
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include "common/qstring_printer.h"
 

@@ -3,7 +3,7 @@
 // computer was offline): the deletion is reported, before the new zone,
 // and no record of the old zone is reported deleted one by one.
 
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include "common/qstring_printer.h"
 

@@ -1,4 +1,4 @@
-#include "platform/cloud/folder_watcher.h"
+#include "platform/cloud/folder/folder_watcher.h"
 
 #include <QCoreApplication>
 #include <QDir>

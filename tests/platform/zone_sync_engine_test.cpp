@@ -1,5 +1,5 @@
 #include "platform/cloud/faulty_cloud_database.h"
-#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/zone_sync_engine.h"
 
 #include "common/manual_scheduler.h"

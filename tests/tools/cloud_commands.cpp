@@ -1,6 +1,6 @@
 #include "tools/cloud_commands.h"
 
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
-#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/network_monitor.h"
 #include "platform/task_scheduler.h"
 #include "platform/user_defaults.h"

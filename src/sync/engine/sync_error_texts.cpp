@@ -3,7 +3,7 @@
 #include "model/localization.h"
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/folder/confined_files.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 #include "platform/error.h"
 
 #include <algorithm>

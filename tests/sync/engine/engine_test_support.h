@@ -7,7 +7,7 @@
 #include "sync/engine/mac_cloud_sync.h"
 
 #include "platform/cloud/faulty_cloud_database.h"
-#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/network_monitor.h"
 #include "platform/user_defaults.h"
 

@@ -7,7 +7,7 @@
 #include "support/fake_cloudkit_server.h"
 
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/engine/coach_item_record.h"
 #include "sync/engine/sync_error_texts.h"

@@ -8,7 +8,7 @@
 
 #include "common/test_support.h"
 
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/mappings/mapped_adapters.h"
 

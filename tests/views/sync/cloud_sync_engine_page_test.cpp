@@ -7,7 +7,7 @@
 #include "views/sync/cloud_sync_pane_model.h"
 
 #include "platform/cloud/cloudkit_web/cloudkit_web_database.h"
-#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
 #include "support/fake_cloudkit_server.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/engine/local_changes_support.h"

@@ -9,7 +9,7 @@
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/folder/confined_files.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include <QDateTime>
 #include <QByteArray>

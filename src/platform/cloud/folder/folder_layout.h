@@ -7,7 +7,7 @@
 
 #include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_lock.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -4,7 +4,7 @@
 // files of a shared folder.
 
 #include "platform/cloud/folder/confined_files.h"
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include <QString>
 

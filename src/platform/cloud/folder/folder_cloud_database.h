@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/cloud/cloud_database.h"
-#include "platform/cloud/folder_cloud_store.h"
-#include "platform/cloud/folder_watcher.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_watcher.h"
 #include "platform/task_scheduler.h"
 
 #include <map>

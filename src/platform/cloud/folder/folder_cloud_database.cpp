@@ -1,4 +1,4 @@
-#include "platform/cloud/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
 
 #include "platform/async/background.h"
 #include "platform/cloud/folder/confined_files.h"

@@ -1,4 +1,4 @@
-#include "platform/cloud/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
 
 #include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_account.h"
