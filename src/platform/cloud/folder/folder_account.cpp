@@ -87,7 +87,7 @@ bool madeBefore(const AccountSeen& a, const AccountSeen& b)
     return key(a) < key(b);
 }
 
-CloudAccount accountOfFiles(const FolderCloudStore& store)
+CloudAccount accountOfFiles(const FolderPlace& place)
 {
     // By name, each at the earliest time any file gives it.
     std::map<QString, AccountSeen> accounts;
@@ -100,9 +100,9 @@ CloudAccount accountOfFiles(const FolderCloudStore& store)
         else if (madeBefore(*seen, it->second))
             it->second = *seen;
     };
-    take(accountIn(inRoot(store, accountFileName)));
-    for (const QString& name : ownAccountFiles(store.root()))
-        take(accountIn(store.root() + QLatin1Char('/') + name));
+    take(accountIn(place.inRoot(accountFileName)));
+    for (const QString& name : ownAccountFiles(place.root))
+        take(accountIn(place.root + QLatin1Char('/') + name));
     if (accounts.empty())
         return {};
     const AccountSeen* first = nullptr;
@@ -188,20 +188,20 @@ using folder_account::AccountSeen;
 using folder_account::madeBefore;
 using folder_account::ownAccountFiles;
 
-bool hasAccountFile(const FolderCloudStore& store)
+bool hasAccountFile(const FolderPlace& place)
 {
-    const auto shared = entryStatOf(inRoot(store, accountFileName));
-    return (shared && S_ISREG(shared->st_mode)) || !ownAccountFiles(store.root()).isEmpty();
+    const auto shared = entryStatOf(place.inRoot(accountFileName));
+    return (shared && S_ISREG(shared->st_mode)) || !ownAccountFiles(place.root).isEmpty();
 }
 
-CloudAccount readAccount(const FolderCloudStore& store, FolderIndex& index)
+CloudAccount readAccount(const FolderPlace& place, FolderIndex& index)
 {
     if (!index.zonesRead)
-        refreshZones(index, store.root());
+        refreshZones(index, place.root);
     if (const auto joined = folder_account::joinedAccount(index)) {
         // Every account a file names is merged too: a computer that took
         // one of them before its writers' lines arrived keeps its data.
-        const CloudAccount fromFiles = folder_account::accountOfFiles(store);
+        const CloudAccount fromFiles = folder_account::accountOfFiles(place);
         CloudAccount account = *joined;
         for (const QString& name : QStringList{fromFiles.userRecordName} + fromFiles.mergedAccounts) {
             if (!name.isEmpty() && name != account.userRecordName && !account.mergedAccounts.contains(name))
@@ -209,13 +209,13 @@ CloudAccount readAccount(const FolderCloudStore& store, FolderIndex& index)
         }
         return account;
     }
-    return folder_account::accountOfFiles(store);
+    return folder_account::accountOfFiles(place);
 }
 
-void joinAccount(const FolderCloudStore& store, FolderIndex& index, const QString& writer,
+void joinAccount(const FolderPlace& place, FolderIndex& index, const QString& writer,
                  const SharedAccess& access)
 {
-    const CloudAccount account = readAccount(store, index);
+    const CloudAccount account = readAccount(place, index);
     if (account.status != CloudAccountStatus::available || account.userRecordName.isEmpty())
         return;
     const auto joined = index.accountJoins.find(writer);
@@ -227,7 +227,7 @@ void joinAccount(const FolderCloudStore& store, FolderIndex& index, const QStrin
     const QString logName = ownLog(databaseLogPrefix, writer);
     try {
         entry.counter = nextCounter(index, writer, 0);
-        LogAppender log(store.root() + QLatin1Char('/') + logName, access);
+        LogAppender log(place.root + QLatin1Char('/') + logName, access);
         log.add(encodeFolderLogLine(entry));
         log.write();
         index.logs[logName].written = log.size();
@@ -238,7 +238,7 @@ void joinAccount(const FolderCloudStore& store, FolderIndex& index, const QStrin
     folder_account::noteOwnJoin(index, entry, writer);
 }
 
-void makeAccount(const FolderCloudStore& store, const QString& writer, const QDateTime& now,
+void makeAccount(const FolderPlace& place, const QString& writer, const QDateTime& now,
                  const SharedAccess& access)
 {
     QJsonObject o;
@@ -248,10 +248,10 @@ void makeAccount(const FolderCloudStore& store, const QString& writer, const QDa
     const QByteArray bytes = QJsonDocument(o).toJson();
     // This computer's own file first: the shared one may be overwritten by
     // another computer's at any time, this one never.
-    writeFile(store.root() + QLatin1Char('/') + QLatin1String(ownAccountPrefix) + writer + QStringLiteral(".json"),
+    writeFile(place.root + QLatin1Char('/') + QLatin1String(ownAccountPrefix) + writer + QStringLiteral(".json"),
               bytes, access);
-    if (!entryStatOf(inRoot(store, accountFileName)))
-        writeFile(inRoot(store, accountFileName), bytes, access);
+    if (!entryStatOf(place.inRoot(accountFileName)))
+        writeFile(place.inRoot(accountFileName), bytes, access);
 }
 
 } // namespace folder_cloud_store

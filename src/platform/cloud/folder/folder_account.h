@@ -9,7 +9,7 @@
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/folder/confined_files.h"
-#include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_place.h"
 
 #include <QDateTime>
 #include <QByteArray>
@@ -38,7 +38,7 @@ struct FolderIndex;
 
 // Whether the environment folder holds an account file of this layout (a
 // plain file: a link or anything else under its name is none).
-bool hasAccountFile(const FolderCloudStore& store);
+bool hasAccountFile(const FolderPlace& place);
 
 // The folder's account, under its lock and with `index` held (its database
 // logs are read first when they were never read). It is what the computers
@@ -51,18 +51,18 @@ bool hasAccountFile(const FolderCloudStore& store);
 // account the logs or files name (made at once over the same data, or
 // joined before) is in `mergedAccounts`. None (couldNotDetermine) while
 // neither logs nor files name one.
-CloudAccount readAccount(const FolderCloudStore& store, FolderIndex& index);
+CloudAccount readAccount(const FolderPlace& place, FolderIndex& index);
 
 // Under the folder's lock, with `index` held and its database logs read:
 // when this computer's database log does not say it joined the folder's
 // account yet, says so (a line of its own log). A computer that cannot
 // write its log now joins at a later call.
-void joinAccount(const FolderCloudStore& store, FolderIndex& index, const QString& writer,
+void joinAccount(const FolderPlace& place, FolderIndex& index, const QString& writer,
                  const SharedAccess& access);
 
 // Makes `writer`'s account file, made at `now`, and the shared one that
 // earlier versions of this layout read when it is not there yet.
-void makeAccount(const FolderCloudStore& store, const QString& writer, const QDateTime& now,
+void makeAccount(const FolderPlace& place, const QString& writer, const QDateTime& now,
                  const SharedAccess& access);
 
 } // namespace qvl::folder_cloud_store

@@ -8,6 +8,7 @@
 #include "platform/cloud/folder/folder_log.h"
 #include "platform/cloud/folder/folder_own_changes.h"
 #include "platform/cloud/folder/folder_record_file.h"
+#include "platform/cloud/folder/folder_store_dump.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -426,22 +427,22 @@ bool othersWroteBetween(const FolderLogSizes& sizes, const QString& writer)
 }
 
 FolderCloudStore::FolderCloudStore(QString folder, QString environment, QString computerID, QString stateFolder)
-    : m_folder(std::move(folder)), m_computerID(std::move(computerID))
+    : m_computerID(std::move(computerID))
 {
     if (environment != QLatin1String("Development"))
         environment = QStringLiteral("Production");
-    if (!m_folder.isEmpty()) {
-        m_folder = QDir(m_folder).absolutePath();
-        m_root = m_folder + QStringLiteral("/QuorvelCloud/") + environment;
+    if (!folder.isEmpty()) {
+        m_place.folder = QDir(folder).absolutePath();
+        m_place.root = m_place.folder + QStringLiteral("/QuorvelCloud/") + environment;
         // Watchers read the logs before any operation: the folder's files
         // are opened confined from the start.
-        folder_cloud_store::confineBelow(m_folder);
+        folder_cloud_store::confineBelow(m_place.folder);
     }
     if (!folder_cloud_store::isWriterID(m_computerID))
         m_computerID.clear();
-    if (!m_root.isEmpty()) {
-        m_identity = folder_cloud_store::WriterIdentity::of(m_root, m_computerID, stateFolder);
-        m_index = folder_cloud_store::indexOf(m_root);
+    if (!m_place.root.isEmpty()) {
+        m_identity = folder_cloud_store::WriterIdentity::of(m_place.root, m_computerID, stateFolder);
+        m_index = folder_cloud_store::indexOf(m_place.root);
     }
 }
 
@@ -457,19 +458,14 @@ std::optional<FolderWriterChange> FolderCloudStore::writerChange() const
     return m_identity ? m_identity->lastChange() : std::nullopt;
 }
 
-QString FolderCloudStore::zoneFolder(const QString& zoneName) const
-{
-    return m_root + QStringLiteral("/zones/") + folder_cloud_store::sha256Hex(zoneName);
-}
-
 CloudAccount FolderCloudStore::account() const
 {
     try {
-        auto session = folder_cloud_store::lockStore(*this);
-        const auto index = folder_cloud_store::indexOf(m_root);
+        auto session = folder_cloud_store::lockStore(m_place, m_lockWait);
+        const auto index = folder_cloud_store::indexOf(m_place.root);
         const std::lock_guard lock(index->mutex);
-        folder_cloud_store::refreshZones(*index, m_root);
-        return folder_cloud_store::readAccount(*this, *index);
+        folder_cloud_store::refreshZones(*index, m_place.root);
+        return folder_cloud_store::readAccount(m_place, *index);
     } catch (const CloudError&) {
         return {};
     }
@@ -478,11 +474,11 @@ CloudAccount FolderCloudStore::account() const
 CloudAccount FolderCloudStore::createAccount() const
 {
     try {
-        auto session = folder_cloud_store::lockStore(*this, true);
-        if (!folder_cloud_store::hasAccountFile(*this))
-            folder_cloud_store::makeAccount(*this, computerID(), QDateTime::currentDateTimeUtc(), session.access);
-        if (!folder_cloud_store::layoutOf(*this))
-            folder_cloud_store::writeFile(folder_cloud_store::inRoot(*this, folder_cloud_store::layoutFileName),
+        auto session = folder_cloud_store::lockStore(m_place, m_lockWait, true);
+        if (!folder_cloud_store::hasAccountFile(m_place))
+            folder_cloud_store::makeAccount(m_place, computerID(), QDateTime::currentDateTimeUtc(), session.access);
+        if (!folder_cloud_store::layoutOf(m_place))
+            folder_cloud_store::writeFile(m_place.inRoot(folder_cloud_store::layoutFileName),
                                           QByteArray::number(folder_cloud_store::folderLayoutVersion) + '\n',
                                           session.access);
     } catch (const CloudError&) {
@@ -493,13 +489,13 @@ CloudAccount FolderCloudStore::createAccount() const
 
 std::optional<QString> FolderCloudStore::layoutProblem() const
 {
-    if (m_root.isEmpty())
+    if (m_place.root.isEmpty())
         return std::nullopt;
     try {
-        folder_cloud_store::requireNoLinksBelow(m_folder, m_root + QStringLiteral("/zones"));
-        const auto layout = folder_cloud_store::layoutOf(*this);
+        folder_cloud_store::requireNoLinksBelow(m_place.folder, m_place.root + QStringLiteral("/zones"));
+        const auto layout = folder_cloud_store::layoutOf(m_place);
         if (layout && *layout > folder_cloud_store::folderLayoutVersion)
-            return folder_cloud_store::newerLayout(*this, *layout).description();
+            return folder_cloud_store::newerLayout(m_place, *layout).description();
     } catch (const CloudError&) {
     }
     return std::nullopt;
@@ -512,18 +508,18 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
         if (!folder_cloud_store::shortText(zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
             throw folder_cloud_store::failure(CloudErrorCode::invalidArguments, QStringLiteral("Invalid zone."));
     }
-    auto session = folder_cloud_store::lockStore(*this);
+    auto session = folder_cloud_store::lockStore(m_place, m_lockWait);
     const folder_cloud_store::SizesTaken taken(*this, sizes);
-    const auto index = folder_cloud_store::indexOf(m_root);
+    const auto index = folder_cloud_store::indexOf(m_place.root);
     const std::lock_guard lock(index->mutex);
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(*this, *index).userRecordName);
-    folder_cloud_store::refreshZones(*index, m_root);
+                                                 folder_cloud_store::readAccount(m_place, *index).userRecordName);
+    folder_cloud_store::refreshZones(*index, m_place.root);
     const QString writer = computerID();
-    folder_cloud_store::resendLostOwnZones(*index, m_root, writer, session.access);
-    folder_cloud_store::joinAccount(*this, *index, writer, session.access);
+    folder_cloud_store::resendLostOwnZones(*index, m_place.root, writer, session.access);
+    folder_cloud_store::joinAccount(m_place, *index, writer, session.access);
     const QString logName = folder_cloud_store::ownLog(folder_cloud_store::databaseLogPrefix, writer);
-    const QString logPath = m_root + QLatin1Char('/') + logName;
+    const QString logPath = m_place.root + QLatin1Char('/') + logName;
     folder_cloud_store::LogAppender log(logPath, session.access);
     for (const auto& zone : saves) {
         if (folder_cloud_store::zoneExists(*index, zone.zoneName))
@@ -531,9 +527,9 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
         // What an earlier zone of that name left is older than its deletion
         // and is not part of the new one; others' files are never removed.
         const QString folder = zoneFolder(zone.zoneName);
-        folder_cloud_store::requireZoneFolders(*this, folder);
-        folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/records"), session.access);
-        folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/assets"), session.access);
+        folder_cloud_store::requireZoneFolders(m_place, folder);
+        folder_cloud_store::makeConfinedFolder(m_place.folder, folder + QStringLiteral("/records"), session.access);
+        folder_cloud_store::makeConfinedFolder(m_place.folder, folder + QStringLiteral("/assets"), session.access);
         const FolderLogEntry entry =
             folder_cloud_store::logEntry(FolderLogEntry::Op::saveZone, zone.zoneName, {},
                                          QUuid::createUuid().toString(QUuid::WithoutBraces),
@@ -546,7 +542,7 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
         if (!folder_cloud_store::zoneExists(*index, zone.zoneName))
             continue;
         const QString folder = zoneFolder(zone.zoneName);
-        folder_cloud_store::requireZoneFolders(*this, folder);
+        folder_cloud_store::requireZoneFolders(m_place, folder);
         folder_cloud_store::refreshRecords(*index, zone.zoneName, folder);
         FolderLogEntry entry = folder_cloud_store::logEntry(FolderLogEntry::Op::deleteZone, zone.zoneName, {},
                                                             index->zones.at(zone.zoneName).epoch,
@@ -575,15 +571,15 @@ void FolderCloudStore::modifyZones(const QList<CloudZoneID>& saves, const QList<
 
 CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, FolderLogSizes* sizes) const
 {
-    auto session = folder_cloud_store::lockStore(*this);
+    auto session = folder_cloud_store::lockStore(m_place, m_lockWait);
     const folder_cloud_store::SizesTaken taken(*this, sizes);
-    const auto index = folder_cloud_store::indexOf(m_root);
+    const auto index = folder_cloud_store::indexOf(m_place.root);
     const std::lock_guard lock(index->mutex);
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(*this, *index).userRecordName);
-    folder_cloud_store::refreshZones(*index, m_root);
-    folder_cloud_store::resendLostOwnZones(*index, m_root, computerID(), session.access);
-    folder_cloud_store::joinAccount(*this, *index, computerID(), session.access);
+                                                 folder_cloud_store::readAccount(m_place, *index).userRecordName);
+    folder_cloud_store::refreshZones(*index, m_place.root);
+    folder_cloud_store::resendLostOwnZones(*index, m_place.root, computerID(), session.access);
+    folder_cloud_store::joinAccount(m_place, *index, computerID(), session.access);
     const auto parsed = folder_cloud_store::parsePositions(token, folder_cloud_store::legacyDatabaseLog,
                                                            folder_cloud_store::databaseLogPrefix);
     const bool fromStart = !parsed;
@@ -599,7 +595,7 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
     folder_cloud_store::LogPositions positions;
     bool databaseCut = false;
     positions.ends = folder_cloud_store::readSince(
-        m_root, index->logs, parsed ? parsed->ends : std::map<QString, qint64>{},
+        m_place.root, index->logs, parsed ? parsed->ends : std::map<QString, qint64>{},
         [&](const QString& log, const FolderLogEntry& entry) {
             if (entry.op == FolderLogEntry::Op::saveZone || entry.op == FolderLogEntry::Op::deleteZone) {
                 // Only zones the index took: a writer's made-up names past
@@ -646,20 +642,20 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
 CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit,
                                                FolderLogSizes* sizes, qsizetype* waiting) const
 {
-    auto session = folder_cloud_store::lockStore(*this);
+    auto session = folder_cloud_store::lockStore(m_place, m_lockWait);
     folder_cloud_store::SizesTaken taken(*this, sizes);
-    const auto index = folder_cloud_store::indexOf(m_root);
+    const auto index = folder_cloud_store::indexOf(m_place.root);
     const std::lock_guard lock(index->mutex);
     const std::set<QString> used{zone.zoneName};
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(*this, *index).userRecordName, &used);
-    folder_cloud_store::refreshZones(*index, m_root);
+                                                 folder_cloud_store::readAccount(m_place, *index).userRecordName, &used);
+    folder_cloud_store::refreshZones(*index, m_place.root);
     if (!folder_cloud_store::zoneExists(*index, zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
         throw folder_cloud_store::failure(CloudErrorCode::zoneNotFound,
                                           QStringLiteral("The zone %1 does not exist.").arg(zone.zoneName));
     const QString epoch = index->zones.at(zone.zoneName).epoch;
     const QString folder = zoneFolder(zone.zoneName);
-    folder_cloud_store::requireZoneFolders(*this, folder);
+    folder_cloud_store::requireZoneFolders(m_place, folder);
     folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, computerID(), session.access, own.former());
     const folder_cloud_store::ZoneIndex& records = index->zoneIndexes[zone.zoneName];
 
@@ -673,7 +669,7 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
 
     // The records this program's fetches wait for whose files came since
     // (or whose latest change is another now) are news again.
-    folder_cloud_store::FolderWaiting& folderWaiting = folder_cloud_store::waitingOf(m_root);
+    folder_cloud_store::FolderWaiting& folderWaiting = folder_cloud_store::waitingOf(m_place.root);
     folder_cloud_store::ZoneWaiting& zoneWaiting = folder_cloud_store::zoneWaitingOf(folderWaiting, zone.zoneName, epoch);
     folder_cloud_store::lookAtMissing(zoneWaiting, *index, zone, folder);
 
@@ -828,9 +824,9 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
 CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                                                   const QDateTime& now, FolderLogSizes* sizes) const
 {
-    auto session = folder_cloud_store::lockStore(*this);
+    auto session = folder_cloud_store::lockStore(m_place, m_lockWait);
     folder_cloud_store::SizesTaken taken(*this, sizes);
-    const auto index = folder_cloud_store::indexOf(m_root);
+    const auto index = folder_cloud_store::indexOf(m_place.root);
     const std::lock_guard lock(index->mutex);
     std::set<QString> used;
     for (const CloudRecord& save : saves)
@@ -838,8 +834,8 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
     for (const CloudRecordID& id : deletes)
         used.insert(id.zone.zoneName);
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(*this, *index).userRecordName, &used);
-    folder_cloud_store::refreshZones(*index, m_root);
+                                                 folder_cloud_store::readAccount(m_place, *index).userRecordName, &used);
+    folder_cloud_store::refreshZones(*index, m_place.root);
     const QString writer = computerID();
     const QString ownLog = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, writer);
     std::set<QString> refreshed;
@@ -849,11 +845,11 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             return false;
         if (refreshed.insert(zone.zoneName).second) {
             const QString folder = zoneFolder(zone.zoneName);
-            folder_cloud_store::requireZoneFolders(*this, folder);
+            folder_cloud_store::requireZoneFolders(m_place, folder);
             // A zone another computer made may have reached this copy of
             // the folder only through its logs so far.
-            folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/records"), session.access);
-            folder_cloud_store::makeConfinedFolder(m_folder, folder + QStringLiteral("/assets"), session.access);
+            folder_cloud_store::makeConfinedFolder(m_place.folder, folder + QStringLiteral("/records"), session.access);
+            folder_cloud_store::makeConfinedFolder(m_place.folder, folder + QStringLiteral("/assets"), session.access);
             folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, writer, session.access, own.former());
         }
         return true;
@@ -951,7 +947,7 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
                 // Waited for like a file a fetch found missing: the pane
                 // tells of it, and its coming is news.
                 taken.waitFor(path, folder_cloud_store::noteMissing(
-                                        folder_cloud_store::zoneWaitingOf(folder_cloud_store::waitingOf(m_root),
+                                        folder_cloud_store::zoneWaitingOf(folder_cloud_store::waitingOf(m_place.root),
                                                                           id.zone.zoneName,
                                                                           index->zones.at(id.zone.zoneName).epoch),
                                         id.recordName, *state, path)
@@ -1121,6 +1117,12 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
         folder_cloud_store::sweepOwnTemporaries(*index, zoneFolder(zoneName), writer);
     return result;
 }
+
+QString FolderCloudStore::dump(int tailLines) const
+{
+    return folder_cloud_store::dumpFolder(m_place, m_lockWait, tailLines);
+}
+
 QStringList FolderCloudStore::watchedFiles() const
 {
     // The folders too: a log that is not there yet shows up as a change of
@@ -1128,28 +1130,28 @@ QStringList FolderCloudStore::watchedFiles() const
     // without the lock: a line being written is not yet a line, and the
     // next change brings it.
     QStringList files;
-    if (m_root.isEmpty())
+    if (m_place.root.isEmpty())
         return files;
-    if (!QFileInfo(m_root).isDir()) {
+    if (!QFileInfo(m_place.root).isDir()) {
         // Not there yet: its making shows up in the chosen folder.
-        if (QFileInfo(m_folder).isDir())
-            files << m_folder;
+        if (QFileInfo(m_place.folder).isDir())
+            files << m_place.folder;
         return files;
     }
-    files << m_root;
+    files << m_place.root;
     try {
-        folder_cloud_store::requireNoLinksBelow(m_folder, m_root + QStringLiteral("/zones"));
-        const auto index = folder_cloud_store::indexOf(m_root);
+        folder_cloud_store::requireNoLinksBelow(m_place.folder, m_place.root + QStringLiteral("/zones"));
+        const auto index = folder_cloud_store::indexOf(m_place.root);
         const std::lock_guard lock(index->mutex);
-        folder_cloud_store::refreshZones(*index, m_root);
-        for (const QString& log : folder_cloud_store::followedLogs(m_root, folder_cloud_store::legacyDatabaseLog,
+        folder_cloud_store::refreshZones(*index, m_place.root);
+        for (const QString& log : folder_cloud_store::followedLogs(m_place.root, folder_cloud_store::legacyDatabaseLog,
                                                                    folder_cloud_store::databaseLogPrefix, &index->logs))
-            files << m_root + QLatin1Char('/') + log;
+            files << m_place.root + QLatin1Char('/') + log;
         for (const auto& [name, state] : index->zones) {
             if (state.deleted)
                 continue;
             const QString folder = zoneFolder(name);
-            folder_cloud_store::requireZoneFolders(*this, folder);
+            folder_cloud_store::requireZoneFolders(m_place, folder);
             if (!QFileInfo(folder).isDir())
                 continue;
             files << folder;
@@ -1162,7 +1164,7 @@ QStringList FolderCloudStore::watchedFiles() const
         // The folders of record files waited for, where they arrive, and
         // those seen in part, which a service may write whole in place.
         std::size_t partial = 0;
-        for (const auto& [zone, waiting] : folder_cloud_store::waitingOf(m_root).zones) {
+        for (const auto& [zone, waiting] : folder_cloud_store::waitingOf(m_place.root).zones) {
             if (waiting.missing.empty() || !folder_cloud_store::zoneExists(*index, zone))
                 continue;
             const QString records = zoneFolder(zone) + QStringLiteral("/records");
@@ -1181,11 +1183,11 @@ QStringList FolderCloudStore::watchedFiles() const
 std::map<QString, qsizetype> FolderCloudStore::waitingCounts() const
 {
     std::map<QString, qsizetype> counts;
-    if (m_root.isEmpty())
+    if (m_place.root.isEmpty())
         return counts;
-    const auto index = folder_cloud_store::indexOf(m_root);
+    const auto index = folder_cloud_store::indexOf(m_place.root);
     const std::lock_guard lock(index->mutex);
-    for (const auto& [zone, waiting] : folder_cloud_store::waitingOf(m_root).zones) {
+    for (const auto& [zone, waiting] : folder_cloud_store::waitingOf(m_place.root).zones) {
         // A zone deleted (or made again) since waits for nothing.
         const auto state = index->zones.find(zone);
         if (!waiting.missing.empty() && state != index->zones.end() && !state->second.deleted
@@ -1198,9 +1200,9 @@ std::map<QString, qsizetype> FolderCloudStore::waitingCounts() const
 std::map<QString, qint64> FolderCloudStore::logSizes() const
 {
     try {
-        if (m_root.isEmpty())
+        if (m_place.root.isEmpty())
             return {};
-        folder_cloud_store::requireNoLinksBelow(m_folder, m_root + QStringLiteral("/zones"));
+        folder_cloud_store::requireNoLinksBelow(m_place.folder, m_place.root + QStringLiteral("/zones"));
         return folder_cloud_store::logSizesOf(*this);
     } catch (const CloudError&) {
         return {};

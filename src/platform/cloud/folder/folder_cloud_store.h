@@ -2,6 +2,7 @@
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/folder/folder_log.h"
+#include "platform/cloud/folder/folder_place.h"
 #include "platform/cloud/folder/folder_record_file.h"
 
 #include <QByteArray>
@@ -20,14 +21,6 @@ namespace folder_cloud_store {
 class WriterIdentity;
 struct FolderIndex;
 }
-
-// A new ID a computer took in a shared folder because another computer
-// wrote there under its ID (a copy of its data): the IDs, and when.
-struct FolderWriterChange {
-    QString previous;
-    QString current;
-    QDateTime at;
-};
 
 // The sizes of the logs (database log and zone change logs, by path; -1 for
 // one not there) just before and just after one operation, both taken
@@ -73,10 +66,10 @@ public:
     // in this run of the program.
     std::optional<FolderWriterChange> writerChange() const;
 
-    const QString& folder() const { return m_folder; }
+    const QString& folder() const { return m_place.folder; }
     // "<folder>/QuorvelCloud/<environment>".
-    const QString& root() const { return m_root; }
-    QString zoneFolder(const QString& zoneName) const;
+    const QString& root() const { return m_place.root; }
+    QString zoneFolder(const QString& zoneName) const { return m_place.zoneFolder(zoneName); }
 
     // The account of the folder's data. A folder that is empty, missing or
     // unreachable has none yet and answers `couldNotDetermine`: it may be a
@@ -124,13 +117,14 @@ public:
 
     // Told (on the thread of the call) when a call starts waiting for a
     // lock that someone else holds, and when that wait ends. Copies share it.
-    using LockWaitObserver = std::function<void(bool waiting)>;
+    using LockWaitObserver = folder_cloud_store::LockWaitObserver;
     void setLockWaitObserver(LockWaitObserver observer) { m_lockWait = std::move(observer); }
     const LockWaitObserver& lockWaitObserver() const { return m_lockWait; }
 
 private:
-    QString m_folder;
-    QString m_root;
+    // Handed to the parts, which are given where to work rather than the
+    // store itself.
+    folder_cloud_store::FolderPlace m_place;
     QString m_computerID;
     std::shared_ptr<folder_cloud_store::WriterIdentity> m_identity;
     // Held while the store lives: what the index knows of this computer's

@@ -12,7 +12,7 @@
 // of its own.
 
 #include "platform/cloud/folder/folder_index.h"
-#include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_place.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

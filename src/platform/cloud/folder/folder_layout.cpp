@@ -32,16 +32,16 @@ using folder_cloud_store::SharedAccess;
 // file goes last, so that a copy of the program that knows only that
 // layout finds no account and waits instead of writing into this one. The
 // earlier layout's logs and records stay, and are read along.
-void moveFromLegacyLayout(const FolderCloudStore& store, const SharedAccess& access)
+void moveFromLegacyLayout(const folder_cloud_store::FolderPlace& place, const SharedAccess& access)
 {
     namespace f = folder_cloud_store;
-    const QString legacy = f::inRoot(store, f::legacyAccountFileName);
+    const QString legacy = place.inRoot(f::legacyAccountFileName);
     const auto account = f::readBounded(legacy, 4096);
     if (!account)
-        throw f::waitingForFolder(store);
-    if (!f::lstatOf(f::inRoot(store, f::accountFileName)))
-        f::writeFile(f::inRoot(store, f::accountFileName), *account, access);
-    f::writeFile(f::inRoot(store, f::layoutFileName), QByteArray::number(f::folderLayoutVersion) + '\n', access);
+        throw f::waitingForFolder(place);
+    if (!f::lstatOf(place.inRoot(f::accountFileName)))
+        f::writeFile(place.inRoot(f::accountFileName), *account, access);
+    f::writeFile(place.inRoot(f::layoutFileName), QByteArray::number(f::folderLayoutVersion) + '\n', access);
     ::unlink(QFile::encodeName(legacy).constData());
 }
 
@@ -368,27 +368,32 @@ QString thisComputerID()
     return id;
 }
 
-CloudError waitingForFolder(const FolderCloudStore& store)
+QString FolderPlace::inRoot(const char* name) const
+{
+    return root + QLatin1Char('/') + QLatin1String(name);
+}
+
+QString FolderPlace::zoneFolder(const QString& zoneName) const
+{
+    return root + QStringLiteral("/zones/") + sha256Hex(zoneName);
+}
+
+CloudError waitingForFolder(const FolderPlace& place)
 {
     return failure(CloudErrorCode::networkFailure,
                    QStringLiteral("Waiting for the folder %1: it is empty, missing or cannot be reached.")
-                       .arg(store.folder()));
+                       .arg(place.folder));
 }
 
-void requireZoneFolders(const FolderCloudStore& store, const QString& zoneFolder)
+void requireZoneFolders(const FolderPlace& place, const QString& zoneFolder)
 {
-    requireNoLinksBelow(store.folder(), zoneFolder + QStringLiteral("/records"));
-    requireNoLinksBelow(store.folder(), zoneFolder + QStringLiteral("/assets"));
+    requireNoLinksBelow(place.folder, zoneFolder + QStringLiteral("/records"));
+    requireNoLinksBelow(place.folder, zoneFolder + QStringLiteral("/assets"));
 }
 
-QString inRoot(const FolderCloudStore& store, const char* name)
+std::optional<int> layoutOf(const FolderPlace& place)
 {
-    return store.root() + QLatin1Char('/') + QLatin1String(name);
-}
-
-std::optional<int> layoutOf(const FolderCloudStore& store)
-{
-    const QString path = inRoot(store, layoutFileName);
+    const QString path = place.inRoot(layoutFileName);
     if (!lstatOf(path))
         return std::nullopt;
     const auto bytes = readBounded(path, 256);
@@ -399,41 +404,40 @@ std::optional<int> layoutOf(const FolderCloudStore& store)
     return ok && version > 0 ? version : 0;
 }
 
-CloudError newerLayout(const FolderCloudStore& store, int version)
+CloudError newerLayout(const FolderPlace& place, int version)
 {
     return failure(CloudErrorCode::incompatibleVersion,
                    QStringLiteral("The sync folder %1 was set up by a newer version of Quorvel (folder layout %2). "
                                   "Nothing is synced through it until Quorvel is updated on this computer.")
-                       .arg(store.folder())
+                       .arg(place.folder)
                        .arg(version));
 }
 
-
-Session lockStore(const FolderCloudStore& store, bool makeAccount)
+Session lockStore(const FolderPlace& place, const LockWaitObserver& lockWait, bool makeAccount)
 {
-    if (store.folder().isEmpty())
+    if (place.folder.isEmpty())
         throw failure(CloudErrorCode::badContainer, QStringLiteral("No folder is chosen for syncing."));
-    confineBelow(store.folder());
-    const QFileInfo chosen(store.folder());
+    confineBelow(place.folder);
+    const QFileInfo chosen(place.folder);
     if (!chosen.isDir() || !chosen.isReadable() || !chosen.isWritable())
-        throw waitingForFolder(store);
-    requireNoLinksBelow(store.folder(), store.root() + QStringLiteral("/zones"));
-    const auto layout = layoutOf(store);
+        throw waitingForFolder(place);
+    requireNoLinksBelow(place.folder, place.root + QStringLiteral("/zones"));
+    const auto layout = layoutOf(place);
     if (layout && *layout > folderLayoutVersion)
-        throw newerLayout(store, *layout);
+        throw newerLayout(place, *layout);
     if (layout && *layout == 0 && !makeAccount)
-        throw waitingForFolder(store);
+        throw waitingForFolder(place);
     const bool hasAccount =
-        hasAccountFile(store) || (!layout && QFileInfo::exists(inRoot(store, legacyAccountFileName)));
+        hasAccountFile(place) || (!layout && QFileInfo::exists(place.inRoot(legacyAccountFileName)));
     Session session;
-    session.access = sharedAccess(store.folder());
+    session.access = sharedAccess(place.folder);
     if (makeAccount)
-        makeConfinedFolder(store.folder(), store.root(), session.access);
-    else if (!QFileInfo(store.root()).isDir() || !hasAccount)
-        throw waitingForFolder(store);
-    session.lock = std::make_unique<FolderLock>(store.root(), store.lockWaitObserver());
-    if (!layoutOf(store) && lstatOf(inRoot(store, legacyAccountFileName)))
-        folder_layout::moveFromLegacyLayout(store, session.access);
+        makeConfinedFolder(place.folder, place.root, session.access);
+    else if (!QFileInfo(place.root).isDir() || !hasAccount)
+        throw waitingForFolder(place);
+    session.lock = std::make_unique<FolderLock>(place.root, lockWait);
+    if (!layoutOf(place) && lstatOf(place.inRoot(legacyAccountFileName)))
+        folder_layout::moveFromLegacyLayout(place, session.access);
     return session;
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_lock.h"
-#include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_place.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -121,15 +121,16 @@ std::optional<LogPositions> parsePositions(const QByteArray& token, const char* 
 // program's own data on this computer.
 QString thisComputerID();
 
-CloudError waitingForFolder(const FolderCloudStore& store);
-void requireZoneFolders(const FolderCloudStore& store, const QString& zoneFolder);
-QString inRoot(const FolderCloudStore& store, const char* name);
+// The error of a chosen folder that is empty, missing or out of reach.
+CloudError waitingForFolder(const FolderPlace& place);
+// Refuses a zone whose records or assets folder is reached through a link.
+void requireZoneFolders(const FolderPlace& place, const QString& zoneFolder);
 
 // The layout version the folder says it has: none while it says nothing
 // (a folder of the earlier layout, or one not there), 0 while the file does
 // not read as a number yet (a service still bringing it).
-std::optional<int> layoutOf(const FolderCloudStore& store);
-CloudError newerLayout(const FolderCloudStore& store, int version);
+std::optional<int> layoutOf(const FolderPlace& place);
+CloudError newerLayout(const FolderPlace& place, int version);
 
 // The folder's lock, held for one operation, and the access its files get.
 struct Session {
@@ -142,6 +143,7 @@ struct Session {
 // folder without an account is one not there yet (a share not mounted, a
 // sync service still downloading): nothing is made in it. A folder of a
 // newer layout is left alone.
-Session lockStore(const FolderCloudStore& store, bool makeAccount = false);
+// `lockWait` is told while another program of this computer holds the lock.
+Session lockStore(const FolderPlace& place, const LockWaitObserver& lockWait, bool makeAccount = false);
 
 } // namespace qvl::folder_cloud_store

@@ -57,7 +57,7 @@ QString FolderLock::pathFor(const QString& root)
     return folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".lock");
 }
 
-FolderLock::FolderLock(const QString& root, const FolderCloudStore::LockWaitObserver& observer)
+FolderLock::FolderLock(const QString& root, const LockWaitObserver& observer)
     : m_threads(folder_lock::processLock(root))
 {
     const QString path = pathFor(root);

@@ -4,7 +4,7 @@
 // files of a shared folder.
 
 #include "platform/cloud/folder/confined_files.h"
-#include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_place.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ QString lockWaitText();
 
 class FolderLock {
 public:
-    FolderLock(const QString& root, const FolderCloudStore::LockWaitObserver& observer);
+    FolderLock(const QString& root, const LockWaitObserver& observer);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;

@@ -1,4 +1,4 @@
-#include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_store_dump.h"
 
 #include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_layout.h"
@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
-
-// A plain-text account of the shared folder for people.
 
 namespace qvl {
 
@@ -92,31 +90,33 @@ void appendTail(QString& out, const QString& path, int tailLines, const QString&
 } // namespace
 } // namespace folder_store_dump
 
-QString FolderCloudStore::dump(int tailLines) const
+namespace folder_cloud_store {
+
+QString dumpFolder(const FolderPlace& place, const LockWaitObserver& lockWait, int tailLines)
 {
     // A folder no computer has synced through yet holds nothing to show;
     // the dump says so instead of failing like a sync would.
-    if (QFileInfo(m_folder).isDir() && !QFileInfo::exists(folder_cloud_store::inRoot(*this, folder_cloud_store::accountFileName))
-        && !QFileInfo::exists(folder_cloud_store::inRoot(*this, folder_cloud_store::legacyAccountFileName)))
-        return QStringLiteral("folder %1\naccount (none)\n").arg(m_root);
-    auto session = folder_cloud_store::lockStore(*this);
-    QString out = QStringLiteral("folder %1\n").arg(m_root);
-    const auto account = folder_cloud_store::readBounded(folder_cloud_store::inRoot(*this, folder_cloud_store::accountFileName), 4096);
+    if (QFileInfo(place.folder).isDir() && !QFileInfo::exists(place.inRoot(accountFileName))
+        && !QFileInfo::exists(place.inRoot(legacyAccountFileName)))
+        return QStringLiteral("folder %1\naccount (none)\n").arg(place.root);
+    auto session = lockStore(place, lockWait);
+    QString out = QStringLiteral("folder %1\n").arg(place.root);
+    const auto account = readBounded(place.inRoot(accountFileName), 4096);
     out += QStringLiteral("account %1\n")
                .arg(account ? QJsonDocument::fromJson(*account).object().value(QStringLiteral("userRecordName")).toString()
                             : QStringLiteral("(none)"));
-    out += QStringLiteral("layout %1\n").arg(folder_cloud_store::layoutOf(*this).value_or(1));
-    const auto index = folder_cloud_store::indexOf(m_root);
+    out += QStringLiteral("layout %1\n").arg(layoutOf(place).value_or(1));
+    const auto index = indexOf(place.root);
     const std::lock_guard lock(index->mutex);
-    folder_cloud_store::refreshZones(*index, m_root);
+    refreshZones(*index, place.root);
     for (const auto& [name, state] : index->zones) {
         if (state.deleted)
             continue;
-        const QString folder = zoneFolder(name);
+        const QString folder = place.zoneFolder(name);
         out += QStringLiteral("zone %1 epoch %2\n").arg(name, state.epoch);
         try {
-            folder_cloud_store::requireZoneFolders(*this, folder);
-            folder_cloud_store::refreshRecords(*index, name, folder);
+            requireZoneFolders(place, folder);
+            refreshRecords(*index, name, folder);
         } catch (const CloudError& e) {
             out += QStringLiteral("  ") + e.description() + QLatin1Char('\n');
             continue;
@@ -124,8 +124,7 @@ QString FolderCloudStore::dump(int tailLines) const
         QStringList lines;
         const QStringList files = QDir(folder + QStringLiteral("/records")).entryList({QStringLiteral("*.rec")}, QDir::Files);
         for (const QString& file : files) {
-            const auto bytes =
-                folder_cloud_store::readBounded(folder + QStringLiteral("/records/") + file, folderRecordMaxBytes);
+            const auto bytes = readBounded(folder + QStringLiteral("/records/") + file, folderRecordMaxBytes);
             const auto record = bytes ? parseFolderRecord(*bytes, folder + QStringLiteral("/assets")) : std::nullopt;
             if (!record) {
                 lines << QStringLiteral("  unreadable record file %1").arg(file);
@@ -135,9 +134,9 @@ QString FolderCloudStore::dump(int tailLines) const
             for (const auto& f : record->fields())
                 fields << QStringLiteral("%1 %2 %3")
                               .arg(f.name, cloudValueKind(f.value), folder_store_dump::describeValue(f.value));
-            const auto* current = folder_cloud_store::visibleRecord(*index, name, record->recordID().recordName);
+            const auto* current = visibleRecord(*index, name, record->recordID().recordName);
             const bool replaced = !current || current->deleted
-                                  || folder_cloud_store::recordPath(folder, record->recordID().recordName, *current)
+                                  || recordPath(folder, record->recordID().recordName, *current)
                                          != folder + QStringLiteral("/records/") + file;
             lines << QStringLiteral("  record %1 type %2 tag %3%4: %5")
                          .arg(record->recordID().recordName, record->recordType(), record->changeTag(),
@@ -147,15 +146,15 @@ QString FolderCloudStore::dump(int tailLines) const
         out += QStringLiteral("  %1 record files\n").arg(files.size());
         for (const QString& line : lines)
             out += line + QLatin1Char('\n');
-        for (const QString& log : folder_cloud_store::logsIn(folder, folder_cloud_store::legacyChangesLog,
-                                                             folder_cloud_store::changesLogPrefix))
+        for (const QString& log : logsIn(folder, legacyChangesLog, changesLogPrefix))
             folder_store_dump::appendTail(out, folder + QLatin1Char('/') + log, tailLines, QStringLiteral("  "), log);
     }
-    for (const QString& log : folder_cloud_store::logsIn(m_root, folder_cloud_store::legacyDatabaseLog,
-                                                         folder_cloud_store::databaseLogPrefix))
-        folder_store_dump::appendTail(out, m_root + QLatin1Char('/') + log, tailLines, {},
+    for (const QString& log : logsIn(place.root, legacyDatabaseLog, databaseLogPrefix))
+        folder_store_dump::appendTail(out, place.root + QLatin1Char('/') + log, tailLines, {},
                                        QStringLiteral("database ") + log);
     return out;
 }
+
+} // namespace folder_cloud_store
 
 } // namespace qvl
