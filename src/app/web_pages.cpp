@@ -80,21 +80,6 @@ std::optional<QString> userGuidePath()
     return userGuidePath(QCoreApplication::applicationDirPath());
 }
 
-namespace web_pages {
-namespace {
-UserGuideViewer& guideViewer()
-{
-    static UserGuideViewer viewer;
-    return viewer;
-}
-} // namespace
-} // namespace web_pages
-
-UserGuideViewer setUserGuideViewer(UserGuideViewer viewer)
-{
-    return std::exchange(web_pages::guideViewer(), std::move(viewer));
-}
-
 bool openUserGuide()
 {
     const auto path = userGuidePath();
@@ -102,7 +87,7 @@ bool openUserGuide()
         return false;
     // A desktop without a web browser still "opens" a file through its
     // launcher and shows nothing, so the program's own viewer comes first.
-    if (const UserGuideViewer& viewer = web_pages::guideViewer(); viewer && viewer(*path))
+    if (showInUserGuideViewer(*path))
         return true;
     return openUrl(QUrl::fromLocalFile(*path));
 }

@@ -2,13 +2,13 @@
 
 #include "model/json_coding.h"
 #include "ui/url_opener.h"
+#include "ui/user_guide_viewer.h"
 
 #include <QString>
 #include <QStringView>
 #include <QUrl>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 namespace qvl {
@@ -66,16 +66,10 @@ std::optional<QString> userGuidePath();
 // The same search, with `programFolder` standing for the program's folder.
 std::optional<QString> userGuidePath(const QString& programFolder);
 
-// What shows the guide inside the program (the views' own web view); it
-// gets the guide's path and says whether it showed it. Returns the one it
-// replaces.
-using UserGuideViewer = std::function<bool(const QString& guidePath)>;
-UserGuideViewer setUserGuideViewer(UserGuideViewer viewer);
-
-// Opens the installed user guide: in the program's own viewer when one is
-// set, else in the user's default application for HTML files. False when
-// there is no guide or nothing could show it; the caller says so (see
-// userGuideFailureDetail).
+// Opens the installed user guide: in the program's own viewer (see
+// setUserGuideViewer) when one is set, else in the user's default
+// application for HTML files. False when there is no guide or nothing could
+// show it; the caller says so (see userGuideFailureDetail).
 bool openUserGuide();
 // The alert's title and detail when the guide could not be opened: the guide
 // is missing, or no application on this computer shows web pages.

@@ -2,6 +2,7 @@
 
 #include "app/page_router.h"
 #include "platform/user_defaults.h"
+#include "ui/user_guide_viewer.h"
 #include "views/attendance/attendance_hub_view.h"
 #include "views/attendance/attendance_report_opener.h"
 #include "views/database/database_view.h"
@@ -31,7 +32,6 @@
 #include "views/roster/teams_view.h"
 #include "views/reports/report_window.h"
 #include "views/reports/user_guide_window.h"
-#include "app/web_pages.h"
 #include "views/scoring/scoring_view.h"
 #include "views/tools/converter/course_converter_view.h"
 #include "views/tools/leave_times/leave_time_generator_view.h"
