@@ -155,10 +155,17 @@ struct ByteRange {
     qsizetype end = 0; // one past the last byte
 };
 
+// One element of a large list: its bytes, and the members its objects give
+// at every depth (the colons outside its texts), so that a name given twice
+// shows once the element is parsed without a second pass over its bytes.
+struct Element : ByteRange {
+    qint64 members = 0;
+};
+
 struct SplitList {
     size_t list = 0;     // position in largeListKeys()
     ByteRange array;     // from "[" to past "]"
-    std::vector<ByteRange> elements;
+    std::vector<Element> elements;
 };
 
 // One pass over the bytes that finds the root's members and the elements of
@@ -283,9 +290,11 @@ private:
     }
 
     // From "{" or "[" to past the bracket that closes it. The brackets are
-    // only counted: the parser checks later that they match.
-    bool skipContainer()
+    // only counted: the parser checks later that they match. The colons
+    // outside texts are counted into `members`.
+    bool skipContainer(qint64* members = nullptr)
     {
+        qint64 colons = 0;
         int depth = 0;
         while (m_p < m_end) {
             switch (*m_p) {
@@ -298,12 +307,19 @@ private:
             case '}':
             case ']':
                 ++m_p;
-                if (--depth == 0)
+                if (--depth == 0) {
+                    if (members)
+                        *members = colons;
                     return true;
+                }
                 break;
             case '"':
                 if (!skipString())
                     return false;
+                break;
+            case ':':
+                ++colons;
+                ++m_p;
                 break;
             default:
                 ++m_p;
@@ -339,9 +355,14 @@ private:
                 if (!at('{'))
                     return false;
                 const char* begin = m_p;
-                if (!skipContainer())
+                qint64 members = 0;
+                if (!skipContainer(&members))
                     return false;
-                list.elements.push_back({begin - m_base, m_p - m_base});
+                Element element;
+                element.begin = begin - m_base;
+                element.end = m_p - m_base;
+                element.members = members;
+                list.elements.push_back(element);
                 skipSpace();
                 if (at(',')) {
                     ++m_p;
@@ -374,13 +395,42 @@ struct DecodedChunk {
     std::exception_ptr failure;
 };
 
+qint64 membersIn(const QJsonArray& array);
+
+// The members of an object and of every object inside it, as the parser kept
+// them: a name given twice in one object is kept once.
+qint64 membersIn(const QJsonObject& object)
+{
+    qint64 count = object.size();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QJsonValue value = it.value();
+        if (value.isObject())
+            count += membersIn(value.toObject());
+        else if (value.isArray())
+            count += membersIn(value.toArray());
+    }
+    return count;
+}
+
+qint64 membersIn(const QJsonArray& array)
+{
+    qint64 count = 0;
+    for (const QJsonValue& value : array) {
+        if (value.isObject())
+            count += membersIn(value.toObject());
+        else if (value.isArray())
+            count += membersIn(value.toArray());
+    }
+    return count;
+}
+
 template <typename List>
-void decodeChunk(const char* base, const ByteRange* first, const ByteRange* last, DecodedChunk<List>& chunk)
+void decodeChunk(const char* base, const Element* first, const Element* last, DecodedChunk<List>& chunk)
 {
     using T = typename List::value_type;
     try {
         chunk.kept.reserve(qsizetype(last - first));
-        for (const ByteRange* range = first; range != last; ++range) {
+        for (const Element* range = first; range != last; ++range) {
             const char* bytes = base + range->begin;
             const qsizetype size = range->end - range->begin;
             QJsonParseError error;
@@ -390,8 +440,9 @@ void decodeChunk(const char* base, const ByteRange* first, const ByteRange* last
                 return;
             }
             // As in the whole document: a record holding a repeated name is
-            // left out as a whole.
-            if (hasRepeatedMemberName(std::string_view(bytes, size_t(size)))) {
+            // left out as a whole. Each colon of valid JSON begins a member,
+            // so the parser kept fewer exactly when a name came twice.
+            if (membersIn(element.object()) != range->members) {
                 ++chunk.lost;
                 continue;
             }
@@ -414,7 +465,7 @@ struct DecodedList {
 
 // Chunks of about the same number of bytes, several per core so that one
 // slow chunk does not hold up the rest.
-std::vector<std::pair<size_t, size_t>> chunksOf(const std::vector<ByteRange>& elements, qsizetype targetBytes)
+std::vector<std::pair<size_t, size_t>> chunksOf(const std::vector<Element>& elements, qsizetype targetBytes)
 {
     std::vector<std::pair<size_t, size_t>> chunks;
     size_t first = 0;
@@ -532,7 +583,7 @@ std::optional<TeamDatabase> decodeDocumentInParallel(const QByteArray& bytes)
         const auto ranges = chunksOf(split->elements, targetBytes);
         auto decoded = std::make_shared<std::vector<DecodedChunk<List>>>(ranges.size());
         for (size_t c = 0; c < ranges.size(); ++c) {
-            const ByteRange* elements = split->elements.data();
+            const Element* elements = split->elements.data();
             tasks.emplace_back([&bytes, elements, range = ranges[c], chunk = &(*decoded)[c]] {
                 decodeChunk(bytes.constData(), elements + range.first, elements + range.second, *chunk);
             });
