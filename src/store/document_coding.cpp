@@ -8,6 +8,11 @@
 #include <QJsonParseError>
 #include <QThread>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -424,6 +429,26 @@ qint64 membersIn(const QJsonArray& array)
     return count;
 }
 
+// Gives the memory of the whole pages inside [begin, end) back to the system:
+// their bytes read as zeros afterwards. What a chunk decoded is no longer
+// needed, and a large document would otherwise stay whole in memory beside
+// the records made from it.
+bool releasePages(char* begin, char* end)
+{
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    static const std::uintptr_t page = std::uintptr_t(std::max<long>(4096, ::sysconf(_SC_PAGESIZE)));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+    if (to <= from)
+        return false;
+    return ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0;
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(end);
+    return false;
+#endif
+}
+
 template <typename List>
 void decodeChunk(const char* base, const Element* first, const Element* last, DecodedChunk<List>& chunk)
 {
@@ -538,7 +563,11 @@ TeamDatabase decodeDocumentSequentially(const QByteArray& bytes)
     return readRoot(doc.object(), bytes);
 }
 
-std::optional<TeamDatabase> decodeDocumentInParallel(const QByteArray& bytes)
+namespace {
+
+// `writable` is the bytes' own memory when each chunk's pages may be given
+// back once it is decoded, else null; `released` tells whether any were.
+std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writable, std::atomic<bool>& released)
 {
     const std::optional<std::vector<SplitList>> layout = LayoutScanner(bytes).scan();
     if (!layout)
@@ -584,8 +613,12 @@ std::optional<TeamDatabase> decodeDocumentInParallel(const QByteArray& bytes)
         auto decoded = std::make_shared<std::vector<DecodedChunk<List>>>(ranges.size());
         for (size_t c = 0; c < ranges.size(); ++c) {
             const Element* elements = split->elements.data();
-            tasks.emplace_back([&bytes, elements, range = ranges[c], chunk = &(*decoded)[c]] {
-                decodeChunk(bytes.constData(), elements + range.first, elements + range.second, *chunk);
+            tasks.emplace_back([&bytes, &released, writable, elements, range = ranges[c], chunk = &(*decoded)[c]] {
+                const Element* first = elements + range.first;
+                const Element* last = elements + range.second;
+                decodeChunk(bytes.constData(), first, last, *chunk);
+                if (writable && releasePages(writable + first->begin, writable + (last - 1)->end))
+                    released.store(true, std::memory_order_relaxed);
             });
         }
         checks.emplace_back([decoded] {
@@ -619,6 +652,36 @@ std::optional<TeamDatabase> decodeDocumentInParallel(const QByteArray& bytes)
     TeamDatabase db = readRoot(restDocument.object(), rest);
     for (const auto& finish : finishers)
         finish(db);
+    return db;
+}
+
+} // namespace
+
+std::optional<TeamDatabase> decodeDocumentInParallel(const QByteArray& bytes)
+{
+    std::atomic<bool> released{false};
+    return decodeInParallel(bytes, nullptr, released);
+}
+
+std::optional<TeamDatabase> decodeDocumentInParallelReleasing(QByteArray& bytes)
+{
+    std::atomic<bool> released{false};
+    // Below a megabyte the memory is not worth a second read of the file
+    // where the bytes are needed after all.
+    constexpr qsizetype worthReleasing = qsizetype(1) << 20;
+    if (bytes.size() < worthReleasing)
+        return decodeInParallel(bytes, nullptr, released);
+    // Only memory of the bytes' own: data() makes a shared copy its own first.
+    std::optional<TeamDatabase> db;
+    try {
+        db = decodeInParallel(bytes, bytes.data(), released);
+    } catch (...) {
+        if (released.load())
+            bytes = QByteArray();
+        throw;
+    }
+    if (released.load())
+        bytes = QByteArray();
     return db;
 }
 

@@ -253,3 +253,36 @@ TEST_F(DocumentCodingCases, DropsAreCountedUnderTheirList)
 
 } // namespace
 } // namespace qvl
+
+namespace qvl {
+namespace {
+
+// The reader that gives each chunk's memory back as it goes reads what the
+// one-thread reader reads, and says by emptying the bytes whether it gave
+// any back (the caller then reads the file again where it needs them).
+TEST(DocumentCoding, TheReaderThatGivesBackTheBytesReadsTheSameRecords)
+{
+    const QByteArray large = encodeDocumentSequentially(bench::syntheticDatabase(bench::sizesForMegabytes(2)));
+    ASSERT_GT(large.size(), 1 << 20);
+    const Outcome sequential = outcomeOf([&] { return decodeDocumentSequentially(large); });
+    ASSERT_TRUE(sequential.failure.isEmpty()) << sequential;
+
+    QByteArray bytes = large;
+    bytes.detach(); // memory of its own, as a file just read has
+    std::optional<TeamDatabase> read;
+    ASSERT_NO_THROW(read = decodeDocumentInParallelReleasing(bytes));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(outcomeOf([&] { return *read; }), sequential);
+    EXPECT_TRUE(bytes.isEmpty()) << "a document of this size gives its memory back";
+
+    // A small document is not worth a second read: its bytes stay.
+    QByteArray small = test::readFixture(QStringLiteral("document/every_record.json"));
+    ASSERT_LT(small.size(), 64 * 1024);
+    small.detach();
+    const QByteArray kept = small;
+    ASSERT_TRUE(decodeDocumentInParallelReleasing(small).has_value());
+    EXPECT_EQ(small, kept);
+}
+
+} // namespace
+} // namespace qvl
