@@ -81,7 +81,7 @@ ReadDocument readDocument(const QString& path)
             again = readFileBounded(path, maxDatabaseFileBytes);
         } catch (const Error&) {
         }
-        if (!again || again->size() != size || qHashBits(again->constData(), size_t(again->size())) != read.stamp.hash) {
+        if (!again || again->size() != size || contentHash(*again) != read.stamp.hash) {
             read.bytes = readFileBounded(path, maxDatabaseFileBytes);
             read.stamp = stampOfFile(path, read.bytes);
             read.decoded = DatabaseStore::decodeDatabase(read.bytes);
