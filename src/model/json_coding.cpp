@@ -1,6 +1,7 @@
 #include "model/json_coding.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qvl {
 
@@ -338,21 +339,33 @@ std::optional<QUuid> parseUuidText(QStringView text)
 {
     // The whole text, exactly: ASCII hex digits in groups of 8-4-4-4-12, and
     // nothing before or after (QUuid alone would also take braces, or read
-    // the digits out of a longer text). Checked by hand: every ID of a
-    // database passes here as it opens.
+    // the digits out of a longer text). Checked and read by hand in one
+    // pass: every ID of a database passes here as it opens.
     constexpr qsizetype length = 36;
     if (text.size() != length)
         return std::nullopt;
+    std::array<uchar, 16> bytes{};
+    int nibble = 0;
     for (qsizetype i = 0; i < length; ++i) {
         const char16_t c = text[i].unicode();
         if (i == 8 || i == 13 || i == 18 || i == 23) {
             if (c != u'-')
                 return std::nullopt;
-        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
-            return std::nullopt;
+            continue;
         }
+        int value;
+        if (c >= u'0' && c <= u'9')
+            value = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            value = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            value = c - u'A' + 10;
+        else
+            return std::nullopt;
+        bytes[size_t(nibble / 2)] = uchar((bytes[size_t(nibble / 2)] << 4) | value);
+        ++nibble;
     }
-    return QUuid::fromString(text);
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
 } // namespace qvl
