@@ -342,28 +342,32 @@ std::optional<QUuid> parseUuidText(QStringView text)
     // the digits out of a longer text). Checked and read by hand in one
     // pass: every ID of a database passes here as it opens.
     constexpr qsizetype length = 36;
-    if (text.size() != length)
+    if (text.size() != length || text[8] != u'-' || text[13] != u'-' || text[18] != u'-' || text[23] != u'-')
         return std::nullopt;
+    // The digits' places in the text, dashes skipped.
+    static constexpr std::array<uchar, 32> places = {0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 14, 15, 16, 17,
+                                                     19, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+    static constexpr std::array<signed char, 128> hex = [] {
+        std::array<signed char, 128> values{};
+        values.fill(-1);
+        for (int c = '0'; c <= '9'; ++c)
+            values[size_t(c)] = static_cast<signed char>(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c)
+            values[size_t(c)] = static_cast<signed char>(c - 'a' + 10);
+        for (int c = 'A'; c <= 'F'; ++c)
+            values[size_t(c)] = static_cast<signed char>(c - 'A' + 10);
+        return values;
+    }();
+    const QChar* chars = text.data();
     std::array<uchar, 16> bytes{};
-    int nibble = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = text[i].unicode();
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != u'-')
-                return std::nullopt;
-            continue;
-        }
-        int value;
-        if (c >= u'0' && c <= u'9')
-            value = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            value = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            value = c - u'A' + 10;
-        else
+    for (size_t i = 0; i < 16; ++i) {
+        const char16_t high = chars[places[2 * i]].unicode();
+        const char16_t low = chars[places[2 * i + 1]].unicode();
+        const int h = high < 128 ? hex[high] : -1;
+        const int l = low < 128 ? hex[low] : -1;
+        if ((h | l) < 0)
             return std::nullopt;
-        bytes[size_t(nibble / 2)] = uchar((bytes[size_t(nibble / 2)] << 4) | value);
-        ++nibble;
+        bytes[i] = uchar((h << 4) | l);
     }
     return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
