@@ -553,9 +553,9 @@ private:
 // calling thread leaves.
 class ChunkWorkers {
 public:
-    explicit ChunkWorkers(ChunkQueue& queue) : m_queue(queue)
+    ChunkWorkers(ChunkQueue& queue, size_t threads) : m_queue(queue)
     {
-        for (size_t i = 1; i < workers(); ++i) {
+        for (size_t i = 0; i < threads; ++i) {
             try {
                 m_threads.emplace_back([&queue] { queue.work(); });
             } catch (const std::system_error&) {
@@ -721,8 +721,9 @@ std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writ
     QByteArray rest;
     QJsonDocument restDocument;
     {
-        // The elements are read on the other cores while this one scans.
-        const ChunkWorkers helpers(queue);
+        // The elements are read on the other cores while this one scans; a
+        // document of a few chunks is read on this thread alone.
+        const ChunkWorkers helpers(queue, std::min(workers() - 1, size_t(bytes.size() / chunkBytes)));
         layout = LayoutScanner(bytes, chunkBytes, [&](size_t list, std::vector<Element> elements) {
                      queue.push(lists[list]->task(std::move(elements)));
                  }).scan();
