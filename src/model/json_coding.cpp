@@ -1,9 +1,42 @@
 #include "model/json_coding.h"
 
-#include <QRegularExpression>
-#include <QTimeZone>
+#include <algorithm>
+#include <array>
 
 namespace qvl {
+
+namespace json_coding {
+namespace {
+
+// A text without the one line break it may end with: the stored forms have
+// always taken one there (and only one, and only a line feed).
+QStringView withoutFinalLineBreak(QStringView text)
+{
+    return text.endsWith(u'\n') ? text.chopped(1) : text;
+}
+
+bool allAsciiDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The value of `count` ASCII digits at `from`; -1 when they are not there.
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    if (from < 0 || from + count > text.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+} // namespace
+} // namespace json_coding
 
 namespace {
 
@@ -173,9 +206,15 @@ QJsonValue jsonIntegerKey(qint64 key)
 
 qint64 parseJsonIntegerKey(const QString& key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^-?[0-9]{1,19}$"));
+    // An optional minus and 1-19 ASCII digits, nothing around them but one
+    // line break at the very end, which has always been taken. Checked by
+    // hand: every key of a map passes here as a database opens.
+    const QStringView form = json_coding::withoutFinalLineBreak(key);
+    const qsizetype digits = form.size() - (form.startsWith(u'-') ? 1 : 0);
     bool ok = false;
-    const qint64 value = pattern.match(key).hasMatch() ? key.toLongLong(&ok) : 0;
+    const qint64 value = digits >= 1 && digits <= 19 && json_coding::allAsciiDigits(form.right(digits))
+        ? key.toLongLong(&ok)
+        : 0;
     if (!ok)
         throw JsonReadError(QStringLiteral("\"%1\" is not an integer key").arg(key));
     return value;
@@ -214,33 +253,69 @@ QString formatIsoDate(const QDateTime& date)
 std::optional<QDateTime> parseIsoDate(QStringView text)
 {
     // The writer's form, plus what other ISO 8601 writers commonly add: a
-    // fraction of a second and a numeric zone offset.
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,9}))?(Z|[+-]\\d{2}:?\\d{2})$"));
-    const auto m = pattern.match(text.toString());
-    if (!m.hasMatch())
+    // fraction of a second (1-9 digits) and a numeric zone offset (+hh:mm or
+    // +hhmm); one line break at the very end has always been taken. Checked
+    // by hand, field by field: every date of a database passes here as it
+    // opens.
+    using json_coding::digitsAt;
+    const QStringView form = json_coding::withoutFinalLineBreak(text);
+    const auto at = [&](qsizetype i, char16_t c) { return i < form.size() && form[i] == c; };
+    if (form.size() < 20 || !at(4, u'-') || !at(7, u'-') || !at(10, u'T') || !at(13, u':') || !at(16, u':'))
         return std::nullopt;
-    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const int hour = m.captured(4).toInt();
-    const int minute = m.captured(5).toInt();
-    const int second = m.captured(6).toInt();
+    const int year = digitsAt(form, 0, 4);
+    const int month = digitsAt(form, 5, 2);
+    const int dayOfMonth = digitsAt(form, 8, 2);
+    const int hour = digitsAt(form, 11, 2);
+    const int minute = digitsAt(form, 14, 2);
+    const int second = digitsAt(form, 17, 2);
+    if (year < 0 || month < 0 || dayOfMonth < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    qsizetype i = 19;
     int msec = 0;
-    if (m.hasCaptured(7) && !m.captured(7).isEmpty())
-        msec = m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
+    if (at(i, u'.')) {
+        const qsizetype first = ++i;
+        while (i < form.size() && form[i] >= u'0' && form[i] <= u'9')
+            ++i;
+        const qsizetype count = i - first;
+        if (count < 1 || count > 9)
+            return std::nullopt;
+        // Milliseconds: the first three digits, padded with zeros.
+        for (qsizetype d = 0; d < 3; ++d)
+            msec = msec * 10 + (d < count ? form[first + d].unicode() - u'0' : 0);
+    }
+    int offsetSeconds = 0;
+    if (at(i, u'Z')) {
+        ++i;
+    } else if (at(i, u'+') || at(i, u'-')) {
+        const bool west = form[i] == u'-';
+        const int hours = digitsAt(form, i + 1, 2);
+        i += 3;
+        if (at(i, u':'))
+            ++i;
+        const int minutes = digitsAt(form, i, 2);
+        i += 2;
+        if (hours < 0 || minutes < 0)
+            return std::nullopt;
+        if (hours > 23 || minutes > 59)
+            return std::nullopt;
+        // Offsets past the fourteen hours any zone uses have always been
+        // read as no offset at all; kept so that an open reads every date
+        // as before.
+        constexpr int largestOffset = 14 * 3600;
+        if (hours * 3600 + minutes * 60 <= largestOffset)
+            offsetSeconds = (hours * 3600 + minutes * 60) * (west ? -1 : 1);
+    } else {
+        return std::nullopt;
+    }
+    if (i != form.size())
+        return std::nullopt;
+    const QDate day(year, month, dayOfMonth);
     const QTime time(hour, minute, second, msec);
     if (!day.isValid() || !time.isValid())
         return std::nullopt;
-    int offsetSeconds = 0;
-    const QString zone = m.captured(8);
-    if (zone != QLatin1String("Z")) {
-        const QString digits = QString(zone.mid(1)).remove(QLatin1Char(':'));
-        const int hours = digits.left(2).toInt();
-        const int minutes = digits.mid(2, 2).toInt();
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        offsetSeconds = (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
-    }
-    const QDateTime result = QDateTime(day, time, QTimeZone(offsetSeconds)).toUTC();
+    // Made in UTC straight away: a time zone object per date costs more than
+    // the rest of the date's reading.
+    const QDateTime result = QDateTime(day, time, Qt::UTC).addSecs(-offsetSeconds);
     // An offset can carry the instant out of the four-digit years that the
     // writer's form holds; such a date would be written in a form this
     // reader refuses, and its record lost at the next open.
@@ -264,21 +339,37 @@ std::optional<QUuid> parseUuidText(QStringView text)
 {
     // The whole text, exactly: ASCII hex digits in groups of 8-4-4-4-12, and
     // nothing before or after (QUuid alone would also take braces, or read
-    // the digits out of a longer text). Checked by hand: every ID of a
-    // database passes here as it opens.
+    // the digits out of a longer text). Checked and read by hand in one
+    // pass: every ID of a database passes here as it opens.
     constexpr qsizetype length = 36;
-    if (text.size() != length)
+    if (text.size() != length || text[8] != u'-' || text[13] != u'-' || text[18] != u'-' || text[23] != u'-')
         return std::nullopt;
-    for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = text[i].unicode();
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != u'-')
-                return std::nullopt;
-        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+    // The digits' places in the text, dashes skipped.
+    static constexpr std::array<uchar, 32> places = {0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 14, 15, 16, 17,
+                                                     19, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+    static constexpr std::array<signed char, 128> hex = [] {
+        std::array<signed char, 128> values{};
+        values.fill(-1);
+        for (int c = '0'; c <= '9'; ++c)
+            values[size_t(c)] = static_cast<signed char>(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c)
+            values[size_t(c)] = static_cast<signed char>(c - 'a' + 10);
+        for (int c = 'A'; c <= 'F'; ++c)
+            values[size_t(c)] = static_cast<signed char>(c - 'A' + 10);
+        return values;
+    }();
+    const QChar* chars = text.data();
+    std::array<uchar, 16> bytes{};
+    for (size_t i = 0; i < 16; ++i) {
+        const char16_t high = chars[places[2 * i]].unicode();
+        const char16_t low = chars[places[2 * i + 1]].unicode();
+        const int h = high < 128 ? hex[high] : -1;
+        const int l = low < 128 ? hex[low] : -1;
+        if ((h | l) < 0)
             return std::nullopt;
-        }
+        bytes[i] = uchar((h << 4) | l);
     }
-    return QUuid::fromString(text);
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
 } // namespace qvl

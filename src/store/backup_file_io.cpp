@@ -9,12 +9,20 @@
 #include <QHashFunctions>
 #include <QSaveFile>
 
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -109,15 +117,100 @@ std::optional<qint64> timestampResolutionNs(const QString& path, const struct st
     }
 }
 
+// Large files are read and hashed in pieces of this size on several
+// threads: copying a database of 100 MB out of the system's cache and
+// faulting in its memory is otherwise a good part of opening it, on one
+// core while the others wait for the bytes.
+constexpr qint64 pieceBytes = qint64(8) << 20;
+
+// Runs `work(piece)` for every piece in [0, pieces), on the calling thread
+// and a few others. `work` must not throw.
+void forEachPiece(qint64 pieces, const std::function<void(qint64)>& work)
+{
+    std::atomic<qint64> next{0};
+    const auto run = [&] {
+        for (qint64 i = next.fetch_add(1); i < pieces; i = next.fetch_add(1))
+            work(i);
+    };
+    const qint64 helpers = std::min<qint64>(pieces, std::max(1, QThread::idealThreadCount() - 1)) - 1;
+    std::vector<std::thread> threads;
+    for (qint64 i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(run);
+        } catch (const std::system_error&) {
+            break; // the threads already started and this one do the rest
+        }
+    }
+    run();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// Fills `into` from the file's first `size` bytes, piece by piece; the
+// number of bytes read from the start without a gap (less than `size` when
+// the file shrank), or -1 with errno set.
+qint64 readPieces(int descriptor, char* into, qint64 size)
+{
+    const qint64 pieces = (size + pieceBytes - 1) / pieceBytes;
+    std::vector<qint64> got(static_cast<size_t>(pieces), 0);
+    std::atomic<int> failure{0};
+    forEachPiece(pieces, [&](qint64 piece) {
+        const qint64 begin = piece * pieceBytes;
+        const qint64 end = std::min(size, begin + pieceBytes);
+        qint64 at = begin;
+        while (at < end) {
+            const ssize_t n = ::pread(descriptor, into + at, size_t(end - at), off_t(at));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                failure.store(errno);
+                break;
+            }
+            if (n == 0)
+                break; // the file shrank while it was read
+            at += n;
+        }
+        got[size_t(piece)] = at - begin;
+    });
+    if (const int error = failure.load()) {
+        errno = error;
+        return -1;
+    }
+    qint64 filled = 0;
+    for (qint64 piece = 0; piece < pieces; ++piece) {
+        filled += got[size_t(piece)];
+        if (got[size_t(piece)] < std::min(size, (piece + 1) * pieceBytes) - piece * pieceBytes)
+            break;
+    }
+    return filled;
+}
+
 } // namespace
 } // namespace backup_file_io
+
+size_t contentHash(const QByteArray& bytes)
+{
+    using backup_file_io::pieceBytes;
+    const qint64 size = bytes.size();
+    if (size <= pieceBytes)
+        return qHashBits(bytes.constData(), size_t(size));
+    // The hash of each piece, then of those hashes: the same bytes always
+    // give the same value, and the pieces are hashed on several cores.
+    const qint64 pieces = (size + pieceBytes - 1) / pieceBytes;
+    std::vector<size_t> hashes(static_cast<size_t>(pieces), 0);
+    backup_file_io::forEachPiece(pieces, [&](qint64 piece) {
+        const qint64 begin = piece * pieceBytes;
+        hashes[size_t(piece)] = qHashBits(bytes.constData() + begin, size_t(std::min(size, begin + pieceBytes) - begin));
+    });
+    return qHashBits(hashes.data(), hashes.size() * sizeof(size_t), size_t(size));
+}
 
 QByteArray readFileBounded(const QString& path, qint64 maxBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw readError(path, file.errorString());
-    const qint64 size = file.size();
+    qint64 size = file.size();
     if (size > maxBytes)
         throw readError(path, QStringLiteral("the file is too large (%1 bytes).").arg(size));
 
@@ -128,6 +221,16 @@ QByteArray readFileBounded(const QString& path, qint64 maxBytes)
     QByteArray bytes(qsizetype(std::max<qint64>(size, 0)), Qt::Uninitialized);
     preferHugePages(bytes.data(), size);
     qint64 filled = 0;
+    if (size > 2 * backup_file_io::pieceBytes) {
+        filled = backup_file_io::readPieces(file.handle(), bytes.data(), size);
+        if (filled < 0)
+            throw readError(path, QString::fromLocal8Bit(std::strerror(errno)));
+        // The pieces leave the file's position alone: what follows is read
+        // from where they ended.
+        if (!file.seek(filled))
+            throw readError(path, file.errorString());
+        size = filled;
+    }
     while (filled < size) {
         const qint64 got = file.read(bytes.data() + filled, std::min(chunkBytes, size - filled));
         if (got < 0)
@@ -197,7 +300,7 @@ FileStamp stampOfFile(const QString& path, const QByteArray& bytes)
     const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
     FileStamp stamp;
     stamp.path = path;
-    stamp.hash = qHashBits(bytes.constData(), size_t(bytes.size()));
+    stamp.hash = contentHash(bytes);
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return stamp; // nothing to compare with: any file found later is read
@@ -241,7 +344,7 @@ bool fileChangedSince(const FileStamp& stamp, qint64 maxBytes)
         const QByteArray bytes = readFileBounded(stamp.path, maxBytes);
         // The bytes decide: a stamp taken when the file could not be looked
         // at has no size of its own.
-        return qHashBits(bytes.constData(), size_t(bytes.size())) != stamp.hash;
+        return contentHash(bytes) != stamp.hash;
     } catch (const Error&) {
         return false;
     }

@@ -80,6 +80,8 @@ private:
     std::optional<FileStamp> m_stamp;
 };
 
+// The hash of a file's content that its stamp keeps.
+size_t contentHash(const QByteArray& bytes);
 // The stamp of the file at `path` whose content is `bytes` (just read from it
 // or just written to it).
 FileStamp stampOfFile(const QString& path, const QByteArray& bytes);

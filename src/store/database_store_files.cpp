@@ -7,6 +7,7 @@
 #include "platform/user_defaults.h"
 #include "store/attendance_migration.h"
 #include "store/backup_file_io.h"
+#include "store/document_coding.h"
 #include "store/file_utils.h"
 #include "store/load_time_checks.h"
 #include "store/schema_repair.h"
@@ -50,6 +51,46 @@ std::unique_ptr<DatabaseIndex> prebuiltIndex(const TeamDatabase& database)
     } catch (const std::bad_alloc&) {
         return {};
     }
+}
+
+struct ReadDocument {
+    QByteArray bytes; // empty once decoded, unless the original is still needed
+    FileStamp stamp;
+    TeamDatabase decoded;
+};
+
+// The file read and decoded. Each part of the bytes is given back as soon as
+// its records are read, so that the whole file does not sit beside the new
+// records until the end. Where the bytes are needed after all (a document
+// left to the one-thread reader, or an original with unreadable records to
+// copy aside), the file is read again; if it no longer holds the same bytes,
+// the whole open starts again from the file as it is now, this time keeping
+// every byte, so that the records, the stamp and any copy all come from one
+// content.
+ReadDocument readDocument(const QString& path)
+{
+    ReadDocument read;
+    read.bytes = readFileBounded(path, maxDatabaseFileBytes);
+    read.stamp = stampOfFile(path, read.bytes);
+    const qsizetype size = read.bytes.size();
+    std::optional<TeamDatabase> decoded = decodeDocumentInParallelReleasing(read.bytes);
+    const bool bytesNeeded = !decoded || !decoded->droppedOnDecode.empty();
+    if (bytesNeeded && read.bytes.size() != size) {
+        std::optional<QByteArray> again;
+        try {
+            again = readFileBounded(path, maxDatabaseFileBytes);
+        } catch (const Error&) {
+        }
+        if (!again || again->size() != size || contentHash(*again) != read.stamp.hash) {
+            read.bytes = readFileBounded(path, maxDatabaseFileBytes);
+            read.stamp = stampOfFile(path, read.bytes);
+            read.decoded = DatabaseStore::decodeDatabase(read.bytes);
+            return read;
+        }
+        read.bytes = std::move(*again);
+    }
+    read.decoded = decoded ? std::move(*decoded) : decodeDocumentSequentially(read.bytes);
+    return read;
 }
 
 QString standardizedPath(const QString& path)
@@ -144,9 +185,10 @@ void DatabaseStore::openDatabase(const QString& path)
     const QDateTime now = nowWholeSeconds();
     runDocumentWork(DocumentWork::opening, QFileInfo(path).completeBaseName(), [&opened, path, now] {
         try {
-            opened.bytes = readFileBounded(path, maxDatabaseFileBytes);
-            opened.stamp = stampOfFile(path, opened.bytes);
-            opened.decoded = decodeDatabase(opened.bytes);
+            database_store_files::ReadDocument read = database_store_files::readDocument(path);
+            opened.bytes = std::move(read.bytes);
+            opened.stamp = std::move(read.stamp);
+            opened.decoded = std::move(read.decoded);
         } catch (const JsonReadError& e) {
             // The parser's words and the byte offset help someone mending the
             // file, not the coach: they go to the alert's details.

@@ -8,9 +8,15 @@
 #include <QJsonParseError>
 #include <QThread>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -18,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -155,20 +162,32 @@ struct ByteRange {
     qsizetype end = 0; // one past the last byte
 };
 
+// One element of a large list: its bytes, and the members its objects give
+// at every depth (the colons outside its texts), so that a name given twice
+// shows once the element is parsed without a second pass over its bytes.
+struct Element : ByteRange {
+    qint64 members = 0;
+};
+
 struct SplitList {
     size_t list = 0;     // position in largeListKeys()
     ByteRange array;     // from "[" to past "]"
-    std::vector<ByteRange> elements;
 };
+
+// Consecutive elements of one large list, read together by one thread.
+using ChunkFound = std::function<void(size_t list, std::vector<Element> elements)>;
 
 // One pass over the bytes that finds the root's members and the elements of
 // the large lists. Checks the framing it skips (the root's names, colons and
 // commas, the lists' commas) strictly enough that a document it accepts is
 // valid JSON once the rest and each element parse; none for anything else.
+// The elements are handed on in chunks of about `chunkBytes` as they are
+// found, so that they are read while the scan goes on.
 class LayoutScanner {
 public:
-    explicit LayoutScanner(const QByteArray& bytes)
-        : m_base(bytes.constData()), m_p(m_base), m_end(m_base + bytes.size())
+    LayoutScanner(const QByteArray& bytes, qsizetype chunkBytes, ChunkFound chunkFound)
+        : m_base(bytes.constData()), m_p(m_base), m_end(m_base + bytes.size()), m_chunkBytes(chunkBytes),
+          m_chunkFound(std::move(chunkFound))
     {
     }
 
@@ -283,9 +302,11 @@ private:
     }
 
     // From "{" or "[" to past the bracket that closes it. The brackets are
-    // only counted: the parser checks later that they match.
-    bool skipContainer()
+    // only counted: the parser checks later that they match. The colons
+    // outside texts are counted into `members`.
+    bool skipContainer(qint64* members = nullptr)
     {
+        qint64 colons = 0;
         int depth = 0;
         while (m_p < m_end) {
             switch (*m_p) {
@@ -298,12 +319,19 @@ private:
             case '}':
             case ']':
                 ++m_p;
-                if (--depth == 0)
+                if (--depth == 0) {
+                    if (members)
+                        *members = colons;
                     return true;
+                }
                 break;
             case '"':
                 if (!skipString())
                     return false;
+                break;
+            case ':':
+                ++colons;
+                ++m_p;
                 break;
             default:
                 ++m_p;
@@ -330,6 +358,8 @@ private:
     bool scanList(SplitList& list)
     {
         list.array.begin = m_p - m_base;
+        std::vector<Element> chunk;
+        qsizetype chunkSize = 0;
         ++m_p;
         skipSpace();
         if (at(']')) {
@@ -339,9 +369,19 @@ private:
                 if (!at('{'))
                     return false;
                 const char* begin = m_p;
-                if (!skipContainer())
+                qint64 members = 0;
+                if (!skipContainer(&members))
                     return false;
-                list.elements.push_back({begin - m_base, m_p - m_base});
+                Element element;
+                element.begin = begin - m_base;
+                element.end = m_p - m_base;
+                element.members = members;
+                chunk.push_back(element);
+                chunkSize += element.end - element.begin;
+                if (chunkSize >= m_chunkBytes) {
+                    m_chunkFound(list.list, std::exchange(chunk, {}));
+                    chunkSize = 0;
+                }
                 skipSpace();
                 if (at(',')) {
                     ++m_p;
@@ -355,12 +395,16 @@ private:
             }
         }
         list.array.end = m_p - m_base;
+        if (!chunk.empty())
+            m_chunkFound(list.list, std::move(chunk));
         return true;
     }
 
     const char* m_base;
     const char* m_p;
     const char* m_end;
+    qsizetype m_chunkBytes;
+    ChunkFound m_chunkFound;
 };
 
 // ----- reading the elements ---------------------------------------------------------------------
@@ -374,13 +418,62 @@ struct DecodedChunk {
     std::exception_ptr failure;
 };
 
+qint64 membersIn(const QJsonArray& array);
+
+// The members of an object and of every object inside it, as the parser kept
+// them: a name given twice in one object is kept once.
+qint64 membersIn(const QJsonObject& object)
+{
+    qint64 count = object.size();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QJsonValue value = it.value();
+        if (value.isObject())
+            count += membersIn(value.toObject());
+        else if (value.isArray())
+            count += membersIn(value.toArray());
+    }
+    return count;
+}
+
+qint64 membersIn(const QJsonArray& array)
+{
+    qint64 count = 0;
+    for (const QJsonValue& value : array) {
+        if (value.isObject())
+            count += membersIn(value.toObject());
+        else if (value.isArray())
+            count += membersIn(value.toArray());
+    }
+    return count;
+}
+
+// Gives the memory of the whole pages inside [begin, end) back to the system:
+// their bytes read as zeros afterwards. What a chunk decoded is no longer
+// needed, and a large document would otherwise stay whole in memory beside
+// the records made from it.
+bool releasePages(char* begin, char* end)
+{
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    static const std::uintptr_t page = std::uintptr_t(std::max<long>(4096, ::sysconf(_SC_PAGESIZE)));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+    if (to <= from)
+        return false;
+    return ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0;
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(end);
+    return false;
+#endif
+}
+
 template <typename List>
-void decodeChunk(const char* base, const ByteRange* first, const ByteRange* last, DecodedChunk<List>& chunk)
+void decodeChunk(const char* base, const Element* first, const Element* last, DecodedChunk<List>& chunk)
 {
     using T = typename List::value_type;
     try {
         chunk.kept.reserve(qsizetype(last - first));
-        for (const ByteRange* range = first; range != last; ++range) {
+        for (const Element* range = first; range != last; ++range) {
             const char* bytes = base + range->begin;
             const qsizetype size = range->end - range->begin;
             QJsonParseError error;
@@ -390,8 +483,9 @@ void decodeChunk(const char* base, const ByteRange* first, const ByteRange* last
                 return;
             }
             // As in the whole document: a record holding a repeated name is
-            // left out as a whole.
-            if (hasRepeatedMemberName(std::string_view(bytes, size_t(size)))) {
+            // left out as a whole. Each colon of valid JSON begins a member,
+            // so the parser kept fewer exactly when a name came twice.
+            if (membersIn(element.object()) != range->members) {
                 ++chunk.lost;
                 continue;
             }
@@ -406,31 +500,151 @@ void decodeChunk(const char* base, const ByteRange* first, const ByteRange* last
     }
 }
 
-template <typename List>
-struct DecodedList {
-    const SplitList* split = nullptr;
-    std::vector<DecodedChunk<List>> chunks;
-};
 
-// Chunks of about the same number of bytes, several per core so that one
-// slow chunk does not hold up the rest.
-std::vector<std::pair<size_t, size_t>> chunksOf(const std::vector<ByteRange>& elements, qsizetype targetBytes)
-{
-    std::vector<std::pair<size_t, size_t>> chunks;
-    size_t first = 0;
-    qsizetype bytes = 0;
-    for (size_t i = 0; i < elements.size(); ++i) {
-        bytes += elements[i].end - elements[i].begin;
-        if (bytes >= targetBytes) {
-            chunks.emplace_back(first, i + 1);
-            first = i + 1;
-            bytes = 0;
+// The chunks' tasks, added by the scan while the workers take them.
+class ChunkQueue {
+public:
+    void push(std::function<void()> task)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_ready.notify_one();
+    }
+
+    // No more tasks come; with `drop`, those not yet taken are not run.
+    void close(bool drop)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closed = true;
+            if (drop)
+                m_next = m_tasks.size();
+        }
+        m_ready.notify_all();
+    }
+
+    // Runs tasks until the queue is closed and none is left.
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_ready.wait(lock, [this] { return m_next < m_tasks.size() || m_closed; });
+            if (m_next >= m_tasks.size())
+                return;
+            std::function<void()> task = std::move(m_tasks[m_next++]);
+            lock.unlock();
+            task();
+            lock.lock();
         }
     }
-    if (first < elements.size())
-        chunks.emplace_back(first, elements.size());
-    return chunks;
-}
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::function<void()>> m_tasks;
+    size_t m_next = 0;
+    bool m_closed = false;
+};
+
+// The threads that work through a queue beside the calling thread; the
+// queue is closed, dropping what is left, and the threads joined however the
+// calling thread leaves.
+class ChunkWorkers {
+public:
+    ChunkWorkers(ChunkQueue& queue, size_t threads) : m_queue(queue)
+    {
+        for (size_t i = 0; i < threads; ++i) {
+            try {
+                m_threads.emplace_back([&queue] { queue.work(); });
+            } catch (const std::system_error&) {
+                break; // the threads already started and the calling one do the rest
+            }
+        }
+    }
+    ~ChunkWorkers()
+    {
+        m_queue.close(true);
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    ChunkWorkers(const ChunkWorkers&) = delete;
+    ChunkWorkers& operator=(const ChunkWorkers&) = delete;
+
+private:
+    ChunkQueue& m_queue;
+    std::vector<std::thread> m_threads;
+};
+
+// The chunks of one large list: made by the scan, read by the workers, put
+// together into the database once every chunk is read.
+class ListChunks {
+public:
+    virtual ~ListChunks() = default;
+    // The task that reads one chunk (made on the scanning thread only).
+    virtual std::function<void()> task(std::vector<Element> elements) = 0;
+    virtual bool allParsed() const = 0; // false: an element is not valid JSON
+    virtual void finish(TeamDatabase& db) = 0;
+};
+
+template <typename List>
+class TypedListChunks final : public ListChunks {
+public:
+    TypedListChunks(const char* key, List TeamDatabase::*member, const QByteArray& bytes, char* writable,
+                    std::atomic<bool>& released)
+        : m_key(key), m_member(member), m_bytes(bytes), m_writable(writable), m_released(released)
+    {
+    }
+
+    std::function<void()> task(std::vector<Element> elements) override
+    {
+        // A deque keeps the chunks already handed out where they are.
+        DecodedChunk<List>* chunk = &m_chunks.emplace_back();
+        return [this, chunk, elements = std::move(elements)] {
+            const Element* first = elements.data();
+            const Element* last = first + elements.size();
+            decodeChunk(m_bytes.constData(), first, last, *chunk);
+            if (m_writable && releasePages(m_writable + first->begin, m_writable + (last - 1)->end))
+                m_released.store(true, std::memory_order_relaxed);
+        };
+    }
+
+    bool allParsed() const override
+    {
+        return std::none_of(m_chunks.begin(), m_chunks.end(), [](const DecodedChunk<List>& c) { return c.invalid; });
+    }
+
+    void finish(TeamDatabase& db) override
+    {
+        qint64 lost = 0;
+        qsizetype kept = 0;
+        for (const DecodedChunk<List>& chunk : m_chunks) {
+            if (chunk.failure)
+                std::rethrow_exception(chunk.failure);
+            lost += chunk.lost;
+            kept += chunk.kept.size();
+        }
+        if (m_chunks.empty())
+            return;
+        List& list = db.*m_member;
+        list.reserve(kept);
+        for (DecodedChunk<List>& chunk : m_chunks) {
+            list.append(std::move(chunk.kept));
+            chunk.kept = List();
+        }
+        if (lost > 0)
+            db.droppedOnDecode[QString::fromLatin1(m_key)] += lost;
+    }
+
+private:
+    const char* m_key;
+    List TeamDatabase::*m_member;
+    const QByteArray& m_bytes;
+    char* m_writable;
+    std::atomic<bool>& m_released;
+    std::deque<DecodedChunk<List>> m_chunks;
+};
 
 // ----- writing ------------------------------------------------------------------------------------
 
@@ -487,15 +701,37 @@ TeamDatabase decodeDocumentSequentially(const QByteArray& bytes)
     return readRoot(doc.object(), bytes);
 }
 
-std::optional<TeamDatabase> decodeDocumentInParallel(const QByteArray& bytes)
-{
-    const std::optional<std::vector<SplitList>> layout = LayoutScanner(bytes).scan();
-    if (!layout)
-        return std::nullopt;
+namespace {
 
-    // The rest of the document: its bytes with each large list emptied.
+// `writable` is the bytes' own memory when each chunk's pages may be given
+// back once it is decoded, else null; `released` tells whether any were.
+std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writable, std::atomic<bool>& released)
+{
+    // Chunks of about the same number of bytes, several per core so that
+    // one slow chunk does not hold up the rest.
+    const qsizetype chunkBytes = std::max<qsizetype>(64 * 1024, bytes.size() / qsizetype(workers() * 8));
+    std::vector<std::unique_ptr<ListChunks>> lists;
+    forEachLargeList([&](const char* key, auto member) {
+        using List = std::remove_cvref_t<decltype(std::declval<TeamDatabase&>().*member)>;
+        lists.push_back(std::make_unique<TypedListChunks<List>>(key, member, bytes, writable, released));
+    });
+
+    ChunkQueue queue;
+    std::optional<std::vector<SplitList>> layout;
     QByteArray rest;
+    QJsonDocument restDocument;
     {
+        // The elements are read on the other cores while this one scans; a
+        // document of a few chunks is read on this thread alone.
+        const ChunkWorkers helpers(queue, std::min(workers() - 1, size_t(bytes.size() / chunkBytes)));
+        layout = LayoutScanner(bytes, chunkBytes, [&](size_t list, std::vector<Element> elements) {
+                     queue.push(lists[list]->task(std::move(elements)));
+                 }).scan();
+        if (!layout)
+            return std::nullopt;
+        queue.close(false);
+
+        // The rest of the document: its bytes with each large list emptied.
         qsizetype size = bytes.size();
         for (const SplitList& list : *layout)
             size -= list.array.end - list.array.begin - 2;
@@ -507,67 +743,50 @@ std::optional<TeamDatabase> decodeDocumentInParallel(const QByteArray& bytes)
             from = list.array.end;
         }
         rest.append(bytes.constData() + from, bytes.size() - from);
+        QJsonParseError error;
+        restDocument = QJsonDocument::fromJson(rest, &error);
+        if (error.error != QJsonParseError::NoError || !restDocument.isObject())
+            return std::nullopt;
+        queue.work();
     }
-    QJsonParseError error;
-    const QJsonDocument restDocument = QJsonDocument::fromJson(rest, &error);
-    if (error.error != QJsonParseError::NoError || !restDocument.isObject())
-        return std::nullopt;
-
-    // The elements, in chunks over every core.
-    qsizetype listBytes = 0;
-    for (const SplitList& list : *layout)
-        listBytes += list.array.end - list.array.begin;
-    const qsizetype targetBytes = std::max<qsizetype>(64 * 1024, listBytes / qsizetype(workers() * 8));
-
-    std::vector<std::function<void()>> tasks;
-    std::vector<std::function<bool()>> checks;               // false: an element is not valid JSON
-    std::vector<std::function<void(TeamDatabase&)>> finishers; // each list into the database, in order
-    size_t listIndex = 0;
-    forEachLargeList([&](const char* key, auto member) {
-        using List = std::remove_cvref_t<decltype(std::declval<TeamDatabase&>().*member)>;
-        const size_t index = listIndex++;
-        const auto split = std::find_if(layout->begin(), layout->end(), [&](const SplitList& l) { return l.list == index; });
-        if (split == layout->end())
-            return;
-        const auto ranges = chunksOf(split->elements, targetBytes);
-        auto decoded = std::make_shared<std::vector<DecodedChunk<List>>>(ranges.size());
-        for (size_t c = 0; c < ranges.size(); ++c) {
-            const ByteRange* elements = split->elements.data();
-            tasks.emplace_back([&bytes, elements, range = ranges[c], chunk = &(*decoded)[c]] {
-                decodeChunk(bytes.constData(), elements + range.first, elements + range.second, *chunk);
-            });
-        }
-        checks.emplace_back([decoded] {
-            return std::none_of(decoded->begin(), decoded->end(), [](const DecodedChunk<List>& c) { return c.invalid; });
-        });
-        finishers.emplace_back([decoded, key, member](TeamDatabase& db) {
-            qint64 lost = 0;
-            qsizetype kept = 0;
-            for (const DecodedChunk<List>& chunk : *decoded) {
-                if (chunk.failure)
-                    std::rethrow_exception(chunk.failure);
-                lost += chunk.lost;
-                kept += chunk.kept.size();
-            }
-            List& list = db.*member;
-            list.reserve(kept);
-            for (DecodedChunk<List>& chunk : *decoded) {
-                list.append(std::move(chunk.kept));
-                chunk.kept = List();
-            }
-            if (lost > 0)
-                db.droppedOnDecode[QString::fromLatin1(key)] += lost;
-        });
-    });
-    runAll(tasks);
 
     // Every element must have parsed before anything can be refused, so that
     // a document that is not valid JSON gets the parser's message, as before.
-    if (!std::all_of(checks.begin(), checks.end(), [](const auto& check) { return check(); }))
+    if (!std::all_of(lists.begin(), lists.end(), [](const auto& list) { return list->allParsed(); }))
         return std::nullopt;
     TeamDatabase db = readRoot(restDocument.object(), rest);
-    for (const auto& finish : finishers)
-        finish(db);
+    for (const auto& list : lists)
+        list->finish(db);
+    return db;
+}
+
+} // namespace
+
+std::optional<TeamDatabase> decodeDocumentInParallel(const QByteArray& bytes)
+{
+    std::atomic<bool> released{false};
+    return decodeInParallel(bytes, nullptr, released);
+}
+
+std::optional<TeamDatabase> decodeDocumentInParallelReleasing(QByteArray& bytes)
+{
+    std::atomic<bool> released{false};
+    // Below a megabyte the memory is not worth a second read of the file
+    // where the bytes are needed after all.
+    constexpr qsizetype worthReleasing = qsizetype(1) << 20;
+    if (bytes.size() < worthReleasing)
+        return decodeInParallel(bytes, nullptr, released);
+    // Only memory of the bytes' own: data() makes a shared copy its own first.
+    std::optional<TeamDatabase> db;
+    try {
+        db = decodeInParallel(bytes, bytes.data(), released);
+    } catch (...) {
+        if (released.load())
+            bytes = QByteArray();
+        throw;
+    }
+    if (released.load())
+        bytes = QByteArray();
     return db;
 }
 

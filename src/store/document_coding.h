@@ -31,6 +31,12 @@ TeamDatabase decodeDocumentSequentially(const QByteArray& bytes);
 // one-thread reader. Throws what the one-thread reader would throw only where
 // it has seen the whole document to be valid JSON.
 std::optional<TeamDatabase> decodeDocumentInParallel(const QByteArray& bytes);
+// The same, giving the memory of each part of `bytes` back as soon as its
+// records are read, so that a large document (a megabyte or more) is not
+// held whole beside its records. `bytes` is left empty when any of it was given back (then a
+// document the parallel reader did not take, or whose original is still
+// needed, must be read again), otherwise as it was.
+std::optional<TeamDatabase> decodeDocumentInParallelReleasing(QByteArray& bytes);
 
 // The document written on one thread: compact, every object's keys sorted.
 QByteArray encodeDocumentSequentially(const TeamDatabase& database);

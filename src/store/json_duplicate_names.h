@@ -11,7 +11,6 @@
 
 #include <map>
 #include <set>
-#include <string_view>
 
 namespace qvl {
 
@@ -35,9 +34,5 @@ struct DuplicateMemberNames {
 // JSON parser accepted; anything else stops the scan where it stops making
 // sense, with what was found until then.
 DuplicateMemberNames findDuplicateMemberNames(const QByteArray& json);
-
-// Whether any object in one JSON value gives a name twice, at any depth, with
-// names compared as above. For the bytes of one value the parser accepted.
-bool hasRepeatedMemberName(std::string_view json);
 
 } // namespace qvl

@@ -212,3 +212,116 @@ TEST(JsonCoding, LenientReadsTakeTheFallbackForWrongForms)
 
 } // namespace
 } // namespace qvl
+
+namespace qvl {
+namespace {
+
+// The forms of dates and integer keys a document may hold, each taken or
+// refused. A single line break at the very end has always been taken (files
+// written by hand or by other tools end a text with one), anything else
+// around the value is refused.
+TEST(JsonCoding, DateAndIntegerKeyFormsTakenAndRefused)
+{
+    const struct {
+        const char16_t* text;
+        qint64 msecsSinceEpoch; // -1: refused
+    } dates[] = {
+        {u"2024-03-09T17:05:00Z", 1710003900000},
+        {u"2024-03-09T17:05:00Z\n", 1710003900000},
+        {u"2024-03-09T17:05:00.250Z", 1710003900250},
+        {u"2024-03-09T17:05:00.2Z", 1710003900200},
+        {u"2024-03-09T17:05:00.123456789Z", 1710003900123},
+        {u"2024-03-09T18:05:00+01:00", 1710003900000},
+        {u"2024-03-09T18:05:00+0100", 1710003900000},
+        {u"2024-03-09T16:05:00-01:00\n", 1710003900000},
+        {u"2024-03-09T17:05:00.5+00:00", 1710003900500},
+        {u"2024-03-09T17:05:00Z\n\n", -1},
+        {u"2024-03-09T17:05:00Z\r\n", -1},
+        {u"2024-03-09T17:05:00Z ", -1},
+        {u"\n2024-03-09T17:05:00Z", -1},
+        {u" 2024-03-09T17:05:00Z", -1},
+        {u"2024-03-09T17:05:00", -1},
+        {u"2024-03-09 17:05:00Z", -1},
+        {u"2024-03-09t17:05:00Z", -1},
+        {u"2024-03-09T17:05:00z", -1},
+        {u"2024-3-09T17:05:00Z", -1},
+        {u"02024-03-09T17:05:00Z", -1},
+        {u"2024-03-09T17:05Z", -1},
+        {u"2024-03-09T17:05:00.Z", -1},
+        {u"2024-03-09T17:05:00.1234567890Z", -1},
+        {u"2024-03-09T17:05:00+1:00", -1},
+        {u"2024-03-09T17:05:00+01:0", -1},
+        {u"2024-03-09T17:05:00+01::00", -1},
+        {u"2024-03-09T17:05:00+24:00", -1},
+        // Offsets past any zone's fourteen hours have always been read as
+        // none at all.
+        {u"2024-03-09T17:05:00+15:00", 1710003900000},
+        {u"2024-03-09T17:05:00-14:00", 1710054300000},
+        {u"2024-03-09T17:05:00+01:60", -1},
+        {u"2024-03-09T17:05:00+01:00Z", -1},
+        {u"2024-02-30T17:05:00Z", -1},
+        {u"2024-13-09T17:05:00Z", -1},
+        {u"0000-03-09T17:05:00Z", -1},
+        {u"2024-03-09T24:00:00Z", -1},
+        {u"2024-03-09T17:60:00Z", -1},
+        {u"2024-03-09T17:05:60Z", -1},
+        {u"2024-03-09T17:05:0\u0661Z", -1},  // an Arabic-Indic digit
+        {u"\uFF12024-03-09T17:05:00Z", -1}, // a full-width digit
+        {u"", -1},
+    };
+    for (const auto& d : dates) {
+        const QString text = QString::fromUtf16(d.text);
+        SCOPED_TRACE(text.toStdString());
+        const std::optional<QDateTime> read = parseIsoDate(text);
+        if (d.msecsSinceEpoch < 0) {
+            EXPECT_FALSE(read.has_value()) << read->toString(Qt::ISODateWithMs).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->toMSecsSinceEpoch(), d.msecsSinceEpoch);
+        EXPECT_EQ(read->timeSpec(), Qt::UTC);
+    }
+
+    const struct {
+        const char16_t* text;
+        std::optional<qint64> key; // none: refused
+    } keys[] = {
+        {u"0", 0},
+        {u"42", 42},
+        {u"-7", -7},
+        {u"007", 7},
+        {u"-0", 0},
+        {u"42\n", 42},
+        {u"9223372036854775807", 9223372036854775807LL},
+        {u"-9223372036854775808", std::numeric_limits<qint64>::min()},
+        {u"9223372036854775808", std::nullopt},
+        {u"12345678901234567890", std::nullopt},
+        {u"0000000000000000001", 1},
+        {u"00000000000000000001", std::nullopt},
+        {u"", std::nullopt},
+        {u"-", std::nullopt},
+        {u"+1", std::nullopt},
+        {u" 1", std::nullopt},
+        {u"1 ", std::nullopt},
+        {u"\n1", std::nullopt},
+        {u"1\n\n", std::nullopt},
+        {u"1\r\n", std::nullopt},
+        {u"1.0", std::nullopt},
+        {u"1e3", std::nullopt},
+        {u"0x1F", std::nullopt},
+        {u"\u0661", std::nullopt},
+        {u"--1", std::nullopt},
+    };
+    for (const auto& k : keys) {
+        const QString text = QString::fromUtf16(k.text);
+        SCOPED_TRACE(text.toStdString());
+        if (!k.key) {
+            EXPECT_THROW(parseJsonIntegerKey(text), JsonReadError);
+            continue;
+        }
+        EXPECT_EQ(parseJsonIntegerKey(text), *k.key);
+    }
+}
+
+} // namespace
+} // namespace qvl

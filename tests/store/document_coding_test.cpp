@@ -184,6 +184,12 @@ TEST_F(DocumentCodingCases, EveryDocumentReadsAsOnOneThread)
          document("\"results\":[" + repeatedEscaped + "," + otherResult + "]"), true},
         {"a name twice deep inside a record",
          document("\"results\":[" + otherResult + ",{\"x\":[{\"a\":1,\"a\":2}]}," + result + "]"), true},
+        {"a name twice in a record inside lists inside a record",
+         document("\"results\":[" + result + ",{\"x\":[[{\"b\":{\"a\":1,\"a\":2}}]]}]"), true},
+        {"colons and escaped quotes inside texts beside a name twice",
+         document("\"results\":[{\"x\":\"a\\\":b:\",\"y\":\"::\",\"y\":1}," + result + "]"), true},
+        {"colons and escaped quotes inside texts of a readable record",
+         document("\"results\":[" + otherResult + ",{\"x\":\"a\\\":{b:\",\"y\":[\":\",{\"z\":\"\\\\\"}]}]"), true},
         {"a name twice in a small member", document("\"results\":[" + result + "],\"preferences\":{\"a\":1,\"a\":2}"), true},
         {"a large list that is not a list", document("\"results\":{\"a\":1},\"athletes\":[" + athlete + "]"), true},
         {"a large list that is null", document("\"results\":null"), true},
@@ -243,6 +249,39 @@ TEST_F(DocumentCodingCases, DropsAreCountedUnderTheirList)
     EXPECT_EQ(encodeDocumentSequentially(db).count("\"results\":[{"), 1);
     EXPECT_EQ(db.athletes.size(), 1);
     EXPECT_EQ(db.entries.size(), 1);
+}
+
+} // namespace
+} // namespace qvl
+
+namespace qvl {
+namespace {
+
+// The reader that gives each chunk's memory back as it goes reads what the
+// one-thread reader reads, and says by emptying the bytes whether it gave
+// any back (the caller then reads the file again where it needs them).
+TEST(DocumentCoding, TheReaderThatGivesBackTheBytesReadsTheSameRecords)
+{
+    const QByteArray large = encodeDocumentSequentially(bench::syntheticDatabase(bench::sizesForMegabytes(2)));
+    ASSERT_GT(large.size(), 1 << 20);
+    const Outcome sequential = outcomeOf([&] { return decodeDocumentSequentially(large); });
+    ASSERT_TRUE(sequential.failure.isEmpty()) << sequential;
+
+    QByteArray bytes = large;
+    bytes.detach(); // memory of its own, as a file just read has
+    std::optional<TeamDatabase> read;
+    ASSERT_NO_THROW(read = decodeDocumentInParallelReleasing(bytes));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(outcomeOf([&] { return *read; }), sequential);
+    EXPECT_TRUE(bytes.isEmpty()) << "a document of this size gives its memory back";
+
+    // A small document is not worth a second read: its bytes stay.
+    QByteArray small = test::readFixture(QStringLiteral("document/every_record.json"));
+    ASSERT_LT(small.size(), 64 * 1024);
+    small.detach();
+    const QByteArray kept = small;
+    ASSERT_TRUE(decodeDocumentInParallelReleasing(small).has_value());
+    EXPECT_EQ(small, kept);
 }
 
 } // namespace

@@ -415,6 +415,29 @@ TEST_F(StoreFileSafetyTest, AFileIsReadIntoMemoryOfItsOwnSize)
     const QString empty = pathIn(QStringLiteral("Empty.rurozu"));
     writeFile(empty, QByteArray());
     EXPECT_TRUE(readFileBounded(empty, 10).isEmpty());
+
+    // Large files are read in pieces on several threads: every byte in its
+    // place, whatever the size against the pieces (8 MiB), and the limit
+    // as before.
+    for (const qsizetype size : {qsizetype(16 << 20) + 1, qsizetype(24 << 20), qsizetype(25 << 20) + 4097}) {
+        SCOPED_TRACE(size);
+        QByteArray large(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            large[i] = char((i * 131 + i / 4096) & 0xFF);
+        const QString largePath = pathIn(QStringLiteral("Large.rurozu"));
+        writeFile(largePath, large);
+        const QByteArray back = readFileBounded(largePath, maxDatabaseFileBytes);
+        EXPECT_EQ(back.size(), size);
+        EXPECT_TRUE(back == large) << "a piece out of place";
+        EXPECT_LT(back.capacity(), size + 64 * 1024);
+        EXPECT_THROW(readFileBounded(largePath, size - 1), Error);
+        // The stamp's hash of the same bytes is the same; one byte changed
+        // in the last piece changes it.
+        EXPECT_EQ(contentHash(back), contentHash(large));
+        QByteArray changed = large;
+        changed[size - 1] = char(changed[size - 1] ^ 1);
+        EXPECT_NE(contentHash(changed), contentHash(large));
+    }
 }
 
 TEST_F(StoreFileSafetyTest, OpeningASmallDocumentNeedsLittleMemory)

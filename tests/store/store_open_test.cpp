@@ -4,6 +4,8 @@
 #include "store/store_files_support.h"
 
 #include "store/load_time_checks.h"
+#include "store/document_coding.h"
+#include "bench/synthetic_database.h"
 
 #include "common/test_support.h"
 #include "model/dates.h"
@@ -492,6 +494,79 @@ TEST_F(StoreOpenTest, AnOriginalWithUnreadableItemsIsCopiedOnceHoweverOftenItIsO
     writeFile(other, changed);
     store.openDatabase(other);
     EXPECT_EQ(copies().size(), 2);
+}
+
+} // namespace
+} // namespace qvl::test
+
+namespace qvl::test {
+namespace {
+
+// A document large enough that its memory is given back chunk by chunk as
+// it is read, with a damaged record in its last chunk: where the bytes are
+// needed after the records (to copy the original aside, or to read the
+// document on one thread for the parser's message), they are the file's,
+// whole.
+class LargeDocumentOpenTest : public StoreOpenTest {
+protected:
+    void SetUp() override
+    {
+        StoreOpenTest::SetUp();
+        TeamDatabase db = bench::syntheticDatabase(bench::sizesForMegabytes(2));
+        // Ages brought up to the day would differ from the one-thread read.
+        db.preferences.autoAgeUpToToday = false;
+        original = DatabaseStore::encodeDatabase(db);
+        lastTime = original.lastIndexOf("\"time\":");
+        ASSERT_GT(lastTime, original.size() - original.size() / 8);
+    }
+
+    QByteArray original;
+    qsizetype lastTime = -1;
+};
+
+TEST_F(LargeDocumentOpenTest, AnUnreadableRecordNearTheEndKeepsTheWholeOriginalAside)
+{
+    QByteArray damaged = original;
+    damaged.replace(lastTime, 7, "\"notTheTime\":");
+    const TeamDatabase expected = decodeDocumentSequentially(damaged);
+    ASSERT_FALSE(expected.droppedOnDecode.empty());
+    const QString path = pathIn(QStringLiteral("Large.rurozu"));
+    writeFile(path, damaged);
+
+    store.openDatabase(path);
+
+    ASSERT_EQ(store.currentPath(), path);
+    EXPECT_EQ(store.lastOpenDroppedItems(), expected.droppedOnDecode);
+    EXPECT_EQ(store.db().results.size(), expected.results.size());
+    EXPECT_EQ(DatabaseStore::encodeDatabase(store.db()), encodeDocumentSequentially(expected));
+    const QStringList copies = QDir(defaultBackupsFolder())
+                                   .entryList({QStringLiteral("Large - original with unreadable items - *.rurozu")});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(readFile(defaultBackupsFolder() + QLatin1Char('/') + copies.first()) == damaged)
+        << "the copy is not the original, byte for byte";
+}
+
+TEST_F(LargeDocumentOpenTest, InvalidJsonNearTheEndGetsTheParsersMessage)
+{
+    QByteArray damaged = original;
+    damaged.replace(lastTime, 7, "\"time\":}");
+    QString message;
+    try {
+        decodeDocumentSequentially(damaged);
+        FAIL() << "the damaged document was read";
+    } catch (const JsonReadError& e) {
+        message = e.detail();
+    }
+    ASSERT_TRUE(message.contains(QStringLiteral(" at byte "))) << message.toStdString();
+    const QString path = pathIn(QStringLiteral("Large.rurozu"));
+    writeFile(path, damaged);
+
+    store.openDatabase(path);
+
+    ASSERT_EQ(presenter.warnings.size(), 1u);
+    EXPECT_EQ(presenter.warnings[0].detail, QStringLiteral("The file is damaged or is not a Quorvel database."));
+    EXPECT_EQ(presenter.warnings[0].technicalDetails, message);
+    EXPECT_TRUE(store.currentPath().isEmpty());
 }
 
 } // namespace
