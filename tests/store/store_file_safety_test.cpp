@@ -370,31 +370,42 @@ TEST_F(StoreFileSafetyTest, SavingThroughALinkKeepsTheTargetsMode)
 }
 
 // A write the system cuts short (here a file-size limit, as a full disk
-// would) fails and leaves the file it was to replace as it was.
+// would) fails and leaves the file it was to replace as it was. The limit is
+// set in a child that runs the test program afresh: a plain fork copies the
+// locks other threads of this program hold (the allocator's, under the
+// sanitizer), and a child that needs one of them waits for ever.
 TEST_F(StoreFileSafetyTest, AWriteCutShortKeepsTheOldFile)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const QString path = pathIn(QStringLiteral("cut/Kept.rurozu"));
-    writeFile(path, QByteArray("the old content"));
-    const pid_t child = fork();
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = 4096;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        bool threw = false;
-        try {
-            writeFileAtomically(path, QByteArray(64 * 1024, 'x'), FileAccess::keepExisting);
-        } catch (const Error&) {
-            threw = true;
-        }
-        _exit(threw ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short write was reported as done";
-    EXPECT_EQ(readFile(path), QByteArray("the old content"));
-    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("Kept.rurozu")});
+    EXPECT_EXIT(
+        {
+            const int code = [&] {
+                writeFile(path, QByteArray("the old content"));
+                ::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit {};
+                limit.rlim_cur = limit.rlim_max = 4096;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                bool threw = false;
+                try {
+                    writeFileAtomically(path, QByteArray(64 * 1024, 'x'), FileAccess::keepExisting);
+                } catch (const Error&) {
+                    threw = true;
+                }
+                if (!threw)
+                    return 1; // the cut-short write was reported as done
+                if (readFile(path) != QByteArray("the old content"))
+                    return 2; // the old file was changed
+                if (QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files)
+                    != QStringList{QStringLiteral("Kept.rurozu")})
+                    return 3; // a partial file was left beside it
+                return 0;
+            }();
+            // The child leaves by _exit, past the fixture's clean-up.
+            QDir(QFileInfo(pathIn(QStringLiteral("x"))).absolutePath()).removeRecursively();
+            ::_exit(code);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StoreFileSafetyTest, AFileIsReadIntoMemoryOfItsOwnSize)
