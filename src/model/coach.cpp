@@ -1,16 +1,8 @@
 #include "model/coach.h"
 
+#include "model/text_fields.h"
+
 namespace qvl {
-
-namespace {
-
-bool isBlankNoBreak(QChar c)
-{
-    // Spaces and tabs only: a line break inside a name is the user's and stays.
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-} // namespace
 
 Certification Certification::fromJson(const QJsonValue& v)
 {
@@ -33,14 +25,8 @@ QJsonValue Certification::toJson() const
 
 QString Coach::fullName() const
 {
-    const QString joined = firstName + QLatin1Char(' ') + lastName;
-    qsizetype begin = 0;
-    qsizetype end = joined.size();
-    while (begin < end && isBlankNoBreak(joined.at(begin)))
-        ++begin;
-    while (end > begin && isBlankNoBreak(joined.at(end - 1)))
-        --end;
-    return joined.mid(begin, end - begin);
+    // Spaces and tabs only: a line break inside a name is the user's and stays.
+    return trimmedSpacesAndTabs(firstName + QLatin1Char(' ') + lastName);
 }
 
 Coach Coach::fromJson(const QJsonValue& v)

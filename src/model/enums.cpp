@@ -1,5 +1,7 @@
 #include "model/enums.h"
 
+#include "model/text_fields.h"
+
 namespace qvl {
 
 namespace {
@@ -7,14 +9,7 @@ namespace {
 // Leading and trailing spaces and tabs go (line breaks stay), then upper case.
 QString normalizedCode(const QString& text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin).toUpper();
+    return trimmedAsciiSpacesAndTabs(text).toUpper();
 }
 
 QString strokeShortWord(Stroke stroke)

@@ -117,20 +117,43 @@ QString leadingCharacters(const QString& text, qsizetype count)
     return text.left(bounds[size_t(count)]);
 }
 
-QStringView trimmedSpacesAndTabsView(QStringView text)
+namespace text_fields {
+namespace {
+
+// The text without the characters `blank` takes at either end.
+template <typename Blank>
+QStringView trimmedWhere(QStringView text, Blank blank)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isSpaceOrTab(text[begin]))
+    while (begin < end && blank(text[begin]))
         ++begin;
-    while (end > begin && isSpaceOrTab(text[end - 1]))
+    while (end > begin && blank(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
+}
+
+} // namespace
+} // namespace text_fields
+
+QStringView trimmedSpacesAndTabsView(QStringView text)
+{
+    return text_fields::trimmedWhere(text, isSpaceOrTab);
 }
 
 QString trimmedSpacesAndTabs(const QString& text)
 {
     return trimmedSpacesAndTabsView(text).toString();
+}
+
+QStringView trimmedAsciiSpacesAndTabsView(QStringView text)
+{
+    return text_fields::trimmedWhere(text, [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
+QString trimmedAsciiSpacesAndTabs(const QString& text)
+{
+    return trimmedAsciiSpacesAndTabsView(text).toString();
 }
 
 QStringList splitIntoWords(const QString& text)

@@ -32,6 +32,10 @@ bool codePointLess(QStringView a, QStringView b);
 QString trimmedSpacesAndTabs(const QString& text);
 // The same without a copy, for readers that slice lines into fields.
 QStringView trimmedSpacesAndTabsView(QStringView text);
+// Removes only the ASCII space and the tab from both ends: every other
+// character, a no-break space included, stays.
+QString trimmedAsciiSpacesAndTabs(const QString& text);
+QStringView trimmedAsciiSpacesAndTabsView(QStringView text);
 
 // The words of a text: the longest runs of letters and digits (a combining
 // mark stays with the letter it follows); every other character separates.

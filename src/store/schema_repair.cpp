@@ -2,6 +2,7 @@
 
 #include "model/relay_leg_names.h"
 #include "model/team_database.h"
+#include "model/text_fields.h"
 #include "store/relay_tests.h"
 
 #include <QHash>
@@ -131,14 +132,7 @@ void placeInRelay(SwimResult& relay, const SwimResult& swim, qsizetype slot)
 
 QString relayLetterKey(const QString& letter)
 {
-    qsizetype begin = 0;
-    qsizetype end = letter.size();
-    auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && isBlank(letter[begin]))
-        ++begin;
-    while (end > begin && isBlank(letter[end - 1]))
-        --end;
-    return letter.sliced(begin, end - begin).toUpper();
+    return trimmedAsciiSpacesAndTabs(letter).toUpper();
 }
 
 bool sameEventShape(const MeetEvent& a, const MeetEvent& b)

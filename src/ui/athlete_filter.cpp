@@ -1,21 +1,13 @@
 #include "ui/athlete_filter.h"
 
 #include "model/database_index.h"
+#include "model/text_fields.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace qvl {
-
-namespace {
-
-bool isTrimmed(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-} // namespace
 
 namespace athlete_filter {
 namespace {
@@ -42,14 +34,7 @@ QString AthleteFilter::preparedQuery() const
 {
     // Only blanks are trimmed: a line break typed into the search stays part
     // of it.
-    const QString lowered = search.toLower();
-    qsizetype begin = 0;
-    qsizetype end = lowered.size();
-    while (begin < end && isTrimmed(lowered.at(begin)))
-        ++begin;
-    while (end > begin && isTrimmed(lowered.at(end - 1)))
-        --end;
-    return lowered.mid(begin, end - begin);
+    return trimmedSpacesAndTabs(search.toLower());
 }
 
 bool AthleteFilter::matches(const Athlete& athlete, const QString& query, const DatabaseIndex& index) const

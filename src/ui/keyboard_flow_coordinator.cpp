@@ -20,22 +20,6 @@ QList<KeyboardFlowCoordinator*>& monitorStack()
 
 constexpr qint64 typeAheadPauseMs = 1000;
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedOfBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 } // namespace
 
 KeyboardFlowCoordinator::KeyboardFlowCoordinator(ViewWindow viewWindow)
@@ -266,7 +250,7 @@ bool KeyboardFlowCoordinator::typeAhead(const FlowKeyEvent& event, const FlowFoc
 
 std::optional<qsizetype> flowChoiceIndex(const QString& typed, const QStringList& options)
 {
-    const QString query = trimmedOfBlanks(typed.toLower());
+    const QString query = trimmedSpacesAndTabs(typed.toLower());
     if (query.isEmpty() || options.isEmpty())
         return std::nullopt;
     for (qsizetype i = 0; i < options.size(); ++i) {

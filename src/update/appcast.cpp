@@ -1,5 +1,7 @@
 #include "update/appcast.h"
 
+#include "model/text_fields.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -82,7 +84,7 @@ std::optional<qint64> wholeNumber(const QJsonValue& value)
 // after spaces and tabs are trimmed (line breaks stay and fail).
 std::optional<qint64> wholeNumberText(const QString& raw)
 {
-    const QString text = trimNonBreakingWhiteSpace(raw);
+    const QString text = trimmedSpacesAndTabs(raw);
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {

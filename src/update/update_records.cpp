@@ -1,5 +1,7 @@
 #include "update/update_records.h"
 
+#include "model/text_fields.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -8,22 +10,6 @@
 namespace qvl {
 
 UpdateFailure::UpdateFailure(const QString& message) : Error(QStringLiteral("Software Update"), message) {}
-
-bool isNonBreakingWhiteSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimNonBreakingWhiteSpace(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isNonBreakingWhiteSpace(text[from]))
-        ++from;
-    while (to > from && isNonBreakingWhiteSpace(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
 
 namespace {
 
@@ -60,13 +46,13 @@ std::vector<qint64> versionComponents(const QString& text)
 {
     std::vector<qint64> out;
     for (const QString& piece : text.split(u'.', Qt::SkipEmptyParts))
-        out.push_back(leadingDigits(trimNonBreakingWhiteSpace(piece)).value_or(0));
+        out.push_back(leadingDigits(trimmedSpacesAndTabs(piece)).value_or(0));
     return out;
 }
 
 std::optional<qint64> leadingInteger(const QString& text)
 {
-    return leadingDigits(trimNonBreakingWhiteSpace(text));
+    return leadingDigits(trimmedSpacesAndTabs(text));
 }
 
 int compareComponents(const std::vector<qint64>& a, const std::vector<qint64>& b)

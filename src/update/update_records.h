@@ -73,9 +73,4 @@ std::optional<qint64> runningBuild(const RunningApp& app);
 // both ends; "update" when nothing is left.
 QString fileNameSafe(const QString& text);
 
-// Spaces, tabs and the other space separators; line breaks are not white
-// space here.
-bool isNonBreakingWhiteSpace(QChar c);
-QString trimNonBreakingWhiteSpace(const QString& text);
-
 } // namespace qvl

@@ -223,6 +223,34 @@ TEST(TextFields, CFormatNumbers)
 
 // No locale: a composed and a decomposed accent compare equal, an accented
 // capital sorts after "z", and upper case before lower case.
+// Both trims keep line breaks and what stands inside; only the first takes
+// the other space characters (a no-break space, an ideographic space) too.
+TEST(TextFields, SpacesAndTabsTrimmedInBothForms)
+{
+    const struct {
+        const char* text;
+        const char* anySpace;
+        const char* asciiOnly;
+    } cases[] = {
+        {"", "", ""},
+        {" \t ", "", ""},
+        {" \ta b\t ", "a b", "a b"},
+        {"\u00A0name\u3000", "name", "\u00A0name\u3000"},
+        {" \u00A0 x \u00A0 ", "x", "\u00A0 x \u00A0"},
+        {"\n x \r\n", "\n x \r\n", "\n x \r\n"},
+        {" \u2028x\u2029 ", "\u2028x\u2029", "\u2028x\u2029"},
+        {"\v\fx", "\v\fx", "\v\fx"},
+        {" \U0001F3CA ", "\U0001F3CA", "\U0001F3CA"},
+    };
+    for (const auto& c : cases) {
+        const QString text = u8(c.text);
+        EXPECT_EQ(trimmedSpacesAndTabs(text), u8(c.anySpace)) << c.text;
+        EXPECT_EQ(trimmedSpacesAndTabsView(text), u8(c.anySpace)) << c.text;
+        EXPECT_EQ(trimmedAsciiSpacesAndTabs(text), u8(c.asciiOnly)) << c.text;
+        EXPECT_EQ(trimmedAsciiSpacesAndTabsView(text), u8(c.asciiOnly)) << c.text;
+    }
+}
+
 TEST(TextFields, PlainOrder)
 {
     EXPECT_EQ(plainOrderKey(u8("Cha\u0301vez")), plainOrderKey(u8("Ch\u00E1vez")));

@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/saturating_arithmetic.h"
+#include "model/text_fields.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -627,7 +628,7 @@ LineYards lineYards(QStringView line, int depth)
 
 QString trimHorizontalWhitespace(const QString& text)
 {
-    return practice_text::trimmedBy(text, practice_text::isHorizontalSpace);
+    return trimmedSpacesAndTabs(text);
 }
 
 QString trimWhitespaceAndLineBreaks(const QString& text)

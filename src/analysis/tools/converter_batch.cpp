@@ -31,20 +31,6 @@ bool isLineBreak(char16_t c)
     }
 }
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-QStringView trimmedBlanks(QStringView line)
-{
-    while (!line.isEmpty() && isBlank(line.front()))
-        line = line.mid(1);
-    while (!line.isEmpty() && isBlank(line.back()))
-        line.chop(1);
-    return line;
-}
-
 // Decimal digits with an optional sign, within 64 bits.
 std::optional<qint64> wholeNumber(QStringView text)
 {
@@ -268,7 +254,7 @@ std::vector<ConverterBatchRow> parseConverterBatch(const QString& text, const Co
     for (qsizetype i = 0; i <= all.size(); ++i) {
         if (i < all.size() && !converter_batch::isLineBreak(all[i].unicode()))
             continue;
-        const QStringView line = converter_batch::trimmedBlanks(all.mid(lineStart, i - lineStart));
+        const QStringView line = trimmedAsciiSpacesAndTabsView(all.mid(lineStart, i - lineStart));
         lineStart = i + 1;
         if (!line.isEmpty())
             rows.push_back(converter_batch::parseLine(line, defaults, preferences));

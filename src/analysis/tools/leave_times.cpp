@@ -1,6 +1,7 @@
 #include "analysis/tools/leave_times.h"
 
 #include "model/saturating_arithmetic.h"
+#include "model/text_fields.h"
 #include "platform/user_defaults.h"
 
 #include <QHash>
@@ -179,17 +180,7 @@ QString paceClockText(qint64 seconds, bool roundToFive)
 QString leaveTimeSetHeader(const LeaveTimeSet& set)
 {
     QStringList parts;
-    const QString trimmedLabel = [&set] {
-        qsizetype from = 0;
-        qsizetype to = set.label.size();
-        const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-        while (from < to && blank(set.label[from]))
-            ++from;
-        while (to > from && blank(set.label[to - 1]))
-            --to;
-        return set.label.mid(from, to - from);
-    }();
-    if (!trimmedLabel.isEmpty())
+    if (!trimmedAsciiSpacesAndTabsView(set.label).isEmpty())
         parts << set.label;
 
     const qint64 n = std::max<qint64>(set.reps, 1);

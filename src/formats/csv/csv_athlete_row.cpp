@@ -12,18 +12,6 @@ namespace qvl {
 namespace csv_athlete_row {
 namespace {
 
-QStringView trimmedBlanks(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 // Values already read from a cell's text in this file, by that text: a
 // roster repeats its genders and many of its birth dates, and building a
 // date in the local time zone costs more than the rest of a row. A key is a
@@ -289,12 +277,12 @@ QString CSVAthleteRow::cellText(const QString& key, const QHash<QString, qsizety
     const auto it = columns.constFind(key);
     if (it == columns.constEnd() || it.value() >= row.size())
         return {};
-    return csv_athlete_row::trimmedBlanks(row.at(it.value())).toString();
+    return trimmedAsciiSpacesAndTabsView(row.at(it.value())).toString();
 }
 
 std::optional<bool> CSVAthleteRow::parseInactive(const QString& value, const QString& header)
 {
-    const QString word = csv_athlete_row::trimmedBlanks(value).toString().toLower();
+    const QString word = trimmedAsciiSpacesAndTabsView(value).toString().toLower();
     if (word.isEmpty())
         return std::nullopt;
     if (word == QLatin1String("inactive") || word == QLatin1String("i"))
@@ -553,7 +541,7 @@ CSVAthleteRows CSVAthleteRow::rowsFromCSV(const QString& text)
         }
         const auto view = [&](Field field) {
             const qsizetype col = at[size_t(field)];
-            return col < 0 || col >= lineSize ? QStringView() : csv_athlete_row::trimmedBlanks(line[size_t(col)]);
+            return col < 0 || col >= lineSize ? QStringView() : trimmedAsciiSpacesAndTabsView(line[size_t(col)]);
         };
 
         // A row without a last name is no row: known before one is made.

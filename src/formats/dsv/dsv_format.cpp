@@ -1,5 +1,7 @@
 #include "formats/dsv/dsv_format.h"
 
+#include "model/text_fields.h"
+
 #include <QChar>
 
 #include <array>
@@ -51,13 +53,8 @@ bool isBlank(char32_t c)
 
 QStringView trimmedView(QStringView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin].unicode()))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1].unicode()))
-        --end;
-    return text.sliced(begin, end - begin);
+    // The shared trim takes exactly the blanks of `isBlank`.
+    return trimmedSpacesAndTabsView(text);
 }
 
 QString trimBlanks(QStringView text)

@@ -1,12 +1,12 @@
 #include "formats/dsv/dsv_reader.h"
 
+#include "formats/dsv/dsv_fields.h"
+
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace qvl::dsv {
 
@@ -14,62 +14,11 @@ namespace {
 
 const QString handicapWarning = QStringLiteral("HANDICAP (Para classes, not imported)");
 
-using Fields = std::vector<QStringView>;
-
-QStringView view(const Fields& f, qsizetype index)
-{
-    return index >= 0 && index < qsizetype(f.size()) ? f[size_t(index)] : QStringView();
-}
+using Fields = LineFields;
 
 qint64 intField(qsizetype index, const Fields& f)
 {
-    return parseInt(view(f, index));
-}
-
-// Texts met again and again (codes, clubs, names, classes) share one copy,
-// so reading a long list does not allocate for each of its fields.
-class TextPool {
-public:
-    QString text(QStringView v)
-    {
-        if (v.isEmpty())
-            return v.isNull() ? QString() : QString(v.data(), 0);
-        const auto found = m_texts.find(v);
-        if (found != m_texts.end())
-            return *found;
-        return *m_texts.insert(v.toString()).first;
-    }
-    // The text upper-cased.
-    QString code(QStringView v)
-    {
-        for (QChar c : v) {
-            if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) {
-                const auto found = m_codes.find(v);
-                if (found != m_codes.end())
-                    return found->second;
-                return m_codes.emplace(v.toString(), v.toString().toUpper()).first->second;
-            }
-        }
-        return text(v);
-    }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(QStringView v) const noexcept { return qHash(v); }
-    };
-    struct Equal {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-    };
-    std::unordered_set<QString, Hash, Equal> m_texts;
-    std::unordered_map<QString, QString, Hash, Equal> m_codes;
-};
-
-qint64 teamNumberField(const Fields& f, qsizetype index)
-{
-    const qint64 n = intField(index, f);
-    return n < 2 ? 1 : n;
+    return parseInt(FieldReader::at(f, index));
 }
 
 QString versionDigits(const QString& text)
@@ -134,14 +83,24 @@ public:
     void reserve(const std::vector<QStringView>& lines);
 
 private:
-    TextPool pool;
-    QStringList lastNations;
-    QStringView lastNationFields[3];
+    FieldReader in;
 
-    QString field(const Fields& f, qsizetype index) { return pool.text(view(f, index)); }
-    QString codeField(const Fields& f, qsizetype index) { return pool.code(view(f, index)); }
-    QStringList nationsFrom(const Fields& f, qsizetype first);
-    Address addressFrom(const Fields& f, qsizetype first);
+    QString field(const Fields& f, qsizetype index) { return in.text(f, index); }
+    QString codeField(const Fields& f, qsizetype index) { return in.code(f, index); }
+    Address addressFrom(const Fields& f, qsizetype first)
+    {
+        Address a;
+        readFields(addressFields(), in, f, a, first);
+        return a;
+    }
+    // A record of the line appended to `list`.
+    template <typename Record>
+    Record& append(std::vector<Record>& list, FieldTable<Record> table, const Fields& f)
+    {
+        Record& record = list.emplace_back();
+        readFields(table, in, f, record);
+        return record;
+    }
 
     std::map<QString, qint64> skipped;
     std::vector<Person> heldPersons;
@@ -178,39 +137,6 @@ void Reader::reserve(const std::vector<QStringView>& lines)
     heldResults.reserve(held);
 }
 
-QStringList Reader::nationsFrom(const Fields& f, qsizetype first)
-{
-    // Most lines name the same nations as the line before: share its list.
-    bool same = true;
-    for (qsizetype i = 0; i < 3; ++i)
-        same = same && view(f, first + i) == lastNationFields[i];
-    if (same)
-        return lastNations;
-    QStringList nations;
-    for (qsizetype i = 0; i < 3; ++i) {
-        const QString code = codeField(f, first + i);
-        if (!code.isEmpty())
-            nations.append(code);
-        lastNationFields[i] = view(f, first + i);
-    }
-    lastNations = nations;
-    return nations;
-}
-
-Address Reader::addressFrom(const Fields& f, qsizetype first)
-{
-    Address a;
-    a.name = field(f, first);
-    a.street = field(f, first + 1);
-    a.zip = field(f, first + 2);
-    a.city = field(f, first + 3);
-    a.country = field(f, first + 4);
-    a.phone = field(f, first + 5);
-    a.fax = field(f, first + 6);
-    a.email = field(f, first + 7);
-    return a;
-}
-
 void Reader::read(QStringView e, const Fields& f)
 {
     const bool entries = doc.listType == ListType::clubEntries;
@@ -239,7 +165,7 @@ void Reader::read(QStringView e, const Fields& f)
     } else if (e == u"MELDEADRESSE") {
         doc.entryAddress = addressFrom(f, 0);
     } else if (e == u"MELDESCHLUSS") {
-        doc.deadline = parseDate(view(f, 0));
+        doc.deadline = parseDate(FieldReader::at(f, 0));
         doc.deadlineTime = field(f, 1);
     } else if (e == u"BANKVERBINDUNG") {
         doc.bankName = field(f, 0);
@@ -247,103 +173,40 @@ void Reader::read(QStringView e, const Fields& f)
         doc.bic = field(f, 2);
         doc.accountHolder = field(f, 3);
     } else if (e == u"LASTSCHRIFT") {
-        doc.directDebitOnly = parseFlag(view(f, 0));
+        doc.directDebitOnly = parseFlag(FieldReader::at(f, 0));
     } else if (e == u"BESONDERES") {
         QStringList parts;
         for (qsizetype i = 0; i < qsizetype(f.size()); ++i)
             parts.append(field(f, i));
         doc.notes = parts.join(QStringLiteral("; "));
     } else if (e == u"NACHWEIS") {
-        doc.proofFrom = parseDate(view(f, 0));
-        doc.proofTo = parseDate(view(f, 1));
+        doc.proofFrom = parseDate(FieldReader::at(f, 0));
+        doc.proofTo = parseDate(FieldReader::at(f, 1));
         doc.proofCourse = codeField(f, 2);
     } else if (e == u"ANSPRECHPARTNER") {
         doc.contact = addressFrom(f, 0);
     } else if (e == u"ABSCHNITT") {
-        Session s;
-        s.number = intField(0, f);
-        s.date = parseDate(view(f, 1));
-        if (doc.listType == ListType::meetDefinition || f.size() >= 6) {
-            s.admission = field(f, 2);
-            s.officialsMeeting = field(f, 3);
-            s.start = field(f, 4);
-            s.relative = parseFlag(view(f, 5));
-        } else {
-            s.start = field(f, 2);
-            s.relative = parseFlag(view(f, 3));
-        }
-        doc.sessions.push_back(std::move(s));
+        const bool full = doc.listType == ListType::meetDefinition || f.size() >= 6;
+        append(doc.sessions, full ? sessionFields() : shortSessionFields(), f);
     } else if (e == u"WETTKAMPF") {
-        Event ev;
-        ev.number = intField(0, f);
-        ev.round = codeField(f, 1);
+        const bool shortLayout = (entries && f.size() <= 10) || f.size() == 10;
+        Event& ev = append(doc.events, shortLayout ? shortEventFields() : eventFields(), f);
         if (ev.round.isEmpty())
             ev.round = QStringLiteral("E");
-        ev.session = intField(2, f);
-        ev.swimmers = intField(3, f);
-        if (ev.swimmers < 2)
-            ev.swimmers = 1;
-        ev.distance = intField(4, f);
-        ev.stroke = codeField(f, 5);
-        ev.exercise = codeField(f, 6);
-        ev.gender = codeField(f, 7);
-        const bool shortLayout = (entries && f.size() <= 10) || f.size() == 10;
-        if (shortLayout) {
+        if (shortLayout || ev.rankingList.isEmpty())
             ev.rankingList = QStringLiteral("SW");
-            ev.qualifyingNumber = intField(8, f);
-            ev.qualifyingRound = codeField(f, 9);
-        } else {
-            ev.rankingList = codeField(f, 8);
-            if (ev.rankingList.isEmpty())
-                ev.rankingList = QStringLiteral("SW");
-            ev.qualifyingNumber = intField(9, f);
-            ev.qualifyingRound = codeField(f, 10);
-        }
-        doc.events.push_back(std::move(ev));
     } else if (e == u"WERTUNG") {
-        Ranking k;
-        k.event = intField(0, f);
-        k.round = codeField(f, 1);
-        k.id = intField(2, f);
-        k.classType = codeField(f, 3);
-        k.minimum = field(f, 4);
-        k.maximum = field(f, 5);
-        k.gender = codeField(f, 6);
-        k.name = field(f, 7);
-        doc.rankings.push_back(std::move(k));
+        append(doc.rankings, rankingFields(), f);
     } else if (e == u"PFLICHTZEIT") {
-        QualifyingTime q;
-        q.event = intField(0, f);
-        q.round = codeField(f, 1);
-        q.classType = codeField(f, 2);
-        q.minimum = field(f, 3);
-        q.maximum = field(f, 4);
-        q.time = parseTime(view(f, 5));
-        q.gender = codeField(f, 6);
-        doc.qualifyingTimes.push_back(std::move(q));
+        append(doc.qualifyingTimes, qualifyingFields(), f);
     } else if (e == u"MELDEGELD") {
-        Fee fee;
-        fee.type = codeField(f, 0);
-        fee.amount = parseAmount(view(f, 1));
-        fee.event = intField(2, f);
-        doc.fees.push_back(std::move(fee));
+        append(doc.fees, feeFields(), f);
     } else if (e == u"VEREIN") {
-        Club c;
-        c.name = field(f, 0);
-        c.number = intField(1, f);
-        c.federation = intField(2, f);
-        c.nation = codeField(f, 3);
+        Club& c = append(doc.clubs, clubFields(), f);
         if (c.nation.isEmpty())
             c.nation = QStringLiteral("GER");
-        c.directDebit = codeField(f, 4);
-        doc.clubs.push_back(std::move(c));
     } else if (e == u"KARIMELDUNG") {
-        Official o;
-        o.number = intField(0, f);
-        o.name = field(f, 1);
-        o.group = codeField(f, 2);
-        o.gender = codeField(f, 3);
-        doc.officials.push_back(std::move(o));
+        append(doc.officials, officialFields(), f);
     } else if (e == u"KARIABSCHNITT") {
         const qint64 number = intField(0, f);
         for (auto o = doc.officials.rbegin(); o != doc.officials.rend(); ++o) {
@@ -353,182 +216,45 @@ void Reader::read(QStringView e, const Fields& f)
             }
         }
     } else if (e == u"KAMPFGERICHT") {
-        PanelMember p;
-        p.session = intField(0, f);
-        p.position = codeField(f, 1);
-        p.name = field(f, 2);
-        p.club = field(f, 3);
-        doc.panel.push_back(std::move(p));
+        append(doc.panel, panelFields(), f);
     } else if (e == u"TRAINER") {
-        Coach c;
-        c.number = intField(0, f);
-        c.name = field(f, 1);
-        c.gender = codeField(f, 2);
-        doc.coaches.push_back(std::move(c));
+        append(doc.coaches, coachFields(), f);
     } else if (e == u"PNMELDUNG") {
-        Person p;
-        p.name = field(f, 0);
-        p.dsvID = intField(1, f);
-        p.id = intField(2, f);
-        p.gender = codeField(f, 3);
-        p.birthYear = intField(4, f);
-        p.ageClass = field(f, 5);
-        p.coach = intField(6, f);
-        p.nations = nationsFrom(f, 7);
-        doc.persons.push_back(std::move(p));
+        append(doc.persons, entryPersonFields(), f);
     } else if (e == u"HANDICAP") {
         skip(handicapWarning);
     } else if (e == u"STARTPN") {
-        Start s;
-        s.person = intField(0, f);
-        s.event = intField(1, f);
-        s.time = parseTime(view(f, 2));
-        doc.starts.push_back(std::move(s));
+        append(doc.starts, startFields(), f);
     } else if (e == u"STMELDUNG") {
-        RelayTeam t;
-        t.teamNumber = teamNumberField(f, 0);
-        t.id = intField(1, f);
-        t.classType = codeField(f, 2);
-        t.minimum = field(f, 3);
-        t.maximum = field(f, 4);
-        t.name = field(f, 5);
-        doc.relayTeams.push_back(std::move(t));
+        append(doc.relayTeams, relayTeamFields(), f);
     } else if (e == u"STARTST") {
-        RelayStart s;
-        s.relay = intField(0, f);
-        s.event = intField(1, f);
-        s.time = parseTime(view(f, 2));
-        doc.relayStarts.push_back(std::move(s));
+        append(doc.relayStarts, relayStartFields(), f);
     } else if (e == u"STAFFELPERSON") {
-        RelayMember m;
-        m.relay = intField(0, f);
-        m.event = intField(1, f);
-        if (entries && f.size() <= 8) {
-            m.person = intField(2, f);
-            m.position = intField(3, f);
-        } else {
-            m.round = codeField(f, 2);
-            m.name = field(f, 3);
-            m.dsvID = intField(4, f);
-            m.position = intField(5, f);
-            m.gender = codeField(f, 6);
-            m.birthYear = intField(7, f);
-            m.ageClass = field(f, 8);
-            m.nations = nationsFrom(f, 9);
-        }
-        doc.relayMembers.push_back(std::move(m));
+        append(doc.relayMembers, entries && f.size() <= 8 ? entryMemberFields() : memberFields(), f);
     } else if (e == u"PNERGEBNIS") {
-        Result& x = doc.results.emplace_back();
-        x.event = intField(0, f);
-        x.round = codeField(f, 1);
-        x.ranking = intField(2, f);
-        x.place = intField(3, f);
-        x.reason = codeField(f, 4);
-        x.name = field(f, 5);
-        x.dsvID = intField(6, f);
-        x.person = intField(7, f);
-        x.gender = codeField(f, 8);
-        x.birthYear = intField(9, f);
-        x.ageClass = field(f, 10);
-        x.club = field(f, 11);
-        x.clubNumber = intField(12, f);
-        x.time = parseTime(view(f, 13));
-        x.note = field(f, 14);
-        x.lateFee = codeField(f, 15);
-        x.nations = nationsFrom(f, 16);
+        append(doc.results, resultFields(), f);
     } else if (e == u"STERGEBNIS") {
-        RelayResult x;
-        x.event = intField(0, f);
-        x.round = codeField(f, 1);
-        x.ranking = intField(2, f);
-        x.place = intField(3, f);
-        x.reason = codeField(f, 4);
-        x.teamNumber = teamNumberField(f, 5);
-        x.relay = intField(6, f);
-        x.club = field(f, 7);
-        x.clubNumber = intField(8, f);
-        x.time = parseTime(view(f, 9));
-        x.faultPosition = intField(10, f);
-        x.note = field(f, 11);
-        x.lateFee = codeField(f, 12);
-        doc.relayResults.push_back(std::move(x));
+        append(doc.relayResults, relayResultFields(), f);
     } else if (e == u"PNZWISCHENZEIT") {
-        Split& s = doc.splits.emplace_back();
-        s.owner = intField(0, f);
-        s.event = intField(1, f);
-        s.round = codeField(f, 2);
-        s.distance = intField(3, f);
-        s.time = parseTime(view(f, 4)).value_or(0);
+        append(doc.splits, splitFields(), f);
     } else if (e == u"STZWISCHENZEIT") {
-        Split s;
-        s.owner = intField(0, f);
-        s.event = intField(1, f);
-        s.round = codeField(f, 2);
-        s.position = intField(3, f);
-        s.distance = intField(4, f);
-        s.time = parseTime(view(f, 5)).value_or(0);
-        doc.relaySplits.push_back(std::move(s));
+        append(doc.relaySplits, relaySplitFields(), f);
     } else if (e == u"PNREAKTION") {
-        Reaction x;
-        x.owner = intField(0, f);
-        x.event = intField(1, f);
-        x.round = codeField(f, 2);
-        x.early = parseEarly(view(f, 3));
-        x.time = parseTime(view(f, 4)).value_or(0);
-        doc.reactions.push_back(std::move(x));
+        append(doc.reactions, reactionFields(), f);
     } else if (e == u"STABLOESE") {
-        Reaction x;
-        x.owner = intField(0, f);
-        x.event = intField(1, f);
-        x.round = codeField(f, 2);
-        x.position = intField(3, f);
-        x.early = parseEarly(view(f, 4));
-        x.time = parseTime(view(f, 5)).value_or(0);
-        doc.relayReactions.push_back(std::move(x));
+        append(doc.relayReactions, relayReactionFields(), f);
     } else if (e == u"PERSON") {
-        Person p;
-        p.name = field(f, 0);
-        p.dsvID = intField(1, f);
-        p.id = intField(2, f);
-        p.gender = codeField(f, 3);
-        p.birthYear = intField(4, f);
-        p.ageClass = field(f, 5);
-        p.nations = nationsFrom(f, 6);
-        heldPersons.push_back(std::move(p));
+        append(heldPersons, personFields(), f);
     } else if (e == u"PERSONENERGEBNIS") {
         Result x;
         x.gender = QStringLiteral("M");
-        x.person = intField(0, f);
-        x.event = intField(1, f);
-        x.round = codeField(f, 2);
-        x.ranking = intField(3, f);
-        x.place = intField(4, f);
-        x.time = parseTime(view(f, 5));
-        x.reason = codeField(f, 6);
-        x.note = field(f, 7);
-        x.lateFee = codeField(f, 8);
+        readFields(personResultFields(), in, f, x);
         heldResults.emplace_back(x.person, std::move(x));
     } else if (e == u"STAFFEL") {
-        RelayTeam t;
-        t.teamNumber = teamNumberField(f, 0);
-        t.id = intField(1, f);
-        t.classType = codeField(f, 2);
-        t.minimum = field(f, 3);
-        t.maximum = field(f, 4);
-        heldTeams.push_back(std::move(t));
+        // A club results list's team: the entry line without the name.
+        append(heldTeams, relayTeamFields().first(5), f);
     } else if (e == u"STAFFELERGEBNIS") {
-        RelayResult x;
-        x.relay = intField(0, f);
-        x.event = intField(1, f);
-        x.round = codeField(f, 2);
-        x.ranking = intField(3, f);
-        x.place = intField(4, f);
-        x.time = parseTime(view(f, 5));
-        x.reason = codeField(f, 6);
-        x.faultPosition = intField(7, f);
-        x.note = field(f, 8);
-        x.lateFee = codeField(f, 9);
-        heldRelayResults.push_back(std::move(x));
+        append(heldRelayResults, teamResultFields(), f);
     } else {
         skip(e.toString());
     }

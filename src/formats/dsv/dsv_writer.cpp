@@ -1,5 +1,6 @@
 #include "formats/dsv/dsv_writer.h"
 
+#include "formats/dsv/dsv_fields.h"
 #include "formats/dsv/dsv_format.h"
 
 #include <QHash>
@@ -22,17 +23,6 @@ QString orDefault(const QString& text, const QString& fallback) { return text.is
 QString twoDigits(qint64 n)
 {
     return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
-}
-
-QStringList addressFields(const Address& a)
-{
-    return {a.name, a.street, a.zip, a.city, a.country, a.phone, a.fax, a.email};
-}
-
-void addNations(QStringList& fields, const QStringList& nations)
-{
-    for (qsizetype i = 0; i < 3; ++i)
-        fields.append(i < nations.size() ? nations[i] : QString());
 }
 
 template <typename T, typename Less>
@@ -78,32 +68,29 @@ QString exerciseText(const QString& exercise, int version)
 
 void appendEvent(const Event& e, bool longLayout, int version, QStringList& lines)
 {
-    QStringList f{num(e.number), e.round, num(e.session), e.swimmers >= 2 ? num(e.swimmers) : QString(),
-                  num(e.distance), e.stroke, exerciseText(e.exercise, version), e.gender};
-    if (longLayout)
-        f.append(orDefault(e.rankingList, QStringLiteral("SW")));
-    const bool qualifying = e.qualifyingNumber >= 1;
-    f.append(qualifying ? num(e.qualifyingNumber) : QString());
-    f.append(qualifying ? e.qualifyingRound : QString());
-    appendLine(QStringLiteral("WETTKAMPF"), f, lines);
+    Event written = e;
+    written.exercise = exerciseText(e.exercise, version);
+    written.rankingList = orDefault(e.rankingList, QStringLiteral("SW"));
+    // A qualifying round goes only with the event it qualifies from.
+    if (e.qualifyingNumber < 1)
+        written.qualifyingRound.clear();
+    appendLine(QStringLiteral("WETTKAMPF"), writtenFields(longLayout ? eventFields() : shortEventFields(), written),
+               lines);
 }
 
 void appendRankings(const Document& d, QStringList& lines)
 {
-    for (const Ranking& k : sortedRankings(d)) {
-        appendLine(QStringLiteral("WERTUNG"),
-                   {num(k.event), k.round, num(k.id), k.classType, k.minimum, k.maximum, k.gender,
-                    orDefault(k.name, QStringLiteral("Wertung ") + num(k.id))},
-                   lines);
+    for (Ranking k : sortedRankings(d)) {
+        k.name = orDefault(k.name, QStringLiteral("Wertung ") + num(k.id));
+        appendLine(QStringLiteral("WERTUNG"), writtenFields(rankingFields(), k), lines);
     }
 }
 
 void appendShortSessions(const Document& d, QStringList& lines)
 {
-    for (const Session& s : sortedSessions(d)) {
-        appendLine(QStringLiteral("ABSCHNITT"),
-                   {num(s.number), dateText(s.date), orDefault(s.start, QStringLiteral("09:00")), flag(s.relative)},
-                   lines);
+    for (Session s : sortedSessions(d)) {
+        s.start = orDefault(s.start, QStringLiteral("09:00"));
+        appendLine(QStringLiteral("ABSCHNITT"), writtenFields(shortSessionFields(), s), lines);
     }
 }
 
@@ -111,7 +98,7 @@ void appendHost(const Document& d, QStringList& lines)
 {
     Address host = d.host;
     host.country = orDefault(host.country, QStringLiteral("GER"));
-    appendLine(QStringLiteral("AUSRICHTER"), QStringList{d.hostName} + addressFields(host), lines);
+    appendLine(QStringLiteral("AUSRICHTER"), QStringList{d.hostName} + writtenFields(addressFields(), host), lines);
 }
 
 void writeDefinitionBody(const Document& d, int version, QStringList& lines)
@@ -120,14 +107,14 @@ void writeDefinitionBody(const Document& d, int version, QStringList& lines)
     venue.name = orDefault(venue.name, d.meetCity);
     venue.city = orDefault(venue.city, d.meetCity);
     venue.country = orDefault(venue.country, QStringLiteral("GER"));
-    appendLine(QStringLiteral("VERANSTALTUNGSORT"), addressFields(venue), lines);
+    appendLine(QStringLiteral("VERANSTALTUNGSORT"), writtenFields(addressFields(), venue), lines);
     appendLine(QStringLiteral("AUSSCHREIBUNGIMNETZ"), {d.announcementURL}, lines);
     appendLine(QStringLiteral("VERANSTALTER"), {orDefault(d.organizer, d.hostName)}, lines);
     appendHost(d, lines);
     Address entry = d.entryAddress;
     entry.name = orDefault(entry.name, d.host.name);
     entry.email = orDefault(entry.email, d.host.email);
-    appendLine(QStringLiteral("MELDEADRESSE"), addressFields(entry), lines);
+    appendLine(QStringLiteral("MELDEADRESSE"), writtenFields(addressFields(), entry), lines);
     appendLine(QStringLiteral("MELDESCHLUSS"),
                {dateText(d.deadline ? d.deadline : d.firstSessionDate()),
                 orDefault(d.deadlineTime, QStringLiteral("18:00"))},
@@ -144,29 +131,25 @@ void writeDefinitionBody(const Document& d, int version, QStringList& lines)
         appendLine(QStringLiteral("BESONDERES"), {d.notes}, lines);
     if (!d.proofCourse.isEmpty() && d.proofFrom)
         appendLine(QStringLiteral("NACHWEIS"), {dateText(d.proofFrom), dateText(d.proofTo), d.proofCourse}, lines);
-    for (const Session& s : sortedSessions(d)) {
-        appendLine(QStringLiteral("ABSCHNITT"),
-                   {num(s.number), dateText(s.date), s.admission, s.officialsMeeting,
-                    orDefault(s.start, QStringLiteral("09:00")), flag(s.relative)},
-                   lines);
+    for (Session s : sortedSessions(d)) {
+        s.start = orDefault(s.start, QStringLiteral("09:00"));
+        appendLine(QStringLiteral("ABSCHNITT"), writtenFields(sessionFields(), s), lines);
     }
     for (const Event& e : sortedEvents(d))
         appendEvent(e, true, version, lines);
     appendRankings(d, lines);
-    for (const QualifyingTime& q : d.qualifyingTimes) {
-        appendLine(QStringLiteral("PFLICHTZEIT"),
-                   {num(q.event), q.round, q.classType, q.minimum, q.maximum, timeText(q.time), q.gender}, lines);
-    }
+    for (const QualifyingTime& q : d.qualifyingTimes)
+        appendLine(QStringLiteral("PFLICHTZEIT"), writtenFields(qualifyingFields(), q), lines);
     bool anyFee = false;
-    for (const Fee& fee : d.fees) {
-        const QString type = fee.type.toUpper();
-        if (version == 7 && (type == u"TEILNEHMERMELDEGELD" || type == u"ABSCHNITTSPAUSCHALE"))
+    for (Fee fee : d.fees) {
+        fee.type = fee.type.toUpper();
+        if (version == 7 && (fee.type == u"TEILNEHMERMELDEGELD" || fee.type == u"ABSCHNITTSPAUSCHALE"))
             continue;
         anyFee = true;
-        appendLine(QStringLiteral("MELDEGELD"),
-                   {type, amountText(fee.amount),
-                    type == u"WKMELDEGELD" && fee.event >= 1 ? num(fee.event) : QString()},
-                   lines);
+        // Only a fee per event names its event.
+        if (fee.type != u"WKMELDEGELD")
+            fee.event = 0;
+        appendLine(QStringLiteral("MELDEGELD"), writtenFields(feeFields(), fee), lines);
     }
     if (!anyFee)
         appendLine(QStringLiteral("MELDEGELD"), {QStringLiteral("EINZELMELDEGELD"), QStringLiteral("0,00"), {}}, lines);
@@ -182,40 +165,31 @@ void writeEntriesBody(const Document& d, int version, QStringList& lines)
         appendEvent(e, false, version, lines);
         writtenEvents.insert(e.number);
     }
-    const Club club = d.clubs.empty() ? Club{} : d.clubs.front();
-    QStringList clubFields{d.clubs.empty() ? QString() : club.name, num(club.number), num(club.federation),
-                           orDefault(club.nation, QStringLiteral("GER"))};
-    if (version == 8)
-        clubFields.append(flag(club.directDebit.toUpper() == u"J"));
-    appendLine(QStringLiteral("VEREIN"), clubFields, lines);
-    appendLine(QStringLiteral("ANSPRECHPARTNER"), addressFields(d.contact), lines);
-    for (const Official& o : d.officials) {
-        QStringList f{num(o.number), o.name, orDefault(o.group, QStringLiteral("WKR"))};
-        if (version == 8)
-            f.append(o.gender);
-        appendLine(QStringLiteral("KARIMELDUNG"), f, lines);
+    // Version 7 has no direct debit, no official's and no coach's gender:
+    // each table's last field.
+    const auto upTo = [version](auto table) { return version == 8 ? table : table.first(table.size() - 1); };
+    Club club = d.clubs.empty() ? Club{} : d.clubs.front();
+    club.nation = orDefault(club.nation, QStringLiteral("GER"));
+    appendLine(QStringLiteral("VEREIN"), writtenFields(upTo(clubFields()), club), lines);
+    appendLine(QStringLiteral("ANSPRECHPARTNER"), writtenFields(addressFields(), d.contact), lines);
+    for (Official o : d.officials) {
+        o.group = orDefault(o.group, QStringLiteral("WKR"));
+        appendLine(QStringLiteral("KARIMELDUNG"), writtenFields(upTo(officialFields()), o), lines);
         for (const auto& [session, code] : o.sessions)
             appendLine(QStringLiteral("KARIABSCHNITT"), {num(o.number), num(session), code}, lines);
     }
-    for (const Coach& c : d.coaches) {
-        QStringList f{num(c.number), c.name};
-        if (version == 8)
-            f.append(c.gender);
-        appendLine(QStringLiteral("TRAINER"), f, lines);
-    }
+    for (const Coach& c : d.coaches)
+        appendLine(QStringLiteral("TRAINER"), writtenFields(upTo(coachFields()), c), lines);
     QHash<qint64, std::vector<size_t>> startsOf;
     for (size_t i = 0; i < d.starts.size(); ++i)
         startsOf[d.starts[i].person].push_back(i);
     for (const Person& p : d.persons) {
-        QStringList f{p.name, num(p.dsvID), num(p.id), p.gender, num(p.birthYear), p.ageClass,
-                      p.coach >= 1 ? num(p.coach) : QString()};
-        addNations(f, p.nations);
-        appendLine(QStringLiteral("PNMELDUNG"), f, lines);
+        appendLine(QStringLiteral("PNMELDUNG"), writtenFields(entryPersonFields(), p), lines);
         for (size_t i : startsOf.value(p.id)) {
             const Start& s = d.starts[i];
             if (!writtenEvents.isEmpty() && !writtenEvents.contains(s.event))
                 continue;
-            appendLine(QStringLiteral("STARTPN"), {num(p.id), num(s.event), timeText(s.time)}, lines);
+            appendLine(QStringLiteral("STARTPN"), writtenFields(startFields(), s), lines);
         }
     }
     QHash<qint64, std::vector<size_t>> startsOfRelay;
@@ -225,18 +199,15 @@ void writeEntriesBody(const Document& d, int version, QStringList& lines)
     for (const RelayMember& m : d.relayMembers)
         membersOf[{m.relay, m.event}].push_back(m);
     for (const RelayTeam& t : d.relayTeams) {
-        appendLine(QStringLiteral("STMELDUNG"),
-                   {num(t.teamNumber), num(t.id), t.classType, t.minimum, t.maximum, t.name}, lines);
+        appendLine(QStringLiteral("STMELDUNG"), writtenFields(relayTeamFields(), t), lines);
         for (size_t i : startsOfRelay.value(t.id)) {
             const RelayStart& s = d.relayStarts[i];
-            appendLine(QStringLiteral("STARTST"), {num(t.id), num(s.event), timeText(s.time)}, lines);
+            appendLine(QStringLiteral("STARTST"), writtenFields(relayStartFields(), s), lines);
             const std::vector<RelayMember> members = sortedCopy(
                 membersOf.value({t.id, s.event}),
                 [](const RelayMember& a, const RelayMember& b) { return a.position < b.position; });
-            for (const RelayMember& m : members) {
-                appendLine(QStringLiteral("STAFFELPERSON"), {num(t.id), num(s.event), num(m.person), num(m.position)},
-                           lines);
-            }
+            for (const RelayMember& m : members)
+                appendLine(QStringLiteral("STAFFELPERSON"), writtenFields(entryMemberFields(), m), lines);
         }
     }
 }
@@ -252,15 +223,16 @@ void writeResultsHead(const Document& d, int version, bool clubList, QStringList
         return a.position < b.position;
     });
     for (const PanelMember& p : panel)
-        appendLine(QStringLiteral("KAMPFGERICHT"), {num(p.session), p.position, p.name, p.club}, lines);
+        appendLine(QStringLiteral("KAMPFGERICHT"), writtenFields(panelFields(), p), lines);
     for (const Event& e : sortedEvents(d))
         appendEvent(e, true, version, lines);
     appendRankings(d, lines);
-    const auto appendClub = [&](const Club& c, bool present) {
-        appendLine(QStringLiteral("VEREIN"),
-                   {present ? c.name : QString(), num(c.number), num(c.federation),
-                    orDefault(c.nation, QStringLiteral("GER"))},
-                   lines);
+    // Without the direct debit.
+    const auto appendClub = [&](Club c, bool present) {
+        if (!present)
+            c.name.clear();
+        c.nation = orDefault(c.nation, QStringLiteral("GER"));
+        appendLine(QStringLiteral("VEREIN"), writtenFields(clubFields().first(4), c), lines);
     };
     if (clubList) {
         appendClub(d.clubs.empty() ? Club{} : d.clubs.front(), !d.clubs.empty());
@@ -299,15 +271,6 @@ QHash<DetailKey, std::vector<size_t>> indexByOwner(const std::vector<T>& list)
     return index;
 }
 
-QString signText(bool early) { return early ? QStringLiteral("-") : QStringLiteral("+"); }
-
-QString faultLeg(const RelayResult& r)
-{
-    if (r.faultPosition >= 1)
-        return num(r.faultPosition);
-    return r.reason == u"DS" ? QStringLiteral("0") : QString();
-}
-
 class ResultWriter {
 public:
     ResultWriter(const Document& d, QStringList& lines)
@@ -324,16 +287,11 @@ public:
 
     void swimDetails(qint64 person, qint64 event, const QString& round)
     {
-        for (size_t i : splits.value({person, event, round})) {
-            const Split& s = d.splits[i];
-            appendLine(QStringLiteral("PNZWISCHENZEIT"),
-                       {num(person), num(event), round, num(s.distance), timeText(s.time)}, lines);
-        }
-        for (size_t i : reactions.value({person, event, round})) {
-            const Reaction& r = d.reactions[i];
-            appendLine(QStringLiteral("PNREAKTION"),
-                       {num(person), num(event), round, signText(r.early), timeText(r.time)}, lines);
-        }
+        // Each is listed under its own person, event and round.
+        for (size_t i : splits.value({person, event, round}))
+            appendLine(QStringLiteral("PNZWISCHENZEIT"), writtenFields(splitFields(), d.splits[i]), lines);
+        for (size_t i : reactions.value({person, event, round}))
+            appendLine(QStringLiteral("PNREAKTION"), writtenFields(reactionFields(), d.reactions[i]), lines);
     }
 
     void relayMembers(qint64 relay, qint64 event, const QString& round)
@@ -351,27 +309,19 @@ public:
         const auto swimmers = swimmersOf.constFind({event, round});
         if (swimmers != swimmersOf.constEnd() && qint64(members.size()) < *swimmers)
             return;
-        for (const RelayMember& m : members) {
-            QStringList f{num(relay), num(event), round, m.name, num(m.dsvID), num(m.position), m.gender,
-                          num(m.birthYear), m.ageClass};
-            addNations(f, m.nations);
-            appendLine(QStringLiteral("STAFFELPERSON"), f, lines);
+        // A member listed for every round is written under this one.
+        for (RelayMember& m : members) {
+            m.round = round;
+            appendLine(QStringLiteral("STAFFELPERSON"), writtenFields(memberFields(), m), lines);
         }
     }
 
     void relayTimes(qint64 relay, qint64 event, const QString& round)
     {
-        for (size_t i : relaySplits.value({relay, event, round})) {
-            const Split& s = d.relaySplits[i];
-            appendLine(QStringLiteral("STZWISCHENZEIT"),
-                       {num(relay), num(event), round, num(s.position), num(s.distance), timeText(s.time)}, lines);
-        }
-        for (size_t i : relayReactions.value({relay, event, round})) {
-            const Reaction& r = d.relayReactions[i];
-            appendLine(QStringLiteral("STABLOESE"),
-                       {num(relay), num(event), round, num(r.position), signText(r.early), timeText(r.time)},
-                       lines);
-        }
+        for (size_t i : relaySplits.value({relay, event, round}))
+            appendLine(QStringLiteral("STZWISCHENZEIT"), writtenFields(relaySplitFields(), d.relaySplits[i]), lines);
+        for (size_t i : relayReactions.value({relay, event, round}))
+            appendLine(QStringLiteral("STABLOESE"), writtenFields(relayReactionFields(), d.relayReactions[i]), lines);
     }
 
     const Document& d;
@@ -493,24 +443,7 @@ void writeMeetResultLines(const Document& d, QStringList& lines)
     });
     std::set<dsv_writer::DetailKey> seen;
     for (const Result& r : results) {
-        QStringList f{dsv_writer::num(r.event),
-                      r.round,
-                      dsv_writer::num(r.ranking),
-                      dsv_writer::num(r.place),
-                      r.reason,
-                      r.name,
-                      dsv_writer::num(r.dsvID),
-                      dsv_writer::num(r.person),
-                      r.gender,
-                      dsv_writer::num(r.birthYear),
-                      r.ageClass,
-                      r.club,
-                      dsv_writer::num(r.clubNumber),
-                      timeText(r.time),
-                      r.note,
-                      r.lateFee};
-        dsv_writer::addNations(f, r.nations);
-        appendLine(QStringLiteral("PNERGEBNIS"), f, lines);
+        appendLine(QStringLiteral("PNERGEBNIS"), writtenFields(resultFields(), r), lines);
         if (seen.insert({r.person, r.event, r.round}).second)
             w.swimDetails(r.person, r.event, r.round);
     }
@@ -524,11 +457,7 @@ void writeMeetResultLines(const Document& d, QStringList& lines)
         });
     std::set<dsv_writer::DetailKey> seenRelays;
     for (const RelayResult& r : relays) {
-        appendLine(QStringLiteral("STERGEBNIS"),
-                   {dsv_writer::num(r.event), r.round, dsv_writer::num(r.ranking), dsv_writer::num(r.place), r.reason,
-                    dsv_writer::num(r.teamNumber), dsv_writer::num(r.relay), r.club, dsv_writer::num(r.clubNumber),
-                    timeText(r.time), dsv_writer::faultLeg(r), r.note, r.lateFee},
-                   lines);
+        appendLine(QStringLiteral("STERGEBNIS"), writtenFields(relayResultFields(), r), lines);
         if (seenRelays.insert({r.relay, r.event, r.round}).second) {
             w.relayMembers(r.relay, r.event, r.round);
             w.relayTimes(r.relay, r.event, r.round);
@@ -566,10 +495,7 @@ void writeClubResultLines(const Document& d, QStringList& lines)
         const auto found = resultsOf.constFind(p.id);
         if (found == resultsOf.constEnd())
             continue;
-        QStringList f{p.name,   dsv_writer::num(p.dsvID),     dsv_writer::num(p.id),
-                      p.gender, dsv_writer::num(p.birthYear), p.ageClass};
-        dsv_writer::addNations(f, p.nations);
-        appendLine(QStringLiteral("PERSON"), f, lines);
+        appendLine(QStringLiteral("PERSON"), writtenFields(personFields(), p), lines);
         std::vector<Result> own;
         for (size_t i : *found)
             own.push_back(d.results[i]);
@@ -577,10 +503,7 @@ void writeClubResultLines(const Document& d, QStringList& lines)
                          [](const Result& a, const Result& b) { return dsv_writer::resultBefore(a, b); });
         std::set<std::pair<qint64, QString>> seen;
         for (const Result& r : own) {
-            appendLine(QStringLiteral("PERSONENERGEBNIS"),
-                       {dsv_writer::num(p.id), dsv_writer::num(r.event), r.round, dsv_writer::num(r.ranking),
-                        dsv_writer::num(r.place), timeText(r.time), r.reason, r.note, r.lateFee},
-                       lines);
+            appendLine(QStringLiteral("PERSONENERGEBNIS"), writtenFields(personResultFields(), r), lines);
             if (seen.insert({r.event, r.round}).second)
                 w.swimDetails(p.id, r.event, r.round);
         }
@@ -611,8 +534,8 @@ void writeClubResultLines(const Document& d, QStringList& lines)
         const auto found = relayResultsOf.constFind(t.id);
         if (found == relayResultsOf.constEnd())
             continue;
-        appendLine(QStringLiteral("STAFFEL"),
-                   {dsv_writer::num(t.teamNumber), dsv_writer::num(t.id), t.classType, t.minimum, t.maximum}, lines);
+        // The entry line without the name.
+        appendLine(QStringLiteral("STAFFEL"), writtenFields(relayTeamFields().first(5), t), lines);
         std::vector<RelayResult> own;
         for (size_t i : *found)
             own.push_back(d.relayResults[i]);
@@ -623,11 +546,7 @@ void writeClubResultLines(const Document& d, QStringList& lines)
             const bool first = seen.insert({r.event, r.round}).second;
             if (first)
                 w.relayMembers(t.id, r.event, r.round);
-            appendLine(QStringLiteral("STAFFELERGEBNIS"),
-                       {dsv_writer::num(t.id), dsv_writer::num(r.event), r.round, dsv_writer::num(r.ranking),
-                        dsv_writer::num(r.place), timeText(r.time), r.reason, dsv_writer::faultLeg(r), r.note,
-                        r.lateFee},
-                       lines);
+            appendLine(QStringLiteral("STAFFELERGEBNIS"), writtenFields(teamResultFields(), r), lines);
             if (first)
                 w.relayTimes(t.id, r.event, r.round);
         }

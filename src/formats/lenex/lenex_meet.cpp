@@ -4,6 +4,7 @@
 #include "formats/lenex/lenex_xml.h"
 #include "model/dates.h"
 #include "model/swim_time.h"
+#include "model/text_fields.h"
 #include "platform/error.h"
 #include "store/zip_archive_reader.h"
 
@@ -571,13 +572,7 @@ QString lenexRelayLetter(const QString& name, qint64 number)
 {
     if (number >= 1 && number <= 8)
         return QString(QChar(u'A' + int(number - 1)));
-    qsizetype from = 0;
-    qsizetype to = name.size();
-    while (from < to && (name[from] == u' ' || name[from] == u'\t'))
-        ++from;
-    while (to > from && (name[to - 1] == u' ' || name[to - 1] == u'\t'))
-        --to;
-    const QStringView trimmed = QStringView(name).mid(from, to - from);
+    const QStringView trimmed = trimmedAsciiSpacesAndTabsView(name);
     if (trimmed.isEmpty() || !trimmed.back().isLetter())
         return QStringLiteral("A");
     if (trimmed.size() == 1 || trimmed[trimmed.size() - 2] == u' ')

@@ -1,5 +1,7 @@
 #include "formats/sibling/hrn_interop.h"
 
+#include "model/text_fields.h"
+
 #include <QStringList>
 
 #include <array>
@@ -22,19 +24,6 @@ constexpr std::array<CategoryRow, 7> categories{{
     {"school", "School Records"},
     {"other", "Other Records"},
 }};
-
-// Spaces and tabs only; line breaks stay.
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // "div" anywhere but inside the word "individual".
 bool mentionsDiving(const QString& lowered)
@@ -104,7 +93,7 @@ EventShape eventShape(const HRNEvent& event)
     const QString name = event.name.value_or(QString());
     const bool relay = event.eventType.value_or(QString()).toLower() == QStringLiteral("relay")
         || name.toLower().contains(QStringLiteral("relay"));
-    const QString strokeText = hrn_interop::trimSpacesAndTabs(event.stroke.value_or(QString()));
+    const QString strokeText = trimmedAsciiSpacesAndTabs(event.stroke.value_or(QString()));
     if (!strokeText.isEmpty()) {
         const Stroke stroke = strokeCode(strokeText);
         if (stroke == Stroke::diving)
@@ -154,7 +143,7 @@ Gender gender(const std::optional<QString>& text)
 
 Course course(const std::optional<QString>& text)
 {
-    const QString t = hrn_interop::trimSpacesAndTabs(text.value_or(QString())).toUpper();
+    const QString t = trimmedAsciiSpacesAndTabs(text.value_or(QString())).toUpper();
     if (t.isEmpty() || t == QLatin1String("SCY") || t.startsWith(QLatin1Char('Y')))
         return Course::scy;
     if (t == QLatin1String("SCM"))
@@ -170,7 +159,7 @@ QString courseCode(const std::optional<QString>& text)
                                       QStringLiteral("SO"),  QStringLiteral("L"),   QStringLiteral("LO"),
                                       QStringLiteral("YSL"), QStringLiteral("YLS"), QStringLiteral("SLY"),
                                       QStringLiteral("LSY"), QStringLiteral("SYL"), QStringLiteral("LYS")};
-    const QString t = hrn_interop::trimSpacesAndTabs(text.value_or(QString())).toUpper();
+    const QString t = trimmedAsciiSpacesAndTabs(text.value_or(QString())).toUpper();
     if (t.isEmpty())
         return QStringLiteral("Y");
     if (modes.contains(t))
@@ -210,13 +199,13 @@ QString ageGroupText(qint64 low, qint64 high)
 RecordCategory recordCategory(const QString& description)
 {
     const QStringList pieces = description.split(recordCategorySeparator());
-    const QString first = hrn_interop::trimSpacesAndTabs(pieces.value(0));
+    const QString first = trimmedAsciiSpacesAndTabs(pieces.value(0));
     for (const auto& row : hrn_interop::categories) {
         if (first.compare(QLatin1String(row.title), Qt::CaseInsensitive) != 0)
             continue;
         RecordCategory category{QString::fromLatin1(row.key), std::nullopt};
         if (pieces.size() > 1) {
-            const QString label = hrn_interop::trimSpacesAndTabs(pieces.mid(1).join(recordCategorySeparator()));
+            const QString label = trimmedAsciiSpacesAndTabs(pieces.mid(1).join(recordCategorySeparator()));
             if (!label.isEmpty())
                 category.label = label;
         }

@@ -3,6 +3,7 @@
 #include "formats/common/strict_values.h"
 #include "model/dates.h"
 #include "model/json_budget.h"
+#include "model/text_fields.h"
 #include "platform/error.h"
 
 #include <QCborValue>
@@ -17,25 +18,6 @@ namespace hrn_store_file {
 namespace {
 
 constexpr qint64 referenceMSecs = 978307200000LL; // 2001-01-01T00:00:00Z
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-// Spaces (every space separator) and tabs off both ends; line breaks stay.
-QString trimmedSpaces(const QString& text)
-{
-    auto blank = [](QChar c) { return (c == QLatin1Char('\t') || c.category() == QChar::Separator_Space) && !isLineBreak(c); };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 std::optional<qint64> integerText(const QString& text)
 {
@@ -92,7 +74,7 @@ std::optional<qint64> lenientInt(const QJsonObject& object, const QString& key)
         return std::nullopt;
     }
     if (v.isString()) {
-        const QString text = hrn_store_file::trimmedSpaces(v.toString());
+        const QString text = trimmedSpacesAndTabs(v.toString());
         if (text.isEmpty())
             return std::nullopt;
         return hrn_store_file::integerText(text);
@@ -106,7 +88,7 @@ std::optional<double> lenientDouble(const QJsonObject& object, const QString& ke
     if (v.isDouble())
         return v.toDouble();
     if (v.isString())
-        return strictDecimal(hrn_store_file::trimmedSpaces(v.toString()));
+        return strictDecimal(trimmedSpacesAndTabs(v.toString()));
     return std::nullopt;
 }
 

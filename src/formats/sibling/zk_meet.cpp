@@ -5,6 +5,7 @@
 #include "formats/sibling/zk_meet_fields.h"
 #include "model/dates.h"
 #include "model/json_budget.h"
+#include "model/text_fields.h"
 #include "platform/error.h"
 #include "store/zip_archive_reader.h"
 
@@ -23,17 +24,6 @@ namespace {
 
 // Dive sheet blobs are small; a larger one is not read at all.
 constexpr qsizetype maxBlobCharacters = 16 * 1024 * 1024;
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-bool isHorizontalSpace(QChar c)
-{
-    return (c.isSpace() || c == QLatin1Char('\t')) && !isLineBreak(c);
-}
 
 // Strict standard base64: only the alphabet and trailing padding, a length
 // that is a multiple of four.
@@ -177,17 +167,6 @@ qsizetype longestJsonString(QByteArrayView json)
 
 } // namespace
 } // namespace zk_meet
-
-QString trimmedHorizontally(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && zk_meet::isHorizontalSpace(text.at(begin)))
-        ++begin;
-    while (end > begin && zk_meet::isHorizontalSpace(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 std::optional<QDateTime> ZKMeet::decodeDate(const QJsonValue& value)
 {
@@ -352,7 +331,7 @@ std::map<QString, QStringList> ZKMeet::diveCodesBySheet() const
             for (const ZKDiveSheetData::Dive& dive : dives) {
                 if (!dive.code)
                     continue;
-                const QString code = trimmedHorizontally(*dive.code);
+                const QString code = trimmedSpacesAndTabs(*dive.code);
                 if (code.isEmpty())
                     continue;
                 codes.append(code.toUpper() + (dive.voluntary.value_or(false) ? QStringLiteral("V") : QString()));
@@ -379,7 +358,7 @@ Round ZKMeet::round(const std::optional<QString>& resultRound, const std::option
         return Round::swimOff;
     if (eventType == QStringLiteral("TimeTrial"))
         return Round::timeTrial;
-    const QString trimmed = trimmedHorizontally(resultRound.value_or(QString()));
+    const QString trimmed = trimmedSpacesAndTabs(resultRound.value_or(QString()));
     if (trimmed.isEmpty() || trimmed.toLower().startsWith(QLatin1String("timed")))
         return Round::final;
     return roundFromCode(trimmed);

@@ -290,8 +290,4 @@ struct ZKMeet {
                                                                     const QString& eventRounds);
 };
 
-// The text without the horizontal white space at both ends (spaces, tabs and
-// other space separators; line breaks stay).
-QString trimmedHorizontally(const QString& text);
-
 } // namespace qvl

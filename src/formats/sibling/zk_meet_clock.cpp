@@ -3,6 +3,8 @@
 
 #include "formats/sibling/zk_meet.h"
 
+#include "model/text_fields.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -52,12 +54,7 @@ std::optional<ParsedClock> parseClock(const QString& text)
 
 std::optional<QDateTime> ZKMeet::timeOfDay(const QString& text, const QDateTime& day)
 {
-    QString t = text;
-    while (!t.isEmpty() && (t.front() == QLatin1Char(' ') || t.front() == QLatin1Char('\t')))
-        t.remove(0, 1);
-    while (!t.isEmpty() && (t.back() == QLatin1Char(' ') || t.back() == QLatin1Char('\t')))
-        t.chop(1);
-    t = t.toUpper();
+    const QString t = trimmedAsciiSpacesAndTabs(text).toUpper();
     if (t.isEmpty() || !day.isValid())
         return std::nullopt;
     const std::optional<zk_meet_clock::ParsedClock> clock = zk_meet_clock::parseClock(t);

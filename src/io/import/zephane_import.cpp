@@ -8,6 +8,7 @@
 #include "io/import_lookup.h"
 #include "io/import/import_file_reading.h"
 #include "io/swim_import.h"
+#include "model/text_fields.h"
 #include "platform/error.h"
 #include "store/zip_archive_reader.h"
 #include "model/round_titles.h"
@@ -49,7 +50,7 @@ QString relayKey(qint64 position, const QString& abbr, const QString& letter)
 // may swim a prelim as exhibition and the final for points.
 QString roundedKey(const QString& key, const std::optional<QString>& round)
 {
-    const QString text = trimmedHorizontally(round.value_or(QString())).toLower();
+    const QString text = trimmedSpacesAndTabs(round.value_or(QString())).toLower();
     return text.isEmpty() ? key : key + bar + text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/event_key.h"
+#include "model/text_fields.h"
 
 #include <QLocale>
 #include <QSet>
@@ -261,7 +262,7 @@ QString EntriesCSVBuilder::cellValue(const EntriesCSVColumn& column, const Entry
         QString team;
         if (record.team)
             team = record.team->shortName.isEmpty() ? record.team->name : record.team->shortName;
-        return person(trimmedSpaces(team + QLatin1Char(' ') + entry.relayLetter));
+        return person(trimmedSpacesAndTabs(team + QLatin1Char(' ') + entry.relayLetter));
     }
     case entries_csv_builder::F::legLastName: return relay && leg ? person(leg->lastName) : QString();
     case entries_csv_builder::F::legFirstName: return relay && leg ? person(leg->firstName) : QString();

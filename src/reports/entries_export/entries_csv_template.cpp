@@ -1,5 +1,7 @@
 #include "reports/entries_export/entries_csv_template.h"
 
+#include "model/text_fields.h"
+
 #include <QHashFunctions>
 #include <QJsonArray>
 #include <QStringEncoder>
@@ -240,16 +242,6 @@ std::optional<QString> formatTime(EntriesCSVTimeStyle style, double seconds)
     return std::nullopt;
 }
 
-namespace {
-
-// Tabs and the space separators; line breaks stay.
-bool isSpaceNotBreak(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-} // namespace
-
 bool codePointLess(const QString& a, const QString& b)
 {
     const auto x = a.toUcs4();
@@ -274,21 +266,10 @@ QString guardFormula(const QString& text)
     }
 }
 
-QString trimmedSpaces(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpaceNotBreak(text.at(begin)))
-        ++begin;
-    while (end > begin && isSpaceNotBreak(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString joinName(EntriesCSVNameOrder order, const QString& first, const QString& last)
 {
-    const QString f = trimmedSpaces(first);
-    const QString l = trimmedSpaces(last);
+    const QString f = trimmedSpacesAndTabs(first);
+    const QString l = trimmedSpacesAndTabs(last);
     if (f.isEmpty())
         return l;
     if (l.isEmpty())

@@ -66,8 +66,6 @@ bool codePointLess(const QString& a, const QString& b);
 // leading apostrophe.
 QString guardFormula(const QString& text);
 
-// Trims white space other than line breaks (spaces of every kind, tabs).
-QString trimmedSpaces(const QString& text);
 // Both parts trimmed; an empty part gives the other alone.
 QString joinName(EntriesCSVNameOrder order, const QString& first, const QString& last);
 

@@ -2,6 +2,7 @@
 
 #include "analysis/entry_time.h"
 #include "analysis/relay_seed.h"
+#include "model/text_fields.h"
 #include "reports/entries_export/entries_csv_template.h"
 
 #include <QCollator>
@@ -182,7 +183,7 @@ std::vector<EntryExportRecord> EntryExportRecord::sortedByEvent(std::vector<Entr
 
 std::pair<QString, QString> splitManualName(const QString& name)
 {
-    const QStringList pieces = trimmedSpaces(name).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList pieces = trimmedSpacesAndTabs(name).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (pieces.isEmpty())
         return {};
     if (pieces.size() == 1)
@@ -192,7 +193,7 @@ std::pair<QString, QString> splitManualName(const QString& name)
 
 QString exportRegistrationID(const Athlete& athlete)
 {
-    const QString federation = trimmedSpaces(athlete.federationID.value_or(QString()));
+    const QString federation = trimmedSpacesAndTabs(athlete.federationID.value_or(QString()));
     return federation.isEmpty() ? athlete.registrationID : federation;
 }
 

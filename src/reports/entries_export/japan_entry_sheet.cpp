@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/enums.h"
+#include "model/text_fields.h"
 #include "reports/entries_export/entries_csv_template.h"
 
 #include <QCollator>
@@ -26,8 +27,8 @@ QString number(qint64 value)
 // Family name first, as Japanese forms write it.
 QString sheetName(const QString& first, const QString& last)
 {
-    const QString f = trimmedSpaces(first);
-    const QString l = trimmedSpaces(last);
+    const QString f = trimmedSpacesAndTabs(first);
+    const QString l = trimmedSpacesAndTabs(last);
     if (f.isEmpty())
         return l;
     if (l.isEmpty())

@@ -405,13 +405,9 @@ QString normalizedSubtitle(const QString& text)
     QStringList kept;
     const QStringList pieces = text.split(middleDot);
     for (const QString& piece : pieces) {
-        qsizetype b = 0, e = piece.size();
-        while (b < e && (piece[b] == QLatin1Char(' ') || piece[b] == QLatin1Char('\t')))
-            ++b;
-        while (e > b && (piece[e - 1] == QLatin1Char(' ') || piece[e - 1] == QLatin1Char('\t')))
-            --e;
-        if (e > b)
-            kept << piece.mid(b, e - b);
+        const QStringView trimmed = trimmedAsciiSpacesAndTabsView(piece);
+        if (!trimmed.isEmpty())
+            kept << trimmed.toString();
     }
     return kept.join(QStringLiteral(" · "));
 }

@@ -1,6 +1,7 @@
 #include "sync/backup/hrn_backup_swims.h"
 
 #include "model/json_coding.h"
+#include "model/text_fields.h"
 
 #include <QJsonObject>
 
@@ -8,19 +9,6 @@ namespace qvl::HRNInterop {
 
 namespace hrn_backup_swims {
 namespace {
-
-// Spaces and tabs only.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // The stored names, filled for legs whose swimmer is not in the backup; none
 // when every name stays empty.
@@ -36,7 +24,7 @@ std::optional<QStringList> relayLegNames(const SwimResult& result, const ExportC
         if (!names[qsizetype(i)].isEmpty() || !leg || context.exportedAthletes.contains(*leg))
             continue;
         if (const Athlete* athlete = context.index.athlete(leg))
-            names[qsizetype(i)] = trimBlanks(athlete->firstName + QLatin1Char(' ') + athlete->lastName);
+            names[qsizetype(i)] = trimmedAsciiSpacesAndTabs(athlete->firstName + QLatin1Char(' ') + athlete->lastName);
     }
     for (const QString& name : names)
         if (!name.isEmpty())

@@ -5,6 +5,7 @@
 #include "model/text_fields.h"
 #include "sync/adapter/sync_context.h"
 #include "sync/wire/wire_number_text.h"
+#include "sync/wire/wire_text.h"
 
 #include <QCryptographicHash>
 
@@ -15,19 +16,6 @@ namespace qvl {
 
 namespace meet_entry_writer {
 namespace {
-
-QString genderWord(Gender gender)
-{
-    switch (gender) {
-    case Gender::male:
-        return QStringLiteral("male");
-    case Gender::female:
-        return QStringLiteral("female");
-    case Gender::mixed:
-        return QStringLiteral("mixed");
-    }
-    return QStringLiteral("male");
-}
 
 QString statusCode(ResultStatus status)
 {
@@ -52,7 +40,7 @@ QString statusCode(ResultStatus status)
 QString genderOf(const std::optional<QUuid>& remoteAthlete, const MeetEvent& event, SyncContext& context)
 {
     const Athlete* athlete = context.athlete(remoteAthlete);
-    return genderWord(athlete ? athlete->gender : event.gender);
+    return wireGenderWord(athlete ? athlete->gender : event.gender);
 }
 
 bool holdsPositive(const std::optional<std::vector<double>>& values)

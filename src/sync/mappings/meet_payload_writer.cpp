@@ -8,6 +8,7 @@
 #include "sync/mappings/standard_reference.h"
 #include "sync/wire/wire_constants.h"
 #include "sync/wire/wire_number_text.h"
+#include "sync/wire/wire_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,19 +60,6 @@ QString entrantKey(const Entrant& swim, const QUuid& swimLocalID)
     if (swim.athlete)
         return QStringLiteral("A|") + uuidText(*swim.athlete);
     return QStringLiteral("X|") + uuidText(swimLocalID);
-}
-
-QString genderWord(Gender gender)
-{
-    switch (gender) {
-    case Gender::male:
-        return QStringLiteral("male");
-    case Gender::female:
-        return QStringLiteral("female");
-    case Gender::mixed:
-        return QStringLiteral("mixed");
-    }
-    return QStringLiteral("male");
 }
 
 // The sort value of a key of a flat key, value array.
@@ -266,7 +254,7 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
     const QString name =
         diving ? QStringLiteral("Diving") : eventDisplayName(event.stroke, event.distance, event.isRelay);
     o.emplace(QStringLiteral("name"), WireJSON(name));
-    o.emplace(QStringLiteral("gender"), WireJSON(genderWord(event.gender)));
+    o.emplace(QStringLiteral("gender"), WireJSON(wireGenderWord(event.gender)));
     o.emplace(QStringLiteral("stroke"), WireJSON(diving ? QStringLiteral("Diving") : HRNInterop::strokeName(event)));
     o.emplace(QStringLiteral("eventType"),
               WireJSON(event.isRelay ? QStringLiteral("relay") : QStringLiteral("individual")));

@@ -1,5 +1,6 @@
 #include "sync/mappings/practice_sync_mappings.h"
 
+#include "sync/mappings/apply_by_id.h"
 #include "sync/wire/item_titles.h"
 #include "sync/wire/wire_text.h"
 
@@ -38,12 +39,6 @@ qsizetype indexOfID(const List& list, const QUuid& id)
             return i;
     }
     return -1;
-}
-
-template <typename List>
-void removeID(List& list, const QUuid& id)
-{
-    list.removeIf([&id](const auto& record) { return record.id == id; });
 }
 
 PracticeCalendarEntry entryOut(PracticeCalendarEntry entry, const SyncIDMap& ids)
@@ -142,29 +137,13 @@ WireJSON PracticeEntriesSyncMapping::encode(const PracticeCalendarEntry& item, c
 void PracticeEntriesSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db,
                                               SyncIDMap& ids, const std::set<QString>&) const
 {
-    using namespace practice_sync_mappings;
-    for (const MacSyncChange& change : changes) {
-        const auto id = parseUuidText(change.key);
-        if (!id)
-            continue;
-        if (!change.isUpsert()) {
-            removeID(db.practiceEntries, *id);
-            continue;
-        }
-        const qsizetype at = indexOfID(std::as_const(db.practiceEntries), *id);
-        std::optional<PracticeCalendarEntry> existing;
-        if (at >= 0)
-            existing = entryOut(std::as_const(db.practiceEntries).at(at), ids);
-        auto entry = decodeOver(change.remote, change.key, existing);
-        if (!entry)
-            continue;
-        if (entry->teamID)
-            entry->teamID = ids.teams.localID(*entry->teamID);
-        if (at >= 0)
-            db.practiceEntries[at] = std::move(*entry);
-        else
-            db.practiceEntries.append(std::move(*entry));
-    }
+    applyByID(
+        changes, db.practiceEntries,
+        [&ids](const PracticeCalendarEntry& entry) { return practice_sync_mappings::entryOut(entry, ids); }, decodeOver,
+        [&ids](PracticeCalendarEntry& entry) {
+            if (entry.teamID)
+                entry.teamID = ids.teams.localID(*entry.teamID);
+        });
 }
 
 WireJSON PracticeEntriesSyncMapping::comparable(const WireJSON& payload) const
@@ -267,31 +246,14 @@ WireJSON PracticeGroupsSyncMapping::encode(const PracticeGroup& item, const QStr
 void PracticeGroupsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db,
                                              SyncIDMap& ids, const std::set<QString>&) const
 {
-    using namespace practice_sync_mappings;
-    for (const MacSyncChange& change : changes) {
-        const auto id = parseUuidText(change.key);
-        if (!id)
-            continue;
-        if (!change.isUpsert()) {
-            removeID(db.practiceGroups, *id);
-            continue;
-        }
-        const qsizetype at = indexOfID(std::as_const(db.practiceGroups), *id);
-        std::optional<PracticeGroup> existing;
-        if (at >= 0)
-            existing = remoteGroup(std::as_const(db.practiceGroups).at(at), ids);
-        auto group = decodeOver(change.remote, change.key, existing);
-        if (!group)
-            continue;
-        for (QUuid& athlete : group->athleteIDs)
-            athlete = ids.athletes.localID(athlete);
-        if (group->teamID)
-            group->teamID = ids.teams.localID(*group->teamID);
-        if (at >= 0)
-            db.practiceGroups[at] = std::move(*group);
-        else
-            db.practiceGroups.append(std::move(*group));
-    }
+    applyByID(
+        changes, db.practiceGroups, [&ids](const PracticeGroup& group) { return remoteGroup(group, ids); }, decodeOver,
+        [&ids](PracticeGroup& group) {
+            for (QUuid& athlete : group.athleteIDs)
+                athlete = ids.athletes.localID(athlete);
+            if (group.teamID)
+                group.teamID = ids.teams.localID(*group.teamID);
+        });
 }
 
 QString PracticeGroupsSyncMapping::title(const WireJSON& payload, SyncContext&) const

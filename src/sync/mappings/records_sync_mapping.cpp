@@ -4,6 +4,7 @@
 #include "formats/sibling/hrn_records.h"
 #include "model/dates.h"
 #include "model/swim_time.h"
+#include "model/text_fields.h"
 #include "sync/wire/item_titles.h"
 #include "sync/wire/wire_text.h"
 
@@ -19,31 +20,6 @@ const QStringList& categoryKeys()
                                      QStringLiteral("ncaa"),  QStringLiteral("team"),       QStringLiteral("school"),
                                      QStringLiteral("other")};
     return keys;
-}
-
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-QString genderWord(Gender gender)
-{
-    switch (gender) {
-    case Gender::male:
-        return QStringLiteral("male");
-    case Gender::female:
-        return QStringLiteral("female");
-    case Gender::mixed:
-        return QStringLiteral("mixed");
-    }
-    return QStringLiteral("male");
 }
 
 std::optional<HRNRecord> readRecord(const WireJSON& payload)
@@ -82,7 +58,7 @@ std::optional<Incoming> readIncoming(const HRNRecord& record)
                 in.time = rounded;
         }
     }
-    in.label = trimSpacesAndTabs(record.setLabel.value_or(QString()));
+    in.label = trimmedAsciiSpacesAndTabs(record.setLabel.value_or(QString()));
     if (in.label.isEmpty())
         in.label = QStringLiteral("Records");
     in.course = HRNInterop::course(record.course);
@@ -292,7 +268,7 @@ WireJSON RecordsSyncMapping::encode(const RecordSyncItem& item, const QString& k
     const auto put = [&o](const char* member, WireJSON value) { o.insert_or_assign(QString::fromLatin1(member), std::move(value)); };
     put("id", WireJSON(key));
     put("eventName", WireJSON(eventDisplayName(row.stroke, row.distance, row.isRelay)));
-    put("gender", WireJSON(genderWord(row.gender)));
+    put("gender", WireJSON(wireGenderWord(row.gender)));
     put("recordType", WireJSON(row.isRelay ? QStringLiteral("Relay") : QStringLiteral("Individual")));
     put("time", WireJSON(wireTimeText(row.time, diving)));
     put("holderName", WireJSON(row.isRelay && row.holder.isEmpty() ? row.relayNames : row.holder));
@@ -308,7 +284,7 @@ WireJSON RecordsSyncMapping::encode(const RecordSyncItem& item, const QString& k
         put("maxAge", WireJSON(row.highAge));
     if (row.isRelay && !row.relayNames.isEmpty())
         put("relayNames", WireJSON(row.relayNames));
-    const QString team = trimSpacesAndTabs(row.team);
+    const QString team = trimmedAsciiSpacesAndTabs(row.team);
     if (!team.isEmpty()) {
         for (const Team& t : context.db.teams) {
             if (t.code.compare(team, Qt::CaseInsensitive) == 0) {

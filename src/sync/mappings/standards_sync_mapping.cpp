@@ -7,6 +7,7 @@
 #include "model/text_fields.h"
 #include "sync/wire/item_titles.h"
 #include "sync/wire/wire_key_schema.h"
+#include "sync/wire/wire_text.h"
 
 #include <QJsonObject>
 
@@ -61,19 +62,6 @@ void clearFaster(TimeStandardSet& set, const QList<Course>& courses)
 QUuid derivedEntryUuid(const StandardRow& row, Course course)
 {
     return stableSyncUUID({QStringLiteral("standard-entry"), uuidText(row.id), courseCode(course)});
-}
-
-QString genderWord(Gender gender)
-{
-    switch (gender) {
-    case Gender::male:
-        return QStringLiteral("male");
-    case Gender::female:
-        return QStringLiteral("female");
-    case Gender::mixed:
-        return QStringLiteral("mixed");
-    }
-    return QStringLiteral("male");
 }
 
 QString entryKey(const QUuid& rowID, Course course)
@@ -442,7 +430,7 @@ WireJSON StandardsSyncMapping::encode(const StandardSyncItem& item, const QStrin
             o.emplace(QStringLiteral("id"),
                       WireJSON(stored != item.entryIDs.end() ? uuidText(stored->second) : derivedEntryID(row, course)));
             o.emplace(QStringLiteral("eventName"), WireJSON(eventDisplayName(row.stroke, row.distance, row.isRelay)));
-            o.emplace(QStringLiteral("gender"), WireJSON(genderWord(row.gender)));
+            o.emplace(QStringLiteral("gender"), WireJSON(wireGenderWord(row.gender)));
             o.emplace(QStringLiteral("standardTime"), WireJSON(last));
             o.emplace(QStringLiteral("course"), WireJSON(courseText(course)));
             o.emplace(QStringLiteral("levelTimes"), WireJSON(std::move(levelTimes)));

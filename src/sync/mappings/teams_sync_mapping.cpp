@@ -18,19 +18,6 @@ namespace qvl {
 
 namespace teams_sync_mapping {
 
-QString genderWord(Gender gender)
-{
-    switch (gender) {
-    case Gender::male:
-        return QStringLiteral("male");
-    case Gender::female:
-        return QStringLiteral("female");
-    case Gender::mixed:
-        return QStringLiteral("mixed");
-    }
-    return QStringLiteral("male");
-}
-
 // The first `count` code points, so that a character outside the Basic
 // Multilingual Plane is never cut in half.
 QString firstCodePoints(const QString& text, qsizetype count)
@@ -83,7 +70,7 @@ WireJSON encodeAthlete(const Athlete& a)
     const bool known = a.birthDate && a.birthDate->isValid();
     put("dateOfBirth", WireJSON(formatIsoDate(known ? *a.birthDate : placeholderBirthDate())));
     put("birthDateKnown", WireJSON(known));
-    put("gender", WireJSON(genderWord(a.gender)));
+    put("gender", WireJSON(wireGenderWord(a.gender)));
     // The phone needs a class for every athlete and shows "FR" for none;
     // "classYearBlank", which only computers read, tells that stand-in from
     // a real "FR", so another computer holds what this one does. A school
@@ -131,7 +118,7 @@ WireJSON encodeRelays(const std::vector<RelayBestTime>& relays, const WireJSON* 
         const auto phone = phoneNames.find(relayEventCode(relay.stroke, relay.distance));
         const QString event = phone != phoneNames.end() ? phone->second
                                                         : eventDisplayName(relay.stroke, relay.distance, true);
-        auto& letters = kept[event][genderWord(relay.gender)];
+        auto& letters = kept[event][wireGenderWord(relay.gender)];
         const QString letter = relayLetter(relay.letter);
         const auto it = letters.find(letter);
         if (it == letters.end() || relay.time < it->second)

@@ -1,5 +1,6 @@
 #include "sync/wire/wire_json.h"
 
+#include "model/text_fields.h"
 #include "sync/wire/wire_number_text.h"
 
 #include <QJsonArray>
@@ -810,31 +811,12 @@ const WireJSON::Array& WireJSON::arrayForKey(QStringView key) const
     return *member->ifArray();
 }
 
-namespace {
-
-// Spaces, tabs and the other horizontal space characters; never line breaks.
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QStringView trimmedHorizontally(QStringView text)
-{
-    while (!text.isEmpty() && isHorizontalSpace(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isHorizontalSpace(text.back()))
-        text.chop(1);
-    return text;
-}
-
-} // namespace
-
 std::optional<double> WireJSON::doubleValue() const
 {
     if (const double* n = ifNumber())
         return *n;
     if (const QString* s = ifString()) {
-        const QStringView text = trimmedHorizontally(*s);
+        const QStringView text = trimmedSpacesAndTabsView(*s);
         if (text.isEmpty())
             return std::nullopt;
         return wire_number::readCDouble(text);
@@ -864,7 +846,7 @@ std::optional<qint64> WireJSON::intValue() const
         return qint64(std::round(*n)); // halves away from zero
     }
     if (const QString* s = ifString()) {
-        QStringView text = trimmedHorizontally(*s);
+        QStringView text = trimmedSpacesAndTabsView(*s);
         bool negative = false;
         if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
             negative = text.front() == u'-';

@@ -97,6 +97,19 @@ Gender parseWireGender(const std::optional<QString>& text, Gender fallback)
     return fallback;
 }
 
+QString wireGenderWord(Gender gender)
+{
+    switch (gender) {
+    case Gender::male:
+        return QStringLiteral("male");
+    case Gender::female:
+        return QStringLiteral("female");
+    case Gender::mixed:
+        return QStringLiteral("mixed");
+    }
+    return QStringLiteral("male");
+}
+
 QString wireTimeText(double seconds, bool asSeconds)
 {
     if (!std::isfinite(seconds) || !(seconds > 0))

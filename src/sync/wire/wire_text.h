@@ -29,6 +29,9 @@ std::optional<QDateTime> parseWireDay(const std::optional<QString>& text);
 // "girls"; "x", "mixed", "coed", "co-ed" (trimmed, any letter case); any
 // other text gives the default.
 Gender parseWireGender(const std::optional<QString>& text, Gender fallback);
+// The word the phone app writes for a gender: "male", "female" or "mixed";
+// `parseWireGender` reads each back as the same gender.
+QString wireGenderWord(Gender gender);
 
 // "" for no time (not above zero, or not finite). With `asSeconds` the
 // seconds with two decimals ("125.00"); otherwise the swim-time form

@@ -1,34 +1,11 @@
 #include "views/attendance/attendance_code_editor_model.h"
 
 #include "model/team_database.h"
+#include "model/text_fields.h"
 #include "store/database_store.h"
 #include "views/attendance/attendance_codes_sheet_model.h"
 
 namespace qvl {
-
-namespace attendance_code_editor_model {
-namespace {
-
-bool isSpaceOrTab(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpaceOrTab(text.at(begin)))
-        ++begin;
-    while (end > begin && isSpaceOrTab(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
-} // namespace attendance_code_editor_model
-
-using namespace attendance_code_editor_model;
 
 AttendanceCodeEditorModel::AttendanceCodeEditorModel(DatabaseStore& store, AttendanceCode initial, bool isNew,
                                                      Save onSave, SetHidden onSetHidden, Delete onDelete)
@@ -56,7 +33,7 @@ QString AttendanceCodeEditorModel::title() const
 
 QString AttendanceCodeEditorModel::trimmedToken() const
 {
-    return trimSpacesAndTabs(m_token);
+    return trimmedSpacesAndTabs(m_token);
 }
 
 bool AttendanceCodeEditorModel::isDuplicateToken() const
@@ -120,7 +97,7 @@ bool AttendanceCodeEditorModel::save()
         return false;
     AttendanceCode code = m_initial;
     code.code = trimmedToken();
-    code.label = trimSpacesAndTabs(m_label);
+    code.label = trimmedSpacesAndTabs(m_label);
     code.points = *points();
     code.countsAsAbsence = m_countsAsAbsence;
     code.countsAsTardy = m_countsAsTardy;

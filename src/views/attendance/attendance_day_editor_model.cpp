@@ -8,6 +8,7 @@
 #include "model/json_coding.h"
 #include "model/localization.h"
 #include "model/team_database.h"
+#include "model/text_fields.h"
 #include "store/database_store.h"
 
 #include <QSet>
@@ -28,15 +29,7 @@ QString slotText(AttendanceSession slot)
 // at both ends; line breaks are kept.
 QString searchQuery(const QString& search)
 {
-    const QString lower = search.toLower();
-    const auto horizontal = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype begin = 0;
-    qsizetype end = lower.size();
-    while (begin < end && horizontal(lower.at(begin)))
-        ++begin;
-    while (end > begin && horizontal(lower.at(end - 1)))
-        --end;
-    return lower.mid(begin, end - begin);
+    return trimmedSpacesAndTabs(search.toLower());
 }
 
 bool sameToken(const QString& a, const QString& b)

@@ -5,6 +5,7 @@
 #include "io/import/meet_events_file.h"
 #include "model/localization.h"
 #include "model/swim_time.h"
+#include "model/text_fields.h"
 #include "platform/async/background.h"
 #include "store/database_store.h"
 #include "store/import_recording.h"
@@ -26,18 +27,6 @@
 namespace qvl {
 
 namespace {
-
-QString trimmedOfSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
 
 QStringList list(std::initializer_list<const char*> items)
 {
@@ -134,7 +123,7 @@ ImportOptions ImportPageModel::importOptions() const
     o.includeSplits = m_options.includeSplits;
     o.createLeadOffResults = m_options.createLeadOff;
     o.assignTeamID = std::nullopt;
-    o.onlyTeamCode = trimmedOfSpacesAndTabs(m_options.onlyTeamCode);
+    o.onlyTeamCode = trimmedAsciiSpacesAndTabs(m_options.onlyTeamCode);
     o.targetMeetID = m_options.targetMeetID;
     o.markImportedAsExhibition = false;
     o.skipDuplicates = m_options.skipDuplicates;

@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
+#include "model/text_fields.h"
 #include "store/database_store.h"
 #include "store/record_edits.h"
 #include "store/typing_run.h"
@@ -13,22 +14,6 @@
 namespace qvl {
 
 namespace {
-
-bool isBlankOrTab(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlankOrTab(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlankOrTab(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // Two lists hold the same certifications when names and expiries agree;
 // the ids a parse gives are new every time.
@@ -57,7 +42,7 @@ QString certificationsText(const std::vector<Certification>& certifications)
 std::optional<Certification> parseCertification(const QString& piece)
 {
     static const QString marker = QStringLiteral("(exp ");
-    const QString trimmed = trimmedBlanks(piece);
+    const QString trimmed = trimmedAsciiSpacesAndTabs(piece);
     Certification certification;
     certification.name = trimmed;
     const qsizetype open = trimmed.indexOf(marker);
@@ -65,7 +50,7 @@ std::optional<Certification> parseCertification(const QString& piece)
         const qsizetype dateStart = open + marker.size();
         const qsizetype close = trimmed.indexOf(QLatin1Char(')'), dateStart);
         if (close >= 0) {
-            certification.name = trimmedBlanks(trimmed.left(open));
+            certification.name = trimmedAsciiSpacesAndTabs(trimmed.left(open));
             certification.expires = parseLenientDate(trimmed.mid(dateStart, close - dateStart));
         }
     }

@@ -339,6 +339,271 @@ TEST(DsvGolden, RealListsConvertToTheSameBytes)
     }
 }
 
+// Every field of a document, one line a record, so that two reads can be
+// compared whole; a time or an amount with all its digits.
+class DocumentDump {
+public:
+    DocumentDump& operator<<(const QString& text)
+    {
+        m_line << QStringLiteral("\"") + text + QStringLiteral("\"");
+        return *this;
+    }
+    DocumentDump& operator<<(qint64 n)
+    {
+        m_line << QString::number(n);
+        return *this;
+    }
+    DocumentDump& operator<<(bool yes)
+    {
+        m_line << QString::fromLatin1(yes ? "yes" : "no");
+        return *this;
+    }
+    DocumentDump& operator<<(double x)
+    {
+        m_line << QString::number(x, 'g', 17);
+        return *this;
+    }
+    DocumentDump& operator<<(const std::optional<double>& x) { return x ? *this << *x : none(); }
+    DocumentDump& operator<<(const std::optional<bool>& x) { return x ? *this << *x : none(); }
+    DocumentDump& operator<<(const std::optional<QDate>& x)
+    {
+        return x ? *this << x->toString(Qt::ISODate) : none();
+    }
+    DocumentDump& operator<<(const QStringList& list) { return *this << list.join(u'|'); }
+    DocumentDump& operator<<(const Address& a)
+    {
+        return *this << a.name << a.street << a.zip << a.city << a.country << a.phone << a.fax << a.email;
+    }
+    DocumentDump& line(const char* kind)
+    {
+        if (!m_line.isEmpty())
+            m_text += m_line.join(u';') + u'\n';
+        m_line = {QString::fromLatin1(kind)};
+        return *this;
+    }
+    QByteArray text()
+    {
+        line("end");
+        return m_text.toUtf8();
+    }
+
+private:
+    DocumentDump& none()
+    {
+        m_line << QStringLiteral("-");
+        return *this;
+    }
+    QStringList m_line;
+    QString m_text;
+};
+
+QByteArray dumped(const Document& d)
+{
+    DocumentDump o;
+    o.line("list") << qint64(d.listType) << d.version << d.software << d.softwareVersion << d.softwareContact
+                   << d.meetName << d.meetCity << d.poolLength << d.timing;
+    o.line("venue") << d.venue << d.announcementURL << d.organizer << d.hostName;
+    o.line("host") << d.host;
+    o.line("entries") << d.entryAddress << d.deadline << d.deadlineTime;
+    o.line("bank") << d.bankName << d.iban << d.bic << d.accountHolder << d.directDebitOnly << d.notes;
+    o.line("proof") << d.proofFrom << d.proofTo << d.proofCourse;
+    o.line("contact") << d.contact;
+    for (const Session& s : d.sessions)
+        o.line("session") << s.number << s.date << s.admission << s.officialsMeeting << s.start << s.relative;
+    for (const Event& e : d.events)
+        o.line("event") << e.number << e.round << e.session << e.swimmers << e.distance << e.stroke << e.exercise
+                        << e.gender << e.rankingList << e.qualifyingNumber << e.qualifyingRound;
+    for (const Ranking& k : d.rankings)
+        o.line("ranking") << k.event << k.round << k.id << k.classType << k.minimum << k.maximum << k.gender << k.name;
+    for (const QualifyingTime& q : d.qualifyingTimes)
+        o.line("qualifying") << q.event << q.round << q.classType << q.minimum << q.maximum << q.time << q.gender;
+    for (const Fee& f : d.fees)
+        o.line("fee") << f.type << f.amount << f.event;
+    for (const Club& c : d.clubs)
+        o.line("club") << c.name << c.number << c.federation << c.nation << c.directDebit;
+    for (const Official& x : d.officials) {
+        o.line("official") << x.number << x.name << x.group << x.gender;
+        for (const auto& [session, code] : x.sessions)
+            o << session << code;
+    }
+    for (const PanelMember& p : d.panel)
+        o.line("panel") << p.session << p.position << p.name << p.club;
+    for (const Coach& c : d.coaches)
+        o.line("coach") << c.number << c.name << c.gender;
+    for (const Person& p : d.persons)
+        o.line("person") << p.id << p.name << p.dsvID << p.gender << p.birthYear << p.ageClass << p.coach << p.nations
+                         << p.club << p.clubNumber;
+    for (const Start& s : d.starts)
+        o.line("start") << s.person << s.event << s.time;
+    for (const RelayTeam& t : d.relayTeams)
+        o.line("team") << t.teamNumber << t.id << t.classType << t.minimum << t.maximum << t.name << t.club
+                       << t.clubNumber;
+    for (const RelayStart& s : d.relayStarts)
+        o.line("relay start") << s.relay << s.event << s.time;
+    for (const RelayMember& m : d.relayMembers)
+        o.line("member") << m.relay << m.event << m.round << m.person << m.name << m.dsvID << m.position << m.gender
+                         << m.birthYear << m.ageClass << m.nations;
+    for (const Result& x : d.results)
+        o.line("result") << x.event << x.round << x.ranking << x.place << x.reason << x.person << x.name << x.dsvID
+                         << x.gender << x.birthYear << x.ageClass << x.club << x.clubNumber << x.time << x.note
+                         << x.lateFee << x.nations;
+    for (const RelayResult& x : d.relayResults)
+        o.line("relay result") << x.event << x.round << x.ranking << x.place << x.reason << x.teamNumber << x.relay
+                               << x.club << x.clubNumber << x.time << x.faultPosition << x.note << x.lateFee;
+    const auto splits = [&o](const char* kind, const std::vector<Split>& list) {
+        for (const Split& s : list)
+            o.line(kind) << s.owner << s.event << s.round << s.position << s.distance << s.time;
+    };
+    splits("split", d.splits);
+    splits("relay split", d.relaySplits);
+    const auto reactions = [&o](const char* kind, const std::vector<Reaction>& list) {
+        for (const Reaction& r : list)
+            o.line(kind) << r.owner << r.event << r.round << r.position << r.early << r.time;
+    };
+    reactions("reaction", d.reactions);
+    reactions("relay reaction", d.relayReactions);
+    for (const QString& w : d.warnings)
+        o.line("warning") << w;
+    return o.text();
+}
+
+// Every element the reader knows, with the odd forms each field may take:
+// short lines, lower-case codes, empty defaults, the entries list's short
+// layouts and values out of range.
+QString everyElementList(const char* listType)
+{
+    QStringList lines{QStringLiteral("FORMAT:%1;8;").arg(QString::fromLatin1(listType))};
+    lines << QStringLiteral("ERZEUGER:Prog;3.2;")
+          << QStringLiteral("VERANSTALTUNG:Meet;Ort;;automatisch;")
+          << QStringLiteral("VERANSTALTUNGSORT:Bad;Str. 1;12345;Ort;ger;0123;0456;a@b.de;")
+          << QStringLiteral("AUSSCHREIBUNGIMNETZ:http://x.de/a;b;")
+          << QStringLiteral("VERANSTALTER:Verband;")
+          << QStringLiteral("AUSRICHTER:Verein;Name;Weg;1;Stadt;;;;")
+          << QStringLiteral("MELDEADRESSE:Meldestelle;W 2;2;S;GER;;;m@x.de;")
+          << QStringLiteral("MELDESCHLUSS:31.02.2025;18:00;")
+          << QStringLiteral("BANKVERBINDUNG:Bank;DE00 1234;BIC1;Inhaber;")
+          << QStringLiteral("LASTSCHRIFT:j;")
+          << QStringLiteral("BESONDERES:eins;zwei; drei ;")
+          << QStringLiteral("NACHWEIS:01.01.2024;;kurz;")
+          << QStringLiteral("ANSPRECHPARTNER:Kontakt;;;;;;;k@x.de;")
+          << QStringLiteral("ABSCHNITT:1;01.03.2025;08:00;08:30;09:00;J;")
+          << QStringLiteral("ABSCHNITT:2;02.03.2025;10:00;n;")
+          << QStringLiteral("ABSCHNITT:x;;")
+          << QStringLiteral("WETTKAMPF:1;v;1;;100;f;gl;w;sw;;;")
+          << QStringLiteral("WETTKAMPF:2;;1;4;50;L;;X;;3;v;")
+          << QStringLiteral("WETTKAMPF:3;E;1;1;200;B;BE;M;5;f;")
+          << QStringLiteral("WETTKAMPF:4;E;2;0;25;R;GL;M;")
+          << QStringLiteral("WERTUNG:1;v;11;jg;2008;2011;w;Jahrgang;")
+          << QStringLiteral("WERTUNG:2;E;21;AK;;;;")
+          << QStringLiteral("PFLICHTZEIT:1;V;JG;2008;2011;00:01:10,50;W;")
+          << QStringLiteral("PFLICHTZEIT:2;E;AK;;;kaputt;")
+          << QStringLiteral("MELDEGELD:einzelmeldegeld;1.234,5;;")
+          << QStringLiteral("MELDEGELD:WKMELDEGELD;3,00;2;")
+          << QStringLiteral("MELDEGELD:x;;")
+          << QStringLiteral("VEREIN:SV Eins;1234;17;;j;")
+          << QStringLiteral("VEREIN:SV Zwei;0;;aut;")
+          << QStringLiteral("KARIMELDUNG:1;Kari, Karl;wkr;m;")
+          << QStringLiteral("KARIABSCHNITT:1;2;ja;")
+          << QStringLiteral("KARIABSCHNITT:1;1;n;")
+          << QStringLiteral("KARIABSCHNITT:9;1;J;")
+          << QStringLiteral("KAMPFGERICHT:1;sch;Name, Vor;SV Eins;")
+          << QStringLiteral("TRAINER:3;Coach;w;")
+          << QStringLiteral("PNMELDUNG:Muster, Max;123456;1;M;2010;ak 12;3;ger;aut;;")
+          << QStringLiteral("PNMELDUNG:Kurz;")
+          << QStringLiteral("STARTPN:1;1;00:01:02,03;")
+          << QStringLiteral("STARTPN:1;3;;")
+          << QStringLiteral("STMELDUNG:0;7;jg;2008;2012;Staffel 1;")
+          << QStringLiteral("STMELDUNG:3;8;AK;100+;;")
+          << QStringLiteral("STARTST:7;2;00:02:00,00;")
+          << QStringLiteral("STAFFELPERSON:7;2;1;1;")
+          << QStringLiteral("STAFFELPERSON:7;2;e;Muster, Max;123456;2;M;2010;ak;GER;;;")
+          << QStringLiteral("PNERGEBNIS:1;V;11;1;;Muster, Max;123456;1;M;2010;AK 12;SV Eins;1234;00:01:01,00;;n;GER;;;")
+          << QStringLiteral("PNERGEBNIS:3;E;;0;ds;Zweite, Zoe;0;2;W;2011;;SV Drei;0;;Bem.;;")
+          << QStringLiteral("STERGEBNIS:2;E;21;1;;1;7;SV Eins;1234;00:02:01,00;;;;")
+          << QStringLiteral("STERGEBNIS:2;E;21;0;DS;4;8;;0;;2;Wechsel;n;")
+          << QStringLiteral("PNZWISCHENZEIT:1;1;V;50;00:00:30,00;")
+          << QStringLiteral("PNZWISCHENZEIT:1;1;V;75;;")
+          << QStringLiteral("STZWISCHENZEIT:7;2;E;1;50;00:00:29,00;")
+          << QStringLiteral("PNREAKTION:1;1;V;-;0,60;")
+          << QStringLiteral("PNREAKTION:1;1;V;+;x;")
+          << QStringLiteral("STABLOESE:7;2;E;2;+;0,21;")
+          << QStringLiteral("PERSON:Person, Paul;654321;5;M;2009;;GER;;;")
+          << QStringLiteral("PERSONENERGEBNIS:5;1;V;11;2;00:01:05,00;;Notiz;j;")
+          << QStringLiteral("PERSONENERGEBNIS:6;3;E;31;0;;AB;;;")
+          << QStringLiteral("STAFFEL:0;9;JG;2008;2012;")
+          << QStringLiteral("STAFFEL:2;9;AK;;;")
+          << QStringLiteral("STAFFELERGEBNIS:9;2;E;21;3;00:02:10,00;;;;;")
+          << QStringLiteral("STAFFELERGEBNIS:10;2;E;21;0;;DS;3;Wechsel;;")
+          << QStringLiteral("HANDICAP:1;")
+          << QStringLiteral("UNBEKANNT:1;")
+          << QStringLiteral("DATEIENDE");
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// Reading is pinned whole, field by field: real lists, the generated ones
+// and a list of every element in all four list types (which choose layouts).
+TEST(DsvGolden, ListsReadToTheSameDocuments)
+{
+    const struct {
+        const char* name;
+        QString text;
+        const char* digest;
+    } generated[] = {
+        {"read-meet-results", meetResultsList(2000, 1), "15884e1b76e211cee963c2deb4199a10b4432f1eb64a31e81014b035d2ef8bf6"},
+        {"read-club-results", clubResultsList(200, 2), "15fba86f1277deda3bf131be920a63d81ce5f8cc5e152ceda8516512c4546d2b"},
+        {"read-club-entries", clubEntriesList(300, 3), "eddb590da727d6df6332020de58ec13165bf73fa0888f3667fda13e770b3597b"},
+        {"read-every-definition", everyElementList("Wettkampfdefinitionsliste"), "044d0da8f04ee2884db108c0bd2ba6a7512a952e4c061ed8a4cd887c6ab14164"},
+        {"read-every-entries", everyElementList("Vereinsmeldeliste"), "2e6c76810152c961cdc27775b8c1c30e830582c5c39d4ca367e85b620eefd207"},
+        {"read-every-club-results", everyElementList("Vereinsergebnisliste"), "60fc76f9059b7760678aa21dbdb216315f75c97613f980b5dd981cefc349345d"},
+        {"read-every-meet-results", everyElementList("Wettkampfergebnisliste"), "ad49f41f1d355b83811d76cb907bea363f2c71233dfb62d5f0f73caadee9c119"},
+    };
+    for (const auto& c : generated)
+        EXPECT_TRUE(hasDigest(dumped(parseDocument(c.text)), QString::fromLatin1(c.name), c.digest));
+    const struct {
+        QString fixture;
+        const char* digest;
+    } real[] = {
+        {twist, "8026c9a778d03a9406af0ea278fc556011178039387d07783b19fbb1593e0423"},
+        {dresdenResults, "f0c802b492e701b290aefe24a84cbc8418749af5577fe7e356663e6acb772a41"},
+        {dresdenDefinition, "0c111c3fef5efcbb16d7cb590cbf297bbe19fc365f2365c1f8620843e8ab1c83"},
+        {marienberg, "a45afb0b8ec12bea37c91e59cf0de26861a3c0953814cc4a09e8a4cbfba5cf1b"},
+        {clubResults, "fcc06e60d22385c0b7a4855c397fc289096144eaafdb08c48db96e6302594a03"},
+        {definition8, "629931e5f3c70bec3d11a44ff7329dddca4e15fb83c786f3a0d79e3754071fa4"},
+        {definition6, "e13ebce9efefc970e3432d52ad7a3f9fda98e522e9240b9caffc495698158e4d"},
+    };
+    for (const auto& c : real) {
+        const QString name = QStringLiteral("read-") + c.fixture.section(u'/', -1);
+        EXPECT_TRUE(hasDigest(dumped(readList(c.fixture)), name, c.digest));
+    }
+}
+
+// The list writer over the list of every element, read as each list type
+// and written as each, in both versions: every line kind and its layouts.
+TEST(DsvGolden, EveryElementWritesTheSameLines)
+{
+    const struct {
+        const char* name;
+        const char* listType;
+        const char* digest;
+    } cases[] = {
+        {"write-every-definition", "Wettkampfdefinitionsliste", "af78b2687ed9622a1929295623965f93cb98afb4a5cd8de10f161b1ea0ae781f"},
+        {"write-every-entries", "Vereinsmeldeliste", "97a8ed3718942444389984a783fca7d7995b4e92bce01be40b321b767498a601"},
+        {"write-every-club-results", "Vereinsergebnisliste", "841e97c2e9399a7aa59a6744b3b2c2843404ea24ea20982f99fafcbbe92f3fd4"},
+        {"write-every-meet-results", "Wettkampfergebnisliste", "841e97c2e9399a7aa59a6744b3b2c2843404ea24ea20982f99fafcbbe92f3fd4"},
+    };
+    for (const auto& c : cases) {
+        const Document d = parseDocument(everyElementList(c.listType));
+        QByteArray out;
+        for (const ListType type : allListTypes) {
+            for (const qint64 version : {7, 8}) {
+                out += "--- " + rawValue(type).toUtf8() + " v" + QByteArray::number(version) + "\n";
+                out += writeList(d, type, version).toUtf8();
+            }
+        }
+        EXPECT_TRUE(hasDigest(out, QString::fromLatin1(c.name), c.digest));
+    }
+}
+
 // A list with neither re-swims nor made-up DSV IDs is converted in place;
 // the text must be the one a converted copy gives, its re-swim ranking
 // dropped all the same.

@@ -140,6 +140,20 @@ TEST(ParseWireGender, Words)
     EXPECT_EQ(parseWireGender(QStringLiteral("w"), Gender::male), Gender::female);
 }
 
+TEST(WireGenderWord, EachGenderHasItsWordAndReadsBack)
+{
+    const struct {
+        Gender gender;
+        const char* word;
+    } cases[] = {{Gender::male, "male"}, {Gender::female, "female"}, {Gender::mixed, "mixed"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(wireGenderWord(c.gender), QString::fromLatin1(c.word));
+        // A fallback other than the gender itself, so a word not read back shows.
+        const Gender other = c.gender == Gender::male ? Gender::female : Gender::male;
+        EXPECT_EQ(parseWireGender(wireGenderWord(c.gender), other), c.gender) << c.word;
+    }
+}
+
 TEST(WireTimeText, SecondsAndSwimTimes)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

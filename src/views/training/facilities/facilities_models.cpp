@@ -5,6 +5,7 @@
 #include "model/localization.h"
 #include "model/pluralized_count.h"
 #include "model/team_database.h"
+#include "model/text_fields.h"
 #include "store/database_store.h"
 #include "store/facility_edits.h"
 #include "store/record_edit.h"
@@ -37,19 +38,6 @@ std::optional<qint64> optionalNumber(qint64 value)
     return value;
 }
 
-// Spaces and tabs only: a line break typed into the search stays part of it.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
 } // namespace
 } // namespace facilities_models
 
@@ -70,7 +58,7 @@ void FacilitiesPageModel::setShowApply(bool show)
 
 QList<Facility> FacilitiesPageModel::filteredFacilities() const
 {
-    const QString query = facilities_models::trimBlanks(search().toLower());
+    const QString query = trimmedAsciiSpacesAndTabs(search().toLower());
     QList<Facility> shown;
     for (const Facility& facility : m_store.db().facilities) {
         if (query.isEmpty() || facility.name.toLower().contains(query) || facility.location.toLower().contains(query)

@@ -5,6 +5,7 @@
 #include "model/dates.h"
 #include "model/localization.h"
 #include "model/practice_calendar.h"
+#include "model/text_fields.h"
 #include "store/database_store.h"
 #include "store/training_edits.h"
 #include "views/training/practice/practice_entry_editor_model.h"
@@ -78,14 +79,7 @@ void PracticeGenerateModel::loadDefaults()
 std::optional<qint64> PracticeGenerateModel::parseYards(const QString& text)
 {
     // Spaces and tabs go, line breaks do not.
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    const QStringView digits = QStringView(text).mid(begin, end - begin);
+    const QStringView digits = trimmedSpacesAndTabsView(text);
     if (digits.isEmpty() || digits.size() > 40)
         return std::nullopt;
     QByteArray ascii;

@@ -5,6 +5,7 @@
 #include "model/localization.h"
 #include "model/pluralized_count.h"
 #include "model/practice_calendar.h"
+#include "model/text_fields.h"
 #include "reports/builders/training_reports.h"
 #include "store/database_store.h"
 #include "store/training_edits.h"
@@ -157,18 +158,6 @@ void SeasonPlannerModel::newPlan()
     Q_EMIT changed();
 }
 
-QString SeasonPlannerModel::trimmedName(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
-
 void SeasonPlannerModel::renamePlan(const QUuid& id)
 {
     const auto& list = m_store.db().seasonPlans;
@@ -179,7 +168,7 @@ void SeasonPlannerModel::renamePlan(const QUuid& id)
                                                    QStringLiteral("Name for this season plan:"), found->displayName());
     if (!answer)
         return;
-    const QString name = trimmedName(*answer);
+    const QString name = trimmedAsciiSpacesAndTabs(*answer);
     (void)m_store.mutate(QStringLiteral("Rename Season Plan"), [&](TeamDatabase& db) {
         for (SeasonPlanRecord& plan : db.seasonPlans) {
             if (plan.id == id) {

@@ -99,9 +99,6 @@ public:
     void buildPlan(const QUuid& id);
     void printPlan(const SeasonPlanRecord& plan, bool includePractices);
 
-    // Spaces and tabs, not line breaks, off both ends.
-    static QString trimmedName(const QString& text);
-
 Q_SIGNALS:
     // The page state changed (the database announces its own changes).
     void changed();
