@@ -26,6 +26,7 @@
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/sync_engine_sink.h"
 #include "sync/engine/sync_engine_types.h"
+#include "sync/engine/sync_service_words.h"
 #include "sync/state/conflict_copy_store.h"
 #include "sync/state/sync_ledger.h"
 #include "sync/state/sync_meta.h"
@@ -423,6 +424,8 @@ public:
     void keepLocalData(SyncDataset dataset);
     void clearUnreadableHold(SyncDataset dataset);
     QString statusText() const;
+    // The words of the service the settings name now.
+    const SyncServiceWords& serviceWords() const;
     // What the page and the notices call sync through the backend in use:
     // "Folder Sync" through the shared folder, "iCloud Sync" through iCloud.
     QString serviceName() const;

@@ -195,12 +195,11 @@ void MacCloudSync::checkFileOlderThanICloud(const std::optional<QDateTime>& file
     saveState();
     const QDateTime now = m_scheduler.currentDateTime();
     // Through a shared folder the newer data is the folder's, not iCloud's.
-    const bool throughFolder = backendSettings().backend == QLatin1String("folder");
-    const QString place = throughFolder ? QStringLiteral("the sync folder") : QStringLiteral("iCloud");
-    const QString placeCopy = throughFolder ? QStringLiteral("the sync folder's") : QStringLiteral("iCloud's");
+    const SyncServiceWords& words = serviceWords();
+    const QString& place = words.place;
+    const QString& placeCopy = words.placeOwner;
     SyncNotice notice;
-    notice.title = throughFolder ? QStringLiteral("This Database's File Is Older Than the Sync Folder")
-                                 : QStringLiteral("This Database's File Is Older Than iCloud");
+    notice.title = QStringLiteral("This Database's File Is Older Than ") + words.placeInTitle;
     notice.message = QStringLiteral("The file was replaced by an older copy since this computer last synced (")
         + syncTimestampText(*fileDate, now) + QStringLiteral(" instead of ") + syncTimestampText(previous, now)
         + QStringLiteral("). So nothing older goes up over newer data: where this file and ") + place

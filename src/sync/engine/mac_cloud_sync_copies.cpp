@@ -398,8 +398,7 @@ void MacCloudSync::restoreFromICloud(SyncDataset dataset)
     clearUnreadableHold(dataset);
     noteLocalChange({dataset});
     SyncNotice notice;
-    notice.title = syncsThroughFolder() ? QStringLiteral("Restored from the Sync Folder")
-                                        : QStringLiteral("Restored from iCloud");
+    notice.title = QStringLiteral("Restored from ") + serviceWords().placeInTitle;
     notice.message = QString::number(written) + QLatin1Char(' ') + noun(dataset, written)
         + QStringLiteral(" came back from ") + placeName() + QLatin1Char('.');
     notice.date = m_scheduler.currentDateTime();

@@ -297,10 +297,10 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
 {
     // Through a shared folder there is no Apple ID, account or iCloud
     // database to speak of: the texts name the folder instead.
-    const bool throughFolder = backendSettings().backend == QLatin1String("folder");
-    const QString place = throughFolder ? QStringLiteral("the sync folder") : QStringLiteral("iCloud");
-    const QString placeCopy = throughFolder ? QStringLiteral("the sync folder's copy, so the folder's")
-                                            : QStringLiteral("iCloud's copy, so iCloud's");
+    const SyncServiceWords& words = serviceWords();
+    const bool throughFolder = words.throughFolder;
+    const QString& place = words.place;
+    const QString placeCopy = words.placeOwner + QStringLiteral(" copy, so ") + words.placeOwnerAgain;
     QStringList sentences;
     if (m_joinFetched == 0 && throughFolder) {
         sentences << QStringLiteral("The sync folder had no synced data yet. If another computer syncs through it, "

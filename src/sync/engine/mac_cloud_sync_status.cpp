@@ -218,7 +218,7 @@ void MacCloudSync::reportUnreadableIDMap(SyncDataset dataset)
         return;
     SyncNotice notice;
     notice.title = QStringLiteral("Sync Is Holding Back Some Data");
-    const QString owner = syncsThroughFolder() ? QStringLiteral("the sync folder's") : QStringLiteral("iCloud's");
+    const QString& owner = serviceWords().placeOwner;
     notice.message = QStringLiteral("This computer's record of which of its items are which of ") + owner
         + QStringLiteral(" couldn't be read, so ") + pluralNoun(dataset)
         + QStringLiteral(" and anything else affected are neither sent, received nor deleted until you decide in ")
@@ -326,9 +326,11 @@ QString MacCloudSync::appVersionText()
 CloudBackendSettings MacCloudSync::backendSettings() const
 {
     CloudBackendSettings settings;
-    settings.backend = m_defaults.stringValue(QString::fromLatin1(backendKey), QStringLiteral("folder"));
+    // No setting (or an empty one) is the folder's, spelt out so that the
+    // settings compare as the same backend either way.
+    settings.backend = m_defaults.stringValue(QString::fromLatin1(backendKey), folderServiceWords().backend);
     if (settings.backend.isEmpty())
-        settings.backend = QStringLiteral("folder");
+        settings.backend = folderServiceWords().backend;
     settings.folderPath = m_defaults.stringValue(QString::fromLatin1(folderPathKey));
     settings.containerIdentifier = m_defaults.stringValue(QString::fromLatin1(containerIdentifierKey));
     const CloudKitWebSettings web = cloudKitWebSettings(m_defaults, settings.containerIdentifier);

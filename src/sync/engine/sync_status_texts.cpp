@@ -10,40 +10,20 @@
 
 namespace qvl {
 
-namespace sync_status_texts {
-namespace {
-// Through a shared folder there is no iCloud, no account and no internet
-// to wait for: the texts name the folder.
-bool throughFolder(const CloudBackendSettings& settings)
-{
-    return settings.backend == QLatin1String("folder");
-}
-} // namespace
-} // namespace sync_status_texts
+const SyncServiceWords& MacCloudSync::serviceWords() const { return syncServiceWords(backendSettings().backend); }
 
-QString MacCloudSync::serviceName() const
-{
-    return sync_status_texts::throughFolder(backendSettings()) ? QStringLiteral("Folder Sync")
-                                                               : QStringLiteral("iCloud Sync");
-}
+QString MacCloudSync::serviceName() const { return serviceWords().pageTitle; }
 
-QString MacCloudSync::placeName() const
-{
-    return syncsThroughFolder() ? QStringLiteral("the sync folder") : QStringLiteral("iCloud");
-}
+QString MacCloudSync::placeName() const { return serviceWords().place; }
 
-bool MacCloudSync::syncsThroughFolder() const { return sync_status_texts::throughFolder(backendSettings()); }
+bool MacCloudSync::syncsThroughFolder() const { return serviceWords().throughFolder; }
 
-QString MacCloudSync::safetyBackupNamePrefix() const
-{
-    return QString::fromLatin1(sync_status_texts::throughFolder(backendSettings()) ? folderSafetyBackupPrefix
-                                                                                   : safetyBackupPrefix);
-}
+QString MacCloudSync::safetyBackupNamePrefix() const { return serviceWords().safetyBackupPrefix; }
 
 SyncNotice MacCloudSync::dataRemovedNotice() const
 {
     SyncNotice notice;
-    if (sync_status_texts::throughFolder(backendSettings())) {
+    if (syncsThroughFolder()) {
         notice.title = QStringLiteral("Sync Folder Data Removed");
         notice.message = QStringLiteral("The app's data in the sync folder was deleted \u2014 on another computer, or "
                                         "from the folder itself \u2014 so sync is off on this computer. Everything on "
@@ -61,7 +41,7 @@ SyncNotice MacCloudSync::dataRemovedNotice() const
 QString MacCloudSync::statusText() const
 {
     using Kind = Status::Kind;
-    const bool folder = sync_status_texts::throughFolder(backendSettings());
+    const SyncServiceWords& words = serviceWords();
     // A text on a working status is what the backend waits for.
     if (!m_status.text.isEmpty()
         && (m_status.kind == Kind::upToDate || m_status.kind == Kind::receiving || m_status.kind == Kind::sending
@@ -81,7 +61,7 @@ QString MacCloudSync::statusText() const
     case Kind::paused:
         return QStringLiteral("Paused");
     case Kind::notSetUp:
-        return folder ? QStringLiteral("Not set up for the sync folder") : QStringLiteral("Not set up for iCloud");
+        return QStringLiteral("Not set up for ") + words.place;
     case Kind::problem:
         return QStringLiteral("Needs attention");
     case Kind::off:
@@ -89,7 +69,7 @@ QString MacCloudSync::statusText() const
     case Kind::turningOn:
         return QStringLiteral("Turning on\u2026");
     case Kind::starting:
-        return folder ? QStringLiteral("Joining the sync folder\u2026") : QStringLiteral("Joining iCloud\u2026");
+        return QStringLiteral("Joining ") + words.place + QStringLiteral("\u2026");
     case Kind::receiving:
         return QStringLiteral("Receiving\u2026");
     case Kind::upToDate:
@@ -111,7 +91,8 @@ std::optional<QString> MacCloudSync::statusDetail() const
 {
     using Kind = Status::Kind;
     const QString name = m_syncedDatabasePath.value_or(QStringLiteral("the synced database"));
-    const bool folder = sync_status_texts::throughFolder(backendSettings());
+    const SyncServiceWords& words = serviceWords();
+    const bool folder = words.throughFolder;
     switch (m_status.kind) {
     case Kind::sending:
     case Kind::receiving:
@@ -130,8 +111,7 @@ std::optional<QString> MacCloudSync::statusDetail() const
                 + name + QStringLiteral(") is open.");
         case PauseReason::otherDatabase:
             return QStringLiteral("Another database is open. Sync runs only while the database that syncs (") + name
-                + (folder ? QStringLiteral(") is open; its changes wait in the sync folder meanwhile.")
-                          : QStringLiteral(") is open; its changes wait in iCloud meanwhile."));
+                + QStringLiteral(") is open; its changes wait in ") + words.place + QStringLiteral(" meanwhile.");
         case PauseReason::copyOfSyncedDatabase:
             return QStringLiteral("This is a copy of the database that syncs (") + name
                 + QStringLiteral("), not the file itself. Open that file to sync, or choose Sync This Database to make "
@@ -144,11 +124,9 @@ std::optional<QString> MacCloudSync::statusDetail() const
     case Kind::off:
         return QStringLiteral("Your data stays on this computer only.");
     case Kind::turningOn:
-        return folder ? QStringLiteral("Making a backup, then joining the sync folder.")
-                      : QStringLiteral("Making a backup, then joining iCloud.");
+        return QStringLiteral("Making a backup, then joining ") + words.place + QLatin1Char('.');
     case Kind::starting:
-        return folder ? QStringLiteral("Getting what's already in the sync folder.")
-                      : QStringLiteral("Getting what's already in iCloud.");
+        return QStringLiteral("Getting what's already in ") + words.place + QLatin1Char('.');
     case Kind::offline:
         if (folder)
             return QStringLiteral("This computer can't use the sync folder right now. Changes made here wait on this "
