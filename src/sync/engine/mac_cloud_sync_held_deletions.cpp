@@ -8,6 +8,7 @@
 #include "model/json_coding.h"
 #include "platform/lzfse.h"
 #include "sync/engine/adapter_calls.h"
+#include "sync/engine/writing_scope.h"
 #include "sync/wire/wire_json.h"
 
 #include <algorithm>
@@ -16,21 +17,7 @@
 
 namespace qvl {
 
-// Named (not file-local): a coroutine frame may hold only types with
-// linkage.
 namespace mac_cloud_sync_held_deletions {
-
-// Raises the engine's writing depth while it writes into the store itself.
-class WritingScope {
-public:
-    explicit WritingScope(int& depth) : m_depth(depth) { ++m_depth; }
-    ~WritingScope() { --m_depth; }
-    WritingScope(const WritingScope&) = delete;
-    WritingScope& operator=(const WritingScope&) = delete;
-
-private:
-    int& m_depth;
-};
 
 namespace {
 
@@ -201,7 +188,7 @@ std::set<QString> MacCloudSync::putBackHeld(const std::set<QString>& keys, SyncD
     std::set_difference(keys.begin(), keys.end(), rekeyed.begin(), rekeyed.end(),
                         std::inserter(putBack, putBack.end()));
     if (!putBack.empty() && adapter) {
-        mac_cloud_sync_held_deletions::WritingScope writing(m_writingDepth);
+        WritingScope writing(m_writingDepth);
         (void)reapplyOrZero(*adapter, putBack, copy, false);
     }
     return rekeyed;
