@@ -68,7 +68,7 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
         if (path.typeId() == QMetaType::QString)
             m_syncedDatabasePath = path.toString();
     }
-    m_status = m_isEnabled ? Status::of(Status::Kind::starting) : Status::of(Status::Kind::off);
+    m_statusPart.setStatus(m_isEnabled ? Status::of(Status::Kind::starting) : Status::of(Status::Kind::off));
     if (!m_isEnabled)
         return;
     // Entries that name no dataset, or whose value is no date, are left out

@@ -25,6 +25,7 @@
 #include "platform/cloud/zone_sync_engine.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/sync_engine_sink.h"
+#include "sync/engine/engine_status.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/engine/sync_service_words.h"
 #include "sync/state/conflict_copy_store.h"
@@ -164,12 +165,12 @@ public:
 
     // ----- published values ---------------------------------------------------
     bool isEnabled() const { return m_isEnabled; }
-    const Status& status() const { return m_status; }
+    const Status& status() const { return m_statusPart.status(); }
     const OptionalDate& lastSyncedAt() const { return m_lastSyncedAt; }
     bool isWorking() const { return m_isWorking; }
     const OptionalHeldDeletion& heldDeletion() const { return m_heldDeletion; }
-    const OptionalSyncNotice& notice() const { return m_notice; }
-    const SyncNoticeList& recentNotices() const { return m_recentNotices; }
+    const OptionalSyncNotice& notice() const { return m_statusPart.notice(); }
+    const SyncNoticeList& recentNotices() const { return m_statusPart.recentNotices(); }
     const ConflictCopyList& conflictCopies() const { return m_conflictCopies; }
     qint64 parkedCount() const { return m_parkedCount; }
     const SyncDatasetList& unreadableDatasets() const { return m_unreadableDatasets; }
@@ -442,6 +443,8 @@ public:
     QString statusSymbolName() const;
     std::optional<QString> lastSyncedText() const;
     bool needsAttention() const;
+    // What the status texts mention besides the status.
+    SyncStatusTextInputs statusTextInputs() const;
     void recheckSetup();
     Task<void> checkAccountStatus();
     bool diffRunning() const { return m_diffRunning; }
@@ -569,12 +572,11 @@ protected:
 
     // Published values.
     bool m_isEnabled = false;
-    Status m_status = Status::of(Status::Kind::off);
+    // The status line, the notice on show and the history of notices.
+    EngineStatus m_statusPart;
     OptionalDate m_lastSyncedAt;
     bool m_isWorking = false;
     OptionalHeldDeletion m_heldDeletion;
-    OptionalSyncNotice m_notice;
-    SyncNoticeList m_recentNotices;
     ConflictCopyList m_conflictCopies;
     qint64 m_parkedCount = 0;
     // Parked records that wait for another record of the other computer's.

@@ -105,7 +105,7 @@ void MacCloudSync::pauseSendsForServerSetup(bool pause)
     m_problems[ProblemSource::send] = serverSetupText();
     if (pause && !m_sendsPausedForServerSetup) {
         m_sendsPausedForServerSetup = true;
-        if (!m_notice) {
+        if (!m_statusPart.notice()) {
             SyncNotice notice;
             notice.title = localized(QStringLiteral("iCloud Isn't Set Up Yet"));
             notice.message = serverSetupText();

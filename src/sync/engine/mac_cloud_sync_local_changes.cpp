@@ -146,7 +146,7 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
     m_conflictStore.save(copy, payload, change.dropped, change.copies, base);
     publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
 
-    if (m_notice || !m_meta.firstMergeDone || justInCase)
+    if (m_statusPart.notice() || !m_meta.firstMergeDone || justInCase)
         return;
     QString itemTitle = title.value_or(singularTitle(dataset));
     if (lostTo) {

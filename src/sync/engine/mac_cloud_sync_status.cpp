@@ -17,14 +17,6 @@
 
 namespace qvl {
 
-namespace mac_cloud_sync_status {
-namespace {
-
-constexpr qsizetype maxRecentNotices = 12;
-
-} // namespace
-} // namespace mac_cloud_sync_status
-
 qint64 ArrivingBatch::merge(const std::vector<IncomingRecord>& newRecords, const std::vector<QString>& newDeletions,
                             const std::map<QString, ParkedRecord>& newParked)
 {
@@ -74,48 +66,8 @@ void MacCloudSync::updateStatus()
     }
     publish(m_pendingByDataset, counts, &MacCloudSync::pendingByDatasetChanged);
 
-    using Kind = Status::Kind;
-    Status next = Status::of(Kind::upToDate);
-    if (!m_isEnabled && m_isWorking)
-        next = Status::of(Kind::turningOn);
-    else if (!m_isEnabled)
-        next = Status::of(Kind::off);
-    else if (m_setupProblem)
-        next = Status::withText(Kind::notSetUp, *m_setupProblem);
-    else if (!m_isActiveForOpenDatabase)
-        next = Status::paused(pauseReasonForOpenDatabase());
-    else if (m_waitingForSignIn)
-        next = Status::of(Kind::signInToResume);
-    else if (m_accountMissing)
-        next = Status::of(Kind::noAccount);
-    else if (m_isOffline)
-        next = Status::of(Kind::offline);
-    else if (m_problems.contains(ProblemSource::account) || m_problems.contains(ProblemSource::send)
-             || m_problems.contains(ProblemSource::fetch) || m_problems.contains(ProblemSource::other)) {
-        for (ProblemSource source : {ProblemSource::account, ProblemSource::send, ProblemSource::fetch, ProblemSource::other}) {
-            if (const auto it = m_problems.find(source); it != m_problems.end()) {
-                next = Status::withText(Kind::problem, it->second);
-                break;
-            }
-        }
-    } else if (!m_engine || !m_meta.firstMergeDone)
-        next = Status::of(Kind::starting);
-    else if (m_fetching > 0)
-        next = Status::of(Kind::receiving);
-    else if (m_sending > 0)
-        next = Status::withCount(Kind::sending, total);
-    else if (total > 0)
-        next = Status::withCount(Kind::pending, total);
-    // While the backend waits (for another computer's turn with the shared
-    // folder), the status line says so rather than "Up to date".
-    if (m_backend
-        && (next.kind == Kind::upToDate || next.kind == Kind::receiving || next.kind == Kind::sending
-            || next.kind == Kind::pending || next.kind == Kind::starting)) {
-        if (const std::optional<QString> waiting = m_backend->waitingText())
-            next.text = *waiting;
-    }
-    // A change held back for a long while stays pending and says which
-    // item waits and why, until it is sent or no longer pending.
+    // A change held back for a long while is told of until it is sent or
+    // no longer pending.
     if (!m_heldBackChanges.empty()) {
         std::set<QString> pendingNames;
         if (m_engine) {
@@ -125,58 +77,58 @@ void MacCloudSync::updateStatus()
         std::erase_if(m_heldBackChanges,
                       [&pendingNames](const auto& held) { return !pendingNames.contains(held.first); });
     }
-    if (!m_heldBackChanges.empty() && next.text.isEmpty()
-        && (next.kind == Kind::upToDate || next.kind == Kind::receiving || next.kind == Kind::sending
-            || next.kind == Kind::pending)) {
-        next.text = m_heldBackChanges.begin()->second;
-        if (const auto more = qsizetype(m_heldBackChanges.size()) - 1; more > 0)
-            next.text += more == 1 ? QStringLiteral(" 1 more change waits the same way.")
-                                   : QStringLiteral(" %1 more changes wait the same way.").arg(more);
-    }
-    // Records that wait for another one (a swim for its meet) are changes
-    // still on their way: never "Up to date" while they wait.
-    if (next.kind == Kind::upToDate && next.text.isEmpty() && m_awaitingCount > 0) {
-        const QString from = syncsThroughFolder() ? QStringLiteral(" from the other computer") : QStringLiteral(" from iCloud");
-        next.text = m_awaitingCount == 1 ? QStringLiteral("Waiting for 1 change") + from
-                                         : QStringLiteral("Waiting for %1 changes").arg(m_awaitingCount) + from;
-    }
-    publish(m_status, next, &MacCloudSync::statusChanged);
+    SyncStatusInputs inputs;
+    inputs.enabled = m_isEnabled;
+    inputs.working = m_isWorking;
+    inputs.setupProblem = m_setupProblem;
+    inputs.activeForOpenDatabase = m_isActiveForOpenDatabase;
+    inputs.pauseReason = [this] { return pauseReasonForOpenDatabase(); };
+    inputs.waitingForSignIn = m_waitingForSignIn;
+    inputs.accountMissing = m_accountMissing;
+    inputs.offline = m_isOffline;
+    inputs.problems = &m_problems;
+    inputs.joined = m_engine && m_meta.firstMergeDone;
+    inputs.fetching = m_fetching > 0;
+    inputs.sending = m_sending > 0;
+    inputs.pending = total;
+    if (m_backend)
+        inputs.backendWaiting = [backend = m_backend] { return backend->waitingText(); };
+    if (!m_heldBackChanges.empty())
+        inputs.heldBackText = m_heldBackChanges.begin()->second;
+    inputs.heldBackCount = qsizetype(m_heldBackChanges.size());
+    inputs.awaitingCount = m_awaitingCount;
+    // Read from the settings only when the awaited records are told of.
+    inputs.throughFolder = m_awaitingCount > 0 && syncsThroughFolder();
+    if (m_statusPart.setStatus(EngineStatus::decide(inputs)))
+        Q_EMIT statusChanged();
 }
 
 // ----- notices -------------------------------------------------------------------
 
 void MacCloudSync::setNotice(const OptionalSyncNotice& notice)
 {
-    if (m_notice == notice)
+    OptionalSyncNotice previous;
+    if (!m_statusPart.showNotice(notice, previous))
         return;
-    const OptionalSyncNotice previous = m_notice;
-    m_notice = notice;
     Q_EMIT noticeChanged();
     noticeDidChange(previous);
 }
 
 void MacCloudSync::clearRecentNotices()
 {
-    if (m_recentNotices.isEmpty())
-        return;
-    m_recentNotices.clear();
-    Q_EMIT recentNoticesChanged();
+    if (m_statusPart.clearHistory())
+        Q_EMIT recentNoticesChanged();
 }
 
 void MacCloudSync::noticeDidChange(const OptionalSyncNotice& previous)
 {
-    if (!m_notice)
-        return;
-    if (previous && previous->id == m_notice->id)
-        return;
-    recordNotice(*m_notice);
+    if (m_statusPart.noticeDidChange(previous))
+        Q_EMIT recentNoticesChanged();
 }
 
 void MacCloudSync::recordNotice(const SyncNotice& notice)
 {
-    m_recentNotices.prepend(notice);
-    while (m_recentNotices.size() > mac_cloud_sync_status::maxRecentNotices)
-        m_recentNotices.removeLast();
+    m_statusPart.record(notice);
     Q_EMIT recentNoticesChanged();
 }
 
