@@ -59,7 +59,7 @@ std::optional<QDateTime> fileDate(const QString& path)
 MacCloudSync::MacCloudSync(Services services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_scheduler(services.scheduler), m_network(services.network),
       m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
-      m_files(syncFilesQueue(), services.stateRoot), m_conflictStore(m_files)
+      m_files(syncFilesQueue(), services.stateRoot), m_keptCopies(m_files)
 {
     using mac_cloud_sync::key;
     m_isEnabled = m_defaults.boolValue(key(enabledKey), false);

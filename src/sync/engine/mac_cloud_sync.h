@@ -26,6 +26,7 @@
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/sync_engine_sink.h"
 #include "sync/engine/engine_status.h"
+#include "sync/engine/kept_copies.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/engine/sync_service_words.h"
 #include "sync/state/conflict_copy_store.h"
@@ -171,7 +172,7 @@ public:
     const OptionalHeldDeletion& heldDeletion() const { return m_heldDeletion; }
     const OptionalSyncNotice& notice() const { return m_statusPart.notice(); }
     const SyncNoticeList& recentNotices() const { return m_statusPart.recentNotices(); }
-    const ConflictCopyList& conflictCopies() const { return m_conflictCopies; }
+    const ConflictCopyList& conflictCopies() const { return m_keptCopies.copies(); }
     qint64 parkedCount() const { return m_parkedCount; }
     const SyncDatasetList& unreadableDatasets() const { return m_unreadableDatasets; }
     const SyncDatasetList& unlinkedDatasets() const { return m_unlinkedDatasets; }
@@ -565,6 +566,9 @@ protected:
     // buffered batch, the newest word about a key winning.
     void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch);
 
+    // Replaced Edits and Kept Just in Case, for the steps built on this class.
+    KeptCopies& keptCopies() { return m_keptCopies; }
+
     // Runs `reaction` as a step after the current work, while this object lives.
     void react(std::function<void()> reaction);
     // Starts `task` bound to this object's life.
@@ -577,7 +581,6 @@ protected:
     OptionalDate m_lastSyncedAt;
     bool m_isWorking = false;
     OptionalHeldDeletion m_heldDeletion;
-    ConflictCopyList m_conflictCopies;
     qint64 m_parkedCount = 0;
     // Parked records that wait for another record of the other computer's.
     qint64 m_awaitingCount = 0;
@@ -711,7 +714,8 @@ private:
     BackendFactory m_backendFactory;
     AdapterFactory m_adapterFactory;
     SyncStateFiles m_files;
-    ConflictCopyStore m_conflictStore;
+    // Replaced Edits and Kept Just in Case, with their files.
+    KeptCopies m_keptCopies;
     bool m_startRequested = false;
     // The setup check of the start-up has answered; before that nothing is
     // decided about the open database.

@@ -141,9 +141,8 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
     copy.justInCase = justInCase;
 
     // Over its kind's limit, the oldest copies of that kind go, files and all.
-    const ConflictListChange change = addingConflictCopy(m_conflictCopies, copy);
-    publish(m_conflictCopies, ConflictCopyList(change.copies), &MacCloudSync::conflictCopiesChanged);
-    m_conflictStore.save(copy, payload, change.dropped, change.copies, base);
+    if (m_keptCopies.add(copy, payload, base))
+        Q_EMIT conflictCopiesChanged();
     publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
 
     if (m_statusPart.notice() || !m_meta.firstMergeDone || justInCase)
