@@ -26,6 +26,7 @@
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/sync_engine_sink.h"
 #include "sync/engine/engine_status.h"
+#include "sync/engine/join_buffer.h"
 #include "sync/engine/kept_copies.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/engine/sync_service_words.h"
@@ -474,8 +475,8 @@ public:
     const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_touchedAt; }
     const std::set<SyncDataset>& deliberateResets() const { return m_deliberateResets; }
     const std::map<ProblemSource, QString>& problems() const { return m_problems; }
-    const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_joinBuffer; }
-    qint64 joinBufferBytes() const { return m_joinBufferBytes; }
+    const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_joinBuffer.batches(); }
+    qint64 joinBufferBytes() const { return m_joinBuffer.bytes(); }
     std::optional<QString> boundFolder() const { return m_boundFolder; }
     bool isStarting() const { return m_isStarting; }
     qint64 startCount() const { return m_startCount; }
@@ -656,9 +657,8 @@ protected:
     // When sync last joined again after a reset of the encrypted data.
     std::optional<std::chrono::milliseconds> m_lastResetRejoin;
     std::optional<QString> m_boundFolder;
-    std::map<SyncDataset, ArrivingBatch> m_joinBuffer;
-    // The payload bytes the join buffer holds (see ArrivingBatch::payloadBytes).
-    qint64 m_joinBufferBytes = 0;
+    // Fetched before the first merge, until the join applies it.
+    JoinBuffer m_joinBuffer;
     // The serial of the engine whose join fetches with its safety backup
     // made: what that fetch buffers may be applied before the fetch ends.
     quint64 m_joinFetchApplies = 0;

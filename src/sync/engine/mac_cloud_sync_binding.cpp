@@ -318,7 +318,6 @@ void MacCloudSync::clearEngineState(bool reset)
     if (!reset)
         m_adapters.clear();
     m_joinBuffer.clear();
-    m_joinBufferBytes = 0;
     m_joinFetchApplies = 0;
     publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
 }

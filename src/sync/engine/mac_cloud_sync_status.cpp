@@ -17,33 +17,6 @@
 
 namespace qvl {
 
-qint64 ArrivingBatch::merge(const std::vector<IncomingRecord>& newRecords, const std::vector<QString>& newDeletions,
-                            const std::map<QString, ParkedRecord>& newParked)
-{
-    qint64 grown = 0;
-    std::set<QString> touched;
-    for (const auto& record : newRecords)
-        touched.insert(record.key);
-    touched.insert(newDeletions.begin(), newDeletions.end());
-    for (const auto& [key, parkedRecord] : newParked)
-        touched.insert(key);
-    std::erase_if(records, [&touched, &grown](const IncomingRecord& r) {
-        if (!touched.contains(r.key))
-            return false;
-        grown -= payloadBytes(r);
-        return true;
-    });
-    std::erase_if(deletions, [&touched](const QString& k) { return touched.contains(k); });
-    std::erase_if(parked, [&touched](const auto& entry) { return touched.contains(entry.first); });
-    records.insert(records.end(), newRecords.begin(), newRecords.end());
-    for (const IncomingRecord& record : newRecords)
-        grown += payloadBytes(record);
-    deletions.insert(deletions.end(), newDeletions.begin(), newDeletions.end());
-    for (const auto& [key, parkedRecord] : newParked)
-        parked[key] = parkedRecord;
-    return grown;
-}
-
 SafetyBackupError::SafetyBackupError() : Error(QStringLiteral("Safety backup failed"), descriptionText()) {}
 
 QString SafetyBackupError::descriptionText()

@@ -179,7 +179,6 @@ public:
     void clearJoinBuffer()
     {
         m_joinBuffer.clear();
-        m_joinBufferBytes = 0;
     }
     void setFetching(qint64 fetching) { m_fetching = fetching; }
     void setSending(qint64 sending) { m_sending = sending; }
