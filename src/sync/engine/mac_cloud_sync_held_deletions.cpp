@@ -267,4 +267,49 @@ void MacCloudSync::queueDeletionsNow(const std::set<QString>& keys, SyncDataset 
         m_engine->addPendingRecordZoneChanges(changes);
 }
 
+// The question of a held deletion, with the titles of what it holds.
+void MacCloudSync::publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset,
+                                       const SyncLedgerEntries& entries, HeldDeletionReason reason,
+                                       const std::set<QString>& meetKeys)
+{
+    if (m_heldDeletion) {
+        if (m_heldDeletion->dataset != dataset)
+            return;
+        if (m_heldDeletion->keys == keys && m_heldDeletion->reason == reason && m_heldDeletion->meetKeys == meetKeys)
+            return;
+    }
+    const auto titlesOf = [this](const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries) {
+        std::shared_ptr<CloudSyncAdapter> adapter;
+        if (const auto it = m_adapters.find(dataset); it != m_adapters.end())
+            adapter = it->second;
+        QStringList titles;
+        for (const QString& key : keys) {
+            const auto entry = entries.find(key);
+            if (entry == entries.end() || !adapter)
+                continue;
+            std::optional<QString> title;
+            try {
+                title = adapter->title(lzfseDecompress(entry->second.compressedPayload));
+            } catch (...) {
+                // A payload that does not decompress, or that the adapter
+                // cannot read, gives no title; the key stays held.
+            }
+            if (title)
+                titles << *title;
+        }
+        sortByCodePoint(titles);
+        return titles;
+    };
+    HeldDeletion held;
+    held.id = QUuid::createUuid();
+    held.dataset = dataset;
+    held.keys = keys;
+    held.titles = titlesOf(keys, dataset, entries);
+    held.reason = reason;
+    held.meetKeys = meetKeys;
+    if (!meetKeys.empty())
+        held.meetTitles = titlesOf(meetKeys, SyncDataset::meets, ledger(SyncDataset::meets).entries);
+    publish(m_heldDeletion, OptionalHeldDeletion(held), &MacCloudSync::heldDeletionChanged);
+}
+
 } // namespace qvl
