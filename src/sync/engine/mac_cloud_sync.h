@@ -26,6 +26,7 @@
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/sync_engine_sink.h"
 #include "sync/engine/engine_status.h"
+#include "sync/engine/held_back_changes.h"
 #include "sync/engine/join_buffer.h"
 #include "sync/engine/kept_copies.h"
 #include "sync/engine/sync_engine_types.h"
@@ -636,11 +637,8 @@ protected:
     // record so that the other computer can tell its coach. Until the save
     // is confirmed or a newer version arrives.
     std::map<QString, QString> m_replacedTags;
-    // By record name: the line telling of a change the backend holds back
-    // for a long while (another computer numbered the record's latest
-    // version as far as the folder's counters go), naming the item. Until
-    // the change is sent or no longer pending.
-    std::map<QString, QString> m_heldBackChanges;
+    // Changes the backend holds back for a long while, each with its line.
+    HeldBackChanges m_heldBackChanges;
     qint64 m_fetching = 0;
     qint64 m_sending = 0;
     std::map<ProblemSource, QString> m_problems;

@@ -47,8 +47,7 @@ void MacCloudSync::updateStatus()
             for (const PendingRecordZoneChange& change : m_engine->pendingRecordZoneChanges())
                 pendingNames.insert(change.id.recordName);
         }
-        std::erase_if(m_heldBackChanges,
-                      [&pendingNames](const auto& held) { return !pendingNames.contains(held.first); });
+        m_heldBackChanges.keepPending(pendingNames);
     }
     SyncStatusInputs inputs;
     inputs.enabled = m_isEnabled;
@@ -66,9 +65,8 @@ void MacCloudSync::updateStatus()
     inputs.pending = total;
     if (m_backend)
         inputs.backendWaiting = [backend = m_backend] { return backend->waitingText(); };
-    if (!m_heldBackChanges.empty())
-        inputs.heldBackText = m_heldBackChanges.begin()->second;
-    inputs.heldBackCount = qsizetype(m_heldBackChanges.size());
+    inputs.heldBackText = m_heldBackChanges.firstLine();
+    inputs.heldBackCount = m_heldBackChanges.size();
     inputs.awaitingCount = m_awaitingCount;
     // Read from the settings only when the awaited records are told of.
     inputs.throughFolder = m_awaitingCount > 0 && syncsThroughFolder();
