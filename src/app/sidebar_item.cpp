@@ -1,6 +1,7 @@
 #include "app/sidebar_item.h"
 
 #include "model/localization.h"
+#include "sync/engine/sync_service_words.h"
 
 #include <QSet>
 
@@ -79,9 +80,7 @@ SyncBackendSource& backendSource()
 
 QString syncPageTitle(const QString& backend)
 {
-    if (backend.isEmpty() || backend == QLatin1String("folder"))
-        return localized(QStringLiteral("Folder Sync"));
-    return localized(QStringLiteral("iCloud Sync"));
+    return localized(syncServiceWords(backend).pageTitle);
 }
 
 SyncBackendSource setSyncBackendSource(SyncBackendSource source)

@@ -2,10 +2,12 @@
 
 #include "model/json_coding.h"
 #include "platform/async/files_queue.h"
+#include "platform/cloud/cloud_error.h"
 #include "platform/cloud/network_monitor.h"
 #include "platform/task_scheduler.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "sync/engine/sync_error_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,7 +61,7 @@ std::optional<QDateTime> fileDate(const QString& path)
 MacCloudSync::MacCloudSync(Services services, QObject* parent)
     : QObject(parent), m_defaults(services.defaults), m_scheduler(services.scheduler), m_network(services.network),
       m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
-      m_files(syncFilesQueue(), services.stateRoot), m_conflictStore(m_files)
+      m_files(syncFilesQueue(), services.stateRoot), m_keptCopies(m_files)
 {
     using mac_cloud_sync::key;
     m_isEnabled = m_defaults.boolValue(key(enabledKey), false);
@@ -68,7 +70,7 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
         if (path.typeId() == QMetaType::QString)
             m_syncedDatabasePath = path.toString();
     }
-    m_status = m_isEnabled ? Status::of(Status::Kind::starting) : Status::of(Status::Kind::off);
+    m_statusPart.setStatus(m_isEnabled ? Status::of(Status::Kind::starting) : Status::of(Status::Kind::off));
     if (!m_isEnabled)
         return;
     // Entries that name no dataset, or whose value is no date, are left out
@@ -448,6 +450,48 @@ void MacCloudSync::persistDeliberateResets()
         names << rawValue(dataset);
     std::stable_sort(names.begin(), names.end());
     m_defaults.setValue(mac_cloud_sync::key(deliberateResetsKey), names);
+}
+
+// ----- errors ----------------------------------------------------------------------
+// A failure touches the setup, the network, the account, the sends and the
+// status alike: it is the coordinator's to sort out.
+
+void MacCloudSync::handleSyncError(const std::exception& error, const QString& operation, ProblemSource source)
+{
+    if (isProductionSchemaError(error)) {
+        pauseSendsForServerSetup(true);
+        return;
+    }
+    if (const auto* cloud = dynamic_cast<const CloudError*>(&error); cloud && cloud->codeNumber() <= 24) {
+        const int code = cloud->codeNumber();
+        if (code == 5 || code == 8 || code == 24) {
+            publish(m_setupProblem, OptionalText(notSignedForICloudText(code, backendSettings().containerIdentifier)),
+                    &MacCloudSync::setupProblemChanged);
+        } else if (code == 3 || code == 4) {
+            m_cloudUnreachable = true;
+            publish(m_isOffline, true, &MacCloudSync::isOfflineChanged);
+        } else if (code == 9) {
+            m_accountMissing = true;
+        }
+    }
+    if (const auto* cloud = dynamic_cast<const CloudError*>(&error);
+        cloud && cloud->code() == CloudErrorCode::accountTemporarilyUnavailable) {
+        setWaitingForSignIn(true);
+        return;
+    }
+    if (const auto text = syncErrorText(error, operation, backendSettings().containerIdentifier, syncsThroughFolder()))
+        m_problems[source] = *text;
+    updateStatus();
+}
+
+void MacCloudSync::setWaitingForSignIn(bool waiting)
+{
+    if (m_waitingForSignIn == waiting)
+        return;
+    m_waitingForSignIn = waiting;
+    // The account's own line says the same; it is not a second problem.
+    m_problems.erase(ProblemSource::account);
+    updateStatus();
 }
 
 } // namespace qvl

@@ -25,7 +25,12 @@
 #include "platform/cloud/zone_sync_engine.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/sync_engine_sink.h"
+#include "sync/engine/engine_status.h"
+#include "sync/engine/held_back_changes.h"
+#include "sync/engine/join_buffer.h"
+#include "sync/engine/kept_copies.h"
 #include "sync/engine/sync_engine_types.h"
+#include "sync/engine/sync_service_words.h"
 #include "sync/state/conflict_copy_store.h"
 #include "sync/state/sync_ledger.h"
 #include "sync/state/sync_meta.h"
@@ -163,13 +168,13 @@ public:
 
     // ----- published values ---------------------------------------------------
     bool isEnabled() const { return m_isEnabled; }
-    const Status& status() const { return m_status; }
+    const Status& status() const { return m_statusPart.status(); }
     const OptionalDate& lastSyncedAt() const { return m_lastSyncedAt; }
     bool isWorking() const { return m_isWorking; }
     const OptionalHeldDeletion& heldDeletion() const { return m_heldDeletion; }
-    const OptionalSyncNotice& notice() const { return m_notice; }
-    const SyncNoticeList& recentNotices() const { return m_recentNotices; }
-    const ConflictCopyList& conflictCopies() const { return m_conflictCopies; }
+    const OptionalSyncNotice& notice() const { return m_statusPart.notice(); }
+    const SyncNoticeList& recentNotices() const { return m_statusPart.recentNotices(); }
+    const ConflictCopyList& conflictCopies() const { return m_keptCopies.copies(); }
     qint64 parkedCount() const { return m_parkedCount; }
     const SyncDatasetList& unreadableDatasets() const { return m_unreadableDatasets; }
     const SyncDatasetList& unlinkedDatasets() const { return m_unlinkedDatasets; }
@@ -423,6 +428,8 @@ public:
     void keepLocalData(SyncDataset dataset);
     void clearUnreadableHold(SyncDataset dataset);
     QString statusText() const;
+    // The words of the service the settings name now.
+    const SyncServiceWords& serviceWords() const;
     // What the page and the notices call sync through the backend in use:
     // "Folder Sync" through the shared folder, "iCloud Sync" through iCloud.
     QString serviceName() const;
@@ -439,6 +446,8 @@ public:
     QString statusSymbolName() const;
     std::optional<QString> lastSyncedText() const;
     bool needsAttention() const;
+    // What the status texts mention besides the status.
+    SyncStatusTextInputs statusTextInputs() const;
     void recheckSetup();
     Task<void> checkAccountStatus();
     bool diffRunning() const { return m_diffRunning; }
@@ -467,8 +476,8 @@ public:
     const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_touchedAt; }
     const std::set<SyncDataset>& deliberateResets() const { return m_deliberateResets; }
     const std::map<ProblemSource, QString>& problems() const { return m_problems; }
-    const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_joinBuffer; }
-    qint64 joinBufferBytes() const { return m_joinBufferBytes; }
+    const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_joinBuffer.batches(); }
+    qint64 joinBufferBytes() const { return m_joinBuffer.bytes(); }
     std::optional<QString> boundFolder() const { return m_boundFolder; }
     bool isStarting() const { return m_isStarting; }
     qint64 startCount() const { return m_startCount; }
@@ -559,6 +568,9 @@ protected:
     // buffered batch, the newest word about a key winning.
     void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch);
 
+    // Replaced Edits and Kept Just in Case, for the steps built on this class.
+    KeptCopies& keptCopies() { return m_keptCopies; }
+
     // Runs `reaction` as a step after the current work, while this object lives.
     void react(std::function<void()> reaction);
     // Starts `task` bound to this object's life.
@@ -566,13 +578,11 @@ protected:
 
     // Published values.
     bool m_isEnabled = false;
-    Status m_status = Status::of(Status::Kind::off);
+    // The status line, the notice on show and the history of notices.
+    EngineStatus m_statusPart;
     OptionalDate m_lastSyncedAt;
     bool m_isWorking = false;
     OptionalHeldDeletion m_heldDeletion;
-    OptionalSyncNotice m_notice;
-    SyncNoticeList m_recentNotices;
-    ConflictCopyList m_conflictCopies;
     qint64 m_parkedCount = 0;
     // Parked records that wait for another record of the other computer's.
     qint64 m_awaitingCount = 0;
@@ -627,11 +637,8 @@ protected:
     // record so that the other computer can tell its coach. Until the save
     // is confirmed or a newer version arrives.
     std::map<QString, QString> m_replacedTags;
-    // By record name: the line telling of a change the backend holds back
-    // for a long while (another computer numbered the record's latest
-    // version as far as the folder's counters go), naming the item. Until
-    // the change is sent or no longer pending.
-    std::map<QString, QString> m_heldBackChanges;
+    // Changes the backend holds back for a long while, each with its line.
+    HeldBackChanges m_heldBackChanges;
     qint64 m_fetching = 0;
     qint64 m_sending = 0;
     std::map<ProblemSource, QString> m_problems;
@@ -648,9 +655,8 @@ protected:
     // When sync last joined again after a reset of the encrypted data.
     std::optional<std::chrono::milliseconds> m_lastResetRejoin;
     std::optional<QString> m_boundFolder;
-    std::map<SyncDataset, ArrivingBatch> m_joinBuffer;
-    // The payload bytes the join buffer holds (see ArrivingBatch::payloadBytes).
-    qint64 m_joinBufferBytes = 0;
+    // Fetched before the first merge, until the join applies it.
+    JoinBuffer m_joinBuffer;
     // The serial of the engine whose join fetches with its safety backup
     // made: what that fetch buffers may be applied before the fetch ends.
     quint64 m_joinFetchApplies = 0;
@@ -706,7 +712,8 @@ private:
     BackendFactory m_backendFactory;
     AdapterFactory m_adapterFactory;
     SyncStateFiles m_files;
-    ConflictCopyStore m_conflictStore;
+    // Replaced Edits and Kept Just in Case, with their files.
+    KeptCopies m_keptCopies;
     bool m_startRequested = false;
     // The setup check of the start-up has answered; before that nothing is
     // decided about the open database.

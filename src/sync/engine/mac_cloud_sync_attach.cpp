@@ -8,28 +8,14 @@
 #include "platform/async/files_queue.h"
 #include "store/database_store.h"
 #include "sync/engine/safety_backup.h"
+#include "sync/engine/writing_scope.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace qvl {
 
-// Named (not file-local): a coroutine frame may hold only types with
-// linkage.
 namespace mac_cloud_sync_attach {
-
-// Raises the engine's writing depth while it writes into the store itself,
-// so that the store's change signals of that write are not taken for edits.
-class WritingScope {
-public:
-    explicit WritingScope(int& depth) : m_depth(depth) { ++m_depth; }
-    ~WritingScope() { --m_depth; }
-    WritingScope(const WritingScope&) = delete;
-    WritingScope& operator=(const WritingScope&) = delete;
-
-private:
-    int& m_depth;
-};
 
 namespace {
 
@@ -145,7 +131,7 @@ Task<void> MacCloudSync::beginSession(LoadedSyncState loaded, qint64 generation)
     if (!m_meta.firstMergeDone && !m_meta.preSyncBackupName) {
         std::optional<QString> backup;
         if (m_store) {
-            mac_cloud_sync_attach::WritingScope writing(m_writingDepth);
+            WritingScope writing(m_writingDepth);
             backup = co_await makeSafetyBackup(*m_store, safetyBackupNamePrefix());
         }
         if (!backup) {
@@ -195,12 +181,11 @@ void MacCloudSync::checkFileOlderThanICloud(const std::optional<QDateTime>& file
     saveState();
     const QDateTime now = m_scheduler.currentDateTime();
     // Through a shared folder the newer data is the folder's, not iCloud's.
-    const bool throughFolder = backendSettings().backend == QLatin1String("folder");
-    const QString place = throughFolder ? QStringLiteral("the sync folder") : QStringLiteral("iCloud");
-    const QString placeCopy = throughFolder ? QStringLiteral("the sync folder's") : QStringLiteral("iCloud's");
+    const SyncServiceWords& words = serviceWords();
+    const QString& place = words.place;
+    const QString& placeCopy = words.placeOwner;
     SyncNotice notice;
-    notice.title = throughFolder ? QStringLiteral("This Database's File Is Older Than the Sync Folder")
-                                 : QStringLiteral("This Database's File Is Older Than iCloud");
+    notice.title = QStringLiteral("This Database's File Is Older Than ") + words.placeInTitle;
     notice.message = QStringLiteral("The file was replaced by an older copy since this computer last synced (")
         + syncTimestampText(*fileDate, now) + QStringLiteral(" instead of ") + syncTimestampText(previous, now)
         + QStringLiteral("). So nothing older goes up over newer data: where this file and ") + place
@@ -285,7 +270,7 @@ Task<void> MacCloudSync::join(quint64 serial)
     if (!m_meta.preSyncBackupName && m_store) {
         std::optional<QString> backup;
         {
-            mac_cloud_sync_attach::WritingScope writing(m_writingDepth);
+            WritingScope writing(m_writingDepth);
             backup = co_await makeSafetyBackup(*m_store, safetyBackupNamePrefix());
         }
         if (!backup) {

@@ -251,7 +251,8 @@ void MacCloudSync::setBoundFolder(const std::optional<QString>& folder)
     m_boundFolder = folder;
     m_adapters.clear();
     m_files.setCurrentFolder(folder ? *folder : m_files.unboundFolder());
-    publish(m_conflictCopies, ConflictCopyList(), &MacCloudSync::conflictCopiesChanged);
+    if (m_keptCopies.show({}))
+        Q_EMIT conflictCopiesChanged();
     if (folder)
         launch(loadConflictsFor(*folder));
 }
@@ -259,13 +260,14 @@ void MacCloudSync::setBoundFolder(const std::optional<QString>& folder)
 Task<void> MacCloudSync::loadConflictsFor(QString folder)
 {
     auto loaded = std::make_shared<std::optional<QList<ConflictCopy>>>();
-    m_conflictStore.loadConflicts([loaded](QList<ConflictCopy> copies) { *loaded = std::move(copies); });
+    m_keptCopies.load([loaded](QList<ConflictCopy> copies) { *loaded = std::move(copies); });
     co_await idle(m_files.filesQueue());
     // A load that returns after the folder changed again belongs to no
     // folder shown any more.
     if (!*loaded || m_boundFolder != folder)
         co_return;
-    publish(m_conflictCopies, ConflictCopyList(**loaded), &MacCloudSync::conflictCopiesChanged);
+    if (m_keptCopies.show(**loaded))
+        Q_EMIT conflictCopiesChanged();
 }
 
 // ----- detaching and resetting --------------------------------------------------------
@@ -316,7 +318,6 @@ void MacCloudSync::clearEngineState(bool reset)
     if (!reset)
         m_adapters.clear();
     m_joinBuffer.clear();
-    m_joinBufferBytes = 0;
     m_joinFetchApplies = 0;
     publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
 }
@@ -365,7 +366,8 @@ void MacCloudSync::removeThisMacsSyncState()
     const QString folder = m_files.folder(id);
     if (m_boundFolder && *m_boundFolder == folder) {
         m_adapters.clear();
-        publish(m_conflictCopies, ConflictCopyList(), &MacCloudSync::conflictCopiesChanged);
+        if (m_keptCopies.show({}))
+            Q_EMIT conflictCopiesChanged();
     }
     m_files.removeFolder(id);
     publish(m_openDatabaseHasSyncState, false, &MacCloudSync::openDatabaseHasSyncStateChanged);

@@ -232,9 +232,8 @@ void MacCloudSync::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
         copy.justInCase = true;
         copy.wholeMeetSwims = qint64(swims.size());
         swimsKept += qint64(swims.size());
-        const ConflictListChange change = addingConflictCopy(m_conflictCopies, copy);
-        publish(m_conflictCopies, ConflictCopyList(change.copies), &MacCloudSync::conflictCopiesChanged);
-        m_conflictStore.save(copy, wholeMeetBundle(meet.meet, swims, meet.here), change.dropped, change.copies);
+        if (m_keptCopies.add(copy, wholeMeetBundle(meet.meet, swims, meet.here)))
+            Q_EMIT conflictCopiesChanged();
         names << quotedMeet(meet.meet);
     }
     publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
@@ -360,25 +359,14 @@ Task<void> MacCloudSync::putBack(ConflictCopy copy)
 
 void MacCloudSync::deleteConflictCopy(const QUuid& id)
 {
-    ConflictCopyList remaining = m_conflictCopies;
-    remaining.removeIf([&id](const ConflictCopy& copy) { return copy.id == id; });
-    publish(m_conflictCopies, remaining, &MacCloudSync::conflictCopiesChanged);
-    m_conflictStore.remove(id, remaining);
+    if (m_keptCopies.remove(id))
+        Q_EMIT conflictCopiesChanged();
 }
 
 void MacCloudSync::deleteAllConflictCopies(bool justInCase)
 {
-    QList<QUuid> ids;
-    for (const ConflictCopy& copy : std::as_const(m_conflictCopies)) {
-        if (copy.justInCase == justInCase)
-            ids << copy.id;
-    }
-    if (ids.isEmpty())
-        return;
-    ConflictCopyList remaining = m_conflictCopies;
-    remaining.removeIf([justInCase](const ConflictCopy& copy) { return copy.justInCase == justInCase; });
-    publish(m_conflictCopies, remaining, &MacCloudSync::conflictCopiesChanged);
-    m_conflictStore.remove(ids, remaining);
+    if (m_keptCopies.removeAll(justInCase))
+        Q_EMIT conflictCopiesChanged();
 }
 
 void MacCloudSync::restoreFromICloud(SyncDataset dataset)
@@ -398,8 +386,7 @@ void MacCloudSync::restoreFromICloud(SyncDataset dataset)
     clearUnreadableHold(dataset);
     noteLocalChange({dataset});
     SyncNotice notice;
-    notice.title = syncsThroughFolder() ? QStringLiteral("Restored from the Sync Folder")
-                                        : QStringLiteral("Restored from iCloud");
+    notice.title = QStringLiteral("Restored from ") + serviceWords().placeInTitle;
     notice.message = QString::number(written) + QLatin1Char(' ') + noun(dataset, written)
         + QStringLiteral(" came back from ") + placeName() + QLatin1Char('.');
     notice.date = m_scheduler.currentDateTime();

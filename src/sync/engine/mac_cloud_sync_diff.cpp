@@ -10,26 +10,13 @@
 #include "platform/lzfse.h"
 #include "sync/adapter/adapter_support.h"
 #include "sync/engine/adapter_calls.h"
+#include "sync/engine/writing_scope.h"
 
 #include <functional>
 
 namespace qvl {
 
-// Named (not file-local): a coroutine frame may hold only types with
-// linkage.
 namespace mac_cloud_sync_diff {
-
-// Raises the engine's writing depth while it writes into the store itself.
-class WritingScope {
-public:
-    explicit WritingScope(int& depth) : m_depth(depth) { ++m_depth; }
-    ~WritingScope() { --m_depth; }
-    WritingScope(const WritingScope&) = delete;
-    WritingScope& operator=(const WritingScope&) = delete;
-
-private:
-    int& m_depth;
-};
 
 namespace {
 

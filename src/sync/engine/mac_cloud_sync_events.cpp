@@ -226,7 +226,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                 // join applies it after the fetch (the safety backup is made),
                 // and the fetch goes on. A fetch before the join's own keeps
                 // buffering: nothing is written before the backup.
-                if (m_joinBufferBytes > mac_cloud_sync_events::joinBufferBudget && m_inFirstMerge
+                if (m_joinBuffer.bytes() > mac_cloud_sync_events::joinBufferBudget && m_inFirstMerge
                     && m_joinFetchApplies == serial) {
                     co_await flushJoinBuffer(serial);
                     if (!m_engine || engineSerial() != serial)

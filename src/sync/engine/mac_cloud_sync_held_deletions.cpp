@@ -8,6 +8,7 @@
 #include "model/json_coding.h"
 #include "platform/lzfse.h"
 #include "sync/engine/adapter_calls.h"
+#include "sync/engine/writing_scope.h"
 #include "sync/wire/wire_json.h"
 
 #include <algorithm>
@@ -16,21 +17,7 @@
 
 namespace qvl {
 
-// Named (not file-local): a coroutine frame may hold only types with
-// linkage.
 namespace mac_cloud_sync_held_deletions {
-
-// Raises the engine's writing depth while it writes into the store itself.
-class WritingScope {
-public:
-    explicit WritingScope(int& depth) : m_depth(depth) { ++m_depth; }
-    ~WritingScope() { --m_depth; }
-    WritingScope(const WritingScope&) = delete;
-    WritingScope& operator=(const WritingScope&) = delete;
-
-private:
-    int& m_depth;
-};
 
 namespace {
 
@@ -201,7 +188,7 @@ std::set<QString> MacCloudSync::putBackHeld(const std::set<QString>& keys, SyncD
     std::set_difference(keys.begin(), keys.end(), rekeyed.begin(), rekeyed.end(),
                         std::inserter(putBack, putBack.end()));
     if (!putBack.empty() && adapter) {
-        mac_cloud_sync_held_deletions::WritingScope writing(m_writingDepth);
+        WritingScope writing(m_writingDepth);
         (void)reapplyOrZero(*adapter, putBack, copy, false);
     }
     return rekeyed;
@@ -278,6 +265,51 @@ void MacCloudSync::queueDeletionsNow(const std::set<QString>& keys, SyncDataset 
     scheduleStateSave();
     if (!changes.isEmpty())
         m_engine->addPendingRecordZoneChanges(changes);
+}
+
+// The question of a held deletion, with the titles of what it holds.
+void MacCloudSync::publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset,
+                                       const SyncLedgerEntries& entries, HeldDeletionReason reason,
+                                       const std::set<QString>& meetKeys)
+{
+    if (m_heldDeletion) {
+        if (m_heldDeletion->dataset != dataset)
+            return;
+        if (m_heldDeletion->keys == keys && m_heldDeletion->reason == reason && m_heldDeletion->meetKeys == meetKeys)
+            return;
+    }
+    const auto titlesOf = [this](const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries) {
+        std::shared_ptr<CloudSyncAdapter> adapter;
+        if (const auto it = m_adapters.find(dataset); it != m_adapters.end())
+            adapter = it->second;
+        QStringList titles;
+        for (const QString& key : keys) {
+            const auto entry = entries.find(key);
+            if (entry == entries.end() || !adapter)
+                continue;
+            std::optional<QString> title;
+            try {
+                title = adapter->title(lzfseDecompress(entry->second.compressedPayload));
+            } catch (...) {
+                // A payload that does not decompress, or that the adapter
+                // cannot read, gives no title; the key stays held.
+            }
+            if (title)
+                titles << *title;
+        }
+        sortByCodePoint(titles);
+        return titles;
+    };
+    HeldDeletion held;
+    held.id = QUuid::createUuid();
+    held.dataset = dataset;
+    held.keys = keys;
+    held.titles = titlesOf(keys, dataset, entries);
+    held.reason = reason;
+    held.meetKeys = meetKeys;
+    if (!meetKeys.empty())
+        held.meetTitles = titlesOf(meetKeys, SyncDataset::meets, ledger(SyncDataset::meets).entries);
+    publish(m_heldDeletion, OptionalHeldDeletion(held), &MacCloudSync::heldDeletionChanged);
 }
 
 } // namespace qvl

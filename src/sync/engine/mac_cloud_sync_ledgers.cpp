@@ -105,7 +105,7 @@ void MacCloudSync::pauseSendsForServerSetup(bool pause)
     m_problems[ProblemSource::send] = serverSetupText();
     if (pause && !m_sendsPausedForServerSetup) {
         m_sendsPausedForServerSetup = true;
-        if (!m_notice) {
+        if (!m_statusPart.notice()) {
             SyncNotice notice;
             notice.title = localized(QStringLiteral("iCloud Isn't Set Up Yet"));
             notice.message = serverSetupText();
@@ -180,8 +180,7 @@ void MacCloudSync::leaveExclusive()
 Task<void> MacCloudSync::flushJoinBuffer(quint64 serial)
 {
     while (!m_joinBuffer.empty() && engineSerial() == serial) {
-        std::map<SyncDataset, ArrivingBatch> taken = std::exchange(m_joinBuffer, {});
-        m_joinBufferBytes = 0;
+        std::map<SyncDataset, ArrivingBatch> taken = m_joinBuffer.take();
         co_await exclusively(std::bind_front(&MacCloudSync::applyTakenBatches, this, std::cref(taken), serial));
         // Freed on a worker: the buffer may hold many large records.
         async_detail::startInPool(
@@ -205,7 +204,7 @@ Task<void> MacCloudSync::applyTakenBatches(std::map<SyncDataset, ArrivingBatch> 
 
 void MacCloudSync::bufferArriving(SyncDataset dataset, const ArrivingBatch& batch)
 {
-    m_joinBufferBytes += m_joinBuffer[dataset].merge(batch.records, batch.deletions, batch.parked);
+    m_joinBuffer.add(dataset, batch);
 }
 
 } // namespace qvl

@@ -141,12 +141,11 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
     copy.justInCase = justInCase;
 
     // Over its kind's limit, the oldest copies of that kind go, files and all.
-    const ConflictListChange change = addingConflictCopy(m_conflictCopies, copy);
-    publish(m_conflictCopies, ConflictCopyList(change.copies), &MacCloudSync::conflictCopiesChanged);
-    m_conflictStore.save(copy, payload, change.dropped, change.copies, base);
+    if (m_keptCopies.add(copy, payload, base))
+        Q_EMIT conflictCopiesChanged();
     publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
 
-    if (m_notice || !m_meta.firstMergeDone || justInCase)
+    if (m_statusPart.notice() || !m_meta.firstMergeDone || justInCase)
         return;
     QString itemTitle = title.value_or(singularTitle(dataset));
     if (lostTo) {
@@ -297,10 +296,10 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
 {
     // Through a shared folder there is no Apple ID, account or iCloud
     // database to speak of: the texts name the folder instead.
-    const bool throughFolder = backendSettings().backend == QLatin1String("folder");
-    const QString place = throughFolder ? QStringLiteral("the sync folder") : QStringLiteral("iCloud");
-    const QString placeCopy = throughFolder ? QStringLiteral("the sync folder's copy, so the folder's")
-                                            : QStringLiteral("iCloud's copy, so iCloud's");
+    const SyncServiceWords& words = serviceWords();
+    const bool throughFolder = words.throughFolder;
+    const QString& place = words.place;
+    const QString placeCopy = words.placeOwner + QStringLiteral(" copy, so ") + words.placeOwnerAgain;
     QStringList sentences;
     if (m_joinFetched == 0 && throughFolder) {
         sentences << QStringLiteral("The sync folder had no synced data yet. If another computer syncs through it, "

@@ -255,11 +255,11 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             if (known)
                 title = adapter->second->title(*known);
         }
-        m_heldBackChanges[recordName] = heldBackChangeText(title, *error.retryAfter(), syncsThroughFolder());
+        m_heldBackChanges.hold(recordName, heldBackChangeText(title, *error.retryAfter(), syncsThroughFolder()));
     };
 
     for (const CloudRecord& record : event.savedRecords) {
-        m_heldBackChanges.erase(record.recordID().recordName);
+        m_heldBackChanges.release(record.recordID().recordName);
         const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
         // The version this save replaced is named once: a later save of the
         // item replaces nobody's.
@@ -338,7 +338,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
 
     for (const auto& [record, error] : event.failedRecordSaves) {
         const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
-        m_heldBackChanges.erase(record.recordID().recordName);
+        m_heldBackChanges.release(record.recordID().recordName);
         const auto name = parseSyncRecordName(record.recordID().recordName);
         if (!name)
             continue;
@@ -388,7 +388,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         pauseSendsForServerSetup(event.savedRecords.isEmpty());
 
     for (const CloudRecordID& id : event.deletedRecordIDs) {
-        m_heldBackChanges.erase(id.recordName);
+        m_heldBackChanges.release(id.recordName);
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;
@@ -399,7 +399,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
     }
 
     for (const auto& [id, error] : event.failedRecordDeletes) {
-        m_heldBackChanges.erase(id.recordName);
+        m_heldBackChanges.release(id.recordName);
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;

@@ -17,41 +17,6 @@
 
 namespace qvl {
 
-namespace mac_cloud_sync_status {
-namespace {
-
-constexpr qsizetype maxRecentNotices = 12;
-
-} // namespace
-} // namespace mac_cloud_sync_status
-
-qint64 ArrivingBatch::merge(const std::vector<IncomingRecord>& newRecords, const std::vector<QString>& newDeletions,
-                            const std::map<QString, ParkedRecord>& newParked)
-{
-    qint64 grown = 0;
-    std::set<QString> touched;
-    for (const auto& record : newRecords)
-        touched.insert(record.key);
-    touched.insert(newDeletions.begin(), newDeletions.end());
-    for (const auto& [key, parkedRecord] : newParked)
-        touched.insert(key);
-    std::erase_if(records, [&touched, &grown](const IncomingRecord& r) {
-        if (!touched.contains(r.key))
-            return false;
-        grown -= payloadBytes(r);
-        return true;
-    });
-    std::erase_if(deletions, [&touched](const QString& k) { return touched.contains(k); });
-    std::erase_if(parked, [&touched](const auto& entry) { return touched.contains(entry.first); });
-    records.insert(records.end(), newRecords.begin(), newRecords.end());
-    for (const IncomingRecord& record : newRecords)
-        grown += payloadBytes(record);
-    deletions.insert(deletions.end(), newDeletions.begin(), newDeletions.end());
-    for (const auto& [key, parkedRecord] : newParked)
-        parked[key] = parkedRecord;
-    return grown;
-}
-
 SafetyBackupError::SafetyBackupError() : Error(QStringLiteral("Safety backup failed"), descriptionText()) {}
 
 QString SafetyBackupError::descriptionText()
@@ -74,109 +39,67 @@ void MacCloudSync::updateStatus()
     }
     publish(m_pendingByDataset, counts, &MacCloudSync::pendingByDatasetChanged);
 
-    using Kind = Status::Kind;
-    Status next = Status::of(Kind::upToDate);
-    if (!m_isEnabled && m_isWorking)
-        next = Status::of(Kind::turningOn);
-    else if (!m_isEnabled)
-        next = Status::of(Kind::off);
-    else if (m_setupProblem)
-        next = Status::withText(Kind::notSetUp, *m_setupProblem);
-    else if (!m_isActiveForOpenDatabase)
-        next = Status::paused(pauseReasonForOpenDatabase());
-    else if (m_waitingForSignIn)
-        next = Status::of(Kind::signInToResume);
-    else if (m_accountMissing)
-        next = Status::of(Kind::noAccount);
-    else if (m_isOffline)
-        next = Status::of(Kind::offline);
-    else if (m_problems.contains(ProblemSource::account) || m_problems.contains(ProblemSource::send)
-             || m_problems.contains(ProblemSource::fetch) || m_problems.contains(ProblemSource::other)) {
-        for (ProblemSource source : {ProblemSource::account, ProblemSource::send, ProblemSource::fetch, ProblemSource::other}) {
-            if (const auto it = m_problems.find(source); it != m_problems.end()) {
-                next = Status::withText(Kind::problem, it->second);
-                break;
-            }
-        }
-    } else if (!m_engine || !m_meta.firstMergeDone)
-        next = Status::of(Kind::starting);
-    else if (m_fetching > 0)
-        next = Status::of(Kind::receiving);
-    else if (m_sending > 0)
-        next = Status::withCount(Kind::sending, total);
-    else if (total > 0)
-        next = Status::withCount(Kind::pending, total);
-    // While the backend waits (for another computer's turn with the shared
-    // folder), the status line says so rather than "Up to date".
-    if (m_backend
-        && (next.kind == Kind::upToDate || next.kind == Kind::receiving || next.kind == Kind::sending
-            || next.kind == Kind::pending || next.kind == Kind::starting)) {
-        if (const std::optional<QString> waiting = m_backend->waitingText())
-            next.text = *waiting;
-    }
-    // A change held back for a long while stays pending and says which
-    // item waits and why, until it is sent or no longer pending.
+    // A change held back for a long while is told of until it is sent or
+    // no longer pending.
     if (!m_heldBackChanges.empty()) {
         std::set<QString> pendingNames;
         if (m_engine) {
             for (const PendingRecordZoneChange& change : m_engine->pendingRecordZoneChanges())
                 pendingNames.insert(change.id.recordName);
         }
-        std::erase_if(m_heldBackChanges,
-                      [&pendingNames](const auto& held) { return !pendingNames.contains(held.first); });
+        m_heldBackChanges.keepPending(pendingNames);
     }
-    if (!m_heldBackChanges.empty() && next.text.isEmpty()
-        && (next.kind == Kind::upToDate || next.kind == Kind::receiving || next.kind == Kind::sending
-            || next.kind == Kind::pending)) {
-        next.text = m_heldBackChanges.begin()->second;
-        if (const auto more = qsizetype(m_heldBackChanges.size()) - 1; more > 0)
-            next.text += more == 1 ? QStringLiteral(" 1 more change waits the same way.")
-                                   : QStringLiteral(" %1 more changes wait the same way.").arg(more);
-    }
-    // Records that wait for another one (a swim for its meet) are changes
-    // still on their way: never "Up to date" while they wait.
-    if (next.kind == Kind::upToDate && next.text.isEmpty() && m_awaitingCount > 0) {
-        const QString from = syncsThroughFolder() ? QStringLiteral(" from the other computer") : QStringLiteral(" from iCloud");
-        next.text = m_awaitingCount == 1 ? QStringLiteral("Waiting for 1 change") + from
-                                         : QStringLiteral("Waiting for %1 changes").arg(m_awaitingCount) + from;
-    }
-    publish(m_status, next, &MacCloudSync::statusChanged);
+    SyncStatusInputs inputs;
+    inputs.enabled = m_isEnabled;
+    inputs.working = m_isWorking;
+    inputs.setupProblem = m_setupProblem;
+    inputs.activeForOpenDatabase = m_isActiveForOpenDatabase;
+    inputs.pauseReason = [this] { return pauseReasonForOpenDatabase(); };
+    inputs.waitingForSignIn = m_waitingForSignIn;
+    inputs.accountMissing = m_accountMissing;
+    inputs.offline = m_isOffline;
+    inputs.problems = &m_problems;
+    inputs.joined = m_engine && m_meta.firstMergeDone;
+    inputs.fetching = m_fetching > 0;
+    inputs.sending = m_sending > 0;
+    inputs.pending = total;
+    if (m_backend)
+        inputs.backendWaiting = [backend = m_backend] { return backend->waitingText(); };
+    inputs.heldBackText = m_heldBackChanges.firstLine();
+    inputs.heldBackCount = m_heldBackChanges.size();
+    inputs.awaitingCount = m_awaitingCount;
+    // Read from the settings only when the awaited records are told of.
+    inputs.throughFolder = m_awaitingCount > 0 && syncsThroughFolder();
+    if (m_statusPart.setStatus(EngineStatus::decide(inputs)))
+        Q_EMIT statusChanged();
 }
 
 // ----- notices -------------------------------------------------------------------
 
 void MacCloudSync::setNotice(const OptionalSyncNotice& notice)
 {
-    if (m_notice == notice)
+    OptionalSyncNotice previous;
+    if (!m_statusPart.showNotice(notice, previous))
         return;
-    const OptionalSyncNotice previous = m_notice;
-    m_notice = notice;
     Q_EMIT noticeChanged();
     noticeDidChange(previous);
 }
 
 void MacCloudSync::clearRecentNotices()
 {
-    if (m_recentNotices.isEmpty())
-        return;
-    m_recentNotices.clear();
-    Q_EMIT recentNoticesChanged();
+    if (m_statusPart.clearHistory())
+        Q_EMIT recentNoticesChanged();
 }
 
 void MacCloudSync::noticeDidChange(const OptionalSyncNotice& previous)
 {
-    if (!m_notice)
-        return;
-    if (previous && previous->id == m_notice->id)
-        return;
-    recordNotice(*m_notice);
+    if (m_statusPart.noticeDidChange(previous))
+        Q_EMIT recentNoticesChanged();
 }
 
 void MacCloudSync::recordNotice(const SyncNotice& notice)
 {
-    m_recentNotices.prepend(notice);
-    while (m_recentNotices.size() > mac_cloud_sync_status::maxRecentNotices)
-        m_recentNotices.removeLast();
+    m_statusPart.record(notice);
     Q_EMIT recentNoticesChanged();
 }
 
@@ -218,99 +141,13 @@ void MacCloudSync::reportUnreadableIDMap(SyncDataset dataset)
         return;
     SyncNotice notice;
     notice.title = QStringLiteral("Sync Is Holding Back Some Data");
-    const QString owner = syncsThroughFolder() ? QStringLiteral("the sync folder's") : QStringLiteral("iCloud's");
+    const QString& owner = serviceWords().placeOwner;
     notice.message = QStringLiteral("This computer's record of which of its items are which of ") + owner
         + QStringLiteral(" couldn't be read, so ") + pluralNoun(dataset)
         + QStringLiteral(" and anything else affected are neither sent, received nor deleted until you decide in ")
         + serviceName() + QStringLiteral(". Nothing has been removed.");
     notice.date = m_scheduler.currentDateTime();
     setNotice(notice);
-}
-
-// ----- errors ----------------------------------------------------------------------
-
-void MacCloudSync::handleSyncError(const std::exception& error, const QString& operation, ProblemSource source)
-{
-    if (isProductionSchemaError(error)) {
-        pauseSendsForServerSetup(true);
-        return;
-    }
-    if (const auto* cloud = dynamic_cast<const CloudError*>(&error); cloud && cloud->codeNumber() <= 24) {
-        const int code = cloud->codeNumber();
-        if (code == 5 || code == 8 || code == 24) {
-            publish(m_setupProblem, OptionalText(notSignedForICloudText(code, backendSettings().containerIdentifier)),
-                    &MacCloudSync::setupProblemChanged);
-        } else if (code == 3 || code == 4) {
-            m_cloudUnreachable = true;
-            publish(m_isOffline, true, &MacCloudSync::isOfflineChanged);
-        } else if (code == 9) {
-            m_accountMissing = true;
-        }
-    }
-    if (const auto* cloud = dynamic_cast<const CloudError*>(&error);
-        cloud && cloud->code() == CloudErrorCode::accountTemporarilyUnavailable) {
-        setWaitingForSignIn(true);
-        return;
-    }
-    if (const auto text = syncErrorText(error, operation, backendSettings().containerIdentifier, syncsThroughFolder()))
-        m_problems[source] = *text;
-    updateStatus();
-}
-
-void MacCloudSync::setWaitingForSignIn(bool waiting)
-{
-    if (m_waitingForSignIn == waiting)
-        return;
-    m_waitingForSignIn = waiting;
-    // The account's own line says the same; it is not a second problem.
-    m_problems.erase(ProblemSource::account);
-    updateStatus();
-}
-
-// ----- held deletions -------------------------------------------------------------
-
-void MacCloudSync::publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset,
-                                       const SyncLedgerEntries& entries, HeldDeletionReason reason,
-                                       const std::set<QString>& meetKeys)
-{
-    if (m_heldDeletion) {
-        if (m_heldDeletion->dataset != dataset)
-            return;
-        if (m_heldDeletion->keys == keys && m_heldDeletion->reason == reason && m_heldDeletion->meetKeys == meetKeys)
-            return;
-    }
-    const auto titlesOf = [this](const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries) {
-        std::shared_ptr<CloudSyncAdapter> adapter;
-        if (const auto it = m_adapters.find(dataset); it != m_adapters.end())
-            adapter = it->second;
-        QStringList titles;
-        for (const QString& key : keys) {
-            const auto entry = entries.find(key);
-            if (entry == entries.end() || !adapter)
-                continue;
-            std::optional<QString> title;
-            try {
-                title = adapter->title(lzfseDecompress(entry->second.compressedPayload));
-            } catch (...) {
-                // A payload that does not decompress, or that the adapter
-                // cannot read, gives no title; the key stays held.
-            }
-            if (title)
-                titles << *title;
-        }
-        sortByCodePoint(titles);
-        return titles;
-    };
-    HeldDeletion held;
-    held.id = QUuid::createUuid();
-    held.dataset = dataset;
-    held.keys = keys;
-    held.titles = titlesOf(keys, dataset, entries);
-    held.reason = reason;
-    held.meetKeys = meetKeys;
-    if (!meetKeys.empty())
-        held.meetTitles = titlesOf(meetKeys, SyncDataset::meets, ledger(SyncDataset::meets).entries);
-    publish(m_heldDeletion, OptionalHeldDeletion(held), &MacCloudSync::heldDeletionChanged);
 }
 
 // ----- about this copy and its backend ---------------------------------------
@@ -326,9 +163,11 @@ QString MacCloudSync::appVersionText()
 CloudBackendSettings MacCloudSync::backendSettings() const
 {
     CloudBackendSettings settings;
-    settings.backend = m_defaults.stringValue(QString::fromLatin1(backendKey), QStringLiteral("folder"));
+    // No setting (or an empty one) is the folder's, spelt out so that the
+    // settings compare as the same backend either way.
+    settings.backend = m_defaults.stringValue(QString::fromLatin1(backendKey), folderServiceWords().backend);
     if (settings.backend.isEmpty())
-        settings.backend = QStringLiteral("folder");
+        settings.backend = folderServiceWords().backend;
     settings.folderPath = m_defaults.stringValue(QString::fromLatin1(folderPathKey));
     settings.containerIdentifier = m_defaults.stringValue(QString::fromLatin1(containerIdentifierKey));
     const CloudKitWebSettings web = cloudKitWebSettings(m_defaults, settings.containerIdentifier);

@@ -8,26 +8,13 @@
 #include "store/database_store.h"
 #include "sync/engine/safety_backup.h"
 #include "sync/engine/sync_error_texts.h"
+#include "sync/engine/writing_scope.h"
 
 #include <QFileInfo>
 
 namespace qvl {
 
-// Named (not file-local): a coroutine frame may hold only types with
-// linkage.
 namespace mac_cloud_sync_switching {
-
-// Raises the engine's writing depth while it writes into the store itself.
-class WritingScope {
-public:
-    explicit WritingScope(int& depth) : m_depth(depth) { ++m_depth; }
-    ~WritingScope() { --m_depth; }
-    WritingScope(const WritingScope&) = delete;
-    WritingScope& operator=(const WritingScope&) = delete;
-
-private:
-    int& m_depth;
-};
 
 namespace {
 
@@ -151,7 +138,7 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
     setBoundFolder(folder);
     std::optional<QString> backup;
     {
-        mac_cloud_sync_switching::WritingScope writing(m_writingDepth);
+        WritingScope writing(m_writingDepth);
         backup = co_await makeSafetyBackup(*m_store, safetyBackupNamePrefix());
     }
     if (!backup) {

@@ -5,6 +5,7 @@
 #include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
 #include "platform/error.h"
+#include "sync/engine/sync_service_words.h"
 
 #include <algorithm>
 
@@ -91,9 +92,8 @@ std::optional<QString> syncErrorText(const std::exception& error, const QString&
                 "iPhone: Settings \u203a [your name] \u203a iCloud), or buy more storage; syncing picks up where it left "
                 "off, and nothing on this computer is lost meanwhile.");
         case 27:
-            return (throughFolder ? QStringLiteral("The sync folder refused an item that is too large while ")
-                                  : QStringLiteral("iCloud refused an item that is too large while "))
-                + operation + QLatin1Char('.');
+            return (throughFolder ? folderServiceWords() : iCloudServiceWords()).placeAtStart
+                + QStringLiteral(" refused an item that is too large while ") + operation + QLatin1Char('.');
         case 36:
             return QStringLiteral(
                 "iCloud needs you to sign in again. Choose Sign In\u2026 under Cloud Service in iCloud Sync; syncing "

@@ -5,45 +5,24 @@
 
 #include "sync/engine/mac_cloud_sync.h"
 
-#include "sync/engine/safety_backup.h"
 #include "sync/engine/sync_error_texts.h"
 
 namespace qvl {
 
-namespace sync_status_texts {
-namespace {
-// Through a shared folder there is no iCloud, no account and no internet
-// to wait for: the texts name the folder.
-bool throughFolder(const CloudBackendSettings& settings)
-{
-    return settings.backend == QLatin1String("folder");
-}
-} // namespace
-} // namespace sync_status_texts
+const SyncServiceWords& MacCloudSync::serviceWords() const { return syncServiceWords(backendSettings().backend); }
 
-QString MacCloudSync::serviceName() const
-{
-    return sync_status_texts::throughFolder(backendSettings()) ? QStringLiteral("Folder Sync")
-                                                               : QStringLiteral("iCloud Sync");
-}
+QString MacCloudSync::serviceName() const { return serviceWords().pageTitle; }
 
-QString MacCloudSync::placeName() const
-{
-    return syncsThroughFolder() ? QStringLiteral("the sync folder") : QStringLiteral("iCloud");
-}
+QString MacCloudSync::placeName() const { return serviceWords().place; }
 
-bool MacCloudSync::syncsThroughFolder() const { return sync_status_texts::throughFolder(backendSettings()); }
+bool MacCloudSync::syncsThroughFolder() const { return serviceWords().throughFolder; }
 
-QString MacCloudSync::safetyBackupNamePrefix() const
-{
-    return QString::fromLatin1(sync_status_texts::throughFolder(backendSettings()) ? folderSafetyBackupPrefix
-                                                                                   : safetyBackupPrefix);
-}
+QString MacCloudSync::safetyBackupNamePrefix() const { return serviceWords().safetyBackupPrefix; }
 
 SyncNotice MacCloudSync::dataRemovedNotice() const
 {
     SyncNotice notice;
-    if (sync_status_texts::throughFolder(backendSettings())) {
+    if (syncsThroughFolder()) {
         notice.title = QStringLiteral("Sync Folder Data Removed");
         notice.message = QStringLiteral("The app's data in the sync folder was deleted \u2014 on another computer, or "
                                         "from the folder itself \u2014 so sync is off on this computer. Everything on "
@@ -58,165 +37,30 @@ SyncNotice MacCloudSync::dataRemovedNotice() const
     return notice;
 }
 
-QString MacCloudSync::statusText() const
+SyncStatusTextInputs MacCloudSync::statusTextInputs() const
 {
-    using Kind = Status::Kind;
-    const bool folder = sync_status_texts::throughFolder(backendSettings());
-    // A text on a working status is what the backend waits for.
-    if (!m_status.text.isEmpty()
-        && (m_status.kind == Kind::upToDate || m_status.kind == Kind::receiving || m_status.kind == Kind::sending
-            || m_status.kind == Kind::pending || m_status.kind == Kind::starting))
-        return m_status.text;
-    switch (m_status.kind) {
-    case Kind::sending:
-        if (m_status.count == 1)
-            return QStringLiteral("Sending 1 change\u2026");
-        if (m_status.count >= 2)
-            return QStringLiteral("Sending ") + QString::number(m_status.count) + QStringLiteral(" changes\u2026");
-        return QStringLiteral("Sending\u2026");
-    case Kind::pending:
-        if (m_status.count == 1)
-            return QStringLiteral("1 change waiting to upload");
-        return QString::number(m_status.count) + QStringLiteral(" changes waiting to upload");
-    case Kind::paused:
-        return QStringLiteral("Paused");
-    case Kind::notSetUp:
-        return folder ? QStringLiteral("Not set up for the sync folder") : QStringLiteral("Not set up for iCloud");
-    case Kind::problem:
-        return QStringLiteral("Needs attention");
-    case Kind::off:
-        return QStringLiteral("Off");
-    case Kind::turningOn:
-        return QStringLiteral("Turning on\u2026");
-    case Kind::starting:
-        return folder ? QStringLiteral("Joining the sync folder\u2026") : QStringLiteral("Joining iCloud\u2026");
-    case Kind::receiving:
-        return QStringLiteral("Receiving\u2026");
-    case Kind::upToDate:
-        if (m_lastSyncedAt)
-            return QStringLiteral("Up to date \u2014 last synced ")
-                + syncTimestampText(*m_lastSyncedAt, m_scheduler.currentDateTime());
-        return QStringLiteral("Up to date");
-    case Kind::offline:
-        return QStringLiteral("Offline");
-    case Kind::noAccount:
-        return QStringLiteral("Not signed in to iCloud");
-    case Kind::signInToResume:
-        return QStringLiteral("Sign in to resume");
-    }
-    return QStringLiteral("Off");
+    SyncStatusTextInputs inputs;
+    inputs.words = &serviceWords();
+    inputs.lastSyncedAt = m_lastSyncedAt;
+    inputs.syncedDatabasePath = m_syncedDatabasePath;
+    inputs.now = m_scheduler.currentDateTime();
+    inputs.heldDeletion = m_heldDeletion.has_value();
+    inputs.unlinkedDatasets = !m_unlinkedDatasets.isEmpty();
+    return inputs;
 }
 
-std::optional<QString> MacCloudSync::statusDetail() const
-{
-    using Kind = Status::Kind;
-    const QString name = m_syncedDatabasePath.value_or(QStringLiteral("the synced database"));
-    const bool folder = sync_status_texts::throughFolder(backendSettings());
-    switch (m_status.kind) {
-    case Kind::sending:
-    case Kind::receiving:
-        return lastSyncedText();
-    case Kind::upToDate:
-        // The status text already ends with the time of the last sync.
-        return std::nullopt;
-    case Kind::pending:
-        return folder ? QStringLiteral("They go to the sync folder as soon as it can be written.")
-                      : QStringLiteral("They go up as soon as iCloud can be reached.");
-    case Kind::paused:
-        switch (m_status.pauseReason) {
-        case PauseReason::notSaved:
-            return QStringLiteral("The open database isn't saved to a file. Sync runs only while the database that "
-                                  "syncs (")
-                + name + QStringLiteral(") is open.");
-        case PauseReason::otherDatabase:
-            return QStringLiteral("Another database is open. Sync runs only while the database that syncs (") + name
-                + (folder ? QStringLiteral(") is open; its changes wait in the sync folder meanwhile.")
-                          : QStringLiteral(") is open; its changes wait in iCloud meanwhile."));
-        case PauseReason::copyOfSyncedDatabase:
-            return QStringLiteral("This is a copy of the database that syncs (") + name
-                + QStringLiteral("), not the file itself. Open that file to sync, or choose Sync This Database to make "
-                                 "this copy the one that syncs.");
-        }
-        return std::nullopt;
-    case Kind::notSetUp:
-    case Kind::problem:
-        return m_status.text;
-    case Kind::off:
-        return QStringLiteral("Your data stays on this computer only.");
-    case Kind::turningOn:
-        return folder ? QStringLiteral("Making a backup, then joining the sync folder.")
-                      : QStringLiteral("Making a backup, then joining iCloud.");
-    case Kind::starting:
-        return folder ? QStringLiteral("Getting what's already in the sync folder.")
-                      : QStringLiteral("Getting what's already in iCloud.");
-    case Kind::offline:
-        if (folder)
-            return QStringLiteral("This computer can't use the sync folder right now. Changes made here wait on this "
-                                  "computer and go across as soon as the folder is back.");
-        return QStringLiteral("This computer can't reach iCloud right now (no internet connection). Changes made here "
-                              "wait on this computer and go up as soon as it's back online.");
-    case Kind::noAccount:
-        return QStringLiteral("Choose Sign In\u2026 under Cloud Service below and sign in with the same Apple Account "
-                              "as your iPhone. Nothing on this computer changes meanwhile.");
-    case Kind::signInToResume:
-        return QStringLiteral("iCloud no longer takes this computer's sign-in. Choose Sign In\u2026 and sign in "
-                              "again; changes made here meanwhile are kept and go up once you're signed in.");
-    }
-    return std::nullopt;
-}
+QString MacCloudSync::statusText() const { return m_statusPart.text(statusTextInputs()); }
 
-QString MacCloudSync::statusSymbolName() const
-{
-    using Kind = Status::Kind;
-    switch (m_status.kind) {
-    case Kind::sending:
-    case Kind::pending:
-    case Kind::turningOn:
-        return QStringLiteral("icloud.and.arrow.up");
-    case Kind::starting:
-    case Kind::receiving:
-        return QStringLiteral("icloud.and.arrow.down");
-    case Kind::upToDate:
-        return QStringLiteral("checkmark.icloud");
-    case Kind::paused:
-        return QStringLiteral("pause.circle");
-    case Kind::notSetUp:
-    case Kind::problem:
-        return QStringLiteral("exclamationmark.icloud");
-    case Kind::off:
-    case Kind::offline:
-        return QStringLiteral("icloud.slash");
-    case Kind::noAccount:
-    case Kind::signInToResume:
-        return QStringLiteral("person.crop.circle.badge.exclamationmark");
-    }
-    return QStringLiteral("icloud.slash");
-}
+std::optional<QString> MacCloudSync::statusDetail() const { return m_statusPart.detail(statusTextInputs()); }
+
+QString MacCloudSync::statusSymbolName() const { return m_statusPart.symbolName(); }
 
 std::optional<QString> MacCloudSync::lastSyncedText() const
 {
-    if (!m_lastSyncedAt)
-        return std::nullopt;
-    return QStringLiteral("Last synced ") + syncTimestampText(*m_lastSyncedAt, m_scheduler.currentDateTime());
+    return EngineStatus::lastSyncedText(statusTextInputs());
 }
 
-bool MacCloudSync::needsAttention() const
-{
-    using Kind = Status::Kind;
-    switch (m_status.kind) {
-    case Kind::paused:
-    case Kind::notSetUp:
-    case Kind::problem:
-    case Kind::offline:
-    case Kind::noAccount:
-    case Kind::signInToResume:
-        return true;
-    default:
-        break;
-    }
-    // A waiting notice, conflict copies and unreadable data alone do not.
-    return m_heldDeletion.has_value() || !m_unlinkedDatasets.isEmpty();
-}
+bool MacCloudSync::needsAttention() const { return m_statusPart.needsAttention(statusTextInputs()); }
 
 void MacCloudSync::recheckSetup()
 {

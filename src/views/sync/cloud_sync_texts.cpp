@@ -1,8 +1,8 @@
 #include "views/sync/cloud_sync_texts.h"
 
-#include "app/sidebar_item.h"
 #include "model/dates.h"
-#include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
+#include "model/localization.h"
+#include "sync/engine/sync_service_words.h"
 
 #include <QFileInfo>
 #include <QKeySequence>
@@ -16,15 +16,22 @@ namespace qvl {
 namespace cloud_sync_texts {
 namespace {
 
-CloudSyncTexts folderTexts()
+// The service's own words, which the engine's notices use too.
+CloudSyncTexts textsWithWords(const SyncServiceWords& words)
 {
     CloudSyncTexts t;
-    t.throughFolder = true;
-    t.backend = QStringLiteral("folder");
-    t.place = QStringLiteral("the sync folder");
-    t.placeAtStart = QStringLiteral("The sync folder");
-    t.placeOwner = QStringLiteral("the sync folder's");
-    t.placeInTitle = QStringLiteral("the Sync Folder");
+    t.throughFolder = words.throughFolder;
+    t.backend = words.backend;
+    t.place = words.place;
+    t.placeAtStart = words.placeAtStart;
+    t.placeOwner = words.placeOwner;
+    t.placeInTitle = words.placeInTitle;
+    return t;
+}
+
+CloudSyncTexts folderTexts()
+{
+    CloudSyncTexts t = textsWithWords(folderServiceWords());
     t.otherPlaces = QStringLiteral("your other computers");
     t.headerText = QStringLiteral(
         "Keeps your teams, meets, swims, records, standards, practices and attendance the same in Quorvel on each "
@@ -76,13 +83,7 @@ CloudSyncTexts folderTexts()
 
 CloudSyncTexts iCloudTexts()
 {
-    CloudSyncTexts t;
-    t.throughFolder = false;
-    t.backend = QString::fromLatin1(cloudKitWebBackendName);
-    t.place = QStringLiteral("iCloud");
-    t.placeAtStart = QStringLiteral("iCloud");
-    t.placeOwner = QStringLiteral("iCloud's");
-    t.placeInTitle = QStringLiteral("iCloud");
+    CloudSyncTexts t = textsWithWords(iCloudServiceWords());
     t.otherPlaces = QStringLiteral("your other devices");
     t.headerText = QStringLiteral(
         "Keeps your teams, meets, swims, records, standards, practices and attendance the same in Quorvel and in "
@@ -163,7 +164,7 @@ std::pair<QString, QString> heldItems(const HeldDeletion& held)
 } // namespace
 } // namespace cloud_sync_texts
 
-QString CloudSyncTexts::pageTitle() const { return syncPageTitle(backend); }
+QString CloudSyncTexts::pageTitle() const { return localized(syncServiceWords(backend).pageTitle); }
 
 QString CloudSyncTexts::offline(const CloudBackendSettings& settings) const
 {
@@ -179,7 +180,7 @@ QString CloudSyncTexts::offline(const CloudBackendSettings& settings) const
 
 bool syncsThroughFolder(const CloudBackendSettings& settings)
 {
-    return settings.backend.isEmpty() || settings.backend == QLatin1String("folder");
+    return syncServiceWords(settings.backend).throughFolder;
 }
 
 const CloudSyncTexts& cloudSyncTexts(const CloudBackendSettings& settings)

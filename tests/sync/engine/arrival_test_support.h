@@ -161,7 +161,7 @@ public:
     void setTouched(SyncDataset dataset, const QDateTime& date) { m_touchedAt[dataset] = date; }
     void setDeliberateResets(std::set<SyncDataset> resets) { m_deliberateResets = std::move(resets); }
     void setSendsPaused(bool paused) { m_sendsPausedForServerSetup = paused; }
-    void setConflictCopiesForTest(const ConflictCopyList& copies) { m_conflictCopies = copies; }
+    void setConflictCopiesForTest(const ConflictCopyList& copies) { keptCopies().show(copies); }
     void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_heldDeletion = held; }
     void setSentPayload(const QString& name, const SentPayload& sent) { m_sentPayloads[name] = sent; }
     void setNetworkReachable(bool reachable) { m_networkReachable = reachable; }
@@ -179,7 +179,6 @@ public:
     void clearJoinBuffer()
     {
         m_joinBuffer.clear();
-        m_joinBufferBytes = 0;
     }
     void setFetching(qint64 fetching) { m_fetching = fetching; }
     void setSending(qint64 sending) { m_sending = sending; }

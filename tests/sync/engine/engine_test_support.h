@@ -119,7 +119,7 @@ public:
         m_parkedCount = 4;
         m_dirty.insert(SyncDataset::teams);
         m_unlinkedDatasets << SyncDataset::teams;
-        m_joinBuffer[SyncDataset::teams].deletions.push_back(QStringLiteral("k"));
+        m_joinBuffer.add(SyncDataset::teams, ArrivingBatch{{}, {QStringLiteral("k")}, {}});
         m_ledgers[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();
         m_meta.suspect.insert(SyncDataset::teams);
     }

@@ -123,10 +123,10 @@ public:
     void setPreSyncBackupName(const OptionalText& name) { m_preSyncBackupName = name; }
     void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_heldDeletion = held; }
     void setUnlinked(const SyncDatasetList& datasets) { m_unlinkedDatasets = datasets; }
-    void setStatusForTest(const Status& status) { m_status = status; }
+    void setStatusForTest(const Status& status) { m_statusPart.replaceStatus(status); }
     void setLastSyncedForTest(const OptionalDate& date) { m_lastSyncedAt = date; }
     void setSyncedPathForTest(const OptionalText& path) { m_syncedDatabasePath = path; }
-    void setNoticeForTest(const OptionalSyncNotice& notice) { m_notice = notice; }
+    void setNoticeForTest(const OptionalSyncNotice& notice) { m_statusPart.replaceNotice(notice); }
     void raiseWritingDepth(int by) { m_writingDepth += by; }
     void bumpGeneration(SyncDataset dataset) { ++m_generations[dataset]; }
     // Problems of every source, as Sync Now finds them.
