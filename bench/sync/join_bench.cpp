@@ -6,7 +6,7 @@
 // A's upload and of B's join, and the number of records.
 
 #include "bench/synthetic_database.h"
-#include "sync/adapter/mac_sync_adapters.h"
+#include "sync/mappings/mac_sync_adapters.h"
 #include "sync/engine/mac_cloud_sync.h"
 
 #include "common/manual_scheduler.h"

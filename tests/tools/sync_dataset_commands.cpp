@@ -2,7 +2,7 @@
 
 #include "platform/error.h"
 #include "store/database_store.h"
-#include "sync/adapter/sync_counts.h"
+#include "sync/mappings/sync_counts.h"
 #include "sync/mappings/mapped_adapters.h"
 
 #include "platform/task_runner.h"

@@ -78,6 +78,81 @@ const SyncShadowStore::Shadow* MacDiffLookup::shadow(const QString& key) const
     return it == m_shadows.end() ? nullptr : &it->second;
 }
 
+MacDiffKeyCloud::MacDiffKeyCloud(const QString& key, const MacDiffLookup& lookup, ShadowUpdates& shadowUpdates)
+    : m_key(key), m_entry(lookup.entry(key)), m_shadow(lookup.shadow(key)), m_shadowUpdates(shadowUpdates)
+{
+    m_shadowFollows = !m_entry || (m_shadow && m_shadow->hash == m_entry->payloadHash);
+}
+
+void MacDiffKeyCloud::takeCloudBytes(std::optional<QByteArray> bytes)
+{
+    m_ledgerBytes = std::move(bytes);
+    m_ledgerUnpacked = true;
+}
+
+const std::optional<QByteArray>& MacDiffKeyCloud::cloudBytes()
+{
+    if (!m_ledgerUnpacked && m_entry) {
+        m_ledgerUnpacked = true;
+        m_ledgerBytes = ledgerPayloadBytes(*m_entry);
+    }
+    return m_ledgerBytes;
+}
+
+void MacDiffKeyCloud::followLedger(bool takeEntrysForms)
+{
+    if (m_shadowFollows)
+        return;
+    m_shadowFollows = true;
+    const auto& bytes = cloudBytes();
+    if (!bytes)
+        return;
+    if (takeEntrysForms)
+        m_shadowUpdates.emplace_back(
+            m_key, SyncShadowStore::PreparedShadow{*bytes, m_entry->payloadHash, m_entry->compressedPayload});
+    else
+        m_shadowUpdates.emplace_back(m_key, SyncShadowStore::prepareShadow(*bytes));
+}
+
+void MacDiffKeyCloud::fetchLedger()
+{
+    if (m_ledgerTried || !m_entry)
+        return;
+    m_ledgerTried = true;
+    const auto& bytes = cloudBytes();
+    if (!bytes)
+        return;
+    m_ledgerPayload = WireJSON::tryRead(*bytes);
+    followLedger(false);
+}
+
+std::optional<WireJSON> MacDiffKeyCloud::decodedShadow() const
+{
+    if (!m_shadow)
+        return std::nullopt;
+    return WireJSON::tryRead(m_shadow->bytes);
+}
+
+QByteArray MacDiffKeyCloud::baseStamp() const
+{
+    return (m_entry ? m_entry->payloadHash : QByteArray()) + '|' + (m_shadow ? m_shadow->hash : QByteArray());
+}
+
+void finishDiffOfEveryKey(MacDiffOutcome& out, const QSet<QString>& seen, const SyncLedgerEntries& ledger,
+                          const SyncShadowStore::ShadowMap& shadows, const MacDiffLookup& lookup, MacDiffCache& cache)
+{
+    out.diff.localCount = qint64(seen.size());
+    for (const auto& entry : ledger) {
+        if (!seen.contains(entry.first))
+            out.diff.deleted.insert(entry.first);
+    }
+    for (const auto& shadow : shadows) {
+        if (!lookup.entry(shadow.first) && !seen.contains(shadow.first))
+            out.shadowDrops.insert(shadow.first);
+    }
+    std::erase_if(cache, [&seen](const auto& kept) { return !seen.contains(kept.first); });
+}
+
 SyncShadowStore::ShadowMap shadowTableOf(const std::map<QString, QByteArray>& shadows,
                                          const std::map<QString, QByteArray>& hashes)
 {

@@ -289,6 +289,54 @@ private:
     QHash<QString, const SyncShadowStore::Shadow*> m_shadowIndex;
 };
 
+// What a diff reads of one key's cloud side: its ledger entry and shadow,
+// the cloud's bytes and payload, each read once when first asked, and
+// whether the shadow follows what the cloud holds (stored at most once per
+// key, into `shadowUpdates`). The key, the lookup and the updates must
+// outlive it.
+class MacDiffKeyCloud {
+public:
+    using ShadowUpdates = std::vector<std::pair<QString, SyncShadowStore::PreparedShadow>>;
+    MacDiffKeyCloud(const QString& key, const MacDiffLookup& lookup, ShadowUpdates& shadowUpdates);
+
+    const SyncLedgerEntry* entry() const { return m_entry; }
+    const SyncShadowStore::Shadow* shadow() const { return m_shadow; }
+    // The cloud's bytes are these local ones, already compared.
+    void takeCloudBytes(std::optional<QByteArray> bytes);
+    // The cloud's bytes, unpacked once for the key when needed.
+    const std::optional<QByteArray>& cloudBytes();
+    // The shadow follows what the cloud holds. On the way that settles most
+    // keys of a first diff it takes the entry's hash and packed form as they
+    // are (`takeEntrysForms`), rather than hashing and packing the bytes
+    // again.
+    void followLedger(bool takeEntrysForms);
+    // The cloud's payload, read once when needed; the shadow then follows it.
+    void fetchLedger();
+    // What fetchLedger read: none before it, or without an entry.
+    const std::optional<WireJSON>& ledgerPayload() const { return m_ledgerPayload; }
+    std::optional<WireJSON> decodedShadow() const;
+    // The base an item that needs one is encoded on (the ledger's payload,
+    // else the shadow), named by their hashes.
+    QByteArray baseStamp() const;
+
+private:
+    const QString& m_key;
+    const SyncLedgerEntry* m_entry;
+    const SyncShadowStore::Shadow* m_shadow;
+    ShadowUpdates& m_shadowUpdates;
+    std::optional<QByteArray> m_ledgerBytes;
+    bool m_ledgerUnpacked = false;
+    bool m_shadowFollows = false;
+    std::optional<WireJSON> m_ledgerPayload;
+    bool m_ledgerTried = false;
+};
+
+// The end of a diff of every key: the ledger's keys no local item has are
+// deleted, the shadows of keys neither has are dropped, and the cache keeps
+// the keys seen only.
+void finishDiffOfEveryKey(MacDiffOutcome& out, const QSet<QString>& seen, const SyncLedgerEntries& ledger,
+                          const SyncShadowStore::ShadowMap& shadows, const MacDiffLookup& lookup, MacDiffCache& cache);
+
 // The comparison of a local diff: a pure function of its inputs, run on a
 // worker. Touches neither the store nor the shadow store. `cache` is the last
 // diff's, brought up to date in place; `memo` (may be null) likewise.
@@ -321,16 +369,9 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         memo = nullptr;
     }
 
-    const auto decodedShadow = [&shadowOf](const QString& key) -> std::optional<WireJSON> {
-        const SyncShadowStore::Shadow* shadow = shadowOf(key);
-        if (!shadow)
-            return std::nullopt;
-        return WireJSON::tryRead(shadow->bytes);
-    };
-
     // The shadows to store, and (in a diff of every key) the payloads to
     // send, gathered in key order of the database and sorted once at the end.
-    std::vector<std::pair<QString, SyncShadowStore::PreparedShadow>> shadowUpdates;
+    MacDiffKeyCloud::ShadowUpdates shadowUpdates;
     std::vector<std::pair<QString, QByteArray>> changed;
     const auto noteChanged = [&](const QString& key, QByteArray bytes) {
         if (fewKeys)
@@ -348,66 +389,16 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
                 memo->views.erase(key);
             return;
         }
-        const SyncLedgerEntry* entry = entryOf(key);
+        MacDiffKeyCloud cloud(key, lookup, shadowUpdates);
+        const SyncLedgerEntry* entry = cloud.entry();
         const bool needs = mapping.needsBasePayload(*item);
-        const SyncShadowStore::Shadow* shadow = shadowOf(key);
-        const bool shadowMatchesLedger = entry && shadow && shadow->hash == entry->payloadHash;
+        const SyncShadowStore::Shadow* shadow = cloud.shadow();
+        if (prepared && prepared->heldAsIs)
+            cloud.takeCloudBytes(prepared->canon);
 
-        // The cloud's bytes, unpacked once for the key when needed.
-        std::optional<QByteArray> ledgerBytes;
-        bool ledgerUnpacked = false;
-        if (prepared && prepared->heldAsIs) {
-            // The cloud's bytes are the local ones, already compared.
-            ledgerBytes = prepared->canon;
-            ledgerUnpacked = true;
-        }
-        const auto cloudBytes = [&]() -> const std::optional<QByteArray>& {
-            if (!ledgerUnpacked && entry) {
-                ledgerUnpacked = true;
-                ledgerBytes = ledgerPayloadBytes(*entry);
-            }
-            return ledgerBytes;
-        };
-        // The shadow follows what the cloud holds, stored once per key. On
-        // the way that settles most keys of a first diff it takes the
-        // entry's hash and packed form as they are, rather than hashing and
-        // packing the bytes again.
-        bool shadowFollows = !entry || shadowMatchesLedger;
-        const auto followLedger = [&](bool takeEntrysForms) {
-            if (shadowFollows)
-                return;
-            shadowFollows = true;
-            const auto& bytes = cloudBytes();
-            if (!bytes)
-                return;
-            if (takeEntrysForms)
-                shadowUpdates.emplace_back(
-                    key, SyncShadowStore::PreparedShadow{*bytes, entry->payloadHash, entry->compressedPayload});
-            else
-                shadowUpdates.emplace_back(key, SyncShadowStore::prepareShadow(*bytes));
-        };
-
-        // The cloud's payload, read only when it is needed.
-        std::optional<WireJSON> ledgerPayload;
-        bool ledgerTried = false;
-        const auto fetchLedger = [&] {
-            if (ledgerTried || !entry)
-                return;
-            ledgerTried = true;
-            const auto& bytes = cloudBytes();
-            if (!bytes)
-                return;
-            ledgerPayload = WireJSON::tryRead(*bytes);
-            followLedger(false);
-        };
-
-        // The base an item that needs one is encoded on: the ledger's
-        // payload, else the shadow; named by their hashes. (Other items'
-        // payloads do not depend on the base, see above.)
         QByteArray baseStamp;
-        if (memo && needs) {
-            baseStamp = (entry ? entry->payloadHash : QByteArray()) + '|' + (shadow ? shadow->hash : QByteArray());
-        }
+        if (memo && needs)
+            baseStamp = cloud.baseStamp();
         if (memoUsable) {
             const auto kept = memo->views.find(key);
             if (kept != memo->views.end() && kept->second.baseStamp == baseStamp && kept->second.item == *item) {
@@ -415,14 +406,14 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
                 if (!viewHash) {
                     out.diff.unencodable.insert(key);
                     cache.erase(key);
-                    followLedger(false);
+                    cloud.followLedger(false);
                     return;
                 }
                 if (entry) {
                     const auto cached = cache.find(key);
                     if (cached != cache.end() && cached->second.same
                         && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == *viewHash) {
-                        followLedger(false);
+                        cloud.followLedger(false);
                         return;
                     }
                 }
@@ -430,10 +421,10 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         }
 
         if (entry && needs)
-            fetchLedger();
-        std::optional<WireJSON> base = ledgerPayload;
+            cloud.fetchLedger();
+        std::optional<WireJSON> base = cloud.ledgerPayload();
         if (!base && needs)
-            base = decodedShadow(key);
+            base = cloud.decodedShadow();
 
         // The tree is made only when the bytes could not be written without
         // it, or when the payload turns out changed and is merged.
@@ -459,7 +450,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         if (!canon) {
             out.diff.unencodable.insert(key);
             cache.erase(key);
-            followLedger(false);
+            cloud.followLedger(false);
             if (memo)
                 memo->views.insert_or_assign(key,
                                              typename MacEncodeMemo<M>::View{std::move(*item), baseStamp, std::nullopt});
@@ -471,8 +462,8 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             // version back (what a first diff finds for nearly every key),
             // and their hash is the entry's. Unpacking and comparing them
             // costs less than hashing the local bytes.
-            const auto& cloud = cloudBytes();
-            const bool heldAsIs = cloud && *cloud == *canon;
+            const auto& cloudHeld = cloud.cloudBytes();
+            const bool heldAsIs = cloudHeld && *cloudHeld == *canon;
             const QByteArray viewHash = heldAsIs ? entry->payloadHash : sha256Of(*canon);
             const auto cached = cache.find(key);
             const bool cachedSame = cached != cache.end() && cached->second.same
@@ -480,7 +471,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             if (cachedSame || heldAsIs) {
                 if (heldAsIs && !cachedSame)
                     cache.insert_or_assign(key, MacDiffCacheEntry{entry->payloadHash, viewHash, true});
-                followLedger(heldAsIs);
+                cloud.followLedger(heldAsIs);
                 if (memo)
                     memo->views.insert_or_assign(key,
                                                  typename MacEncodeMemo<M>::View{std::move(*item), baseStamp, viewHash});
@@ -488,9 +479,9 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             }
             if (memo)
                 memo->views.insert_or_assign(key, typename MacEncodeMemo<M>::View{*item, baseStamp, viewHash});
-            fetchLedger();
+            cloud.fetchLedger();
             bool same = false;
-            if (ledgerPayload) {
+            if (const auto& ledgerPayload = cloud.ledgerPayload()) {
                 const auto view = roundTrip(mapping, *ledgerPayload, key, item, context);
                 if (view) {
                     const auto viewCanon = canonicalBytes(mapping, *view);
@@ -514,9 +505,10 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         }
         // Changed: members the Mac left as its view of the cloud's version
         // keep the cloud's value, the others take the Mac's.
+        const std::optional<WireJSON>& ledgerPayload = cloud.ledgerPayload();
         std::optional<WireJSON> mergeBase = ledgerPayload;
         if (!mergeBase)
-            mergeBase = decodedShadow(key);
+            mergeBase = cloud.decodedShadow();
         WireJSON toSend = payload();
         if (mergeBase) {
             const auto view = roundTrip(mapping, *mergeBase, key, item, context);
@@ -596,16 +588,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
     moveSortedInto(shadowUpdates, out.shadowUpdates);
     moveSortedInto(changed, out.diff.changed);
 
-    out.diff.localCount = qint64(seen.size());
-    for (const auto& entry : ledger) {
-        if (!seen.contains(entry.first))
-            out.diff.deleted.insert(entry.first);
-    }
-    for (const auto& shadow : shadows) {
-        if (!lookup.entry(shadow.first) && !seen.contains(shadow.first))
-            out.shadowDrops.insert(shadow.first);
-    }
-    std::erase_if(cache, [&seen](const auto& kept) { return !seen.contains(kept.first); });
+    finishDiffOfEveryKey(out, seen, ledger, shadows, lookup, cache);
     if (memo)
         std::erase_if(memo->views, [&seen](const auto& kept) { return !seen.contains(kept.first); });
     out.cache = std::move(cache);

@@ -91,31 +91,6 @@ const Athlete* SyncContext::athlete(const std::optional<QUuid>& remoteID)
     return it == athleteIndex().cend() ? nullptr : &db.athletes.at(*it);
 }
 
-const std::vector<MeetFoldSlot>& SyncContext::meetFoldSlots(const Meet& meet)
-{
-    // Swims of one meet tend to come one after another.
-    if (m_lastFold && m_lastFold->first == meet.id)
-        return m_lastFold->second;
-    auto it = m_folds.find(meet.id);
-    if (it == m_folds.end()) {
-        if (!m_resultEventPairing && qsizetype(m_folds.size()) < sync_context::scansBeforeTable) {
-            // A pass folding a meet or two pairs that meet's result events
-            // alone rather than every event of the map.
-            std::set<QString> texts;
-            for (const MeetEvent& result : meet.resultEvents())
-                texts.insert(uuidText(result.id));
-            const ResultEventPairing own(ids.resultEvents, texts);
-            it = m_folds.emplace(meet.id, MeetFold::buildSlots(meet, ids, own)).first;
-        } else {
-            if (!m_resultEventPairing)
-                m_resultEventPairing.emplace(ids.resultEvents);
-            it = m_folds.emplace(meet.id, MeetFold::buildSlots(meet, ids, *m_resultEventPairing)).first;
-        }
-    }
-    m_lastFold = &*it;
-    return it->second;
-}
-
 const QHash<QUuid, qsizetype>& SyncContext::athleteIndex()
 {
     if (!m_athleteIndex)

@@ -11,7 +11,6 @@
 // read from the context's own copy and are never shared between contexts.
 
 #include "model/team_database.h"
-#include "sync/mappings/meet_fold.h"
 #include "sync/state/sync_ids.h"
 
 #include <QByteArray>
@@ -23,6 +22,7 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -40,6 +40,11 @@ QHash<QUuid, qsizetype> positionsByUUID(const std::vector<QUuid>& ids);
 struct UuidHasher {
     size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
 };
+
+// What the mappings keep of one pass's meet folds: a type of their own
+// (meet_fold_cache.h beside them), held here without it, since the adapter
+// layer sits below the mappings.
+class MeetFoldCache;
 
 class SyncContext {
 public:
@@ -91,9 +96,9 @@ public:
     // The remote ID through the athletes table (unchanged without a link).
     const Athlete* athlete(const std::optional<QUuid>& remoteID);
 
-    // The meet's fold, made once per context.
-    const std::vector<MeetFoldSlot>& meetFoldSlots(const Meet& meet);
-    qsizetype foldCount() const { return qsizetype(m_folds.size()); }
+    // The mappings' fold cache of this pass, made by them on first use.
+    std::shared_ptr<MeetFoldCache>& meetFoldCache() { return m_meetFoldCache; }
+    const MeetFoldCache* meetFoldCache() const { return m_meetFoldCache.get(); }
 
     // Built on first read.
     const QHash<QUuid, qsizetype>& athleteIndex();
@@ -154,10 +159,7 @@ private:
     std::optional<QHash<QUuid, std::pair<qsizetype, qsizetype>>> m_recordRows;
     std::optional<QHash<QUuid, std::vector<const Athlete*>>> m_athletesByTeam;
     std::map<QString, std::any> m_memo;
-    std::unordered_map<QUuid, std::vector<MeetFoldSlot>, UuidHasher> m_folds;
-    // The fold asked for last (a node of m_folds, which are never removed).
-    const std::pair<const QUuid, std::vector<MeetFoldSlot>>* m_lastFold = nullptr;
-    std::optional<ResultEventPairing> m_resultEventPairing;
+    std::shared_ptr<MeetFoldCache> m_meetFoldCache;
 };
 
 } // namespace qvl

@@ -6,7 +6,7 @@
 #include "platform/cloud/network_monitor.h"
 #include "platform/task_scheduler.h"
 #include "platform/user_defaults.h"
-#include "sync/adapter/mac_sync_adapters.h"
+#include "sync/mappings/mac_sync_adapters.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "model/json_coding.h"
 #include "platform/async/files_queue.h"
 #include "sync/adapter/adapter_support.h"
-#include "sync/adapter/sync_counts.h"
+#include "sync/mappings/sync_counts.h"
 #include "sync/engine/adapter_calls.h"
 #include "sync/wire/payload_packing.h"
 #include "sync/wire/wire_json.h"

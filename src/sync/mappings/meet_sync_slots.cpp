@@ -1,5 +1,6 @@
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/meet_fold.h"
+#include "sync/mappings/meet_fold_cache.h"
 #include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/meets_sync_mapping.h"
 
@@ -40,7 +41,7 @@ const std::vector<EntrySlot>& entrySlots(const Meet& meet, SyncContext& context)
     if (const auto it = table->find(meet.id); it != table->end())
         return it->second;
 
-    const std::vector<MeetFoldSlot>& folds = context.meetFoldSlots(meet);
+    const std::vector<MeetFoldSlot>& folds = meetFoldSlots(context, meet);
     std::vector<EntrySlot> slots;
     for (const MeetFoldSlot& fold : folds)
         slots.push_back(EntrySlot{fold.remoteID, {}});
@@ -68,7 +69,7 @@ const std::vector<MeetSyncSlot>& MeetsSyncMapping::slots(const Meet& meet, SyncC
     if (const auto it = table->find(meet.id); it != table->end())
         return it->second;
 
-    const std::vector<MeetFoldSlot>& folds = context.meetFoldSlots(meet);
+    const std::vector<MeetFoldSlot>& folds = meetFoldSlots(context, meet);
     std::vector<MeetSyncSlot> slots;
     for (const MeetFoldSlot& fold : folds) {
         MeetSyncSlot slot;

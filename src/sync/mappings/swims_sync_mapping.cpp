@@ -2,6 +2,7 @@
 
 #include "model/swim_time.h"
 #include "model/text_fields.h"
+#include "sync/mappings/meet_fold_cache.h"
 #include "sync/mappings/meets_sync_mapping.h"
 #include "sync/wire/item_titles.h"
 #include "sync/wire/wire_constants.h"
@@ -558,7 +559,7 @@ std::optional<SwimSyncItem> SwimsSyncMapping::item(const QString& key, SyncConte
     item.remoteMeetID = ids.meets.remoteID(meet->id);
     item.meetName = meet->name;
     if (stored.eventID) {
-        const auto& slots = context.meetFoldSlots(*meet);
+        const auto& slots = meetFoldSlots(context, *meet);
         if (const auto slot = MeetFold::slotIndex(*stored.eventID, slots))
             item.remoteEventID = slots[size_t(*slot)].remoteID;
     }

@@ -4,7 +4,7 @@
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "platform/task_scheduler.h"
 #include "platform/user_defaults.h"
-#include "sync/adapter/sync_counts.h"
+#include "sync/mappings/sync_counts.h"
 
 #include <QTimer>
 

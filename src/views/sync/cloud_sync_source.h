@@ -10,7 +10,7 @@
 // they are then. The operations report nothing to the caller: what goes
 // wrong shows up as status and notices.
 
-#include "sync/adapter/sync_counts.h"
+#include "sync/mappings/sync_counts.h"
 #include "sync/engine/mac_cloud_sync.h"
 
 #include <QObject>

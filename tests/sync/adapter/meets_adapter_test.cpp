@@ -1,7 +1,7 @@
 #include "adapter_test_support.h"
 
 #include "platform/async/files_queue.h"
-#include "sync/adapter/mac_sync_adapters.h"
+#include "sync/mappings/mac_sync_adapters.h"
 #include "sync/wire/wire_text.h"
 
 #include "common/qstring_printer.h"

@@ -8,7 +8,7 @@
 #include "io/hy3_import.h"
 #include "io/import/lenex_import_run.h"
 #include "sync/adapter/adapter_support.h"
-#include "sync/adapter/sync_counts.h"
+#include "sync/mappings/sync_counts.h"
 #include "io/sdif_import.h"
 #include "store/text_decoding.h"
 #include "sync/engine/coach_item_record.h"

@@ -176,24 +176,6 @@ TEST(SyncContextTest, FewQuestionsAnswerAsTheTablesDo)
     }
 }
 
-TEST(SyncContextTest, AMeetIsFoldedOncePerContext)
-{
-    TeamDatabase db;
-    Meet meet;
-    MeetEvent event;
-    meet.events.push_back(event);
-    db.meets.append(meet);
-    SyncContext context(db, {}, {}, std::nullopt);
-    const auto* first = &context.meetFoldSlots(meet);
-    EXPECT_EQ(&context.meetFoldSlots(meet), first);
-    EXPECT_EQ(context.foldCount(), 1);
-    ASSERT_EQ(first->size(), 1u);
-    EXPECT_EQ(first->front().remoteID, event.id);
-    SyncContext other(db, {}, {}, std::nullopt);
-    EXPECT_EQ(other.foldCount(), 0);
-    EXPECT_EQ(other.meetFoldSlots(meet), *first);
-}
-
 TEST(SyncContextTest, MemoValuesOfAnotherTypeCountAsAbsent)
 {
     SyncContext context(TeamDatabase(), {}, {}, std::nullopt);

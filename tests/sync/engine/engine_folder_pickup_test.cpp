@@ -7,7 +7,7 @@
 
 #include "common/test_support.h"
 
-#include "sync/adapter/sync_counts.h"
+#include "sync/mappings/sync_counts.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/mappings/meets_sync_mapping.h"
 

@@ -1,4 +1,5 @@
 #include "sync/mappings/meet_fold.h"
+#include "sync/mappings/meet_fold_cache.h"
 
 #include "common/qstring_printer.h"
 
@@ -224,6 +225,24 @@ TEST(MeetFoldTest, APairingKeptUpWithTheMapAnswersAsAFreshOne)
     EXPECT_FALSE(kept.remoteFor(QStringLiteral("L2")));
     EXPECT_EQ(kept.remoteFor(QStringLiteral("L3")), parseUuidText(key(50)));
     EXPECT_EQ(kept.remoteFor(QStringLiteral("L4")), parseUuidText(key(30)));
+}
+
+TEST(MeetFoldCacheTest, AMeetIsFoldedOncePerContext)
+{
+    TeamDatabase db;
+    Meet meet;
+    MeetEvent event;
+    meet.events.push_back(event);
+    db.meets.append(meet);
+    SyncContext context(db, {}, {}, std::nullopt);
+    const auto* first = &meetFoldSlots(context, meet);
+    EXPECT_EQ(&meetFoldSlots(context, meet), first);
+    EXPECT_EQ(meetFoldCount(context), 1);
+    ASSERT_EQ(first->size(), 1u);
+    EXPECT_EQ(first->front().remoteID, event.id);
+    SyncContext other(db, {}, {}, std::nullopt);
+    EXPECT_EQ(meetFoldCount(other), 0);
+    EXPECT_EQ(meetFoldSlots(other, meet), *first);
 }
 
 } // namespace meet_fold_test

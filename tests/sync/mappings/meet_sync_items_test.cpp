@@ -1,5 +1,6 @@
 #include "model/course_conversion.h"
 #include "sync/adapter/sync_context.h"
+#include "sync/mappings/meet_fold.h"
 #include "sync/mappings/meets_sync_mapping.h"
 #include "sync/mappings/swims_sync_mapping.h"
 

@@ -2,6 +2,7 @@
 
 #include "sync/adapter/mac_sync_mapping.h"
 #include "sync/mappings/mapped_adapters.h"
+#include "sync/mappings/meet_fold.h"
 #include "sync/mappings/meets_sync_mapping.h"
 
 #include "support/sync_loopback.h"

@@ -1,4 +1,4 @@
-#include "sync/adapter/mac_sync_adapters.h"
+#include "sync/mappings/mac_sync_adapters.h"
 
 #include "platform/async/files_queue.h"
 #include "sync/mappings/mapped_adapters.h"

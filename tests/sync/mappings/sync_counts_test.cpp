@@ -1,4 +1,4 @@
-#include "sync/adapter/sync_counts.h"
+#include "sync/mappings/sync_counts.h"
 
 #include "platform/serial_queue.h"
 #include "sync/state/state_file_reading.h"

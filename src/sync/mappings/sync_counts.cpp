@@ -1,4 +1,4 @@
-#include "sync/adapter/sync_counts.h"
+#include "sync/mappings/sync_counts.h"
 
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/mapped_adapters.h"

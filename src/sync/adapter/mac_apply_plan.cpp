@@ -1,0 +1,309 @@
+#include "sync/adapter/mac_apply_plan.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace qvl {
+
+LedgerEdits::LedgerEdits(const SyncLedger& base)
+    : entries(base.entries), pendingSince(base.pendingSince), pendingCopies(base.pendingCopies),
+      deleting(base.deleting), uploadedAt(base.uploadedAt), deleted(base.deleted)
+{
+}
+
+void LedgerEdits::applyTo(SyncLedger& ledger)
+{
+    entries.applyTo(ledger.entries);
+    pendingSince.applyTo(ledger.pendingSince);
+    pendingCopies.applyTo(ledger.pendingCopies);
+    deleting.applyTo(ledger.deleting);
+    uploadedAt.applyTo(ledger.uploadedAt);
+    deleted.applyTo(ledger.deleted);
+}
+
+ApplyOutcome allUnapplied(const MacApplyInputs& inputs)
+{
+    ApplyOutcome failed;
+    failed.ledger = inputs.ledger;
+    for (const IncomingRecord& record : inputs.records)
+        failed.unapplied.insert(record.key);
+    failed.unapplied.insert(inputs.deletions.begin(), inputs.deletions.end());
+    return failed;
+}
+
+std::optional<WireJSON> shadowPayload(const SyncShadowStore::ShadowMap& shadows, const QString& key)
+{
+    const auto it = shadows.find(key);
+    if (it == shadows.end())
+        return std::nullopt;
+    return WireJSON::tryRead(it->second.bytes);
+}
+
+void keepLastRecordOfEachKey(std::vector<IncomingRecord>& records)
+{
+    std::map<QString, size_t> firstAt;
+    std::vector<IncomingRecord> kept;
+    for (IncomingRecord& record : records) {
+        const auto it = firstAt.find(record.key);
+        if (it == firstAt.end()) {
+            firstAt.emplace(record.key, kept.size());
+            kept.push_back(std::move(record));
+        } else {
+            kept[it->second] = std::move(record);
+        }
+    }
+    records = std::move(kept);
+}
+
+std::unique_ptr<SyncContext> makeApplyContext(bool changesOnly, const TeamDatabase& db, const SyncIDMap& ids,
+                                              const SyncShadowStore::ShadowMap& shadows,
+                                              const MacApplyInputs& inputs,
+                                              const std::optional<std::map<QString, QByteArray>>& peers)
+{
+    const SyncLedger& incoming = inputs.ledger;
+    if (!changesOnly)
+        return std::make_unique<SyncContext>(db, ids, knownSyncKeys(shadows, incoming.entries), peers);
+    std::set<QString> batchKnown;
+    const auto isKnown = [&](const QString& key) { return shadows.contains(key) || incoming.entries.contains(key); };
+    for (const IncomingRecord& record : inputs.records) {
+        if (isKnown(record.key))
+            batchKnown.insert(record.key);
+    }
+    for (const QString& key : inputs.deletions) {
+        if (isKnown(key))
+            batchKnown.insert(key);
+    }
+    auto context = std::make_unique<SyncContext>(db, ids, std::move(batchKnown), peers);
+    context->readKnownKeysFrom(
+        [&shadows, &incoming](const std::function<void(const QString&)>& take) {
+            forEachKnownSyncKey(shadows, incoming.entries, take);
+        },
+        qsizetype(std::max(shadows.size(), incoming.entries.size())),
+        [&shadows, &incoming](const QString& from, const QString& to, const std::function<void(const QString&)>& take) {
+            forEachKnownSyncKeyIn(shadows, incoming.entries, from, to, take);
+        });
+    return context;
+}
+
+std::unique_ptr<SyncContext> remadeApplyContext(const SyncContext& old, const TeamDatabase& db, const SyncIDMap& ids,
+                                                const std::optional<std::map<QString, QByteArray>>& peers)
+{
+    auto remade = std::make_unique<SyncContext>(db, ids, old.known, peers);
+    if (old.knownKeyWalk())
+        remade->readKnownKeysFrom(old.knownKeyWalk(), old.knownKeyCount(), old.knownKeyRangeWalk());
+    return remade;
+}
+
+std::vector<QString> batchKeysOf(const MacApplyInputs& inputs)
+{
+    std::vector<QString> keys;
+    keys.reserve(inputs.records.size() + inputs.deletions.size());
+    for (const IncomingRecord& record : inputs.records)
+        keys.push_back(record.key);
+    keys.insert(keys.end(), inputs.deletions.begin(), inputs.deletions.end());
+    return keys;
+}
+
+MacApplyWeighing::MacApplyWeighing(MacApplyPlan& plan, const MacApplyInputs& inputs,
+                                   const MacApplySettings& settings)
+    : m_plan(plan), m_inputs(inputs), m_settings(settings), m_ledger(inputs.ledger)
+{
+    const SyncLedger& incoming = inputs.ledger;
+    const std::vector<IncomingRecord>& records = inputs.records;
+    const std::vector<QString>& deletions = inputs.deletions;
+    const bool editsUploads = std::any_of(records.begin(), records.end(), [&incoming](const IncomingRecord& r) {
+        return incoming.uploadedAt.contains(r.key);
+    }) || std::any_of(deletions.begin(), deletions.end(), [&incoming](const QString& key) {
+        return incoming.uploadedAt.contains(key);
+    });
+    const auto copy = [&incoming, &records, &deletions, editsUploads] {
+        SyncLedger ledger = incoming;
+        if (!records.empty() || !deletions.empty())
+            (void)ledger.entries.edit();
+        if (editsUploads)
+            (void)ledger.uploadedAt.edit();
+        return ledger;
+    };
+    try {
+        m_copied = std::async(std::launch::async, copy);
+    } catch (const std::system_error&) {
+        m_copied = std::async(std::launch::deferred, copy);
+    }
+}
+
+bool MacApplyWeighing::settledByDeletion(const IncomingRecord& record)
+{
+    const SyncLedger& incoming = m_inputs.ledger;
+    ApplyOutcome& out = m_plan.out;
+    const QString& key = record.key;
+    const auto deleting = incoming.deleting.find(key);
+    if (deleting != incoming.deleting.end() && deleting->second > record.modifiedAt) {
+        if (auto entry = SyncLedgerEntry::fromIncoming(record))
+            m_ledger.entries[key] = std::move(*entry);
+        // A version that carries no edit time holds nobody's edit: no copy
+        // of it is kept.
+        if (record.modifiedAt > syncEpoch())
+            out.discardedRemote[key] = record.payload;
+        m_shadowUpdates[key] = record.payload;
+        return true;
+    }
+    // Deleted here and confirmed, then sent again by a computer that had
+    // not seen the deletion: a version older than it is no edit made after
+    // it, so the deletion goes again. One that carries no edit time holds
+    // nobody's edit, and no copy of it is kept.
+    const auto deleted = incoming.deleted.find(key);
+    if (deleted != incoming.deleted.end() && deleted->second > record.modifiedAt) {
+        if (auto entry = SyncLedgerEntry::fromIncoming(record)) {
+            m_ledger.entries[key] = std::move(*entry);
+            m_ledger.deleting[key] = deleted->second;
+            m_ledger.deleted.erase(key);
+            if (record.modifiedAt > syncEpoch())
+                out.discardedRemote[key] = record.payload;
+            m_shadowUpdates[key] = record.payload;
+            return true;
+        }
+    }
+    return false;
+}
+
+MacApplyWeighing::EditHere MacApplyWeighing::takeRecord(const IncomingRecord& record)
+{
+    const SyncLedger& incoming = m_inputs.ledger;
+    const QString& key = record.key;
+    const auto pending = incoming.pendingSince.find(key);
+    EditHere edit;
+    edit.time = pending != incoming.pendingSince.end() ? pending->second : m_settings.localEditTime;
+    edit.newer = edit.time > record.modifiedAt;
+
+    if (auto entry = SyncLedgerEntry::fromIncoming(record))
+        m_ledger.entries[key] = std::move(*entry);
+    m_ledger.deleting.erase(key);
+    m_ledger.deleted.erase(key);
+    m_shadowUpdates[key] = record.payload;
+    return edit;
+}
+
+void MacApplyWeighing::noteMerged(const IncomingRecord& record, const SyncMergeResult& merged, bool sameAsRemote,
+                                  const std::optional<QByteArray>& localCopy, const EditHere& edit)
+{
+    ApplyOutcome& out = m_plan.out;
+    const QString& key = record.key;
+    m_plan.changes.push_back(MacSyncChange::upsert(key, merged.merged));
+    m_ledger.uploadedAt.erase(key);
+    const auto keepBase = [&out, &key, &merged] {
+        if (merged.copyBase && !holdsNonFiniteNumber(*merged.copyBase))
+            out.copyBases[key] = merged.copyBase->write();
+    };
+    if (merged.droppedLocal && localCopy) {
+        out.overwritten[key] = *localCopy;
+        keepBase();
+    }
+    if (sameAsRemote) {
+        m_ledger.pendingSince.erase(key);
+        m_ledger.pendingCopies.erase(key);
+        out.cancelPending.insert(key);
+    } else {
+        if (merged.droppedRemote) {
+            out.discardedRemote[key] = record.payload;
+            keepBase();
+        }
+        m_ledger.pendingSince[key] = edit.newer ? edit.time : record.modifiedAt;
+        m_ledger.pendingCopies.erase(key);
+        out.resend.insert(key);
+    }
+}
+
+void MacApplyWeighing::noteWeighed(const IncomingRecord& record, const WireJSON& remote, bool hasLocal, bool same,
+                                   bool edited, const std::optional<QByteArray>& localCopy, const EditHere& edit)
+{
+    ApplyOutcome& out = m_plan.out;
+    const QString& key = record.key;
+    if (hasLocal && same) {
+        m_ledger.pendingSince.erase(key);
+        m_ledger.pendingCopies.erase(key);
+        out.cancelPending.insert(key);
+        return;
+    }
+    const bool remoteWins = !hasLocal || m_settings.firstMerge || !edited || !edit.newer;
+    if (!remoteWins) {
+        out.discardedRemote[key] = record.payload;
+        if (!m_ledger.pendingSince.contains(key))
+            m_ledger.pendingSince[key] = m_settings.localEditTime;
+        out.resend.insert(key);
+        return;
+    }
+    if (!hasLocal) {
+        ++out.added;
+    } else {
+        if (edited) {
+            if (localCopy && !(m_settings.firstMerge && !m_settings.keep))
+                out.overwritten[key] = *localCopy;
+        } else if (keepsOwnVersion(key)) {
+            if (localCopy)
+                out.replacedOwn[key] = *localCopy;
+        }
+        ++out.replaced;
+    }
+    m_plan.changes.push_back(MacSyncChange::upsert(key, remote));
+    m_ledger.pendingSince.erase(key);
+    m_ledger.pendingCopies.erase(key);
+    m_ledger.uploadedAt.erase(key);
+    out.cancelPending.insert(key);
+}
+
+void MacApplyWeighing::forgetEverywhere(const QString& key)
+{
+    m_ledger.entries.erase(key);
+    m_ledger.deleting.erase(key);
+    m_ledger.uploadedAt.erase(key);
+    m_ledger.pendingSince.erase(key);
+    m_ledger.pendingCopies.erase(key);
+}
+
+void MacApplyWeighing::noteDeletionOfNothing(const QString& key)
+{
+    forgetEverywhere(key);
+    m_plan.out.cancelPending.insert(key);
+    m_plan.shadowDrops.insert(key);
+}
+
+void MacApplyWeighing::noteDeletionHeldByEdit(const QString& key)
+{
+    m_ledger.entries.erase(key);
+    m_ledger.deleting.erase(key);
+    if (!m_ledger.pendingSince.contains(key))
+        m_ledger.pendingSince[key] = m_settings.localEditTime;
+    m_plan.out.resend.insert(key);
+}
+
+bool MacApplyWeighing::keepsOwnVersion(const QString& key) const
+{
+    if (m_settings.firstMerge)
+        return false;
+    const std::map<QString, QDateTime>& uploaded = m_inputs.ledger.uploadedAt;
+    const auto it = uploaded.find(key);
+    return it != uploaded.end() && it->second >= m_settings.recentSince;
+}
+
+void MacApplyWeighing::noteDeletionTaken(const QString& key, const std::optional<QByteArray>& ownCopy)
+{
+    if (ownCopy)
+        m_plan.out.replacedOwn[key] = *ownCopy;
+    m_plan.changes.push_back(MacSyncChange::remove(key));
+    ++m_plan.out.removed;
+    forgetEverywhere(key);
+    m_plan.out.cancelPending.insert(key);
+    m_plan.shadowDrops.insert(key);
+}
+
+void MacApplyWeighing::finish()
+{
+    for (const auto& [key, bytes] : m_shadowUpdates) {
+        if (!m_plan.shadowDrops.contains(key))
+            m_plan.shadowUpdates.emplace(key, SyncShadowStore::prepareShadow(bytes));
+    }
+    m_plan.out.ledger = m_copied.get();
+    m_ledger.applyTo(m_plan.out.ledger);
+}
+
+} // namespace qvl
