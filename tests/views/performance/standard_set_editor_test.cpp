@@ -303,6 +303,13 @@ std::vector<qsizetype> unsharedRows(const TimeStandardSet& a, const TimeStandard
     return out;
 }
 
+// A copy of a set in rows of its own. A copy that shares its rows with the
+// store would see a write made into a shared row, and so hide it.
+TimeStandardSet ownCopy(const TimeStandardSet& set)
+{
+    return TimeStandardSet::fromJson(set.toJson());
+}
+
 } // namespace standard_set_editor_test
 
 // Keys typed into one cut cell are one step, undone at once; another cell
@@ -343,6 +350,7 @@ TEST_F(StandardEditor, TypedCutsOfOneCellAreOneStepAndAStalePositionStillFindsTh
 // holds, so that the key costs its row, not the set.
 TEST_F(StandardEditor, AFirstKeyIntoAnEmptyCellOfALargeSetUndoesExactlyAndCopiesOnlyItsRow)
 {
+    using standard_set_editor_test::ownCopy;
     using standard_set_editor_test::unsharedRows;
     // Enough rows that one edited row stands in the middle of the set and
     // the other among its last.
@@ -350,26 +358,28 @@ TEST_F(StandardEditor, AFirstKeyIntoAnEmptyCellOfALargeSetUndoesExactlyAndCopies
     TimeStandardSet other = standard_set_editor_test::threeRowSet();
     other.name = QStringLiteral("Other");
     start(set, {other});
-    const TimeStandardSet original = editor->set();
+    const TimeStandardSet original = ownCopy(editor->set());
+    const TimeStandardSet stored = editor->set();
 
     // A run of keys into a cut that holds a time.
     const QUuid runRow = set.rows[300].id;
     for (const char* typed : {"2", "27", "27.1"})
         EXPECT_TRUE(editor->setCutText(runRow, 0, QString::fromLatin1(typed), 300));
-    const TimeStandardSet afterRun = editor->set();
-    EXPECT_EQ(unsharedRows(original, afterRun), std::vector<qsizetype>{300});
+    const TimeStandardSet afterRun = ownCopy(editor->set());
+    const TimeStandardSet storedAfterRun = editor->set();
+    EXPECT_EQ(unsharedRows(stored, storedAfterRun), std::vector<qsizetype>{300});
 
     // The first key into an empty cell, then one more in it.
     const QUuid emptyRow = set.rows[998].id;
     ASSERT_EQ(editor->cut(emptyRow, 1, 998), 0);
     EXPECT_TRUE(editor->setCutText(emptyRow, 1, QStringLiteral("2"), 998));
     EXPECT_EQ(store->undoNames(), (QStringList{"Edit Time Standard", "Edit Time Standard"}));
-    EXPECT_EQ(unsharedRows(afterRun, editor->set()), std::vector<qsizetype>{998});
+    EXPECT_EQ(unsharedRows(storedAfterRun, editor->set()), std::vector<qsizetype>{998});
     EXPECT_EQ(unsharedRows(store->undoStack().last().database.standards[0], editor->set()),
               std::vector<qsizetype>{998});
     EXPECT_TRUE(editor->setCutText(emptyRow, 1, QStringLiteral("29.5"), 998));
     EXPECT_EQ(store->undoNames().size(), 2);
-    const TimeStandardSet typed = editor->set();
+    const TimeStandardSet typed = ownCopy(editor->set());
     EXPECT_EQ(typed.rows[998].faster[0], (CutTimes{30.0 + 998, 29.5}));
     EXPECT_EQ(typed.rows[300].faster[0], CutTimes{27.1});
 
@@ -393,9 +403,6 @@ TEST_F(StandardEditor, AFirstKeyIntoAnEmptyCellOfALargeSetUndoesExactlyAndCopies
         EXPECT_EQ(store->db().standards[1], other);
         EXPECT_EQ(editor->cut(emptyRow, 1, 998), stop.expected->rows[998].faster[0][1]);
     }
-
-    // The set as typed reads back from its document as it was written.
-    EXPECT_EQ(TimeStandardSet::fromJson(typed.toJson()), typed);
 }
 
 // A typed cut redraws its own row of the grid, nothing else; any other
