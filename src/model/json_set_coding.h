@@ -12,8 +12,12 @@
 // like any other value:
 //     days = r.valueOr<SetJson<DayOfWeek>>("days", {}).values;
 //     w.write("days", SetJson<DayOfWeek>{days});
+// A SharedList<T> is read and written as a plain JSON array, as std::vector<T>
+// is, so that a record's list can be held either way without changing its
+// document.
 
 #include "model/json_coding.h"
+#include "model/shared_list.h"
 
 #include <map>
 #include <set>
@@ -71,6 +75,26 @@ struct EnumTableJson {
             array.append(JsonCoder<K>::write(key));
             array.append(JsonCoder<V>::write(value));
         }
+        return array;
+    }
+};
+
+template <typename T>
+struct JsonCoder<SharedList<T>> {
+    static SharedList<T> read(const QJsonValue& v)
+    {
+        if (!v.isArray())
+            throw JsonReadError(QStringLiteral("expected an array"));
+        SharedList<T> out;
+        for (const QJsonValue& element : v.toArray())
+            out.append(JsonCoder<T>::read(element));
+        return out;
+    }
+    static QJsonValue write(const SharedList<T>& list)
+    {
+        QJsonArray array;
+        for (const T& element : list)
+            array.append(JsonCoder<T>::write(element));
         return array;
     }
 };

@@ -1,5 +1,6 @@
 #include "model/time_standard_set.h"
 
+#include "model/json_set_coding.h"
 #include "model/standard_events.h"
 #include "model/text_fields.h"
 
@@ -93,7 +94,7 @@ TimeStandardSet TimeStandardSet::fromJson(const QJsonValue& v)
     s.year = r.required<QString>("year");
     s.description = r.required<QString>("description");
     s.designators = r.required<std::vector<Designator>>("designators");
-    s.rows = r.required<std::vector<StandardRow>>("rows");
+    s.rows = r.required<StandardRows>("rows");
     s.notes = r.required<QString>("notes");
     s.createdAt = r.required<QDateTime>("createdAt");
     return s;
@@ -137,9 +138,9 @@ QStringList TimeStandardSet::designatorLabels() const
     return labels;
 }
 
-void sortStandardRowsByEvent(std::vector<StandardRow>& rows)
+void sortStandardRowsByEvent(StandardRows& rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const StandardRow& a, const StandardRow& b) {
+    rows.stableSortBy([](const StandardRow& a, const StandardRow& b) {
         return eventOrderKey(a.stroke, a.distance, a.isRelay) < eventOrderKey(b.stroke, b.distance, b.isRelay);
     });
 }
@@ -157,9 +158,7 @@ void TimeStandardSet::removeEmptyRows()
             }
         return false;
     };
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [&](const StandardRow& row) { return !holdsTime(row.faster) && !holdsTime(row.slower); }),
-               rows.end());
+    rows.removeIf([&](const StandardRow& row) { return !holdsTime(row.faster) && !holdsTime(row.slower); });
 }
 
 } // namespace qvl

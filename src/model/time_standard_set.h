@@ -3,6 +3,7 @@
 #include "model/cut_times.h"
 #include "model/enums.h"
 #include "model/record_id.h"
+#include "model/shared_list.h"
 
 #include <QDateTime>
 #include <QString>
@@ -59,6 +60,12 @@ struct StandardRow {
     QJsonValue toJson() const;
 };
 
+// A set's rows. A set may hold thousands, and every edit keeps the set as it
+// was in its undo step beside the edited one: in a shared list the two share
+// every row but the one edited, so a key typed into a cut costs the row, not
+// the set.
+using StandardRows = SharedList<StandardRow>;
+
 // A named table of cut times: its columns and its rows. Every key is
 // required; one column or row that cannot be read fails the whole set.
 struct TimeStandardSet {
@@ -67,7 +74,7 @@ struct TimeStandardSet {
     QString year;
     QString description;
     std::vector<Designator> designators;
-    std::vector<StandardRow> rows;
+    StandardRows rows;
     QString notes;
     QDateTime createdAt = nowWholeSeconds();
 
@@ -92,6 +99,6 @@ struct TimeStandardSet {
 // Puts rows in the order reports list events: individual before relay, then
 // strokes in their usual order, then distance. Stable, so two rows of one
 // event (say, two age bands) keep the order the set gives them.
-void sortStandardRowsByEvent(std::vector<StandardRow>& rows);
+void sortStandardRowsByEvent(StandardRows& rows);
 
 } // namespace qvl

@@ -43,13 +43,13 @@ QString typingRunOf(const QUuid& recordID, const Record& before, const Record& a
 // compared as JSON, and the list item by item, only the items that differ
 // written out. A keystroke then costs what it changed, not the whole record
 // written twice. Paths name the same values as `typingRunOf`'s.
-template <typename Record, typename Item>
-QString typingRunOfWithList(const QUuid& recordID, const Record& before, const Record& after,
-                            std::vector<Item> Record::*list, const QString& key)
+template <typename Record, typename List>
+QString typingRunOfWithList(const QUuid& recordID, const Record& before, const Record& after, List Record::*list,
+                            const QString& key)
 {
     try {
-        const std::vector<Item>& a = before.*list;
-        const std::vector<Item>& b = after.*list;
+        const List& a = before.*list;
+        const List& b = after.*list;
         QStringList changed;
         {
             Record shellBefore = before;
@@ -63,8 +63,10 @@ QString typingRunOfWithList(const QUuid& recordID, const Record& before, const R
             changed.append(QLatin1Char('/') + key);
         } else {
             const QString prefix = QLatin1Char('/') + key + QLatin1Char('/');
-            for (size_t i = 0; i < a.size(); ++i)
-                if (!(a[i] == b[i]))
+            // One element in both (a shared list's node both still hold) is
+            // equal without a look at its fields.
+            for (size_t i = 0; i < size_t(a.size()); ++i)
+                if (&a[i] != &b[i] && !(a[i] == b[i]))
                     appendTypingChanges(prefix + QString::number(i), a[i].toJson(), b[i].toJson(), changed);
         }
         return typingRunText(recordID.toString(QUuid::WithoutBraces), changed);

@@ -181,9 +181,9 @@ TEST(TimeStandardSet, RowsSortByEventStably)
         r.lowAge = lowAge;
         return r;
     };
-    std::vector<StandardRow> rows{row(Stroke::free, 200, true, 0),   row(Stroke::back, 100, false, 0),
-                                  row(Stroke::free, 100, false, 13), row(Stroke::free, 50, false, 0),
-                                  row(Stroke::free, 100, false, 9),  row(Stroke::im, 100, false, 0)};
+    StandardRows rows{row(Stroke::free, 200, true, 0),   row(Stroke::back, 100, false, 0),
+                      row(Stroke::free, 100, false, 13), row(Stroke::free, 50, false, 0),
+                      row(Stroke::free, 100, false, 9),  row(Stroke::im, 100, false, 0)};
     sortStandardRowsByEvent(rows);
     std::vector<std::tuple<Stroke, qint64, bool, qint64>> order;
     for (const StandardRow& r : rows)

@@ -198,7 +198,7 @@ HTMLReport cutsAchievedReport(const ReportContext& context)
             if (athlete.gender != gender)
                 continue;
             const qint64 age = context.age(athlete);
-            std::vector<StandardRow> rows;
+            StandardRows rows;
             for (const StandardRow& row : set->rows)
                 if (row.gender == gender && !row.isRelay && standards_reports::rowHoldsAge(row, age))
                     rows.push_back(row);

@@ -50,10 +50,14 @@ std::optional<double> positiveTime(const std::optional<QString>& text)
 
 StandardRow& rowFor(TimeStandardSet& set, const EntryPlace& place)
 {
-    for (StandardRow& row : set.rows)
+    // Looked for read-only, so that only the row found is made the set's own.
+    const StandardRows& rows = set.rows;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const StandardRow& row = rows[i];
         if (row.gender == place.gender && row.stroke == place.stroke && row.distance == place.distance
             && row.isRelay == place.isRelay && row.lowAge == place.lowAge && row.highAge == place.highAge)
-            return row;
+            return set.rows[i];
+    }
     StandardRow row;
     row.gender = place.gender;
     row.stroke = place.stroke;
@@ -69,11 +73,12 @@ StandardRow& rowFor(TimeStandardSet& set, const EntryPlace& place)
 // are left as they are (no time already).
 void clearColumn(TimeStandardSet& set, const std::set<Course>& courses, std::size_t column)
 {
-    for (StandardRow& row : set.rows)
+    const StandardRows& rows = set.rows;
+    for (qsizetype i = 0; i < rows.size(); ++i)
         for (const Course course : courses) {
             const auto index = std::size_t(course);
-            if (index < row.faster.size() && row.faster[index][column] > 0)
-                row.setFaster(0, course, qint64(column));
+            if (index < rows[i].faster.size() && rows[i].faster[index][column] > 0)
+                set.rows[i].setFaster(0, course, qint64(column));
         }
 }
 

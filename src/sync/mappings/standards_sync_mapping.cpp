@@ -343,7 +343,7 @@ void StandardsSyncMapping::removeRowsWithoutTimes(TimeStandardSet& set)
         }
         return false;
     };
-    std::erase_if(set.rows, [&anyTime](const StandardRow& row) { return !anyTime(row.faster) && !anyTime(row.slower); });
+    set.rows.removeIf([&anyTime](const StandardRow& row) { return !anyTime(row.faster) && !anyTime(row.slower); });
 }
 
 WireKeySchema StandardsSyncMapping::keySchema() const
@@ -603,9 +603,10 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
     };
     std::unordered_map<QUuid, size_t, IdHash> rowOfID;
     std::map<RowShape, size_t> rowOfShape;
-    for (size_t i = 0; i < set.rows.size(); ++i) {
-        rowOfID.try_emplace(set.rows[i].id, i);
-        rowOfShape.try_emplace(shapeOf(set.rows[i]), i);
+    for (size_t i = 0; i < size_t(set.rows.size()); ++i) {
+        const StandardRow& r = std::as_const(set.rows)[qsizetype(i)];
+        rowOfID.try_emplace(r.id, i);
+        rowOfShape.try_emplace(shapeOf(r), i);
     }
 
     // A level-time key's column, or -1: each key as it stands is trimmed and
@@ -680,12 +681,12 @@ std::optional<StandardSyncItem> StandardsSyncMapping::decodeOver(const WireJSON&
             fresh.highAge = highAge;
             fresh.faster = {{}, {}, {}};
             fresh.slower = {{}, {}, {}};
-            rowIndex = set.rows.size();
+            rowIndex = size_t(set.rows.size());
             rowOfID.try_emplace(fresh.id, *rowIndex);
             rowOfShape.try_emplace(shapeOf(fresh), *rowIndex);
             set.rows.push_back(std::move(fresh));
         }
-        StandardRow* row = &set.rows[*rowIndex];
+        StandardRow* row = &set.rows[qsizetype(*rowIndex)];
         // In column order, so that each time is appended to the row's list
         // rather than put in front of the others; of two times for one
         // column the later one stays.

@@ -79,12 +79,11 @@ CutGridModel::CutGridModel(StandardSetEditorModel& editor, QObject* parent)
 void CutGridModel::refresh()
 {
     std::vector<QUuid> ids;
-    std::vector<qsizetype> positions;
-    const std::vector<StandardRow>& all = m_editor.set().rows;
-    for (const StandardRow* row : m_editor.visibleRows()) {
-        ids.push_back(row->id);
-        positions.push_back(qsizetype(row - all.data()));
-    }
+    std::vector<qsizetype> positions = m_editor.visibleRowPositions();
+    const StandardRows& all = m_editor.set().rows;
+    ids.reserve(positions.size());
+    for (const qsizetype position : positions)
+        ids.push_back(all[position].id);
     m_shownRevision = m_editor.store().revision();
     const int designators = int(m_editor.set().designators.size());
     if (ids != m_rowIDs || designators != m_designators) {

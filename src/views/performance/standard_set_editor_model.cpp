@@ -119,7 +119,7 @@ void StandardSetEditorModel::addEventRows()
 void StandardSetEditorModel::removeRow(const QUuid& rowID)
 {
     (void)m_set.edit(QStringLiteral("Remove Event Row"), [&](TimeStandardSet& set) {
-        std::erase_if(set.rows, [&](const StandardRow& row) { return row.id == rowID; });
+        set.rows.removeIf([&](const StandardRow& row) { return row.id == rowID; });
     });
 }
 
@@ -128,10 +128,15 @@ std::vector<const StandardRow*> StandardSetEditorModel::visibleRows() const
     return rowsByAgeThenEvent(set().rows, gender());
 }
 
+std::vector<qsizetype> StandardSetEditorModel::visibleRowPositions() const
+{
+    return rowPositionsByAgeThenEvent(set().rows, gender());
+}
+
 const StandardRow* StandardSetEditorModel::row(const QUuid& rowID, qsizetype hint) const
 {
     const qsizetype position = m_set.rowPosition(rowID, hint);
-    return position < 0 ? nullptr : &set().rows[size_t(position)];
+    return position < 0 ? nullptr : &set().rows[position];
 }
 
 double StandardSetEditorModel::cut(const QUuid& rowID, qint64 column, qsizetype hint) const
@@ -152,7 +157,7 @@ void StandardSetEditorModel::setCut(const QUuid& rowID, qint64 column, double se
     const qsizetype position = m_set.rowPosition(rowID, hint);
     if (position < 0)
         return;
-    StandardRow edited = set().rows[size_t(position)];
+    StandardRow edited = set().rows[position];
     edited.setFaster(seconds, course(), column);
     // Said before the write: the views redraw while the store reports it.
     // An edit raises the revision by one.

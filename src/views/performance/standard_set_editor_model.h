@@ -63,6 +63,8 @@ public:
     // The rows of the page's gender, by lower age, then event order; equal
     // rows keep their stored order.
     std::vector<const StandardRow*> visibleRows() const;
+    // Their positions in the set's rows, in the same order.
+    std::vector<qsizetype> visibleRowPositions() const;
 
     // The stored row `rowID`, null when there is none. `hint` is the row's
     // position in the set's rows when it was last seen (see

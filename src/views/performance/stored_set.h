@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace qvl {
@@ -64,11 +65,12 @@ public:
         if (!stored)
             return -1;
         const auto& rows = stored->rows;
-        if (hint >= 0 && size_t(hint) < rows.size() && rows[size_t(hint)].id == rowID)
+        const qsizetype count = qsizetype(rows.size());
+        if (hint >= 0 && hint < count && rows[hint].id == rowID)
             return hint;
-        for (size_t i = 0; i < rows.size(); ++i)
+        for (qsizetype i = 0; i < count; ++i)
             if (rows[i].id == rowID)
-                return qsizetype(i);
+                return i;
         return -1;
     }
 
@@ -82,9 +84,9 @@ public:
     void writeRow(qsizetype position, Row row, const QString& field = {}) const
     {
         const Set* stored = find();
-        if (!stored || position < 0 || size_t(position) >= stored->rows.size())
+        if (!stored || position < 0 || position >= qsizetype(stored->rows.size()))
             return;
-        const Row& before = stored->rows[size_t(position)];
+        const Row& before = stored->rows[position];
         if (before.id != row.id || before == row)
             return;
         const QString rowPath = QStringLiteral("/rows/") + QString::number(position);
@@ -105,9 +107,9 @@ public:
             m_editName,
             [&](TeamDatabase& db) {
                 Set* writable = findIn(db, m_id);
-                if (writable && size_t(position) < writable->rows.size()
-                    && writable->rows[size_t(position)].id == row.id)
-                    writable->rows[size_t(position)] = std::move(row);
+                if (writable && position < qsizetype(writable->rows.size())
+                    && std::as_const(writable->rows)[position].id == row.id)
+                    replaceRow(writable->rows, position, std::move(row));
             },
             run);
     }
@@ -134,6 +136,19 @@ public:
     }
 
 private:
+    // A shared list's row is replaced without first copying the one it
+    // replaces.
+    template <typename Row>
+    static void replaceRow(SharedList<Row>& rows, qsizetype position, Row row)
+    {
+        rows.replace(position, std::move(row));
+    }
+    template <typename Row>
+    static void replaceRow(std::vector<Row>& rows, qsizetype position, Row row)
+    {
+        rows[size_t(position)] = std::move(row);
+    }
+
     template <typename Database>
     static auto findIn(Database& db, const QUuid& id) -> decltype(&(db.*Sets)[0])
     {
@@ -149,28 +164,41 @@ private:
     Set m_standBy;
 };
 
-// The rows of `gender` by lower age, then event order; equal rows keep their
-// stored order.
-template <typename Row>
-std::vector<const Row*> rowsByAgeThenEvent(const std::vector<Row>& all, Gender gender)
+// The positions in `all` of the rows of `gender`, by lower age, then event
+// order; equal rows keep their stored order.
+template <typename Rows>
+std::vector<qsizetype> rowPositionsByAgeThenEvent(const Rows& all, Gender gender)
+{
+    std::vector<qsizetype> positions;
+    const qsizetype count = qsizetype(all.size());
+    for (qsizetype i = 0; i < count; ++i)
+        if (all[i].gender == gender)
+            positions.push_back(i);
+    std::stable_sort(positions.begin(), positions.end(), [&](qsizetype i, qsizetype j) {
+        const auto& a = all[i];
+        const auto& b = all[j];
+        if (a.lowAge != b.lowAge)
+            return a.lowAge < b.lowAge;
+        return eventOrderKey(a.stroke, a.distance, a.isRelay) < eventOrderKey(b.stroke, b.distance, b.isRelay);
+    });
+    return positions;
+}
+
+// The same rows themselves.
+template <typename Rows, typename Row = typename Rows::value_type>
+std::vector<const Row*> rowsByAgeThenEvent(const Rows& all, Gender gender)
 {
     std::vector<const Row*> rows;
-    for (const Row& row : all)
-        if (row.gender == gender)
-            rows.push_back(&row);
-    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
-        if (a->lowAge != b->lowAge)
-            return a->lowAge < b->lowAge;
-        return eventOrderKey(a->stroke, a->distance, a->isRelay) < eventOrderKey(b->stroke, b->distance, b->isRelay);
-    });
+    for (const qsizetype i : rowPositionsByAgeThenEvent(all, gender))
+        rows.push_back(&all[i]);
     return rows;
 }
 
 // Appends an open (0-109) row of `gender` for `event`.
-template <typename Row>
-void appendOpenEventRow(std::vector<Row>& rows, Gender gender, const EventKey& event)
+template <typename Rows>
+void appendOpenEventRow(Rows& rows, Gender gender, const EventKey& event)
 {
-    Row row;
+    typename Rows::value_type row;
     row.gender = gender;
     row.stroke = event.stroke;
     row.distance = event.distance;

@@ -19,10 +19,11 @@ using test::PerformanceStore;
 
 class StandardEditor : public ::testing::Test {
 protected:
-    void start(TimeStandardSet set)
+    void start(TimeStandardSet set, const QList<TimeStandardSet>& others = {})
     {
         TeamDatabase db;
         db.standards = {set};
+        db.standards.append(others);
         setID = set.id;
         store = std::make_unique<PerformanceStore>(db);
         page = std::make_unique<StandardsPageModel>(*store);
@@ -276,6 +277,39 @@ TimeStandardSet threeRowSet()
     return set;
 }
 
+// `rows` rows of one gender, each with a yards cut of 30 + its position in
+// the first of two columns, the second column empty.
+TimeStandardSet manyRowSet(int rows)
+{
+    TimeStandardSet set;
+    set.name = QStringLiteral("Big");
+    set.designators = {{QUuid::createUuid(), "A", ""}, {QUuid::createUuid(), "B", ""}};
+    for (int r = 0; r < rows; ++r) {
+        StandardRow row = test::standardRow(Gender::female, Stroke::free, 50 + r);
+        row.faster = {{30.0 + r}, {}, {}};
+        set.rows.push_back(row);
+    }
+    return set;
+}
+
+// The positions at which two states of a set's rows hold rows that are not
+// one and the same stored row: what an edit between them copied.
+std::vector<qsizetype> unsharedRows(const TimeStandardSet& a, const TimeStandardSet& b)
+{
+    std::vector<qsizetype> out;
+    for (qsizetype i = 0; i < qsizetype(a.rows.size()) && i < qsizetype(b.rows.size()); ++i)
+        if (&a.rows[i] != &b.rows[i])
+            out.push_back(i);
+    return out;
+}
+
+// A copy of a set in rows of its own. A copy that shares its rows with the
+// store would see a write made into a shared row, and so hide it.
+TimeStandardSet ownCopy(const TimeStandardSet& set)
+{
+    return TimeStandardSet::fromJson(set.toJson());
+}
+
 } // namespace standard_set_editor_test
 
 // Keys typed into one cut cell are one step, undone at once; another cell
@@ -307,6 +341,68 @@ TEST_F(StandardEditor, TypedCutsOfOneCellAreOneStepAndAStalePositionStillFindsTh
     for (int i = 0; i < 4; ++i)
         store->undo();
     EXPECT_EQ(editor->set(), set);
+}
+
+// The first key typed into an empty cell of a set of many rows starts a step
+// of its own beside a run of keys in another cell. Each step undoes and
+// redoes to exactly the set it left, another set never changes, and each key
+// copies only its row: every other row is still the very row the step before
+// holds, so that the key costs its row, not the set.
+TEST_F(StandardEditor, AFirstKeyIntoAnEmptyCellOfALargeSetUndoesExactlyAndCopiesOnlyItsRow)
+{
+    using standard_set_editor_test::ownCopy;
+    using standard_set_editor_test::unsharedRows;
+    // Enough rows that one edited row stands in the middle of the set and
+    // the other among its last.
+    const TimeStandardSet set = standard_set_editor_test::manyRowSet(1000);
+    TimeStandardSet other = standard_set_editor_test::threeRowSet();
+    other.name = QStringLiteral("Other");
+    start(set, {other});
+    const TimeStandardSet original = ownCopy(editor->set());
+    const TimeStandardSet stored = editor->set();
+
+    // A run of keys into a cut that holds a time.
+    const QUuid runRow = set.rows[300].id;
+    for (const char* typed : {"2", "27", "27.1"})
+        EXPECT_TRUE(editor->setCutText(runRow, 0, QString::fromLatin1(typed), 300));
+    const TimeStandardSet afterRun = ownCopy(editor->set());
+    const TimeStandardSet storedAfterRun = editor->set();
+    EXPECT_EQ(unsharedRows(stored, storedAfterRun), std::vector<qsizetype>{300});
+
+    // The first key into an empty cell, then one more in it.
+    const QUuid emptyRow = set.rows[998].id;
+    ASSERT_EQ(editor->cut(emptyRow, 1, 998), 0);
+    EXPECT_TRUE(editor->setCutText(emptyRow, 1, QStringLiteral("2"), 998));
+    EXPECT_EQ(store->undoNames(), (QStringList{"Edit Time Standard", "Edit Time Standard"}));
+    EXPECT_EQ(unsharedRows(storedAfterRun, editor->set()), std::vector<qsizetype>{998});
+    EXPECT_EQ(unsharedRows(store->undoStack().last().database.standards[0], editor->set()),
+              std::vector<qsizetype>{998});
+    EXPECT_TRUE(editor->setCutText(emptyRow, 1, QStringLiteral("29.5"), 998));
+    EXPECT_EQ(store->undoNames().size(), 2);
+    const TimeStandardSet typed = ownCopy(editor->set());
+    EXPECT_EQ(typed.rows[998].faster[0], (CutTimes{30.0 + 998, 29.5}));
+    EXPECT_EQ(typed.rows[300].faster[0], CutTimes{27.1});
+
+    struct Stop {
+        const char* step;
+        void (DatabaseStore::*move)();
+        const TimeStandardSet* expected;
+    };
+    const Stop stops[] = {
+        {"undo of the first key's step", &DatabaseStore::undo, &afterRun},
+        {"redo of it", &DatabaseStore::redo, &typed},
+        {"undo again", &DatabaseStore::undo, &afterRun},
+        {"undo of the run", &DatabaseStore::undo, &original},
+        {"redo of the run", &DatabaseStore::redo, &afterRun},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.step);
+        (store.get()->*stop.move)();
+        ASSERT_EQ(store->db().standards.size(), 2);
+        EXPECT_EQ(editor->set(), *stop.expected);
+        EXPECT_EQ(store->db().standards[1], other);
+        EXPECT_EQ(editor->cut(emptyRow, 1, 998), stop.expected->rows[998].faster[0][1]);
+    }
 }
 
 // A typed cut redraws its own row of the grid, nothing else; any other
