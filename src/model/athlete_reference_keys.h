@@ -105,24 +105,41 @@ struct RecordPlaces {
             keys.push_back(keyOf(id));
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        // Each table is searched where the hash keeps it; the tables are
+        // scattered, so the middle of the ones a few steps ahead is asked
+        // for early, and the chunks' starts are looked up only for the few
+        // that hold a place.
+        std::vector<std::pair<const void*, quint16>> hits;
+        constexpr int ahead = 8;
+        auto next = chunks.cbegin();
+        for (int k = 0; k < ahead && next != chunks.cend(); ++k, ++next) {
+            if (!next.value().empty())
+                __builtin_prefetch(next.value().data() + next.value().size() / 2);
+        }
+        for (auto it = chunks.cbegin(); it != chunks.cend(); ++it) {
+            if (next != chunks.cend()) {
+                if (!next.value().empty())
+                    __builtin_prefetch(next.value().data() + next.value().size() / 2);
+                ++next;
+            }
+            const std::vector<Named>& table = it.value();
+            for (const quint32 key : keys) {
+                auto at = std::lower_bound(table.cbegin(), table.cend(), Named{key, 0});
+                for (; at != table.cend() && at->athlete == key; ++at)
+                    hits.emplace_back(it.key(), at->offset);
+            }
+        }
         std::vector<qsizetype> out;
+        if (hits.empty())
+            return out;
+        std::sort(hits.begin(), hits.end());
         for (qsizetype c = 0; c < list.chunkCount(); ++c) {
             const auto view = list.chunkView(c);
-            const auto held = chunks.constFind(view.identity);
-            if (held == chunks.cend())
-                continue;
-            const std::vector<Named>& table = held.value();
-            if (table.empty())
-                continue;
-            const std::size_t before = out.size();
-            for (const quint32 key : keys) {
-                auto it = std::lower_bound(table.cbegin(), table.cend(), Named{key, 0});
-                for (; it != table.cend() && it->athlete == key; ++it)
-                    out.push_back(view.start + it->offset);
-            }
-            if (keys.size() > 1)
-                std::sort(out.begin() + qsizetype(before), out.end());
+            auto at = std::lower_bound(hits.cbegin(), hits.cend(), std::pair<const void*, quint16>(view.identity, 0));
+            for (; at != hits.cend() && at->first == view.identity; ++at)
+                out.push_back(view.start + at->second);
         }
+        std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
     }

@@ -454,16 +454,18 @@ bool updatePlaces(RecordPlaces& places, const SharedList<T>& before, const Share
     if (!places.describes(before))
         return false;
     const qsizetype chunkCount = after.chunkCount();
-    QSet<const void*> present;
-    present.reserve(chunkCount);
+    std::vector<const void*> present;
+    present.reserve(std::size_t(chunkCount));
     std::vector<typename SharedList<T>::ChunkView> fresh;
     for (qsizetype c = 0; c < chunkCount; ++c) {
         const auto view = after.chunkView(c);
-        present.insert(view.identity);
+        present.push_back(view.identity);
         if (!places.chunks.contains(view.identity))
             fresh.push_back(view);
     }
-    if (present.size() != chunkCount || qsizetype(fresh.size()) > std::max<qsizetype>(16, chunkCount / 2))
+    std::sort(present.begin(), present.end());
+    if (std::adjacent_find(present.cbegin(), present.cend()) != present.cend()
+        || qsizetype(fresh.size()) > std::max<qsizetype>(16, chunkCount / 2))
         return false;
     bool fits = false;
     const std::vector<KeptRun> runs = keptRuns(changes, before.size(), after.size(), fits);
@@ -525,6 +527,7 @@ bool updatePlaces(RecordPlaces& places, const SharedList<T>& before, const Share
                         return false;
                     reading = from.identity;
                     readingTable = &held.value();
+                    table.reserve(table.size() + readingTable->size());
                     newOffsets.assign(std::size_t(from.size), -1);
                 }
                 const qsizetype first = i - from.start;
@@ -538,8 +541,14 @@ bool updatePlaces(RecordPlaces& places, const SharedList<T>& before, const Share
         readOldChunk();
         if (!written.empty()) {
             std::sort(written.begin(), written.end());
-            table.insert(table.end(), written.cbegin(), written.cend());
-            stretches.push_back(table.size());
+            if (stretches.size() == 2 && written.size() <= 8) {
+                // A few written records into one old chunk's places.
+                for (const Named& named : written)
+                    table.insert(std::upper_bound(table.begin(), table.end(), named), named);
+            } else {
+                table.insert(table.end(), written.cbegin(), written.cend());
+                stretches.push_back(table.size());
+            }
         }
         for (std::size_t k = 2; k < stretches.size(); ++k)
             std::inplace_merge(table.begin(), table.begin() + qsizetype(stretches[k - 1]),
@@ -548,7 +557,7 @@ bool updatePlaces(RecordPlaces& places, const SharedList<T>& before, const Share
     }
     std::vector<const void*> gone;
     for (auto it = places.chunks.cbegin(); it != places.chunks.cend(); ++it) {
-        if (!present.contains(it.key()))
+        if (!std::binary_search(present.cbegin(), present.cend(), it.key()))
             gone.push_back(it.key());
     }
     for (const void* chunk : gone)

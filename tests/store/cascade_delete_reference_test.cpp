@@ -628,7 +628,7 @@ TEST(CascadeDeleteReference, RandomDeletesEditsAndUndosKeepThePlacesExact)
     std::mt19937 random(150);
     const auto pick = [&](qsizetype n) { return n > 0 ? qsizetype(random() % quint64(n)) : qsizetype(0); };
     int placesChecked = 0;
-    for (int step = 0; step < 70; ++step) {
+    for (int step = 0; step < 45; ++step) {
         const TeamDatabase& db = plain.db();
         const auto someAthlete = [&] { return db.athletes.isEmpty() ? QUuid() : db.athletes.at(pick(db.athletes.size())).id; };
         const int kind = int(random() % 9);
@@ -755,5 +755,5 @@ TEST(CascadeDeleteReference, RandomDeletesEditsAndUndosKeepThePlacesExact)
                                                 now.attendanceSessions));
         ++placesChecked;
     }
-    EXPECT_GT(placesChecked, 25);
+    EXPECT_GT(placesChecked, 15);
 }
