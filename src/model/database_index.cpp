@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
+#include <cstdlib>
 
 namespace qvl {
 
@@ -404,136 +405,213 @@ void updateGroups(QHash<QUuid, SharedList<T>>& groups, const SharedList<T>& befo
     }
 }
 
-// `updateKeyColumn` for steps that, besides writing records, only remove
-// (`removing`) or only insert them: the kept keys move towards the front
-// (or the back) of the column, within it. False when the steps do not fit
-// the column.
-template <typename Key, typename T>
-bool shiftKeyColumn(std::vector<Key>& keys, const SharedList<T>& after, const ListChanges& changes,
-                    Key (*keyOf)(const T&), bool removing)
+// A run of records the two states of a list share: `length` records from
+// `after` in the later list, from `before` in the earlier.
+struct KeptRun {
+    qsizetype after;
+    qsizetype before;
+    qsizetype length;
+};
+
+// The runs of records kept between the steps, in order; empty with `fits`
+// false when the steps do not describe lists of these lengths.
+std::vector<KeptRun> keptRuns(const ListChanges& changes, qsizetype n0, qsizetype n1, bool& fits)
 {
-    const qsizetype n0 = qsizetype(keys.size());
-    const qsizetype n1 = after.size();
-    // A written record keeps its place among the kept ones: its earlier and
-    // later positions differ by the records removed (inserted) before it.
-    qsizetype shift = 0;
-    qsizetype last = -1; // the previous step's earlier (later) position
+    std::vector<KeptRun> runs;
+    fits = false;
+    qsizetype i = 0;
+    qsizetype j = 0;
     for (const ListStep& step : changes.steps) {
-        const qsizetype at = removing ? step.before : step.after;
-        if (at <= last || at >= (removing ? n0 : n1))
-            return false;
-        last = at;
-        if (step.kind != ListStep::replaced) {
-            ++shift;
-            continue;
-        }
-        if (step.before < 0 || step.after < 0 || step.after >= n1
-            || (removing ? step.before - step.after : step.after - step.before) != shift)
-            return false;
+        const qsizetype toI = step.before >= 0 ? step.before : i + (step.after - j);
+        const qsizetype toJ = step.after >= 0 ? step.after : j + (step.before - i);
+        if (toI - i != toJ - j || toI < i)
+            return {};
+        if (toI > i)
+            runs.push_back(KeptRun{j, i, toI - i});
+        i = toI + (step.before >= 0 ? 1 : 0);
+        j = toJ + (step.after >= 0 ? 1 : 0);
     }
-    if ((removing ? n0 - n1 : n1 - n0) != shift)
+    if (n0 - i != n1 - j || i > n0)
+        return {};
+    if (n0 > i)
+        runs.push_back(KeptRun{j, i, n0 - i});
+    fits = true;
+    return runs;
+}
+
+// Brings the places of an earlier state of a list (`before`, which they
+// describe) to those of `after`, given the steps between them. Only the
+// chunks of `after` the places do not hold yet are worked out: the places of
+// their kept records are taken from the chunks those came from, and only the
+// records written or inserted are read. False when the places cannot follow
+// (the steps do not fit, or too many chunks are new), and are to be made
+// again.
+template <typename T>
+bool updatePlaces(RecordPlaces& places, const SharedList<T>& before, const SharedList<T>& after,
+                  const ListChanges& changes, RecordPlaces::Names<T> names)
+{
+    using Named = RecordPlaces::Named;
+    if (!places.describes(before))
+        return false;
+    const qsizetype chunkCount = after.chunkCount();
+    std::vector<const void*> present;
+    present.reserve(std::size_t(chunkCount));
+    std::vector<typename SharedList<T>::ChunkView> fresh;
+    for (qsizetype c = 0; c < chunkCount; ++c) {
+        const auto view = after.chunkView(c);
+        present.push_back(view.identity);
+        if (!places.chunks.contains(view.identity))
+            fresh.push_back(view);
+    }
+    std::sort(present.begin(), present.end());
+    if (std::adjacent_find(present.cbegin(), present.cend()) != present.cend()
+        || qsizetype(fresh.size()) > std::max<qsizetype>(16, chunkCount / 2))
+        return false;
+    bool fits = false;
+    const std::vector<KeptRun> runs = keptRuns(changes, before.size(), after.size(), fits);
+    if (!fits)
         return false;
 
-    if (removing) {
-        // Front to back: the write position never passes the read position.
-        qsizetype write = -1; // once a removal started the shift
-        qsizetype read = 0;   // the first earlier position not yet placed
-        for (const ListStep& step : changes.steps) {
-            const qsizetype at = step.before;
-            if (write >= 0) {
-                std::move(keys.begin() + read, keys.begin() + at, keys.begin() + write);
-                write += at - read;
+    std::vector<std::pair<const void*, std::vector<Named>>> made;
+    made.reserve(fresh.size());
+    std::vector<QUuid> found;
+    std::vector<Named> written;
+    // For the old chunk being read: the new offset of each of its records
+    // this new chunk keeps, -1 for the others.
+    std::vector<qsizetype> newOffsets;
+    auto run = runs.cbegin();
+    for (const auto& view : fresh) {
+        std::vector<Named> table;
+        written.clear();
+        // The sorted stretches of `table`, one per old chunk read, to be
+        // merged at the end (each keeps its old chunk's order).
+        std::vector<std::size_t> stretches{0};
+        const void* reading = nullptr;
+        const std::vector<Named>* readingTable = nullptr;
+        const auto readOldChunk = [&] {
+            if (!readingTable)
+                return;
+            for (const Named& named : *readingTable) {
+                const qsizetype to = newOffsets[named.offset];
+                if (to >= 0)
+                    table.push_back(Named{named.athlete, quint16(to)});
             }
-            if (step.kind == ListStep::removed) {
-                if (write < 0)
-                    write = at;
+            stretches.push_back(table.size());
+            readingTable = nullptr;
+            reading = nullptr;
+        };
+        const qsizetype end = view.start + view.size;
+        qsizetype j = view.start;
+        while (j < end) {
+            while (run != runs.cend() && run->after + run->length <= j)
+                ++run;
+            if (run == runs.cend() || run->after > j) {
+                // Written or inserted: the record itself says whom it names.
+                found.clear();
+                names(after.at(j), found);
+                for (const QUuid& id : found)
+                    written.push_back(Named{RecordPlaces::keyOf(id), quint16(j - view.start)});
+                ++j;
+                continue;
+            }
+            // Kept: its places are those of the chunk it came from.
+            const qsizetype to = std::min(end, run->after + run->length);
+            qsizetype i = run->before + (j - run->after);
+            const qsizetype iEnd = i + (to - j);
+            while (i < iEnd) {
+                const auto from = before.chunkViewAt(i);
+                if (from.identity != reading) {
+                    readOldChunk();
+                    const auto held = places.chunks.constFind(from.identity);
+                    if (held == places.chunks.cend())
+                        return false;
+                    reading = from.identity;
+                    readingTable = &held.value();
+                    table.reserve(table.size() + readingTable->size());
+                    newOffsets.assign(std::size_t(from.size), -1);
+                }
+                const qsizetype first = i - from.start;
+                const qsizetype last = std::min(iEnd, from.start + from.size) - from.start;
+                for (qsizetype k = first; k < last; ++k)
+                    newOffsets[std::size_t(k)] = j - view.start + (k - first);
+                j += last - first;
+                i = from.start + last;
+            }
+        }
+        readOldChunk();
+        if (!written.empty()) {
+            std::sort(written.begin(), written.end());
+            if (stretches.size() == 2 && written.size() <= 8) {
+                // A few written records into one old chunk's places.
+                for (const Named& named : written)
+                    table.insert(std::upper_bound(table.begin(), table.end(), named), named);
             } else {
-                keys[std::size_t(write >= 0 ? write++ : at)] = keyOf(after.at(step.after));
+                table.insert(table.end(), written.cbegin(), written.cend());
+                stretches.push_back(table.size());
             }
-            read = at + 1;
         }
-        if (write >= 0) {
-            std::move(keys.begin() + read, keys.end(), keys.begin() + write);
-            keys.resize(std::size_t(n1));
-        }
-        return true;
+        for (std::size_t k = 2; k < stretches.size(); ++k)
+            std::inplace_merge(table.begin(), table.begin() + qsizetype(stretches[k - 1]),
+                               table.begin() + qsizetype(stretches[k]));
+        made.emplace_back(view.identity, std::move(table));
     }
-    // Back to front: the column grows at its end, and the kept keys after
-    // each step move back to their later positions before the step's own
-    // key is written.
-    keys.resize(std::size_t(n1));
-    qsizetype readEnd = n0; // the kept keys before it are still to move
-    qsizetype writeEnd = n1;
-    for (auto it = changes.steps.crbegin(); it != changes.steps.crend(); ++it) {
-        const qsizetype at = it->after;
-        const qsizetype kept = writeEnd - at - 1;
-        std::move_backward(keys.begin() + (readEnd - kept), keys.begin() + readEnd, keys.begin() + writeEnd);
-        readEnd -= kept;
-        if (it->kind == ListStep::replaced)
-            --readEnd;
-        keys[std::size_t(at)] = keyOf(after.at(at));
-        writeEnd = at;
+    std::vector<const void*> gone;
+    for (auto it = places.chunks.cbegin(); it != places.chunks.cend(); ++it) {
+        if (!std::binary_search(present.cbegin(), present.cend(), it.key()))
+            gone.push_back(it.key());
     }
+    for (const void* chunk : gone)
+        places.chunks.remove(chunk);
+    for (auto& [chunk, table] : made)
+        places.chunks.insert(chunk, std::move(table));
+    places.size = after.size();
     return true;
 }
 
-// Brings one column of reference keys from the records of an earlier state
-// of a list to those of `after`, given the steps between them: kept records
-// keep their keys, written and inserted ones are read. False when the steps
-// do not fit the column, which is then to be made again.
-template <typename Key, typename T>
-bool updateKeyColumn(std::vector<Key>& keys, const SharedList<T>& after, const ListChanges& changes,
-                     Key (*keyOf)(const T&))
+// A column of keys (one per record) brought to the records of `after`: kept
+// records keep theirs, written and inserted ones are read. False when the steps do not
+// fit the column.
+template <typename T>
+bool updateMarks(std::vector<AthleteBits>& marks, const SharedList<T>& after, const ListChanges& changes,
+                 AthleteBits (*bitsOf)(const T&))
 {
-    const bool onlyWritten = std::all_of(changes.steps.cbegin(), changes.steps.cend(), [](const ListStep& step) {
-        return step.kind == ListStep::replaced && step.before == step.after;
-    });
-    if (onlyWritten) {
-        if (qsizetype(keys.size()) != after.size())
-            return false;
-        for (const ListStep& step : changes.steps)
-            keys[std::size_t(step.after)] = keyOf(after.at(step.after));
-        return true;
+    bool fits = false;
+    const std::vector<KeptRun> runs = keptRuns(changes, qsizetype(marks.size()), after.size(), fits);
+    if (!fits)
+        return false;
+    std::vector<AthleteBits> next(std::size_t(after.size()));
+    std::vector<bool> kept(std::size_t(after.size()), false);
+    for (const KeptRun& run : runs) {
+        std::copy_n(marks.cbegin() + run.before, run.length, next.begin() + run.after);
+        std::fill_n(kept.begin() + run.after, run.length, true);
     }
-    // A delete only removes and writes records, its undo only inserts and
-    // writes them: the column is then moved within itself, in one pass, and
-    // no column of the whole list is allocated, filled and freed again for a
-    // change of a few records.
-    const bool noInsertions = std::none_of(changes.steps.cbegin(), changes.steps.cend(),
-                                           [](const ListStep& step) { return step.kind == ListStep::inserted; });
-    const bool noRemovals = std::none_of(changes.steps.cbegin(), changes.steps.cend(),
-                                         [](const ListStep& step) { return step.kind == ListStep::removed; });
-    if (noInsertions || noRemovals)
-        return shiftKeyColumn(keys, after, changes, keyOf, noInsertions);
-    std::vector<Key> next;
-    next.reserve(std::size_t(after.size()));
-    qsizetype kept = 0; // the earlier position reached
+    for (qsizetype j = 0; j < after.size(); ++j) {
+        if (!kept[std::size_t(j)])
+            next[std::size_t(j)] = bitsOf(after.at(j));
+    }
+    marks.swap(next);
+    return true;
+}
+
+// The counts of the folded result ids brought from `before` to `after`.
+void updateResultIDCounts(QHash<quint32, qint32>& counts, const SharedList<SwimResult>& before,
+                          const SharedList<SwimResult>& after, const ListChanges& changes)
+{
+    const auto change = [&](const QUuid& id, qint32 by) {
+        const quint32 key = AthleteReferenceKeys::idKey(id);
+        auto it = counts.find(key);
+        if (it == counts.end())
+            it = counts.insert(key, 0);
+        it.value() += by;
+        if (it.value() == 0)
+            counts.erase(it);
+    };
     for (const ListStep& step : changes.steps) {
-        const qsizetype keepTo = step.before >= 0 ? step.before : kept + (step.after - qsizetype(next.size()));
-        if (keepTo < kept || keepTo > qsizetype(keys.size()))
-            return false;
-        next.insert(next.end(), keys.cbegin() + kept, keys.cbegin() + keepTo);
-        kept = keepTo;
         if (step.before >= 0)
-            ++kept;
-        if (step.after >= 0) {
-            if (step.after != qsizetype(next.size()))
-                return false;
-            next.push_back(keyOf(after.at(step.after)));
-        }
+            change(before.at(step.before).id, -1);
+        if (step.after >= 0)
+            change(after.at(step.after).id, 1);
     }
-    if (kept > qsizetype(keys.size()))
-        return false;
-    next.insert(next.end(), keys.cbegin() + kept, keys.cend());
-    if (qsizetype(next.size()) != after.size())
-        return false;
-    keys.swap(next);
-    return true;
-}
-
-quint32 resultIDKey(const SwimResult& r)
-{
-    return AthleteReferenceKeys::idKey(r.id);
 }
 
 } // namespace
@@ -565,10 +643,11 @@ void DatabaseIndex::update(const TeamDatabase& database)
 
 const AthleteReferenceKeys& DatabaseIndex::athleteReferenceKeys(const TeamDatabase& database)
 {
-    Q_ASSERT(database.results.isSharedWith(m_resultsSource) && database.entries.isSharedWith(m_entriesSource));
+    Q_ASSERT(database.athletes.isSharedWith(m_athletesSource) && database.meets.isSharedWith(m_meetsSource)
+             && database.results.isSharedWith(m_resultsSource) && database.entries.isSharedWith(m_entriesSource));
     if (!m_referenceKeys || !database.attendanceSessions.isSharedWith(m_sessionsSource)) {
-        m_referenceKeys = std::make_shared<AthleteReferenceKeys>(
-            AthleteReferenceKeys::of(m_resultsSource, m_entriesSource, database.attendanceSessions));
+        m_referenceKeys = std::make_shared<AthleteReferenceKeys>(AthleteReferenceKeys::of(
+            m_athletesSource, m_meetsSource, m_resultsSource, m_entriesSource, database.attendanceSessions));
         m_sessionsSource = database.attendanceSessions;
     }
     return *m_referenceKeys;
@@ -596,7 +675,7 @@ void DatabaseIndex::updateSessionKeys(const TeamDatabase& database)
         return;
     const ListChanges changes = changesBetween(m_sessionsSource, now, changeLimit(now.size()));
     if (changes.tooMany
-        || !updateKeyColumn(writableReferenceKeys().sessionMarks, now, changes, &AthleteReferenceKeys::sessionMarkBits)) {
+        || !updateMarks(writableReferenceKeys().sessionMarks, now, changes, &AthleteReferenceKeys::sessionMarkBits)) {
         dropReferenceKeys();
         return;
     }
@@ -633,6 +712,10 @@ void DatabaseIndex::updateAthletes(const TeamDatabase& database)
         indexAthletes(database);
         return;
     }
+    if (m_referenceKeys
+        && !updatePlaces(writableReferenceKeys().athletes, m_athletesSource, now, changes,
+                         &AthleteReferenceKeys::athleteNames))
+        dropReferenceKeys();
     m_athletesSource = now;
 }
 
@@ -707,6 +790,9 @@ void DatabaseIndex::updateMeets(const TeamDatabase& database)
         indexMeets(database);
         return;
     }
+    if (m_referenceKeys
+        && !updateMarks(writableReferenceKeys().meetMarks, now, changes, &AthleteReferenceKeys::meetMarkBits))
+        dropReferenceKeys();
     m_meetsSource = now;
     m_eventCount = eventCount;
 }
@@ -726,9 +812,9 @@ void DatabaseIndex::updateResults(const TeamDatabase& database)
     updateGroups(resultsByMeet, m_resultsSource, now, changes, &resultMeetKey);
     if (m_referenceKeys) {
         AthleteReferenceKeys& keys = writableReferenceKeys();
-        if (!updateKeyColumn(keys.resultIDs, now, changes, &resultIDKey)
-            || !updateKeyColumn(keys.resultAthletes, now, changes, &AthleteReferenceKeys::resultAthleteKey)
-            || !updateKeyColumn(keys.resultLegs, now, changes, &AthleteReferenceKeys::resultLegBits))
+        if (updatePlaces(keys.results, m_resultsSource, now, changes, &AthleteReferenceKeys::resultNames))
+            updateResultIDCounts(keys.resultIDCounts, m_resultsSource, now, changes);
+        else
             dropReferenceKeys();
     }
     m_resultsSource = now;
@@ -748,8 +834,7 @@ void DatabaseIndex::updateEntries(const TeamDatabase& database)
     updateGroups(entriesByMeet, m_entriesSource, now, changes, &entryMeetKey);
     if (m_referenceKeys) {
         AthleteReferenceKeys& keys = writableReferenceKeys();
-        if (!updateKeyColumn(keys.entryAthletes, now, changes, &AthleteReferenceKeys::entryAthleteKey)
-            || !updateKeyColumn(keys.entryLegs, now, changes, &AthleteReferenceKeys::entryLegBits))
+        if (!updatePlaces(keys.entries, m_entriesSource, now, changes, &AthleteReferenceKeys::entryNames))
             dropReferenceKeys();
     }
     m_entriesSource = now;
@@ -757,6 +842,7 @@ void DatabaseIndex::updateEntries(const TeamDatabase& database)
 
 void DatabaseIndex::indexAthletes(const TeamDatabase& database)
 {
+    dropReferenceKeys();
     m_athletesSource = database.athletes;
     athletes = {};
     athletes.reserve(database.athletes.size());
@@ -774,6 +860,7 @@ void DatabaseIndex::indexTeams(const TeamDatabase& database)
 
 void DatabaseIndex::indexMeets(const TeamDatabase& database)
 {
+    dropReferenceKeys();
     m_meetsSource = database.meets;
     meets = {};
     events = {};

@@ -55,12 +55,13 @@ public:
     QHash<QUuid, SharedList<MeetEntry>> entriesByMeet;
     QHash<QUuid, MeetEvent> events;
 
-    // The keys that spare a delete of athletes a read of every result, entry
-    // and attendance session (see AthleteReferenceKeys), of `database`, which
-    // must be the database this index is of (made from it or brought up to
-    // it). Made on the first request; from then on `update` keeps them, and
-    // drops them after a change of many records, for the next request to
-    // make again.
+    // The places of the records naming each athlete, which spare a delete
+    // of athletes a read of every athlete, result, entry and attendance
+    // session (see AthleteReferenceKeys), of `database`, which must be the
+    // database this index is of (made from it or brought up to it). Made on
+    // the first request; from then on `update` keeps them, working out only
+    // the chunks of the lists an edit rewrote, and drops them after a change
+    // of many records, for the next request to make again.
     const AthleteReferenceKeys& athleteReferenceKeys(const TeamDatabase& database);
     // The keys as the index holds them, null when it holds none.
     const AthleteReferenceKeys* keptReferenceKeys() const { return m_referenceKeys.get(); }

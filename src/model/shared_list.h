@@ -772,6 +772,96 @@ public:
         m_starts.swap(other.m_starts);
         std::swap(m_tableSize, other.m_tableSize);
     }
+    // Removes the elements at `positions` (ascending, each below size() and
+    // given once). Only the chunks holding them are rewritten (and, while a
+    // rewritten chunk is short, the chunks after it, as removeIf does): the
+    // other chunks are taken whole, still shared, and their elements are not
+    // looked at, so the cost is that of the chunks touched, not the list's
+    // length from the first position on.
+    void removeAtPositions(const std::vector<qsizetype>& positions)
+    {
+        if (positions.empty())
+            return;
+        Q_ASSERT(std::is_sorted(positions.cbegin(), positions.cend()) && positions.back() < size());
+        const SharedList old = *this;
+        const Located from = old.locate(positions.front());
+        truncate(from.start);
+        const qsizetype oldChunks = old.m_chunks.size();
+        Chunk building;
+        const auto flush = [&] {
+            if (!building.isEmpty())
+                appendChunk(std::exchange(building, Chunk()));
+        };
+        std::size_t next = 0;
+        for (qsizetype c = old.chunkIndexOf(from); c <= oldChunks; ++c) {
+            const Chunk& chunk = c < oldChunks ? old.m_chunks.at(c) : old.m_tail;
+            const qsizetype n = chunk.size();
+            if (n == 0)
+                continue;
+            const qsizetype start = c < oldChunks ? old.chunkStart(c) : old.m_tableSize;
+            const bool loses = next < positions.size() && positions[next] < start + n;
+            const bool joinsShort = !building.isEmpty() && building.size() < ChunkSize / 4;
+            if (!loses && !joinsShort) {
+                flush();
+                if (c == oldChunks)
+                    m_tail = chunk;
+                else
+                    appendChunk(chunk);
+                continue;
+            }
+            // Taking an element counts a reference in its node, and the
+            // nodes are scattered: their counts are asked for a few ahead.
+            constexpr qsizetype ahead = 16;
+            for (qsizetype k = 0; k < std::min(ahead, n); ++k)
+                __builtin_prefetch(&chunk.at(k).get(), 1);
+            for (qsizetype k = 0; k < n; ++k) {
+                if (k + ahead < n)
+                    __builtin_prefetch(&chunk.at(k + ahead).get(), 1);
+                if (next < positions.size() && positions[next] == start + k) {
+                    ++next;
+                    continue;
+                }
+                if (building.isEmpty())
+                    building.reserve(ChunkSize);
+                building.append(chunk.at(k));
+                if (building.size() == ChunkSize)
+                    flush();
+            }
+        }
+        Q_ASSERT(next == positions.size());
+        if (!building.isEmpty()) {
+            if (m_tail.isEmpty() && building.size() < ChunkSize)
+                m_tail = std::move(building);
+            else
+                flush();
+        }
+    }
+
+    // One chunk of element pointers as it stands: the same `identity` in two
+    // lists (or two states of one) is the same shared storage, so it holds
+    // the same nodes in the same order. What the identity was stays unknown
+    // to a list that no longer holds it.
+    struct ChunkView {
+        const void* identity = nullptr;
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
+    // The table's chunks, then the tail when it holds any.
+    qsizetype chunkCount() const { return m_chunks.size() + (m_tail.isEmpty() ? 0 : 1); }
+    ChunkView chunkView(qsizetype c) const
+    {
+        if (c < m_chunks.size()) {
+            const Chunk& chunk = m_chunks.at(c);
+            return ChunkView{chunk.constData(), chunkStart(c), chunk.size()};
+        }
+        return ChunkView{m_tail.constData(), m_tableSize, m_tail.size()};
+    }
+    // The chunk holding position i (below size()).
+    ChunkView chunkViewAt(qsizetype i) const
+    {
+        return i >= m_tableSize ? chunkView(m_chunks.size()) : chunkView(chunkOf(i));
+    }
+
     // Elements from the predicate's `true` leave; nothing left is copied.
     // The predicate sees every element once, in order.
     template <typename Predicate>

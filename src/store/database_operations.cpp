@@ -118,23 +118,12 @@ Positions positionsWhere(const SharedList<T>& list, Pick pick)
     return picked;
 }
 
-// Removes the records at `positions` in one rewrite of the list; the others
-// keep their order and their nodes.
+// Removes the records at `positions`, rewriting only the chunks that held
+// them; the others keep their order and their nodes.
 template <typename T>
 void removeAtPositions(SharedList<T>& list, const Positions& positions)
 {
-    if (positions.empty())
-        return;
-    // The list shows its predicate every record once, in order.
-    qsizetype seen = 0;
-    std::size_t next = 0;
-    list.removeIf([&](const T&) {
-        const bool hit = next < positions.size() && positions[next] == seen;
-        if (hit)
-            ++next;
-        ++seen;
-        return hit;
-    });
+    list.removeAtPositions(positions);
 }
 
 // Where the records at `positions` stand once the records at `removed` are
@@ -172,68 +161,17 @@ void removeWithIDs(SharedList<T>& list, const QSet<QUuid>& ids)
     removeAtPositions(list, positionsWhere(list, [&](const T& r) { return matcher.contains(r.id); }));
 }
 
-// What the reference keys of a record must show for it to name one of the
-// deleted athletes: its own athlete's key, or both bits of one among those
-// of its legs or marks. A record that passes is read; one that fails cannot
-// name them.
-class ReferenceFilter {
-public:
-    explicit ReferenceFilter(const QSet<QUuid>& ids)
-    {
-        for (const QUuid& id : ids) {
-            m_athletes.push_back(AthleteReferenceKeys::athleteKey(id));
-            const AthleteBits bits = AthleteReferenceKeys::athleteBits(id);
-            m_each.push_back(bits);
-            m_all |= bits;
-        }
-        std::sort(m_athletes.begin(), m_athletes.end());
-        // Many athletes are tested together: one mask of all of them lets
-        // more records through, each to be read, but is one test.
-        if (m_each.size() > fewAthletes)
-            m_each.clear();
+// The positions among `candidates` (ascending) of the records `pick` chooses.
+template <typename T, typename Pick>
+Positions positionsAmong(const SharedList<T>& list, const Positions& candidates, Pick pick)
+{
+    Positions picked;
+    for (const qsizetype i : candidates) {
+        if (pick(list.at(i)))
+            picked.push_back(i);
     }
-
-    bool mayName(quint32 athlete, const AthleteBits& bits) const
-    {
-        if (athlete != 0 && std::binary_search(m_athletes.cbegin(), m_athletes.cend(), athlete))
-            return true;
-        if ((bits.first & m_all.first) == 0 || (bits.second & m_all.second) == 0)
-            return false;
-        if (m_each.empty())
-            return true;
-        return std::any_of(m_each.cbegin(), m_each.cend(), [&](const AthleteBits& one) { return bits.holds(one); });
-    }
-
-    // The positions whose keys may name a deleted athlete: `athletes` (the
-    // records' own athletes, or none) and `bits` (their legs or marks) hold
-    // one key per record. Most records fail the first test, so the loop is
-    // kept to plain reads of the two columns.
-    Positions candidates(const std::vector<quint32>* athletes, const std::vector<AthleteBits>& bits) const
-    {
-        Positions found;
-        const std::size_t n = bits.size();
-        const AthleteBits* b = bits.data();
-        const quint32* a = athletes ? athletes->data() : nullptr;
-        const quint64 all1 = m_all.first;
-        const quint64 all2 = m_all.second;
-        const bool oneAthlete = m_athletes.size() == 1;
-        const quint32 only = oneAthlete ? m_athletes.front() : 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const bool byBits = (b[i].first & all1) != 0 && (b[i].second & all2) != 0;
-            const quint32 own = a ? a[i] : 0;
-            const bool byAthlete = own != 0 && (!oneAthlete || own == only);
-            if ((byBits || byAthlete) && mayName(own, b[i]))
-                found.push_back(qsizetype(i));
-        }
-        return found;
-    }
-
-private:
-    static constexpr std::size_t fewAthletes = 8;
-    std::vector<quint32> m_athletes;
-    std::vector<AthleteBits> m_each;
-    AthleteBits m_all;
-};
+    return picked;
+}
 
 // The positions of the records whose ID is one of `ids`, given every
 // record's folded ID in list order: only records whose folded ID matches
@@ -442,21 +380,22 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteRefer
     if (ids.isEmpty())
         return;
     const IDMatcher deleted(ids);
-    if (keys
-        && !keys->describesSizes(db.results.size(), db.entries.size(), db.attendanceSessions.size()))
+    if (keys && !keys->describes(db.athletes, db.meets, db.results, db.entries, db.attendanceSessions))
         keys = nullptr;
-    const ReferenceFilter filter(ids);
 
     // The names relay results keep for the legs of deleted athletes; the
     // first record with an ID wins.
     QHash<QUuid, QString> legNames;
-    removeAtPositions(db.athletes, positionsWhere(db.athletes, [&](const Athlete& a) {
-                          if (!deleted.contains(a.id))
-                              return false;
-                          if (!legNames.contains(a.id))
-                              legNames.insert(a.id, deletedAthleteLegName(a));
-                          return true;
-                      }));
+    const auto isDeletedAthlete = [&](const Athlete& a) {
+        if (!deleted.contains(a.id))
+            return false;
+        if (!legNames.contains(a.id))
+            legNames.insert(a.id, deletedAthleteLegName(a));
+        return true;
+    };
+    removeAtPositions(db.athletes, keys ? positionsAmong(db.athletes, keys->athletes.positionsOf(db.athletes, ids),
+                                                         isDeletedAthlete)
+                                        : positionsWhere(db.athletes, isDeletedAthlete));
 
     // The entries are settled beside the results: neither reads the other's
     // list, and in a large database each walk is mostly waiting for records
@@ -475,7 +414,7 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteRefer
             }
         };
         if (keys) {
-            for (const qsizetype i : filter.candidates(&keys->entryAthletes, keys->entryLegs))
+            for (const qsizetype i : keys->entries.positionsOf(db.entries, ids))
                 visitEntry(i, db.entries.at(i));
         } else {
             walkRecords(db.entries, visitEntry, [](const MeetEntry& e) {
@@ -508,18 +447,30 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteRefer
     // ID: a record that shares the ID of a removed result goes with it.
     QSet<QUuid> removedResults;
     Positions relaysWithLegs;
+    Positions individualsGone;
     const auto visitResult = [&](qsizetype i, const SwimResult& r) {
-        if (!r.isRelay && deleted.contains(r.athleteID))
+        if (!r.isRelay && deleted.contains(r.athleteID)) {
             removedResults.insert(r.id);
-        else if (deleted.containsAny(r.relayLegs))
+            individualsGone.push_back(i);
+        } else if (deleted.containsAny(r.relayLegs)) {
             relaysWithLegs.push_back(i);
+        }
     };
     Positions resultsGone;
     if (keys) {
-        for (const qsizetype i : filter.candidates(&keys->resultAthletes, keys->resultLegs))
+        for (const qsizetype i : keys->results.positionsOf(db.results, ids))
             visitResult(i, db.results.at(i));
-        if (!removedResults.isEmpty())
-            resultsGone = positionsWithIDs(db.results, keys->resultIDs, removedResults);
+        // Each removed result is the one record of its id unless the counts
+        // say otherwise; only then are the records read for the others.
+        const bool allSingle = std::all_of(removedResults.cbegin(), removedResults.cend(), [&](const QUuid& id) {
+            return keys->resultIDCounts.value(AthleteReferenceKeys::idKey(id)) == 1;
+        });
+        if (allSingle && qsizetype(individualsGone.size()) == removedResults.size()) {
+            resultsGone = individualsGone;
+        } else if (!removedResults.isEmpty()) {
+            const IDMatcher removed(removedResults);
+            resultsGone = positionsWhere(db.results, [&](const SwimResult& r) { return removed.contains(r.id); });
+        }
     } else {
         // Every record's folded ID is kept, to find the records sharing one
         // without a second walk through the records.
@@ -562,7 +513,7 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteRefer
     };
     Positions sessionsMarking;
     if (keys) {
-        for (const qsizetype i : filter.candidates(nullptr, keys->sessionMarks)) {
+        for (const qsizetype i : keys->sessionsMarking(ids)) {
             if (marksDeleted(db.attendanceSessions.at(i)))
                 sessionsMarking.push_back(i);
         }
@@ -610,17 +561,20 @@ void removeAthletes(TeamDatabase& db, const QSet<QUuid>& ids, const AthleteRefer
         return std::any_of(sessionKeys.cbegin(), sessionKeys.cend(),
                            [&](const QString& key) { return sessions.contains(key); });
     };
-    changeWhere(
-        db.meets,
-        [&](const Meet& m) {
-            return std::any_of(m.preEnteredAthleteIDs.cbegin(), m.preEnteredAthleteIDs.cend(), isDeletedID)
-                || holdsDeletedSession(m);
-        },
-        [&](Meet& m) {
-            removeWhere(m.preEnteredAthleteIDs, isDeletedID);
-            for (const QString& key : std::as_const(sessionKeys))
-                m.preEnteredSessions.erase(key);
-        });
+    const auto preEntersDeleted = [&](const Meet& m) {
+        return std::any_of(m.preEnteredAthleteIDs.cbegin(), m.preEnteredAthleteIDs.cend(), isDeletedID)
+            || holdsDeletedSession(m);
+    };
+    const auto dropPreEntries = [&](Meet& m) {
+        removeWhere(m.preEnteredAthleteIDs, isDeletedID);
+        for (const QString& key : std::as_const(sessionKeys))
+            m.preEnteredSessions.erase(key);
+    };
+    if (keys)
+        changeAtPositions(db.meets, positionsAmong(db.meets, keys->meetsPreEntering(ids), preEntersDeleted),
+                          dropPreEntries);
+    else
+        changeWhere(db.meets, preEntersDeleted, dropPreEntries);
 }
 
 void removeTeams(TeamDatabase& db, const QSet<QUuid>& ids)

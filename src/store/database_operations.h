@@ -157,9 +157,10 @@ QString deletedAthleteLegName(const Athlete& athlete);
 // swims, journal entries and relay best times lose the link. Every ID counts,
 // also one that names no athlete. An empty set changes nothing.
 //
-// With `keys` (the reference keys of `db`'s results, entries and sessions as
-// they stand), only the records the keys point at are read; the outcome is
-// the same. Keys of other sizes than the lists are not used.
+// With `keys` (the places of the records naming each athlete in `db`'s
+// athletes, results, entries and sessions as they stand), only the records
+// the deleted athletes' places point at are read; the outcome is the same.
+// Keys of other states of the lists are not used.
 //
 // When both the results and the entries hold at least
 // `concurrentDeleteWalkSize` records, the entries are settled on a thread of

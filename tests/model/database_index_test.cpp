@@ -259,9 +259,31 @@ std::vector<Edit> edits()
     const AthleteReferenceKeys* kept = index.keptReferenceKeys();
     if (!kept)
         return ::testing::AssertionSuccess() << "none kept";
-    if (*kept == AthleteReferenceKeys::of(db.results, db.entries, db.attendanceSessions))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the kept reference keys are not those of the database";
+    if (!(*kept == AthleteReferenceKeys::of(db.athletes, db.meets, db.results, db.entries, db.attendanceSessions)))
+        return ::testing::AssertionFailure() << "the kept reference keys are not those of the database";
+    // The places a delete asks for are those of the records naming the
+    // athlete, found here by reading every record.
+    const auto where = [](const auto& list, auto names, const QUuid& id) {
+        std::vector<qsizetype> at;
+        std::vector<QUuid> found;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            found.clear();
+            names(list.at(i), found);
+            if (std::find(found.cbegin(), found.cend(), id) != found.cend())
+                at.push_back(i);
+        }
+        return at;
+    };
+    for (qsizetype a = 0; a < db.athletes.size(); a += 37) {
+        const QUuid id = db.athletes.at(a).id;
+        if (kept->athletes.positionsOf(db.athletes, {id}) != where(db.athletes, &AthleteReferenceKeys::athleteNames, id))
+            return ::testing::AssertionFailure() << "athlete " << a << "'s own record is misplaced";
+        if (kept->results.positionsOf(db.results, {id}) != where(db.results, &AthleteReferenceKeys::resultNames, id))
+            return ::testing::AssertionFailure() << "athlete " << a << "'s results are misplaced";
+        if (kept->entries.positionsOf(db.entries, {id}) != where(db.entries, &AthleteReferenceKeys::entryNames, id))
+            return ::testing::AssertionFailure() << "athlete " << a << "'s entries are misplaced";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace database_index_test

@@ -554,6 +554,8 @@ TEST(SharedList, RemovingElementsLeavesTheChunksAfterThemShared)
              for (auto it = r.rbegin(); it != r.rend(); ++it)
                  l.removeAt(*it);
          }},
+        {"removeAtPositions",
+         [](SharedList<int>& l, const std::set<int>& r) { l.removeAtPositions(std::vector<qsizetype>(r.cbegin(), r.cend())); }},
     };
     for (const Removal& removal : removals) {
         SCOPED_TRACE(removal.name);
@@ -611,6 +613,49 @@ TEST(SharedList, ManyRemovalsOneByOneKeepEveryElementInPlace)
         }
         expectHolds(list, model, "round " + std::to_string(round));
         expectHolds(kept, countingModel(20 * kChunk), "the copy");
+    }
+}
+
+// Removals at given positions, round after round: a few far apart, a run
+// across a chunk's edge, a whole chunk, most of a chunk (which then takes in
+// the chunk after it) and the tail's last: every element stays where a plain
+// list has it, each chunk holds at most a chunk's worth, and the copy taken
+// first is untouched.
+TEST(SharedList, RemovalsAtPositionsRoundAfterRound)
+{
+    SharedList<int> list = counting(20 * kChunk + 7);
+    std::vector<int> model = countingModel(20 * kChunk + 7);
+    const SharedList<int> kept = list;
+    const auto rounds = std::vector<std::vector<qsizetype>>{
+        {0, 3 * kChunk + 1, 11 * kChunk + 200},
+        {kChunk - 2, kChunk - 1, kChunk, kChunk + 1},
+        [] {
+            std::vector<qsizetype> whole(static_cast<std::size_t>(kChunk));
+            std::iota(whole.begin(), whole.end(), 5 * kChunk);
+            return whole;
+        }(),
+        [] {
+            std::vector<qsizetype> most;
+            for (qsizetype k = 2; k < kChunk; ++k)
+                most.push_back(8 * kChunk + k);
+            return most;
+        }(),
+        {kChunk / 2, 2 * kChunk / 3},
+    };
+    for (std::size_t round = 0; round < rounds.size() + 1; ++round) {
+        std::vector<qsizetype> at = round < rounds.size() ? rounds[round] : std::vector<qsizetype>{list.size() - 1};
+        list.removeAtPositions(at);
+        for (auto it = at.rbegin(); it != at.rend(); ++it)
+            model.erase(model.begin() + *it);
+        expectHolds(list, model, "round " + std::to_string(round));
+        expectHolds(kept, countingModel(20 * kChunk + 7), "the copy");
+        for (qsizetype c = 0; c < list.chunkCount(); ++c) {
+            const auto view = list.chunkView(c);
+            EXPECT_GT(view.size, 0);
+            EXPECT_LE(view.size, kChunk);
+            EXPECT_EQ(list.chunkViewAt(view.start).identity, view.identity);
+            EXPECT_EQ(list.chunkViewAt(view.start + view.size - 1).identity, view.identity);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace qvl;
 using namespace qvl::test::records;
@@ -403,7 +404,7 @@ void walkingRemoveAthletes(TeamDatabase& db, const QSet<QUuid>& ids)
 // reference keys point at read.
 void keyedRemoveAthletes(TeamDatabase& db, const QSet<QUuid>& ids)
 {
-    const AthleteReferenceKeys keys = AthleteReferenceKeys::of(db.results, db.entries, db.attendanceSessions);
+    const AthleteReferenceKeys keys = AthleteReferenceKeys::of(db.athletes, db.meets, db.results, db.entries, db.attendanceSessions);
     removeAthletes(db, ids, &keys);
 }
 
@@ -517,7 +518,7 @@ TEST(CascadeDeleteReference, KeysOfAnotherStateOfTheListsAreNotUsed)
     const CascadeDatabase& c = cascadeIDs();
     TeamDatabase before = c.db;
     const AthleteReferenceKeys stale =
-        AthleteReferenceKeys::of(before.results, before.entries, before.attendanceSessions);
+        AthleteReferenceKeys::of(before.athletes, before.meets, before.results, before.entries, before.attendanceSessions);
     before.results.append(individualResult(c.meet1, c.ann, c.sharks));
 
     TeamDatabase keyed = before;
@@ -610,4 +611,149 @@ TEST(CascadeDeleteReference, AStoreWithItsIndexDeletesAsOneWithout)
     }
     // The keys were made and are kept for the next delete.
     EXPECT_NE(indexed.index().keptReferenceKeys(), nullptr);
+}
+
+// Deletes through a store that keeps its index, mixed at random with edits
+// that move relay legs, entries and attendance marks to other athletes,
+// results added amid the list, undo and redo: after every step the store
+// holds what a store without an index holds, and the places its index keeps
+// are those made anew from its database.
+TEST(CascadeDeleteReference, RandomDeletesEditsAndUndosKeepThePlacesExact)
+{
+    using namespace cascade_delete_reference_test;
+    const TeamDatabase start = smallSyntheticDatabase();
+    TestStore indexed(start);
+    TestStore plain(start);
+    indexed.index();
+    std::mt19937 random(150);
+    const auto pick = [&](qsizetype n) { return n > 0 ? qsizetype(random() % quint64(n)) : qsizetype(0); };
+    int placesChecked = 0;
+    for (int step = 0; step < 45; ++step) {
+        const TeamDatabase& db = plain.db();
+        const auto someAthlete = [&] { return db.athletes.isEmpty() ? QUuid() : db.athletes.at(pick(db.athletes.size())).id; };
+        const int kind = int(random() % 9);
+        std::function<bool(DatabaseStore&)> change;
+        switch (kind) {
+        case 0:
+        case 1: {
+            QSet<QUuid> ids;
+            for (int k = kind == 0 ? 1 : 3; k > 0; --k)
+                ids.insert(someAthlete());
+            change = [ids](DatabaseStore& s) { return s.deleteAthletes(QStringLiteral("Delete Athlete"), ids); };
+            break;
+        }
+        case 2: {
+            const qsizetype at = pick(db.results.size());
+            const RelayLegs legs{someAthlete(), std::nullopt, someAthlete(), someAthlete()};
+            change = [at, legs](DatabaseStore& s) {
+                return s.mutate(QStringLiteral("Edit Result"), [&](TeamDatabase& d) {
+                    if (at < d.results.size()) {
+                        d.results[at].isRelay = true;
+                        d.results[at].relayLegs = legs;
+                    }
+                });
+            };
+            break;
+        }
+        case 3: {
+            const qsizetype at = pick(db.entries.size());
+            const QUuid who = someAthlete();
+            const bool relay = random() % 2;
+            change = [at, who, relay](DatabaseStore& s) {
+                return s.mutate(QStringLiteral("Edit Entry"), [&](TeamDatabase& d) {
+                    if (at >= d.entries.size())
+                        return;
+                    MeetEntry& e = d.entries[at];
+                    if (relay) {
+                        e.isRelay = true;
+                        e.prelimRelayLegs = RelayLegs{who};
+                    } else {
+                        e.isRelay = false;
+                        e.athleteID = who;
+                    }
+                });
+            };
+            break;
+        }
+        case 4: {
+            // One mark for both stores: a mark made anew takes a new ID.
+            AttendanceMark mark;
+            mark.athleteID = someAthlete();
+            const qsizetype at = pick(db.attendanceSessions.size());
+            change = [at, mark](DatabaseStore& s) {
+                return s.mutate(QStringLiteral("Attendance"), [&](TeamDatabase& d) {
+                    if (at < d.attendanceSessions.size())
+                        d.attendanceSessions[at].records.push_back(mark);
+                });
+            };
+            break;
+        }
+        case 5: {
+            SwimResult r = db.results.isEmpty() ? SwimResult() : db.results.at(pick(db.results.size()));
+            r.id = QUuid::createUuid();
+            r.isRelay = false;
+            r.athleteID = someAthlete();
+            // Now and then under another result's id, which a delete must
+            // take along with it.
+            if (random() % 4 == 0 && !db.results.isEmpty())
+                r.id = db.results.at(pick(db.results.size())).id;
+            const qsizetype at = pick(db.results.size() + 1);
+            change = [at, r](DatabaseStore& s) {
+                return s.mutate(QStringLiteral("Add Result"), [&](TeamDatabase& d) {
+                    d.results.insert(std::min(at, d.results.size()), r);
+                });
+            };
+            break;
+        }
+        case 6: {
+            // An athlete pre-entered in a meet, by id or with a session.
+            const qsizetype at = pick(db.meets.size());
+            const QUuid who = someAthlete();
+            const bool bySession = random() % 2;
+            change = [at, who, bySession](DatabaseStore& s) {
+                return s.mutate(QStringLiteral("Edit Meet"), [&](TeamDatabase& d) {
+                    if (at >= d.meets.size())
+                        return;
+                    if (bySession)
+                        d.meets[at].preEnteredSessions[uuidText(who)] = {1};
+                    else
+                        d.meets[at].preEnteredAthleteIDs.push_back(who);
+                });
+            };
+            break;
+        }
+        case 7:
+            change = [](DatabaseStore& s) {
+                s.undo();
+                return true;
+            };
+            break;
+        default:
+            change = [](DatabaseStore& s) {
+                s.redo();
+                return true;
+            };
+            break;
+        }
+        if (!change)
+            continue;
+        SCOPED_TRACE(testing::Message() << "step " << step << ", kind " << kind);
+        ASSERT_TRUE(change(indexed));
+        ASSERT_TRUE(change(plain));
+        ASSERT_TRUE(contentOf(indexed.db()) == contentOf(plain.db()));
+        // The pages ask for the index after most changes; a delete now and
+        // then finds it behind.
+        if (random() % 4 == 0)
+            continue;
+        // The places are made by the first delete and kept from then on.
+        const AthleteReferenceKeys* kept = indexed.index().keptReferenceKeys();
+        if (!kept)
+            continue;
+        const TeamDatabase& now = indexed.db();
+        ASSERT_TRUE(*kept
+                    == AthleteReferenceKeys::of(now.athletes, now.meets, now.results, now.entries,
+                                                now.attendanceSessions));
+        ++placesChecked;
+    }
+    EXPECT_GT(placesChecked, 15);
 }
