@@ -44,7 +44,7 @@ SyncStatusTextInputs MacCloudSync::statusTextInputs() const
     inputs.lastSyncedAt = m_lastSyncedAt;
     inputs.syncedDatabasePath = m_syncedDatabasePath;
     inputs.now = m_scheduler.currentDateTime();
-    inputs.heldDeletion = m_heldDeletion.has_value();
+    inputs.heldDeletion = m_heldDeletions.question().has_value();
     inputs.unlinkedDatasets = !m_unlinkedDatasets.isEmpty();
     return inputs;
 }
