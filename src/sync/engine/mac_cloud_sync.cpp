@@ -63,6 +63,8 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
       m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
       m_files(syncFilesQueue(), services.stateRoot), m_keptCopies(m_files)
 {
+    // The pane and the status learn of a question held or withdrawn.
+    m_heldDeletions.setOnChanged([this] { Q_EMIT heldDeletionChanged(); });
     using mac_cloud_sync::key;
     m_isEnabled = m_defaults.boolValue(key(enabledKey), false);
     if (m_defaults.contains(key(databasePathKey))) {

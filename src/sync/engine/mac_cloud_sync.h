@@ -27,6 +27,7 @@
 #include "sync/adapter/sync_engine_sink.h"
 #include "sync/engine/engine_status.h"
 #include "sync/engine/held_back_changes.h"
+#include "sync/engine/held_deletions.h"
 #include "sync/engine/join_buffer.h"
 #include "sync/engine/kept_copies.h"
 #include "sync/engine/sync_engine_types.h"
@@ -171,7 +172,7 @@ public:
     const Status& status() const { return m_statusPart.status(); }
     const OptionalDate& lastSyncedAt() const { return m_lastSyncedAt; }
     bool isWorking() const { return m_isWorking; }
-    const OptionalHeldDeletion& heldDeletion() const { return m_heldDeletion; }
+    const OptionalHeldDeletion& heldDeletion() const { return m_heldDeletions.question(); }
     const OptionalSyncNotice& notice() const { return m_statusPart.notice(); }
     const SyncNoticeList& recentNotices() const { return m_statusPart.recentNotices(); }
     const ConflictCopyList& conflictCopies() const { return m_keptCopies.copies(); }
@@ -291,14 +292,14 @@ public:
     // diff, which sends them with the swims or holds them in the swims'
     // question.
     void deferMeetsWithSwims(std::set<QString>& newDeletions);
-    // The waiting meets with a swim among the swims' deletions.
-    std::set<QString> waitingMeetsWithSwimsAmong(const std::set<QString>& swimDeletions) const;
     // The swims' diff settles the waiting meets: those held with the swims
     // go on waiting; the others have their removal queued now.
     void queueWaitingMeets(const std::set<QString>& heldWithSwims);
     // The keys of the swims the swims' ledger holds, not being deleted, of
     // each of the meets.
     std::map<QString, std::set<QString>> ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const;
+    // The swims' ledger, none before it is loaded.
+    const SyncLedger* swimsLedger() const;
     // Marks the keys as being deleted in the dataset's ledger and hands
     // their removals to the engine.
     void queueDeletionsNow(const std::set<QString>& keys, SyncDataset dataset);
@@ -582,7 +583,7 @@ protected:
     EngineStatus m_statusPart;
     OptionalDate m_lastSyncedAt;
     bool m_isWorking = false;
-    OptionalHeldDeletion m_heldDeletion;
+    HeldDeletions m_heldDeletions;
     qint64 m_parkedCount = 0;
     // Parked records that wait for another record of the other computer's.
     qint64 m_awaitingCount = 0;
@@ -612,9 +613,6 @@ protected:
     std::optional<QByteArray> m_engineState;
     std::map<SyncDataset, qint64> m_generations;
     std::set<SyncDataset> m_dirty;
-    // Meets removed here whose removal waits for their swims' (see
-    // deferMeetsWithSwims); made again by every diff of the meets.
-    std::set<QString> m_meetsAwaitingSwims;
     // Swims kept with a whole meet that another computer removed: their own
     // removal, when it arrives, keeps no second copy.
     std::set<QString> m_swimsKeptWithMeets;

@@ -1,7 +1,10 @@
-// The cloud account as the pane shows it: the account line and the notice
-// for an account that cannot be used.
+// The cloud account as the pane shows it: the account line, the notice for
+// an account that cannot be used, and the pane's request to check the setup
+// and the account again.
 
 #include "sync/engine/mac_cloud_sync.h"
+
+#include "sync/engine/sync_error_texts.h"
 
 #include <QFileInfo>
 
@@ -81,6 +84,38 @@ SyncNotice MacCloudSync::accountNotice(CloudAccountStatus status) const
         break;
     }
     return notice;
+}
+
+void MacCloudSync::recheckSetup()
+{
+    launch([](MacCloudSync* self) -> Task<void> {
+        const std::optional<QString> problem = co_await self->entitlementProblem();
+        self->publish(self->m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
+        if (problem) {
+            self->publish(self->m_accountDescription, QStringLiteral("This copy of the app isn't set up for iCloud"),
+                          &MacCloudSync::accountDescriptionChanged);
+            self->updateStatus();
+            co_return;
+        }
+        co_await self->checkAccountStatus();
+    }(this));
+}
+
+Task<void> MacCloudSync::checkAccountStatus()
+{
+    const std::shared_ptr<CloudDatabase> backend = currentBackend();
+    if (!backend)
+        co_return;
+    try {
+        const CloudAccount account = co_await backend->accountStatus();
+        setAccountDescription(account.status);
+    } catch (const std::exception& e) {
+        publish(m_accountDescription,
+                QStringLiteral("Couldn't check (")
+                    + accountErrorText(e, backendSettings().containerIdentifier, syncsThroughFolder())
+                    + QStringLiteral(")"),
+                &MacCloudSync::accountDescriptionChanged);
+    }
 }
 
 } // namespace qvl

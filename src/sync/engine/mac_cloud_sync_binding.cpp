@@ -294,7 +294,7 @@ void MacCloudSync::clearEngineState(bool reset)
         m_deliberateResets.clear();
         persistDeliberateResets();
     }
-    publish(m_heldDeletion, OptionalHeldDeletion(), &MacCloudSync::heldDeletionChanged);
+    m_heldDeletions.withdraw();
     m_fetching = 0;
     m_sending = 0;
     m_problems.clear();

@@ -304,7 +304,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     const bool settlesMeets = dataset == SyncDataset::swimResults && !firstMerge && !iCloudWinsMode;
     std::set<QString> meetsWithTheseSwims;
     if (settlesMeets)
-        meetsWithTheseSwims = waitingMeetsWithSwimsAmong(newDeletions);
+        meetsWithTheseSwims = m_heldDeletions.waitingMeetsAmong(newDeletions, swimsLedger());
     bool held = false;
     const qint64 count = qint64(newDeletions.size());
     if (count == 0) {
@@ -354,8 +354,8 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
         if (!working.parked.contains(key))
             deletes.push_back(recordID(dataset, key));
     }
-    if (!held && m_heldDeletion && m_heldDeletion->dataset == dataset)
-        publish(m_heldDeletion, OptionalHeldDeletion(), &MacCloudSync::heldDeletionChanged);
+    if (!held)
+        m_heldDeletions.withdraw(dataset);
     {
         // The item is back, or the cloud no longer has it.
         std::vector<QString> stale;

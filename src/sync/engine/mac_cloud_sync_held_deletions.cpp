@@ -5,11 +5,9 @@
 
 #include "sync/engine/mac_cloud_sync.h"
 
-#include "model/json_coding.h"
 #include "platform/lzfse.h"
 #include "sync/engine/adapter_calls.h"
 #include "sync/engine/writing_scope.h"
-#include "sync/wire/wire_json.h"
 
 #include <algorithm>
 #include <functional>
@@ -27,73 +25,23 @@ std::set<SyncDataset> everyDataset()
     return std::set<SyncDataset>(all.begin(), all.end());
 }
 
-// The meet a swim's payload names, none when it names none or does not read.
-std::optional<QUuid> meetOfSwim(const SyncLedgerEntry& entry, const std::vector<QByteArray>& needles)
-{
-    QByteArray payload;
-    try {
-        payload = lzfseDecompress(entry.compressedPayload);
-    } catch (...) {
-        return std::nullopt;
-    }
-    // Most swims belong to none of the meets asked about: a look for the
-    // meets' IDs in the text spares reading them.
-    const bool mentioned = std::any_of(needles.begin(), needles.end(), [&payload](const QByteArray& needle) {
-        return payload.contains(needle);
-    });
-    if (!mentioned)
-        return std::nullopt;
-    const std::optional<WireJSON> json = WireJSON::tryRead(payload);
-    if (!json)
-        return std::nullopt;
-    return json->uuidForKey(u"meetID");
-}
-
 } // namespace
 } // namespace mac_cloud_sync_held_deletions
 
+const SyncLedger* MacCloudSync::swimsLedger() const
+{
+    const auto it = m_ledgers.find(SyncDataset::swimResults);
+    return it == m_ledgers.end() ? nullptr : &it->second;
+}
+
 std::map<QString, std::set<QString>> MacCloudSync::ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const
 {
-    std::map<QString, std::set<QString>> swims;
-    std::map<QUuid, QString> keyOf;
-    std::vector<QByteArray> needles;
-    for (const QString& key : meetKeys) {
-        const std::optional<QUuid> id = wireUuid(key);
-        if (!id)
-            continue;
-        keyOf[*id] = key;
-        const QByteArray text = wireUuidText(*id).toLatin1();
-        needles.push_back(text.toUpper());
-        needles.push_back(text.toLower());
-    }
-    const auto it = m_ledgers.find(SyncDataset::swimResults);
-    if (keyOf.empty() || it == m_ledgers.end())
-        return swims;
-    const SyncLedger& copy = it->second;
-    for (const auto& [key, entry] : copy.entries) {
-        if (copy.deleting.contains(key))
-            continue;
-        const std::optional<QUuid> meet = mac_cloud_sync_held_deletions::meetOfSwim(entry, needles);
-        if (!meet)
-            continue;
-        if (const auto found = keyOf.find(*meet); found != keyOf.end())
-            swims[found->second].insert(key);
-    }
-    return swims;
+    return HeldDeletions::swimsOfMeets(swimsLedger(), meetKeys);
 }
 
 void MacCloudSync::deferMeetsWithSwims(std::set<QString>& newDeletions)
 {
-    m_meetsAwaitingSwims.clear();
-    if (newDeletions.empty())
-        return;
-    for (const auto& [meet, swims] : ledgerSwimsOfMeets(newDeletions)) {
-        if (swims.empty())
-            continue;
-        newDeletions.erase(meet);
-        m_meetsAwaitingSwims.insert(meet);
-    }
-    if (m_meetsAwaitingSwims.empty())
+    if (!m_heldDeletions.deferMeetsWithSwims(newDeletions, swimsLedger()))
         return;
     // The swims decide, in this run of diffs or the next one.
     m_dirty.insert(SyncDataset::swimResults);
@@ -101,26 +49,9 @@ void MacCloudSync::deferMeetsWithSwims(std::set<QString>& newDeletions)
         scheduleDiff(0.3);
 }
 
-std::set<QString> MacCloudSync::waitingMeetsWithSwimsAmong(const std::set<QString>& swimDeletions) const
-{
-    std::set<QString> meets;
-    if (m_meetsAwaitingSwims.empty() || swimDeletions.empty())
-        return meets;
-    for (const auto& [meet, swims] : ledgerSwimsOfMeets(m_meetsAwaitingSwims)) {
-        const bool among = std::any_of(swims.begin(), swims.end(),
-                                       [&swimDeletions](const QString& swim) { return swimDeletions.contains(swim); });
-        if (among)
-            meets.insert(meet);
-    }
-    return meets;
-}
-
 void MacCloudSync::queueWaitingMeets(const std::set<QString>& heldWithSwims)
 {
-    std::set<QString> going;
-    std::set_difference(m_meetsAwaitingSwims.begin(), m_meetsAwaitingSwims.end(), heldWithSwims.begin(),
-                        heldWithSwims.end(), std::inserter(going, going.end()));
-    m_meetsAwaitingSwims = heldWithSwims;
+    const std::set<QString> going = m_heldDeletions.settleWaitingMeets(heldWithSwims);
     if (!going.empty())
         queueDeletionsNow(going, SyncDataset::meets);
 }
@@ -139,17 +70,14 @@ void MacCloudSync::clearHoldMarks(SyncDataset dataset)
 
 std::optional<HeldDeletion> MacCloudSync::takeHeldDeletion()
 {
-    if (!m_heldDeletion)
+    const std::optional<HeldDeletion> held = m_heldDeletions.take();
+    if (!held)
         return std::nullopt;
-    const HeldDeletion held = *m_heldDeletion;
-    publish(m_heldDeletion, OptionalHeldDeletion(), &MacCloudSync::heldDeletionChanged);
-    clearHoldMarks(held.dataset);
+    clearHoldMarks(held->dataset);
     // A diff of the datasets already under way throws its result away.
-    ++m_generations[held.dataset];
-    if (!held.meetKeys.empty())
+    ++m_generations[held->dataset];
+    if (!held->meetKeys.empty())
         ++m_generations[SyncDataset::meets];
-    for (const QString& meet : held.meetKeys)
-        m_meetsAwaitingSwims.erase(meet);
     return held;
 }
 
@@ -272,20 +200,14 @@ void MacCloudSync::publishHeldDeletion(const std::set<QString>& keys, SyncDatase
                                        const SyncLedgerEntries& entries, HeldDeletionReason reason,
                                        const std::set<QString>& meetKeys)
 {
-    if (m_heldDeletion) {
-        if (m_heldDeletion->dataset != dataset)
-            return;
-        if (m_heldDeletion->keys == keys && m_heldDeletion->reason == reason && m_heldDeletion->meetKeys == meetKeys)
-            return;
-    }
-    const auto titlesOf = [this](const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries) {
+    const auto titlesFrom = [this](const std::set<QString>& keys, SyncDataset of, const SyncLedgerEntries& from) {
         std::shared_ptr<CloudSyncAdapter> adapter;
-        if (const auto it = m_adapters.find(dataset); it != m_adapters.end())
+        if (const auto it = m_adapters.find(of); it != m_adapters.end())
             adapter = it->second;
         QStringList titles;
         for (const QString& key : keys) {
-            const auto entry = entries.find(key);
-            if (entry == entries.end() || !adapter)
+            const auto entry = from.find(key);
+            if (entry == from.end() || !adapter)
                 continue;
             std::optional<QString> title;
             try {
@@ -300,16 +222,14 @@ void MacCloudSync::publishHeldDeletion(const std::set<QString>& keys, SyncDatase
         sortByCodePoint(titles);
         return titles;
     };
-    HeldDeletion held;
-    held.id = QUuid::createUuid();
-    held.dataset = dataset;
-    held.keys = keys;
-    held.titles = titlesOf(keys, dataset, entries);
-    held.reason = reason;
-    held.meetKeys = meetKeys;
-    if (!meetKeys.empty())
-        held.meetTitles = titlesOf(meetKeys, SyncDataset::meets, ledger(SyncDataset::meets).entries);
-    publish(m_heldDeletion, OptionalHeldDeletion(held), &MacCloudSync::heldDeletionChanged);
+    // The held dataset's titles come from the diff's entries, the meets'
+    // held with them from the meets' ledger.
+    const auto titlesOf = [&](const std::set<QString>& keys, SyncDataset of) {
+        if (of == dataset)
+            return titlesFrom(keys, of, entries);
+        return titlesFrom(keys, of, ledger(of).entries);
+    };
+    (void)m_heldDeletions.ask(keys, dataset, reason, meetKeys, titlesOf);
 }
 
 } // namespace qvl

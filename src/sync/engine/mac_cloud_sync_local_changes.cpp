@@ -223,8 +223,7 @@ void MacCloudSync::clearUnreadableHold(SyncDataset dataset)
         m_metaUnsaved = true;
         scheduleStateSave();
     }
-    if (m_heldDeletion && m_heldDeletion->dataset == dataset && m_heldDeletion->reason == HeldDeletionReason::unreadable)
-        publish(m_heldDeletion, OptionalHeldDeletion(), &MacCloudSync::heldDeletionChanged);
+    m_heldDeletions.withdraw(dataset, HeldDeletionReason::unreadable);
     refreshUnreadableDatasets();
 }
 

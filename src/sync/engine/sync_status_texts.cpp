@@ -1,7 +1,6 @@
 // What the pane, the toolbar button and the home line show of the engine's
 // state: a status line, its explanation, a symbol, the last-synced line and
-// whether the user should look at the pane; and the pane's request to check
-// the setup and the account again.
+// whether the user should look at the pane.
 
 #include "sync/engine/mac_cloud_sync.h"
 
@@ -44,7 +43,7 @@ SyncStatusTextInputs MacCloudSync::statusTextInputs() const
     inputs.lastSyncedAt = m_lastSyncedAt;
     inputs.syncedDatabasePath = m_syncedDatabasePath;
     inputs.now = m_scheduler.currentDateTime();
-    inputs.heldDeletion = m_heldDeletion.has_value();
+    inputs.heldDeletion = m_heldDeletions.question().has_value();
     inputs.unlinkedDatasets = !m_unlinkedDatasets.isEmpty();
     return inputs;
 }
@@ -61,37 +60,5 @@ std::optional<QString> MacCloudSync::lastSyncedText() const
 }
 
 bool MacCloudSync::needsAttention() const { return m_statusPart.needsAttention(statusTextInputs()); }
-
-void MacCloudSync::recheckSetup()
-{
-    launch([](MacCloudSync* self) -> Task<void> {
-        const std::optional<QString> problem = co_await self->entitlementProblem();
-        self->publish(self->m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
-        if (problem) {
-            self->publish(self->m_accountDescription, QStringLiteral("This copy of the app isn't set up for iCloud"),
-                          &MacCloudSync::accountDescriptionChanged);
-            self->updateStatus();
-            co_return;
-        }
-        co_await self->checkAccountStatus();
-    }(this));
-}
-
-Task<void> MacCloudSync::checkAccountStatus()
-{
-    const std::shared_ptr<CloudDatabase> backend = currentBackend();
-    if (!backend)
-        co_return;
-    try {
-        const CloudAccount account = co_await backend->accountStatus();
-        setAccountDescription(account.status);
-    } catch (const std::exception& e) {
-        publish(m_accountDescription,
-                QStringLiteral("Couldn't check (")
-                    + accountErrorText(e, backendSettings().containerIdentifier, syncsThroughFolder())
-                    + QStringLiteral(")"),
-                &MacCloudSync::accountDescriptionChanged);
-    }
-}
 
 } // namespace qvl

@@ -121,7 +121,7 @@ public:
     void addDeliberateReset(SyncDataset dataset) { m_deliberateResets.insert(dataset); }
     void setJoinFetched(qint64 fetched) { m_joinFetched = fetched; }
     void setPreSyncBackupName(const OptionalText& name) { m_preSyncBackupName = name; }
-    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_heldDeletion = held; }
+    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_heldDeletions.replace(held); }
     void setUnlinked(const SyncDatasetList& datasets) { m_unlinkedDatasets = datasets; }
     void setStatusForTest(const Status& status) { m_statusPart.replaceStatus(status); }
     void setLastSyncedForTest(const OptionalDate& date) { m_lastSyncedAt = date; }

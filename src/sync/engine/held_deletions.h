@@ -1,0 +1,77 @@
+#pragma once
+
+// Deletions held back for the user's decision, and the meets removed here
+// whose removal waits for their swims'. This part owns the question the
+// pane shows and the waiting meets; the engine answers the question (it
+// holds the ledgers and the adapters) and learns of a new or withdrawn
+// question through the callback it sets.
+//
+// A meet goes with its swims: a meet with swims the cloud still holds does
+// not go to the cloud on its own. It waits for the swims' diff, which sends
+// it after the swims or holds it in the swims' question.
+
+#include "sync/engine/sync_engine_types.h"
+#include "sync/state/sync_ledger.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace qvl {
+
+class HeldDeletions {
+public:
+    // The readable names of keys of a dataset, for the question.
+    using TitlesOf = std::function<QStringList(const std::set<QString>& keys, SyncDataset dataset)>;
+
+    // Runs whenever the question changes (asked, replaced or withdrawn).
+    void setOnChanged(std::function<void()> changed) { m_changed = std::move(changed); }
+
+    const std::optional<HeldDeletion>& question() const { return m_question; }
+
+    // Asks about holding `keys` of the dataset (and the meets held with
+    // them). A question about another dataset stands until answered or
+    // withdrawn, and the same question is not asked twice; false then.
+    bool ask(const std::set<QString>& keys, SyncDataset dataset, HeldDeletionReason reason,
+             const std::set<QString>& meetKeys, const TitlesOf& titlesOf);
+    // Puts the question as given, its id and titles included (the steps
+    // built on the engine set up a question this way).
+    void replace(std::optional<HeldDeletion> question) { set(std::move(question)); }
+    // Withdraws the question, any (no dataset) or the dataset's (only for
+    // `reason` when given).
+    void withdraw();
+    void withdraw(SyncDataset dataset, std::optional<HeldDeletionReason> reason = std::nullopt);
+    // The question, now answered: it is withdrawn and its meets no longer
+    // wait. None when there was none.
+    std::optional<HeldDeletion> take();
+
+    // ----- meets waiting for their swims ----------------------------------
+    // The keys of the swims in the swims' ledger, not being deleted, of each
+    // of the meets. A swim whose payload does not read belongs to none.
+    static std::map<QString, std::set<QString>> swimsOfMeets(const SyncLedger* swims,
+                                                             const std::set<QString>& meetKeys);
+    // Of the meets' new deletions, takes out those with swims in the
+    // ledger: they wait instead (the waiting set is made again). True when
+    // some wait, and so the swims must be diffed.
+    bool deferMeetsWithSwims(std::set<QString>& newDeletions, const SyncLedger* swims);
+    // The waiting meets with a swim among the swims' deletions.
+    std::set<QString> waitingMeetsAmong(const std::set<QString>& swimDeletions, const SyncLedger* swims) const;
+    // The swims' diff settles the waiting meets: those held with the swims
+    // go on waiting; the others are returned, for their removal now.
+    std::set<QString> settleWaitingMeets(const std::set<QString>& heldWithSwims);
+    const std::set<QString>& waitingMeets() const { return m_waitingMeets; }
+
+private:
+    void set(std::optional<HeldDeletion> question);
+
+    std::optional<HeldDeletion> m_question;
+    // Remade by every diff of the meets.
+    std::set<QString> m_waitingMeets;
+    std::function<void()> m_changed;
+};
+
+} // namespace qvl
