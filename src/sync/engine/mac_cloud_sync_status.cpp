@@ -177,6 +177,17 @@ CloudBackendSettings MacCloudSync::backendSettings() const
     return settings;
 }
 
+// Which service the backend setting means, and how the engine names it.
+const SyncServiceWords& MacCloudSync::serviceWords() const { return syncServiceWords(backendSettings().backend); }
+
+QString MacCloudSync::serviceName() const { return serviceWords().pageTitle; }
+
+QString MacCloudSync::placeName() const { return serviceWords().place; }
+
+bool MacCloudSync::syncsThroughFolder() const { return serviceWords().throughFolder; }
+
+QString MacCloudSync::safetyBackupNamePrefix() const { return serviceWords().safetyBackupPrefix; }
+
 std::shared_ptr<CloudDatabase> MacCloudSync::currentBackend()
 {
     const CloudBackendSettings settings = backendSettings();

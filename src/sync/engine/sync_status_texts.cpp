@@ -8,16 +8,6 @@
 
 namespace qvl {
 
-const SyncServiceWords& MacCloudSync::serviceWords() const { return syncServiceWords(backendSettings().backend); }
-
-QString MacCloudSync::serviceName() const { return serviceWords().pageTitle; }
-
-QString MacCloudSync::placeName() const { return serviceWords().place; }
-
-bool MacCloudSync::syncsThroughFolder() const { return serviceWords().throughFolder; }
-
-QString MacCloudSync::safetyBackupNamePrefix() const { return serviceWords().safetyBackupPrefix; }
-
 SyncNotice MacCloudSync::dataRemovedNotice() const
 {
     SyncNotice notice;
