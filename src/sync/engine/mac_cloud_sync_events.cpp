@@ -412,6 +412,22 @@ void MacCloudSync::zoneDeleted(CloudZoneDeletionReason reason)
     turnOff(dataRemovedNotice());
 }
 
+Task<void> MacCloudSync::rejoinAfterEncryptedDataReset()
+{
+    co_await turnOn();
+    if (!m_isEnabled)
+        co_return;
+    SyncNotice notice;
+    notice.title = serviceName() + QStringLiteral(" Restarted");
+    notice.message = syncsThroughFolder()
+        ? QStringLiteral("The app's data in the sync folder was reset, so this computer joined the sync folder again "
+                         "from the beginning. A backup was made first.")
+        : QStringLiteral("Your iCloud account's encrypted data was reset, so this computer joined iCloud sync again "
+                         "from the beginning. A backup was made first.");
+    notice.date = m_scheduler.currentDateTime();
+    setNotice(notice);
+}
+
 std::map<SyncDataset, ArrivingBatch> MacCloudSync::arrivingBatches(const QList<CloudRecord>& records,
                                                                    const QList<CloudRecordID>& deletions,
                                                                    QStringList* setAside)
