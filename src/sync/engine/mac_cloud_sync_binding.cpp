@@ -335,6 +335,20 @@ void MacCloudSync::dropEngine()
     QTimer::singleShot(0, m_taskOwner.get(), [this] { freeRetiredEngines(); });
 }
 
+void MacCloudSync::freeRetiredEngines()
+{
+    for (auto it = m_engines.begin(); it != m_engines.end();) {
+        if (it->get() == m_engine || !(*it)->isIdle()) {
+            ++it;
+            continue;
+        }
+        // Later, from the event loop: the call that retired it may still be
+        // on the stack.
+        it->release()->deleteLater();
+        it = m_engines.erase(it);
+    }
+}
+
 void MacCloudSync::detach()
 {
     saveState();
