@@ -1,6 +1,7 @@
 // Attaching a bound database: its state files loaded and reconciled, the
 // file-older check, the safety backup before the first join, the
-// record-zone engine, the account check, the first fetch and the join.
+// record-zone engine, the account check, the first fetch and the join, and
+// carrying on with a dataset whose identifier map could not be read.
 
 #include "sync/engine/mac_cloud_sync.h"
 
@@ -74,6 +75,24 @@ void MacCloudSync::buildAdapters()
         const SyncDataset dataset = adapter->dataset();
         m_adapters[dataset] = std::move(adapter);
     }
+}
+
+// The user takes the identifier map read as it is: the adapter accepts it
+// and the records parked meanwhile are placed again.
+void MacCloudSync::carryOnWithWhatsHere(SyncDataset dataset)
+{
+    buildAdapters();
+    if (const auto it = m_adapters.find(dataset); it != m_adapters.end()) {
+        if (auto* extras = dynamic_cast<MacSyncAdapterExtras*>(it->second.get()))
+            extras->acceptIDMap();
+    }
+    if (m_unlinkedDatasets.contains(dataset)) {
+        SyncDatasetList remaining = m_unlinkedDatasets;
+        remaining.removeAll(dataset);
+        publish(m_unlinkedDatasets, remaining, &MacCloudSync::unlinkedDatasetsChanged);
+    }
+    keepLocalData(dataset);
+    launch(retryParkedRecords());
 }
 
 Task<void> MacCloudSync::loadStateAndStart(qint64 generation)

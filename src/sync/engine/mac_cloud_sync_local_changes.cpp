@@ -188,22 +188,6 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
     setNotice(notice);
 }
 
-void MacCloudSync::carryOnWithWhatsHere(SyncDataset dataset)
-{
-    buildAdapters();
-    if (const auto it = m_adapters.find(dataset); it != m_adapters.end()) {
-        if (auto* extras = dynamic_cast<MacSyncAdapterExtras*>(it->second.get()))
-            extras->acceptIDMap();
-    }
-    if (m_unlinkedDatasets.contains(dataset)) {
-        SyncDatasetList remaining = m_unlinkedDatasets;
-        remaining.removeAll(dataset);
-        publish(m_unlinkedDatasets, remaining, &MacCloudSync::unlinkedDatasetsChanged);
-    }
-    keepLocalData(dataset);
-    launch(retryParkedRecords());
-}
-
 void MacCloudSync::keepLocalData(SyncDataset dataset)
 {
     clearUnreadableHold(dataset);
