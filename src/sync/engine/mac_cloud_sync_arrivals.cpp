@@ -3,9 +3,12 @@
 // ledger, the rest goes through the dataset's adapter, and its outcome
 // becomes parked records, corrections of the pending changes, conflict
 // copies and counters. Parked records are retried at every start.
+// What fetches bring before the first merge waits in the join buffer and
+// enters from there, dataset by dataset.
 
 #include "sync/engine/mac_cloud_sync.h"
 
+#include "platform/async/background.h"
 #include "sync/adapter/adapter_support.h"
 #include "sync/engine/adapter_calls.h"
 #include "sync/wire/payload_packing.h"
@@ -13,6 +16,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace qvl {
 
@@ -576,6 +581,38 @@ void MacCloudSync::refreshParkedCount()
     publish(m_parkedCount, total, &MacCloudSync::parkedCountChanged);
     if (std::exchange(m_awaitingCount, awaiting) != awaiting)
         updateStatus();
+}
+
+// ----- the join buffer ---------------------------------------------------------------
+
+Task<void> MacCloudSync::flushJoinBuffer(quint64 serial)
+{
+    while (!m_joinBuffer.empty() && engineSerial() == serial) {
+        std::map<SyncDataset, ArrivingBatch> taken = m_joinBuffer.take();
+        co_await exclusively(std::bind_front(&MacCloudSync::applyTakenBatches, this, std::cref(taken), serial));
+        // Freed on a worker: the buffer may hold many large records.
+        async_detail::startInPool(
+            [spent = std::make_shared<std::map<SyncDataset, ArrivingBatch>>(std::move(taken))]() mutable {
+                spent.reset();
+            });
+    }
+}
+
+Task<void> MacCloudSync::applyTakenBatches(std::map<SyncDataset, ArrivingBatch> taken, quint64 serial)
+{
+    for (SyncDataset dataset : allCases<SyncDataset>()) {
+        if (engineSerial() != serial)
+            co_return;
+        const auto it = taken.find(dataset);
+        if (it == taken.end())
+            continue;
+        co_await applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
+    }
+}
+
+void MacCloudSync::bufferArriving(SyncDataset dataset, const ArrivingBatch& batch)
+{
+    m_joinBuffer.add(dataset, batch);
 }
 
 } // namespace qvl

@@ -1,6 +1,6 @@
 // The engine's ledgers and the small operations around them, the server-
-// setup pause, the calls into the record-zone engine, the exclusive section
-// and the join buffer.
+// setup pause, the calls into the record-zone engine and the exclusive
+// section.
 
 #include "sync/engine/mac_cloud_sync.h"
 
@@ -153,7 +153,7 @@ Task<bool> MacCloudSync::engineCall(quint64 serial, bool send)
     co_return false;
 }
 
-// ----- the exclusive section and the join buffer ------------------------------------
+// ----- the exclusive section ---------------------------------------------------------
 
 Task<void> MacCloudSync::enterExclusive()
 {
@@ -175,36 +175,6 @@ void MacCloudSync::leaveExclusive()
         if (next())
             return;
     }
-}
-
-Task<void> MacCloudSync::flushJoinBuffer(quint64 serial)
-{
-    while (!m_joinBuffer.empty() && engineSerial() == serial) {
-        std::map<SyncDataset, ArrivingBatch> taken = m_joinBuffer.take();
-        co_await exclusively(std::bind_front(&MacCloudSync::applyTakenBatches, this, std::cref(taken), serial));
-        // Freed on a worker: the buffer may hold many large records.
-        async_detail::startInPool(
-            [spent = std::make_shared<std::map<SyncDataset, ArrivingBatch>>(std::move(taken))]() mutable {
-                spent.reset();
-            });
-    }
-}
-
-Task<void> MacCloudSync::applyTakenBatches(std::map<SyncDataset, ArrivingBatch> taken, quint64 serial)
-{
-    for (SyncDataset dataset : allCases<SyncDataset>()) {
-        if (engineSerial() != serial)
-            co_return;
-        const auto it = taken.find(dataset);
-        if (it == taken.end())
-            continue;
-        co_await applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
-    }
-}
-
-void MacCloudSync::bufferArriving(SyncDataset dataset, const ArrivingBatch& batch)
-{
-    m_joinBuffer.add(dataset, batch);
 }
 
 } // namespace qvl
