@@ -65,6 +65,7 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
 {
     // The pane and the status learn of a question held or withdrawn.
     m_heldDeletions.setOnChanged([this] { Q_EMIT heldDeletionChanged(); });
+    m_pauseReasonOf = [this] { return pauseReasonForOpenDatabase(); };
     using mac_cloud_sync::key;
     m_isEnabled = m_defaults.boolValue(key(enabledKey), false);
     if (m_defaults.contains(key(databasePathKey))) {

@@ -581,6 +581,9 @@ protected:
     bool m_isEnabled = false;
     // The status line, the notice on show and the history of notices.
     EngineStatus m_statusPart;
+    // Why sync waits while the open database is not the bound one; the
+    // binding answers, wired at construction so the status asks nothing of it.
+    std::function<SyncPauseReason()> m_pauseReasonOf;
     OptionalDate m_lastSyncedAt;
     bool m_isWorking = false;
     HeldDeletions m_heldDeletions;

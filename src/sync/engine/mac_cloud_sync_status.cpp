@@ -54,7 +54,7 @@ void MacCloudSync::updateStatus()
     inputs.working = m_isWorking;
     inputs.setupProblem = m_setupProblem;
     inputs.activeForOpenDatabase = m_isActiveForOpenDatabase;
-    inputs.pauseReason = [this] { return pauseReasonForOpenDatabase(); };
+    inputs.pauseReason = m_pauseReasonOf;
     inputs.waitingForSignIn = m_waitingForSignIn;
     inputs.accountMissing = m_accountMissing;
     inputs.offline = m_isOffline;
