@@ -106,6 +106,15 @@ std::vector<qsizetype> AthleteReferenceKeys::marking(const std::vector<AthleteBi
     for (const QUuid& id : ids)
         each.push_back(AthleteBits::of(id));
     std::vector<qsizetype> found;
+    // One athlete, the usual delete: a plain pass over the column.
+    if (each.size() == 1) {
+        const AthleteBits one = each.front();
+        for (std::size_t i = 0; i < column.size(); ++i) {
+            if (column[i].holds(one))
+                found.push_back(qsizetype(i));
+        }
+        return found;
+    }
     for (std::size_t i = 0; i < column.size(); ++i) {
         const AthleteBits& marks = column[i];
         if (std::any_of(each.cbegin(), each.cend(), [&](const AthleteBits& one) { return marks.holds(one); }))

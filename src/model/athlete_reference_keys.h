@@ -29,6 +29,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace qvl {
@@ -48,11 +49,14 @@ struct RecordPlaces {
         }
     };
 
-    // Every chunk of the list, with the athletes its records name, by key
-    // and then offset: a delete looks its athletes up in each chunk's table
-    // (a few hundred chunks, not tens of thousands of records), and an edit
-    // works out again only the tables of the chunks it rewrote.
-    QHash<const void*, std::vector<Named>> chunks;
+    // Every chunk of the list in list order (its identity, and the athletes
+    // its records name, by key and then offset): a delete looks its athletes
+    // up chunk by chunk, a few hundred tables read in a row rather than tens
+    // of thousands of records, and finds each chunk's start from the list by
+    // its number; an edit works out again only the tables of the chunks it
+    // rewrote and moves the others over.
+    std::vector<const void*> identities;
+    std::vector<std::vector<Named>> tables;
     qsizetype size = 0;
 
     template <typename T>
@@ -60,39 +64,79 @@ struct RecordPlaces {
 
     static quint32 keyOf(const QUuid& id);
 
+    // The places of one chunk's records, by key and then offset.
+    template <typename T>
+    static std::vector<Named> tableOf(const SharedList<T>& list, qsizetype c, Names<T> names,
+                                      std::vector<QUuid>& found)
+    {
+        std::vector<Named> table;
+        const auto view = list.chunkView(c);
+        for (qsizetype k = 0; k < view.size; ++k) {
+            found.clear();
+            names(list.at(view.start + k), found);
+            for (const QUuid& id : found)
+                table.push_back(Named{keyOf(id), quint16(k)});
+        }
+        std::sort(table.begin(), table.end());
+        return table;
+    }
+
     template <typename T>
     static RecordPlaces of(const SharedList<T>& list, Names<T> names)
     {
         RecordPlaces places;
         places.size = list.size();
-        places.chunks.reserve(list.chunkCount());
+        const qsizetype count = list.chunkCount();
+        places.identities.reserve(std::size_t(count));
+        places.tables.reserve(std::size_t(count));
         std::vector<QUuid> found;
-        for (qsizetype c = 0; c < list.chunkCount(); ++c) {
-            const auto view = list.chunkView(c);
-            std::vector<Named>& table = places.chunks[view.identity];
-            for (qsizetype k = 0; k < view.size; ++k) {
-                found.clear();
-                names(list.at(view.start + k), found);
-                for (const QUuid& id : found)
-                    table.push_back(Named{keyOf(id), quint16(k)});
-            }
-            std::sort(table.begin(), table.end());
+        for (qsizetype c = 0; c < count; ++c) {
+            places.identities.push_back(list.chunkView(c).identity);
+            places.tables.push_back(tableOf(list, c, names, found));
         }
         return places;
     }
 
     // True when these are the places of `list` as it stands: of every chunk
-    // it holds, and of no other.
+    // it holds, in its order, and of no other.
     template <typename T>
     bool describes(const SharedList<T>& list) const
     {
-        if (list.size() != size || list.chunkCount() != chunks.size())
+        if (list.size() != size || list.chunkCount() != qsizetype(identities.size()))
             return false;
         for (qsizetype c = 0; c < list.chunkCount(); ++c) {
-            if (!chunks.contains(list.chunkView(c).identity))
+            if (list.chunkView(c).identity != identities[std::size_t(c)])
                 return false;
         }
         return true;
+    }
+
+    // The first place in `table` (sorted) of `key` or of a greater one. The
+    // keys are mixed bits, spread evenly, so the place is guessed from the
+    // key and found a few steps from the guess: the guess's address is known
+    // without reading the table first, so the tables of many chunks are
+    // read at once rather than one search's steps after another.
+    static const Named* firstOfKey(const std::vector<Named>& table, quint32 key)
+    {
+        const Named* begin = table.data();
+        const Named* end = begin + table.size();
+        if (begin == end)
+            return end;
+        const Named* at = begin + std::ptrdiff_t((quint64(key) * table.size()) >> 32);
+        constexpr int steps = 8;
+        if (at->athlete < key) {
+            for (int s = 0; s < steps; ++s) {
+                if (++at == end || at->athlete >= key)
+                    return at;
+            }
+            return std::lower_bound(at, end, Named{key, 0});
+        }
+        for (int s = 0; s < steps; ++s) {
+            if (at == begin || (at - 1)->athlete < key)
+                return at;
+            --at;
+        }
+        return std::lower_bound(begin, at, Named{key, 0});
     }
 
     // The positions in `list` (which these describe) of the records that
@@ -105,41 +149,38 @@ struct RecordPlaces {
             keys.push_back(keyOf(id));
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        // Each table is searched where the hash keeps it; the tables are
-        // scattered, so the middle of the ones a few steps ahead is asked
-        // for early, and the chunks' starts are looked up only for the few
-        // that hold a place.
-        std::vector<std::pair<const void*, quint16>> hits;
-        constexpr int ahead = 8;
-        auto next = chunks.cbegin();
-        for (int k = 0; k < ahead && next != chunks.cend(); ++k, ++next) {
-            if (!next.value().empty())
-                __builtin_prefetch(next.value().data() + next.value().size() / 2);
-        }
-        for (auto it = chunks.cbegin(); it != chunks.cend(); ++it) {
-            if (next != chunks.cend()) {
-                if (!next.value().empty())
-                    __builtin_prefetch(next.value().data() + next.value().size() / 2);
-                ++next;
-            }
-            const std::vector<Named>& table = it.value();
-            for (const quint32 key : keys) {
-                auto at = std::lower_bound(table.cbegin(), table.cend(), Named{key, 0});
-                for (; at != table.cend() && at->athlete == key; ++at)
-                    hits.emplace_back(it.key(), at->offset);
-            }
-        }
         std::vector<qsizetype> out;
-        if (hits.empty())
-            return out;
-        std::sort(hits.begin(), hits.end());
-        for (qsizetype c = 0; c < list.chunkCount(); ++c) {
-            const auto view = list.chunkView(c);
-            auto at = std::lower_bound(hits.cbegin(), hits.cend(), std::pair<const void*, quint16>(view.identity, 0));
-            for (; at != hits.cend() && at->first == view.identity; ++at)
-                out.push_back(view.start + at->second);
+        const std::size_t count = tables.size();
+        // The tables are scattered: the guessed places of the ones a few
+        // steps ahead are asked for early.
+        constexpr std::size_t ahead = 8;
+        const auto prefetch = [&](std::size_t c) {
+            const std::vector<Named>& table = tables[c];
+            if (table.empty())
+                return;
+            for (const quint32 key : keys)
+                __builtin_prefetch(table.data() + ((quint64(key) * table.size()) >> 32));
+        };
+        for (std::size_t c = 0; c < std::min(ahead, count); ++c)
+            prefetch(c);
+        for (std::size_t c = 0; c < count; ++c) {
+            if (c + ahead < count)
+                prefetch(c + ahead);
+            const std::vector<Named>& table = tables[c];
+            const std::size_t before = out.size();
+            for (const quint32 key : keys) {
+                const Named* end = table.data() + table.size();
+                for (const Named* at = firstOfKey(table, key); at != end && at->athlete == key; ++at)
+                    out.push_back(at->offset);
+            }
+            if (out.size() == before)
+                continue;
+            const qsizetype start = list.chunkView(qsizetype(c)).start;
+            for (std::size_t k = before; k < out.size(); ++k)
+                out[k] += start;
+            if (keys.size() > 1)
+                std::sort(out.begin() + std::ptrdiff_t(before), out.end());
         }
-        std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
     }

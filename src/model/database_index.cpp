@@ -453,26 +453,60 @@ bool updatePlaces(RecordPlaces& places, const SharedList<T>& before, const Share
     using Named = RecordPlaces::Named;
     if (!places.describes(before))
         return false;
+    const qsizetype oldCount = before.chunkCount();
     const qsizetype chunkCount = after.chunkCount();
-    std::vector<const void*> present;
-    present.reserve(std::size_t(chunkCount));
-    std::vector<typename SharedList<T>::ChunkView> fresh;
+    // The chunks of `before` by identity, for the number of the chunk a
+    // record came from, sorted when first asked: the places hold the chunks
+    // in list order, so kept chunks are mostly met in that order and found
+    // without a search.
+    std::vector<std::pair<const void*, qsizetype>> byIdentity;
+    const auto oldChunkOf = [&](const void* identity) -> qsizetype {
+        if (byIdentity.empty()) {
+            byIdentity.reserve(std::size_t(oldCount));
+            for (qsizetype c = 0; c < oldCount; ++c)
+                byIdentity.emplace_back(places.identities[std::size_t(c)], c);
+            std::sort(byIdentity.begin(), byIdentity.end());
+        }
+        const auto at = std::lower_bound(byIdentity.cbegin(), byIdentity.cend(),
+                                         std::pair<const void*, qsizetype>(identity, 0));
+        return at != byIdentity.cend() && at->first == identity ? at->second : -1;
+    };
+    // For each chunk of `after`, the chunk of `before` it is, or -1 for a
+    // chunk of its own.
+    std::vector<qsizetype> keptFrom(std::size_t(chunkCount), -1);
+    std::vector<bool> taken(std::size_t(oldCount), false);
+    std::vector<qsizetype> fresh;
+    qsizetype cursor = 0;
     for (qsizetype c = 0; c < chunkCount; ++c) {
-        const auto view = after.chunkView(c);
-        present.push_back(view.identity);
-        if (!places.chunks.contains(view.identity))
-            fresh.push_back(view);
+        const void* identity = after.chunkView(c).identity;
+        // A rewritten chunk stands in for one old chunk or a few: the next
+        // few are looked at before searching.
+        qsizetype from = -1;
+        for (qsizetype k = cursor; k < std::min(oldCount, cursor + 4) && from < 0; ++k) {
+            if (places.identities[std::size_t(k)] == identity)
+                from = k;
+        }
+        if (from < 0)
+            from = oldChunkOf(identity);
+        if (from < 0) {
+            fresh.push_back(c);
+            continue;
+        }
+        cursor = from + 1;
+        // A chunk held twice cannot be told apart by its identity.
+        if (taken[std::size_t(from)])
+            return false;
+        taken[std::size_t(from)] = true;
+        keptFrom[std::size_t(c)] = from;
     }
-    std::sort(present.begin(), present.end());
-    if (std::adjacent_find(present.cbegin(), present.cend()) != present.cend()
-        || qsizetype(fresh.size()) > std::max<qsizetype>(16, chunkCount / 2))
+    if (qsizetype(fresh.size()) > std::max<qsizetype>(16, chunkCount / 2))
         return false;
     bool fits = false;
     const std::vector<KeptRun> runs = keptRuns(changes, before.size(), after.size(), fits);
     if (!fits)
         return false;
 
-    std::vector<std::pair<const void*, std::vector<Named>>> made;
+    std::vector<std::vector<Named>> made;
     made.reserve(fresh.size());
     std::vector<QUuid> found;
     std::vector<Named> written;
@@ -480,7 +514,8 @@ bool updatePlaces(RecordPlaces& places, const SharedList<T>& before, const Share
     // this new chunk keeps, -1 for the others.
     std::vector<qsizetype> newOffsets;
     auto run = runs.cbegin();
-    for (const auto& view : fresh) {
+    for (const qsizetype c : fresh) {
+        const auto view = after.chunkView(c);
         std::vector<Named> table;
         written.clear();
         // The sorted stretches of `table`, one per old chunk read, to be
@@ -519,14 +554,13 @@ bool updatePlaces(RecordPlaces& places, const SharedList<T>& before, const Share
             qsizetype i = run->before + (j - run->after);
             const qsizetype iEnd = i + (to - j);
             while (i < iEnd) {
-                const auto from = before.chunkViewAt(i);
+                // (The places describe `before`: its chunk numbers are theirs.)
+                const qsizetype held = before.chunkNumberAt(i);
+                const auto from = before.chunkView(held);
                 if (from.identity != reading) {
                     readOldChunk();
-                    const auto held = places.chunks.constFind(from.identity);
-                    if (held == places.chunks.cend())
-                        return false;
                     reading = from.identity;
-                    readingTable = &held.value();
+                    readingTable = &places.tables[std::size_t(held)];
                     table.reserve(table.size() + readingTable->size());
                     newOffsets.assign(std::size_t(from.size), -1);
                 }
@@ -553,17 +587,19 @@ bool updatePlaces(RecordPlaces& places, const SharedList<T>& before, const Share
         for (std::size_t k = 2; k < stretches.size(); ++k)
             std::inplace_merge(table.begin(), table.begin() + qsizetype(stretches[k - 1]),
                                table.begin() + qsizetype(stretches[k]));
-        made.emplace_back(view.identity, std::move(table));
+        made.push_back(std::move(table));
     }
-    std::vector<const void*> gone;
-    for (auto it = places.chunks.cbegin(); it != places.chunks.cend(); ++it) {
-        if (!std::binary_search(present.cbegin(), present.cend(), it.key()))
-            gone.push_back(it.key());
+    // Every table is read by now: the kept ones move to their new numbers.
+    std::vector<const void*> identities(static_cast<std::size_t>(chunkCount));
+    std::vector<std::vector<Named>> tables(static_cast<std::size_t>(chunkCount));
+    std::size_t nextMade = 0;
+    for (qsizetype c = 0; c < chunkCount; ++c) {
+        identities[std::size_t(c)] = after.chunkView(c).identity;
+        const qsizetype from = keptFrom[std::size_t(c)];
+        tables[std::size_t(c)] = from >= 0 ? std::move(places.tables[std::size_t(from)]) : std::move(made[nextMade++]);
     }
-    for (const void* chunk : gone)
-        places.chunks.remove(chunk);
-    for (auto& [chunk, table] : made)
-        places.chunks.insert(chunk, std::move(table));
+    places.identities.swap(identities);
+    places.tables.swap(tables);
     places.size = after.size();
     return true;
 }

@@ -793,7 +793,13 @@ public:
                 appendChunk(std::exchange(building, Chunk()));
         };
         std::size_t next = 0;
-        for (qsizetype c = old.chunkIndexOf(from); c <= oldChunks; ++c) {
+        const qsizetype firstChunk = old.chunkIndexOf(from);
+        for (qsizetype c = firstChunk; c < std::min(oldChunks, firstChunk + CountAhead); ++c)
+            prefetchHeader(old.m_chunks.at(c));
+        for (qsizetype c = firstChunk; c <= oldChunks; ++c) {
+            // The chunks taken whole count a reference in their headers.
+            if (c + CountAhead < oldChunks)
+                prefetchHeader(old.m_chunks.at(c + CountAhead));
             const Chunk& chunk = c < oldChunks ? old.m_chunks.at(c) : old.m_tail;
             const qsizetype n = chunk.size();
             if (n == 0)
@@ -856,11 +862,11 @@ public:
         }
         return ChunkView{m_tail.constData(), m_tableSize, m_tail.size()};
     }
+    // The number of the chunk holding position i (below size()), as
+    // chunkView counts them.
+    qsizetype chunkNumberAt(qsizetype i) const { return i >= m_tableSize ? m_chunks.size() : chunkOf(i); }
     // The chunk holding position i (below size()).
-    ChunkView chunkViewAt(qsizetype i) const
-    {
-        return i >= m_tableSize ? chunkView(m_chunks.size()) : chunkView(chunkOf(i));
-    }
+    ChunkView chunkViewAt(qsizetype i) const { return chunkView(chunkNumberAt(i)); }
 
     // Elements from the predicate's `true` leave; nothing left is copied.
     // The predicate sees every element once, in order.
@@ -1137,15 +1143,66 @@ private:
         qsizetype first = m_tableSize;
         if (i < m_tableSize) {
             const qsizetype c = chunkOf(i);
+            if (!m_chunks.isDetached())
+                m_chunks = copiedTable(m_chunks, m_chunks.size());
             chunk = &m_chunks[c];
             first = chunkStart(c);
         }
+        if (!chunk->isDetached())
+            *chunk = copiedChunk(*chunk, chunk == &m_tail && !m_chunks.isEmpty() ? ChunkSize : chunk->size());
         if (start) {
             *start = first;
             *end = first + chunk->size();
         }
         return (*chunk)[i - first];
     }
+    // Copying an element pointer counts a reference in its node, and a
+    // long list's nodes are scattered over the heap: a copy that waits for
+    // each count in turn waits for memory once per element. The counts a
+    // few steps ahead are asked for early, so that the waits overlap.
+    static constexpr qsizetype CountAhead = 16;
+    static void prefetchCount(const Element& e) { __builtin_prefetch(&e.get(), 1); }
+    // A chunk of the list's own holding the same nodes (with room for
+    // `capacity`).
+    static Chunk copiedChunk(const Chunk& from, qsizetype capacity)
+    {
+        const qsizetype n = from.size();
+        Chunk copy;
+        copy.reserve(std::max(n, capacity));
+        const Element* e = from.constData();
+        for (qsizetype k = 0; k < std::min(CountAhead, n); ++k)
+            prefetchCount(e[k]);
+        for (qsizetype k = 0; k < n; ++k) {
+            if (k + CountAhead < n)
+                prefetchCount(e[k + CountAhead]);
+            copy.append(e[k]);
+        }
+        return copy;
+    }
+    // The same for the table: each chunk copied counts a reference in the
+    // chunk's own header, and the chunks are scattered too. The first `n`
+    // chunks are copied.
+    static void prefetchHeader(const Chunk& chunk)
+    {
+        // The count sits in the block's header, just before the pointers (a
+        // guess that only costs a wasted prefetch where it is wrong).
+        __builtin_prefetch(reinterpret_cast<const char*>(chunk.constData()) - sizeof(QArrayData), 1);
+    }
+    static ChunkTable copiedTable(const ChunkTable& from, qsizetype n)
+    {
+        ChunkTable copy;
+        copy.reserve(std::max(n, from.capacity()));
+        const Chunk* c = from.constData();
+        for (qsizetype k = 0; k < std::min(CountAhead, n); ++k)
+            prefetchHeader(c[k]);
+        for (qsizetype k = 0; k < n; ++k) {
+            if (k + CountAhead < n)
+                prefetchHeader(c[k + CountAhead]);
+            copy.append(c[k]);
+        }
+        return copy;
+    }
+
     // A chunk of up to ChunkSize elements after the table's last, with the
     // tail empty.
     void appendChunk(Chunk chunk)
@@ -1211,6 +1268,8 @@ private:
         m_tail = n > start ? m_chunks.at(c).first(n - start) : Chunk();
         if (c == 0)
             m_chunks = ChunkTable();
+        else if (!m_chunks.isDetached())
+            m_chunks = copiedTable(m_chunks, c);
         else
             m_chunks.resize(c);
         m_tableSize = start;
