@@ -611,6 +611,16 @@ template <typename T>
 bool updateMarks(std::vector<AthleteBits>& marks, const SharedList<T>& after, const ListChanges& changes,
                  AthleteBits (*bitsOf)(const T&))
 {
+    // Records written in place (a delete's marks and pre-entries taken
+    // out): only theirs change, the column stays where it is.
+    if (qsizetype(marks.size()) == after.size()
+        && std::all_of(changes.steps.cbegin(), changes.steps.cend(), [](const ListStep& step) {
+               return step.kind == ListStep::replaced && step.before == step.after;
+           })) {
+        for (const ListStep& step : changes.steps)
+            marks[std::size_t(step.after)] = bitsOf(after.at(step.after));
+        return true;
+    }
     bool fits = false;
     const std::vector<KeptRun> runs = keptRuns(changes, qsizetype(marks.size()), after.size(), fits);
     if (!fits)
@@ -643,6 +653,10 @@ void updateResultIDCounts(QHash<quint32, qint32>& counts, const SharedList<SwimR
             counts.erase(it);
     };
     for (const ListStep& step : changes.steps) {
+        // A record written in place mostly keeps its id (a relay losing a
+        // leg): its count stays as it is.
+        if (step.kind == ListStep::replaced && before.at(step.before).id == after.at(step.after).id)
+            continue;
         if (step.before >= 0)
             change(before.at(step.before).id, -1);
         if (step.after >= 0)

@@ -1143,64 +1143,24 @@ private:
         qsizetype first = m_tableSize;
         if (i < m_tableSize) {
             const qsizetype c = chunkOf(i);
-            if (!m_chunks.isDetached())
-                m_chunks = copiedTable(m_chunks, m_chunks.size());
             chunk = &m_chunks[c];
             first = chunkStart(c);
         }
-        if (!chunk->isDetached())
-            *chunk = copiedChunk(*chunk, chunk == &m_tail && !m_chunks.isEmpty() ? ChunkSize : chunk->size());
         if (start) {
             *start = first;
             *end = first + chunk->size();
         }
         return (*chunk)[i - first];
     }
-    // Copying an element pointer counts a reference in its node, and a
-    // long list's nodes are scattered over the heap: a copy that waits for
-    // each count in turn waits for memory once per element. The counts a
-    // few steps ahead are asked for early, so that the waits overlap.
+    // Taking a chunk into a table counts a reference in the chunk's header,
+    // and the chunks are scattered over the heap: a walk that takes many
+    // asks for the headers a few steps ahead, so that the waits overlap.
     static constexpr qsizetype CountAhead = 16;
-    static void prefetchCount(const Element& e) { __builtin_prefetch(&e.get(), 1); }
-    // A chunk of the list's own holding the same nodes (with room for
-    // `capacity`).
-    static Chunk copiedChunk(const Chunk& from, qsizetype capacity)
-    {
-        const qsizetype n = from.size();
-        Chunk copy;
-        copy.reserve(std::max(n, capacity));
-        const Element* e = from.constData();
-        for (qsizetype k = 0; k < std::min(CountAhead, n); ++k)
-            prefetchCount(e[k]);
-        for (qsizetype k = 0; k < n; ++k) {
-            if (k + CountAhead < n)
-                prefetchCount(e[k + CountAhead]);
-            copy.append(e[k]);
-        }
-        return copy;
-    }
-    // The same for the table: each chunk copied counts a reference in the
-    // chunk's own header, and the chunks are scattered too. The first `n`
-    // chunks are copied.
     static void prefetchHeader(const Chunk& chunk)
     {
         // The count sits in the block's header, just before the pointers (a
         // guess that only costs a wasted prefetch where it is wrong).
         __builtin_prefetch(reinterpret_cast<const char*>(chunk.constData()) - sizeof(QArrayData), 1);
-    }
-    static ChunkTable copiedTable(const ChunkTable& from, qsizetype n)
-    {
-        ChunkTable copy;
-        copy.reserve(std::max(n, from.capacity()));
-        const Chunk* c = from.constData();
-        for (qsizetype k = 0; k < std::min(CountAhead, n); ++k)
-            prefetchHeader(c[k]);
-        for (qsizetype k = 0; k < n; ++k) {
-            if (k + CountAhead < n)
-                prefetchHeader(c[k + CountAhead]);
-            copy.append(c[k]);
-        }
-        return copy;
     }
 
     // A chunk of up to ChunkSize elements after the table's last, with the
@@ -1268,8 +1228,6 @@ private:
         m_tail = n > start ? m_chunks.at(c).first(n - start) : Chunk();
         if (c == 0)
             m_chunks = ChunkTable();
-        else if (!m_chunks.isDetached())
-            m_chunks = copiedTable(m_chunks, c);
         else
             m_chunks.resize(c);
         m_tableSize = start;

@@ -635,6 +635,57 @@ TEST(DatabaseIndexUpdate, ADeleteAndItsUndoLeaveACopyOfTheIndexAsItWas)
     }
 }
 
+// The places find every record of an athlete however the athletes are
+// spread over a chunk: one athlete named by every record (a table of one key
+// throughout), a long run of one amid others, a few taking turns, many of one
+// record each; in full chunks and in chunks a removal left short; for one
+// athlete, for several at once, and for one named nowhere.
+TEST(RecordPlaces, EveryRecordOfAnAthleteIsFoundHoweverCrowdedItsChunk)
+{
+    std::vector<QUuid> athletes(700);
+    for (QUuid& id : athletes)
+        id = QUuid::createUuid();
+    struct Layout {
+        const char* name;
+        std::function<qsizetype(qsizetype)> athleteAt;
+    };
+    const std::vector<Layout> layouts = {
+        {"one athlete", [](qsizetype) { return qsizetype(0); }},
+        {"a run of one amid others", [](qsizetype i) { return i >= 200 && i < 520 ? 0 : i % 650; }},
+        {"three taking turns", [](qsizetype i) { return i % 3; }},
+        {"one record each", [](qsizetype i) { return i; }},
+        {"two halves", [](qsizetype i) { return i < 350 ? 1 : 2; }},
+    };
+    const auto scan = [](const SharedList<SwimResult>& list, const QSet<QUuid>& ids) {
+        std::vector<qsizetype> at;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list.at(i).athleteID && ids.contains(*list.at(i).athleteID))
+                at.push_back(i);
+        }
+        return at;
+    };
+    for (const Layout& layout : layouts) {
+        SharedList<SwimResult> list;
+        for (qsizetype i = 0; i < 700; ++i) {
+            SwimResult r;
+            r.athleteID = athletes[std::size_t(layout.athleteAt(i))];
+            list.append(r);
+        }
+        SharedList<SwimResult> shortened = list;
+        shortened.removeAtPositions({3, 100, 257, 258, 511, 690});
+        for (const SharedList<SwimResult>* each : {&list, &shortened}) {
+            const RecordPlaces places = RecordPlaces::of(*each, &AthleteReferenceKeys::resultNames);
+            for (qsizetype a = 0; a < 700; a += a < 10 ? 1 : 23) {
+                const QSet<QUuid> one{athletes[std::size_t(a)]};
+                EXPECT_EQ(places.positionsOf(*each, one), scan(*each, one)) << layout.name << ", athlete " << a;
+            }
+            const QSet<QUuid> several{athletes[0], athletes[2], athletes[400]};
+            EXPECT_EQ(places.positionsOf(*each, several), scan(*each, several)) << layout.name;
+            EXPECT_TRUE(places.positionsOf(*each, {QUuid::createUuid()}).empty()) << layout.name;
+        }
+    }
+}
+
 // A list holding one record twice (a copy sharing it) cannot tell the two
 // apart by their node; writing one and removing the other must still leave
 // each group with the written record once.
