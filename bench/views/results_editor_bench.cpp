@@ -1,7 +1,8 @@
 // The result editor and the results browser at meet size: one keystroke in
 // the DQ-code field of a swim in a database of 40,000 results (the write
-// without an undo step, the index rebuilt, the editor redrawn), and the
-// browser's rows of a meet of 2,000 swims (built, searched and ordered).
+// without an undo step, the index rebuilt, the editor redrawn), the same
+// keystroke at 20,000, 40,000 and 80,000 results, and the browser's rows of
+// a meet of 2,000 swims (built, searched and ordered).
 
 #include "bench/synthetic_database.h"
 #include "store/database_store.h"
@@ -19,10 +20,10 @@ namespace {
 
 using namespace qvl;
 
-void BM_DQCodeKeystroke(benchmark::State& state)
+void dqCodeKeystrokes(benchmark::State& state, qint64 results)
 {
     bench::SyntheticSizes sizes;
-    sizes.results = 40000;
+    sizes.results = results;
     DatabaseStore store;
     if (!store.mutateWithoutUndo([&](TeamDatabase& db) { db = bench::syntheticDatabase(sizes); })) {
         state.SkipWithError("the store refused the database");
@@ -53,7 +54,19 @@ void BM_DQCodeKeystroke(benchmark::State& state)
     }
     state.counters["results"] = double(store.db().results.size());
 }
+void BM_DQCodeKeystroke(benchmark::State& state)
+{
+    dqCodeKeystrokes(state, 40000);
+}
 BENCHMARK(BM_DQCodeKeystroke)->Unit(benchmark::kMillisecond);
+
+// The same keystroke in databases of 20,000, 40,000 and 80,000 results: a
+// key should cost the swim it edits, not the database.
+void BM_DQCodeKeystrokeResults(benchmark::State& state)
+{
+    dqCodeKeystrokes(state, state.range(0));
+}
+BENCHMARK(BM_DQCodeKeystrokeResults)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 // The parts of the keystroke, one by one, each timed on its own (manual
 // time): 0 the write alone, 1 the index rebuilt after a write, 2 the editor's
