@@ -419,31 +419,37 @@ struct DecodedChunk {
 };
 
 qint64 membersIn(const QJsonArray& array);
+qint64 membersIn(const QJsonObject& object);
+
+// The members inside one value; read through the container's reference, so
+// that values other than objects and lists are never copied out.
+qint64 membersIn(const QJsonValueConstRef& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Object:
+        return membersIn(value.toObject());
+    case QJsonValue::Array:
+        return membersIn(value.toArray());
+    default:
+        return 0;
+    }
+}
 
 // The members of an object and of every object inside it, as the parser kept
 // them: a name given twice in one object is kept once.
 qint64 membersIn(const QJsonObject& object)
 {
     qint64 count = object.size();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        const QJsonValue value = it.value();
-        if (value.isObject())
-            count += membersIn(value.toObject());
-        else if (value.isArray())
-            count += membersIn(value.toArray());
-    }
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        count += membersIn(it.value());
     return count;
 }
 
 qint64 membersIn(const QJsonArray& array)
 {
     qint64 count = 0;
-    for (const QJsonValue& value : array) {
-        if (value.isObject())
-            count += membersIn(value.toObject());
-        else if (value.isArray())
-            count += membersIn(value.toArray());
-    }
+    for (auto it = array.constBegin(); it != array.constEnd(); ++it)
+        count += membersIn(*it);
     return count;
 }
 
