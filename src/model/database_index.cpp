@@ -636,9 +636,12 @@ QHash<QUuid, Team> teamTable(const QList<Team>& list)
     return table;
 }
 
+// The tables are sized first: made side by side, their growing would
+// otherwise leave the memory of every table's smaller form free at once.
 QHash<QUuid, Meet> meetTable(const SharedList<Meet>& list)
 {
     QHash<QUuid, Meet> table;
+    table.reserve(list.size());
     for (const Meet& m : list)
         table.insert(m.id, m);
     return table;
@@ -647,19 +650,21 @@ QHash<QUuid, Meet> meetTable(const SharedList<Meet>& list)
 // The events of every meet, and how many the meets hold with repeats.
 QHash<QUuid, MeetEvent> eventTable(const SharedList<Meet>& list, qsizetype& eventCount)
 {
-    QHash<QUuid, MeetEvent> table;
     eventCount = 0;
+    for (const Meet& m : list)
+        eventCount += qsizetype(m.events.size());
+    QHash<QUuid, MeetEvent> table;
+    table.reserve(eventCount);
     for (const Meet& m : list) {
         for (const MeetEvent& e : m.events)
             table.insert(e.id, e);
-        eventCount += qsizetype(m.events.size());
     }
     return table;
 }
 
 // The records of `list` grouped by key, each group in list order, sharing
 // the list's nodes. Every group is sized first, which spares the large
-// groups of results from growing step by step.
+// groups from growing step by step.
 template <typename T>
 QHash<QUuid, SharedList<T>> sizedGroups(const SharedList<T>& list, std::optional<QUuid> (*key)(const T&))
 {
@@ -672,17 +677,6 @@ QHash<QUuid, SharedList<T>> sizedGroups(const SharedList<T>& list, std::optional
     table.reserve(sizes.size());
     for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
         table[it.key()].reserve(it.value());
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (const std::optional<QUuid> k = key(list.at(i)))
-            table[*k].appendShared(list, i);
-    }
-    return table;
-}
-
-template <typename T>
-QHash<QUuid, SharedList<T>> groups(const SharedList<T>& list, std::optional<QUuid> (*key)(const T&))
-{
-    QHash<QUuid, SharedList<T>> table;
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (const std::optional<QUuid> k = key(list.at(i)))
             table[*k].appendShared(list, i);
@@ -765,7 +759,7 @@ DatabaseIndex::DatabaseIndex(const TeamDatabase& database)
         [&] { events = eventTable(database.meets, m_eventCount); },
         [&] { resultsByAthlete = sizedGroups(database.results, &athleteKey); },
         [&] { resultsByMeet = sizedGroups(database.results, &resultMeetKey); },
-        [&] { entriesByMeet = groups(database.entries, &entryMeetKey); },
+        [&] { entriesByMeet = sizedGroups(database.entries, &entryMeetKey); },
     });
 }
 
@@ -1018,7 +1012,7 @@ void DatabaseIndex::indexEntries(const TeamDatabase& database)
     using namespace database_index;
     dropReferenceKeys();
     m_entriesSource = database.entries;
-    entriesByMeet = groups(database.entries, &entryMeetKey);
+    entriesByMeet = sizedGroups(database.entries, &entryMeetKey);
 }
 
 const Athlete* DatabaseIndex::athlete(const std::optional<QUuid>& id) const
