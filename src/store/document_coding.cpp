@@ -157,6 +157,9 @@ std::vector<std::string_view> largeListKeys()
 // one-thread reader, whose parser counts depth from the document's root.
 constexpr int maxElementDepth = 200;
 
+// The smallest chunk worth a task of its own.
+constexpr qsizetype minChunkBytes = 64 * 1024;
+
 struct ByteRange {
     qsizetype begin = 0;
     qsizetype end = 0; // one past the last byte
@@ -252,6 +255,15 @@ public:
 
 private:
     bool at(char c) const { return m_p < m_end && *m_p == c; }
+
+    // Over the last part of the document the chunks get smaller, so that
+    // the threads reading the last of them finish close together instead of
+    // all waiting on the one that took a whole chunk last.
+    qsizetype chunkLimit() const
+    {
+        const qsizetype finishing = (m_end - m_p) / qsizetype(2 * workers());
+        return std::clamp(finishing, std::min(minChunkBytes, m_chunkBytes), m_chunkBytes);
+    }
 
     void skipSpace()
     {
@@ -378,7 +390,7 @@ private:
                 element.members = members;
                 chunk.push_back(element);
                 chunkSize += element.end - element.begin;
-                if (chunkSize >= m_chunkBytes) {
+                if (chunkSize >= chunkLimit()) {
                     m_chunkFound(list.list, std::exchange(chunk, {}));
                     chunkSize = 0;
                 }
@@ -715,7 +727,7 @@ std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writ
 {
     // Chunks of about the same number of bytes, several per core so that
     // one slow chunk does not hold up the rest.
-    const qsizetype chunkBytes = std::max<qsizetype>(64 * 1024, bytes.size() / qsizetype(workers() * 8));
+    const qsizetype chunkBytes = std::max<qsizetype>(minChunkBytes, bytes.size() / qsizetype(workers() * 8));
     std::vector<std::unique_ptr<ListChunks>> lists;
     forEachLargeList([&](const char* key, auto member) {
         using List = std::remove_cvref_t<decltype(std::declval<TeamDatabase&>().*member)>;
