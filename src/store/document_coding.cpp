@@ -738,6 +738,8 @@ std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writ
     std::optional<std::vector<SplitList>> layout;
     QByteArray rest;
     QJsonDocument restDocument;
+    TeamDatabase db;
+    std::exception_ptr restFailure;
     {
         // The elements are read on the other cores while this one scans; a
         // document of a few chunks is read on this thread alone.
@@ -765,6 +767,13 @@ std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writ
         restDocument = QJsonDocument::fromJson(rest, &error);
         if (error.error != QJsonParseError::NoError || !restDocument.isObject())
             return std::nullopt;
+        // The rest is read while the other threads still read the lists;
+        // what it throws waits until every element is known to parse.
+        try {
+            db = readRoot(restDocument.object(), rest);
+        } catch (...) {
+            restFailure = std::current_exception();
+        }
         queue.work();
     }
 
@@ -772,7 +781,8 @@ std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writ
     // a document that is not valid JSON gets the parser's message, as before.
     if (!std::all_of(lists.begin(), lists.end(), [](const auto& list) { return list->allParsed(); }))
         return std::nullopt;
-    TeamDatabase db = readRoot(restDocument.object(), rest);
+    if (restFailure)
+        std::rethrow_exception(restFailure);
     for (const auto& list : lists)
         list->finish(db);
     return db;
