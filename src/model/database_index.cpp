@@ -3,9 +3,12 @@
 #include "model/team_database.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
-#include <cstdlib>
 
 namespace qvl {
 
@@ -664,16 +667,150 @@ void updateResultIDCounts(QHash<quint32, qint32>& counts, const SharedList<SwimR
     }
 }
 
+// ----- the tables made from scratch -----
+
+QHash<QUuid, Athlete> athleteTable(const SharedList<Athlete>& list)
+{
+    QHash<QUuid, Athlete> table;
+    table.reserve(list.size());
+    for (const Athlete& a : list)
+        table.insert(a.id, a);
+    return table;
+}
+
+QHash<QUuid, Team> teamTable(const QList<Team>& list)
+{
+    QHash<QUuid, Team> table;
+    for (const Team& t : list)
+        table.insert(t.id, t);
+    return table;
+}
+
+// The tables are sized first: made side by side, their growing would
+// otherwise leave the memory of every table's smaller form free at once.
+QHash<QUuid, Meet> meetTable(const SharedList<Meet>& list)
+{
+    QHash<QUuid, Meet> table;
+    table.reserve(list.size());
+    for (const Meet& m : list)
+        table.insert(m.id, m);
+    return table;
+}
+
+// The events of every meet, and how many the meets hold with repeats.
+QHash<QUuid, MeetEvent> eventTable(const SharedList<Meet>& list, qsizetype& eventCount)
+{
+    eventCount = 0;
+    for (const Meet& m : list)
+        eventCount += qsizetype(m.events.size());
+    QHash<QUuid, MeetEvent> table;
+    table.reserve(eventCount);
+    for (const Meet& m : list) {
+        for (const MeetEvent& e : m.events)
+            table.insert(e.id, e);
+    }
+    return table;
+}
+
+// The records of `list` grouped by key, each group in list order, sharing
+// the list's nodes. Every group is sized first, which spares the large
+// groups from growing step by step.
+template <typename T>
+QHash<QUuid, SharedList<T>> sizedGroups(const SharedList<T>& list, std::optional<QUuid> (*key)(const T&))
+{
+    QHash<QUuid, qsizetype> sizes;
+    for (const T& record : list) {
+        if (const std::optional<QUuid> k = key(record))
+            ++sizes[*k];
+    }
+    QHash<QUuid, SharedList<T>> table;
+    table.reserve(sizes.size());
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+        table[it.key()].reserve(it.value());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (const std::optional<QUuid> k = key(list.at(i)))
+            table[*k].appendShared(list, i);
+    }
+    return table;
+}
+
+// Below this many records the tables are made one after another: starting
+// threads would cost more than they spare.
+constexpr qsizetype sideBySideRecords = 20000;
+
+bool worthBuildingSideBySide(const TeamDatabase& database)
+{
+    return database.athletes.size() + database.meets.size() + database.results.size() + database.entries.size()
+        >= sideBySideRecords && std::thread::hardware_concurrency() > 1;
+}
+
+// Runs every task, each on a thread of its own but the first, which runs on
+// the calling thread; the first exception a task throws (no memory) is thrown
+// again once all have ended.
+void runSideBySide(const std::vector<std::function<void()>>& tasks)
+{
+    std::vector<std::exception_ptr> failures(tasks.size());
+    const auto run = [&](std::size_t i) {
+        try {
+            tasks[i]();
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(tasks.size());
+    std::size_t started = 1;
+    for (; started < tasks.size(); ++started) {
+        try {
+            threads.emplace_back(run, started);
+        } catch (...) {
+            break; // no thread or no memory for one: the rest run here
+        }
+    }
+    if (!tasks.empty())
+        run(0);
+    for (std::size_t i = started; i < tasks.size(); ++i)
+        run(i);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
 } // namespace
 } // namespace database_index
 
 DatabaseIndex::DatabaseIndex(const TeamDatabase& database)
 {
-    indexAthletes(database);
-    indexTeams(database);
-    indexMeets(database);
-    indexResults(database);
-    indexEntries(database);
+    using namespace database_index;
+    if (!worthBuildingSideBySide(database)) {
+        indexAthletes(database);
+        indexTeams(database);
+        indexMeets(database);
+        indexResults(database);
+        indexEntries(database);
+        return;
+    }
+    // Each table is made from one list and written by one task alone; the
+    // lists are only read, and counting a shared node is atomic.
+    m_athletesSource = database.athletes;
+    m_teamsSource = database.teams;
+    m_meetsSource = database.meets;
+    m_resultsSource = database.results;
+    m_entriesSource = database.entries;
+    runSideBySide({
+        [&] { athletes = athleteTable(database.athletes); },
+        [&] {
+            teams = teamTable(database.teams);
+            meets = meetTable(database.meets);
+        },
+        [&] { events = eventTable(database.meets, m_eventCount); },
+        [&] { resultsByAthlete = sizedGroups(database.results, &athleteKey); },
+        [&] { resultsByMeet = sizedGroups(database.results, &resultMeetKey); },
+        [&] { entriesByMeet = sizedGroups(database.entries, &entryMeetKey); },
+    });
 }
 
 DatabaseIndex::DatabaseIndex(const TeamDatabase& database, const DatabaseIndex& previous) : DatabaseIndex(previous)
@@ -894,72 +1031,38 @@ void DatabaseIndex::indexAthletes(const TeamDatabase& database)
 {
     dropReferenceKeys();
     m_athletesSource = database.athletes;
-    athletes = {};
-    athletes.reserve(database.athletes.size());
-    for (const Athlete& a : database.athletes)
-        athletes.insert(a.id, a);
+    athletes = database_index::athleteTable(database.athletes);
 }
 
 void DatabaseIndex::indexTeams(const TeamDatabase& database)
 {
     m_teamsSource = database.teams;
-    teams = {};
-    for (const Team& t : database.teams)
-        teams.insert(t.id, t);
+    teams = database_index::teamTable(database.teams);
 }
 
 void DatabaseIndex::indexMeets(const TeamDatabase& database)
 {
     dropReferenceKeys();
     m_meetsSource = database.meets;
-    meets = {};
-    events = {};
-    m_eventCount = 0;
-    for (const Meet& m : database.meets) {
-        meets.insert(m.id, m);
-        for (const MeetEvent& e : m.events)
-            events.insert(e.id, e);
-        m_eventCount += qsizetype(m.events.size());
-    }
+    meets = database_index::meetTable(database.meets);
+    events = database_index::eventTable(database.meets, m_eventCount);
 }
 
 void DatabaseIndex::indexResults(const TeamDatabase& database)
 {
+    using namespace database_index;
     dropReferenceKeys();
     m_resultsSource = database.results;
-    resultsByAthlete = {};
-    resultsByMeet = {};
-    // Sizing every group first spares the groups from growing step by step.
-    QHash<QUuid, qsizetype> athleteGroupSizes;
-    QHash<QUuid, qsizetype> meetGroupSizes;
-    for (const SwimResult& r : database.results) {
-        if (r.athleteID)
-            ++athleteGroupSizes[*r.athleteID];
-        ++meetGroupSizes[r.meetID];
-    }
-    resultsByAthlete.reserve(athleteGroupSizes.size());
-    for (auto it = athleteGroupSizes.cbegin(); it != athleteGroupSizes.cend(); ++it)
-        resultsByAthlete[it.key()].reserve(it.value());
-    resultsByMeet.reserve(meetGroupSizes.size());
-    for (auto it = meetGroupSizes.cbegin(); it != meetGroupSizes.cend(); ++it)
-        resultsByMeet[it.key()].reserve(it.value());
-    const SharedList<SwimResult>& results = database.results;
-    for (qsizetype i = 0; i < results.size(); ++i) {
-        const SwimResult& r = results.at(i);
-        if (r.athleteID)
-            resultsByAthlete[*r.athleteID].appendShared(results, i);
-        resultsByMeet[r.meetID].appendShared(results, i);
-    }
+    resultsByAthlete = sizedGroups(database.results, &athleteKey);
+    resultsByMeet = sizedGroups(database.results, &resultMeetKey);
 }
 
 void DatabaseIndex::indexEntries(const TeamDatabase& database)
 {
+    using namespace database_index;
     dropReferenceKeys();
     m_entriesSource = database.entries;
-    entriesByMeet = {};
-    const SharedList<MeetEntry>& entries = database.entries;
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        entriesByMeet[entries.at(i).meetID].appendShared(entries, i);
+    entriesByMeet = sizedGroups(database.entries, &entryMeetKey);
 }
 
 const Athlete* DatabaseIndex::athlete(const std::optional<QUuid>& id) const

@@ -599,6 +599,28 @@ public:
         for (qsizetype i = 0; i < n; ++i)
             appendElement(Element(other.element(i)));
     }
+    // The same, `other` left empty: its nodes change hands without being
+    // counted or read, which matters when whole lists of records are joined.
+    void append(SharedList&& other)
+    {
+        if (&other == this) {
+            append(std::as_const(other));
+            return;
+        }
+        if (isEmpty()) {
+            *this = std::move(other);
+            other.clear();
+            return;
+        }
+        reserve(size() + other.size());
+        for (Chunk& chunk : other.m_chunks) {
+            for (Element& e : chunk)
+                appendElement(std::move(e));
+        }
+        for (Element& e : other.m_tail)
+            appendElement(std::move(e));
+        other.clear();
+    }
     void append(const QList<T>& other)
     {
         for (const T& v : other)

@@ -157,6 +157,9 @@ std::vector<std::string_view> largeListKeys()
 // one-thread reader, whose parser counts depth from the document's root.
 constexpr int maxElementDepth = 200;
 
+// The smallest chunk worth a task of its own.
+constexpr qsizetype minChunkBytes = 64 * 1024;
+
 struct ByteRange {
     qsizetype begin = 0;
     qsizetype end = 0; // one past the last byte
@@ -252,6 +255,15 @@ public:
 
 private:
     bool at(char c) const { return m_p < m_end && *m_p == c; }
+
+    // Over the last part of the document the chunks get smaller, so that
+    // the threads reading the last of them finish close together instead of
+    // all waiting on the one that took a whole chunk last.
+    qsizetype chunkLimit() const
+    {
+        const qsizetype finishing = (m_end - m_p) / qsizetype(2 * workers());
+        return std::clamp(finishing, std::min(minChunkBytes, m_chunkBytes), m_chunkBytes);
+    }
 
     void skipSpace()
     {
@@ -378,7 +390,7 @@ private:
                 element.members = members;
                 chunk.push_back(element);
                 chunkSize += element.end - element.begin;
-                if (chunkSize >= m_chunkBytes) {
+                if (chunkSize >= chunkLimit()) {
                     m_chunkFound(list.list, std::exchange(chunk, {}));
                     chunkSize = 0;
                 }
@@ -419,31 +431,37 @@ struct DecodedChunk {
 };
 
 qint64 membersIn(const QJsonArray& array);
+qint64 membersIn(const QJsonObject& object);
+
+// The members inside one value; read through the container's reference, so
+// that values other than objects and lists are never copied out.
+qint64 membersIn(const QJsonValueConstRef& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Object:
+        return membersIn(value.toObject());
+    case QJsonValue::Array:
+        return membersIn(value.toArray());
+    default:
+        return 0;
+    }
+}
 
 // The members of an object and of every object inside it, as the parser kept
 // them: a name given twice in one object is kept once.
 qint64 membersIn(const QJsonObject& object)
 {
     qint64 count = object.size();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        const QJsonValue value = it.value();
-        if (value.isObject())
-            count += membersIn(value.toObject());
-        else if (value.isArray())
-            count += membersIn(value.toArray());
-    }
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        count += membersIn(it.value());
     return count;
 }
 
 qint64 membersIn(const QJsonArray& array)
 {
     qint64 count = 0;
-    for (const QJsonValue& value : array) {
-        if (value.isObject())
-            count += membersIn(value.toObject());
-        else if (value.isArray())
-            count += membersIn(value.toArray());
-    }
+    for (auto it = array.constBegin(); it != array.constEnd(); ++it)
+        count += membersIn(*it);
     return count;
 }
 
@@ -709,7 +727,7 @@ std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writ
 {
     // Chunks of about the same number of bytes, several per core so that
     // one slow chunk does not hold up the rest.
-    const qsizetype chunkBytes = std::max<qsizetype>(64 * 1024, bytes.size() / qsizetype(workers() * 8));
+    const qsizetype chunkBytes = std::max<qsizetype>(minChunkBytes, bytes.size() / qsizetype(workers() * 8));
     std::vector<std::unique_ptr<ListChunks>> lists;
     forEachLargeList([&](const char* key, auto member) {
         using List = std::remove_cvref_t<decltype(std::declval<TeamDatabase&>().*member)>;
@@ -720,6 +738,8 @@ std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writ
     std::optional<std::vector<SplitList>> layout;
     QByteArray rest;
     QJsonDocument restDocument;
+    TeamDatabase db;
+    std::exception_ptr restFailure;
     {
         // The elements are read on the other cores while this one scans; a
         // document of a few chunks is read on this thread alone.
@@ -747,6 +767,13 @@ std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writ
         restDocument = QJsonDocument::fromJson(rest, &error);
         if (error.error != QJsonParseError::NoError || !restDocument.isObject())
             return std::nullopt;
+        // The rest is read while the other threads still read the lists;
+        // what it throws waits until every element is known to parse.
+        try {
+            db = readRoot(restDocument.object(), rest);
+        } catch (...) {
+            restFailure = std::current_exception();
+        }
         queue.work();
     }
 
@@ -754,7 +781,8 @@ std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writ
     // a document that is not valid JSON gets the parser's message, as before.
     if (!std::all_of(lists.begin(), lists.end(), [](const auto& list) { return list->allParsed(); }))
         return std::nullopt;
-    TeamDatabase db = readRoot(restDocument.object(), rest);
+    if (restFailure)
+        std::rethrow_exception(restFailure);
     for (const auto& list : lists)
         list->finish(db);
     return db;

@@ -207,13 +207,25 @@ void writeFinalLineup(MeetEntry& entry, const SwimResult& finalResult)
 
 int SchemaRepair::removeBlankEvents(TeamDatabase& db)
 {
+    // Blank events are rare: only their ids are looked for among the entries
+    // and results, and without any the records are not read at all (this
+    // runs on every open, over every record of a large database).
+    QSet<QUuid> blank;
+    for (const Meet& meet : std::as_const(db.meets)) {
+        for (const MeetEvent& event : meet.events) {
+            if (schema_repair::isBlankEvent(event))
+                blank.insert(event.id);
+        }
+    }
+    if (blank.isEmpty())
+        return 0;
     QSet<QUuid> referred;
     for (const MeetEntry& entry : std::as_const(db.entries)) {
-        if (entry.eventID)
+        if (entry.eventID && blank.contains(*entry.eventID))
             referred.insert(*entry.eventID);
     }
     for (const SwimResult& result : std::as_const(db.results)) {
-        if (result.eventID)
+        if (result.eventID && blank.contains(*result.eventID))
             referred.insert(*result.eventID);
     }
 

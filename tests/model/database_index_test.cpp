@@ -386,6 +386,66 @@ TEST(DatabaseIndex, EdgeCases)
     EXPECT_NE(index.athlete(sharedAthleteID), nullptr);
 }
 
+// A database large enough that its tables are made side by side: the same
+// tables as made one after another (an empty index brought up to it builds
+// each table alone), with the repeats and strays a table can hold, and an
+// index whose later updates still work from the lists it was made of.
+TEST(DatabaseIndex, ALargeDatabaseIsIndexedSideBySideAsOneTableAfterAnother)
+{
+    TeamDatabase db = database_index_test::club();
+    const QUuid strayMeetID = QUuid::createUuid();
+    std::mt19937 random(11);
+    while (db.results.size() + db.entries.size() < 24000) {
+        const Meet& meet = db.meets.at(qsizetype(random() % quint64(db.meets.size())));
+        SwimResult r;
+        r.meetID = random() % 50 == 0 ? strayMeetID : meet.id;
+        if (random() % 7 != 0)
+            r.athleteID = db.athletes.at(qsizetype(random() % 300)).id;
+        r.eventID = meet.events.at(qsizetype(random() % meet.events.size())).id;
+        r.time = 20.0 + double(random() % 1000);
+        db.results.append(r);
+        if (random() % 3 == 0) {
+            MeetEntry e;
+            e.meetID = meet.id;
+            e.athleteID = r.athleteID;
+            db.entries.append(e);
+        }
+    }
+    // An athlete and an event given twice: the later one wins in both builds.
+    Athlete twin = db.athletes.at(4);
+    twin.lastName = QStringLiteral("Twin");
+    db.athletes.append(twin);
+    Meet echo;
+    echo.name = QStringLiteral("Echo");
+    MeetEvent repeated = db.meets.at(2).events.front();
+    repeated.distance = 1500;
+    echo.events.push_back(repeated);
+    db.meets.append(echo);
+
+    const DatabaseIndex sideBySide(db);
+    DatabaseIndex oneAfterAnother;
+    oneAfterAnother.update(db);
+    EXPECT_TRUE(test::sameIndex(sideBySide, oneAfterAnother));
+    ASSERT_NE(sideBySide.athlete(twin.id), nullptr);
+    EXPECT_EQ(sideBySide.athlete(twin.id)->lastName, QStringLiteral("Twin"));
+    EXPECT_EQ(sideBySide.events.value(repeated.id).distance, 1500);
+    EXPECT_EQ(sideBySide.resultsByMeet.value(strayMeetID).size(),
+              std::count_if(db.results.cbegin(), db.results.cend(),
+                            [&](const SwimResult& r) { return r.meetID == strayMeetID; }));
+
+    // Updates of an index made side by side, edit after edit.
+    DatabaseIndex index = sideBySide;
+    index.athleteReferenceKeys(db);
+    for (const database_index_test::Edit& edit : database_index_test::edits()) {
+        TeamDatabase next = db;
+        edit.apply(next);
+        db = next;
+        index.update(db);
+        ASSERT_TRUE(test::sameIndex(index, DatabaseIndex(db))) << "after " << edit.name;
+        ASSERT_TRUE(database_index_test::keysOf(index, db)) << "after " << edit.name;
+    }
+}
+
 TEST(DatabaseIndex, TeamMembership)
 {
     const QUuid team = QUuid::createUuid();

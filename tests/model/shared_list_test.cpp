@@ -597,6 +597,76 @@ TEST(SharedList, RemovingElementsLeavesTheChunksAfterThemShared)
     }
 }
 
+// Joining lists by moving one onto the end of another (as whole lists of
+// decoded records are joined) hands the moved list's nodes over, in order,
+// leaves it empty, and leaves every other copy of either list whole, also
+// where the moved list's chunks were shared or cut short by removals.
+TEST(SharedList, AListMovedOntoAnotherHandsOverItsNodes)
+{
+    struct Case {
+        const char* name;
+        qsizetype front;    // elements of the list appended to
+        qsizetype back;     // elements of the list moved onto it
+        bool cutShort;      // the moved list had elements removed from its chunks
+        bool keepCopies;    // copies of both lists are held meanwhile
+    };
+    const Case cases[] = {
+        {"onto an empty list", 0, 3 * kChunk + 5, false, true},
+        {"an empty list", 2 * kChunk + 1, 0, false, true},
+        {"tails only", 7, 9, false, true},
+        {"whole chunks onto a tail", 5, 4 * kChunk, false, true},
+        {"chunks cut short", 3 * kChunk + 2, 5 * kChunk + 17, true, true},
+        {"lists no one else holds", kChunk + 3, 2 * kChunk + 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedList<int> front = counting(c.front);
+        SharedList<int> back;
+        std::vector<int> backModel;
+        for (qsizetype i = 0; i < c.back; ++i) {
+            back.append(int(1000000 + i));
+            backModel.push_back(int(1000000 + i));
+        }
+        if (c.cutShort && c.back > 2 * kChunk) {
+            const std::vector<qsizetype> removed{3, kChunk + 1, kChunk + 2, 2 * kChunk};
+            back.removeAtPositions(removed);
+            for (auto it = removed.rbegin(); it != removed.rend(); ++it)
+                backModel.erase(backModel.begin() + *it);
+        }
+        const SharedList<int> frontCopy = c.keepCopies ? front : SharedList<int>();
+        const SharedList<int> backCopy = c.keepCopies ? back : SharedList<int>();
+        std::vector<const int*> backNodes;
+        for (qsizetype i = 0; i < back.size(); ++i)
+            backNodes.push_back(&back.at(i));
+
+        front.append(std::move(back));
+
+        std::vector<int> model = countingModel(c.front);
+        model.insert(model.end(), backModel.begin(), backModel.end());
+        expectHolds(front, model, "the joined list");
+        EXPECT_TRUE(back.isEmpty());
+        for (std::size_t i = 0; i < backNodes.size(); ++i)
+            ASSERT_EQ(&front.at(c.front + qsizetype(i)), backNodes[i]) << "a moved element was copied at " << i;
+        if (c.keepCopies) {
+            expectHolds(frontCopy, countingModel(c.front), "the copy of the front");
+            expectHolds(backCopy, backModel, "the copy of the moved list");
+        }
+        // The joined list is a list like any other: a write copies one element.
+        if (!front.isEmpty()) {
+            SharedList<int> written = front;
+            written[front.size() - 1] = -1;
+            EXPECT_EQ(front.at(front.size() - 1), model.back());
+        }
+    }
+
+    // A list moved onto itself doubles, as a copy would.
+    SharedList<int> twice = counting(kChunk + 4);
+    twice.append(std::move(twice));
+    std::vector<int> model = countingModel(kChunk + 4);
+    model.insert(model.end(), model.begin(), model.end());
+    expectHolds(twice, model, "a list moved onto itself");
+}
+
 // Removals one by one, as a coach deletes records over a session, cut
 // chunks short again and again, and short chunks take in the chunks after
 // them: after each of many such rounds every element is still where a plain
