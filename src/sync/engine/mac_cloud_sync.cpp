@@ -59,13 +59,20 @@ std::optional<QDateTime> fileDate(const QString& path)
 } // namespace mac_cloud_sync
 
 MacCloudSync::MacCloudSync(Services services, QObject* parent)
-    : QObject(parent), m_defaults(services.defaults), m_scheduler(services.scheduler), m_network(services.network),
+    : QObject(parent), m_context(services.scheduler, this), m_saved(m_context, m_files, services.defaults),
+      m_defaults(services.defaults), m_network(services.network),
       m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
       m_files(syncFilesQueue(), services.stateRoot), m_keptCopies(m_files)
 {
     // The pane and the status learn of a question held or withdrawn.
     m_heldDeletions.setOnChanged([this] { Q_EMIT heldDeletionChanged(); });
     m_pauseReasonOf = [this] { return pauseReasonForOpenDatabase(); };
+    // What the parts ask of the coordinator.
+    m_context.setOnDiffWanted([this](double seconds) { scheduleDiff(seconds); });
+    m_context.setOnError([this](const std::exception& error, const QString& operation, ProblemSource source) {
+        handleSyncError(error, operation, source);
+    });
+    m_saved.setSyncIsOn([this] { return m_isEnabled; });
     using mac_cloud_sync::key;
     m_isEnabled = m_defaults.boolValue(key(enabledKey), false);
     if (m_defaults.contains(key(databasePathKey))) {
@@ -76,66 +83,31 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
     m_statusPart.setStatus(m_isEnabled ? Status::of(Status::Kind::starting) : Status::of(Status::Kind::off));
     if (!m_isEnabled)
         return;
-    // Entries that name no dataset, or whose value is no date, are left out
-    // without a word; the others load.
-    const QVariant touched = m_defaults.value(key(touchedAtKey));
-    if (touched.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap map = touched.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            const auto dataset = enumFromRaw<SyncDataset>(it.key());
-            if (!dataset || it.value().typeId() != QMetaType::QDateTime)
-                continue;
-            const QDateTime date = it.value().toDateTime();
-            if (date.isValid())
-                m_touchedAt[*dataset] = date.toUTC();
-        }
-    }
-    const QVariant resets = m_defaults.value(key(deliberateResetsKey));
-    if (resets.typeId() == QMetaType::QStringList || resets.typeId() == QMetaType::QVariantList
-        || resets.typeId() == QMetaType::QString) {
-        for (const QString& name : resets.toStringList()) {
-            if (const auto dataset = enumFromRaw<SyncDataset>(name))
-                m_deliberateResets.insert(*dataset);
-        }
-    }
+    m_saved.loadSettings();
 }
 
 MacCloudSync::~MacCloudSync()
 {
     // Tasks are freed first (with the task owner); a body freed inside the
     // exclusive section then hands it to nobody.
-    m_destroying = true;
     m_fetchTimer.reset();
-    m_taskOwner.reset();
+    m_context.endTasks();
     m_engines.clear();
     m_backends.clear();
-}
-
-void MacCloudSync::react(std::function<void()> reaction)
-{
-    m_scheduler.post([guard = QPointer<MacCloudSync>(this), reaction = std::move(reaction)] {
-        if (guard)
-            reaction();
-    });
-}
-
-void MacCloudSync::launch(Task<void> task)
-{
-    (void)spawn(m_taskOwner.get(), std::move(task), m_scheduler);
 }
 
 // ----- start-up -------------------------------------------------------------
 
 void MacCloudSync::start(DatabaseStore& store)
 {
-    if (m_startRequested || m_store)
+    if (m_startRequested || m_context.store())
         return;
     m_startRequested = true;
-    m_store = &store;
+    m_context.setStore(&store);
     // The first step runs now: when the setup check answers without waiting
     // (a sync folder), the synced file is open before this returns, so the
     // launch does not reopen the last database over it.
-    (void)spawnNow(m_taskOwner.get(), startUp(), m_scheduler);
+    (void)spawnNow(m_context.taskOwner(), startUp(), m_context.scheduler());
 }
 
 Task<void> MacCloudSync::startUp()
@@ -145,7 +117,8 @@ Task<void> MacCloudSync::startUp()
     m_setupChecked = true;
     installObservers();
     // Later changes of the open file only; the current one is evaluated below.
-    connect(m_store.data(), &DatabaseStore::currentPathChanged, this, [this] { react([this] { evaluateOpenDatabase(); }); });
+    connect(m_context.store(), &DatabaseStore::currentPathChanged, this,
+            [this] { react([this] { evaluateOpenDatabase(); }); });
     connect(&m_network, &NetworkMonitor::reachableChanged, this,
             [this](bool reachable) { react([this, reachable] { networkChanged(reachable); }); });
     if (!m_network.isReachable())
@@ -159,7 +132,7 @@ Task<void> MacCloudSync::startUp()
 
 void MacCloudSync::installObservers()
 {
-    DatabaseStore* store = m_store.data();
+    DatabaseStore* store = m_context.store();
     if (!store)
         return;
     connect(store, &DatabaseStore::localChange, this, [this] {
@@ -169,7 +142,7 @@ void MacCloudSync::installObservers()
             return;
         QPointer<DatabaseStore> from(qobject_cast<DatabaseStore*>(sender()));
         react([this, from] {
-            if (from && from == m_store)
+            if (from && from == m_context.store())
                 noteLocalChange(mac_cloud_sync::everyDataset());
         });
     });
@@ -181,16 +154,16 @@ void MacCloudSync::installObservers()
             react([this] { refreshBookmarkAfterSave(); });
     });
     scheduleFetchTick();
-    m_wakeCheckElapsed = m_scheduler.elapsed();
-    m_wakeCheckDate = m_scheduler.currentDateTime();
+    m_wakeCheckElapsed = m_context.scheduler().elapsed();
+    m_wakeCheckDate = m_context.scheduler().currentDateTime();
     scheduleWakeCheck();
 }
 
 void MacCloudSync::scheduleWakeCheck()
 {
-    m_wakeTimer = m_scheduler.schedule(mac_cloud_sync::wakeCheckInterval, [this] {
-        const auto elapsed = m_scheduler.elapsed();
-        const QDateTime date = m_scheduler.currentDateTime();
+    m_wakeTimer = m_context.scheduler().schedule(mac_cloud_sync::wakeCheckInterval, [this] {
+        const auto elapsed = m_context.scheduler().elapsed();
+        const QDateTime date = m_context.scheduler().currentDateTime();
         const qint64 timers = (elapsed - m_wakeCheckElapsed).count();
         const qint64 wall = m_wakeCheckDate.msecsTo(date);
         m_wakeCheckElapsed = elapsed;
@@ -205,27 +178,27 @@ void MacCloudSync::scheduleWakeCheck()
 
 void MacCloudSync::didWake()
 {
-    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone)
+    if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return;
-    m_lastForegroundFetch = m_scheduler.elapsed();
+    m_lastForegroundFetch = m_context.scheduler().elapsed();
     startBackgroundFetch();
-    m_engine->retryWaitingNow();
+    m_context.engine()->retryWaitingNow();
     m_dirty = mac_cloud_sync::everyDataset();
     scheduleDiff(1.0);
 }
 
 void MacCloudSync::backendIsBack()
 {
-    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone)
+    if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return;
-    m_engine->retryWaitingNow();
+    m_context.engine()->retryWaitingNow();
     m_dirty = mac_cloud_sync::everyDataset();
     scheduleDiff(1.0);
 }
 
 void MacCloudSync::scheduleFetchTick()
 {
-    m_fetchTimer = m_scheduler.schedule(mac_cloud_sync::fetchInterval, [this] {
+    m_fetchTimer = m_context.scheduler().schedule(mac_cloud_sync::fetchInterval, [this] {
         scheduleFetchTick();
         react([this] { periodicFetch(); });
     });
@@ -233,7 +206,7 @@ void MacCloudSync::scheduleFetchTick()
 
 void MacCloudSync::openSyncedDatabaseAtLaunch()
 {
-    DatabaseStore* store = m_store.data();
+    DatabaseStore* store = m_context.store();
     if (!m_isEnabled || !store || !store->currentPath().isEmpty() || store->isDirty())
         return;
     if (const auto path = resolveBoundFile()) {
@@ -246,12 +219,12 @@ void MacCloudSync::openSyncedDatabaseAtLaunch()
 
 void MacCloudSync::databaseDidSwitch()
 {
-    const bool wasActive = m_engine && m_isActiveForOpenDatabase;
+    const bool wasActive = m_context.engine() && m_isActiveForOpenDatabase;
     std::optional<QDateTime> date;
-    if (m_store)
-        date = mac_cloud_sync::fileDate(m_store->currentPath());
+    if (m_context.store())
+        date = mac_cloud_sync::fileDate(m_context.store()->currentPath());
     evaluateOpenDatabase();
-    if (wasActive && m_isActiveForOpenDatabase && m_engine) {
+    if (wasActive && m_isActiveForOpenDatabase && m_context.engine()) {
         checkFileOlderThanICloud(date);
         noteSyncedDatabaseReopened();
     }
@@ -262,16 +235,16 @@ void MacCloudSync::appDidBecomeActive()
     refreshUnreadableDatasets();
     if (!m_isEnabled)
         return;
-    if (!m_engine) {
+    if (!m_context.engine()) {
         evaluateOpenDatabase();
         return;
     }
-    if (!m_meta.firstMergeDone) {
+    if (!m_saved.meta().firstMergeDone) {
         launch(join(engineSerial()));
         return;
     }
     launch(checkAccount());
-    const auto now = m_scheduler.elapsed();
+    const auto now = m_context.scheduler().elapsed();
     if (!m_lastForegroundFetch || now - *m_lastForegroundFetch > mac_cloud_sync::foregroundFetchGap) {
         m_lastForegroundFetch = now;
         startBackgroundFetch();
@@ -291,25 +264,10 @@ void MacCloudSync::periodicFetch()
 {
     // A backend that could not be reached is tried again by this fetch:
     // a folder that comes back tells no one else.
-    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone || !m_networkReachable)
+    if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone || !m_networkReachable)
         return;
-    m_lastForegroundFetch = m_scheduler.elapsed();
+    m_lastForegroundFetch = m_context.scheduler().elapsed();
     startBackgroundFetch();
-}
-
-void MacCloudSync::startBackgroundFetch()
-{
-    launch(backgroundFetch(engineSerial()));
-}
-
-Task<void> MacCloudSync::backgroundFetch(quint64 serial)
-{
-    (void)co_await engineCall(serial, false);
-    // An engine dropped while its fetch ran (another database opened just
-    // after the start) is freed once that fetch is over, not only when the
-    // next engine is made.
-    if (engineSerial() != serial && !m_destroying)
-        QTimer::singleShot(0, m_taskOwner.get(), [this] { freeRetiredEngines(); });
 }
 
 void MacCloudSync::networkChanged(bool reachable)
@@ -319,8 +277,8 @@ void MacCloudSync::networkChanged(bool reachable)
     if (reachable)
         m_cloudUnreachable = false;
     publish(m_isOffline, !reachable, &MacCloudSync::isOfflineChanged);
-    if (wasOffline && !m_isOffline && m_engine) {
-        if (!m_meta.firstMergeDone) {
+    if (wasOffline && !m_isOffline && m_context.engine()) {
+        if (!m_saved.meta().firstMergeDone) {
             if (!m_inFirstMerge)
                 launch(join(engineSerial()));
         } else {
@@ -341,14 +299,14 @@ void MacCloudSync::refreshOffline()
 
 void MacCloudSync::evaluateOpenDatabase()
 {
-    DatabaseStore* store = m_store.data();
+    DatabaseStore* store = m_context.store();
     if (!store || !m_setupChecked)
         return;
     const std::optional<QUuid> id = store->db().databaseID;
     const std::optional<QString> folder = id ? std::optional<QString>(m_files.folder(*id)) : std::nullopt;
     const bool runs = m_isEnabled && !m_setupProblem && openDatabaseIsBound();
     if (runs) {
-        if (!m_engine && !m_isStarting) {
+        if (!m_context.engine() && !m_isStarting) {
             m_fileDateAtOpen = mac_cloud_sync::fileDate(store->currentPath());
             setBoundFolder(folder);
             if (!store->currentPath().isEmpty() && id)
@@ -359,7 +317,7 @@ void MacCloudSync::evaluateOpenDatabase()
             publish(m_isActiveForOpenDatabase, true, &MacCloudSync::isActiveForOpenDatabaseChanged);
         }
     } else {
-        if (m_engine || m_isStarting)
+        if (m_context.engine() || m_isStarting)
             detach();
         publish(m_isActiveForOpenDatabase, false, &MacCloudSync::isActiveForOpenDatabaseChanged);
         setBoundFolder(folder);
@@ -374,11 +332,11 @@ void MacCloudSync::evaluateOpenDatabase()
 
 void MacCloudSync::scheduleDiff(double seconds)
 {
-    if (!m_engine || !m_meta.firstMergeDone)
+    if (!m_context.engine() || !m_saved.meta().firstMergeDone)
         return;
     m_diffTask.cancel();
     m_diffScheduled = true;
-    m_diffTask = spawn(m_taskOwner.get(), deferredDiff(delayFromSeconds(seconds)), m_scheduler);
+    m_diffTask = m_context.start(deferredDiff(delayFromSeconds(seconds)));
 }
 
 Task<void> MacCloudSync::deferredDiff(std::chrono::milliseconds delay)
@@ -390,69 +348,6 @@ Task<void> MacCloudSync::deferredDiff(std::chrono::milliseconds delay)
         co_return;
     m_diffScheduled = false;
     co_await runLocalDiff();
-}
-
-// ----- state files and settings ------------------------------------------------------
-
-void MacCloudSync::saveState()
-{
-    m_saveTask.cancel();
-    m_saveTask = TaskHandle();
-    if (!m_isEnabled) {
-        m_unsavedLedgers.clear();
-        m_metaUnsaved = false;
-        m_engineStateUnsaved = false;
-        return;
-    }
-    for (SyncDataset dataset : m_unsavedLedgers) {
-        const auto it = m_ledgers.find(dataset);
-        m_files.saveLedger(it == m_ledgers.end() ? SyncLedger() : it->second, dataset);
-    }
-    m_unsavedLedgers.clear();
-    if (m_metaUnsaved) {
-        m_files.saveMeta(m_meta);
-        m_metaUnsaved = false;
-    }
-    if (m_engineStateUnsaved && m_engineState) {
-        m_files.saveEngineState(*m_engineState);
-        m_engineStateUnsaved = false;
-    }
-}
-
-void MacCloudSync::saveStateAndWait()
-{
-    if (!m_isEnabled)
-        return;
-    saveState();
-    m_files.filesQueue().waitUntilIdle();
-}
-
-void MacCloudSync::setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce)
-{
-    if (holdOnce == m_meta.holdOnce)
-        return;
-    m_meta.holdOnce = holdOnce;
-    if (m_engine) {
-        m_metaUnsaved = true;
-        saveState();
-    }
-}
-
-void MacCloudSync::persistTouchedAt()
-{
-    QVariantMap map;
-    for (const auto& [dataset, date] : m_touchedAt)
-        map.insert(rawValue(dataset), date);
-    m_defaults.setValue(mac_cloud_sync::key(touchedAtKey), map);
-}
-
-void MacCloudSync::persistDeliberateResets()
-{
-    QStringList names;
-    for (SyncDataset dataset : m_deliberateResets)
-        names << rawValue(dataset);
-    std::stable_sort(names.begin(), names.end());
-    m_defaults.setValue(mac_cloud_sync::key(deliberateResetsKey), names);
 }
 
 // ----- errors ----------------------------------------------------------------------
@@ -484,16 +379,6 @@ void MacCloudSync::handleSyncError(const std::exception& error, const QString& o
     }
     if (const auto text = syncErrorText(error, operation, backendSettings().containerIdentifier, syncsThroughFolder()))
         m_problems[source] = *text;
-    updateStatus();
-}
-
-void MacCloudSync::setWaitingForSignIn(bool waiting)
-{
-    if (m_waitingForSignIn == waiting)
-        return;
-    m_waitingForSignIn = waiting;
-    // The account's own line says the same; it is not a second problem.
-    m_problems.erase(ProblemSource::account);
     updateStatus();
 }
 

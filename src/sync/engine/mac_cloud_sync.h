@@ -25,11 +25,13 @@
 #include "platform/cloud/zone_sync_engine.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/sync_engine_sink.h"
+#include "sync/engine/engine_context.h"
 #include "sync/engine/engine_status.h"
 #include "sync/engine/held_back_changes.h"
 #include "sync/engine/held_deletions.h"
 #include "sync/engine/join_buffer.h"
 #include "sync/engine/kept_copies.h"
+#include "sync/engine/saved_state.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/engine/sync_service_words.h"
 #include "sync/state/conflict_copy_store.h"
@@ -114,7 +116,7 @@ public:
     // The owner for tasks of others that use this engine: they end with it,
     // before its members go, not after (as tasks owned by the engine object
     // itself would, from QObject's destructor).
-    QObject* taskOwner() const { return m_taskOwner.get(); }
+    QObject* taskOwner() const { return m_context.taskOwner(); }
     using Status = SyncStatus;
     using PauseReason = SyncPauseReason;
     using ProblemSource = SyncProblemSource;
@@ -143,8 +145,8 @@ public:
     static constexpr char databasePathKey[] = "cloudSync.databasePath";
     static constexpr char databaseIDKey[] = "cloudSync.databaseID";
     static constexpr char databaseBookmarkKey[] = "cloudSync.databaseBookmark";
-    static constexpr char touchedAtKey[] = "cloudSync.touchedAt";
-    static constexpr char deliberateResetsKey[] = "cloudSync.deliberateResets";
+    static constexpr auto& touchedAtKey = SavedState::touchedAtKey;
+    static constexpr auto& deliberateResetsKey = SavedState::deliberateResetsKey;
     static constexpr char backendKey[] = "cloudSync.backend";
     static constexpr char folderPathKey[] = "cloudSync.folderPath";
     static constexpr char containerIdentifierKey[] = "cloudSync.containerIdentifier";
@@ -220,12 +222,12 @@ public:
     // first merge).
     void scheduleDiff(double seconds);
     // Writes what is unsaved of the state files (queued, never waited for).
-    void saveState();
+    void saveState() { m_saved.save(); }
     // The same, then waits until every queued state write is on disk.
-    void saveStateAndWait();
-    void setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce);
-    void persistTouchedAt();
-    void persistDeliberateResets();
+    void saveStateAndWait() { m_saved.saveAndWait(); }
+    void setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce) { m_saved.setHoldOnce(holdOnce); }
+    void persistTouchedAt() { m_saved.persistTouchedAt(); }
+    void persistDeliberateResets() { m_saved.persistDeliberateResets(); }
     void setQuittingWithoutSaving(bool quitting) { m_quittingWithoutSaving = quitting; }
 
     // ----- status and notices -----------------------------------------------
@@ -272,7 +274,7 @@ public:
     {
         return commitLedger(SyncLedger(ledger), dataset, engineSerial);
     }
-    QDateTime touchDate(SyncDataset dataset) const;
+    QDateTime touchDate(SyncDataset dataset) const { return m_saved.touchDate(dataset); }
     void noteDatasetChanged(SyncDataset dataset);
     void forgetServerCopy(SyncDataset dataset, const QString& key);
     void pauseSendsForServerSetup(bool pause);
@@ -344,7 +346,10 @@ public:
     // bodies run one at a time in the order they asked. A body must not
     // enter the section again.
     template <typename Body>
-    auto exclusively(Body body) -> std::invoke_result_t<Body&>;
+    auto exclusively(Body body) -> std::invoke_result_t<Body&>
+    {
+        return m_context.exclusively(std::move(body));
+    }
     Task<void> flushJoinBuffer(quint64 engineSerial);
     Task<qint64> diffExclusively(SyncDataset dataset, bool firstMerge);
     bool hasUnsentLocalChanges() const;
@@ -460,22 +465,20 @@ private:
     // Fetches (or sends) with the engine for Sync Now; true when it failed.
     Task<bool> syncNowCall(quint64 engineSerial, bool send);
     Task<void> syncNowSteps(quint64 engineSerial);
-    // The body of the debounced state save.
-    Task<void> debouncedStateSave(quint64 engineSerial);
 
 public:
 
     // ----- for the steps built on this class, and for tests ---------------------
-    ZoneSyncEngine* engine() const { return m_engine; }
-    quint64 engineSerial() const { return m_engine ? m_engine->serial() : 0; }
-    const SyncMeta& meta() const { return m_meta; }
-    const std::optional<QByteArray>& engineState() const { return m_engineState; }
-    const std::map<SyncDataset, SyncLedger>& ledgers() const { return m_ledgers; }
-    const std::set<SyncDataset>& unsavedLedgers() const { return m_unsavedLedgers; }
+    ZoneSyncEngine* engine() const { return m_context.engine(); }
+    quint64 engineSerial() const { return m_context.engineSerial(); }
+    const SyncMeta& meta() const { return m_saved.meta(); }
+    const std::optional<QByteArray>& engineState() const { return m_saved.engineState(); }
+    const std::map<SyncDataset, SyncLedger>& ledgers() const { return m_saved.ledgers(); }
+    const std::set<SyncDataset>& unsavedLedgers() const { return m_saved.unsavedLedgers(); }
     const std::map<SyncDataset, qint64>& generations() const { return m_generations; }
     const std::set<SyncDataset>& dirty() const { return m_dirty; }
-    const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_touchedAt; }
-    const std::set<SyncDataset>& deliberateResets() const { return m_deliberateResets; }
+    const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_saved.touchedAt(); }
+    const std::set<SyncDataset>& deliberateResets() const { return m_saved.deliberateResets(); }
     const std::map<ProblemSource, QString>& problems() const { return m_problems; }
     const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_joinBuffer.batches(); }
     qint64 joinBufferBytes() const { return m_joinBuffer.bytes(); }
@@ -490,18 +493,18 @@ public:
     // keeping its binding, ledgers and the changes waiting to go up.
     bool waitingForSignIn() const { return m_waitingForSignIn; }
     bool cloudUnreachable() const { return m_cloudUnreachable; }
-    bool metaUnsaved() const { return m_metaUnsaved; }
+    bool metaUnsaved() const { return m_saved.metaUnsaved(); }
     int writingDepth() const { return m_writingDepth; }
     const std::optional<std::chrono::milliseconds>& lastForegroundFetch() const { return m_lastForegroundFetch; }
     const std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>>& adapters() const { return m_adapters; }
     SyncStateFiles& stateFiles() { return m_files; }
-    DatabaseStore* store() const { return m_store.data(); }
+    DatabaseStore* store() const { return m_context.store(); }
     CloudDatabase* backend() const { return m_backend; }
     // The backend for the settings as they are now, made when they changed;
     // none when they name no backend this build has.
     CloudDatabase* backendForCurrentSettings() { return currentBackend().get(); }
     // The clock and turns the engine's tasks run on.
-    TaskScheduler& scheduler() const { return m_scheduler; }
+    TaskScheduler& scheduler() const { return m_context.scheduler(); }
 
 Q_SIGNALS:
     void isEnabledChanged();
@@ -553,7 +556,7 @@ protected:
     virtual QString firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing);
     virtual void setAccountDescription(CloudAccountStatus status);
     // A state save about a second from now.
-    virtual void scheduleStateSave();
+    virtual void scheduleStateSave() { m_saved.startDebouncedSave(); }
 
     // Assigns a published value, signalling only a change.
     template <typename T, typename Signal>
@@ -573,9 +576,16 @@ protected:
     KeptCopies& keptCopies() { return m_keptCopies; }
 
     // Runs `reaction` as a step after the current work, while this object lives.
-    void react(std::function<void()> reaction);
+    void react(std::function<void()> reaction) { m_context.react(std::move(reaction)); }
     // Starts `task` bound to this object's life.
-    void launch(Task<void> task);
+    void launch(Task<void> task) { m_context.launch(std::move(task)); }
+
+    // What the parts share: the scheduler, the task owner, the store, the
+    // current engine and the exclusive section. First, so that it is made
+    // before and goes after every part that holds it.
+    EngineContext m_context;
+    // The state files' contents and the settings kept with them.
+    SavedState m_saved;
 
     // Published values.
     bool m_isEnabled = false;
@@ -606,14 +616,9 @@ protected:
 
     // Plain state.
     bool m_sendsPausedForServerSetup = false;
-    QPointer<DatabaseStore> m_store;
     std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>> m_adapters;
-    ZoneSyncEngine* m_engine = nullptr;
     bool m_isStarting = false;
     qint64 m_startCount = 0;
-    std::map<SyncDataset, SyncLedger> m_ledgers;
-    SyncMeta m_meta;
-    std::optional<QByteArray> m_engineState;
     std::map<SyncDataset, qint64> m_generations;
     std::set<SyncDataset> m_dirty;
     // Swims kept with a whole meet that another computer removed: their own
@@ -622,8 +627,6 @@ protected:
     // Swims' removals of the zone fetch under way, applied at its end (see
     // holdSwimRemovals); parked meanwhile, so that a restart applies them.
     std::set<QString> m_swimRemovalsOfFetch;
-    std::map<SyncDataset, QDateTime> m_touchedAt;
-    std::set<SyncDataset> m_deliberateResets;
     int m_writingDepth = 0;
     TaskHandle m_diffTask;
     bool m_diffScheduled = false;
@@ -647,10 +650,6 @@ protected:
     bool m_waitingForSignIn = false;
     bool m_networkReachable = true;
     bool m_cloudUnreachable = false;
-    std::set<SyncDataset> m_unsavedLedgers;
-    bool m_metaUnsaved = false;
-    bool m_engineStateUnsaved = false;
-    TaskHandle m_saveTask;
     // Monotonic; none is the distant past.
     std::optional<std::chrono::milliseconds> m_lastForegroundFetch;
     // When sync last joined again after a reset of the encrypted data.
@@ -692,23 +691,8 @@ private:
     std::shared_ptr<CloudDatabase> currentBackend();
     std::shared_ptr<CloudDatabase> leaseOf(CloudDatabase* backend);
     void freeReplacedBackends();
-    // The exclusive section's entry (suspends while another body runs) and exit.
-    Task<void> enterExclusive();
-    void leaveExclusive();
-    // Releases the section when the body ends, however it ends.
-    class ExclusiveRelease {
-    public:
-        explicit ExclusiveRelease(MacCloudSync& sync) : m_sync(sync) {}
-        ~ExclusiveRelease() { m_sync.leaveExclusive(); }
-        ExclusiveRelease(const ExclusiveRelease&) = delete;
-        ExclusiveRelease& operator=(const ExclusiveRelease&) = delete;
-
-    private:
-        MacCloudSync& m_sync;
-    };
 
     UserDefaults& m_defaults;
-    TaskScheduler& m_scheduler;
     NetworkMonitor& m_network;
     BackendFactory m_backendFactory;
     AdapterFactory m_adapterFactory;
@@ -719,9 +703,6 @@ private:
     // The setup check of the start-up has answered; before that nothing is
     // decided about the open database.
     bool m_setupChecked = false;
-    bool m_destroying = false;
-    bool m_busy = false;
-    std::deque<std::function<bool()>> m_waiters;
     std::unique_ptr<ScheduledTask> m_fetchTimer;
     std::unique_ptr<ScheduledTask> m_wakeTimer;
     // Both clocks at the last wake check.
@@ -735,21 +716,6 @@ private:
     std::vector<std::unique_ptr<CloudDatabase>> m_backends;
     std::map<const CloudDatabase*, std::weak_ptr<CloudDatabase>> m_backendLeases;
     std::vector<std::unique_ptr<ZoneSyncEngine>> m_engines;
-    // The owner of every task of this object; destroyed first, so that no
-    // task outlives the members it uses.
-    std::unique_ptr<QObject> m_taskOwner = std::make_unique<QObject>();
 };
-
-template <typename Body>
-auto MacCloudSync::exclusively(Body body) -> std::invoke_result_t<Body&>
-{
-    co_await enterExclusive();
-    ExclusiveRelease release(*this);
-    if constexpr (std::is_same_v<std::invoke_result_t<Body&>, Task<void>>) {
-        co_await body();
-    } else {
-        co_return co_await body();
-    }
-}
 
 } // namespace qvl

@@ -176,10 +176,10 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
 {
     using mac_cloud_sync_arrivals::recordID;
     using mac_cloud_sync_arrivals::valueOrNone;
-    if (!m_engine)
+    if (!m_context.engine())
         co_return;
     const quint64 serial = engineSerial();
-    ZoneSyncEngine* engine = m_engine;
+    ZoneSyncEngine* engine = m_context.engine();
     auto adapterIt = m_adapters.find(dataset);
     if (adapterIt == m_adapters.end())
         co_return;
@@ -187,7 +187,8 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
 
     // This computer's own edits of the dataset go into the ledger before the
     // batch is compared with it.
-    if (m_meta.firstMergeDone && (m_touchedAt.contains(dataset) || m_meta.iCloudWins.contains(dataset))) {
+    if (m_saved.meta().firstMergeDone
+        && (m_saved.touchedAt().contains(dataset) || m_saved.meta().iCloudWins.contains(dataset))) {
         m_dirty.erase(dataset);
         (void)co_await diffDataset(dataset, false);
         if (engineSerial() != serial)
@@ -214,7 +215,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
 
     // Settled in place: a large dataset's ledger costs the interface thread
     // for every copy made of it.
-    SyncLedger& working = m_ledgers[dataset];
+    SyncLedger& working = m_saved.ledgers()[dataset];
     for (const auto& [key, record] : parked)
         working.parked[key] = record;
     for (const IncomingRecord& record : records)
@@ -238,7 +239,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             known.modifiedAt = record.modifiedAt;
         }
     }
-    m_unsavedLedgers.insert(dataset);
+    m_saved.markLedgerUnsaved(dataset);
     scheduleStateSave();
     if (toApply.empty() && deletions.empty()) {
         refreshParkedCount();
@@ -281,14 +282,15 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             confirmedDeleted.insert(record.key);
     }
 
-    const bool firstMergeWasDone = m_meta.firstMergeDone;
+    const bool firstMergeWasDone = m_saved.meta().firstMergeDone;
     SyncApplyOptions options;
     options.firstMerge = !firstMergeWasDone;
     options.keepReplacedEdits = [] { return true; };
     options.localEditTime = [guard = QPointer<MacCloudSync>(this), dataset] {
         return guard ? guard->touchDate(dataset) : syncEpoch();
     };
-    options.recentSince = m_scheduler.currentDateTime().addSecs(-mac_cloud_sync_arrivals::recentUploadSeconds);
+    options.recentSince =
+        m_context.scheduler().currentDateTime().addSecs(-mac_cloud_sync_arrivals::recentUploadSeconds);
     options.holdForAwaited = m_holdAwaited;
     options.commitLedger = [guard = QPointer<MacCloudSync>(this), dataset, serial](SyncLedger&& updated) {
         return guard && guard->commitLedger(std::move(updated), dataset, serial);
@@ -346,7 +348,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     }
 
     // A version taken from elsewhere: later own saves start from it.
-    if (SyncLedger& taken = m_ledgers[dataset]; !taken.savedOn.empty() || !taken.ownSaves.empty()) {
+    if (SyncLedger& taken = m_saved.ledgers()[dataset]; !taken.savedOn.empty() || !taken.ownSaves.empty()) {
         for (const IncomingRecord& record : toApply) {
             if (!outcome.unapplied.contains(record.key)) {
                 taken.savedOn.erase(record.key);
@@ -372,7 +374,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             kept.format = 1;
             after.parked[record.key] = kept;
         }
-        const QDateTime now = m_scheduler.currentDateTime();
+        const QDateTime now = m_context.scheduler().currentDateTime();
         for (const QString& key : deletions) {
             if (!outcome.unapplied.contains(key))
                 continue;
@@ -382,14 +384,14 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             removal.deleted = true;
             after.parked[key] = removal;
         }
-        m_ledgers[dataset] = std::move(after);
-        m_unsavedLedgers.insert(dataset);
+        m_saved.ledgers()[dataset] = std::move(after);
+        m_saved.markLedgerUnsaved(dataset);
         scheduleStateSave();
     }
     if (!outcome.awaiting.empty()) {
         // Kept as they came until what they name is here; the ledger is
         // changed in place (a copy of a large one costs the window).
-        SyncLedger& waiting = m_ledgers[dataset];
+        SyncLedger& waiting = m_saved.ledgers()[dataset];
         for (const IncomingRecord& record : toApply) {
             const auto awaited = outcome.awaiting.find(record.key);
             if (awaited == outcome.awaiting.end())
@@ -403,7 +405,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             kept.awaiting = awaited->second;
             waiting.parked[record.key] = std::move(kept);
         }
-        m_unsavedLedgers.insert(dataset);
+        m_saved.markLedgerUnsaved(dataset);
         scheduleStateSave();
     }
 
@@ -418,7 +420,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         additions.append({PendingRecordZoneChange::Kind::save, recordID(dataset, key)});
     }
     if (!confirmedDeleted.empty()) {
-        const SyncLedger& after = m_ledgers[dataset];
+        const SyncLedger& after = m_saved.ledgers()[dataset];
         for (const QString& key : confirmedDeleted) {
             if (after.deleting.contains(key) && !outcome.unapplied.contains(key) && !outcome.resend.contains(key))
                 additions.append({PendingRecordZoneChange::Kind::deleteRecord, recordID(dataset, key)});
@@ -475,7 +477,7 @@ Task<void> MacCloudSync::retryAwaiting(std::set<QString> arrived, std::set<QStri
         const std::set<QString>& names = release ? gone : arrived;
         if (names.empty())
             continue;
-        auto waiting = mac_cloud_sync_arrivals::awaitingOf(m_ledgers, &names);
+        auto waiting = mac_cloud_sync_arrivals::awaitingOf(m_saved.ledgers(), &names);
         for (auto& [dataset, records] : waiting) {
             if (engineSerial() != serial)
                 co_return;
@@ -505,7 +507,7 @@ void MacCloudSync::placeKeptApart()
         return;
     qint64 written = 0;
     try {
-        written = extras->placeKeptApart(m_ledgers[SyncDataset::swimResults]);
+        written = extras->placeKeptApart(m_saved.ledgers()[SyncDataset::swimResults]);
     } catch (...) {
         reportDiagnostic(QStringLiteral("placing swims kept apart into their meets failed in the swims' adapter"));
     }
@@ -517,7 +519,7 @@ void MacCloudSync::placeKeptApart()
 
 Task<void> MacCloudSync::releaseAwaited(quint64 serial)
 {
-    if (!m_engine || engineSerial() != serial || !m_meta.firstMergeDone || m_awaitingCount == 0)
+    if (!m_context.engine() || engineSerial() != serial || !m_saved.meta().firstMergeDone || m_awaitingCount == 0)
         co_return;
     // The backend still waits for files of changes a log names: what the
     // records wait for may be among them.
@@ -528,9 +530,9 @@ Task<void> MacCloudSync::releaseAwaited(quint64 serial)
 
 Task<void> MacCloudSync::placeAwaitedWithout(quint64 serial)
 {
-    auto waiting = mac_cloud_sync_arrivals::awaitingOf(m_ledgers, nullptr);
+    auto waiting = mac_cloud_sync_arrivals::awaitingOf(m_saved.ledgers(), nullptr);
     for (auto& [dataset, records] : waiting) {
-        if (!m_engine || engineSerial() != serial)
+        if (!m_context.engine() || engineSerial() != serial)
             co_return;
         const bool held = std::exchange(m_holdAwaited, false);
         co_await applyArriving(std::move(records), {}, {}, dataset);
@@ -541,8 +543,8 @@ Task<void> MacCloudSync::placeAwaitedWithout(quint64 serial)
 Task<void> MacCloudSync::retryParkedRecords()
 {
     for (SyncDataset dataset : allCases<SyncDataset>()) {
-        const auto it = m_ledgers.find(dataset);
-        if (it == m_ledgers.end() || it->second.parked.empty())
+        const auto it = m_saved.ledgers().find(dataset);
+        if (it == m_saved.ledgers().end() || it->second.parked.empty())
             continue;
         std::vector<IncomingRecord> records;
         std::vector<QString> deletions;
@@ -570,7 +572,7 @@ void MacCloudSync::refreshParkedCount()
     // their way, not from a newer version: the status line tells of them.
     qint64 total = 0;
     qint64 awaiting = 0;
-    for (const auto& [dataset, ledger] : m_ledgers) {
+    for (const auto& [dataset, ledger] : m_saved.ledgers()) {
         for (const auto& [key, parked] : ledger.parked) {
             // A removal held to the end of the fetch is no parked change.
             if (dataset == SyncDataset::swimResults && m_swimRemovalsOfFetch.contains(key))

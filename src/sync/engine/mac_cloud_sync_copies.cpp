@@ -175,11 +175,11 @@ Task<std::vector<MacCloudSync::MeetAboutToGo>> MacCloudSync::meetsAboutToGo(std:
         if (std::optional<QByteArray> payload = co_await meets->currentPayload(key))
             leaving.push_back({key, std::move(*payload), {}, {}});
     }
-    if (!leaving.empty() && m_store) {
-        const SyncIDMap ids = loadStoredIDMap(*m_store, m_files);
+    if (!leaving.empty() && m_context.store()) {
+        const SyncIDMap ids = loadStoredIDMap(*m_context.store(), m_files);
         for (MeetAboutToGo& meet : leaving) {
             if (const std::optional<QUuid> remote = wireUuid(meet.key))
-                meet.here = mac_cloud_sync_copies::heldMeetRecords(m_store->db(), ids.meets.localID(*remote));
+                meet.here = mac_cloud_sync_copies::heldMeetRecords(m_context.store()->db(), ids.meets.localID(*remote));
         }
     }
     const auto swimsIt = m_adapters.find(SyncDataset::swimResults);
@@ -228,7 +228,7 @@ void MacCloudSync::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
         copy.dataset = SyncDataset::meets;
         copy.key = meet.key;
         copy.title = meetTitle(meet.meet);
-        copy.savedAt = m_scheduler.currentDateTime();
+        copy.savedAt = m_context.scheduler().currentDateTime();
         copy.justInCase = true;
         copy.wholeMeetSwims = qint64(swims.size());
         swimsKept += qint64(swims.size());
@@ -239,7 +239,8 @@ void MacCloudSync::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
     publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
 
     const qsizetype count = names.size();
-    QString list = names.mid(0, 3).join(QStringLiteral(", "));
+    const QStringList first = names.mid(0, 3);
+    QString list = first.join(QStringLiteral(", "));
     if (count > 3)
         list += QStringLiteral(" and ") + QString::number(count - 3) + QStringLiteral(" more");
     SyncNotice notice;
@@ -258,7 +259,7 @@ void MacCloudSync::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
                              "and swims, each on its own,")
             + where + QStringLiteral(", where you can put them back.");
     }
-    notice.date = m_scheduler.currentDateTime();
+    notice.date = m_context.scheduler().currentDateTime();
     // A removal is worth the coach's eye even over another notice; the
     // history keeps that one.
     setNotice(notice);
@@ -301,11 +302,11 @@ bool MacCloudSync::putBackWholeMeet(const QByteArray& bundle)
     // kept without them, or whose records do not read, comes back as it
     // travels.
     using mac_cloud_sync_copies::HeldMeet;
-    if (parts->here && m_store) {
+    if (parts->here && m_context.store()) {
         if (const std::optional<HeldMeet> held = mac_cloud_sync_copies::readHeldMeet(*parts->here)) {
             // The save spins an event loop; no task step may run inside it.
             ResumeHold hold;
-            (void)m_store->applySyncChange(
+            (void)m_context.store()->applySyncChange(
                 [&held](TeamDatabase& db) { mac_cloud_sync_copies::putBackHeldRecords(db, *held); });
         }
     }
@@ -353,7 +354,7 @@ Task<void> MacCloudSync::putBack(ConflictCopy copy)
     SyncNotice notice;
     notice.title = QStringLiteral("Couldn't Put It Back");
     notice.message = QStringLiteral("This saved version couldn't be read.");
-    notice.date = m_scheduler.currentDateTime();
+    notice.date = m_context.scheduler().currentDateTime();
     setNotice(notice);
 }
 
@@ -389,7 +390,7 @@ void MacCloudSync::restoreFromICloud(SyncDataset dataset)
     notice.title = QStringLiteral("Restored from ") + serviceWords().placeInTitle;
     notice.message = QString::number(written) + QLatin1Char(' ') + noun(dataset, written)
         + QStringLiteral(" came back from ") + placeName() + QLatin1Char('.');
-    notice.date = m_scheduler.currentDateTime();
+    notice.date = m_context.scheduler().currentDateTime();
     setNotice(notice);
 }
 

@@ -30,8 +30,8 @@ std::set<SyncDataset> everyDataset()
 
 const SyncLedger* MacCloudSync::swimsLedger() const
 {
-    const auto it = m_ledgers.find(SyncDataset::swimResults);
-    return it == m_ledgers.end() ? nullptr : &it->second;
+    const auto it = m_saved.ledgers().find(SyncDataset::swimResults);
+    return it == m_saved.ledgers().end() ? nullptr : &it->second;
 }
 
 std::map<QString, std::set<QString>> MacCloudSync::ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const
@@ -46,7 +46,7 @@ void MacCloudSync::deferMeetsWithSwims(std::set<QString>& newDeletions)
     // The swims decide, in this run of diffs or the next one.
     m_dirty.insert(SyncDataset::swimResults);
     if (!m_diffRunning)
-        scheduleDiff(0.3);
+        m_context.wantDiff(0.3);
 }
 
 void MacCloudSync::queueWaitingMeets(const std::set<QString>& heldWithSwims)
@@ -58,11 +58,11 @@ void MacCloudSync::queueWaitingMeets(const std::set<QString>& heldWithSwims)
 
 void MacCloudSync::clearHoldMarks(SyncDataset dataset)
 {
-    std::map<SyncDataset, HeldDeletionReason> holdOnce = m_meta.holdOnce;
+    std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
     if (holdOnce.erase(dataset) > 0)
         setHoldOnce(holdOnce);
-    if (m_meta.suspect.erase(dataset) > 0) {
-        m_metaUnsaved = true;
+    if (m_saved.meta().suspect.erase(dataset) > 0) {
+        m_saved.setMetaUnsaved(true);
         scheduleStateSave();
     }
     refreshUnreadableDatasets();
@@ -93,7 +93,7 @@ Task<void> MacCloudSync::allowedDeletions(HeldDeletion held)
                                 this, std::move(held));
     co_await exclusively(std::move(body));
     m_dirty = mac_cloud_sync_held_deletions::everyDataset();
-    scheduleDiff(0.5);
+    m_context.wantDiff(0.5);
 }
 
 std::set<QString> MacCloudSync::putBackHeld(const std::set<QString>& keys, SyncDataset dataset)
@@ -139,7 +139,7 @@ void MacCloudSync::keepHeldDeletion()
     if (!rekeyed.empty())
         launch(sendRekeyedDeletions(rekeyed, held.dataset));
     m_dirty = mac_cloud_sync_held_deletions::everyDataset();
-    scheduleDiff(0.5);
+    m_context.wantDiff(0.5);
 }
 
 Task<void> MacCloudSync::sendRekeyedDeletions(std::set<QString> keys, SyncDataset dataset)
@@ -149,7 +149,7 @@ Task<void> MacCloudSync::sendRekeyedDeletions(std::set<QString> keys, SyncDatase
         std::move(keys), dataset);
     co_await exclusively(std::move(body));
     m_dirty.insert(dataset);
-    scheduleDiff(0.5);
+    m_context.wantDiff(0.5);
 }
 
 Task<void> MacCloudSync::queueDeletions(HeldDeletion held)
@@ -169,10 +169,10 @@ Task<void> MacCloudSync::queueDeletions(std::set<QString> keys, SyncDataset data
 
 void MacCloudSync::queueDeletionsNow(const std::set<QString>& keys, SyncDataset dataset)
 {
-    if (!m_engine)
+    if (!m_context.engine())
         return;
     SyncLedger copy = ledger(dataset);
-    const QDateTime now = m_scheduler.currentDateTime();
+    const QDateTime now = m_context.scheduler().currentDateTime();
     QList<PendingRecordZoneChange> changes;
     for (const QString& key : keys) {
         // Never synced, or its deletion already went through.
@@ -188,11 +188,11 @@ void MacCloudSync::queueDeletionsNow(const std::set<QString>& keys, SyncDataset 
                                            CloudRecordID{CloudZoneID{QString::fromLatin1(zoneName)},
                                                          syncRecordName(dataset, key)}};
     }
-    m_ledgers[dataset] = copy;
-    m_unsavedLedgers.insert(dataset);
+    m_saved.ledgers()[dataset] = copy;
+    m_saved.markLedgerUnsaved(dataset);
     scheduleStateSave();
     if (!changes.isEmpty())
-        m_engine->addPendingRecordZoneChanges(changes);
+        m_context.engine()->addPendingRecordZoneChanges(changes);
 }
 
 // The question of a held deletion, with the titles of what it holds.

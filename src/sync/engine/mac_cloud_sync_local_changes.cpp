@@ -101,23 +101,23 @@ void MacCloudSync::noteLocalChange(const std::set<SyncDataset>& datasets)
     // The engine's own writes are no edits.
     if (m_writingDepth > 0 || datasets.empty())
         return;
-    const QDateTime now = m_scheduler.currentDateTime();
+    const QDateTime now = m_context.scheduler().currentDateTime();
     if (!m_isEnabled || !m_isActiveForOpenDatabase)
         return;
     for (SyncDataset dataset : datasets) {
-        m_touchedAt[dataset] = now;
+        m_saved.touchedAt()[dataset] = now;
         m_dirty.insert(dataset);
     }
     persistTouchedAt();
-    scheduleDiff(1.5);
+    m_context.wantDiff(1.5);
 }
 
 void MacCloudSync::recordSyncTime()
 {
-    const QDateTime now = m_scheduler.currentDateTime();
+    const QDateTime now = m_context.scheduler().currentDateTime();
     publish(m_lastSyncedAt, OptionalDate(now), &MacCloudSync::lastSyncedAtChanged);
-    m_meta.lastSyncedAt = now;
-    m_metaUnsaved = true;
+    m_saved.meta().lastSyncedAt = now;
+    m_saved.setMetaUnsaved(true);
     scheduleStateSave();
 }
 
@@ -136,7 +136,7 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
     copy.dataset = dataset;
     copy.key = key;
     copy.title = title.value_or(capitalisedWords(noun(dataset, 1)));
-    copy.savedAt = m_scheduler.currentDateTime();
+    copy.savedAt = m_context.scheduler().currentDateTime();
     copy.fromOtherDevice = fromOtherDevice;
     copy.justInCase = justInCase;
 
@@ -145,7 +145,7 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
         Q_EMIT conflictCopiesChanged();
     publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
 
-    if (m_statusPart.notice() || !m_meta.firstMergeDone || justInCase)
+    if (m_statusPart.notice() || !m_saved.meta().firstMergeDone || justInCase)
         return;
     QString itemTitle = title.value_or(singularTitle(dataset));
     if (lostTo) {
@@ -163,7 +163,7 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
         notice.message = QStringLiteral("Your change to \u201c") + itemTitle
             + QStringLiteral("\u201d was replaced by the other computer's; it's kept under Replaced Edits in ")
             + serviceName() + QLatin1Char('.');
-        notice.date = m_scheduler.currentDateTime();
+        notice.date = m_context.scheduler().currentDateTime();
         setNotice(notice);
         return;
     }
@@ -184,7 +184,7 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
     notice.title = QStringLiteral("Changed on Two Devices");
     notice.message = QStringLiteral("\u201c") + itemTitle
         + QStringLiteral("\u201d was changed on this computer and on another device. ") + sentence;
-    notice.date = m_scheduler.currentDateTime();
+    notice.date = m_context.scheduler().currentDateTime();
     setNotice(notice);
 }
 
@@ -193,7 +193,7 @@ void MacCloudSync::keepLocalData(SyncDataset dataset)
     clearUnreadableHold(dataset);
     if (m_isEnabled) {
         // The next deletions of this dataset wait once for the user's OK.
-        std::map<SyncDataset, HeldDeletionReason> holdOnce = m_meta.holdOnce;
+        std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
         holdOnce[dataset] = HeldDeletionReason::unreadable;
         setHoldOnce(holdOnce);
         ++m_generations[dataset];
@@ -203,8 +203,8 @@ void MacCloudSync::keepLocalData(SyncDataset dataset)
 
 void MacCloudSync::clearUnreadableHold(SyncDataset dataset)
 {
-    if (m_meta.suspect.erase(dataset) > 0 && m_engine) {
-        m_metaUnsaved = true;
+    if (m_saved.meta().suspect.erase(dataset) > 0 && m_context.engine()) {
+        m_saved.setMetaUnsaved(true);
         scheduleStateSave();
     }
     m_heldDeletions.withdraw(dataset, HeldDeletionReason::unreadable);
@@ -213,7 +213,7 @@ void MacCloudSync::clearUnreadableHold(SyncDataset dataset)
 
 bool MacCloudSync::saveFileBeforeSending()
 {
-    DatabaseStore* store = m_store.data();
+    DatabaseStore* store = m_context.store();
     if (!store || store->currentPath().isEmpty())
         return false;
     const QString failure = mac_cloud_sync_local_changes::saveFailureText(placeName());
@@ -243,7 +243,7 @@ bool MacCloudSync::saveFileBeforeSending()
 
 void MacCloudSync::refreshSyncedFileDate()
 {
-    DatabaseStore* store = m_store.data();
+    DatabaseStore* store = m_context.store();
     if (!store || store->isDirty() || store->currentPath().isEmpty())
         return;
     const QFileInfo info(store->currentPath());
@@ -252,27 +252,11 @@ void MacCloudSync::refreshSyncedFileDate()
     const QDateTime modified = info.lastModified().toUTC();
     if (!modified.isValid())
         return;
-    if (m_meta.syncedFileDate && *m_meta.syncedFileDate >= modified)
+    if (m_saved.meta().syncedFileDate && *m_saved.meta().syncedFileDate >= modified)
         return;
-    m_meta.syncedFileDate = modified;
-    m_metaUnsaved = true;
+    m_saved.meta().syncedFileDate = modified;
+    m_saved.setMetaUnsaved(true);
     scheduleStateSave();
-}
-
-void MacCloudSync::scheduleStateSave()
-{
-    if (!m_isEnabled || !m_saveTask.isFinished())
-        return;
-    m_saveTask = spawn(m_taskOwner.get(), debouncedStateSave(engineSerial()), m_scheduler);
-}
-
-Task<void> MacCloudSync::debouncedStateSave(quint64 serial)
-{
-    // A direct save cancels the wait; the state is then saved once more at
-    // once, normally with nothing left to write.
-    (void)co_await sleep(std::chrono::milliseconds(1000));
-    if (serial != 0 && engineSerial() == serial)
-        saveState();
 }
 
 QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing)

@@ -112,7 +112,7 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
         if (asking)
             asking->removePendingRecordZoneChanges({mac_cloud_sync_sends::saveOf(id)});
     };
-    if (!m_engine || engineSerial() != serial) {
+    if (!m_context.engine() || engineSerial() != serial) {
         drop();
         co_return std::nullopt;
     }
@@ -125,10 +125,10 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
     const SyncDataset dataset = name->dataset;
     const QString key = name->key;
     std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
-    if ((m_meta.firstMergeDone && m_meta.iCloudWins.contains(dataset)) || !saveFileBeforeSending()) {
+    if ((m_saved.meta().firstMergeDone && m_saved.meta().iCloudWins.contains(dataset)) || !saveFileBeforeSending()) {
         drop();
         m_dirty.insert(dataset);
-        scheduleDiff(2.0);
+        m_context.wantDiff(2.0);
         co_return std::nullopt;
     }
     // Only this key's part of the ledger is taken, by value: a copy of the
@@ -142,10 +142,10 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
     std::optional<SyncLedgerEntry> entry;
     QDateTime modifiedAt = syncEpoch();
     const auto parkedNow = [this, dataset, &key] {
-        const auto known = m_ledgers.find(dataset);
-        return known != m_ledgers.end() && known->second.parked.contains(key);
+        const auto known = m_saved.ledgers().find(dataset);
+        return known != m_saved.ledgers().end() && known->second.parked.contains(key);
     };
-    if (const auto known = m_ledgers.find(dataset); known != m_ledgers.end()) {
+    if (const auto known = m_saved.ledgers().find(dataset); known != m_saved.ledgers().end()) {
         if (const auto it = known->second.entries.find(key); it != known->second.entries.end())
             entry = it->second;
         if (const auto it = known->second.pendingSince.find(key); it != known->second.pendingSince.end())
@@ -168,7 +168,7 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
         co_return std::nullopt;
     }
     // The built-in attendance codes go up only after the user reset them.
-    if (dataset == SyncDataset::attendanceCodes && !m_deliberateResets.contains(SyncDataset::attendanceCodes)
+    if (dataset == SyncDataset::attendanceCodes && !m_saved.deliberateResets().contains(SyncDataset::attendanceCodes)
         && adapter->isPristine(*payload)) {
         drop();
         co_return std::nullopt;
@@ -211,11 +211,11 @@ std::optional<QString> MacCloudSync::pack(CloudRecord& record, const QByteArray&
 Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
 {
     using namespace mac_cloud_sync_sends;
-    if (!m_engine)
+    if (!m_context.engine())
         co_return;
-    ZoneSyncEngine* engine = m_engine;
+    ZoneSyncEngine* engine = m_context.engine();
     const quint64 serial = engineSerial();
-    const QDateTime now = m_scheduler.currentDateTime();
+    const QDateTime now = m_context.scheduler().currentDateTime();
     QList<PendingRecordZoneChange> requeue;
     QList<CloudRecord> conflicts;
     std::set<SyncDataset> refetch;
@@ -236,7 +236,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         return sent;
     };
     const auto ledgerChanged = [this](SyncDataset dataset) {
-        m_unsavedLedgers.insert(dataset);
+        m_saved.markLedgerUnsaved(dataset);
         scheduleStateSave();
     };
     // Told by the item's title: the payload sent, else what the ledger
@@ -247,7 +247,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         if (const auto adapter = m_adapters.find(name.dataset); adapter != m_adapters.end()) {
             std::optional<QByteArray> known = payload;
             if (!known) {
-                if (const auto it = m_ledgers.find(name.dataset); it != m_ledgers.end()) {
+                if (const auto it = m_saved.ledgers().find(name.dataset); it != m_saved.ledgers().end()) {
                     if (const auto entry = it->second.entries.find(name.key); entry != it->second.entries.end())
                         known = unpackSyncPayload(entry->second.compressedPayload);
                 }
@@ -294,14 +294,15 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             entry.modifiedAt = recordDateValue(record, QStringLiteral("modifiedAt")).value_or(now);
         if (record.modificationDate().isValid())
             entry.serverModifiedAt = record.modificationDate().toUTC();
-        if (name->dataset == SyncDataset::attendanceCodes && m_deliberateResets.contains(SyncDataset::attendanceCodes)
+        if (name->dataset == SyncDataset::attendanceCodes
+            && m_saved.deliberateResets().contains(SyncDataset::attendanceCodes)
             && adapter.isPristine(payload)) {
-            m_deliberateResets.erase(SyncDataset::attendanceCodes);
+            m_saved.deliberateResets().erase(SyncDataset::attendanceCodes);
             persistDeliberateResets();
         }
         // Changed in place: a copy of the whole ledger per saved record would
         // make a large batch quadratic.
-        SyncLedger& updated = m_ledgers[name->dataset];
+        SyncLedger& updated = m_saved.ledgers()[name->dataset];
         if (const auto previous = updated.entries.find(name->key); previous != updated.entries.end()) {
             if (!updated.savedOn.contains(name->key)) {
                 updated.savedOn[name->key] = previous->second.compressedPayload;
@@ -380,7 +381,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
                 if (const auto title = adapterIt->second->title(sent->payload))
                     operation = QStringLiteral("uploading \u201c") + *title + QStringLiteral("\u201d");
             }
-            handleSyncError(error, operation, ProblemSource::send);
+            m_context.reportError(error, operation, ProblemSource::send);
             sendFailure = true;
         }
     }
@@ -392,7 +393,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;
-        forgetDeletedKey(m_ledgers[name->dataset], name->key, now);
+        forgetDeletedKey(m_saved.ledgers()[name->dataset], name->key, now);
         ledgerChanged(name->dataset);
         m_dirty.insert(name->dataset);
         noteDatasetChanged(name->dataset);
@@ -412,18 +413,18 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
                 noteHeldBack(id.recordName, *name, error, std::nullopt);
         } else if (code == 11 || code == 26) {
             // The record is gone already.
-            forgetDeletedKey(m_ledgers[name->dataset], name->key, now);
+            forgetDeletedKey(m_saved.ledgers()[name->dataset], name->key, now);
             ledgerChanged(name->dataset);
         } else if (code == 22) {
             requeue.append(deleteOf(id));
         } else {
-            handleSyncError(error, QStringLiteral("removing an item from ") + placeName(), ProblemSource::send);
+            m_context.reportError(error, QStringLiteral("removing an item from ") + placeName(), ProblemSource::send);
             sendFailure = true;
         }
     }
 
     if (zoneMissing) {
-        if (m_meta.zoneReady) {
+        if (m_saved.meta().zoneReady) {
             zoneDeleted(CloudZoneDeletionReason::purged);
             co_return;
         }
@@ -455,8 +456,8 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         const auto name = parseSyncRecordName(change.id.recordName);
         if (!name)
             return false;
-        const auto it = m_ledgers.find(name->dataset);
-        return it != m_ledgers.end() && it->second.parked.contains(name->key);
+        const auto it = m_saved.ledgers().find(name->dataset);
+        return it != m_saved.ledgers().end() && it->second.parked.contains(name->key);
     });
     if (!requeue.isEmpty())
         engine->addPendingRecordZoneChanges(requeue);
@@ -474,7 +475,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         recordSyncTime();
     }
     if (!m_dirty.empty())
-        scheduleDiff(0.5);
+        m_context.wantDiff(0.5);
     updateStatus();
 }
 

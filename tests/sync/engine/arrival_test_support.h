@@ -152,14 +152,14 @@ public:
     int syncedFileDateRefreshes = 0;
     int syncTimeRecords = 0;
     int stateSaveRequests = 0;
-    void setMeta(const SyncMeta& meta) { m_meta = meta; }
-    void setFirstMergeDone(bool done) { m_meta.firstMergeDone = done; }
+    void setMeta(const SyncMeta& meta) { m_saved.meta() = meta; }
+    void setFirstMergeDone(bool done) { m_saved.meta().firstMergeDone = done; }
     void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
-    SyncMeta& metaForTest() { return m_meta; }
-    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_ledgers[dataset] = ledger; }
-    void clearLedgers() { m_ledgers.clear(); }
-    void setTouched(SyncDataset dataset, const QDateTime& date) { m_touchedAt[dataset] = date; }
-    void setDeliberateResets(std::set<SyncDataset> resets) { m_deliberateResets = std::move(resets); }
+    SyncMeta& metaForTest() { return m_saved.meta(); }
+    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgers()[dataset] = ledger; }
+    void clearLedgers() { m_saved.ledgers().clear(); }
+    void setTouched(SyncDataset dataset, const QDateTime& date) { m_saved.touchedAt()[dataset] = date; }
+    void setDeliberateResets(std::set<SyncDataset> resets) { m_saved.deliberateResets() = std::move(resets); }
     void setSendsPaused(bool paused) { m_sendsPausedForServerSetup = paused; }
     void setConflictCopiesForTest(const ConflictCopyList& copies) { keptCopies().show(copies); }
     void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_heldDeletions.replace(held); }
@@ -182,10 +182,10 @@ public:
     }
     void setFetching(qint64 fetching) { m_fetching = fetching; }
     void setSending(qint64 sending) { m_sending = sending; }
-    void setZoneReady(bool ready) { m_meta.zoneReady = ready; }
+    void setZoneReady(bool ready) { m_saved.meta().zoneReady = ready; }
     void setAccountMissing(bool missing) { m_accountMissing = missing; }
-    void setUserRecordName(std::optional<QString> name) { m_meta.userRecordName = std::move(name); }
-    bool engineStateUnsaved() const { return m_engineStateUnsaved; }
+    void setUserRecordName(std::optional<QString> name) { m_saved.meta().userRecordName = std::move(name); }
+    bool engineStateUnsaved() const { return m_saved.engineStateUnsaved(); }
 
 protected:
     void noteLocalChange(const std::set<SyncDataset>& datasets) override { localChanges.push_back(datasets); }

@@ -94,20 +94,20 @@ public:
     void setDiffRunning(bool running) { m_diffRunning = running; }
     void setSending(qint64 sending) { m_sending = sending; }
     void setFetching(qint64 fetching) { m_fetching = fetching; }
-    void setFirstMergeDone(bool done) { m_meta.firstMergeDone = done; }
-    void setZoneReady(bool ready) { m_meta.zoneReady = ready; }
-    void setSyncedFileDate(const QDateTime& date) { m_meta.syncedFileDate = date; }
+    void setFirstMergeDone(bool done) { m_saved.meta().firstMergeDone = done; }
+    void setZoneReady(bool ready) { m_saved.meta().zoneReady = ready; }
+    void setSyncedFileDate(const QDateTime& date) { m_saved.meta().syncedFileDate = date; }
     void setAccountMissing(bool missing) { m_accountMissing = missing; }
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }
     void clearProblems() { m_problems.clear(); }
     void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
     void forgetGeneration(SyncDataset dataset) { m_generations.erase(dataset); }
-    void setMetaForTest(const SyncMeta& meta) { m_meta = meta; }
+    void setMetaForTest(const SyncMeta& meta) { m_saved.meta() = meta; }
     // Fills what detaching and resetting clear.
     void fillEngineState()
     {
-        m_touchedAt[SyncDataset::teams] = syncEpoch().addDays(1);
-        m_deliberateResets.insert(SyncDataset::attendanceCodes);
+        m_saved.touchedAt()[SyncDataset::teams] = syncEpoch().addDays(1);
+        m_saved.deliberateResets().insert(SyncDataset::attendanceCodes);
         persistTouchedAt();
         persistDeliberateResets();
         m_lastSyncedAt = syncEpoch().addDays(2);
@@ -120,8 +120,8 @@ public:
         m_dirty.insert(SyncDataset::teams);
         m_unlinkedDatasets << SyncDataset::teams;
         m_joinBuffer.add(SyncDataset::teams, ArrivingBatch{{}, {QStringLiteral("k")}, {}});
-        m_ledgers[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();
-        m_meta.suspect.insert(SyncDataset::teams);
+        m_saved.ledgers()[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();
+        m_saved.meta().suspect.insert(SyncDataset::teams);
     }
     void setActive(bool active) { m_isActiveForOpenDatabase = active; }
     void setEnabledFlag(bool enabled) { m_isEnabled = enabled; }

@@ -114,11 +114,11 @@ public:
     int parkedRetries = 0;
     std::vector<SyncDataset> applied;
 
-    SyncMeta& editMeta() { return m_meta; }
-    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_ledgers[dataset] = ledger; }
+    SyncMeta& editMeta() { return m_saved.meta(); }
+    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgers()[dataset] = ledger; }
     void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
-    void setTouchedAt(SyncDataset dataset, const QDateTime& date) { m_touchedAt[dataset] = date; }
-    void addDeliberateReset(SyncDataset dataset) { m_deliberateResets.insert(dataset); }
+    void setTouchedAt(SyncDataset dataset, const QDateTime& date) { m_saved.touchedAt()[dataset] = date; }
+    void addDeliberateReset(SyncDataset dataset) { m_saved.deliberateResets().insert(dataset); }
     void setJoinFetched(qint64 fetched) { m_joinFetched = fetched; }
     void setPreSyncBackupName(const OptionalText& name) { m_preSyncBackupName = name; }
     void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_heldDeletions.replace(held); }
@@ -135,8 +135,8 @@ public:
         for (ProblemSource source : {ProblemSource::account, ProblemSource::fetch, ProblemSource::send, ProblemSource::other})
             m_problems[source] = QStringLiteral("x");
     }
-    void markMetaUnsaved() { m_metaUnsaved = true; }
-    bool saveTaskWaiting() const { return !m_saveTask.isFinished(); }
+    void markMetaUnsaved() { m_saved.setMetaUnsaved(true); }
+    bool saveTaskWaiting() const { return m_saved.saveWaiting(); }
 
     Task<void> handleEvent(ZoneSyncEvent, ZoneSyncEngine&) override { co_return; }
     int batchRequests = 0;
