@@ -2,12 +2,13 @@
 
 // What every part of the sync engine shares: the scheduler its steps run on,
 // the owner of its tasks, the store it syncs, the current record-zone engine,
-// the exclusive section, and the two ways a part asks the coordinator for
+// the adapters of the bound folder, the exclusive section, and the two ways a part asks the coordinator for
 // something (a diff soon, a failure to sort out). A part holds a reference
 // to the one context of its engine; the context calls no part.
 
 #include "platform/async/task.h"
 #include "platform/cloud/zone_sync_engine.h"
+#include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/engine/sync_engine_types.h"
 
 #include <QObject>
@@ -17,6 +18,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <type_traits>
 
@@ -54,6 +56,11 @@ public:
     void setEngine(ZoneSyncEngine* engine) { m_engine = engine; }
     // The current engine's serial; 0 when there is none.
     quint64 engineSerial() const { return m_engine ? m_engine->serial() : 0; }
+    // One adapter per dataset for the bound folder; the binding makes and
+    // drops them.
+    using Adapters = std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>>;
+    Adapters& adapters() { return m_adapters; }
+    const Adapters& adapters() const { return m_adapters; }
 
     // Runs `body` (a callable answering a Task) when no other body runs;
     // bodies run one at a time in the order they asked. A body must not
@@ -99,6 +106,7 @@ private:
     QPointer<QObject> m_life;
     QPointer<DatabaseStore> m_store;
     ZoneSyncEngine* m_engine = nullptr;
+    Adapters m_adapters;
     bool m_ending = false;
     bool m_busy = false;
     std::deque<std::function<bool()>> m_waiters;

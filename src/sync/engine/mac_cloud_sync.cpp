@@ -55,11 +55,18 @@ std::optional<QDateTime> fileDate(const QString& path)
     return modified;
 }
 
+// A dataset's diff whose count of queued saves nobody reads.
+Task<void> withoutCount(Task<qint64> diff)
+{
+    (void)co_await std::move(diff);
+}
+
 } // namespace
 } // namespace mac_cloud_sync
 
 MacCloudSync::MacCloudSync(Services services, QObject* parent)
     : QObject(parent), m_context(services.scheduler, this), m_saved(m_context, m_files, services.defaults),
+      m_incoming(m_context, m_saved),
       m_defaults(services.defaults), m_network(services.network),
       m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
       m_files(syncFilesQueue(), services.stateRoot), m_keptCopies(m_files)
@@ -73,6 +80,7 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
         handleSyncError(error, operation, source);
     });
     m_saved.setSyncIsOn([this] { return m_isEnabled; });
+    wireIncoming();
     using mac_cloud_sync::key;
     m_isEnabled = m_defaults.boolValue(key(enabledKey), false);
     if (m_defaults.contains(key(databasePathKey))) {
@@ -94,6 +102,49 @@ MacCloudSync::~MacCloudSync()
     m_context.endTasks();
     m_engines.clear();
     m_backends.clear();
+}
+
+// What arrives reaches the steps tests stand in for through the virtuals,
+// tells the kept data and the outgoing side what they keep, and has its
+// values published here.
+void MacCloudSync::wireIncoming()
+{
+    IncomingChanges::Hooks hooks;
+    hooks.applyArriving = [this](std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                                 std::map<QString, ParkedRecord> parked, SyncDataset dataset) {
+        return applyArriving(std::move(records), std::move(deletions), std::move(parked), dataset);
+    };
+    hooks.refreshParkedCount = [this] { refreshParkedCount(); };
+    hooks.refreshSyncedFileDate = [this] { refreshSyncedFileDate(); };
+    hooks.saveSoon = [this] { scheduleStateSave(); };
+    hooks.updateStatus = [this] { updateStatus(); };
+    hooks.diffOwnEdits = [this](SyncDataset dataset) {
+        m_dirty.erase(dataset);
+        return mac_cloud_sync::withoutCount(diffDataset(dataset, false));
+    };
+    hooks.meetsAboutToGo = [this](std::vector<QString> deletions) { return meetsAboutToGo(std::move(deletions)); };
+    hooks.keepRemovedMeets = [this](const std::vector<MeetAboutToGo>& meets) { keepRemovedMeets(meets); };
+    hooks.saveConflictCopy = [this](SyncDataset dataset, const QString& key, const QByteArray& payload,
+                                    bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base,
+                                    const std::optional<QByteArray>& lostTo) {
+        saveConflictCopy(dataset, key, payload, fromOtherDevice, justInCase, base, lostTo);
+    };
+    hooks.replacedTag = [this](const QString& recordName, const std::optional<QString>& tag) {
+        if (tag)
+            m_replacedTags[recordName] = *tag;
+        else
+            m_replacedTags.erase(recordName);
+    };
+    hooks.datasetChanged = [this](SyncDataset dataset, const QDateTime& at) {
+        SyncDatasetDates published = m_datasetChangedAt;
+        published[dataset] = at;
+        publish(m_datasetChangedAt, published, &MacCloudSync::datasetChangedAtChanged);
+    };
+    hooks.parkedCountChanged = [this](qint64 count) {
+        publish(m_parkedCount, count, &MacCloudSync::parkedCountChanged);
+    };
+    hooks.backendAwaitsChanges = [this] { return m_backend && m_backend->awaitsChanges(); };
+    m_incoming.setHooks(std::move(hooks));
 }
 
 // ----- start-up -------------------------------------------------------------

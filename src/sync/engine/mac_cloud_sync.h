@@ -14,11 +14,13 @@
 // serial of the record-zone engine it started with (or the attach generation)
 // and ends without effect once another engine (or none) is current.
 //
-// The per-dataset diff, the local-diff run, applying arrivals, the parked
-// retry, the local-change bookkeeping, the account line, the first-sync
-// summary and the record-zone engine's delegate calls live in files of their
-// own (mac_cloud_sync_*.cpp); they stay virtual so tests can stand in for a
-// step.
+// Its parts own their state: the shared context (scheduler, task owner,
+// store, current record-zone engine, adapters, exclusive section), the saved
+// state, what arrives (IncomingChanges), the status, the held deletions and
+// the kept copies. What is still its own (binding, attaching, local changes,
+// the diff, sends) lives in files by concern (mac_cloud_sync_*.cpp). The
+// steps tests stand in for stay virtual here; a part reaches them through
+// the hooks wired in the constructor.
 
 #include "platform/async/task.h"
 #include "platform/cloud/cloud_database.h"
@@ -29,6 +31,7 @@
 #include "sync/engine/engine_status.h"
 #include "sync/engine/held_back_changes.h"
 #include "sync/engine/held_deletions.h"
+#include "sync/engine/incoming_changes.h"
 #include "sync/engine/join_buffer.h"
 #include "sync/engine/kept_copies.h"
 #include "sync/engine/saved_state.h"
@@ -154,7 +157,7 @@ public:
     static constexpr char apiTokenKey[] = "cloudSync.apiToken";
     static constexpr char signInPortKey[] = "cloudSync.signInPort";
     // The zone all records live in.
-    static constexpr char zoneName[] = "CoachData";
+    static constexpr auto& zoneName = syncZoneName;
 
     // The one engine of the program, made on first use over the standard
     // user defaults, the "CloudSync" folder in the data folder, the backend
@@ -263,20 +266,23 @@ public:
     void removeThisMacsSyncState();
     void noteSyncedDatabaseReopened();
 
-    // ----- ledgers, stamps and the server-setup pause ------------------------
+    // ----- ledgers (kept by the incoming part), stamps and the server-setup pause
     // A copy of the dataset's ledger (an empty one when there is none; never
     // adds an entry).
-    SyncLedger ledger(SyncDataset dataset) const;
+    SyncLedger ledger(SyncDataset dataset) const { return m_incoming.ledger(dataset); }
     // Stores the ledger only while `engineSerial` is the current engine's.
     // The ledger it replaces is freed on a worker.
-    bool commitLedger(SyncLedger&& ledger, SyncDataset dataset, quint64 engineSerial);
+    bool commitLedger(SyncLedger&& ledger, SyncDataset dataset, quint64 engineSerial)
+    {
+        return m_incoming.commitLedger(std::move(ledger), dataset, engineSerial);
+    }
     bool commitLedger(const SyncLedger& ledger, SyncDataset dataset, quint64 engineSerial)
     {
         return commitLedger(SyncLedger(ledger), dataset, engineSerial);
     }
     QDateTime touchDate(SyncDataset dataset) const { return m_saved.touchDate(dataset); }
-    void noteDatasetChanged(SyncDataset dataset);
-    void forgetServerCopy(SyncDataset dataset, const QString& key);
+    void noteDatasetChanged(SyncDataset dataset) { m_incoming.noteDatasetChanged(dataset); }
+    void forgetServerCopy(SyncDataset dataset, const QString& key) { m_incoming.forgetServerCopy(dataset, key); }
     void pauseSendsForServerSetup(bool pause);
     Task<void> fetchThenRediff(quint64 engineSerial, std::set<SyncDataset> datasets);
 
@@ -310,15 +316,9 @@ public:
     std::set<QString> putBackHeld(const std::set<QString>& keys, SyncDataset dataset);
 
     // ----- meets removed on another computer --------------------------------
-    // A meet an arriving deletion is about to take from here, as it is here:
-    // its payload and its synced swims' (key, payload), and the meet as
-    // stored here (see heldMeetRecords; empty when it is not found).
-    struct MeetAboutToGo {
-        QString key;
-        QByteArray meet;
-        std::vector<std::pair<QString, QByteArray>> swims;
-        QByteArray here;
-    };
+    // A meet an arriving deletion is about to take from here, as it is here
+    // (see heldMeetRecords).
+    using MeetAboutToGo = qvl::MeetAboutToGo;
     // Of the meets' arriving deletions, the meets this computer holds, read
     // before the deletion moves their swims out.
     Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions);
@@ -350,7 +350,7 @@ public:
     {
         return m_context.exclusively(std::move(body));
     }
-    Task<void> flushJoinBuffer(quint64 engineSerial);
+    Task<void> flushJoinBuffer(quint64 engineSerial) { return m_incoming.flushJoinBuffer(engineSerial); }
     Task<qint64> diffExclusively(SyncDataset dataset, bool firstMerge);
     bool hasUnsentLocalChanges() const;
     Task<void> drainBeforeQuit(double timeoutSeconds);
@@ -380,11 +380,14 @@ public:
     static std::map<SyncDataset, ArrivingBatch> arrivingBatches(const QList<CloudRecord>& records,
                                                                 const QList<CloudRecordID>& deletions,
                                                                 QStringList* setAside = nullptr);
-    Task<void> applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial);
+    Task<void> applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial)
+    {
+        return m_incoming.applyBatches(std::move(batches), engineSerial);
+    }
     // Takes the swims' removals out of a page of the fetch, to be applied
     // once the fetch of the zone ends (applyHeldSwimRemovals).
-    void holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& batches);
-    Task<void> applyHeldSwimRemovals(quint64 engineSerial);
+    void holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& batches) { m_incoming.holdSwimRemovals(batches); }
+    Task<void> applyHeldSwimRemovals(quint64 engineSerial) { return m_incoming.applyHeldSwimRemovals(engineSerial); }
     Task<void> handleSentChanges(ZoneSyncEvent event);
     Task<void> rejoinAfterEncryptedDataReset();
     // Puts a saved version back into the open database (the copy goes).
@@ -475,13 +478,13 @@ public:
     const std::optional<QByteArray>& engineState() const { return m_saved.engineState(); }
     const std::map<SyncDataset, SyncLedger>& ledgers() const { return m_saved.ledgers(); }
     const std::set<SyncDataset>& unsavedLedgers() const { return m_saved.unsavedLedgers(); }
-    const std::map<SyncDataset, qint64>& generations() const { return m_generations; }
+    const std::map<SyncDataset, qint64>& generations() const { return m_incoming.generations(); }
     const std::set<SyncDataset>& dirty() const { return m_dirty; }
     const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_saved.touchedAt(); }
     const std::set<SyncDataset>& deliberateResets() const { return m_saved.deliberateResets(); }
     const std::map<ProblemSource, QString>& problems() const { return m_problems; }
-    const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_joinBuffer.batches(); }
-    qint64 joinBufferBytes() const { return m_joinBuffer.bytes(); }
+    const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_incoming.joinBuffer().batches(); }
+    qint64 joinBufferBytes() const { return m_incoming.joinBuffer().bytes(); }
     std::optional<QString> boundFolder() const { return m_boundFolder; }
     bool isStarting() const { return m_isStarting; }
     qint64 startCount() const { return m_startCount; }
@@ -496,7 +499,7 @@ public:
     bool metaUnsaved() const { return m_saved.metaUnsaved(); }
     int writingDepth() const { return m_writingDepth; }
     const std::optional<std::chrono::milliseconds>& lastForegroundFetch() const { return m_lastForegroundFetch; }
-    const std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>>& adapters() const { return m_adapters; }
+    const std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>>& adapters() const { return m_context.adapters(); }
     SyncStateFiles& stateFiles() { return m_files; }
     DatabaseStore* store() const { return m_context.store(); }
     CloudDatabase* backend() const { return m_backend; }
@@ -538,19 +541,25 @@ protected:
     virtual Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge);
     // Applies one dataset's arrived records, deletions and parked records.
     virtual Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                                     std::map<QString, ParkedRecord> parked, SyncDataset dataset);
-    virtual Task<void> retryParkedRecords();
+                                     std::map<QString, ParkedRecord> parked, SyncDataset dataset)
+    {
+        return m_incoming.apply(std::move(records), std::move(deletions), std::move(parked), dataset);
+    }
+    virtual Task<void> retryParkedRecords() { return m_incoming.retryParked(); }
     // Records that wait for another record (a swim for its meet) are placed
     // now as well as they can be: a fetch ended, and the backend waits for
     // nothing more, so what they wait for is not coming.
-    Task<void> releaseAwaited(quint64 engineSerial);
+    Task<void> releaseAwaited(quint64 engineSerial) { return m_incoming.releaseAwaited(engineSerial); }
     // The records waiting for these records (by record name), which have
     // just arrived or gone, tried again; and swims filed apart while their
     // meet was on its way put into it.
-    Task<void> retryAwaiting(std::set<QString> arrived, std::set<QString> gone);
-    void placeKeptApart();
-    Task<void> placeAwaitedWithout(quint64 engineSerial);
-    virtual void refreshParkedCount();
+    Task<void> retryAwaiting(std::set<QString> arrived, std::set<QString> gone)
+    {
+        return m_incoming.retryAwaiting(std::move(arrived), std::move(gone));
+    }
+    void placeKeptApart() { m_incoming.placeKeptApart(); }
+    Task<void> placeAwaitedWithout(quint64 engineSerial) { return m_incoming.placeAwaitedWithout(engineSerial); }
+    virtual void refreshParkedCount() { m_incoming.refreshParkedCount(); }
     virtual void refreshSyncedFileDate();
     virtual void recordSyncTime();
     virtual QString firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing);
@@ -570,7 +579,7 @@ protected:
 
     // Keeps a fetched batch for the join: merged into the dataset's
     // buffered batch, the newest word about a key winning.
-    void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch);
+    void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch) { m_incoming.joinBuffer().add(dataset, batch); }
 
     // Replaced Edits and Kept Just in Case, for the steps built on this class.
     KeptCopies& keptCopies() { return m_keptCopies; }
@@ -586,6 +595,9 @@ protected:
     EngineContext m_context;
     // The state files' contents and the settings kept with them.
     SavedState m_saved;
+    // What arrives: ledgers and their edits, the join buffer, parked and
+    // awaited records.
+    IncomingChanges m_incoming;
 
     // Published values.
     bool m_isEnabled = false;
@@ -598,10 +610,6 @@ protected:
     bool m_isWorking = false;
     HeldDeletions m_heldDeletions;
     qint64 m_parkedCount = 0;
-    // Parked records that wait for another record of the other computer's.
-    qint64 m_awaitingCount = 0;
-    // False while waiting records are placed without what they wait for.
-    bool m_holdAwaited = true;
     SyncDatasetList m_unreadableDatasets;
     SyncDatasetList m_unlinkedDatasets;
     OptionalText m_preSyncBackupName;
@@ -616,25 +624,14 @@ protected:
 
     // Plain state.
     bool m_sendsPausedForServerSetup = false;
-    std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>> m_adapters;
     bool m_isStarting = false;
     qint64 m_startCount = 0;
-    std::map<SyncDataset, qint64> m_generations;
     std::set<SyncDataset> m_dirty;
-    // Swims kept with a whole meet that another computer removed: their own
-    // removal, when it arrives, keeps no second copy.
-    std::set<QString> m_swimsKeptWithMeets;
-    // Swims' removals of the zone fetch under way, applied at its end (see
-    // holdSwimRemovals); parked meanwhile, so that a restart applies them.
-    std::set<QString> m_swimRemovalsOfFetch;
     int m_writingDepth = 0;
     TaskHandle m_diffTask;
     bool m_diffScheduled = false;
     bool m_diffRunning = false;
     bool m_inFirstMerge = false;
-    qint64 m_firstMergeAdded = 0;
-    qint64 m_firstMergeReplaced = 0;
-    qint64 m_joinFetched = 0;
     std::map<QString, SentPayload> m_sentPayloads;
     // By record name: the change tag of the other computer's version whose
     // edit this computer's next save of the item replaces, named in the
@@ -655,15 +652,11 @@ protected:
     // When sync last joined again after a reset of the encrypted data.
     std::optional<std::chrono::milliseconds> m_lastResetRejoin;
     std::optional<QString> m_boundFolder;
-    // Fetched before the first merge, until the join applies it.
-    JoinBuffer m_joinBuffer;
-    // The serial of the engine whose join fetches with its safety backup
-    // made: what that fetch buffers may be applied before the fetch ends.
-    quint64 m_joinFetchApplies = 0;
     bool m_quittingWithoutSaving = false;
     std::optional<QDateTime> m_fileDateAtOpen;
 
 private:
+    void wireIncoming();
     Task<void> startUp();
     void installObservers();
     void scheduleFetchTick();
@@ -679,7 +672,6 @@ private:
     Task<void> firstFetch(quint64 engineSerial);
     Task<void> deferredDiff(std::chrono::milliseconds delay);
     Task<void> loadConflictsFor(QString folder);
-    Task<void> applyTakenBatches(std::map<SyncDataset, ArrivingBatch> taken, quint64 engineSerial);
     Task<void> drainSend(quint64 engineSerial);
     void setSafetyBackupProblem();
     QString safetyBackupProblemText() const;

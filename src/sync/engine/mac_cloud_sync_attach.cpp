@@ -67,7 +67,7 @@ void MacCloudSync::attach()
 void MacCloudSync::carryOnWithWhatsHere(SyncDataset dataset)
 {
     buildAdapters();
-    if (const auto it = m_adapters.find(dataset); it != m_adapters.end()) {
+    if (const auto it = m_context.adapters().find(dataset); it != m_context.adapters().end()) {
         if (auto* extras = dynamic_cast<MacSyncAdapterExtras*>(it->second.get()))
             extras->acceptIDMap();
     }
@@ -282,19 +282,19 @@ Task<void> MacCloudSync::join(quint64 serial)
         m_inFirstMerge = false;
         co_return;
     }
-    m_joinFetchApplies = serial;
+    m_incoming.setJoinFetchApplies(serial);
     try {
         co_await engine->fetchChanges();
     } catch (const std::exception& e) {
-        if (m_joinFetchApplies == serial)
-            m_joinFetchApplies = 0;
+        if (m_incoming.joinFetchApplies() == serial)
+            m_incoming.setJoinFetchApplies(0);
         m_inFirstMerge = false;
         if (engineSerial() == serial)
             m_context.reportError(e, QStringLiteral("getting your data from ") + placeName(), ProblemSource::fetch);
         co_return;
     }
-    if (m_joinFetchApplies == serial)
-        m_joinFetchApplies = 0;
+    if (m_incoming.joinFetchApplies() == serial)
+        m_incoming.setJoinFetchApplies(0);
     co_await flushJoinBuffer(serial);
     if (engineSerial() != serial) {
         m_inFirstMerge = false;
@@ -327,7 +327,7 @@ Task<void> MacCloudSync::join(quint64 serial)
         co_return;
     SyncNotice notice;
     notice.title = serviceName() + QStringLiteral(" Is On");
-    notice.message = firstSyncSummary(m_firstMergeAdded, m_firstMergeReplaced, outgoing);
+    notice.message = firstSyncSummary(m_incoming.firstMergeAdded(), m_incoming.firstMergeReplaced(), outgoing);
     notice.date = m_context.scheduler().currentDateTime();
     setNotice(notice);
     co_await runLocalDiff();

@@ -246,7 +246,7 @@ void MacCloudSync::openSyncedDatabase()
 
 void MacCloudSync::buildAdapters()
 {
-    if (!m_adapters.empty() || !m_context.store() || !m_boundFolder || !m_adapterFactory)
+    if (!m_context.adapters().empty() || !m_context.store() || !m_boundFolder || !m_adapterFactory)
         return;
     // A folder that cannot be made is no reason to go without adapters.
     (void)QDir().mkpath(*m_boundFolder);
@@ -255,7 +255,7 @@ void MacCloudSync::buildAdapters()
         if (!adapter)
             continue;
         const SyncDataset dataset = adapter->dataset();
-        m_adapters[dataset] = std::move(adapter);
+        m_context.adapters()[dataset] = std::move(adapter);
     }
 }
 
@@ -266,7 +266,7 @@ void MacCloudSync::setBoundFolder(const std::optional<QString>& folder)
     if (folder == m_boundFolder)
         return;
     m_boundFolder = folder;
-    m_adapters.clear();
+    m_context.adapters().clear();
     m_files.setCurrentFolder(folder ? *folder : m_files.unboundFolder());
     if (m_keptCopies.show({}))
         Q_EMIT conflictCopiesChanged();
@@ -298,7 +298,7 @@ void MacCloudSync::clearEngineState(bool reset)
     m_diffScheduled = false;
     m_saved.forget(reset);
     for (SyncDataset dataset : allCases<SyncDataset>())
-        ++m_generations[dataset];
+        ++m_incoming.generations()[dataset];
     m_sentPayloads.clear();
     m_dirty.clear();
     m_heldDeletions.withdraw();
@@ -309,9 +309,6 @@ void MacCloudSync::clearEngineState(bool reset)
     m_accountMissing = false;
     m_waitingForSignIn = false;
     m_inFirstMerge = false;
-    m_firstMergeAdded = 0;
-    m_firstMergeReplaced = 0;
-    m_joinFetched = 0;
     if (reset) {
         publish(m_lastSyncedAt, OptionalDate(), &MacCloudSync::lastSyncedAtChanged);
         publish(m_preSyncBackupName, OptionalText(), &MacCloudSync::preSyncBackupNameChanged);
@@ -320,9 +317,8 @@ void MacCloudSync::clearEngineState(bool reset)
     publish(m_parkedCount, qint64(0), &MacCloudSync::parkedCountChanged);
     publish(m_pendingByDataset, SyncDatasetCounts(), &MacCloudSync::pendingByDatasetChanged);
     if (!reset)
-        m_adapters.clear();
-    m_joinBuffer.clear();
-    m_joinFetchApplies = 0;
+        m_context.adapters().clear();
+    m_incoming.forgetJoin();
     publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
 }
 
@@ -384,7 +380,7 @@ void MacCloudSync::removeThisMacsSyncState()
     const QUuid id = *m_context.store()->db().databaseID;
     const QString folder = m_files.folder(id);
     if (m_boundFolder && *m_boundFolder == folder) {
-        m_adapters.clear();
+        m_context.adapters().clear();
         if (m_keptCopies.show({}))
             Q_EMIT conflictCopiesChanged();
     }
@@ -402,7 +398,7 @@ void MacCloudSync::noteSyncedDatabaseReopened()
     for (SyncDataset dataset : allCases<SyncDataset>()) {
         m_saved.touchedAt()[dataset] = now;
         holdOnce[dataset] = HeldDeletionReason::restore;
-        ++m_generations[dataset];
+        ++m_incoming.generations()[dataset];
     }
     setHoldOnce(holdOnce);
     persistTouchedAt();

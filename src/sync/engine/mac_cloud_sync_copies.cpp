@@ -164,8 +164,8 @@ void putBackHeldRecords(TeamDatabase& db, const HeldMeet& held)
 Task<std::vector<MacCloudSync::MeetAboutToGo>> MacCloudSync::meetsAboutToGo(std::vector<QString> deletions)
 {
     std::vector<MeetAboutToGo> leaving;
-    const auto meetsIt = m_adapters.find(SyncDataset::meets);
-    if (meetsIt == m_adapters.end())
+    const auto meetsIt = m_context.adapters().find(SyncDataset::meets);
+    if (meetsIt == m_context.adapters().end())
         co_return leaving;
     const std::shared_ptr<CloudSyncAdapter> meets = meetsIt->second;
     std::set<QString> keys;
@@ -182,8 +182,8 @@ Task<std::vector<MacCloudSync::MeetAboutToGo>> MacCloudSync::meetsAboutToGo(std:
                 meet.here = mac_cloud_sync_copies::heldMeetRecords(m_context.store()->db(), ids.meets.localID(*remote));
         }
     }
-    const auto swimsIt = m_adapters.find(SyncDataset::swimResults);
-    if (leaving.empty() || swimsIt == m_adapters.end())
+    const auto swimsIt = m_context.adapters().find(SyncDataset::swimResults);
+    if (leaving.empty() || swimsIt == m_context.adapters().end())
         co_return leaving;
     const std::shared_ptr<CloudSyncAdapter> swims = swimsIt->second;
     std::set<QString> here;
@@ -221,7 +221,7 @@ void MacCloudSync::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
         swims.reserve(meet.swims.size());
         for (const auto& [key, payload] : meet.swims) {
             swims.push_back(payload);
-            m_swimsKeptWithMeets.insert(key);
+            m_incoming.keptWithMeet(key);
         }
         ConflictCopy copy;
         copy.id = QUuid::createUuid();
@@ -268,17 +268,17 @@ void MacCloudSync::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
 bool MacCloudSync::putBackWholeMeet(const QByteArray& bundle)
 {
     const std::optional<WholeMeetParts> parts = readWholeMeetBundle(bundle);
-    const auto meetsIt = m_adapters.find(SyncDataset::meets);
-    if (!parts || meetsIt == m_adapters.end())
+    const auto meetsIt = m_context.adapters().find(SyncDataset::meets);
+    if (!parts || meetsIt == m_context.adapters().end())
         return false;
     const std::shared_ptr<CloudSyncAdapter> meets = meetsIt->second;
     // The meet first, with its events, so that its swims go back into it
     // rather than into a holder meet.
     if (!meets->restore(parts->meet))
         return false;
-    ++m_generations[SyncDataset::meets];
-    const auto swimsIt = m_adapters.find(SyncDataset::swimResults);
-    if (swimsIt != m_adapters.end() && !parts->swims.empty()) {
+    ++m_incoming.generations()[SyncDataset::meets];
+    const auto swimsIt = m_context.adapters().find(SyncDataset::swimResults);
+    if (swimsIt != m_context.adapters().end() && !parts->swims.empty()) {
         // The swims in one write, as a held removal's are put back: a swim
         // that is here again meanwhile is left as it is.
         SyncLedger kept;
@@ -296,7 +296,7 @@ bool MacCloudSync::putBackWholeMeet(const QByteArray& bundle)
             keys.insert(key);
         }
         (void)reapplyOrZero(*swimsIt->second, keys, kept, false);
-        ++m_generations[SyncDataset::swimResults];
+        ++m_incoming.generations()[SyncDataset::swimResults];
     }
     // Then what never travels, from the records as they were here. A copy
     // kept without them, or whose records do not read, comes back as it
@@ -317,8 +317,8 @@ Task<void> MacCloudSync::putBack(ConflictCopy copy)
 {
     buildAdapters();
     bool restored = false;
-    const auto adapterIt = m_adapters.find(copy.dataset);
-    if (adapterIt != m_adapters.end()) {
+    const auto adapterIt = m_context.adapters().find(copy.dataset);
+    if (adapterIt != m_context.adapters().end()) {
         std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
         const QDir conflicts(QDir(m_files.currentFolder()).filePath(QStringLiteral("Conflicts")));
         const QString path = conflicts.filePath(ConflictCopyStore::payloadFileName(copy.id));
@@ -346,7 +346,7 @@ Task<void> MacCloudSync::putBack(ConflictCopy copy)
         }
     }
     if (restored) {
-        ++m_generations[copy.dataset];
+        ++m_incoming.generations()[copy.dataset];
         deleteConflictCopy(copy.id);
         noteLocalChange({copy.dataset});
         co_return;
@@ -372,11 +372,11 @@ void MacCloudSync::deleteAllConflictCopies(bool justInCase)
 
 void MacCloudSync::restoreFromICloud(SyncDataset dataset)
 {
-    const auto adapterIt = m_adapters.find(dataset);
-    if (adapterIt == m_adapters.end())
+    const auto adapterIt = m_context.adapters().find(dataset);
+    if (adapterIt == m_context.adapters().end())
         return;
     std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
-    ++m_generations[dataset];
+    ++m_incoming.generations()[dataset];
     const SyncLedger known = ledger(dataset);
     std::set<QString> keys;
     for (const auto& [key, entry] : known.entries) {

@@ -152,8 +152,8 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     using Kind = PendingRecordZoneChange::Kind;
     if (!m_context.engine())
         co_return 0;
-    const auto adapterIt = m_adapters.find(dataset);
-    if (adapterIt == m_adapters.end() || !adapterIt->second)
+    const auto adapterIt = m_context.adapters().find(dataset);
+    if (adapterIt == m_context.adapters().end() || !adapterIt->second)
         co_return 0;
     const std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
     if (!saveFileBeforeSending())
@@ -162,7 +162,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     const bool iCloudWinsMode = !firstMerge && m_saved.meta().iCloudWins.contains(dataset);
     const bool keepHoldMarks = firstMerge || m_saved.meta().iCloudWins.contains(dataset);
     const bool pristineCheck = dataset == SyncDataset::attendanceCodes && !m_saved.deliberateResets().contains(dataset);
-    const qint64 generation = generationOf(m_generations, dataset);
+    const qint64 generation = generationOf(m_incoming.generations(), dataset);
     std::optional<QDateTime> taken;
     if (const auto it = m_saved.touchedAt().find(dataset); it != m_saved.touchedAt().end()) {
         taken = it->second;
@@ -184,7 +184,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     }
     if (!m_context.engine() || engineSerial() != serial)
         co_return 0;
-    if (generationOf(m_generations, dataset) != generation) {
+    if (generationOf(m_incoming.generations(), dataset) != generation) {
         // The engine wrote into the dataset while the adapter computed.
         restoreTouch(taken, dataset);
         m_dirty.insert(dataset);
@@ -386,7 +386,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     if (settlesMeets)
         queueWaitingMeets(held ? meetsWithTheseSwims : std::set<QString>());
     if (!takeBack.empty()) {
-        ++m_generations[dataset];
+        ++m_incoming.generations()[dataset];
         {
             WritingScope writing(m_writingDepth);
             (void)reapplyOrZero(*adapter, takeBack, ledger(dataset), true);

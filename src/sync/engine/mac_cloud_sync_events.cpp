@@ -218,7 +218,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
             for (const QString& line : group.setAside)
                 reportDiagnostic(line);
             if (!m_saved.meta().firstMergeDone) {
-                m_joinFetched += group.end - from;
+                m_incoming.addJoinFetched(group.end - from);
                 for (const auto& [dataset, batch] : group.batches)
                     bufferArriving(dataset, batch);
                 // A join's fetch of a large account would otherwise hold all
@@ -226,8 +226,8 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                 // join applies it after the fetch (the safety backup is made),
                 // and the fetch goes on. A fetch before the join's own keeps
                 // buffering: nothing is written before the backup.
-                if (m_joinBuffer.bytes() > mac_cloud_sync_events::joinBufferBudget && m_inFirstMerge
-                    && m_joinFetchApplies == serial) {
+                if (m_incoming.joinBuffer().bytes() > mac_cloud_sync_events::joinBufferBudget && m_inFirstMerge
+                    && m_incoming.joinFetchApplies() == serial) {
                     co_await flushJoinBuffer(serial);
                     if (!m_context.engine() || engineSerial() != serial)
                         co_return;
@@ -278,7 +278,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
             break;
         // The swims' removals the fetch held back go now, whether or not it
         // ended well: the tokens of the pages that brought them are kept.
-        if (!m_swimRemovalsOfFetch.empty()) {
+        if (m_incoming.holdsSwimRemovals()) {
             co_await exclusively(std::bind_front(&MacCloudSync::applyHeldSwimRemovals, this, serial));
             if (!m_context.engine() || engineSerial() != serial)
                 co_return;
@@ -437,63 +437,6 @@ std::map<SyncDataset, ArrivingBatch> MacCloudSync::arrivingBatches(const QList<C
         (void)mac_cloud_sync_events::addArriving(record, batches, setAside);
     mac_cloud_sync_events::addDeletions(deletions, batches);
     return batches;
-}
-
-void MacCloudSync::holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& batches)
-{
-    // A meet removed with its swims goes out after them, and a page of a
-    // fetch holds only so many records: the swims' removals may come pages
-    // before the meet's. Applied at once, they would take the swims out of
-    // the meet before it is read whole to be kept, and each swim would be
-    // kept on its own (within the copies' limit) instead. Applied at the end
-    // of the fetch, after any meet removal it brings, they come as they do
-    // within one page.
-    const auto it = batches.find(SyncDataset::swimResults);
-    if (it == batches.end() || it->second.deletions.empty())
-        return;
-    SyncLedger& working = m_saved.ledgers()[SyncDataset::swimResults];
-    const QDateTime now = m_context.scheduler().currentDateTime();
-    for (const QString& key : it->second.deletions) {
-        ParkedRecord removal;
-        removal.modifiedAt = now;
-        removal.format = 1;
-        removal.deleted = true;
-        working.parked[key] = removal;
-        m_swimRemovalsOfFetch.insert(key);
-    }
-    it->second.deletions.clear();
-    m_saved.markLedgerUnsaved(SyncDataset::swimResults);
-    scheduleStateSave();
-}
-
-Task<void> MacCloudSync::applyHeldSwimRemovals(quint64 serial)
-{
-    const std::set<QString> held = std::exchange(m_swimRemovalsOfFetch, {});
-    if (!m_context.engine() || engineSerial() != serial)
-        co_return;
-    // A swim saved again in a later page of the fetch is no longer removed:
-    // that save took its parked removal.
-    std::vector<QString> deletions;
-    const SyncLedger& ledger = m_saved.ledgers()[SyncDataset::swimResults];
-    for (const QString& key : held) {
-        const auto parked = ledger.parked.find(key);
-        if (parked != ledger.parked.end() && parked->second.deleted.value_or(false))
-            deletions.push_back(key);
-    }
-    if (!deletions.empty())
-        co_await applyArriving({}, std::move(deletions), {}, SyncDataset::swimResults);
-}
-
-Task<void> MacCloudSync::applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 serial)
-{
-    if (!m_context.engine() || engineSerial() != serial)
-        co_return;
-    for (SyncDataset dataset : allCases<SyncDataset>()) {
-        const auto it = batches.find(dataset);
-        if (it == batches.end())
-            continue;
-        co_await applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
-    }
 }
 
 } // namespace qvl

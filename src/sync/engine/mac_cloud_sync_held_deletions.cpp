@@ -75,9 +75,9 @@ std::optional<HeldDeletion> MacCloudSync::takeHeldDeletion()
         return std::nullopt;
     clearHoldMarks(held->dataset);
     // A diff of the datasets already under way throws its result away.
-    ++m_generations[held->dataset];
+    ++m_incoming.generations()[held->dataset];
     if (!held->meetKeys.empty())
-        ++m_generations[SyncDataset::meets];
+        ++m_incoming.generations()[SyncDataset::meets];
     return held;
 }
 
@@ -100,7 +100,7 @@ std::set<QString> MacCloudSync::putBackHeld(const std::set<QString>& keys, SyncD
 {
     const SyncLedger copy = ledger(dataset);
     std::shared_ptr<CloudSyncAdapter> adapter;
-    if (const auto it = m_adapters.find(dataset); it != m_adapters.end())
+    if (const auto it = m_context.adapters().find(dataset); it != m_context.adapters().end())
         adapter = it->second;
     // Held keys whose item still lives here under another key are not put
     // back; their old keys' removals go to the cloud instead.
@@ -202,7 +202,7 @@ void MacCloudSync::publishHeldDeletion(const std::set<QString>& keys, SyncDatase
 {
     const auto titlesFrom = [this](const std::set<QString>& keys, SyncDataset of, const SyncLedgerEntries& from) {
         std::shared_ptr<CloudSyncAdapter> adapter;
-        if (const auto it = m_adapters.find(of); it != m_adapters.end())
+        if (const auto it = m_context.adapters().find(of); it != m_context.adapters().end())
             adapter = it->second;
         QStringList titles;
         for (const QString& key : keys) {

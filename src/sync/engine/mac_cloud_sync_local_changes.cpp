@@ -127,7 +127,7 @@ void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, con
 {
     using namespace mac_cloud_sync_local_changes;
     CloudSyncAdapter* adapter = nullptr;
-    if (const auto it = m_adapters.find(dataset); it != m_adapters.end())
+    if (const auto it = m_context.adapters().find(dataset); it != m_context.adapters().end())
         adapter = it->second.get();
     const std::optional<QString> title = adapterTitle(adapter, payload);
 
@@ -196,7 +196,7 @@ void MacCloudSync::keepLocalData(SyncDataset dataset)
         std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
         holdOnce[dataset] = HeldDeletionReason::unreadable;
         setHoldOnce(holdOnce);
-        ++m_generations[dataset];
+        ++m_incoming.generations()[dataset];
     }
     noteLocalChange({dataset});
 }
@@ -268,10 +268,10 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
     const QString& place = words.place;
     const QString placeCopy = words.placeOwner + QStringLiteral(" copy, so ") + words.placeOwnerAgain;
     QStringList sentences;
-    if (m_joinFetched == 0 && throughFolder) {
+    if (m_incoming.joinFetched() == 0 && throughFolder) {
         sentences << QStringLiteral("The sync folder had no synced data yet. If another computer syncs through it, "
                                     "check that sync is on there and that it uses this same folder.");
-    } else if (m_joinFetched == 0) {
+    } else if (m_incoming.joinFetched() == 0) {
         const QString database = QStringLiteral("the ") + cloudKitEnvironment() + QStringLiteral(" iCloud database");
         sentences << QStringLiteral("iCloud had no Harnel data for this Apple ID in ") + database
                 + QStringLiteral(". If your iPhone or iPad has data, check that sync is on there (Settings \u25b8 "
@@ -282,11 +282,11 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
         sentences << QStringLiteral("1 item came from ") + place + QLatin1Char('.');
     } else if (added != 0) {
         sentences << QString::number(added) + QStringLiteral(" items came from ") + place + QLatin1Char('.');
-    } else if (m_joinFetched == 1) {
+    } else if (m_incoming.joinFetched() == 1) {
         sentences << QStringLiteral("1 item was already in ") + place
                 + QStringLiteral(" and matched what's on this computer.");
     } else {
-        sentences << QString::number(m_joinFetched) + QStringLiteral(" items were already in ") + place
+        sentences << QString::number(m_incoming.joinFetched()) + QStringLiteral(" items were already in ") + place
                 + QStringLiteral(" and matched what's on this computer.");
     }
     if (replaced >= 1) {
@@ -310,7 +310,7 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
         sentences << QStringLiteral("1 item from this computer is on the way up.");
     } else if (outgoing > 1) {
         sentences << QString::number(outgoing) + QStringLiteral(" items from this computer are on the way up.");
-    } else if (outgoing == 0 && m_joinFetched == 0) {
+    } else if (outgoing == 0 && m_incoming.joinFetched() == 0) {
         sentences << QStringLiteral("This database had nothing to send either. If it should have teams, meets or "
                                     "swims, check that the right database is open.");
     }

@@ -117,8 +117,8 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
         co_return std::nullopt;
     }
     const auto name = parseSyncRecordName(id.recordName);
-    const auto adapterIt = name ? m_adapters.find(name->dataset) : m_adapters.end();
-    if (!name || adapterIt == m_adapters.end()) {
+    const auto adapterIt = name ? m_context.adapters().find(name->dataset) : m_context.adapters().end();
+    if (!name || adapterIt == m_context.adapters().end()) {
         drop();
         co_return std::nullopt;
     }
@@ -244,7 +244,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
     const auto noteHeldBack = [this](const QString& recordName, const SyncRecordName& name, const CloudError& error,
                                      const std::optional<QByteArray>& payload) {
         std::optional<QString> title;
-        if (const auto adapter = m_adapters.find(name.dataset); adapter != m_adapters.end()) {
+        if (const auto adapter = m_context.adapters().find(name.dataset); adapter != m_context.adapters().end()) {
             std::optional<QByteArray> known = payload;
             if (!known) {
                 if (const auto it = m_saved.ledgers().find(name.dataset); it != m_saved.ledgers().end()) {
@@ -268,8 +268,8 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         const auto name = parseSyncRecordName(record.recordID().recordName);
         if (!name)
             continue;
-        const auto adapterIt = m_adapters.find(name->dataset);
-        if (adapterIt == m_adapters.end())
+        const auto adapterIt = m_context.adapters().find(name->dataset);
+        if (adapterIt == m_context.adapters().end())
             continue;
         CloudSyncAdapter& adapter = *adapterIt->second;
         QByteArray payload;
@@ -376,8 +376,8 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             sendFailure = true;
         } else {
             QString operation = QStringLiteral("uploading a change");
-            const auto adapterIt = m_adapters.find(name->dataset);
-            if (sent && adapterIt != m_adapters.end()) {
+            const auto adapterIt = m_context.adapters().find(name->dataset);
+            if (sent && adapterIt != m_context.adapters().end()) {
                 if (const auto title = adapterIt->second->title(sent->payload))
                     operation = QStringLiteral("uploading \u201c") + *title + QStringLiteral("\u201d");
             }

@@ -67,9 +67,9 @@ void MacCloudSync::updateStatus()
         inputs.backendWaiting = [backend = m_backend] { return backend->waitingText(); };
     inputs.heldBackText = m_heldBackChanges.firstLine();
     inputs.heldBackCount = m_heldBackChanges.size();
-    inputs.awaitingCount = m_awaitingCount;
+    inputs.awaitingCount = m_incoming.awaitingCount();
     // Read from the settings only when the awaited records are told of.
-    inputs.throughFolder = m_awaitingCount > 0 && syncsThroughFolder();
+    inputs.throughFolder = m_incoming.awaitingCount() > 0 && syncsThroughFolder();
     if (m_statusPart.setStatus(EngineStatus::decide(inputs)))
         Q_EMIT statusChanged();
 }

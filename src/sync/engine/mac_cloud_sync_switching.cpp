@@ -181,7 +181,7 @@ void MacCloudSync::turnOff(const OptionalSyncNotice& notice)
     publish(m_isEnabled, false, &MacCloudSync::isEnabledChanged);
     m_defaults.setValue(QString::fromLatin1(enabledKey), false);
     resetSyncState(folder ? folder : m_boundFolder);
-    m_adapters.clear();
+    m_context.adapters().clear();
     clearBinding();
     publish(m_isActiveForOpenDatabase, false, &MacCloudSync::isActiveForOpenDatabaseChanged);
     if (previous) {

@@ -168,17 +168,17 @@ public:
     void setCloudUnreachable(bool unreachable) { m_cloudUnreachable = unreachable; }
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }
     void setParkedCountForTest(qint64 count) { m_parkedCount = count; }
-    qint64 firstMergeAdded() const { return m_firstMergeAdded; }
-    qint64 firstMergeReplaced() const { return m_firstMergeReplaced; }
+    qint64 firstMergeAdded() const { return m_incoming.firstMergeAdded(); }
+    qint64 firstMergeReplaced() const { return m_incoming.firstMergeReplaced(); }
     qint64 fetchingCount() const { return m_fetching; }
     qint64 sendingCount() const { return m_sending; }
-    qint64 joinFetched() const { return m_joinFetched; }
+    qint64 joinFetched() const { return m_incoming.joinFetched(); }
     void setInFirstMerge(bool in) { m_inFirstMerge = in; }
     // As while the join fetches with its safety backup made.
-    void setJoinFetching(bool on) { m_joinFetchApplies = on ? engineSerial() : 0; }
+    void setJoinFetching(bool on) { m_incoming.setJoinFetchApplies(on ? engineSerial() : 0); }
     void clearJoinBuffer()
     {
-        m_joinBuffer.clear();
+        m_incoming.joinBuffer().clear();
     }
     void setFetching(qint64 fetching) { m_fetching = fetching; }
     void setSending(qint64 sending) { m_sending = sending; }

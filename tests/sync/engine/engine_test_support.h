@@ -101,7 +101,7 @@ public:
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }
     void clearProblems() { m_problems.clear(); }
     void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
-    void forgetGeneration(SyncDataset dataset) { m_generations.erase(dataset); }
+    void forgetGeneration(SyncDataset dataset) { m_incoming.generations().erase(dataset); }
     void setMetaForTest(const SyncMeta& meta) { m_saved.meta() = meta; }
     // Fills what detaching and resetting clear.
     void fillEngineState()
@@ -119,7 +119,7 @@ public:
         m_parkedCount = 4;
         m_dirty.insert(SyncDataset::teams);
         m_unlinkedDatasets << SyncDataset::teams;
-        m_joinBuffer.add(SyncDataset::teams, ArrivingBatch{{}, {QStringLiteral("k")}, {}});
+        m_incoming.joinBuffer().add(SyncDataset::teams, ArrivingBatch{{}, {QStringLiteral("k")}, {}});
         m_saved.ledgers()[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();
         m_saved.meta().suspect.insert(SyncDataset::teams);
     }

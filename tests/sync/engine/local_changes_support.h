@@ -119,7 +119,7 @@ public:
     void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
     void setTouchedAt(SyncDataset dataset, const QDateTime& date) { m_saved.touchedAt()[dataset] = date; }
     void addDeliberateReset(SyncDataset dataset) { m_saved.deliberateResets().insert(dataset); }
-    void setJoinFetched(qint64 fetched) { m_joinFetched = fetched; }
+    void setJoinFetched(qint64 fetched) { m_incoming.setJoinFetched(fetched); }
     void setPreSyncBackupName(const OptionalText& name) { m_preSyncBackupName = name; }
     void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_heldDeletions.replace(held); }
     void setUnlinked(const SyncDatasetList& datasets) { m_unlinkedDatasets = datasets; }
@@ -128,7 +128,7 @@ public:
     void setSyncedPathForTest(const OptionalText& path) { m_syncedDatabasePath = path; }
     void setNoticeForTest(const OptionalSyncNotice& notice) { m_statusPart.replaceNotice(notice); }
     void raiseWritingDepth(int by) { m_writingDepth += by; }
-    void bumpGeneration(SyncDataset dataset) { ++m_generations[dataset]; }
+    void bumpGeneration(SyncDataset dataset) { ++m_incoming.generations()[dataset]; }
     // Problems of every source, as Sync Now finds them.
     void setProblemsForSyncNow()
     {

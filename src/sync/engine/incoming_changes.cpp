@@ -6,14 +6,15 @@
 // What fetches bring before the first merge waits in the join buffer and
 // enters from there, dataset by dataset.
 
-#include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/incoming_changes.h"
 
 #include "platform/async/background.h"
+#include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/adapter_support.h"
 #include "sync/engine/adapter_calls.h"
+#include "sync/engine/engine_context.h"
+#include "sync/engine/saved_state.h"
 #include "sync/wire/payload_packing.h"
-
-#include <QPointer>
 
 #include <algorithm>
 #include <functional>
@@ -21,7 +22,7 @@
 
 namespace qvl {
 
-namespace mac_cloud_sync_arrivals {
+namespace incoming_changes {
 namespace {
 
 // Seven days: an upload by this computer within them counts as recent.
@@ -29,7 +30,7 @@ constexpr qint64 recentUploadSeconds = 604'800;
 
 CloudRecordID recordID(SyncDataset dataset, const QString& key)
 {
-    return CloudRecordID{CloudZoneID{QString::fromLatin1(MacCloudSync::zoneName)}, syncRecordName(dataset, key)};
+    return CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)}, syncRecordName(dataset, key)};
 }
 
 std::optional<QByteArray> valueOrNone(const std::map<QString, QByteArray>& values, const QString& key)
@@ -169,19 +170,69 @@ std::map<SyncDataset, std::vector<IncomingRecord>> awaitingOf(const std::map<Syn
     return out;
 }
 
-} // namespace mac_cloud_sync_arrivals
+} // namespace incoming_changes
 
-Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                                       std::map<QString, ParkedRecord> parked, SyncDataset dataset)
+
+IncomingChanges::IncomingChanges(EngineContext& context, SavedState& saved) : m_context(context), m_saved(saved) {}
+
+// ----- ledgers ------------------------------------------------------------------------
+
+SyncLedger IncomingChanges::ledger(SyncDataset dataset) const
 {
-    using mac_cloud_sync_arrivals::recordID;
-    using mac_cloud_sync_arrivals::valueOrNone;
+    const auto it = m_saved.ledgers().find(dataset);
+    return it == m_saved.ledgers().end() ? SyncLedger() : it->second;
+}
+
+bool IncomingChanges::commitLedger(SyncLedger&& ledger, SyncDataset dataset, quint64 serial)
+{
+    if (!m_context.engine() || m_context.engine()->serial() != serial)
+        return false;
+    // Taken whole and the old one freed elsewhere: at tens of thousands of
+    // entries either a copy or a free here stalls the window.
+    auto replaced = std::make_shared<SyncLedger>(std::exchange(m_saved.ledgers()[dataset], std::move(ledger)));
+    async_detail::startInPool([replaced = std::move(replaced)]() mutable { replaced.reset(); });
+    m_saved.markLedgerUnsaved(dataset);
+    m_hooks.saveSoon();
+    ++m_generations[dataset];
+    return true;
+}
+
+void IncomingChanges::noteDatasetChanged(SyncDataset dataset)
+{
+    const QDateTime now = m_context.scheduler().currentDateTime();
+    m_saved.meta().datasetChangedAt[dataset] = now;
+    m_hooks.datasetChanged(dataset, now);
+    m_saved.setMetaUnsaved(true);
+    m_hooks.saveSoon();
+}
+
+void IncomingChanges::forgetServerCopy(SyncDataset dataset, const QString& key)
+{
+    const auto known = m_saved.ledgers().find(dataset);
+    if (known == m_saved.ledgers().end())
+        return;
+    if (!known->second.entries.contains(key))
+        return;
+    SyncLedgerEntry& entry = known->second.entries[key];
+    entry.systemFields.reset();
+    entry.serverModifiedAt.reset();
+    m_saved.markLedgerUnsaved(dataset);
+    m_hooks.saveSoon();
+}
+
+// ----- arrivals -----------------------------------------------------------------------
+
+Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                                  std::map<QString, ParkedRecord> parked, SyncDataset dataset)
+{
+    using incoming_changes::recordID;
+    using incoming_changes::valueOrNone;
     if (!m_context.engine())
         co_return;
-    const quint64 serial = engineSerial();
+    const quint64 serial = m_context.engineSerial();
     ZoneSyncEngine* engine = m_context.engine();
-    auto adapterIt = m_adapters.find(dataset);
-    if (adapterIt == m_adapters.end())
+    auto adapterIt = m_context.adapters().find(dataset);
+    if (adapterIt == m_context.adapters().end())
         co_return;
     std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
 
@@ -189,12 +240,11 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     // batch is compared with it.
     if (m_saved.meta().firstMergeDone
         && (m_saved.touchedAt().contains(dataset) || m_saved.meta().iCloudWins.contains(dataset))) {
-        m_dirty.erase(dataset);
-        (void)co_await diffDataset(dataset, false);
-        if (engineSerial() != serial)
+        co_await m_hooks.diffOwnEdits(dataset);
+        if (m_context.engineSerial() != serial)
             co_return;
-        adapterIt = m_adapters.find(dataset);
-        if (adapterIt == m_adapters.end())
+        adapterIt = m_context.adapters().find(dataset);
+        if (adapterIt == m_context.adapters().end())
             co_return;
         adapter = adapterIt->second;
     }
@@ -204,11 +254,11 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     // back as it was.
     std::vector<MeetAboutToGo> leaving;
     if (dataset == SyncDataset::meets && !deletions.empty()) {
-        leaving = co_await meetsAboutToGo(deletions);
-        if (engineSerial() != serial)
+        leaving = co_await m_hooks.meetsAboutToGo(deletions);
+        if (m_context.engineSerial() != serial)
             co_return;
-        adapterIt = m_adapters.find(dataset);
-        if (adapterIt == m_adapters.end())
+        adapterIt = m_context.adapters().find(dataset);
+        if (adapterIt == m_context.adapters().end())
             co_return;
         adapter = adapterIt->second;
     }
@@ -240,23 +290,23 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         }
     }
     m_saved.markLedgerUnsaved(dataset);
-    scheduleStateSave();
+    m_hooks.saveSoon();
     if (toApply.empty() && deletions.empty()) {
-        refreshParkedCount();
+        m_hooks.refreshParkedCount();
         co_return;
     }
 
-    std::map<QString, mac_cloud_sync_arrivals::LostSave> lostHere =
-        mac_cloud_sync_arrivals::ownSavesReplaced(toApply, working);
+    std::map<QString, incoming_changes::LostSave> lostHere =
+        incoming_changes::ownSavesReplaced(toApply, working);
 
     // An own save that an accepted sibling replaced is the conflict a
     // refused save would have been, and goes the same way: the ledger gives
     // the adapter the version both saves were made on, so that this
     // computer's version reads as its edit of it, made when it was. Where that version is not
     // known, what this computer sent is kept after the apply.
-    std::map<QString, QByteArray> overlookedOwn = mac_cloud_sync_arrivals::overlookedOwnSaves(toApply, working);
+    std::map<QString, QByteArray> overlookedOwn = incoming_changes::overlookedOwnSaves(toApply, working);
     for (auto it = overlookedOwn.begin(); it != overlookedOwn.end();) {
-        const std::optional<QByteArray> base = mac_cloud_sync_arrivals::commonVersion(toApply, working, it->first);
+        const std::optional<QByteArray> base = incoming_changes::commonVersion(toApply, working, it->first);
         std::optional<QByteArray> basePayload;
         if (base)
             basePayload = unpackSyncPayload(*base);
@@ -286,17 +336,17 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     SyncApplyOptions options;
     options.firstMerge = !firstMergeWasDone;
     options.keepReplacedEdits = [] { return true; };
-    options.localEditTime = [guard = QPointer<MacCloudSync>(this), dataset] {
-        return guard ? guard->touchDate(dataset) : syncEpoch();
+    options.localEditTime = [alive = std::weak_ptr<bool>(m_alive), this, dataset] {
+        return alive.lock() ? m_saved.touchDate(dataset) : syncEpoch();
     };
     options.recentSince =
-        m_context.scheduler().currentDateTime().addSecs(-mac_cloud_sync_arrivals::recentUploadSeconds);
+        m_context.scheduler().currentDateTime().addSecs(-incoming_changes::recentUploadSeconds);
     options.holdForAwaited = m_holdAwaited;
-    options.commitLedger = [guard = QPointer<MacCloudSync>(this), dataset, serial](SyncLedger&& updated) {
-        return guard && guard->commitLedger(std::move(updated), dataset, serial);
+    options.commitLedger = [alive = std::weak_ptr<bool>(m_alive), this, dataset, serial](SyncLedger&& updated) {
+        return alive.lock() && commitLedger(std::move(updated), dataset, serial);
     };
     ApplyOutcome outcome = co_await applyOrUnapplied(adapter, toApply, deletions, working, std::move(options));
-    if (engineSerial() != serial)
+    if (m_context.engineSerial() != serial)
         co_return;
     // What this computer sent is kept as the version the incoming one
     // replaced, unless the apply kept a version of its own or this
@@ -312,12 +362,12 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     // save meant to name as replaced; one that lost to this computer's
     // newer edit is named by the save that goes out in its place.
     for (const IncomingRecord& record : toApply)
-        m_replacedTags.erase(syncRecordName(dataset, record.key));
+        m_hooks.replacedTag(syncRecordName(dataset, record.key), std::nullopt);
     for (const IncomingRecord& record : toApply) {
         if (!outcome.discardedRemote.contains(record.key) || !outcome.resend.contains(record.key))
             continue;
-        if (const std::optional<QString> tag = mac_cloud_sync_arrivals::changeTagOf(record))
-            m_replacedTags[syncRecordName(dataset, record.key)] = *tag;
+        if (const std::optional<QString> tag = incoming_changes::changeTagOf(record))
+            m_hooks.replacedTag(syncRecordName(dataset, record.key), *tag);
     }
     // This computer's own save that the other computer's conflict replaced
     // is a replaced edit here too, not a copy kept just in case; unless it
@@ -386,7 +436,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         }
         m_saved.ledgers()[dataset] = std::move(after);
         m_saved.markLedgerUnsaved(dataset);
-        scheduleStateSave();
+        m_hooks.saveSoon();
     }
     if (!outcome.awaiting.empty()) {
         // Kept as they came until what they name is here; the ledger is
@@ -406,7 +456,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             waiting.parked[record.key] = std::move(kept);
         }
         m_saved.markLedgerUnsaved(dataset);
-        scheduleStateSave();
+        m_hooks.saveSoon();
     }
 
     QList<PendingRecordZoneChange> removals;
@@ -432,14 +482,14 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         engine->addPendingRecordZoneChanges(additions);
 
     for (const auto& [key, payload] : outcome.overwritten)
-        saveConflictCopy(dataset, key, payload, false, false, valueOrNone(outcome.copyBases, key));
+        m_hooks.saveConflictCopy(dataset, key, payload, false, false, valueOrNone(outcome.copyBases, key), std::nullopt);
     for (const auto& [key, lost] : lostHere)
-        saveConflictCopy(dataset, key, lost.own, false, false, lost.base, lost.winner);
+        m_hooks.saveConflictCopy(dataset, key, lost.own, false, false, lost.base, lost.winner);
     for (const auto& [key, payload] : outcome.discardedRemote)
-        saveConflictCopy(dataset, key, payload, true, false, valueOrNone(outcome.copyBases, key));
+        m_hooks.saveConflictCopy(dataset, key, payload, true, false, valueOrNone(outcome.copyBases, key), std::nullopt);
     for (const auto& [key, payload] : outcome.replacedOwn)
-        saveConflictCopy(dataset, key, payload, false, true);
-    keepRemovedMeets(leaving);
+        m_hooks.saveConflictCopy(dataset, key, payload, false, true, std::nullopt, std::nullopt);
+    m_hooks.keepRemovedMeets(leaving);
 
     if (!firstMergeWasDone) {
         m_firstMergeAdded += outcome.added;
@@ -447,10 +497,10 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     }
     if (outcome.added + outcome.replaced + outcome.removed >= 1) {
         noteDatasetChanged(dataset);
-        refreshSyncedFileDate();
+        m_hooks.refreshSyncedFileDate();
     }
-    refreshParkedCount();
-    updateStatus();
+    m_hooks.refreshParkedCount();
+    m_hooks.updateStatus();
 
     // What waited for the records that came or went now has them (or
     // knows they are gone).
@@ -470,24 +520,31 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     }
 }
 
-Task<void> MacCloudSync::retryAwaiting(std::set<QString> arrived, std::set<QString> gone)
+// ----- parked and awaited records ---------------------------------------------------
+
+Task<void> IncomingChanges::applyHeld(std::vector<IncomingRecord> records, SyncDataset dataset, bool holdAwaited)
 {
-    const quint64 serial = engineSerial();
+    const bool held = std::exchange(m_holdAwaited, holdAwaited);
+    co_await m_hooks.applyArriving(std::move(records), {}, {}, dataset);
+    m_holdAwaited = held;
+}
+
+Task<void> IncomingChanges::retryAwaiting(std::set<QString> arrived, std::set<QString> gone)
+{
+    const quint64 serial = m_context.engineSerial();
     for (const bool release : {false, true}) {
         const std::set<QString>& names = release ? gone : arrived;
         if (names.empty())
             continue;
-        auto waiting = mac_cloud_sync_arrivals::awaitingOf(m_saved.ledgers(), &names);
+        auto waiting = incoming_changes::awaitingOf(m_saved.ledgers(), &names);
         for (auto& [dataset, records] : waiting) {
-            if (engineSerial() != serial)
+            if (m_context.engineSerial() != serial)
                 co_return;
             // What waited for a record that went is placed without it.
-            const bool held = std::exchange(m_holdAwaited, !release);
-            co_await applyArriving(std::move(records), {}, {}, dataset);
-            m_holdAwaited = held;
+            co_await applyHeld(std::move(records), dataset, !release);
         }
     }
-    if (engineSerial() != serial)
+    if (m_context.engineSerial() != serial)
         co_return;
     const bool meetCame = std::any_of(arrived.begin(), arrived.end(), [](const QString& name) {
         const auto parsed = parseSyncRecordName(name);
@@ -497,10 +554,10 @@ Task<void> MacCloudSync::retryAwaiting(std::set<QString> arrived, std::set<QStri
         placeKeptApart();
 }
 
-void MacCloudSync::placeKeptApart()
+void IncomingChanges::placeKeptApart()
 {
-    const auto it = m_adapters.find(SyncDataset::swimResults);
-    if (it == m_adapters.end())
+    const auto it = m_context.adapters().find(SyncDataset::swimResults);
+    if (it == m_context.adapters().end())
         return;
     auto* extras = dynamic_cast<MacSyncAdapterExtras*>(it->second.get());
     if (!extras)
@@ -513,34 +570,33 @@ void MacCloudSync::placeKeptApart()
     }
     if (written > 0) {
         noteDatasetChanged(SyncDataset::swimResults);
-        refreshSyncedFileDate();
+        m_hooks.refreshSyncedFileDate();
     }
 }
 
-Task<void> MacCloudSync::releaseAwaited(quint64 serial)
+Task<void> IncomingChanges::releaseAwaited(quint64 serial)
 {
-    if (!m_context.engine() || engineSerial() != serial || !m_saved.meta().firstMergeDone || m_awaitingCount == 0)
+    if (!m_context.engine() || m_context.engineSerial() != serial || !m_saved.meta().firstMergeDone
+        || m_awaitingCount == 0)
         co_return;
     // The backend still waits for files of changes a log names: what the
     // records wait for may be among them.
-    if (m_backend && m_backend->awaitsChanges())
+    if (m_hooks.backendAwaitsChanges && m_hooks.backendAwaitsChanges())
         co_return;
-    co_await exclusively(std::bind_front(&MacCloudSync::placeAwaitedWithout, this, serial));
+    co_await m_context.exclusively([this, serial] { return placeAwaitedWithout(serial); });
 }
 
-Task<void> MacCloudSync::placeAwaitedWithout(quint64 serial)
+Task<void> IncomingChanges::placeAwaitedWithout(quint64 serial)
 {
-    auto waiting = mac_cloud_sync_arrivals::awaitingOf(m_saved.ledgers(), nullptr);
+    auto waiting = incoming_changes::awaitingOf(m_saved.ledgers(), nullptr);
     for (auto& [dataset, records] : waiting) {
-        if (!m_context.engine() || engineSerial() != serial)
+        if (!m_context.engine() || m_context.engineSerial() != serial)
             co_return;
-        const bool held = std::exchange(m_holdAwaited, false);
-        co_await applyArriving(std::move(records), {}, {}, dataset);
-        m_holdAwaited = held;
+        co_await applyHeld(std::move(records), dataset, false);
     }
 }
 
-Task<void> MacCloudSync::retryParkedRecords()
+Task<void> IncomingChanges::retryParked()
 {
     for (SyncDataset dataset : allCases<SyncDataset>()) {
         const auto it = m_saved.ledgers().find(dataset);
@@ -555,18 +611,18 @@ Task<void> MacCloudSync::retryParkedRecords()
                 deletions.push_back(key);
                 continue;
             }
-            if (std::optional<IncomingRecord> record = mac_cloud_sync_arrivals::incomingOf(key, parked))
+            if (std::optional<IncomingRecord> record = incoming_changes::incomingOf(key, parked))
                 records.push_back(std::move(*record));
         }
         if (records.empty() && deletions.empty())
             continue;
-        co_await exclusively(std::bind_front(&MacCloudSync::applyArriving, this, std::move(records),
-                                             std::move(deletions), std::map<QString, ParkedRecord>(), dataset));
+        co_await m_context.exclusively(std::bind_front(m_hooks.applyArriving, std::move(records), std::move(deletions),
+                                                       std::map<QString, ParkedRecord>(), dataset));
     }
-    refreshParkedCount();
+    m_hooks.refreshParkedCount();
 }
 
-void MacCloudSync::refreshParkedCount()
+void IncomingChanges::refreshParkedCount()
 {
     // Versions that wait for another record of the other computer's are on
     // their way, not from a newer version: the status line tells of them.
@@ -580,18 +636,77 @@ void MacCloudSync::refreshParkedCount()
             ++(parked.awaiting ? awaiting : total);
         }
     }
-    publish(m_parkedCount, total, &MacCloudSync::parkedCountChanged);
+    m_hooks.parkedCountChanged(total);
     if (std::exchange(m_awaitingCount, awaiting) != awaiting)
-        updateStatus();
+        m_hooks.updateStatus();
+}
+
+// ----- fetched pages ------------------------------------------------------------------
+
+void IncomingChanges::holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& batches)
+{
+    // A meet removed with its swims goes out after them, and a page of a
+    // fetch holds only so many records: the swims' removals may come pages
+    // before the meet's. Applied at once, they would take the swims out of
+    // the meet before it is read whole to be kept, and each swim would be
+    // kept on its own (within the copies' limit) instead. Applied at the end
+    // of the fetch, after any meet removal it brings, they come as they do
+    // within one page.
+    const auto it = batches.find(SyncDataset::swimResults);
+    if (it == batches.end() || it->second.deletions.empty())
+        return;
+    SyncLedger& working = m_saved.ledgers()[SyncDataset::swimResults];
+    const QDateTime now = m_context.scheduler().currentDateTime();
+    for (const QString& key : it->second.deletions) {
+        ParkedRecord removal;
+        removal.modifiedAt = now;
+        removal.format = 1;
+        removal.deleted = true;
+        working.parked[key] = removal;
+        m_swimRemovalsOfFetch.insert(key);
+    }
+    it->second.deletions.clear();
+    m_saved.markLedgerUnsaved(SyncDataset::swimResults);
+    m_hooks.saveSoon();
+}
+
+Task<void> IncomingChanges::applyHeldSwimRemovals(quint64 serial)
+{
+    const std::set<QString> held = std::exchange(m_swimRemovalsOfFetch, {});
+    if (!m_context.engine() || m_context.engineSerial() != serial)
+        co_return;
+    // A swim saved again in a later page of the fetch is no longer removed:
+    // that save took its parked removal.
+    std::vector<QString> deletions;
+    const SyncLedger& ledger = m_saved.ledgers()[SyncDataset::swimResults];
+    for (const QString& key : held) {
+        const auto parked = ledger.parked.find(key);
+        if (parked != ledger.parked.end() && parked->second.deleted.value_or(false))
+            deletions.push_back(key);
+    }
+    if (!deletions.empty())
+        co_await m_hooks.applyArriving({}, std::move(deletions), {}, SyncDataset::swimResults);
+}
+
+Task<void> IncomingChanges::applyBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 serial)
+{
+    if (!m_context.engine() || m_context.engineSerial() != serial)
+        co_return;
+    for (SyncDataset dataset : allCases<SyncDataset>()) {
+        const auto it = batches.find(dataset);
+        if (it == batches.end())
+            continue;
+        co_await m_hooks.applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
+    }
 }
 
 // ----- the join buffer ---------------------------------------------------------------
 
-Task<void> MacCloudSync::flushJoinBuffer(quint64 serial)
+Task<void> IncomingChanges::flushJoinBuffer(quint64 serial)
 {
-    while (!m_joinBuffer.empty() && engineSerial() == serial) {
+    while (!m_joinBuffer.empty() && m_context.engineSerial() == serial) {
         std::map<SyncDataset, ArrivingBatch> taken = m_joinBuffer.take();
-        co_await exclusively(std::bind_front(&MacCloudSync::applyTakenBatches, this, std::cref(taken), serial));
+        co_await m_context.exclusively([this, &taken, serial] { return applyTaken(taken, serial); });
         // Freed on a worker: the buffer may hold many large records.
         async_detail::startInPool(
             [spent = std::make_shared<std::map<SyncDataset, ArrivingBatch>>(std::move(taken))]() mutable {
@@ -600,21 +715,25 @@ Task<void> MacCloudSync::flushJoinBuffer(quint64 serial)
     }
 }
 
-Task<void> MacCloudSync::applyTakenBatches(std::map<SyncDataset, ArrivingBatch> taken, quint64 serial)
+Task<void> IncomingChanges::applyTaken(const std::map<SyncDataset, ArrivingBatch>& taken, quint64 serial)
 {
     for (SyncDataset dataset : allCases<SyncDataset>()) {
-        if (engineSerial() != serial)
+        if (m_context.engineSerial() != serial)
             co_return;
         const auto it = taken.find(dataset);
         if (it == taken.end())
             continue;
-        co_await applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
+        co_await m_hooks.applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
     }
 }
 
-void MacCloudSync::bufferArriving(SyncDataset dataset, const ArrivingBatch& batch)
+void IncomingChanges::forgetJoin()
 {
-    m_joinBuffer.add(dataset, batch);
+    m_firstMergeAdded = 0;
+    m_firstMergeReplaced = 0;
+    m_joinFetched = 0;
+    m_joinBuffer.clear();
+    m_joinFetchApplies = 0;
 }
 
 } // namespace qvl

@@ -1,13 +1,11 @@
-// The engine's ledgers and the small operations around them, the server-
-// setup pause, and the calls into the record-zone engine (the background
-// fetch among them).
+// The calls into the record-zone engine (a fetch or a send of every zone,
+// the background fetch, a fetch before a rediff) and the pause of sends
+// while the server is not set up.
 
 #include "sync/engine/mac_cloud_sync.h"
 
 #include "model/json_coding.h"
 #include "model/localization.h"
-#include "platform/async/background.h"
-#include "platform/async/files_queue.h"
 #include "sync/engine/sync_error_texts.h"
 
 #include <QTimer>
@@ -15,53 +13,6 @@
 #include <functional>
 
 namespace qvl {
-
-// ----- ledgers ------------------------------------------------------------------------
-
-SyncLedger MacCloudSync::ledger(SyncDataset dataset) const
-{
-    const auto it = m_saved.ledgers().find(dataset);
-    return it == m_saved.ledgers().end() ? SyncLedger() : it->second;
-}
-
-bool MacCloudSync::commitLedger(SyncLedger&& ledger, SyncDataset dataset, quint64 serial)
-{
-    if (!m_context.engine() || m_context.engine()->serial() != serial)
-        return false;
-    // Taken whole and the old one freed elsewhere: at tens of thousands of
-    // entries either a copy or a free here stalls the window.
-    auto replaced = std::make_shared<SyncLedger>(std::exchange(m_saved.ledgers()[dataset], std::move(ledger)));
-    async_detail::startInPool([replaced = std::move(replaced)]() mutable { replaced.reset(); });
-    m_saved.markLedgerUnsaved(dataset);
-    scheduleStateSave();
-    ++m_generations[dataset];
-    return true;
-}
-
-void MacCloudSync::noteDatasetChanged(SyncDataset dataset)
-{
-    const QDateTime now = m_context.scheduler().currentDateTime();
-    m_saved.meta().datasetChangedAt[dataset] = now;
-    SyncDatasetDates published = m_datasetChangedAt;
-    published[dataset] = now;
-    publish(m_datasetChangedAt, published, &MacCloudSync::datasetChangedAtChanged);
-    m_saved.setMetaUnsaved(true);
-    scheduleStateSave();
-}
-
-void MacCloudSync::forgetServerCopy(SyncDataset dataset, const QString& key)
-{
-    const auto known = m_saved.ledgers().find(dataset);
-    if (known == m_saved.ledgers().end())
-        return;
-    if (!known->second.entries.contains(key))
-        return;
-    SyncLedgerEntry& entry = known->second.entries[key];
-    entry.systemFields.reset();
-    entry.serverModifiedAt.reset();
-    m_saved.markLedgerUnsaved(dataset);
-    scheduleStateSave();
-}
 
 void MacCloudSync::pauseSendsForServerSetup(bool pause)
 {
