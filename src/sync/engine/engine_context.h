@@ -61,6 +61,10 @@ public:
     using Adapters = std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>>;
     Adapters& adapters() { return m_adapters; }
     const Adapters& adapters() const { return m_adapters; }
+    // Raised while the engine writes into the store itself (WritingScope),
+    // so that the write is not taken for the coach's edit.
+    int& writingDepth() { return m_writingDepth; }
+    int writingDepth() const { return m_writingDepth; }
 
     // Runs `body` (a callable answering a Task) when no other body runs;
     // bodies run one at a time in the order they asked. A body must not
@@ -107,6 +111,7 @@ private:
     QPointer<DatabaseStore> m_store;
     ZoneSyncEngine* m_engine = nullptr;
     Adapters m_adapters;
+    int m_writingDepth = 0;
     bool m_ending = false;
     bool m_busy = false;
     std::deque<std::function<bool()>> m_waiters;

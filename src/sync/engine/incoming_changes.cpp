@@ -583,7 +583,9 @@ Task<void> IncomingChanges::releaseAwaited(quint64 serial)
     // records wait for may be among them.
     if (m_hooks.backendAwaitsChanges && m_hooks.backendAwaitsChanges())
         co_return;
-    co_await m_context.exclusively([this, serial] { return placeAwaitedWithout(serial); });
+    // Members bound by name, not lambdas: a coroutine frame may hold only
+    // types with linkage.
+    co_await m_context.exclusively(std::bind_front(&IncomingChanges::placeAwaitedWithout, this, serial));
 }
 
 Task<void> IncomingChanges::placeAwaitedWithout(quint64 serial)
@@ -706,7 +708,7 @@ Task<void> IncomingChanges::flushJoinBuffer(quint64 serial)
 {
     while (!m_joinBuffer.empty() && m_context.engineSerial() == serial) {
         std::map<SyncDataset, ArrivingBatch> taken = m_joinBuffer.take();
-        co_await m_context.exclusively([this, &taken, serial] { return applyTaken(taken, serial); });
+        co_await m_context.exclusively(std::bind_front(&IncomingChanges::applyTaken, this, std::cref(taken), serial));
         // Freed on a worker: the buffer may hold many large records.
         async_detail::startInPool(
             [spent = std::make_shared<std::map<SyncDataset, ArrivingBatch>>(std::move(taken))]() mutable {

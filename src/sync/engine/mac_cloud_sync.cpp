@@ -66,13 +66,13 @@ Task<void> withoutCount(Task<qint64> diff)
 
 MacCloudSync::MacCloudSync(Services services, QObject* parent)
     : QObject(parent), m_context(services.scheduler, this), m_saved(m_context, m_files, services.defaults),
-      m_incoming(m_context, m_saved),
+      m_incoming(m_context, m_saved), m_kept(m_context, m_saved, m_incoming, m_files),
       m_defaults(services.defaults), m_network(services.network),
       m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
-      m_files(syncFilesQueue(), services.stateRoot), m_keptCopies(m_files)
+      m_files(syncFilesQueue(), services.stateRoot)
 {
     // The pane and the status learn of a question held or withdrawn.
-    m_heldDeletions.setOnChanged([this] { Q_EMIT heldDeletionChanged(); });
+    m_kept.heldDeletions().setOnChanged([this] { Q_EMIT heldDeletionChanged(); });
     m_pauseReasonOf = [this] { return pauseReasonForOpenDatabase(); };
     // What the parts ask of the coordinator.
     m_context.setOnDiffWanted([this](double seconds) { scheduleDiff(seconds); });
@@ -81,6 +81,7 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
     });
     m_saved.setSyncIsOn([this] { return m_isEnabled; });
     wireIncoming();
+    wireKeptData();
     using mac_cloud_sync::key;
     m_isEnabled = m_defaults.boolValue(key(enabledKey), false);
     if (m_defaults.contains(key(databasePathKey))) {
@@ -147,6 +148,27 @@ void MacCloudSync::wireIncoming()
     m_incoming.setHooks(std::move(hooks));
 }
 
+// The kept data marks datasets for the diff, shows its notices in the words
+// of the service in use, and has its values published here.
+void MacCloudSync::wireKeptData()
+{
+    KeptData::Hooks hooks;
+    hooks.noteLocalChange = [this](const std::set<SyncDataset>& datasets) { noteLocalChange(datasets); };
+    hooks.markDirty = [this](const std::set<SyncDataset>& datasets) { m_dirty.insert(datasets.begin(), datasets.end()); };
+    hooks.diffRunning = [this] { return m_diffRunning; };
+    hooks.saveSoon = [this] { scheduleStateSave(); };
+    hooks.setNotice = [this](const SyncNotice& notice) { setNotice(notice); };
+    hooks.noticeShown = [this] { return m_statusPart.notice().has_value(); };
+    hooks.refreshUnreadableDatasets = [this] { refreshUnreadableDatasets(); };
+    hooks.serviceWords = [this]() -> const SyncServiceWords& { return serviceWords(); };
+    hooks.buildAdapters = [this] { buildAdapters(); };
+    hooks.copiesChanged = [this] { Q_EMIT conflictCopiesChanged(); };
+    hooks.keptHere = [this] {
+        publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
+    };
+    m_kept.setHooks(std::move(hooks));
+}
+
 // ----- start-up -------------------------------------------------------------
 
 void MacCloudSync::start(DatabaseStore& store)
@@ -189,7 +211,7 @@ void MacCloudSync::installObservers()
     connect(store, &DatabaseStore::localChange, this, [this] {
         // The engine's own writes into the store (the safety backup's stamp)
         // are no edits of the user.
-        if (m_writingDepth > 0)
+        if (m_context.writingDepth() > 0)
             return;
         QPointer<DatabaseStore> from(qobject_cast<DatabaseStore*>(sender()));
         react([this, from] {

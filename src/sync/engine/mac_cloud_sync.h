@@ -32,6 +32,7 @@
 #include "sync/engine/held_back_changes.h"
 #include "sync/engine/held_deletions.h"
 #include "sync/engine/incoming_changes.h"
+#include "sync/engine/kept_data.h"
 #include "sync/engine/join_buffer.h"
 #include "sync/engine/kept_copies.h"
 #include "sync/engine/saved_state.h"
@@ -177,10 +178,10 @@ public:
     const Status& status() const { return m_statusPart.status(); }
     const OptionalDate& lastSyncedAt() const { return m_lastSyncedAt; }
     bool isWorking() const { return m_isWorking; }
-    const OptionalHeldDeletion& heldDeletion() const { return m_heldDeletions.question(); }
+    const OptionalHeldDeletion& heldDeletion() const { return m_kept.heldDeletions().question(); }
     const OptionalSyncNotice& notice() const { return m_statusPart.notice(); }
     const SyncNoticeList& recentNotices() const { return m_statusPart.recentNotices(); }
-    const ConflictCopyList& conflictCopies() const { return m_keptCopies.copies(); }
+    const ConflictCopyList& conflictCopies() const { return m_kept.copies().copies(); }
     qint64 parkedCount() const { return m_parkedCount; }
     const SyncDatasetList& unreadableDatasets() const { return m_unreadableDatasets; }
     const SyncDatasetList& unlinkedDatasets() const { return m_unlinkedDatasets; }
@@ -294,26 +295,38 @@ public:
 
     // ----- held deletions and the environment ----------------------------------
     void publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries,
-                             HeldDeletionReason reason, const std::set<QString>& meetKeys = {});
+                             HeldDeletionReason reason, const std::set<QString>& meetKeys = {})
+    {
+        m_kept.publishHeldDeletion(keys, dataset, entries, reason, meetKeys);
+    }
     // A meet goes with its swims: of the meets' new deletions, those with
     // swims the cloud still holds are taken out and wait for the swims'
     // diff, which sends them with the swims or holds them in the swims'
     // question.
-    void deferMeetsWithSwims(std::set<QString>& newDeletions);
+    void deferMeetsWithSwims(std::set<QString>& newDeletions) { m_kept.deferMeetsWithSwims(newDeletions); }
     // The swims' diff settles the waiting meets: those held with the swims
     // go on waiting; the others have their removal queued now.
-    void queueWaitingMeets(const std::set<QString>& heldWithSwims);
+    void queueWaitingMeets(const std::set<QString>& heldWithSwims) { m_kept.queueWaitingMeets(heldWithSwims); }
     // The keys of the swims the swims' ledger holds, not being deleted, of
     // each of the meets.
-    std::map<QString, std::set<QString>> ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const;
+    std::map<QString, std::set<QString>> ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const
+    {
+        return m_kept.ledgerSwimsOfMeets(meetKeys);
+    }
     // The swims' ledger, none before it is loaded.
-    const SyncLedger* swimsLedger() const;
+    const SyncLedger* swimsLedger() const { return m_kept.swimsLedger(); }
     // Marks the keys as being deleted in the dataset's ledger and hands
     // their removals to the engine.
-    void queueDeletionsNow(const std::set<QString>& keys, SyncDataset dataset);
+    void queueDeletionsNow(const std::set<QString>& keys, SyncDataset dataset)
+    {
+        m_kept.queueDeletionsNow(keys, dataset);
+    }
     // Writes the held items of a dataset back from the ledger; returns the
     // keys whose item lives here under another key.
-    std::set<QString> putBackHeld(const std::set<QString>& keys, SyncDataset dataset);
+    std::set<QString> putBackHeld(const std::set<QString>& keys, SyncDataset dataset)
+    {
+        return m_kept.putBackHeld(keys, dataset);
+    }
 
     // ----- meets removed on another computer --------------------------------
     // A meet an arriving deletion is about to take from here, as it is here
@@ -321,15 +334,18 @@ public:
     using MeetAboutToGo = qvl::MeetAboutToGo;
     // Of the meets' arriving deletions, the meets this computer holds, read
     // before the deletion moves their swims out.
-    Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions);
+    Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions)
+    {
+        return m_kept.meetsAboutToGo(std::move(deletions));
+    }
     // Keeps each meet whole (meet, events, entries and swims) as one copy
     // under Kept Just in Case and says so in one notice; the swims' own
     // removals that follow keep no copies of their own.
-    void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets);
+    void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets) { m_kept.keepRemovedMeets(meets); }
     // Writes a whole meet's copy back: the meet with its events and entries,
     // then its swims into it. False when the copy does not read or the meet
     // cannot be written.
-    bool putBackWholeMeet(const QByteArray& bundle);
+    bool putBackWholeMeet(const QByteArray& bundle) { return m_kept.putBackWholeMeet(bundle); }
     // The version written into records: "<version> (<build>) Mac", "?" for
     // either when unknown. "Mac" names this program's kind to the phone app.
     static QString appVersionText();
@@ -391,12 +407,12 @@ public:
     Task<void> handleSentChanges(ZoneSyncEvent event);
     Task<void> rejoinAfterEncryptedDataReset();
     // Puts a saved version back into the open database (the copy goes).
-    Task<void> putBack(ConflictCopy copy);
-    void deleteConflictCopy(const QUuid& id);
-    void deleteAllConflictCopies(bool justInCase);
+    Task<void> putBack(ConflictCopy copy) { return m_kept.putBack(std::move(copy)); }
+    void deleteConflictCopy(const QUuid& id) { m_kept.deleteConflictCopy(id); }
+    void deleteAllConflictCopies(bool justInCase) { m_kept.deleteAllConflictCopies(justInCase); }
     // Writes back what the ledger holds of a dataset whose data here could
     // not be read completely.
-    void restoreFromICloud(SyncDataset dataset);
+    void restoreFromICloud(SyncDataset dataset) { m_kept.restoreFromICloud(dataset); }
     const std::map<QString, SentPayload>& sentPayloads() const { return m_sentPayloads; }
 
     // ----- Local changes, the diff, turning sync on and off, held-deletion
@@ -412,14 +428,20 @@ public:
     Task<void> syncNow();
     SyncNotice accountNotice(CloudAccountStatus status) const;
     // The pane's answers to a held deletion.
-    void allowHeldDeletion();
-    void keepHeldDeletion();
-    Task<void> queueDeletions(HeldDeletion held);
-    Task<void> queueDeletions(std::set<QString> keys, SyncDataset dataset);
-    void clearHoldMarks(SyncDataset dataset);
+    void allowHeldDeletion() { m_kept.allowHeldDeletion(); }
+    void keepHeldDeletion() { m_kept.keepHeldDeletion(); }
+    Task<void> queueDeletions(HeldDeletion held) { return m_kept.queueDeletions(std::move(held)); }
+    Task<void> queueDeletions(std::set<QString> keys, SyncDataset dataset)
+    {
+        return m_kept.queueDeletions(std::move(keys), dataset);
+    }
+    void clearHoldMarks(SyncDataset dataset) { m_kept.clearHoldMarks(dataset); }
     // The question taken away for its answer, none when there is none.
-    std::optional<HeldDeletion> takeHeldDeletion();
-    Task<void> sendRekeyedDeletions(std::set<QString> keys, SyncDataset dataset);
+    std::optional<HeldDeletion> takeHeldDeletion() { return m_kept.takeHeldDeletion(); }
+    Task<void> sendRekeyedDeletions(std::set<QString> keys, SyncDataset dataset)
+    {
+        return m_kept.sendRekeyedDeletions(std::move(keys), dataset);
+    }
     // Puts a taken touch time back unless a newer edit recorded one.
     void restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset);
     // Keeps a losing version of an item under Replaced Edits or Kept Just
@@ -430,12 +452,15 @@ public:
     // then tells the coach here that the change lost.
     void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
                           bool justInCase, const std::optional<QByteArray>& base = std::nullopt,
-                          const std::optional<QByteArray>& lostTo = std::nullopt);
+                          const std::optional<QByteArray>& lostTo = std::nullopt)
+    {
+        m_kept.saveConflictCopy(dataset, key, payload, fromOtherDevice, justInCase, base, lostTo);
+    }
     // True when the file holds the open database; saves a dirty one quietly.
     bool saveFileBeforeSending();
     void carryOnWithWhatsHere(SyncDataset dataset);
     void keepLocalData(SyncDataset dataset);
-    void clearUnreadableHold(SyncDataset dataset);
+    void clearUnreadableHold(SyncDataset dataset) { m_kept.clearUnreadableHold(dataset); }
     QString statusText() const;
     // The words of the service the settings name now.
     const SyncServiceWords& serviceWords() const;
@@ -464,7 +489,6 @@ public:
 private:
     // The steps of turning on between setting `isWorking` and clearing it.
     Task<void> turnOnSteps(QString path, std::optional<QUuid> databaseID);
-    Task<void> allowedDeletions(HeldDeletion held);
     // Fetches (or sends) with the engine for Sync Now; true when it failed.
     Task<bool> syncNowCall(quint64 engineSerial, bool send);
     Task<void> syncNowSteps(quint64 engineSerial);
@@ -497,7 +521,7 @@ public:
     bool waitingForSignIn() const { return m_waitingForSignIn; }
     bool cloudUnreachable() const { return m_cloudUnreachable; }
     bool metaUnsaved() const { return m_saved.metaUnsaved(); }
-    int writingDepth() const { return m_writingDepth; }
+    int writingDepth() const { return m_context.writingDepth(); }
     const std::optional<std::chrono::milliseconds>& lastForegroundFetch() const { return m_lastForegroundFetch; }
     const std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>>& adapters() const { return m_context.adapters(); }
     SyncStateFiles& stateFiles() { return m_files; }
@@ -582,7 +606,7 @@ protected:
     void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch) { m_incoming.joinBuffer().add(dataset, batch); }
 
     // Replaced Edits and Kept Just in Case, for the steps built on this class.
-    KeptCopies& keptCopies() { return m_keptCopies; }
+    KeptCopies& keptCopies() { return m_kept.copies(); }
 
     // Runs `reaction` as a step after the current work, while this object lives.
     void react(std::function<void()> reaction) { m_context.react(std::move(reaction)); }
@@ -598,6 +622,8 @@ protected:
     // What arrives: ledgers and their edits, the join buffer, parked and
     // awaited records.
     IncomingChanges m_incoming;
+    // The held deletions with their answers, and the kept copies.
+    KeptData m_kept;
 
     // Published values.
     bool m_isEnabled = false;
@@ -608,7 +634,6 @@ protected:
     std::function<SyncPauseReason()> m_pauseReasonOf;
     OptionalDate m_lastSyncedAt;
     bool m_isWorking = false;
-    HeldDeletions m_heldDeletions;
     qint64 m_parkedCount = 0;
     SyncDatasetList m_unreadableDatasets;
     SyncDatasetList m_unlinkedDatasets;
@@ -627,7 +652,6 @@ protected:
     bool m_isStarting = false;
     qint64 m_startCount = 0;
     std::set<SyncDataset> m_dirty;
-    int m_writingDepth = 0;
     TaskHandle m_diffTask;
     bool m_diffScheduled = false;
     bool m_diffRunning = false;
@@ -657,6 +681,7 @@ protected:
 
 private:
     void wireIncoming();
+    void wireKeptData();
     Task<void> startUp();
     void installObservers();
     void scheduleFetchTick();
@@ -689,8 +714,6 @@ private:
     BackendFactory m_backendFactory;
     AdapterFactory m_adapterFactory;
     SyncStateFiles m_files;
-    // Replaced Edits and Kept Just in Case, with their files.
-    KeptCopies m_keptCopies;
     bool m_startRequested = false;
     // The setup check of the start-up has answered; before that nothing is
     // decided about the open database.

@@ -137,7 +137,7 @@ Task<void> MacCloudSync::beginSession(LoadedSyncState loaded, qint64 generation)
     if (!m_saved.meta().firstMergeDone && !m_saved.meta().preSyncBackupName) {
         std::optional<QString> backup;
         if (m_context.store()) {
-            WritingScope writing(m_writingDepth);
+            WritingScope writing(m_context.writingDepth());
             backup = co_await makeSafetyBackup(*m_context.store(), safetyBackupNamePrefix());
         }
         if (!backup) {
@@ -262,7 +262,7 @@ Task<void> MacCloudSync::join(quint64 serial)
     if (!m_saved.meta().preSyncBackupName && m_context.store()) {
         std::optional<QString> backup;
         {
-            WritingScope writing(m_writingDepth);
+            WritingScope writing(m_context.writingDepth());
             backup = co_await makeSafetyBackup(*m_context.store(), safetyBackupNamePrefix());
         }
         if (!backup) {

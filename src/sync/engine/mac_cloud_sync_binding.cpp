@@ -268,7 +268,7 @@ void MacCloudSync::setBoundFolder(const std::optional<QString>& folder)
     m_boundFolder = folder;
     m_context.adapters().clear();
     m_files.setCurrentFolder(folder ? *folder : m_files.unboundFolder());
-    if (m_keptCopies.show({}))
+    if (m_kept.copies().show({}))
         Q_EMIT conflictCopiesChanged();
     if (folder)
         launch(loadConflictsFor(*folder));
@@ -277,13 +277,13 @@ void MacCloudSync::setBoundFolder(const std::optional<QString>& folder)
 Task<void> MacCloudSync::loadConflictsFor(QString folder)
 {
     auto loaded = std::make_shared<std::optional<QList<ConflictCopy>>>();
-    m_keptCopies.load([loaded](QList<ConflictCopy> copies) { *loaded = std::move(copies); });
+    m_kept.copies().load([loaded](QList<ConflictCopy> copies) { *loaded = std::move(copies); });
     co_await idle(m_files.filesQueue());
     // A load that returns after the folder changed again belongs to no
     // folder shown any more.
     if (!*loaded || m_boundFolder != folder)
         co_return;
-    if (m_keptCopies.show(**loaded))
+    if (m_kept.copies().show(**loaded))
         Q_EMIT conflictCopiesChanged();
 }
 
@@ -301,7 +301,7 @@ void MacCloudSync::clearEngineState(bool reset)
         ++m_incoming.generations()[dataset];
     m_sentPayloads.clear();
     m_dirty.clear();
-    m_heldDeletions.withdraw();
+    m_kept.heldDeletions().withdraw();
     m_fetching = 0;
     m_sending = 0;
     m_problems.clear();
@@ -381,7 +381,7 @@ void MacCloudSync::removeThisMacsSyncState()
     const QString folder = m_files.folder(id);
     if (m_boundFolder && *m_boundFolder == folder) {
         m_context.adapters().clear();
-        if (m_keptCopies.show({}))
+        if (m_kept.copies().show({}))
             Q_EMIT conflictCopiesChanged();
     }
     m_files.removeFolder(id);

@@ -304,7 +304,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     const bool settlesMeets = dataset == SyncDataset::swimResults && !firstMerge && !iCloudWinsMode;
     std::set<QString> meetsWithTheseSwims;
     if (settlesMeets)
-        meetsWithTheseSwims = m_heldDeletions.waitingMeetsAmong(newDeletions, swimsLedger());
+        meetsWithTheseSwims = m_kept.heldDeletions().waitingMeetsAmong(newDeletions, swimsLedger());
     bool held = false;
     const qint64 count = qint64(newDeletions.size());
     if (count == 0) {
@@ -355,7 +355,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
             deletes.push_back(recordID(dataset, key));
     }
     if (!held)
-        m_heldDeletions.withdraw(dataset);
+        m_kept.heldDeletions().withdraw(dataset);
     {
         // The item is back, or the cloud no longer has it.
         std::vector<QString> stale;
@@ -388,7 +388,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     if (!takeBack.empty()) {
         ++m_incoming.generations()[dataset];
         {
-            WritingScope writing(m_writingDepth);
+            WritingScope writing(m_context.writingDepth());
             (void)reapplyOrZero(*adapter, takeBack, ledger(dataset), true);
         }
         refreshSyncedFileDate();

@@ -17,29 +17,6 @@ namespace qvl {
 namespace mac_cloud_sync_local_changes {
 namespace {
 
-// "time standard set" → "Time Standard Set".
-QString capitalisedWords(const QString& text)
-{
-    QStringList words = text.split(QLatin1Char(' '));
-    for (QString& word : words) {
-        if (!word.isEmpty())
-            word[0] = word[0].toUpper();
-    }
-    return words.join(QLatin1Char(' '));
-}
-
-std::optional<QString> adapterTitle(CloudSyncAdapter* adapter, const QByteArray& payload)
-{
-    if (!adapter)
-        return std::nullopt;
-    try {
-        return adapter->title(payload);
-    } catch (...) {
-        // A payload the adapter cannot read has no title.
-        return std::nullopt;
-    }
-}
-
 QString saveFailureText(const QString& place)
 {
     return QStringLiteral("Changes made on this computer couldn't be saved to its file, so they weren't sent to ")
@@ -48,58 +25,13 @@ QString saveFailureText(const QString& place)
                          "choose Sync Now.");
 }
 
-// The names of a team record's athletes whose objects differ between a kept
-// copy and the version it is measured against: the athletes whose edit the
-// copy holds, rather than the team they belong to. Empty when either cannot
-// be read or no athlete differs.
-QStringList changedAthleteNames(const QByteArray& copy, const QByteArray& base,
-                                const std::optional<QByteArray>& alsoUnlike = std::nullopt)
-{
-    const auto x = WireJSON::tryRead(copy);
-    const auto y = WireJSON::tryRead(base);
-    const auto z = alsoUnlike ? WireJSON::tryRead(*alsoUnlike) : std::nullopt;
-    if (!x || !y || (alsoUnlike && !z))
-        return {};
-    const auto byID = [](const WireJSON& team) {
-        std::map<QString, const WireJSON*> athletes;
-        for (const WireJSON& athlete : team.arrayForKey(u"athletes")) {
-            if (const auto id = athlete.stringForKey(u"id"))
-                athletes.try_emplace(*id, &athlete);
-        }
-        return athletes;
-    };
-    const std::map<QString, const WireJSON*> before = byID(*y);
-    const std::map<QString, const WireJSON*> other = z ? byID(*z) : std::map<QString, const WireJSON*>();
-    QStringList names;
-    for (const WireJSON& athlete : x->arrayForKey(u"athletes")) {
-        const auto id = athlete.stringForKey(u"id");
-        if (!id)
-            continue;
-        const auto was = before.find(*id);
-        if (was != before.end() && *was->second == athlete)
-            continue;
-        // An edit the other version holds too did not lose.
-        if (z) {
-            const auto there = other.find(*id);
-            if (there != other.end() && *there->second == athlete)
-                continue;
-        }
-        const QString name = (athlete.stringForKey(u"firstName").value_or(QString()) + QLatin1Char(' ')
-                              + athlete.stringForKey(u"lastName").value_or(QString()))
-                                 .simplified();
-        if (!name.isEmpty() && !names.contains(name))
-            names.append(name);
-    }
-    return names;
-}
-
 } // namespace
 } // namespace mac_cloud_sync_local_changes
 
 void MacCloudSync::noteLocalChange(const std::set<SyncDataset>& datasets)
 {
     // The engine's own writes are no edits.
-    if (m_writingDepth > 0 || datasets.empty())
+    if (m_context.writingDepth() > 0 || datasets.empty())
         return;
     const QDateTime now = m_context.scheduler().currentDateTime();
     if (!m_isEnabled || !m_isActiveForOpenDatabase)
@@ -121,73 +53,6 @@ void MacCloudSync::recordSyncTime()
     scheduleStateSave();
 }
 
-void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload,
-                                    bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base,
-                                    const std::optional<QByteArray>& lostTo)
-{
-    using namespace mac_cloud_sync_local_changes;
-    CloudSyncAdapter* adapter = nullptr;
-    if (const auto it = m_context.adapters().find(dataset); it != m_context.adapters().end())
-        adapter = it->second.get();
-    const std::optional<QString> title = adapterTitle(adapter, payload);
-
-    ConflictCopy copy;
-    copy.id = QUuid::createUuid();
-    copy.dataset = dataset;
-    copy.key = key;
-    copy.title = title.value_or(capitalisedWords(noun(dataset, 1)));
-    copy.savedAt = m_context.scheduler().currentDateTime();
-    copy.fromOtherDevice = fromOtherDevice;
-    copy.justInCase = justInCase;
-
-    // Over its kind's limit, the oldest copies of that kind go, files and all.
-    if (m_keptCopies.add(copy, payload, base))
-        Q_EMIT conflictCopiesChanged();
-    publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
-
-    if (m_statusPart.notice() || !m_saved.meta().firstMergeDone || justInCase)
-        return;
-    QString itemTitle = title.value_or(singularTitle(dataset));
-    if (lostTo) {
-        // Of a team, the athletes whose change here the other version does
-        // not hold; without the version the change was made on, every
-        // athlete the two versions differ in.
-        if (dataset == SyncDataset::teams) {
-            const QStringList athletes =
-                base ? changedAthleteNames(payload, *base, lostTo) : changedAthleteNames(payload, *lostTo);
-            if (!athletes.isEmpty() && athletes.size() <= 3)
-                itemTitle = athletes.join(QStringLiteral("\u201d, \u201c"));
-        }
-        SyncNotice notice;
-        notice.title = QStringLiteral("Changed on Two Devices");
-        notice.message = QStringLiteral("Your change to \u201c") + itemTitle
-            + QStringLiteral("\u201d was replaced by the other computer's; it's kept under Replaced Edits in ")
-            + serviceName() + QLatin1Char('.');
-        notice.date = m_context.scheduler().currentDateTime();
-        setNotice(notice);
-        return;
-    }
-    // Of a team, the athletes whose edit was replaced are what changed on
-    // two devices; the team is only where they are.
-    if (dataset == SyncDataset::teams && base) {
-        const QStringList athletes = changedAthleteNames(payload, *base);
-        if (!athletes.isEmpty() && athletes.size() <= 3)
-            itemTitle = athletes.join(QStringLiteral("”, “"));
-    }
-    const QString sentence = (fromOtherDevice
-                                  ? QStringLiteral("The newer change, made on this computer, is kept everywhere; the "
-                                                   "other device's version is saved in ")
-                                  : QStringLiteral("The newer change, made on the other device, is kept everywhere; "
-                                                   "this computer's version is saved in "))
-        + serviceName() + QStringLiteral(" \u203a Replaced Edits, where you can put it back.");
-    SyncNotice notice;
-    notice.title = QStringLiteral("Changed on Two Devices");
-    notice.message = QStringLiteral("\u201c") + itemTitle
-        + QStringLiteral("\u201d was changed on this computer and on another device. ") + sentence;
-    notice.date = m_context.scheduler().currentDateTime();
-    setNotice(notice);
-}
-
 void MacCloudSync::keepLocalData(SyncDataset dataset)
 {
     clearUnreadableHold(dataset);
@@ -199,16 +64,6 @@ void MacCloudSync::keepLocalData(SyncDataset dataset)
         ++m_incoming.generations()[dataset];
     }
     noteLocalChange({dataset});
-}
-
-void MacCloudSync::clearUnreadableHold(SyncDataset dataset)
-{
-    if (m_saved.meta().suspect.erase(dataset) > 0 && m_context.engine()) {
-        m_saved.setMetaUnsaved(true);
-        scheduleStateSave();
-    }
-    m_heldDeletions.withdraw(dataset, HeldDeletionReason::unreadable);
-    refreshUnreadableDatasets();
 }
 
 bool MacCloudSync::saveFileBeforeSending()

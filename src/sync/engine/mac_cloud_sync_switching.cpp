@@ -138,7 +138,7 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
     setBoundFolder(folder);
     std::optional<QString> backup;
     {
-        WritingScope writing(m_writingDepth);
+        WritingScope writing(m_context.writingDepth());
         backup = co_await makeSafetyBackup(*m_context.store(), safetyBackupNamePrefix());
     }
     if (!backup) {

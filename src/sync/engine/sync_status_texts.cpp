@@ -33,7 +33,7 @@ SyncStatusTextInputs MacCloudSync::statusTextInputs() const
     inputs.lastSyncedAt = m_lastSyncedAt;
     inputs.syncedDatabasePath = m_syncedDatabasePath;
     inputs.now = m_context.scheduler().currentDateTime();
-    inputs.heldDeletion = m_heldDeletions.question().has_value();
+    inputs.heldDeletion = m_kept.heldDeletions().question().has_value();
     inputs.unlinkedDatasets = !m_unlinkedDatasets.isEmpty();
     return inputs;
 }

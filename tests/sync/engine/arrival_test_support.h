@@ -162,7 +162,7 @@ public:
     void setDeliberateResets(std::set<SyncDataset> resets) { m_saved.deliberateResets() = std::move(resets); }
     void setSendsPaused(bool paused) { m_sendsPausedForServerSetup = paused; }
     void setConflictCopiesForTest(const ConflictCopyList& copies) { keptCopies().show(copies); }
-    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_heldDeletions.replace(held); }
+    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_kept.heldDeletions().replace(held); }
     void setSentPayload(const QString& name, const SentPayload& sent) { m_sentPayloads[name] = sent; }
     void setNetworkReachable(bool reachable) { m_networkReachable = reachable; }
     void setCloudUnreachable(bool unreachable) { m_cloudUnreachable = unreachable; }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,7 @@ Task<void> holdTheSection(std::vector<int>* trace, int name, int turns)
 
 Task<void> enter(EngineContext* context, std::vector<int>* trace, int name, int turns)
 {
-    co_await context->exclusively([=] { return holdTheSection(trace, name, turns); });
+    co_await context->exclusively(std::bind_front(&holdTheSection, trace, name, turns));
 }
 
 TEST(EngineContext, BodiesTakeTheSectionOneAtATimeInTheOrderTheyAsked)

@@ -121,13 +121,13 @@ public:
     void addDeliberateReset(SyncDataset dataset) { m_saved.deliberateResets().insert(dataset); }
     void setJoinFetched(qint64 fetched) { m_incoming.setJoinFetched(fetched); }
     void setPreSyncBackupName(const OptionalText& name) { m_preSyncBackupName = name; }
-    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_heldDeletions.replace(held); }
+    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_kept.heldDeletions().replace(held); }
     void setUnlinked(const SyncDatasetList& datasets) { m_unlinkedDatasets = datasets; }
     void setStatusForTest(const Status& status) { m_statusPart.replaceStatus(status); }
     void setLastSyncedForTest(const OptionalDate& date) { m_lastSyncedAt = date; }
     void setSyncedPathForTest(const OptionalText& path) { m_syncedDatabasePath = path; }
     void setNoticeForTest(const OptionalSyncNotice& notice) { m_statusPart.replaceNotice(notice); }
-    void raiseWritingDepth(int by) { m_writingDepth += by; }
+    void raiseWritingDepth(int by) { m_context.writingDepth() += by; }
     void bumpGeneration(SyncDataset dataset) { ++m_incoming.generations()[dataset]; }
     // Problems of every source, as Sync Now finds them.
     void setProblemsForSyncNow()
