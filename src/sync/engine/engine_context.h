@@ -8,6 +8,7 @@
 
 #include "platform/async/task.h"
 #include "platform/cloud/zone_sync_engine.h"
+#include "store/database_store.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/engine/sync_engine_types.h"
 
@@ -24,7 +25,6 @@
 
 namespace qvl {
 
-class DatabaseStore;
 class TaskScheduler;
 
 class EngineContext {

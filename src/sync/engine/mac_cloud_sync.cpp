@@ -66,7 +66,7 @@ Task<void> withoutCount(Task<qint64> diff)
 
 MacCloudSync::MacCloudSync(Services services, QObject* parent)
     : QObject(parent), m_context(services.scheduler, this), m_saved(m_context, m_files, services.defaults),
-      m_incoming(m_context, m_saved), m_kept(m_context, m_saved, m_incoming, m_files),
+      m_incoming(m_context, m_saved), m_outgoing(m_context, m_saved), m_kept(m_context, m_saved, m_incoming, m_files),
       m_defaults(services.defaults), m_network(services.network),
       m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
       m_files(syncFilesQueue(), services.stateRoot)
@@ -82,6 +82,7 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
     m_saved.setSyncIsOn([this] { return m_isEnabled; });
     wireIncoming();
     wireKeptData();
+    wireOutgoing();
     using mac_cloud_sync::key;
     m_isEnabled = m_defaults.boolValue(key(enabledKey), false);
     if (m_defaults.contains(key(databasePathKey))) {
@@ -120,7 +121,7 @@ void MacCloudSync::wireIncoming()
     hooks.saveSoon = [this] { scheduleStateSave(); };
     hooks.updateStatus = [this] { updateStatus(); };
     hooks.diffOwnEdits = [this](SyncDataset dataset) {
-        m_dirty.erase(dataset);
+        m_outgoing.dirty().erase(dataset);
         return mac_cloud_sync::withoutCount(diffDataset(dataset, false));
     };
     hooks.meetsAboutToGo = [this](std::vector<QString> deletions) { return meetsAboutToGo(std::move(deletions)); };
@@ -154,8 +155,8 @@ void MacCloudSync::wireKeptData()
 {
     KeptData::Hooks hooks;
     hooks.noteLocalChange = [this](const std::set<SyncDataset>& datasets) { noteLocalChange(datasets); };
-    hooks.markDirty = [this](const std::set<SyncDataset>& datasets) { m_dirty.insert(datasets.begin(), datasets.end()); };
-    hooks.diffRunning = [this] { return m_diffRunning; };
+    hooks.markDirty = [this](const std::set<SyncDataset>& datasets) { m_outgoing.dirty().insert(datasets.begin(), datasets.end()); };
+    hooks.diffRunning = [this] { return m_outgoing.diffRunning(); };
     hooks.saveSoon = [this] { scheduleStateSave(); };
     hooks.setNotice = [this](const SyncNotice& notice) { setNotice(notice); };
     hooks.noticeShown = [this] { return m_statusPart.notice().has_value(); };
@@ -167,6 +168,19 @@ void MacCloudSync::wireKeptData()
         publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
     };
     m_kept.setHooks(std::move(hooks));
+}
+
+// The outgoing side reaches the diff and the local diff tests stand in for
+// through the virtuals.
+void MacCloudSync::wireOutgoing()
+{
+    OutgoingChanges::Hooks hooks;
+    hooks.runLocalDiff = [this] { return runLocalDiff(); };
+    hooks.diffDataset = [this](SyncDataset dataset, bool firstMerge) { return diffDataset(dataset, firstMerge); };
+    hooks.saveFileBeforeSending = [this] { return saveFileBeforeSending(); };
+    hooks.updateStatus = [this] { updateStatus(); };
+    hooks.runsForOpenDatabase = [this] { return m_isEnabled && m_isActiveForOpenDatabase; };
+    m_outgoing.setHooks(std::move(hooks));
 }
 
 // ----- start-up -------------------------------------------------------------
@@ -256,7 +270,7 @@ void MacCloudSync::didWake()
     m_lastForegroundFetch = m_context.scheduler().elapsed();
     startBackgroundFetch();
     m_context.engine()->retryWaitingNow();
-    m_dirty = mac_cloud_sync::everyDataset();
+    m_outgoing.dirty() = mac_cloud_sync::everyDataset();
     scheduleDiff(1.0);
 }
 
@@ -265,7 +279,7 @@ void MacCloudSync::backendIsBack()
     if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return;
     m_context.engine()->retryWaitingNow();
-    m_dirty = mac_cloud_sync::everyDataset();
+    m_outgoing.dirty() = mac_cloud_sync::everyDataset();
     scheduleDiff(1.0);
 }
 
@@ -323,7 +337,7 @@ void MacCloudSync::appDidBecomeActive()
         startBackgroundFetch();
     }
     if (m_problems.contains(ProblemSource::send)) {
-        m_dirty = mac_cloud_sync::everyDataset();
+        m_outgoing.dirty() = mac_cloud_sync::everyDataset();
         scheduleDiff(1.5);
     }
 }
@@ -356,7 +370,7 @@ void MacCloudSync::networkChanged(bool reachable)
                 launch(join(engineSerial()));
         } else {
             startBackgroundFetch();
-            m_dirty = mac_cloud_sync::everyDataset();
+            m_outgoing.dirty() = mac_cloud_sync::everyDataset();
             scheduleDiff(1.0);
         }
     }
@@ -399,28 +413,6 @@ void MacCloudSync::evaluateOpenDatabase()
             &MacCloudSync::openDatabaseHasSyncStateChanged);
     refreshUnreadableDatasets();
     updateStatus();
-}
-
-// ----- the deferred diff -------------------------------------------------------------
-
-void MacCloudSync::scheduleDiff(double seconds)
-{
-    if (!m_context.engine() || !m_saved.meta().firstMergeDone)
-        return;
-    m_diffTask.cancel();
-    m_diffScheduled = true;
-    m_diffTask = m_context.start(deferredDiff(delayFromSeconds(seconds)));
-}
-
-Task<void> MacCloudSync::deferredDiff(std::chrono::milliseconds delay)
-{
-    TaskHandle self = co_await currentTask();
-    if (delay.count() > 0)
-        (void)co_await sleep(delay);
-    if (self.isCancelled())
-        co_return;
-    m_diffScheduled = false;
-    co_await runLocalDiff();
 }
 
 // ----- errors ----------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "sync/engine/held_deletions.h"
 #include "sync/engine/incoming_changes.h"
 #include "sync/engine/kept_data.h"
+#include "sync/engine/outgoing_changes.h"
 #include "sync/engine/join_buffer.h"
 #include "sync/engine/kept_copies.h"
 #include "sync/engine/saved_state.h"
@@ -224,7 +225,7 @@ public:
     void refreshOffline();
     // Starts the deferred local diff `seconds` from now (nothing before the
     // first merge).
-    void scheduleDiff(double seconds);
+    void scheduleDiff(double seconds) { m_outgoing.scheduleDiff(seconds); }
     // Writes what is unsaved of the state files (queued, never waited for).
     void saveState() { m_saved.save(); }
     // The same, then waits until every queued state write is on disk.
@@ -367,7 +368,10 @@ public:
         return m_context.exclusively(std::move(body));
     }
     Task<void> flushJoinBuffer(quint64 engineSerial) { return m_incoming.flushJoinBuffer(engineSerial); }
-    Task<qint64> diffExclusively(SyncDataset dataset, bool firstMerge);
+    Task<qint64> diffExclusively(SyncDataset dataset, bool firstMerge)
+    {
+        return m_outgoing.diffExclusively(dataset, firstMerge);
+    }
     bool hasUnsentLocalChanges() const;
     Task<void> drainBeforeQuit(double timeoutSeconds);
     // Runs a fetch (or a send) of all zones with the engine; true when it
@@ -443,7 +447,10 @@ public:
         return m_kept.sendRekeyedDeletions(std::move(keys), dataset);
     }
     // Puts a taken touch time back unless a newer edit recorded one.
-    void restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset);
+    void restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset)
+    {
+        m_outgoing.restoreTouch(taken, dataset);
+    }
     // Keeps a losing version of an item under Replaced Edits or Kept Just
     // in Case, and tells about a two-device conflict when nothing else shows.
     // `base`: the version the copy is measured against when it is put back.
@@ -484,7 +491,7 @@ public:
     SyncStatusTextInputs statusTextInputs() const;
     void recheckSetup();
     Task<void> checkAccountStatus();
-    bool diffRunning() const { return m_diffRunning; }
+    bool diffRunning() const { return m_outgoing.diffRunning(); }
 
 private:
     // The steps of turning on between setting `isWorking` and clearing it.
@@ -503,7 +510,7 @@ public:
     const std::map<SyncDataset, SyncLedger>& ledgers() const { return m_saved.ledgers(); }
     const std::set<SyncDataset>& unsavedLedgers() const { return m_saved.unsavedLedgers(); }
     const std::map<SyncDataset, qint64>& generations() const { return m_incoming.generations(); }
-    const std::set<SyncDataset>& dirty() const { return m_dirty; }
+    const std::set<SyncDataset>& dirty() const { return m_outgoing.dirty(); }
     const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_saved.touchedAt(); }
     const std::set<SyncDataset>& deliberateResets() const { return m_saved.deliberateResets(); }
     const std::map<ProblemSource, QString>& problems() const { return m_problems; }
@@ -513,7 +520,7 @@ public:
     bool isStarting() const { return m_isStarting; }
     qint64 startCount() const { return m_startCount; }
     bool inFirstMerge() const { return m_inFirstMerge; }
-    bool diffScheduled() const { return m_diffScheduled; }
+    bool diffScheduled() const { return m_outgoing.diffScheduled(); }
     bool sendsPausedForServerSetup() const { return m_sendsPausedForServerSetup; }
     bool accountMissing() const { return m_accountMissing; }
     // The service refused the sign-in (expired): sync waits for a new one,
@@ -558,9 +565,9 @@ Q_SIGNALS:
 protected:
     // ----- the steps built on top of this class --------------------------------
     // An edit of the open database touched these datasets.
-    virtual void noteLocalChange(const std::set<SyncDataset>& datasets);
+    virtual void noteLocalChange(const std::set<SyncDataset>& datasets) { m_outgoing.noteLocalChange(datasets); }
     // Diffs the dirty datasets in dataset order.
-    virtual Task<void> runLocalDiff();
+    virtual Task<void> runLocalDiff() { return m_outgoing.runLocalDiff(); }
     // One dataset's diff; the number of record saves it queued.
     virtual Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge);
     // Applies one dataset's arrived records, deletions and parked records.
@@ -622,6 +629,8 @@ protected:
     // What arrives: ledgers and their edits, the join buffer, parked and
     // awaited records.
     IncomingChanges m_incoming;
+    // What goes out: the dirty datasets, the local diff and its schedule.
+    OutgoingChanges m_outgoing;
     // The held deletions with their answers, and the kept copies.
     KeptData m_kept;
 
@@ -651,10 +660,6 @@ protected:
     bool m_sendsPausedForServerSetup = false;
     bool m_isStarting = false;
     qint64 m_startCount = 0;
-    std::set<SyncDataset> m_dirty;
-    TaskHandle m_diffTask;
-    bool m_diffScheduled = false;
-    bool m_diffRunning = false;
     bool m_inFirstMerge = false;
     std::map<QString, SentPayload> m_sentPayloads;
     // By record name: the change tag of the other computer's version whose
@@ -682,6 +687,7 @@ protected:
 private:
     void wireIncoming();
     void wireKeptData();
+    void wireOutgoing();
     Task<void> startUp();
     void installObservers();
     void scheduleFetchTick();
@@ -695,7 +701,6 @@ private:
     Task<void> loadStateAndStart(qint64 generation);
     Task<void> beginSession(LoadedSyncState loaded, qint64 generation);
     Task<void> firstFetch(quint64 engineSerial);
-    Task<void> deferredDiff(std::chrono::milliseconds delay);
     Task<void> loadConflictsFor(QString folder);
     Task<void> drainSend(quint64 engineSerial);
     void setSafetyBackupProblem();

@@ -247,7 +247,7 @@ Task<void> MacCloudSync::firstFetch(quint64 serial)
         // which the fetch finds and sends again.
         m_lastForegroundFetch = m_context.scheduler().elapsed();
         startBackgroundFetch();
-        m_dirty = mac_cloud_sync_attach::everyDataset();
+        m_outgoing.dirty() = mac_cloud_sync_attach::everyDataset();
         co_await runLocalDiff();
     }
 }

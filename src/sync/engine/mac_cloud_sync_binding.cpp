@@ -293,14 +293,12 @@ void MacCloudSync::clearEngineState(bool reset)
 {
     ++m_startCount;
     m_isStarting = false;
-    m_diffTask.cancel();
-    m_diffTask = TaskHandle();
-    m_diffScheduled = false;
+    m_outgoing.cancelDiff();
     m_saved.forget(reset);
     for (SyncDataset dataset : allCases<SyncDataset>())
         ++m_incoming.generations()[dataset];
     m_sentPayloads.clear();
-    m_dirty.clear();
+    m_outgoing.dirty().clear();
     m_kept.heldDeletions().withdraw();
     m_fetching = 0;
     m_sending = 0;
@@ -402,7 +400,7 @@ void MacCloudSync::noteSyncedDatabaseReopened()
     }
     setHoldOnce(holdOnce);
     persistTouchedAt();
-    m_dirty = mac_cloud_sync_binding::everyDataset();
+    m_outgoing.dirty() = mac_cloud_sync_binding::everyDataset();
     m_context.wantDiff(1.5);
 }
 

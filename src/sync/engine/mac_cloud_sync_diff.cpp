@@ -104,48 +104,6 @@ void storeCopy(SyncLedger& ledger, const QString& key, const std::optional<QByte
 } // namespace
 } // namespace mac_cloud_sync_diff
 
-Task<qint64> MacCloudSync::diffExclusively(SyncDataset dataset, bool firstMerge)
-{
-    co_return co_await exclusively(std::bind_front(&MacCloudSync::diffDataset, this, dataset, firstMerge));
-}
-
-Task<void> MacCloudSync::runLocalDiff()
-{
-    // Before the first merge the join does the comparing.
-    if (m_diffRunning || !m_context.engine() || !m_saved.meta().firstMergeDone)
-        co_return;
-    if (!m_dirty.empty() && !saveFileBeforeSending()) {
-        updateStatus();
-        co_return;
-    }
-    m_diffRunning = true;
-    while (m_context.engine()) {
-        // From the start of the order each time: a dataset made dirty
-        // meanwhile is diffed in this run, an earlier one first.
-        std::optional<SyncDataset> next;
-        for (SyncDataset dataset : allCases<SyncDataset>()) {
-            if (m_dirty.contains(dataset)) {
-                next = dataset;
-                break;
-            }
-        }
-        if (!next)
-            break;
-        m_dirty.erase(*next);
-        (void)co_await diffExclusively(*next, false);
-    }
-    updateStatus();
-    m_diffRunning = false;
-}
-
-void MacCloudSync::restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset)
-{
-    if (!taken || m_saved.touchedAt().contains(dataset))
-        return;
-    m_saved.touchedAt()[dataset] = *taken;
-    persistTouchedAt();
-}
-
 Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
 {
     using namespace mac_cloud_sync_diff;
@@ -187,7 +145,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     if (generationOf(m_incoming.generations(), dataset) != generation) {
         // The engine wrote into the dataset while the adapter computed.
         restoreTouch(taken, dataset);
-        m_dirty.insert(dataset);
+        m_outgoing.dirty().insert(dataset);
         m_context.wantDiff(0.3);
         co_return 0;
     }

@@ -37,7 +37,7 @@ Task<void> MacCloudSync::fetchThenRediff(quint64 serial, std::set<SyncDataset> d
     (void)co_await engineCall(serial, false);
     if (engineSerial() != serial)
         co_return;
-    m_dirty.insert(datasets.begin(), datasets.end());
+    m_outgoing.dirty().insert(datasets.begin(), datasets.end());
     m_context.wantDiff(0.5);
 }
 

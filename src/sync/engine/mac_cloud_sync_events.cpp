@@ -355,7 +355,7 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
             scheduleStateSave();
         }
         for (SyncDataset dataset : allCases<SyncDataset>())
-            m_dirty.insert(dataset);
+            m_outgoing.dirty().insert(dataset);
         m_context.wantDiff(1.0);
         updateStatus();
         return;

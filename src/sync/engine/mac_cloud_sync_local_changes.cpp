@@ -28,22 +28,6 @@ QString saveFailureText(const QString& place)
 } // namespace
 } // namespace mac_cloud_sync_local_changes
 
-void MacCloudSync::noteLocalChange(const std::set<SyncDataset>& datasets)
-{
-    // The engine's own writes are no edits.
-    if (m_context.writingDepth() > 0 || datasets.empty())
-        return;
-    const QDateTime now = m_context.scheduler().currentDateTime();
-    if (!m_isEnabled || !m_isActiveForOpenDatabase)
-        return;
-    for (SyncDataset dataset : datasets) {
-        m_saved.touchedAt()[dataset] = now;
-        m_dirty.insert(dataset);
-    }
-    persistTouchedAt();
-    m_context.wantDiff(1.5);
-}
-
 void MacCloudSync::recordSyncTime()
 {
     const QDateTime now = m_context.scheduler().currentDateTime();

@@ -12,7 +12,7 @@ bool MacCloudSync::hasUnsentLocalChanges() const
 {
     if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return false;
-    return m_diffScheduled || m_diffRunning || !m_dirty.empty() || m_sending >= 1
+    return m_outgoing.diffScheduled() || m_outgoing.diffRunning() || !m_outgoing.dirty().empty() || m_sending >= 1
         || !m_context.engine()->pendingRecordZoneChanges().isEmpty();
 }
 
@@ -26,10 +26,8 @@ Task<void> MacCloudSync::drainBeforeQuit(double timeoutSeconds)
     }
     const quint64 serial = engineSerial();
     const auto deadline = m_context.scheduler().elapsed() + delayFromSeconds(timeoutSeconds);
-    m_diffTask.cancel();
-    m_diffTask = TaskHandle();
-    m_diffScheduled = false;
-    while (m_diffRunning && m_context.scheduler().elapsed() < deadline)
+    m_outgoing.cancelDiff();
+    while (m_outgoing.diffRunning() && m_context.scheduler().elapsed() < deadline)
         (void)co_await sleep(50ms);
     if (m_saved.meta().firstMergeDone && engineSerial() == serial)
         co_await runLocalDiff();

@@ -127,7 +127,7 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
     std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
     if ((m_saved.meta().firstMergeDone && m_saved.meta().iCloudWins.contains(dataset)) || !saveFileBeforeSending()) {
         drop();
-        m_dirty.insert(dataset);
+        m_outgoing.dirty().insert(dataset);
         m_context.wantDiff(2.0);
         co_return std::nullopt;
     }
@@ -328,7 +328,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         }
         if (newerWaits) {
             requeue.append(saveOf(record.recordID()));
-            m_dirty.insert(name->dataset);
+            m_outgoing.dirty().insert(name->dataset);
         } else {
             updated.pendingSince.erase(name->key);
             updated.pendingCopies.erase(name->key);
@@ -395,7 +395,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             continue;
         forgetDeletedKey(m_saved.ledgers()[name->dataset], name->key, now);
         ledgerChanged(name->dataset);
-        m_dirty.insert(name->dataset);
+        m_outgoing.dirty().insert(name->dataset);
         noteDatasetChanged(name->dataset);
     }
 
@@ -474,7 +474,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         refreshOffline();
         recordSyncTime();
     }
-    if (!m_dirty.empty())
+    if (!m_outgoing.dirty().empty())
         m_context.wantDiff(0.5);
     updateStatus();
 }

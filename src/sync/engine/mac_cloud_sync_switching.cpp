@@ -235,7 +235,7 @@ Task<void> MacCloudSync::syncNowSteps(quint64 serial)
         co_await join(serial);
         co_return;
     }
-    m_dirty = mac_cloud_sync_switching::everyDataset();
+    m_outgoing.dirty() = mac_cloud_sync_switching::everyDataset();
     co_await runLocalDiff();
     // A failed fetch sends nothing.
     const bool fetchFailed = co_await syncNowCall(serial, false);

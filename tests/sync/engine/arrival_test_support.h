@@ -154,7 +154,7 @@ public:
     int stateSaveRequests = 0;
     void setMeta(const SyncMeta& meta) { m_saved.meta() = meta; }
     void setFirstMergeDone(bool done) { m_saved.meta().firstMergeDone = done; }
-    void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
+    void setDirty(std::set<SyncDataset> dirty) { m_outgoing.dirty() = std::move(dirty); }
     SyncMeta& metaForTest() { return m_saved.meta(); }
     void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgers()[dataset] = ledger; }
     void clearLedgers() { m_saved.ledgers().clear(); }

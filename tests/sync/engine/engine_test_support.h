@@ -91,7 +91,7 @@ public:
     std::vector<ZoneSyncEvent::Kind> events;
 
     using MacCloudSync::bufferArriving;
-    void setDiffRunning(bool running) { m_diffRunning = running; }
+    void setDiffRunning(bool running) { m_outgoing.setDiffRunning(running); }
     void setSending(qint64 sending) { m_sending = sending; }
     void setFetching(qint64 fetching) { m_fetching = fetching; }
     void setFirstMergeDone(bool done) { m_saved.meta().firstMergeDone = done; }
@@ -100,7 +100,7 @@ public:
     void setAccountMissing(bool missing) { m_accountMissing = missing; }
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }
     void clearProblems() { m_problems.clear(); }
-    void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
+    void setDirty(std::set<SyncDataset> dirty) { m_outgoing.dirty() = std::move(dirty); }
     void forgetGeneration(SyncDataset dataset) { m_incoming.generations().erase(dataset); }
     void setMetaForTest(const SyncMeta& meta) { m_saved.meta() = meta; }
     // Fills what detaching and resetting clear.
@@ -117,7 +117,7 @@ public:
         m_sendsPausedForServerSetup = true;
         m_accountMissing = true;
         m_parkedCount = 4;
-        m_dirty.insert(SyncDataset::teams);
+        m_outgoing.dirty().insert(SyncDataset::teams);
         m_unlinkedDatasets << SyncDataset::teams;
         m_incoming.joinBuffer().add(SyncDataset::teams, ArrivingBatch{{}, {QStringLiteral("k")}, {}});
         m_saved.ledgers()[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();

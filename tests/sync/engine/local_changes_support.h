@@ -116,7 +116,7 @@ public:
 
     SyncMeta& editMeta() { return m_saved.meta(); }
     void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgers()[dataset] = ledger; }
-    void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
+    void setDirty(std::set<SyncDataset> dirty) { m_outgoing.dirty() = std::move(dirty); }
     void setTouchedAt(SyncDataset dataset, const QDateTime& date) { m_saved.touchedAt()[dataset] = date; }
     void addDeliberateReset(SyncDataset dataset) { m_saved.deliberateResets().insert(dataset); }
     void setJoinFetched(qint64 fetched) { m_incoming.setJoinFetched(fetched); }
