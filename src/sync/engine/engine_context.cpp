@@ -1,7 +1,6 @@
 #include "sync/engine/engine_context.h"
 
 #include "platform/task_scheduler.h"
-#include "store/database_store.h"
 
 namespace qvl {
 

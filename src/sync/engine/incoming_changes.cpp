@@ -482,7 +482,8 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
         engine->addPendingRecordZoneChanges(additions);
 
     for (const auto& [key, payload] : outcome.overwritten)
-        m_hooks.saveConflictCopy(dataset, key, payload, false, false, valueOrNone(outcome.copyBases, key), std::nullopt);
+        m_hooks.saveConflictCopy(dataset, key, payload, false, false, valueOrNone(outcome.copyBases, key),
+                                 std::nullopt);
     for (const auto& [key, lost] : lostHere)
         m_hooks.saveConflictCopy(dataset, key, lost.own, false, false, lost.base, lost.winner);
     for (const auto& [key, payload] : outcome.discardedRemote)

@@ -133,9 +133,9 @@ void MacCloudSync::wireIncoming()
     };
     hooks.replacedTag = [this](const QString& recordName, const std::optional<QString>& tag) {
         if (tag)
-            m_replacedTags[recordName] = *tag;
+            m_outgoing.replacedTags()[recordName] = *tag;
         else
-            m_replacedTags.erase(recordName);
+            m_outgoing.replacedTags().erase(recordName);
     };
     hooks.datasetChanged = [this](SyncDataset dataset, const QDateTime& at) {
         SyncDatasetDates published = m_datasetChangedAt;
@@ -155,7 +155,9 @@ void MacCloudSync::wireKeptData()
 {
     KeptData::Hooks hooks;
     hooks.noteLocalChange = [this](const std::set<SyncDataset>& datasets) { noteLocalChange(datasets); };
-    hooks.markDirty = [this](const std::set<SyncDataset>& datasets) { m_outgoing.dirty().insert(datasets.begin(), datasets.end()); };
+    hooks.markDirty = [this](const std::set<SyncDataset>& datasets) {
+        m_outgoing.dirty().insert(datasets.begin(), datasets.end());
+    };
     hooks.diffRunning = [this] { return m_outgoing.diffRunning(); };
     hooks.saveSoon = [this] { scheduleStateSave(); };
     hooks.setNotice = [this](const SyncNotice& notice) { setNotice(notice); };

@@ -16,11 +16,12 @@
 //
 // Its parts own their state: the shared context (scheduler, task owner,
 // store, current record-zone engine, adapters, exclusive section), the saved
-// state, what arrives (IncomingChanges), the status, the held deletions and
-// the kept copies. What is still its own (binding, attaching, local changes,
-// the diff, sends) lives in files by concern (mac_cloud_sync_*.cpp). The
-// steps tests stand in for stay virtual here; a part reaches them through
-// the hooks wired in the constructor.
+// state, what arrives (IncomingChanges), the dirty set and the local diff
+// (OutgoingChanges), the held deletions and kept copies (KeptData) and the
+// status. What is still its own (binding, attaching, the per-dataset diff,
+// sends) lives in files by concern (mac_cloud_sync_*.cpp). The steps tests
+// stand in for stay virtual here; a part reaches them through the hooks
+// wired in the constructor.
 
 #include "platform/async/task.h"
 #include "platform/cloud/cloud_database.h"
@@ -417,7 +418,7 @@ public:
     // Writes back what the ledger holds of a dataset whose data here could
     // not be read completely.
     void restoreFromICloud(SyncDataset dataset) { m_kept.restoreFromICloud(dataset); }
-    const std::map<QString, SentPayload>& sentPayloads() const { return m_sentPayloads; }
+    const std::map<QString, SentPayload>& sentPayloads() const { return m_outgoing.sentPayloads(); }
 
     // ----- Local changes, the diff, turning sync on and off, held-deletion
     // answers and the status texts ---------------------------------------------
@@ -610,7 +611,10 @@ protected:
 
     // Keeps a fetched batch for the join: merged into the dataset's
     // buffered batch, the newest word about a key winning.
-    void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch) { m_incoming.joinBuffer().add(dataset, batch); }
+    void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch)
+    {
+        m_incoming.joinBuffer().add(dataset, batch);
+    }
 
     // Replaced Edits and Kept Just in Case, for the steps built on this class.
     KeptCopies& keptCopies() { return m_kept.copies(); }
@@ -661,14 +665,6 @@ protected:
     bool m_isStarting = false;
     qint64 m_startCount = 0;
     bool m_inFirstMerge = false;
-    std::map<QString, SentPayload> m_sentPayloads;
-    // By record name: the change tag of the other computer's version whose
-    // edit this computer's next save of the item replaces, named in the
-    // record so that the other computer can tell its coach. Until the save
-    // is confirmed or a newer version arrives.
-    std::map<QString, QString> m_replacedTags;
-    // Changes the backend holds back for a long while, each with its line.
-    HeldBackChanges m_heldBackChanges;
     qint64 m_fetching = 0;
     qint64 m_sending = 0;
     std::map<ProblemSource, QString> m_problems;

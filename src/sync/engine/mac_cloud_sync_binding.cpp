@@ -297,7 +297,7 @@ void MacCloudSync::clearEngineState(bool reset)
     m_saved.forget(reset);
     for (SyncDataset dataset : allCases<SyncDataset>())
         ++m_incoming.generations()[dataset];
-    m_sentPayloads.clear();
+    m_outgoing.sentPayloads().clear();
     m_outgoing.dirty().clear();
     m_kept.heldDeletions().withdraw();
     m_fetching = 0;

@@ -1,5 +1,5 @@
-// Turning edits made on this computer into work for the cloud: the
-// local-diff run over the dirty datasets, and the diff of one dataset that
+// Turning edits made on this computer into work for the cloud: the diff of
+// one dataset (the run over the dirty datasets is the outgoing part's) that
 // queues record saves and deletions, cancels what no longer applies, keeps
 // losing versions, takes the cloud's version back where it wins, and holds
 // large or doubtful deletions for the user.

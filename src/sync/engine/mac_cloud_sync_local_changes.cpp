@@ -1,7 +1,6 @@
-// The engine's small bookkeeping: noting an edit, the time of a sync,
-// keeping the losing version of an item, making sure the file holds what is
-// sent, the file's date, the debounced state save, keeping this computer's
-// data when its identifier map was unreadable, and the first-sync summary.
+// The engine's small bookkeeping: the time of a sync, making sure the file
+// holds what is sent, the file's date, keeping this computer's data when its
+// identifier map was unreadable, and the first-sync summary.
 
 #include "sync/engine/mac_cloud_sync.h"
 

@@ -190,17 +190,17 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
         drop();
         co_return std::nullopt;
     }
-    const auto earlier = m_sentPayloads.find(id.recordName);
-    if (earlier != m_sentPayloads.end() && earlier->second.assetPath && earlier->second.assetPath != assetPath)
+    const auto earlier = m_outgoing.sentPayloads().find(id.recordName);
+    if (earlier != m_outgoing.sentPayloads().end() && earlier->second.assetPath && earlier->second.assetPath != assetPath)
         m_files.removeItemAsync(*earlier->second.assetPath);
-    m_sentPayloads[id.recordName] = SentPayload{*payload, modifiedAt, assetPath};
+    m_outgoing.sentPayloads()[id.recordName] = SentPayload{*payload, modifiedAt, assetPath};
     co_return record;
 }
 
 std::optional<QString> MacCloudSync::pack(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt)
 {
     std::optional<QString> replaced;
-    if (const auto it = m_replacedTags.find(record.recordID().recordName); it != m_replacedTags.end())
+    if (const auto it = m_outgoing.replacedTags().find(record.recordID().recordName); it != m_outgoing.replacedTags().end())
         replaced = it->second;
     return packCoachItem(record, payload, modifiedAt, QDir(m_files.currentFolder()).filePath(QStringLiteral("Outgoing")),
                          coachItemWrittenBy(appVersionText(), replaced));
@@ -226,10 +226,10 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
 
     const auto takeSent = [this](const QString& recordName) {
         std::optional<SentPayload> sent;
-        const auto it = m_sentPayloads.find(recordName);
-        if (it != m_sentPayloads.end()) {
+        const auto it = m_outgoing.sentPayloads().find(recordName);
+        if (it != m_outgoing.sentPayloads().end()) {
             sent = std::move(it->second);
-            m_sentPayloads.erase(it);
+            m_outgoing.sentPayloads().erase(it);
         }
         if (sent && sent->assetPath)
             m_files.removeItemAsync(*sent->assetPath);
@@ -255,16 +255,16 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             if (known)
                 title = adapter->second->title(*known);
         }
-        m_heldBackChanges.hold(recordName, heldBackChangeText(title, *error.retryAfter(), syncsThroughFolder()));
+        m_outgoing.heldBack().hold(recordName, heldBackChangeText(title, *error.retryAfter(), syncsThroughFolder()));
     };
 
     for (const CloudRecord& record : event.savedRecords) {
-        m_heldBackChanges.release(record.recordID().recordName);
+        m_outgoing.heldBack().release(record.recordID().recordName);
         const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
         // The version this save replaced is named once: a later save of the
         // item replaces nobody's.
         if (sent)
-            m_replacedTags.erase(record.recordID().recordName);
+            m_outgoing.replacedTags().erase(record.recordID().recordName);
         const auto name = parseSyncRecordName(record.recordID().recordName);
         if (!name)
             continue;
@@ -339,7 +339,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
 
     for (const auto& [record, error] : event.failedRecordSaves) {
         const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
-        m_heldBackChanges.release(record.recordID().recordName);
+        m_outgoing.heldBack().release(record.recordID().recordName);
         const auto name = parseSyncRecordName(record.recordID().recordName);
         if (!name)
             continue;
@@ -389,7 +389,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         pauseSendsForServerSetup(event.savedRecords.isEmpty());
 
     for (const CloudRecordID& id : event.deletedRecordIDs) {
-        m_heldBackChanges.release(id.recordName);
+        m_outgoing.heldBack().release(id.recordName);
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;
@@ -400,7 +400,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
     }
 
     for (const auto& [id, error] : event.failedRecordDeletes) {
-        m_heldBackChanges.release(id.recordName);
+        m_outgoing.heldBack().release(id.recordName);
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;

@@ -41,13 +41,13 @@ void MacCloudSync::updateStatus()
 
     // A change held back for a long while is told of until it is sent or
     // no longer pending.
-    if (!m_heldBackChanges.empty()) {
+    if (!m_outgoing.heldBack().empty()) {
         std::set<QString> pendingNames;
         if (m_context.engine()) {
             for (const PendingRecordZoneChange& change : m_context.engine()->pendingRecordZoneChanges())
                 pendingNames.insert(change.id.recordName);
         }
-        m_heldBackChanges.keepPending(pendingNames);
+        m_outgoing.heldBack().keepPending(pendingNames);
     }
     SyncStatusInputs inputs;
     inputs.enabled = m_isEnabled;
@@ -65,8 +65,8 @@ void MacCloudSync::updateStatus()
     inputs.pending = total;
     if (m_backend)
         inputs.backendWaiting = [backend = m_backend] { return backend->waitingText(); };
-    inputs.heldBackText = m_heldBackChanges.firstLine();
-    inputs.heldBackCount = m_heldBackChanges.size();
+    inputs.heldBackText = m_outgoing.heldBack().firstLine();
+    inputs.heldBackCount = m_outgoing.heldBack().size();
     inputs.awaitingCount = m_incoming.awaitingCount();
     // Read from the settings only when the awaited records are told of.
     inputs.throughFolder = m_incoming.awaitingCount() > 0 && syncsThroughFolder();

@@ -4,7 +4,9 @@
 // record-zone engine: the datasets an edit touched (the dirty set), the
 // local diff that looks at them one at a time in dataset order, and its
 // schedule (the deferred diff a second or so after the last edit, nothing
-// before the first merge).
+// before the first merge); and what the sends keep: the payloads handed to
+// the record-zone engine, the change tags a save names as replaced, and the
+// changes the backend holds back.
 //
 // It calls the context and the saved state only. The per-dataset diff, the
 // save of the file before sending and the status are the engine's, reached
@@ -13,12 +15,16 @@
 // reached the same way.
 
 #include "platform/async/task.h"
+#include "sync/engine/held_back_changes.h"
+#include "sync/engine/sync_engine_types.h"
 #include "sync/wire/sync_dataset.h"
 
 #include <QDateTime>
+#include <QString>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -69,6 +75,19 @@ public:
     // Puts a taken touch time back unless a newer edit recorded one.
     void restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset);
 
+    // ----- what the sends keep ------------------------------------------------
+    // By record name: the payload handed over for the save under way.
+    std::map<QString, SentPayload>& sentPayloads() { return m_sentPayloads; }
+    const std::map<QString, SentPayload>& sentPayloads() const { return m_sentPayloads; }
+    // By record name: the change tag of the other computer's version whose
+    // edit this computer's next save of the item replaces, named in the
+    // record so that the other computer can tell its coach. Until the save
+    // is confirmed or a newer version arrives.
+    std::map<QString, QString>& replacedTags() { return m_replacedTags; }
+    // Changes the backend holds back for a long while, each with its line.
+    HeldBackChanges& heldBack() { return m_heldBack; }
+    const HeldBackChanges& heldBack() const { return m_heldBack; }
+
 private:
     Task<void> deferredDiff(std::chrono::milliseconds delay);
 
@@ -79,6 +98,9 @@ private:
     TaskHandle m_diffTask;
     bool m_diffScheduled = false;
     bool m_diffRunning = false;
+    std::map<QString, SentPayload> m_sentPayloads;
+    std::map<QString, QString> m_replacedTags;
+    HeldBackChanges m_heldBack;
 };
 
 } // namespace qvl

@@ -163,7 +163,7 @@ public:
     void setSendsPaused(bool paused) { m_sendsPausedForServerSetup = paused; }
     void setConflictCopiesForTest(const ConflictCopyList& copies) { keptCopies().show(copies); }
     void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_kept.heldDeletions().replace(held); }
-    void setSentPayload(const QString& name, const SentPayload& sent) { m_sentPayloads[name] = sent; }
+    void setSentPayload(const QString& name, const SentPayload& sent) { m_outgoing.sentPayloads()[name] = sent; }
     void setNetworkReachable(bool reachable) { m_networkReachable = reachable; }
     void setCloudUnreachable(bool unreachable) { m_cloudUnreachable = unreachable; }
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }

@@ -112,7 +112,8 @@ public:
         persistDeliberateResets();
         m_lastSyncedAt = syncEpoch().addDays(2);
         m_datasetChangedAt[SyncDataset::meets] = syncEpoch().addDays(3);
-        m_kept.heldDeletions().replace(HeldDeletion{QUuid::createUuid(), SyncDataset::teams, {QStringLiteral("k")}, {}, HeldDeletionReason::many});
+        m_kept.heldDeletions().replace(
+            HeldDeletion{QUuid::createUuid(), SyncDataset::teams, {QStringLiteral("k")}, {}, HeldDeletionReason::many});
         m_problems[ProblemSource::send] = QStringLiteral("s");
         m_sendsPausedForServerSetup = true;
         m_accountMissing = true;

@@ -32,7 +32,9 @@ protected:
         context.setOnDiffWanted([this](double seconds) { diffsWanted.push_back(seconds); });
         KeptData::Hooks hooks;
         hooks.noteLocalChange = [this](const std::set<SyncDataset>& datasets) { localChanges.push_back(datasets); };
-        hooks.markDirty = [this](const std::set<SyncDataset>& datasets) { dirty.insert(datasets.begin(), datasets.end()); };
+        hooks.markDirty = [this](const std::set<SyncDataset>& datasets) {
+            dirty.insert(datasets.begin(), datasets.end());
+        };
         hooks.diffRunning = [this] { return diffRunning; };
         hooks.saveSoon = [this] { ++saveRequests; };
         hooks.setNotice = [this](const SyncNotice& notice) { notices.push_back(notice); };
@@ -84,7 +86,8 @@ TEST_F(KeptDataTest, AKeptVersionTellsTheCoachOnlyOfAConflictAfterTheJoin)
     };
     const Case cases[] = {
         {"an edit replaced by a newer one", true, false, false, false, "was changed on this computer and on another"},
-        {"a confirmed save the other computer replaced", true, false, false, true, "was replaced by the other computer's"},
+        {"a confirmed save the other computer replaced", true, false, false, true,
+         "was replaced by the other computer's"},
         {"kept just in case", true, false, true, false, nullptr},
         {"during the join", false, false, false, false, nullptr},
         {"over another notice", true, true, false, false, nullptr},

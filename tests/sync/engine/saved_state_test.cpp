@@ -129,7 +129,8 @@ TEST_F(SavedStateTest, TheSettingsReadBackLeaveOutWhatDoesNotRead)
     touched.insert(rawValue(SyncDataset::facilities), QDateTime());
     defaults.setValue(QString::fromLatin1(SavedState::touchedAtKey), touched);
     defaults.setValue(QString::fromLatin1(SavedState::deliberateResetsKey),
-                      QStringList{rawValue(SyncDataset::swimResults), QStringLiteral("nope"), rawValue(SyncDataset::teams)});
+                      QStringList{rawValue(SyncDataset::swimResults), QStringLiteral("nope"),
+                                  rawValue(SyncDataset::teams)});
     saved.loadSettings();
     EXPECT_EQ(saved.touchedAt(), (std::map<SyncDataset, QDateTime>{{SyncDataset::teams, syncEpoch().addDays(3)}}));
     EXPECT_EQ(saved.deliberateResets(), (std::set<SyncDataset>{SyncDataset::swimResults, SyncDataset::teams}));
