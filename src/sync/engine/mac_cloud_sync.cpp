@@ -55,17 +55,34 @@ std::optional<QDateTime> fileDate(const QString& path)
     return modified;
 }
 
+// A dataset's diff whose count of queued saves nobody reads.
+Task<void> withoutCount(Task<qint64> diff)
+{
+    (void)co_await std::move(diff);
+}
+
 } // namespace
 } // namespace mac_cloud_sync
 
 MacCloudSync::MacCloudSync(Services services, QObject* parent)
-    : QObject(parent), m_defaults(services.defaults), m_scheduler(services.scheduler), m_network(services.network),
+    : QObject(parent), m_context(services.scheduler, this), m_saved(m_context, m_files, services.defaults),
+      m_incoming(m_context, m_saved), m_outgoing(m_context, m_saved), m_kept(m_context, m_saved, m_incoming, m_files),
+      m_defaults(services.defaults), m_network(services.network),
       m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
-      m_files(syncFilesQueue(), services.stateRoot), m_keptCopies(m_files)
+      m_files(syncFilesQueue(), services.stateRoot)
 {
     // The pane and the status learn of a question held or withdrawn.
-    m_heldDeletions.setOnChanged([this] { Q_EMIT heldDeletionChanged(); });
+    m_kept.heldDeletions().setOnChanged([this] { Q_EMIT heldDeletionChanged(); });
     m_pauseReasonOf = [this] { return pauseReasonForOpenDatabase(); };
+    // What the parts ask of the coordinator.
+    m_context.setOnDiffWanted([this](double seconds) { scheduleDiff(seconds); });
+    m_context.setOnError([this](const std::exception& error, const QString& operation, ProblemSource source) {
+        handleSyncError(error, operation, source);
+    });
+    m_saved.setSyncIsOn([this] { return m_isEnabled; });
+    wireIncoming();
+    wireKeptData();
+    wireOutgoing();
     using mac_cloud_sync::key;
     m_isEnabled = m_defaults.boolValue(key(enabledKey), false);
     if (m_defaults.contains(key(databasePathKey))) {
@@ -76,66 +93,110 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
     m_statusPart.setStatus(m_isEnabled ? Status::of(Status::Kind::starting) : Status::of(Status::Kind::off));
     if (!m_isEnabled)
         return;
-    // Entries that name no dataset, or whose value is no date, are left out
-    // without a word; the others load.
-    const QVariant touched = m_defaults.value(key(touchedAtKey));
-    if (touched.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap map = touched.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            const auto dataset = enumFromRaw<SyncDataset>(it.key());
-            if (!dataset || it.value().typeId() != QMetaType::QDateTime)
-                continue;
-            const QDateTime date = it.value().toDateTime();
-            if (date.isValid())
-                m_touchedAt[*dataset] = date.toUTC();
-        }
-    }
-    const QVariant resets = m_defaults.value(key(deliberateResetsKey));
-    if (resets.typeId() == QMetaType::QStringList || resets.typeId() == QMetaType::QVariantList
-        || resets.typeId() == QMetaType::QString) {
-        for (const QString& name : resets.toStringList()) {
-            if (const auto dataset = enumFromRaw<SyncDataset>(name))
-                m_deliberateResets.insert(*dataset);
-        }
-    }
+    m_saved.loadSettings();
 }
 
 MacCloudSync::~MacCloudSync()
 {
     // Tasks are freed first (with the task owner); a body freed inside the
     // exclusive section then hands it to nobody.
-    m_destroying = true;
     m_fetchTimer.reset();
-    m_taskOwner.reset();
+    m_context.endTasks();
     m_engines.clear();
     m_backends.clear();
 }
 
-void MacCloudSync::react(std::function<void()> reaction)
+// What arrives reaches the steps tests stand in for through the virtuals,
+// tells the kept data and the outgoing side what they keep, and has its
+// values published here.
+void MacCloudSync::wireIncoming()
 {
-    m_scheduler.post([guard = QPointer<MacCloudSync>(this), reaction = std::move(reaction)] {
-        if (guard)
-            reaction();
-    });
+    IncomingChanges::Hooks hooks;
+    hooks.applyArriving = [this](std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                                 std::map<QString, ParkedRecord> parked, SyncDataset dataset) {
+        return applyArriving(std::move(records), std::move(deletions), std::move(parked), dataset);
+    };
+    hooks.refreshParkedCount = [this] { refreshParkedCount(); };
+    hooks.refreshSyncedFileDate = [this] { refreshSyncedFileDate(); };
+    hooks.saveSoon = [this] { scheduleStateSave(); };
+    hooks.updateStatus = [this] { updateStatus(); };
+    hooks.diffOwnEdits = [this](SyncDataset dataset) {
+        m_outgoing.dirty().erase(dataset);
+        return mac_cloud_sync::withoutCount(diffDataset(dataset, false));
+    };
+    hooks.meetsAboutToGo = [this](std::vector<QString> deletions) { return meetsAboutToGo(std::move(deletions)); };
+    hooks.keepRemovedMeets = [this](const std::vector<MeetAboutToGo>& meets) { keepRemovedMeets(meets); };
+    hooks.saveConflictCopy = [this](SyncDataset dataset, const QString& key, const QByteArray& payload,
+                                    bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base,
+                                    const std::optional<QByteArray>& lostTo) {
+        saveConflictCopy(dataset, key, payload, fromOtherDevice, justInCase, base, lostTo);
+    };
+    hooks.replacedTag = [this](const QString& recordName, const std::optional<QString>& tag) {
+        if (tag)
+            m_outgoing.replacedTags()[recordName] = *tag;
+        else
+            m_outgoing.replacedTags().erase(recordName);
+    };
+    hooks.datasetChanged = [this](SyncDataset dataset, const QDateTime& at) {
+        SyncDatasetDates published = m_datasetChangedAt;
+        published[dataset] = at;
+        publish(m_datasetChangedAt, published, &MacCloudSync::datasetChangedAtChanged);
+    };
+    hooks.parkedCountChanged = [this](qint64 count) {
+        publish(m_parkedCount, count, &MacCloudSync::parkedCountChanged);
+    };
+    hooks.backendAwaitsChanges = [this] { return m_backend && m_backend->awaitsChanges(); };
+    m_incoming.setHooks(std::move(hooks));
 }
 
-void MacCloudSync::launch(Task<void> task)
+// The kept data marks datasets for the diff, shows its notices in the words
+// of the service in use, and has its values published here.
+void MacCloudSync::wireKeptData()
 {
-    (void)spawn(m_taskOwner.get(), std::move(task), m_scheduler);
+    KeptData::Hooks hooks;
+    hooks.noteLocalChange = [this](const std::set<SyncDataset>& datasets) { noteLocalChange(datasets); };
+    hooks.markDirty = [this](const std::set<SyncDataset>& datasets) {
+        m_outgoing.dirty().insert(datasets.begin(), datasets.end());
+    };
+    hooks.diffRunning = [this] { return m_outgoing.diffRunning(); };
+    hooks.saveSoon = [this] { scheduleStateSave(); };
+    hooks.setNotice = [this](const SyncNotice& notice) { setNotice(notice); };
+    hooks.noticeShown = [this] { return m_statusPart.notice().has_value(); };
+    hooks.refreshUnreadableDatasets = [this] { refreshUnreadableDatasets(); };
+    hooks.serviceWords = [this]() -> const SyncServiceWords& { return serviceWords(); };
+    hooks.buildAdapters = [this] { buildAdapters(); };
+    hooks.copiesChanged = [this] { Q_EMIT conflictCopiesChanged(); };
+    hooks.keptHere = [this] {
+        publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
+    };
+    m_kept.setHooks(std::move(hooks));
+}
+
+// The outgoing side reaches the diff and the local diff tests stand in for
+// through the virtuals.
+void MacCloudSync::wireOutgoing()
+{
+    OutgoingChanges::Hooks hooks;
+    hooks.runLocalDiff = [this] { return runLocalDiff(); };
+    hooks.diffDataset = [this](SyncDataset dataset, bool firstMerge) { return diffDataset(dataset, firstMerge); };
+    hooks.saveFileBeforeSending = [this] { return saveFileBeforeSending(); };
+    hooks.updateStatus = [this] { updateStatus(); };
+    hooks.runsForOpenDatabase = [this] { return m_isEnabled && m_isActiveForOpenDatabase; };
+    m_outgoing.setHooks(std::move(hooks));
 }
 
 // ----- start-up -------------------------------------------------------------
 
 void MacCloudSync::start(DatabaseStore& store)
 {
-    if (m_startRequested || m_store)
+    if (m_startRequested || m_context.store())
         return;
     m_startRequested = true;
-    m_store = &store;
+    m_context.setStore(&store);
     // The first step runs now: when the setup check answers without waiting
     // (a sync folder), the synced file is open before this returns, so the
     // launch does not reopen the last database over it.
-    (void)spawnNow(m_taskOwner.get(), startUp(), m_scheduler);
+    (void)spawnNow(m_context.taskOwner(), startUp(), m_context.scheduler());
 }
 
 Task<void> MacCloudSync::startUp()
@@ -145,7 +206,8 @@ Task<void> MacCloudSync::startUp()
     m_setupChecked = true;
     installObservers();
     // Later changes of the open file only; the current one is evaluated below.
-    connect(m_store.data(), &DatabaseStore::currentPathChanged, this, [this] { react([this] { evaluateOpenDatabase(); }); });
+    connect(m_context.store(), &DatabaseStore::currentPathChanged, this,
+            [this] { react([this] { evaluateOpenDatabase(); }); });
     connect(&m_network, &NetworkMonitor::reachableChanged, this,
             [this](bool reachable) { react([this, reachable] { networkChanged(reachable); }); });
     if (!m_network.isReachable())
@@ -159,17 +221,17 @@ Task<void> MacCloudSync::startUp()
 
 void MacCloudSync::installObservers()
 {
-    DatabaseStore* store = m_store.data();
+    DatabaseStore* store = m_context.store();
     if (!store)
         return;
     connect(store, &DatabaseStore::localChange, this, [this] {
         // The engine's own writes into the store (the safety backup's stamp)
         // are no edits of the user.
-        if (m_writingDepth > 0)
+        if (m_context.writingDepth() > 0)
             return;
         QPointer<DatabaseStore> from(qobject_cast<DatabaseStore*>(sender()));
         react([this, from] {
-            if (from && from == m_store)
+            if (from && from == m_context.store())
                 noteLocalChange(mac_cloud_sync::everyDataset());
         });
     });
@@ -181,16 +243,16 @@ void MacCloudSync::installObservers()
             react([this] { refreshBookmarkAfterSave(); });
     });
     scheduleFetchTick();
-    m_wakeCheckElapsed = m_scheduler.elapsed();
-    m_wakeCheckDate = m_scheduler.currentDateTime();
+    m_wakeCheckElapsed = m_context.scheduler().elapsed();
+    m_wakeCheckDate = m_context.scheduler().currentDateTime();
     scheduleWakeCheck();
 }
 
 void MacCloudSync::scheduleWakeCheck()
 {
-    m_wakeTimer = m_scheduler.schedule(mac_cloud_sync::wakeCheckInterval, [this] {
-        const auto elapsed = m_scheduler.elapsed();
-        const QDateTime date = m_scheduler.currentDateTime();
+    m_wakeTimer = m_context.scheduler().schedule(mac_cloud_sync::wakeCheckInterval, [this] {
+        const auto elapsed = m_context.scheduler().elapsed();
+        const QDateTime date = m_context.scheduler().currentDateTime();
         const qint64 timers = (elapsed - m_wakeCheckElapsed).count();
         const qint64 wall = m_wakeCheckDate.msecsTo(date);
         m_wakeCheckElapsed = elapsed;
@@ -205,27 +267,27 @@ void MacCloudSync::scheduleWakeCheck()
 
 void MacCloudSync::didWake()
 {
-    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone)
+    if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return;
-    m_lastForegroundFetch = m_scheduler.elapsed();
+    m_lastForegroundFetch = m_context.scheduler().elapsed();
     startBackgroundFetch();
-    m_engine->retryWaitingNow();
-    m_dirty = mac_cloud_sync::everyDataset();
+    m_context.engine()->retryWaitingNow();
+    m_outgoing.dirty() = mac_cloud_sync::everyDataset();
     scheduleDiff(1.0);
 }
 
 void MacCloudSync::backendIsBack()
 {
-    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone)
+    if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return;
-    m_engine->retryWaitingNow();
-    m_dirty = mac_cloud_sync::everyDataset();
+    m_context.engine()->retryWaitingNow();
+    m_outgoing.dirty() = mac_cloud_sync::everyDataset();
     scheduleDiff(1.0);
 }
 
 void MacCloudSync::scheduleFetchTick()
 {
-    m_fetchTimer = m_scheduler.schedule(mac_cloud_sync::fetchInterval, [this] {
+    m_fetchTimer = m_context.scheduler().schedule(mac_cloud_sync::fetchInterval, [this] {
         scheduleFetchTick();
         react([this] { periodicFetch(); });
     });
@@ -233,7 +295,7 @@ void MacCloudSync::scheduleFetchTick()
 
 void MacCloudSync::openSyncedDatabaseAtLaunch()
 {
-    DatabaseStore* store = m_store.data();
+    DatabaseStore* store = m_context.store();
     if (!m_isEnabled || !store || !store->currentPath().isEmpty() || store->isDirty())
         return;
     if (const auto path = resolveBoundFile()) {
@@ -246,12 +308,12 @@ void MacCloudSync::openSyncedDatabaseAtLaunch()
 
 void MacCloudSync::databaseDidSwitch()
 {
-    const bool wasActive = m_engine && m_isActiveForOpenDatabase;
+    const bool wasActive = m_context.engine() && m_isActiveForOpenDatabase;
     std::optional<QDateTime> date;
-    if (m_store)
-        date = mac_cloud_sync::fileDate(m_store->currentPath());
+    if (m_context.store())
+        date = mac_cloud_sync::fileDate(m_context.store()->currentPath());
     evaluateOpenDatabase();
-    if (wasActive && m_isActiveForOpenDatabase && m_engine) {
+    if (wasActive && m_isActiveForOpenDatabase && m_context.engine()) {
         checkFileOlderThanICloud(date);
         noteSyncedDatabaseReopened();
     }
@@ -262,22 +324,22 @@ void MacCloudSync::appDidBecomeActive()
     refreshUnreadableDatasets();
     if (!m_isEnabled)
         return;
-    if (!m_engine) {
+    if (!m_context.engine()) {
         evaluateOpenDatabase();
         return;
     }
-    if (!m_meta.firstMergeDone) {
+    if (!m_saved.meta().firstMergeDone) {
         launch(join(engineSerial()));
         return;
     }
     launch(checkAccount());
-    const auto now = m_scheduler.elapsed();
+    const auto now = m_context.scheduler().elapsed();
     if (!m_lastForegroundFetch || now - *m_lastForegroundFetch > mac_cloud_sync::foregroundFetchGap) {
         m_lastForegroundFetch = now;
         startBackgroundFetch();
     }
     if (m_problems.contains(ProblemSource::send)) {
-        m_dirty = mac_cloud_sync::everyDataset();
+        m_outgoing.dirty() = mac_cloud_sync::everyDataset();
         scheduleDiff(1.5);
     }
 }
@@ -291,25 +353,10 @@ void MacCloudSync::periodicFetch()
 {
     // A backend that could not be reached is tried again by this fetch:
     // a folder that comes back tells no one else.
-    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone || !m_networkReachable)
+    if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone || !m_networkReachable)
         return;
-    m_lastForegroundFetch = m_scheduler.elapsed();
+    m_lastForegroundFetch = m_context.scheduler().elapsed();
     startBackgroundFetch();
-}
-
-void MacCloudSync::startBackgroundFetch()
-{
-    launch(backgroundFetch(engineSerial()));
-}
-
-Task<void> MacCloudSync::backgroundFetch(quint64 serial)
-{
-    (void)co_await engineCall(serial, false);
-    // An engine dropped while its fetch ran (another database opened just
-    // after the start) is freed once that fetch is over, not only when the
-    // next engine is made.
-    if (engineSerial() != serial && !m_destroying)
-        QTimer::singleShot(0, m_taskOwner.get(), [this] { freeRetiredEngines(); });
 }
 
 void MacCloudSync::networkChanged(bool reachable)
@@ -319,13 +366,13 @@ void MacCloudSync::networkChanged(bool reachable)
     if (reachable)
         m_cloudUnreachable = false;
     publish(m_isOffline, !reachable, &MacCloudSync::isOfflineChanged);
-    if (wasOffline && !m_isOffline && m_engine) {
-        if (!m_meta.firstMergeDone) {
+    if (wasOffline && !m_isOffline && m_context.engine()) {
+        if (!m_saved.meta().firstMergeDone) {
             if (!m_inFirstMerge)
                 launch(join(engineSerial()));
         } else {
             startBackgroundFetch();
-            m_dirty = mac_cloud_sync::everyDataset();
+            m_outgoing.dirty() = mac_cloud_sync::everyDataset();
             scheduleDiff(1.0);
         }
     }
@@ -341,14 +388,14 @@ void MacCloudSync::refreshOffline()
 
 void MacCloudSync::evaluateOpenDatabase()
 {
-    DatabaseStore* store = m_store.data();
+    DatabaseStore* store = m_context.store();
     if (!store || !m_setupChecked)
         return;
     const std::optional<QUuid> id = store->db().databaseID;
     const std::optional<QString> folder = id ? std::optional<QString>(m_files.folder(*id)) : std::nullopt;
     const bool runs = m_isEnabled && !m_setupProblem && openDatabaseIsBound();
     if (runs) {
-        if (!m_engine && !m_isStarting) {
+        if (!m_context.engine() && !m_isStarting) {
             m_fileDateAtOpen = mac_cloud_sync::fileDate(store->currentPath());
             setBoundFolder(folder);
             if (!store->currentPath().isEmpty() && id)
@@ -359,7 +406,7 @@ void MacCloudSync::evaluateOpenDatabase()
             publish(m_isActiveForOpenDatabase, true, &MacCloudSync::isActiveForOpenDatabaseChanged);
         }
     } else {
-        if (m_engine || m_isStarting)
+        if (m_context.engine() || m_isStarting)
             detach();
         publish(m_isActiveForOpenDatabase, false, &MacCloudSync::isActiveForOpenDatabaseChanged);
         setBoundFolder(folder);
@@ -368,91 +415,6 @@ void MacCloudSync::evaluateOpenDatabase()
             &MacCloudSync::openDatabaseHasSyncStateChanged);
     refreshUnreadableDatasets();
     updateStatus();
-}
-
-// ----- the deferred diff -------------------------------------------------------------
-
-void MacCloudSync::scheduleDiff(double seconds)
-{
-    if (!m_engine || !m_meta.firstMergeDone)
-        return;
-    m_diffTask.cancel();
-    m_diffScheduled = true;
-    m_diffTask = spawn(m_taskOwner.get(), deferredDiff(delayFromSeconds(seconds)), m_scheduler);
-}
-
-Task<void> MacCloudSync::deferredDiff(std::chrono::milliseconds delay)
-{
-    TaskHandle self = co_await currentTask();
-    if (delay.count() > 0)
-        (void)co_await sleep(delay);
-    if (self.isCancelled())
-        co_return;
-    m_diffScheduled = false;
-    co_await runLocalDiff();
-}
-
-// ----- state files and settings ------------------------------------------------------
-
-void MacCloudSync::saveState()
-{
-    m_saveTask.cancel();
-    m_saveTask = TaskHandle();
-    if (!m_isEnabled) {
-        m_unsavedLedgers.clear();
-        m_metaUnsaved = false;
-        m_engineStateUnsaved = false;
-        return;
-    }
-    for (SyncDataset dataset : m_unsavedLedgers) {
-        const auto it = m_ledgers.find(dataset);
-        m_files.saveLedger(it == m_ledgers.end() ? SyncLedger() : it->second, dataset);
-    }
-    m_unsavedLedgers.clear();
-    if (m_metaUnsaved) {
-        m_files.saveMeta(m_meta);
-        m_metaUnsaved = false;
-    }
-    if (m_engineStateUnsaved && m_engineState) {
-        m_files.saveEngineState(*m_engineState);
-        m_engineStateUnsaved = false;
-    }
-}
-
-void MacCloudSync::saveStateAndWait()
-{
-    if (!m_isEnabled)
-        return;
-    saveState();
-    m_files.filesQueue().waitUntilIdle();
-}
-
-void MacCloudSync::setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce)
-{
-    if (holdOnce == m_meta.holdOnce)
-        return;
-    m_meta.holdOnce = holdOnce;
-    if (m_engine) {
-        m_metaUnsaved = true;
-        saveState();
-    }
-}
-
-void MacCloudSync::persistTouchedAt()
-{
-    QVariantMap map;
-    for (const auto& [dataset, date] : m_touchedAt)
-        map.insert(rawValue(dataset), date);
-    m_defaults.setValue(mac_cloud_sync::key(touchedAtKey), map);
-}
-
-void MacCloudSync::persistDeliberateResets()
-{
-    QStringList names;
-    for (SyncDataset dataset : m_deliberateResets)
-        names << rawValue(dataset);
-    std::stable_sort(names.begin(), names.end());
-    m_defaults.setValue(mac_cloud_sync::key(deliberateResetsKey), names);
 }
 
 // ----- errors ----------------------------------------------------------------------
@@ -484,16 +446,6 @@ void MacCloudSync::handleSyncError(const std::exception& error, const QString& o
     }
     if (const auto text = syncErrorText(error, operation, backendSettings().containerIdentifier, syncsThroughFolder()))
         m_problems[source] = *text;
-    updateStatus();
-}
-
-void MacCloudSync::setWaitingForSignIn(bool waiting)
-{
-    if (m_waitingForSignIn == waiting)
-        return;
-    m_waitingForSignIn = waiting;
-    // The account's own line says the same; it is not a second problem.
-    m_problems.erase(ProblemSource::account);
     updateStatus();
 }
 

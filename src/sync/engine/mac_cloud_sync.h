@@ -14,22 +14,30 @@
 // serial of the record-zone engine it started with (or the attach generation)
 // and ends without effect once another engine (or none) is current.
 //
-// The per-dataset diff, the local-diff run, applying arrivals, the parked
-// retry, the local-change bookkeeping, the account line, the first-sync
-// summary and the record-zone engine's delegate calls live in files of their
-// own (mac_cloud_sync_*.cpp); they stay virtual so tests can stand in for a
-// step.
+// Its parts own their state: the shared context (scheduler, task owner,
+// store, current record-zone engine, adapters, exclusive section), the saved
+// state, what arrives (IncomingChanges), the dirty set and the local diff
+// (OutgoingChanges), the held deletions and kept copies (KeptData) and the
+// status. What is still its own (binding, attaching, the per-dataset diff,
+// sends) lives in files by concern (mac_cloud_sync_*.cpp). The steps tests
+// stand in for stay virtual here; a part reaches them through the hooks
+// wired in the constructor.
 
 #include "platform/async/task.h"
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/zone_sync_engine.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/sync_engine_sink.h"
+#include "sync/engine/engine_context.h"
 #include "sync/engine/engine_status.h"
 #include "sync/engine/held_back_changes.h"
 #include "sync/engine/held_deletions.h"
+#include "sync/engine/incoming_changes.h"
+#include "sync/engine/kept_data.h"
+#include "sync/engine/outgoing_changes.h"
 #include "sync/engine/join_buffer.h"
 #include "sync/engine/kept_copies.h"
+#include "sync/engine/saved_state.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/engine/sync_service_words.h"
 #include "sync/state/conflict_copy_store.h"
@@ -114,7 +122,7 @@ public:
     // The owner for tasks of others that use this engine: they end with it,
     // before its members go, not after (as tasks owned by the engine object
     // itself would, from QObject's destructor).
-    QObject* taskOwner() const { return m_taskOwner.get(); }
+    QObject* taskOwner() const { return m_context.taskOwner(); }
     using Status = SyncStatus;
     using PauseReason = SyncPauseReason;
     using ProblemSource = SyncProblemSource;
@@ -143,8 +151,8 @@ public:
     static constexpr char databasePathKey[] = "cloudSync.databasePath";
     static constexpr char databaseIDKey[] = "cloudSync.databaseID";
     static constexpr char databaseBookmarkKey[] = "cloudSync.databaseBookmark";
-    static constexpr char touchedAtKey[] = "cloudSync.touchedAt";
-    static constexpr char deliberateResetsKey[] = "cloudSync.deliberateResets";
+    static constexpr auto& touchedAtKey = SavedState::touchedAtKey;
+    static constexpr auto& deliberateResetsKey = SavedState::deliberateResetsKey;
     static constexpr char backendKey[] = "cloudSync.backend";
     static constexpr char folderPathKey[] = "cloudSync.folderPath";
     static constexpr char containerIdentifierKey[] = "cloudSync.containerIdentifier";
@@ -152,7 +160,7 @@ public:
     static constexpr char apiTokenKey[] = "cloudSync.apiToken";
     static constexpr char signInPortKey[] = "cloudSync.signInPort";
     // The zone all records live in.
-    static constexpr char zoneName[] = "CoachData";
+    static constexpr auto& zoneName = syncZoneName;
 
     // The one engine of the program, made on first use over the standard
     // user defaults, the "CloudSync" folder in the data folder, the backend
@@ -172,10 +180,10 @@ public:
     const Status& status() const { return m_statusPart.status(); }
     const OptionalDate& lastSyncedAt() const { return m_lastSyncedAt; }
     bool isWorking() const { return m_isWorking; }
-    const OptionalHeldDeletion& heldDeletion() const { return m_heldDeletions.question(); }
+    const OptionalHeldDeletion& heldDeletion() const { return m_kept.heldDeletions().question(); }
     const OptionalSyncNotice& notice() const { return m_statusPart.notice(); }
     const SyncNoticeList& recentNotices() const { return m_statusPart.recentNotices(); }
-    const ConflictCopyList& conflictCopies() const { return m_keptCopies.copies(); }
+    const ConflictCopyList& conflictCopies() const { return m_kept.copies().copies(); }
     qint64 parkedCount() const { return m_parkedCount; }
     const SyncDatasetList& unreadableDatasets() const { return m_unreadableDatasets; }
     const SyncDatasetList& unlinkedDatasets() const { return m_unlinkedDatasets; }
@@ -218,14 +226,14 @@ public:
     void refreshOffline();
     // Starts the deferred local diff `seconds` from now (nothing before the
     // first merge).
-    void scheduleDiff(double seconds);
+    void scheduleDiff(double seconds) { m_outgoing.scheduleDiff(seconds); }
     // Writes what is unsaved of the state files (queued, never waited for).
-    void saveState();
+    void saveState() { m_saved.save(); }
     // The same, then waits until every queued state write is on disk.
-    void saveStateAndWait();
-    void setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce);
-    void persistTouchedAt();
-    void persistDeliberateResets();
+    void saveStateAndWait() { m_saved.saveAndWait(); }
+    void setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce) { m_saved.setHoldOnce(holdOnce); }
+    void persistTouchedAt() { m_saved.persistTouchedAt(); }
+    void persistDeliberateResets() { m_saved.persistDeliberateResets(); }
     void setQuittingWithoutSaving(bool quitting) { m_quittingWithoutSaving = quitting; }
 
     // ----- status and notices -----------------------------------------------
@@ -261,20 +269,23 @@ public:
     void removeThisMacsSyncState();
     void noteSyncedDatabaseReopened();
 
-    // ----- ledgers, stamps and the server-setup pause ------------------------
+    // ----- ledgers (kept by the incoming part), stamps and the server-setup pause
     // A copy of the dataset's ledger (an empty one when there is none; never
     // adds an entry).
-    SyncLedger ledger(SyncDataset dataset) const;
+    SyncLedger ledger(SyncDataset dataset) const { return m_incoming.ledger(dataset); }
     // Stores the ledger only while `engineSerial` is the current engine's.
     // The ledger it replaces is freed on a worker.
-    bool commitLedger(SyncLedger&& ledger, SyncDataset dataset, quint64 engineSerial);
+    bool commitLedger(SyncLedger&& ledger, SyncDataset dataset, quint64 engineSerial)
+    {
+        return m_incoming.commitLedger(std::move(ledger), dataset, engineSerial);
+    }
     bool commitLedger(const SyncLedger& ledger, SyncDataset dataset, quint64 engineSerial)
     {
         return commitLedger(SyncLedger(ledger), dataset, engineSerial);
     }
-    QDateTime touchDate(SyncDataset dataset) const;
-    void noteDatasetChanged(SyncDataset dataset);
-    void forgetServerCopy(SyncDataset dataset, const QString& key);
+    QDateTime touchDate(SyncDataset dataset) const { return m_saved.touchDate(dataset); }
+    void noteDatasetChanged(SyncDataset dataset) { m_incoming.noteDatasetChanged(dataset); }
+    void forgetServerCopy(SyncDataset dataset, const QString& key) { m_incoming.forgetServerCopy(dataset, key); }
     void pauseSendsForServerSetup(bool pause);
     Task<void> fetchThenRediff(quint64 engineSerial, std::set<SyncDataset> datasets);
 
@@ -286,48 +297,57 @@ public:
 
     // ----- held deletions and the environment ----------------------------------
     void publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries,
-                             HeldDeletionReason reason, const std::set<QString>& meetKeys = {});
+                             HeldDeletionReason reason, const std::set<QString>& meetKeys = {})
+    {
+        m_kept.publishHeldDeletion(keys, dataset, entries, reason, meetKeys);
+    }
     // A meet goes with its swims: of the meets' new deletions, those with
     // swims the cloud still holds are taken out and wait for the swims'
     // diff, which sends them with the swims or holds them in the swims'
     // question.
-    void deferMeetsWithSwims(std::set<QString>& newDeletions);
+    void deferMeetsWithSwims(std::set<QString>& newDeletions) { m_kept.deferMeetsWithSwims(newDeletions); }
     // The swims' diff settles the waiting meets: those held with the swims
     // go on waiting; the others have their removal queued now.
-    void queueWaitingMeets(const std::set<QString>& heldWithSwims);
+    void queueWaitingMeets(const std::set<QString>& heldWithSwims) { m_kept.queueWaitingMeets(heldWithSwims); }
     // The keys of the swims the swims' ledger holds, not being deleted, of
     // each of the meets.
-    std::map<QString, std::set<QString>> ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const;
+    std::map<QString, std::set<QString>> ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const
+    {
+        return m_kept.ledgerSwimsOfMeets(meetKeys);
+    }
     // The swims' ledger, none before it is loaded.
-    const SyncLedger* swimsLedger() const;
+    const SyncLedger* swimsLedger() const { return m_kept.swimsLedger(); }
     // Marks the keys as being deleted in the dataset's ledger and hands
     // their removals to the engine.
-    void queueDeletionsNow(const std::set<QString>& keys, SyncDataset dataset);
+    void queueDeletionsNow(const std::set<QString>& keys, SyncDataset dataset)
+    {
+        m_kept.queueDeletionsNow(keys, dataset);
+    }
     // Writes the held items of a dataset back from the ledger; returns the
     // keys whose item lives here under another key.
-    std::set<QString> putBackHeld(const std::set<QString>& keys, SyncDataset dataset);
+    std::set<QString> putBackHeld(const std::set<QString>& keys, SyncDataset dataset)
+    {
+        return m_kept.putBackHeld(keys, dataset);
+    }
 
     // ----- meets removed on another computer --------------------------------
-    // A meet an arriving deletion is about to take from here, as it is here:
-    // its payload and its synced swims' (key, payload), and the meet as
-    // stored here (see heldMeetRecords; empty when it is not found).
-    struct MeetAboutToGo {
-        QString key;
-        QByteArray meet;
-        std::vector<std::pair<QString, QByteArray>> swims;
-        QByteArray here;
-    };
+    // A meet an arriving deletion is about to take from here, as it is here
+    // (see heldMeetRecords).
+    using MeetAboutToGo = qvl::MeetAboutToGo;
     // Of the meets' arriving deletions, the meets this computer holds, read
     // before the deletion moves their swims out.
-    Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions);
+    Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions)
+    {
+        return m_kept.meetsAboutToGo(std::move(deletions));
+    }
     // Keeps each meet whole (meet, events, entries and swims) as one copy
     // under Kept Just in Case and says so in one notice; the swims' own
     // removals that follow keep no copies of their own.
-    void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets);
+    void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets) { m_kept.keepRemovedMeets(meets); }
     // Writes a whole meet's copy back: the meet with its events and entries,
     // then its swims into it. False when the copy does not read or the meet
     // cannot be written.
-    bool putBackWholeMeet(const QByteArray& bundle);
+    bool putBackWholeMeet(const QByteArray& bundle) { return m_kept.putBackWholeMeet(bundle); }
     // The version written into records: "<version> (<build>) Mac", "?" for
     // either when unknown. "Mac" names this program's kind to the phone app.
     static QString appVersionText();
@@ -344,9 +364,15 @@ public:
     // bodies run one at a time in the order they asked. A body must not
     // enter the section again.
     template <typename Body>
-    auto exclusively(Body body) -> std::invoke_result_t<Body&>;
-    Task<void> flushJoinBuffer(quint64 engineSerial);
-    Task<qint64> diffExclusively(SyncDataset dataset, bool firstMerge);
+    auto exclusively(Body body) -> std::invoke_result_t<Body&>
+    {
+        return m_context.exclusively(std::move(body));
+    }
+    Task<void> flushJoinBuffer(quint64 engineSerial) { return m_incoming.flushJoinBuffer(engineSerial); }
+    Task<qint64> diffExclusively(SyncDataset dataset, bool firstMerge)
+    {
+        return m_outgoing.diffExclusively(dataset, firstMerge);
+    }
     bool hasUnsentLocalChanges() const;
     Task<void> drainBeforeQuit(double timeoutSeconds);
     // Runs a fetch (or a send) of all zones with the engine; true when it
@@ -375,21 +401,24 @@ public:
     static std::map<SyncDataset, ArrivingBatch> arrivingBatches(const QList<CloudRecord>& records,
                                                                 const QList<CloudRecordID>& deletions,
                                                                 QStringList* setAside = nullptr);
-    Task<void> applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial);
+    Task<void> applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial)
+    {
+        return m_incoming.applyBatches(std::move(batches), engineSerial);
+    }
     // Takes the swims' removals out of a page of the fetch, to be applied
     // once the fetch of the zone ends (applyHeldSwimRemovals).
-    void holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& batches);
-    Task<void> applyHeldSwimRemovals(quint64 engineSerial);
+    void holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& batches) { m_incoming.holdSwimRemovals(batches); }
+    Task<void> applyHeldSwimRemovals(quint64 engineSerial) { return m_incoming.applyHeldSwimRemovals(engineSerial); }
     Task<void> handleSentChanges(ZoneSyncEvent event);
     Task<void> rejoinAfterEncryptedDataReset();
     // Puts a saved version back into the open database (the copy goes).
-    Task<void> putBack(ConflictCopy copy);
-    void deleteConflictCopy(const QUuid& id);
-    void deleteAllConflictCopies(bool justInCase);
+    Task<void> putBack(ConflictCopy copy) { return m_kept.putBack(std::move(copy)); }
+    void deleteConflictCopy(const QUuid& id) { m_kept.deleteConflictCopy(id); }
+    void deleteAllConflictCopies(bool justInCase) { m_kept.deleteAllConflictCopies(justInCase); }
     // Writes back what the ledger holds of a dataset whose data here could
     // not be read completely.
-    void restoreFromICloud(SyncDataset dataset);
-    const std::map<QString, SentPayload>& sentPayloads() const { return m_sentPayloads; }
+    void restoreFromICloud(SyncDataset dataset) { m_kept.restoreFromICloud(dataset); }
+    const std::map<QString, SentPayload>& sentPayloads() const { return m_outgoing.sentPayloads(); }
 
     // ----- Local changes, the diff, turning sync on and off, held-deletion
     // answers and the status texts ---------------------------------------------
@@ -404,16 +433,25 @@ public:
     Task<void> syncNow();
     SyncNotice accountNotice(CloudAccountStatus status) const;
     // The pane's answers to a held deletion.
-    void allowHeldDeletion();
-    void keepHeldDeletion();
-    Task<void> queueDeletions(HeldDeletion held);
-    Task<void> queueDeletions(std::set<QString> keys, SyncDataset dataset);
-    void clearHoldMarks(SyncDataset dataset);
+    void allowHeldDeletion() { m_kept.allowHeldDeletion(); }
+    void keepHeldDeletion() { m_kept.keepHeldDeletion(); }
+    Task<void> queueDeletions(HeldDeletion held) { return m_kept.queueDeletions(std::move(held)); }
+    Task<void> queueDeletions(std::set<QString> keys, SyncDataset dataset)
+    {
+        return m_kept.queueDeletions(std::move(keys), dataset);
+    }
+    void clearHoldMarks(SyncDataset dataset) { m_kept.clearHoldMarks(dataset); }
     // The question taken away for its answer, none when there is none.
-    std::optional<HeldDeletion> takeHeldDeletion();
-    Task<void> sendRekeyedDeletions(std::set<QString> keys, SyncDataset dataset);
+    std::optional<HeldDeletion> takeHeldDeletion() { return m_kept.takeHeldDeletion(); }
+    Task<void> sendRekeyedDeletions(std::set<QString> keys, SyncDataset dataset)
+    {
+        return m_kept.sendRekeyedDeletions(std::move(keys), dataset);
+    }
     // Puts a taken touch time back unless a newer edit recorded one.
-    void restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset);
+    void restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset)
+    {
+        m_outgoing.restoreTouch(taken, dataset);
+    }
     // Keeps a losing version of an item under Replaced Edits or Kept Just
     // in Case, and tells about a two-device conflict when nothing else shows.
     // `base`: the version the copy is measured against when it is put back.
@@ -422,12 +460,15 @@ public:
     // then tells the coach here that the change lost.
     void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
                           bool justInCase, const std::optional<QByteArray>& base = std::nullopt,
-                          const std::optional<QByteArray>& lostTo = std::nullopt);
+                          const std::optional<QByteArray>& lostTo = std::nullopt)
+    {
+        m_kept.saveConflictCopy(dataset, key, payload, fromOtherDevice, justInCase, base, lostTo);
+    }
     // True when the file holds the open database; saves a dirty one quietly.
     bool saveFileBeforeSending();
     void carryOnWithWhatsHere(SyncDataset dataset);
     void keepLocalData(SyncDataset dataset);
-    void clearUnreadableHold(SyncDataset dataset);
+    void clearUnreadableHold(SyncDataset dataset) { m_kept.clearUnreadableHold(dataset); }
     QString statusText() const;
     // The words of the service the settings name now.
     const SyncServiceWords& serviceWords() const;
@@ -451,57 +492,54 @@ public:
     SyncStatusTextInputs statusTextInputs() const;
     void recheckSetup();
     Task<void> checkAccountStatus();
-    bool diffRunning() const { return m_diffRunning; }
+    bool diffRunning() const { return m_outgoing.diffRunning(); }
 
 private:
     // The steps of turning on between setting `isWorking` and clearing it.
     Task<void> turnOnSteps(QString path, std::optional<QUuid> databaseID);
-    Task<void> allowedDeletions(HeldDeletion held);
     // Fetches (or sends) with the engine for Sync Now; true when it failed.
     Task<bool> syncNowCall(quint64 engineSerial, bool send);
     Task<void> syncNowSteps(quint64 engineSerial);
-    // The body of the debounced state save.
-    Task<void> debouncedStateSave(quint64 engineSerial);
 
 public:
 
     // ----- for the steps built on this class, and for tests ---------------------
-    ZoneSyncEngine* engine() const { return m_engine; }
-    quint64 engineSerial() const { return m_engine ? m_engine->serial() : 0; }
-    const SyncMeta& meta() const { return m_meta; }
-    const std::optional<QByteArray>& engineState() const { return m_engineState; }
-    const std::map<SyncDataset, SyncLedger>& ledgers() const { return m_ledgers; }
-    const std::set<SyncDataset>& unsavedLedgers() const { return m_unsavedLedgers; }
-    const std::map<SyncDataset, qint64>& generations() const { return m_generations; }
-    const std::set<SyncDataset>& dirty() const { return m_dirty; }
-    const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_touchedAt; }
-    const std::set<SyncDataset>& deliberateResets() const { return m_deliberateResets; }
+    ZoneSyncEngine* engine() const { return m_context.engine(); }
+    quint64 engineSerial() const { return m_context.engineSerial(); }
+    const SyncMeta& meta() const { return m_saved.meta(); }
+    const std::optional<QByteArray>& engineState() const { return m_saved.engineState(); }
+    const std::map<SyncDataset, SyncLedger>& ledgers() const { return m_saved.ledgers(); }
+    const std::set<SyncDataset>& unsavedLedgers() const { return m_saved.unsavedLedgers(); }
+    const std::map<SyncDataset, qint64>& generations() const { return m_incoming.generations(); }
+    const std::set<SyncDataset>& dirty() const { return m_outgoing.dirty(); }
+    const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_saved.touchedAt(); }
+    const std::set<SyncDataset>& deliberateResets() const { return m_saved.deliberateResets(); }
     const std::map<ProblemSource, QString>& problems() const { return m_problems; }
-    const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_joinBuffer.batches(); }
-    qint64 joinBufferBytes() const { return m_joinBuffer.bytes(); }
+    const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_incoming.joinBuffer().batches(); }
+    qint64 joinBufferBytes() const { return m_incoming.joinBuffer().bytes(); }
     std::optional<QString> boundFolder() const { return m_boundFolder; }
     bool isStarting() const { return m_isStarting; }
     qint64 startCount() const { return m_startCount; }
     bool inFirstMerge() const { return m_inFirstMerge; }
-    bool diffScheduled() const { return m_diffScheduled; }
+    bool diffScheduled() const { return m_outgoing.diffScheduled(); }
     bool sendsPausedForServerSetup() const { return m_sendsPausedForServerSetup; }
     bool accountMissing() const { return m_accountMissing; }
     // The service refused the sign-in (expired): sync waits for a new one,
     // keeping its binding, ledgers and the changes waiting to go up.
     bool waitingForSignIn() const { return m_waitingForSignIn; }
     bool cloudUnreachable() const { return m_cloudUnreachable; }
-    bool metaUnsaved() const { return m_metaUnsaved; }
-    int writingDepth() const { return m_writingDepth; }
+    bool metaUnsaved() const { return m_saved.metaUnsaved(); }
+    int writingDepth() const { return m_context.writingDepth(); }
     const std::optional<std::chrono::milliseconds>& lastForegroundFetch() const { return m_lastForegroundFetch; }
-    const std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>>& adapters() const { return m_adapters; }
+    const std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>>& adapters() const { return m_context.adapters(); }
     SyncStateFiles& stateFiles() { return m_files; }
-    DatabaseStore* store() const { return m_store.data(); }
+    DatabaseStore* store() const { return m_context.store(); }
     CloudDatabase* backend() const { return m_backend; }
     // The backend for the settings as they are now, made when they changed;
     // none when they name no backend this build has.
     CloudDatabase* backendForCurrentSettings() { return currentBackend().get(); }
     // The clock and turns the engine's tasks run on.
-    TaskScheduler& scheduler() const { return m_scheduler; }
+    TaskScheduler& scheduler() const { return m_context.scheduler(); }
 
 Q_SIGNALS:
     void isEnabledChanged();
@@ -528,32 +566,38 @@ Q_SIGNALS:
 protected:
     // ----- the steps built on top of this class --------------------------------
     // An edit of the open database touched these datasets.
-    virtual void noteLocalChange(const std::set<SyncDataset>& datasets);
+    virtual void noteLocalChange(const std::set<SyncDataset>& datasets) { m_outgoing.noteLocalChange(datasets); }
     // Diffs the dirty datasets in dataset order.
-    virtual Task<void> runLocalDiff();
+    virtual Task<void> runLocalDiff() { return m_outgoing.runLocalDiff(); }
     // One dataset's diff; the number of record saves it queued.
     virtual Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge);
     // Applies one dataset's arrived records, deletions and parked records.
     virtual Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                                     std::map<QString, ParkedRecord> parked, SyncDataset dataset);
-    virtual Task<void> retryParkedRecords();
+                                     std::map<QString, ParkedRecord> parked, SyncDataset dataset)
+    {
+        return m_incoming.apply(std::move(records), std::move(deletions), std::move(parked), dataset);
+    }
+    virtual Task<void> retryParkedRecords() { return m_incoming.retryParked(); }
     // Records that wait for another record (a swim for its meet) are placed
     // now as well as they can be: a fetch ended, and the backend waits for
     // nothing more, so what they wait for is not coming.
-    Task<void> releaseAwaited(quint64 engineSerial);
+    Task<void> releaseAwaited(quint64 engineSerial) { return m_incoming.releaseAwaited(engineSerial); }
     // The records waiting for these records (by record name), which have
     // just arrived or gone, tried again; and swims filed apart while their
     // meet was on its way put into it.
-    Task<void> retryAwaiting(std::set<QString> arrived, std::set<QString> gone);
-    void placeKeptApart();
-    Task<void> placeAwaitedWithout(quint64 engineSerial);
-    virtual void refreshParkedCount();
+    Task<void> retryAwaiting(std::set<QString> arrived, std::set<QString> gone)
+    {
+        return m_incoming.retryAwaiting(std::move(arrived), std::move(gone));
+    }
+    void placeKeptApart() { m_incoming.placeKeptApart(); }
+    Task<void> placeAwaitedWithout(quint64 engineSerial) { return m_incoming.placeAwaitedWithout(engineSerial); }
+    virtual void refreshParkedCount() { m_incoming.refreshParkedCount(); }
     virtual void refreshSyncedFileDate();
     virtual void recordSyncTime();
     virtual QString firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing);
     virtual void setAccountDescription(CloudAccountStatus status);
     // A state save about a second from now.
-    virtual void scheduleStateSave();
+    virtual void scheduleStateSave() { m_saved.startDebouncedSave(); }
 
     // Assigns a published value, signalling only a change.
     template <typename T, typename Signal>
@@ -567,15 +611,32 @@ protected:
 
     // Keeps a fetched batch for the join: merged into the dataset's
     // buffered batch, the newest word about a key winning.
-    void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch);
+    void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch)
+    {
+        m_incoming.joinBuffer().add(dataset, batch);
+    }
 
     // Replaced Edits and Kept Just in Case, for the steps built on this class.
-    KeptCopies& keptCopies() { return m_keptCopies; }
+    KeptCopies& keptCopies() { return m_kept.copies(); }
 
     // Runs `reaction` as a step after the current work, while this object lives.
-    void react(std::function<void()> reaction);
+    void react(std::function<void()> reaction) { m_context.react(std::move(reaction)); }
     // Starts `task` bound to this object's life.
-    void launch(Task<void> task);
+    void launch(Task<void> task) { m_context.launch(std::move(task)); }
+
+    // What the parts share: the scheduler, the task owner, the store, the
+    // current engine and the exclusive section. First, so that it is made
+    // before and goes after every part that holds it.
+    EngineContext m_context;
+    // The state files' contents and the settings kept with them.
+    SavedState m_saved;
+    // What arrives: ledgers and their edits, the join buffer, parked and
+    // awaited records.
+    IncomingChanges m_incoming;
+    // What goes out: the dirty datasets, the local diff and its schedule.
+    OutgoingChanges m_outgoing;
+    // The held deletions with their answers, and the kept copies.
+    KeptData m_kept;
 
     // Published values.
     bool m_isEnabled = false;
@@ -586,12 +647,7 @@ protected:
     std::function<SyncPauseReason()> m_pauseReasonOf;
     OptionalDate m_lastSyncedAt;
     bool m_isWorking = false;
-    HeldDeletions m_heldDeletions;
     qint64 m_parkedCount = 0;
-    // Parked records that wait for another record of the other computer's.
-    qint64 m_awaitingCount = 0;
-    // False while waiting records are placed without what they wait for.
-    bool m_holdAwaited = true;
     SyncDatasetList m_unreadableDatasets;
     SyncDatasetList m_unlinkedDatasets;
     OptionalText m_preSyncBackupName;
@@ -606,40 +662,9 @@ protected:
 
     // Plain state.
     bool m_sendsPausedForServerSetup = false;
-    QPointer<DatabaseStore> m_store;
-    std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>> m_adapters;
-    ZoneSyncEngine* m_engine = nullptr;
     bool m_isStarting = false;
     qint64 m_startCount = 0;
-    std::map<SyncDataset, SyncLedger> m_ledgers;
-    SyncMeta m_meta;
-    std::optional<QByteArray> m_engineState;
-    std::map<SyncDataset, qint64> m_generations;
-    std::set<SyncDataset> m_dirty;
-    // Swims kept with a whole meet that another computer removed: their own
-    // removal, when it arrives, keeps no second copy.
-    std::set<QString> m_swimsKeptWithMeets;
-    // Swims' removals of the zone fetch under way, applied at its end (see
-    // holdSwimRemovals); parked meanwhile, so that a restart applies them.
-    std::set<QString> m_swimRemovalsOfFetch;
-    std::map<SyncDataset, QDateTime> m_touchedAt;
-    std::set<SyncDataset> m_deliberateResets;
-    int m_writingDepth = 0;
-    TaskHandle m_diffTask;
-    bool m_diffScheduled = false;
-    bool m_diffRunning = false;
     bool m_inFirstMerge = false;
-    qint64 m_firstMergeAdded = 0;
-    qint64 m_firstMergeReplaced = 0;
-    qint64 m_joinFetched = 0;
-    std::map<QString, SentPayload> m_sentPayloads;
-    // By record name: the change tag of the other computer's version whose
-    // edit this computer's next save of the item replaces, named in the
-    // record so that the other computer can tell its coach. Until the save
-    // is confirmed or a newer version arrives.
-    std::map<QString, QString> m_replacedTags;
-    // Changes the backend holds back for a long while, each with its line.
-    HeldBackChanges m_heldBackChanges;
     qint64 m_fetching = 0;
     qint64 m_sending = 0;
     std::map<ProblemSource, QString> m_problems;
@@ -647,24 +672,18 @@ protected:
     bool m_waitingForSignIn = false;
     bool m_networkReachable = true;
     bool m_cloudUnreachable = false;
-    std::set<SyncDataset> m_unsavedLedgers;
-    bool m_metaUnsaved = false;
-    bool m_engineStateUnsaved = false;
-    TaskHandle m_saveTask;
     // Monotonic; none is the distant past.
     std::optional<std::chrono::milliseconds> m_lastForegroundFetch;
     // When sync last joined again after a reset of the encrypted data.
     std::optional<std::chrono::milliseconds> m_lastResetRejoin;
     std::optional<QString> m_boundFolder;
-    // Fetched before the first merge, until the join applies it.
-    JoinBuffer m_joinBuffer;
-    // The serial of the engine whose join fetches with its safety backup
-    // made: what that fetch buffers may be applied before the fetch ends.
-    quint64 m_joinFetchApplies = 0;
     bool m_quittingWithoutSaving = false;
     std::optional<QDateTime> m_fileDateAtOpen;
 
 private:
+    void wireIncoming();
+    void wireKeptData();
+    void wireOutgoing();
     Task<void> startUp();
     void installObservers();
     void scheduleFetchTick();
@@ -678,9 +697,7 @@ private:
     Task<void> loadStateAndStart(qint64 generation);
     Task<void> beginSession(LoadedSyncState loaded, qint64 generation);
     Task<void> firstFetch(quint64 engineSerial);
-    Task<void> deferredDiff(std::chrono::milliseconds delay);
     Task<void> loadConflictsFor(QString folder);
-    Task<void> applyTakenBatches(std::map<SyncDataset, ArrivingBatch> taken, quint64 engineSerial);
     Task<void> drainSend(quint64 engineSerial);
     void setSafetyBackupProblem();
     QString safetyBackupProblemText() const;
@@ -692,36 +709,16 @@ private:
     std::shared_ptr<CloudDatabase> currentBackend();
     std::shared_ptr<CloudDatabase> leaseOf(CloudDatabase* backend);
     void freeReplacedBackends();
-    // The exclusive section's entry (suspends while another body runs) and exit.
-    Task<void> enterExclusive();
-    void leaveExclusive();
-    // Releases the section when the body ends, however it ends.
-    class ExclusiveRelease {
-    public:
-        explicit ExclusiveRelease(MacCloudSync& sync) : m_sync(sync) {}
-        ~ExclusiveRelease() { m_sync.leaveExclusive(); }
-        ExclusiveRelease(const ExclusiveRelease&) = delete;
-        ExclusiveRelease& operator=(const ExclusiveRelease&) = delete;
-
-    private:
-        MacCloudSync& m_sync;
-    };
 
     UserDefaults& m_defaults;
-    TaskScheduler& m_scheduler;
     NetworkMonitor& m_network;
     BackendFactory m_backendFactory;
     AdapterFactory m_adapterFactory;
     SyncStateFiles m_files;
-    // Replaced Edits and Kept Just in Case, with their files.
-    KeptCopies m_keptCopies;
     bool m_startRequested = false;
     // The setup check of the start-up has answered; before that nothing is
     // decided about the open database.
     bool m_setupChecked = false;
-    bool m_destroying = false;
-    bool m_busy = false;
-    std::deque<std::function<bool()>> m_waiters;
     std::unique_ptr<ScheduledTask> m_fetchTimer;
     std::unique_ptr<ScheduledTask> m_wakeTimer;
     // Both clocks at the last wake check.
@@ -735,21 +732,6 @@ private:
     std::vector<std::unique_ptr<CloudDatabase>> m_backends;
     std::map<const CloudDatabase*, std::weak_ptr<CloudDatabase>> m_backendLeases;
     std::vector<std::unique_ptr<ZoneSyncEngine>> m_engines;
-    // The owner of every task of this object; destroyed first, so that no
-    // task outlives the members it uses.
-    std::unique_ptr<QObject> m_taskOwner = std::make_unique<QObject>();
 };
-
-template <typename Body>
-auto MacCloudSync::exclusively(Body body) -> std::invoke_result_t<Body&>
-{
-    co_await enterExclusive();
-    ExclusiveRelease release(*this);
-    if constexpr (std::is_same_v<std::invoke_result_t<Body&>, Task<void>>) {
-        co_await body();
-    } else {
-        co_return co_await body();
-    }
-}
 
 } // namespace qvl

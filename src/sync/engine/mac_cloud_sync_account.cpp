@@ -39,7 +39,7 @@ void MacCloudSync::setAccountDescription(CloudAccountStatus status)
 SyncNotice MacCloudSync::accountNotice(CloudAccountStatus status) const
 {
     SyncNotice notice;
-    notice.date = m_scheduler.currentDateTime();
+    notice.date = m_context.scheduler().currentDateTime();
     switch (status) {
     case CloudAccountStatus::temporarilyUnavailable:
         notice.title = QStringLiteral("iCloud Is Unavailable");
@@ -116,6 +116,16 @@ Task<void> MacCloudSync::checkAccountStatus()
                     + QStringLiteral(")"),
                 &MacCloudSync::accountDescriptionChanged);
     }
+}
+
+void MacCloudSync::setWaitingForSignIn(bool waiting)
+{
+    if (m_waitingForSignIn == waiting)
+        return;
+    m_waitingForSignIn = waiting;
+    // The account's own line says the same; it is not a second problem.
+    m_problems.erase(ProblemSource::account);
+    updateStatus();
 }
 
 } // namespace qvl

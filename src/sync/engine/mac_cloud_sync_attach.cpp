@@ -47,7 +47,7 @@ void MacCloudSync::setSafetyBackupProblem()
 
 void MacCloudSync::attach()
 {
-    if (!m_isEnabled || m_engine || m_isStarting || !m_store || m_setupProblem) {
+    if (!m_isEnabled || m_context.engine() || m_isStarting || !m_context.store() || m_setupProblem) {
         updateStatus();
         return;
     }
@@ -62,27 +62,12 @@ void MacCloudSync::attach()
     launch(loadStateAndStart(generation));
 }
 
-void MacCloudSync::buildAdapters()
-{
-    if (!m_adapters.empty() || !m_store || !m_boundFolder || !m_adapterFactory)
-        return;
-    // A folder that cannot be made is no reason to go without adapters.
-    (void)QDir().mkpath(*m_boundFolder);
-    Adapters made = m_adapterFactory(*m_store, *m_boundFolder, *this);
-    for (auto& adapter : made) {
-        if (!adapter)
-            continue;
-        const SyncDataset dataset = adapter->dataset();
-        m_adapters[dataset] = std::move(adapter);
-    }
-}
-
 // The user takes the identifier map read as it is: the adapter accepts it
 // and the records parked meanwhile are placed again.
 void MacCloudSync::carryOnWithWhatsHere(SyncDataset dataset)
 {
     buildAdapters();
-    if (const auto it = m_adapters.find(dataset); it != m_adapters.end()) {
+    if (const auto it = m_context.adapters().find(dataset); it != m_context.adapters().end()) {
         if (auto* extras = dynamic_cast<MacSyncAdapterExtras*>(it->second.get()))
             extras->acceptIDMap();
     }
@@ -111,47 +96,49 @@ Task<void> MacCloudSync::beginSession(LoadedSyncState loaded, qint64 generation)
 {
     if (m_startCount != generation)
         co_return;
-    if (!m_isEnabled || m_engine) {
+    if (!m_isEnabled || m_context.engine()) {
         m_isStarting = false;
         co_return;
     }
     // Marks made while the files loaded belong to this database too.
-    const std::set<SyncDataset> keptSuspect = m_meta.suspect;
-    const std::map<SyncDataset, HeldDeletionReason> keptHoldOnce = m_meta.holdOnce;
-    m_ledgers = std::move(loaded.ledgers);
-    m_meta = std::move(loaded.meta);
-    if (!std::includes(m_meta.suspect.begin(), m_meta.suspect.end(), keptSuspect.begin(), keptSuspect.end())) {
-        m_meta.suspect.insert(keptSuspect.begin(), keptSuspect.end());
-        m_metaUnsaved = true;
+    const std::set<SyncDataset> keptSuspect = m_saved.meta().suspect;
+    const std::map<SyncDataset, HeldDeletionReason> keptHoldOnce = m_saved.meta().holdOnce;
+    m_saved.ledgers() = std::move(loaded.ledgers);
+    m_saved.meta() = std::move(loaded.meta);
+    const std::set<SyncDataset>& suspect = m_saved.meta().suspect;
+    if (!std::includes(suspect.begin(), suspect.end(), keptSuspect.begin(), keptSuspect.end())) {
+        m_saved.meta().suspect.insert(keptSuspect.begin(), keptSuspect.end());
+        m_saved.setMetaUnsaved(true);
     }
     if (!keptHoldOnce.empty()) {
         for (const auto& [dataset, reason] : keptHoldOnce)
-            m_meta.holdOnce[dataset] = reason;
-        m_metaUnsaved = true;
+            m_saved.meta().holdOnce[dataset] = reason;
+        m_saved.setMetaUnsaved(true);
     }
     // Before the first join has finished the engine always starts empty.
-    m_engineState = m_meta.firstMergeDone ? std::move(loaded.engineState) : std::nullopt;
+    m_saved.engineState() = m_saved.meta().firstMergeDone ? std::move(loaded.engineState) : std::nullopt;
     checkFileOlderThanICloud(m_fileDateAtOpen);
-    publish(m_lastSyncedAt, m_meta.lastSyncedAt, &MacCloudSync::lastSyncedAtChanged);
-    publish(m_preSyncBackupName, m_meta.preSyncBackupName, &MacCloudSync::preSyncBackupNameChanged);
-    publish(m_datasetChangedAt, SyncDatasetDates(m_meta.datasetChangedAt), &MacCloudSync::datasetChangedAtChanged);
+    publish(m_lastSyncedAt, m_saved.meta().lastSyncedAt, &MacCloudSync::lastSyncedAtChanged);
+    publish(m_preSyncBackupName, m_saved.meta().preSyncBackupName, &MacCloudSync::preSyncBackupNameChanged);
+    publish(m_datasetChangedAt, SyncDatasetDates(m_saved.meta().datasetChangedAt),
+            &MacCloudSync::datasetChangedAtChanged);
 
     const QString version = appVersionText();
-    if (!m_meta.lastAppVersion) {
-        m_meta.lastAppVersion = version;
-        m_metaUnsaved = true;
-    } else if (*m_meta.lastAppVersion != version) {
+    if (!m_saved.meta().lastAppVersion) {
+        m_saved.meta().lastAppVersion = version;
+        m_saved.setMetaUnsaved(true);
+    } else if (*m_saved.meta().lastAppVersion != version) {
         // Another version's engine state is not trusted.
-        m_engineState.reset();
-        m_meta.lastAppVersion = version;
-        m_metaUnsaved = true;
+        m_saved.engineState().reset();
+        m_saved.meta().lastAppVersion = version;
+        m_saved.setMetaUnsaved(true);
     }
 
-    if (!m_meta.firstMergeDone && !m_meta.preSyncBackupName) {
+    if (!m_saved.meta().firstMergeDone && !m_saved.meta().preSyncBackupName) {
         std::optional<QString> backup;
-        if (m_store) {
-            WritingScope writing(m_writingDepth);
-            backup = co_await makeSafetyBackup(*m_store, safetyBackupNamePrefix());
+        if (m_context.store()) {
+            WritingScope writing(m_context.writingDepth());
+            backup = co_await makeSafetyBackup(*m_context.store(), safetyBackupNamePrefix());
         }
         if (!backup) {
             if (m_startCount == generation) {
@@ -164,12 +151,12 @@ Task<void> MacCloudSync::beginSession(LoadedSyncState loaded, qint64 generation)
         if (m_startCount != generation)
             co_return;
         const QString name = QFileInfo(*backup).fileName();
-        m_meta.preSyncBackupName = name;
+        m_saved.meta().preSyncBackupName = name;
         publish(m_preSyncBackupName, OptionalText(name), &MacCloudSync::preSyncBackupNameChanged);
-        m_metaUnsaved = true;
+        m_saved.setMetaUnsaved(true);
         m_problems.erase(ProblemSource::other);
         saveState();
-        if (!m_isEnabled || m_engine) {
+        if (!m_isEnabled || m_context.engine()) {
             m_isStarting = false;
             co_return;
         }
@@ -187,18 +174,18 @@ Task<void> MacCloudSync::beginSession(LoadedSyncState loaded, qint64 generation)
 
 void MacCloudSync::checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate)
 {
-    if (!m_meta.firstMergeDone || !fileDate || !m_meta.syncedFileDate)
+    if (!m_saved.meta().firstMergeDone || !fileDate || !m_saved.meta().syncedFileDate)
         return;
-    const QDateTime previous = *m_meta.syncedFileDate;
+    const QDateTime previous = *m_saved.meta().syncedFileDate;
     // A file up to a second older than recorded is the same file.
     if (*fileDate >= previous.addMSecs(-1000))
         return;
     for (SyncDataset dataset : allCases<SyncDataset>())
-        m_meta.iCloudWins.insert(dataset);
-    m_meta.syncedFileDate = *fileDate;
-    m_metaUnsaved = true;
+        m_saved.meta().iCloudWins.insert(dataset);
+    m_saved.meta().syncedFileDate = *fileDate;
+    m_saved.setMetaUnsaved(true);
     saveState();
-    const QDateTime now = m_scheduler.currentDateTime();
+    const QDateTime now = m_context.scheduler().currentDateTime();
     // Through a shared folder the newer data is the folder's, not iCloud's.
     const SyncServiceWords& words = serviceWords();
     const QString& place = words.place;
@@ -227,17 +214,17 @@ void MacCloudSync::makeEngine()
         updateStatus();
         return;
     }
-    auto made = std::make_unique<ZoneSyncEngine>(*backend, m_engineState, *this, m_scheduler);
+    auto made = std::make_unique<ZoneSyncEngine>(*backend, m_saved.engineState(), *this, m_context.scheduler());
     // The engine holds its backend's lease for as long as it lives, retired
     // or not: the connection, and the lease it holds, go with the engine.
     connect(made.get(), &QObject::destroyed, [backend] { Q_UNUSED(backend); });
     made->setAutomaticallySync(true);
-    m_engine = made.get();
+    m_context.setEngine(made.get());
     m_engines.push_back(std::move(made));
-    if (!m_meta.zoneReady)
-        m_engine->addPendingZoneSaves({CloudZoneID{QString::fromLatin1(zoneName)}});
+    if (!m_saved.meta().zoneReady)
+        m_context.engine()->addPendingZoneSaves({CloudZoneID{QString::fromLatin1(zoneName)}});
     updateStatus();
-    launch(firstFetch(m_engine->serial()));
+    launch(firstFetch(m_context.engine()->serial()));
 }
 
 Task<void> MacCloudSync::firstFetch(quint64 serial)
@@ -250,33 +237,33 @@ Task<void> MacCloudSync::firstFetch(quint64 serial)
         co_return;
     // Swims an earlier version filed in holder meets while their meet was
     // on its way go into it.
-    if (m_meta.firstMergeDone)
+    if (m_saved.meta().firstMergeDone)
         placeKeptApart();
-    if (!m_meta.firstMergeDone) {
+    if (!m_saved.meta().firstMergeDone) {
         co_await join(serial);
     } else {
         // What came while this program was not running is fetched now,
         // whatever the window does: the folder may also have lost a save,
         // which the fetch finds and sends again.
-        m_lastForegroundFetch = m_scheduler.elapsed();
+        m_lastForegroundFetch = m_context.scheduler().elapsed();
         startBackgroundFetch();
-        m_dirty = mac_cloud_sync_attach::everyDataset();
+        m_outgoing.dirty() = mac_cloud_sync_attach::everyDataset();
         co_await runLocalDiff();
     }
 }
 
 Task<void> MacCloudSync::join(quint64 serial)
 {
-    if (!m_engine || engineSerial() != serial || m_meta.firstMergeDone || m_inFirstMerge)
+    if (!m_context.engine() || engineSerial() != serial || m_saved.meta().firstMergeDone || m_inFirstMerge)
         co_return;
-    ZoneSyncEngine* engine = m_engine;
+    ZoneSyncEngine* engine = m_context.engine();
     m_inFirstMerge = true;
     updateStatus();
-    if (!m_meta.preSyncBackupName && m_store) {
+    if (!m_saved.meta().preSyncBackupName && m_context.store()) {
         std::optional<QString> backup;
         {
-            WritingScope writing(m_writingDepth);
-            backup = co_await makeSafetyBackup(*m_store, safetyBackupNamePrefix());
+            WritingScope writing(m_context.writingDepth());
+            backup = co_await makeSafetyBackup(*m_context.store(), safetyBackupNamePrefix());
         }
         if (!backup) {
             m_inFirstMerge = false;
@@ -287,27 +274,27 @@ Task<void> MacCloudSync::join(quint64 serial)
             co_return;
         }
         const QString name = QFileInfo(*backup).fileName();
-        m_meta.preSyncBackupName = name;
+        m_saved.meta().preSyncBackupName = name;
         publish(m_preSyncBackupName, OptionalText(name), &MacCloudSync::preSyncBackupNameChanged);
-        m_metaUnsaved = true;
+        m_saved.setMetaUnsaved(true);
     }
     if (engineSerial() != serial) {
         m_inFirstMerge = false;
         co_return;
     }
-    m_joinFetchApplies = serial;
+    m_incoming.setJoinFetchApplies(serial);
     try {
         co_await engine->fetchChanges();
     } catch (const std::exception& e) {
-        if (m_joinFetchApplies == serial)
-            m_joinFetchApplies = 0;
+        if (m_incoming.joinFetchApplies() == serial)
+            m_incoming.setJoinFetchApplies(0);
         m_inFirstMerge = false;
         if (engineSerial() == serial)
-            handleSyncError(e, QStringLiteral("getting your data from ") + placeName(), ProblemSource::fetch);
+            m_context.reportError(e, QStringLiteral("getting your data from ") + placeName(), ProblemSource::fetch);
         co_return;
     }
-    if (m_joinFetchApplies == serial)
-        m_joinFetchApplies = 0;
+    if (m_incoming.joinFetchApplies() == serial)
+        m_incoming.setJoinFetchApplies(0);
     co_await flushJoinBuffer(serial);
     if (engineSerial() != serial) {
         m_inFirstMerge = false;
@@ -326,9 +313,9 @@ Task<void> MacCloudSync::join(quint64 serial)
         m_inFirstMerge = false;
         co_return;
     }
-    m_meta.firstMergeDone = true;
-    m_metaUnsaved = true;
-    m_engineStateUnsaved = m_engineState.has_value();
+    m_saved.meta().firstMergeDone = true;
+    m_saved.setMetaUnsaved(true);
+    m_saved.setEngineStateUnsaved(m_saved.engineState().has_value());
     refreshSyncedFileDate();
     saveState();
     m_inFirstMerge = false;
@@ -340,8 +327,8 @@ Task<void> MacCloudSync::join(quint64 serial)
         co_return;
     SyncNotice notice;
     notice.title = serviceName() + QStringLiteral(" Is On");
-    notice.message = firstSyncSummary(m_firstMergeAdded, m_firstMergeReplaced, outgoing);
-    notice.date = m_scheduler.currentDateTime();
+    notice.message = firstSyncSummary(m_incoming.firstMergeAdded(), m_incoming.firstMergeReplaced(), outgoing);
+    notice.date = m_context.scheduler().currentDateTime();
     setNotice(notice);
     co_await runLocalDiff();
     updateStatus();

@@ -122,9 +122,9 @@ void MacCloudSync::refreshBookmarkAfterSave()
     // Saving replaces the file, so the identity recorded when sync attached
     // names a file that is gone; without a fresh one a later rename of the
     // synced file in its folder would not be followed.
-    if (!m_isEnabled || !m_isActiveForOpenDatabase || !m_store || m_store->isDirty())
+    if (!m_isEnabled || !m_isActiveForOpenDatabase || !m_context.store() || m_context.store()->isDirty())
         return;
-    const QString current = standardizedPath(m_store->currentPath());
+    const QString current = standardizedPath(m_context.store()->currentPath());
     const QVariant stored = m_defaults.value(QString::fromLatin1(databasePathKey));
     if (current.isEmpty() || stored.typeId() != QMetaType::QString || standardizedPath(stored.toString()) != current)
         return;
@@ -200,27 +200,27 @@ bool MacCloudSync::isBoundFile(const QString& path) const
 
 bool MacCloudSync::openDatabaseIsBound() const
 {
-    if (!m_store || !m_store->db().databaseID || m_store->currentPath().isEmpty())
+    if (!m_context.store() || !m_context.store()->db().databaseID || m_context.store()->currentPath().isEmpty())
         return false;
     const auto bound = boundDatabaseID();
-    return bound && *bound == *m_store->db().databaseID && isBoundFile(m_store->currentPath());
+    return bound && *bound == *m_context.store()->db().databaseID && isBoundFile(m_context.store()->currentPath());
 }
 
 MacCloudSync::PauseReason MacCloudSync::pauseReasonForOpenDatabase() const
 {
-    if (!m_store || m_store->currentPath().isEmpty())
+    if (!m_context.store() || m_context.store()->currentPath().isEmpty())
         return PauseReason::notSaved;
-    if (!m_store->db().databaseID)
+    if (!m_context.store()->db().databaseID)
         return PauseReason::otherDatabase;
     const auto bound = boundDatabaseID();
-    if (bound && *bound == *m_store->db().databaseID)
+    if (bound && *bound == *m_context.store()->db().databaseID)
         return PauseReason::copyOfSyncedDatabase;
     return PauseReason::otherDatabase;
 }
 
 void MacCloudSync::openSyncedDatabase()
 {
-    DatabaseStore* store = m_store.data();
+    DatabaseStore* store = m_context.store();
     if (!store)
         return;
     if (const auto path = resolveBoundFile()) {
@@ -238,8 +238,25 @@ void MacCloudSync::openSyncedDatabase()
         + QStringLiteral(") couldn't be found. If you moved or renamed it, open it with File \u25b8 Open, then choose "
                          "Sync This Database in ")
         + serviceName() + QLatin1Char('.');
-    notice.date = m_scheduler.currentDateTime();
+    notice.date = m_context.scheduler().currentDateTime();
     setNotice(notice);
+}
+
+// ----- the adapters of the bound folder ----------------------------------------------
+
+void MacCloudSync::buildAdapters()
+{
+    if (!m_context.adapters().empty() || !m_context.store() || !m_boundFolder || !m_adapterFactory)
+        return;
+    // A folder that cannot be made is no reason to go without adapters.
+    (void)QDir().mkpath(*m_boundFolder);
+    Adapters made = m_adapterFactory(*m_context.store(), *m_boundFolder, *this);
+    for (auto& adapter : made) {
+        if (!adapter)
+            continue;
+        const SyncDataset dataset = adapter->dataset();
+        m_context.adapters()[dataset] = std::move(adapter);
+    }
 }
 
 // ----- the state folder --------------------------------------------------------------
@@ -249,9 +266,9 @@ void MacCloudSync::setBoundFolder(const std::optional<QString>& folder)
     if (folder == m_boundFolder)
         return;
     m_boundFolder = folder;
-    m_adapters.clear();
+    m_context.adapters().clear();
     m_files.setCurrentFolder(folder ? *folder : m_files.unboundFolder());
-    if (m_keptCopies.show({}))
+    if (m_kept.copies().show({}))
         Q_EMIT conflictCopiesChanged();
     if (folder)
         launch(loadConflictsFor(*folder));
@@ -260,13 +277,13 @@ void MacCloudSync::setBoundFolder(const std::optional<QString>& folder)
 Task<void> MacCloudSync::loadConflictsFor(QString folder)
 {
     auto loaded = std::make_shared<std::optional<QList<ConflictCopy>>>();
-    m_keptCopies.load([loaded](QList<ConflictCopy> copies) { *loaded = std::move(copies); });
+    m_kept.copies().load([loaded](QList<ConflictCopy> copies) { *loaded = std::move(copies); });
     co_await idle(m_files.filesQueue());
     // A load that returns after the folder changed again belongs to no
     // folder shown any more.
     if (!*loaded || m_boundFolder != folder)
         co_return;
-    if (m_keptCopies.show(**loaded))
+    if (m_kept.copies().show(**loaded))
         Q_EMIT conflictCopiesChanged();
 }
 
@@ -276,25 +293,13 @@ void MacCloudSync::clearEngineState(bool reset)
 {
     ++m_startCount;
     m_isStarting = false;
-    m_diffTask.cancel();
-    m_diffTask = TaskHandle();
-    m_diffScheduled = false;
-    m_saveTask.cancel();
-    m_saveTask = TaskHandle();
+    m_outgoing.cancelDiff();
+    m_saved.forget(reset);
     for (SyncDataset dataset : allCases<SyncDataset>())
-        ++m_generations[dataset];
-    m_ledgers.clear();
-    m_meta = SyncMeta();
-    m_engineState.reset();
-    m_sentPayloads.clear();
-    m_dirty.clear();
-    if (reset) {
-        m_touchedAt.clear();
-        persistTouchedAt();
-        m_deliberateResets.clear();
-        persistDeliberateResets();
-    }
-    m_heldDeletions.withdraw();
+        ++m_incoming.generations()[dataset];
+    m_outgoing.sentPayloads().clear();
+    m_outgoing.dirty().clear();
+    m_kept.heldDeletions().withdraw();
     m_fetching = 0;
     m_sending = 0;
     m_problems.clear();
@@ -302,12 +307,6 @@ void MacCloudSync::clearEngineState(bool reset)
     m_accountMissing = false;
     m_waitingForSignIn = false;
     m_inFirstMerge = false;
-    m_firstMergeAdded = 0;
-    m_firstMergeReplaced = 0;
-    m_joinFetched = 0;
-    m_unsavedLedgers.clear();
-    m_metaUnsaved = false;
-    m_engineStateUnsaved = false;
     if (reset) {
         publish(m_lastSyncedAt, OptionalDate(), &MacCloudSync::lastSyncedAtChanged);
         publish(m_preSyncBackupName, OptionalText(), &MacCloudSync::preSyncBackupNameChanged);
@@ -316,15 +315,15 @@ void MacCloudSync::clearEngineState(bool reset)
     publish(m_parkedCount, qint64(0), &MacCloudSync::parkedCountChanged);
     publish(m_pendingByDataset, SyncDatasetCounts(), &MacCloudSync::pendingByDatasetChanged);
     if (!reset)
-        m_adapters.clear();
-    m_joinBuffer.clear();
-    m_joinFetchApplies = 0;
+        m_context.adapters().clear();
+    m_incoming.forgetJoin();
     publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
 }
 
 void MacCloudSync::dropEngine()
 {
-    ZoneSyncEngine* engine = std::exchange(m_engine, nullptr);
+    ZoneSyncEngine* engine = m_context.engine();
+    m_context.setEngine(nullptr);
     if (!engine)
         return;
     // The engine object stays alive while work may still be inside it, but
@@ -332,13 +331,13 @@ void MacCloudSync::dropEngine()
     // asks about the account when the backend's changes. It is freed once
     // idle.
     engine->retire();
-    QTimer::singleShot(0, m_taskOwner.get(), [this] { freeRetiredEngines(); });
+    QTimer::singleShot(0, m_context.taskOwner(), [this] { freeRetiredEngines(); });
 }
 
 void MacCloudSync::freeRetiredEngines()
 {
     for (auto it = m_engines.begin(); it != m_engines.end();) {
-        if (it->get() == m_engine || !(*it)->isIdle()) {
+        if (it->get() == m_context.engine() || !(*it)->isIdle()) {
             ++it;
             continue;
         }
@@ -371,16 +370,16 @@ void MacCloudSync::resetSyncState(const std::optional<QString>& removingFilesIn)
 
 void MacCloudSync::removeThisMacsSyncState()
 {
-    if (!m_store || !m_store->db().databaseID)
+    if (!m_context.store() || !m_context.store()->db().databaseID)
         return;
     // The state of the database that is syncing is never removed this way.
     if (m_isEnabled && m_isActiveForOpenDatabase)
         return;
-    const QUuid id = *m_store->db().databaseID;
+    const QUuid id = *m_context.store()->db().databaseID;
     const QString folder = m_files.folder(id);
     if (m_boundFolder && *m_boundFolder == folder) {
-        m_adapters.clear();
-        if (m_keptCopies.show({}))
+        m_context.adapters().clear();
+        if (m_kept.copies().show({}))
             Q_EMIT conflictCopiesChanged();
     }
     m_files.removeFolder(id);
@@ -392,17 +391,17 @@ void MacCloudSync::noteSyncedDatabaseReopened()
     refreshUnreadableDatasets();
     if (!m_isEnabled || !m_isActiveForOpenDatabase)
         return;
-    const QDateTime now = m_scheduler.currentDateTime();
-    std::map<SyncDataset, HeldDeletionReason> holdOnce = m_meta.holdOnce;
+    const QDateTime now = m_context.scheduler().currentDateTime();
+    std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
     for (SyncDataset dataset : allCases<SyncDataset>()) {
-        m_touchedAt[dataset] = now;
+        m_saved.touchedAt()[dataset] = now;
         holdOnce[dataset] = HeldDeletionReason::restore;
-        ++m_generations[dataset];
+        ++m_incoming.generations()[dataset];
     }
     setHoldOnce(holdOnce);
     persistTouchedAt();
-    m_dirty = mac_cloud_sync_binding::everyDataset();
-    scheduleDiff(1.5);
+    m_outgoing.dirty() = mac_cloud_sync_binding::everyDataset();
+    m_context.wantDiff(1.5);
 }
 
 } // namespace qvl

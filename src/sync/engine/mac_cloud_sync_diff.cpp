@@ -1,5 +1,5 @@
-// Turning edits made on this computer into work for the cloud: the
-// local-diff run over the dirty datasets, and the diff of one dataset that
+// Turning edits made on this computer into work for the cloud: the diff of
+// one dataset (the run over the dirty datasets is the outgoing part's) that
 // queues record saves and deletions, cancels what no longer applies, keeps
 // losing versions, takes the cloud's version back where it wins, and holds
 // large or doubtful deletions for the user.
@@ -104,69 +104,27 @@ void storeCopy(SyncLedger& ledger, const QString& key, const std::optional<QByte
 } // namespace
 } // namespace mac_cloud_sync_diff
 
-Task<qint64> MacCloudSync::diffExclusively(SyncDataset dataset, bool firstMerge)
-{
-    co_return co_await exclusively(std::bind_front(&MacCloudSync::diffDataset, this, dataset, firstMerge));
-}
-
-Task<void> MacCloudSync::runLocalDiff()
-{
-    // Before the first merge the join does the comparing.
-    if (m_diffRunning || !m_engine || !m_meta.firstMergeDone)
-        co_return;
-    if (!m_dirty.empty() && !saveFileBeforeSending()) {
-        updateStatus();
-        co_return;
-    }
-    m_diffRunning = true;
-    while (m_engine) {
-        // From the start of the order each time: a dataset made dirty
-        // meanwhile is diffed in this run, an earlier one first.
-        std::optional<SyncDataset> next;
-        for (SyncDataset dataset : allCases<SyncDataset>()) {
-            if (m_dirty.contains(dataset)) {
-                next = dataset;
-                break;
-            }
-        }
-        if (!next)
-            break;
-        m_dirty.erase(*next);
-        (void)co_await diffExclusively(*next, false);
-    }
-    updateStatus();
-    m_diffRunning = false;
-}
-
-void MacCloudSync::restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset)
-{
-    if (!taken || m_touchedAt.contains(dataset))
-        return;
-    m_touchedAt[dataset] = *taken;
-    persistTouchedAt();
-}
-
 Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
 {
     using namespace mac_cloud_sync_diff;
     using Kind = PendingRecordZoneChange::Kind;
-    if (!m_engine)
+    if (!m_context.engine())
         co_return 0;
-    const auto adapterIt = m_adapters.find(dataset);
-    if (adapterIt == m_adapters.end() || !adapterIt->second)
+    const auto adapterIt = m_context.adapters().find(dataset);
+    if (adapterIt == m_context.adapters().end() || !adapterIt->second)
         co_return 0;
     const std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
     if (!saveFileBeforeSending())
         co_return 0;
 
-    const bool iCloudWinsMode = !firstMerge && m_meta.iCloudWins.contains(dataset);
-    const bool keepHoldMarks = firstMerge || m_meta.iCloudWins.contains(dataset);
-    const bool pristineCheck = dataset == SyncDataset::attendanceCodes && !m_deliberateResets.contains(dataset);
-    const qint64 generation = generationOf(m_generations, dataset);
+    const bool iCloudWinsMode = !firstMerge && m_saved.meta().iCloudWins.contains(dataset);
+    const bool keepHoldMarks = firstMerge || m_saved.meta().iCloudWins.contains(dataset);
+    const bool pristineCheck = dataset == SyncDataset::attendanceCodes && !m_saved.deliberateResets().contains(dataset);
+    const qint64 generation = generationOf(m_incoming.generations(), dataset);
     std::optional<QDateTime> taken;
-    if (const auto it = m_touchedAt.find(dataset); it != m_touchedAt.end()) {
+    if (const auto it = m_saved.touchedAt().find(dataset); it != m_saved.touchedAt().end()) {
         taken = it->second;
-        m_touchedAt.erase(it);
+        m_saved.touchedAt().erase(it);
     }
     const QDateTime touch = taken.value_or(syncEpoch());
     const quint64 serial = engineSerial();
@@ -175,20 +133,20 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     // ledger costs the interface thread for every copy made of it, and the
     // ledger takes a copy of its own only when it next changes them.
     SharedLedgerEntries entries;
-    if (const auto it = m_ledgers.find(dataset); it != m_ledgers.end())
+    if (const auto it = m_saved.ledgers().find(dataset); it != m_saved.ledgers().end())
         entries = it->second.entries;
     const std::optional<LocalDiff> diff = co_await localDiffOrNone(adapter, std::move(entries));
     if (!diff) {
         restoreTouch(taken, dataset);
         co_return 0;
     }
-    if (!m_engine || engineSerial() != serial)
+    if (!m_context.engine() || engineSerial() != serial)
         co_return 0;
-    if (generationOf(m_generations, dataset) != generation) {
+    if (generationOf(m_incoming.generations(), dataset) != generation) {
         // The engine wrote into the dataset while the adapter computed.
         restoreTouch(taken, dataset);
-        m_dirty.insert(dataset);
-        scheduleDiff(0.3);
+        m_outgoing.dirty().insert(dataset);
+        m_context.wantDiff(0.3);
         co_return 0;
     }
 
@@ -264,10 +222,10 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
             }
         }
     }
-    if (m_deliberateResets.contains(dataset) && diff->changed.empty()
+    if (m_saved.deliberateResets().contains(dataset) && diff->changed.empty()
         && holdsPristinePayload(working.entries, *adapter)) {
         // The cloud holds the reset content now.
-        m_deliberateResets.erase(dataset);
+        m_saved.deliberateResets().erase(dataset);
         persistDeliberateResets();
     }
     {
@@ -304,16 +262,16 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     const bool settlesMeets = dataset == SyncDataset::swimResults && !firstMerge && !iCloudWinsMode;
     std::set<QString> meetsWithTheseSwims;
     if (settlesMeets)
-        meetsWithTheseSwims = m_heldDeletions.waitingMeetsAmong(newDeletions, swimsLedger());
+        meetsWithTheseSwims = m_kept.heldDeletions().waitingMeetsAmong(newDeletions, swimsLedger());
     bool held = false;
     const qint64 count = qint64(newDeletions.size());
     if (count == 0) {
         if (!keepHoldMarks) {
-            std::map<SyncDataset, HeldDeletionReason> holdOnce = m_meta.holdOnce;
+            std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
             if (holdOnce.erase(dataset) > 0)
                 setHoldOnce(holdOnce);
-            if (m_meta.suspect.erase(dataset) > 0) {
-                m_metaUnsaved = true;
+            if (m_saved.meta().suspect.erase(dataset) > 0) {
+                m_saved.setMetaUnsaved(true);
                 scheduleStateSave();
                 refreshUnreadableDatasets();
             }
@@ -329,9 +287,9 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
         const bool countHolds = (count != 1 && diff->localCount == 0) || (count >= 3 && remaining < 2 * count)
             || count > 24;
         std::optional<HeldDeletionReason> reason;
-        if (const auto it = m_meta.holdOnce.find(dataset); it != m_meta.holdOnce.end())
+        if (const auto it = m_saved.meta().holdOnce.find(dataset); it != m_saved.meta().holdOnce.end())
             reason = it->second;
-        else if (m_meta.suspect.contains(dataset))
+        else if (m_saved.meta().suspect.contains(dataset))
             reason = HeldDeletionReason::unreadable;
         else if (countHolds)
             reason = HeldDeletionReason::many;
@@ -355,7 +313,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
             deletes.push_back(recordID(dataset, key));
     }
     if (!held)
-        m_heldDeletions.withdraw(dataset);
+        m_kept.heldDeletions().withdraw(dataset);
     {
         // The item is back, or the cloud no longer has it.
         std::vector<QString> stale;
@@ -370,32 +328,32 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     }
 
     // Committing.
-    m_ledgers[dataset] = std::move(working);
-    m_unsavedLedgers.insert(dataset);
+    m_saved.ledgers()[dataset] = std::move(working);
+    m_saved.markLedgerUnsaved(dataset);
     scheduleStateSave();
     if (!cancellations.isEmpty())
-        m_engine->removePendingRecordZoneChanges(cancellations);
+        m_context.engine()->removePendingRecordZoneChanges(cancellations);
     QList<PendingRecordZoneChange> additions;
     for (const CloudRecordID& id : saves)
         additions << change(Kind::save, id);
     for (const CloudRecordID& id : deletes)
         additions << change(Kind::deleteRecord, id);
     if (!additions.isEmpty())
-        m_engine->addPendingRecordZoneChanges(additions);
+        m_context.engine()->addPendingRecordZoneChanges(additions);
     // The meets that went with their swims: after the swims' removals.
     if (settlesMeets)
         queueWaitingMeets(held ? meetsWithTheseSwims : std::set<QString>());
     if (!takeBack.empty()) {
-        ++m_generations[dataset];
+        ++m_incoming.generations()[dataset];
         {
-            WritingScope writing(m_writingDepth);
+            WritingScope writing(m_context.writingDepth());
             (void)reapplyOrZero(*adapter, takeBack, ledger(dataset), true);
         }
         refreshSyncedFileDate();
     }
     if (iCloudWinsMode) {
-        m_meta.iCloudWins.erase(dataset);
-        m_metaUnsaved = true;
+        m_saved.meta().iCloudWins.erase(dataset);
+        m_saved.setMetaUnsaved(true);
         saveState();
     }
     if (taken) {

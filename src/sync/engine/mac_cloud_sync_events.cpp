@@ -140,16 +140,16 @@ Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<Clou
 Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine)
 {
     using mac_cloud_sync_events::ourZone;
-    if (!m_engine || engine.serial() != engineSerial())
+    if (!m_context.engine() || engine.serial() != engineSerial())
         co_return;
     const quint64 serial = engine.serial();
     switch (event.kind) {
     case ZoneSyncEvent::Kind::stateUpdate:
-        m_engineState = event.stateSerialization;
+        m_saved.engineState() = event.stateSerialization;
         // Before the first merge the state is kept in memory only: a join
         // that does not finish starts again from the beginning.
-        if (m_meta.firstMergeDone) {
-            m_engineStateUnsaved = true;
+        if (m_saved.meta().firstMergeDone) {
+            m_saved.setEngineStateUnsaved(true);
             scheduleStateSave();
         }
         break;
@@ -169,12 +169,12 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         // their records: only this computer holds them, and its version goes
         // again as a new record, pending from when it was edited. Only while
         // the ledger still holds that save as the cloud's version.
-        if (m_meta.firstMergeDone && !event.lostOwnSaves.isEmpty()) {
+        if (m_saved.meta().firstMergeDone && !event.lostOwnSaves.isEmpty()) {
             QList<PendingRecordZoneChange> resend;
             for (const CloudRecord& lost : event.lostOwnSaves) {
                 const auto name = parseSyncRecordName(lost.recordID().recordName);
-                const auto known = name ? m_ledgers.find(name->dataset) : m_ledgers.end();
-                if (known == m_ledgers.end() || lost.changeTag().isEmpty())
+                const auto known = name ? m_saved.ledgers().find(name->dataset) : m_saved.ledgers().end();
+                if (known == m_saved.ledgers().end() || lost.changeTag().isEmpty())
                     continue;
                 SyncLedger& held = known->second;
                 const auto entry = held.entries.find(name->key);
@@ -188,7 +188,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                 mine.serverModifiedAt.reset();
                 if (!held.pendingSince.contains(name->key))
                     held.pendingSince[name->key] = mine.modifiedAt;
-                m_unsavedLedgers.insert(name->dataset);
+                m_saved.markLedgerUnsaved(name->dataset);
                 // A change of it already waiting goes as it is: a save now
                 // without the lost version's tag, a deletion as asked.
                 const QList<PendingRecordZoneChange>& pending = engine.pendingRecordZoneChanges();
@@ -213,12 +213,12 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         do {
             Task<mac_cloud_sync_events::ReadGroup> reading = mac_cloud_sync_events::readGroup(records, from, deletions);
             mac_cloud_sync_events::ReadGroup group = co_await std::move(reading);
-            if (!m_engine || engineSerial() != serial)
+            if (!m_context.engine() || engineSerial() != serial)
                 co_return;
             for (const QString& line : group.setAside)
                 reportDiagnostic(line);
-            if (!m_meta.firstMergeDone) {
-                m_joinFetched += group.end - from;
+            if (!m_saved.meta().firstMergeDone) {
+                m_incoming.addJoinFetched(group.end - from);
                 for (const auto& [dataset, batch] : group.batches)
                     bufferArriving(dataset, batch);
                 // A join's fetch of a large account would otherwise hold all
@@ -226,10 +226,10 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                 // join applies it after the fetch (the safety backup is made),
                 // and the fetch goes on. A fetch before the join's own keeps
                 // buffering: nothing is written before the backup.
-                if (m_joinBuffer.bytes() > mac_cloud_sync_events::joinBufferBudget && m_inFirstMerge
-                    && m_joinFetchApplies == serial) {
+                if (m_incoming.joinBuffer().bytes() > mac_cloud_sync_events::joinBufferBudget && m_inFirstMerge
+                    && m_incoming.joinFetchApplies() == serial) {
                     co_await flushJoinBuffer(serial);
-                    if (!m_engine || engineSerial() != serial)
+                    if (!m_context.engine() || engineSerial() != serial)
                         co_return;
                 }
             } else {
@@ -243,7 +243,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                     [spent = std::make_shared<std::map<SyncDataset, ArrivingBatch>>(std::move(group.batches))]() mutable {
                         spent.reset();
                     });
-                if (!m_engine || engineSerial() != serial)
+                if (!m_context.engine() || engineSerial() != serial)
                     co_return;
             }
             from = group.end;
@@ -252,13 +252,13 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
     }
     case ZoneSyncEvent::Kind::sentDatabaseChanges: {
         if (event.savedZones.contains(ourZone())) {
-            m_meta.zoneReady = true;
-            m_metaUnsaved = true;
+            m_saved.meta().zoneReady = true;
+            m_saved.setMetaUnsaved(true);
             scheduleStateSave();
         }
         for (const auto& [zone, error] : event.failedZoneSaves) {
             if (zone == ourZone()) {
-                handleSyncError(error, QStringLiteral("setting up ") + placeName(), ProblemSource::send);
+                m_context.reportError(error, QStringLiteral("setting up ") + placeName(), ProblemSource::send);
                 break;
             }
         }
@@ -278,9 +278,9 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
             break;
         // The swims' removals the fetch held back go now, whether or not it
         // ended well: the tokens of the pages that brought them are kept.
-        if (!m_swimRemovalsOfFetch.empty()) {
+        if (m_incoming.holdsSwimRemovals()) {
             co_await exclusively(std::bind_front(&MacCloudSync::applyHeldSwimRemovals, this, serial));
-            if (!m_engine || engineSerial() != serial)
+            if (!m_context.engine() || engineSerial() != serial)
                 co_return;
         }
         if (event.error) {
@@ -288,7 +288,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
             if (code == int(CloudErrorCode::userDeletedZone))
                 zoneDeleted(CloudZoneDeletionReason::purged);
             else if (code != int(CloudErrorCode::zoneNotFound))
-                handleSyncError(*event.error, QStringLiteral("getting changes from ") + placeName(),
+                m_context.reportError(*event.error, QStringLiteral("getting changes from ") + placeName(),
                                 ProblemSource::fetch);
             break;
         }
@@ -303,7 +303,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
     case ZoneSyncEvent::Kind::didFetchChanges:
         m_fetching = std::max<qint64>(0, m_fetching - 1);
         // A round that failed synced nothing: no new "last synced" time.
-        if (m_meta.firstMergeDone) {
+        if (m_saved.meta().firstMergeDone) {
             if (!event.error) {
                 recordSyncTime();
                 launch(releaseAwaited(serial));
@@ -327,7 +327,7 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
                                   const QStringList& mergedUsers)
 {
     using mac_cloud_sync_events::turnedOffNotice;
-    const QDateTime now = m_scheduler.currentDateTime();
+    const QDateTime now = m_context.scheduler().currentDateTime();
     // A shared folder's "account" is the set of data in it: another one
     // means the folder's data was made anew or another folder was chosen.
     const bool folder = syncsThroughFolder();
@@ -339,8 +339,8 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
     case ZoneSyncEvent::AccountChange::signIn: {
         m_accountMissing = false;
         publish(m_accountDescription, QStringLiteral("Signed in"), &MacCloudSync::accountDescriptionChanged);
-        if (m_meta.userRecordName && *m_meta.userRecordName != userRecordName
-            && !mergedUsers.contains(*m_meta.userRecordName)) {
+        if (m_saved.meta().userRecordName && *m_saved.meta().userRecordName != userRecordName
+            && !mergedUsers.contains(*m_saved.meta().userRecordName)) {
             turnOff(turnedOffNotice(serviceName(),
                 folder ? otherData
                        : QStringLiteral("This computer is signed in to a different iCloud account than the one it was "
@@ -349,14 +349,14 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
                 now));
             return;
         }
-        if (m_meta.userRecordName != userRecordName) {
-            m_meta.userRecordName = userRecordName;
-            m_metaUnsaved = true;
+        if (m_saved.meta().userRecordName != userRecordName) {
+            m_saved.meta().userRecordName = userRecordName;
+            m_saved.setMetaUnsaved(true);
             scheduleStateSave();
         }
         for (SyncDataset dataset : allCases<SyncDataset>())
-            m_dirty.insert(dataset);
-        scheduleDiff(1.0);
+            m_outgoing.dirty().insert(dataset);
+        m_context.wantDiff(1.0);
         updateStatus();
         return;
     }
@@ -374,8 +374,8 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
     case ZoneSyncEvent::AccountChange::merged:
         // Two computers made an account each over one folder at once; both
         // now name the same one, and the data was always the same.
-        m_meta.userRecordName = userRecordName;
-        m_metaUnsaved = true;
+        m_saved.meta().userRecordName = userRecordName;
+        m_saved.setMetaUnsaved(true);
         scheduleStateSave();
         return;
     case ZoneSyncEvent::AccountChange::switchAccounts:
@@ -392,7 +392,7 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
 void MacCloudSync::zoneDeleted(CloudZoneDeletionReason reason)
 {
     if (reason == CloudZoneDeletionReason::encryptedDataReset) {
-        if (mac_cloud_sync_events::resetTooSoon(m_lastResetRejoin, m_scheduler.elapsed())) {
+        if (mac_cloud_sync_events::resetTooSoon(m_lastResetRejoin, m_context.scheduler().elapsed())) {
             turnOff(mac_cloud_sync_events::turnedOffNotice(serviceName(),
                 syncsThroughFolder()
                     ? QStringLiteral("The app's data in the sync folder was reset again soon after this computer "
@@ -401,10 +401,10 @@ void MacCloudSync::zoneDeleted(CloudZoneDeletionReason reason)
                     : QStringLiteral("The app's data in iCloud was reset again soon after this computer joined anew, "
                                      "so sync is off rather than joining once more. Everything on this computer is "
                                      "unchanged. Turn sync on again when the other devices have settled."),
-                m_scheduler.currentDateTime()));
+                m_context.scheduler().currentDateTime()));
             return;
         }
-        m_lastResetRejoin = m_scheduler.elapsed();
+        m_lastResetRejoin = m_context.scheduler().elapsed();
         turnOff(std::nullopt);
         launch(rejoinAfterEncryptedDataReset());
         return;
@@ -424,7 +424,7 @@ Task<void> MacCloudSync::rejoinAfterEncryptedDataReset()
                          "from the beginning. A backup was made first.")
         : QStringLiteral("Your iCloud account's encrypted data was reset, so this computer joined iCloud sync again "
                          "from the beginning. A backup was made first.");
-    notice.date = m_scheduler.currentDateTime();
+    notice.date = m_context.scheduler().currentDateTime();
     setNotice(notice);
 }
 
@@ -437,63 +437,6 @@ std::map<SyncDataset, ArrivingBatch> MacCloudSync::arrivingBatches(const QList<C
         (void)mac_cloud_sync_events::addArriving(record, batches, setAside);
     mac_cloud_sync_events::addDeletions(deletions, batches);
     return batches;
-}
-
-void MacCloudSync::holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& batches)
-{
-    // A meet removed with its swims goes out after them, and a page of a
-    // fetch holds only so many records: the swims' removals may come pages
-    // before the meet's. Applied at once, they would take the swims out of
-    // the meet before it is read whole to be kept, and each swim would be
-    // kept on its own (within the copies' limit) instead. Applied at the end
-    // of the fetch, after any meet removal it brings, they come as they do
-    // within one page.
-    const auto it = batches.find(SyncDataset::swimResults);
-    if (it == batches.end() || it->second.deletions.empty())
-        return;
-    SyncLedger& working = m_ledgers[SyncDataset::swimResults];
-    const QDateTime now = m_scheduler.currentDateTime();
-    for (const QString& key : it->second.deletions) {
-        ParkedRecord removal;
-        removal.modifiedAt = now;
-        removal.format = 1;
-        removal.deleted = true;
-        working.parked[key] = removal;
-        m_swimRemovalsOfFetch.insert(key);
-    }
-    it->second.deletions.clear();
-    m_unsavedLedgers.insert(SyncDataset::swimResults);
-    scheduleStateSave();
-}
-
-Task<void> MacCloudSync::applyHeldSwimRemovals(quint64 serial)
-{
-    const std::set<QString> held = std::exchange(m_swimRemovalsOfFetch, {});
-    if (!m_engine || engineSerial() != serial)
-        co_return;
-    // A swim saved again in a later page of the fetch is no longer removed:
-    // that save took its parked removal.
-    std::vector<QString> deletions;
-    const SyncLedger& ledger = m_ledgers[SyncDataset::swimResults];
-    for (const QString& key : held) {
-        const auto parked = ledger.parked.find(key);
-        if (parked != ledger.parked.end() && parked->second.deleted.value_or(false))
-            deletions.push_back(key);
-    }
-    if (!deletions.empty())
-        co_await applyArriving({}, std::move(deletions), {}, SyncDataset::swimResults);
-}
-
-Task<void> MacCloudSync::applyArrivingBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 serial)
-{
-    if (!m_engine || engineSerial() != serial)
-        co_return;
-    for (SyncDataset dataset : allCases<SyncDataset>()) {
-        const auto it = batches.find(dataset);
-        if (it == batches.end())
-            continue;
-        co_await applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
-    }
 }
 
 } // namespace qvl

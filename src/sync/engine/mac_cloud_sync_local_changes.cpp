@@ -1,7 +1,6 @@
-// The engine's small bookkeeping: noting an edit, the time of a sync,
-// keeping the losing version of an item, making sure the file holds what is
-// sent, the file's date, the debounced state save, keeping this computer's
-// data when its identifier map was unreadable, and the first-sync summary.
+// The engine's small bookkeeping: the time of a sync, making sure the file
+// holds what is sent, the file's date, keeping this computer's data when its
+// identifier map was unreadable, and the first-sync summary.
 
 #include "sync/engine/mac_cloud_sync.h"
 
@@ -17,29 +16,6 @@ namespace qvl {
 namespace mac_cloud_sync_local_changes {
 namespace {
 
-// "time standard set" → "Time Standard Set".
-QString capitalisedWords(const QString& text)
-{
-    QStringList words = text.split(QLatin1Char(' '));
-    for (QString& word : words) {
-        if (!word.isEmpty())
-            word[0] = word[0].toUpper();
-    }
-    return words.join(QLatin1Char(' '));
-}
-
-std::optional<QString> adapterTitle(CloudSyncAdapter* adapter, const QByteArray& payload)
-{
-    if (!adapter)
-        return std::nullopt;
-    try {
-        return adapter->title(payload);
-    } catch (...) {
-        // A payload the adapter cannot read has no title.
-        return std::nullopt;
-    }
-}
-
 QString saveFailureText(const QString& place)
 {
     return QStringLiteral("Changes made on this computer couldn't be saved to its file, so they weren't sent to ")
@@ -48,144 +24,16 @@ QString saveFailureText(const QString& place)
                          "choose Sync Now.");
 }
 
-// The names of a team record's athletes whose objects differ between a kept
-// copy and the version it is measured against: the athletes whose edit the
-// copy holds, rather than the team they belong to. Empty when either cannot
-// be read or no athlete differs.
-QStringList changedAthleteNames(const QByteArray& copy, const QByteArray& base,
-                                const std::optional<QByteArray>& alsoUnlike = std::nullopt)
-{
-    const auto x = WireJSON::tryRead(copy);
-    const auto y = WireJSON::tryRead(base);
-    const auto z = alsoUnlike ? WireJSON::tryRead(*alsoUnlike) : std::nullopt;
-    if (!x || !y || (alsoUnlike && !z))
-        return {};
-    const auto byID = [](const WireJSON& team) {
-        std::map<QString, const WireJSON*> athletes;
-        for (const WireJSON& athlete : team.arrayForKey(u"athletes")) {
-            if (const auto id = athlete.stringForKey(u"id"))
-                athletes.try_emplace(*id, &athlete);
-        }
-        return athletes;
-    };
-    const std::map<QString, const WireJSON*> before = byID(*y);
-    const std::map<QString, const WireJSON*> other = z ? byID(*z) : std::map<QString, const WireJSON*>();
-    QStringList names;
-    for (const WireJSON& athlete : x->arrayForKey(u"athletes")) {
-        const auto id = athlete.stringForKey(u"id");
-        if (!id)
-            continue;
-        const auto was = before.find(*id);
-        if (was != before.end() && *was->second == athlete)
-            continue;
-        // An edit the other version holds too did not lose.
-        if (z) {
-            const auto there = other.find(*id);
-            if (there != other.end() && *there->second == athlete)
-                continue;
-        }
-        const QString name = (athlete.stringForKey(u"firstName").value_or(QString()) + QLatin1Char(' ')
-                              + athlete.stringForKey(u"lastName").value_or(QString()))
-                                 .simplified();
-        if (!name.isEmpty() && !names.contains(name))
-            names.append(name);
-    }
-    return names;
-}
-
 } // namespace
 } // namespace mac_cloud_sync_local_changes
 
-void MacCloudSync::noteLocalChange(const std::set<SyncDataset>& datasets)
-{
-    // The engine's own writes are no edits.
-    if (m_writingDepth > 0 || datasets.empty())
-        return;
-    const QDateTime now = m_scheduler.currentDateTime();
-    if (!m_isEnabled || !m_isActiveForOpenDatabase)
-        return;
-    for (SyncDataset dataset : datasets) {
-        m_touchedAt[dataset] = now;
-        m_dirty.insert(dataset);
-    }
-    persistTouchedAt();
-    scheduleDiff(1.5);
-}
-
 void MacCloudSync::recordSyncTime()
 {
-    const QDateTime now = m_scheduler.currentDateTime();
+    const QDateTime now = m_context.scheduler().currentDateTime();
     publish(m_lastSyncedAt, OptionalDate(now), &MacCloudSync::lastSyncedAtChanged);
-    m_meta.lastSyncedAt = now;
-    m_metaUnsaved = true;
+    m_saved.meta().lastSyncedAt = now;
+    m_saved.setMetaUnsaved(true);
     scheduleStateSave();
-}
-
-void MacCloudSync::saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload,
-                                    bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base,
-                                    const std::optional<QByteArray>& lostTo)
-{
-    using namespace mac_cloud_sync_local_changes;
-    CloudSyncAdapter* adapter = nullptr;
-    if (const auto it = m_adapters.find(dataset); it != m_adapters.end())
-        adapter = it->second.get();
-    const std::optional<QString> title = adapterTitle(adapter, payload);
-
-    ConflictCopy copy;
-    copy.id = QUuid::createUuid();
-    copy.dataset = dataset;
-    copy.key = key;
-    copy.title = title.value_or(capitalisedWords(noun(dataset, 1)));
-    copy.savedAt = m_scheduler.currentDateTime();
-    copy.fromOtherDevice = fromOtherDevice;
-    copy.justInCase = justInCase;
-
-    // Over its kind's limit, the oldest copies of that kind go, files and all.
-    if (m_keptCopies.add(copy, payload, base))
-        Q_EMIT conflictCopiesChanged();
-    publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
-
-    if (m_statusPart.notice() || !m_meta.firstMergeDone || justInCase)
-        return;
-    QString itemTitle = title.value_or(singularTitle(dataset));
-    if (lostTo) {
-        // Of a team, the athletes whose change here the other version does
-        // not hold; without the version the change was made on, every
-        // athlete the two versions differ in.
-        if (dataset == SyncDataset::teams) {
-            const QStringList athletes =
-                base ? changedAthleteNames(payload, *base, lostTo) : changedAthleteNames(payload, *lostTo);
-            if (!athletes.isEmpty() && athletes.size() <= 3)
-                itemTitle = athletes.join(QStringLiteral("\u201d, \u201c"));
-        }
-        SyncNotice notice;
-        notice.title = QStringLiteral("Changed on Two Devices");
-        notice.message = QStringLiteral("Your change to \u201c") + itemTitle
-            + QStringLiteral("\u201d was replaced by the other computer's; it's kept under Replaced Edits in ")
-            + serviceName() + QLatin1Char('.');
-        notice.date = m_scheduler.currentDateTime();
-        setNotice(notice);
-        return;
-    }
-    // Of a team, the athletes whose edit was replaced are what changed on
-    // two devices; the team is only where they are.
-    if (dataset == SyncDataset::teams && base) {
-        const QStringList athletes = changedAthleteNames(payload, *base);
-        if (!athletes.isEmpty() && athletes.size() <= 3)
-            itemTitle = athletes.join(QStringLiteral("”, “"));
-    }
-    const QString sentence = (fromOtherDevice
-                                  ? QStringLiteral("The newer change, made on this computer, is kept everywhere; the "
-                                                   "other device's version is saved in ")
-                                  : QStringLiteral("The newer change, made on the other device, is kept everywhere; "
-                                                   "this computer's version is saved in "))
-        + serviceName() + QStringLiteral(" \u203a Replaced Edits, where you can put it back.");
-    SyncNotice notice;
-    notice.title = QStringLiteral("Changed on Two Devices");
-    notice.message = QStringLiteral("\u201c") + itemTitle
-        + QStringLiteral("\u201d was changed on this computer and on another device. ") + sentence;
-    notice.date = m_scheduler.currentDateTime();
-    setNotice(notice);
 }
 
 void MacCloudSync::keepLocalData(SyncDataset dataset)
@@ -193,27 +41,17 @@ void MacCloudSync::keepLocalData(SyncDataset dataset)
     clearUnreadableHold(dataset);
     if (m_isEnabled) {
         // The next deletions of this dataset wait once for the user's OK.
-        std::map<SyncDataset, HeldDeletionReason> holdOnce = m_meta.holdOnce;
+        std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
         holdOnce[dataset] = HeldDeletionReason::unreadable;
         setHoldOnce(holdOnce);
-        ++m_generations[dataset];
+        ++m_incoming.generations()[dataset];
     }
     noteLocalChange({dataset});
 }
 
-void MacCloudSync::clearUnreadableHold(SyncDataset dataset)
-{
-    if (m_meta.suspect.erase(dataset) > 0 && m_engine) {
-        m_metaUnsaved = true;
-        scheduleStateSave();
-    }
-    m_heldDeletions.withdraw(dataset, HeldDeletionReason::unreadable);
-    refreshUnreadableDatasets();
-}
-
 bool MacCloudSync::saveFileBeforeSending()
 {
-    DatabaseStore* store = m_store.data();
+    DatabaseStore* store = m_context.store();
     if (!store || store->currentPath().isEmpty())
         return false;
     const QString failure = mac_cloud_sync_local_changes::saveFailureText(placeName());
@@ -243,7 +81,7 @@ bool MacCloudSync::saveFileBeforeSending()
 
 void MacCloudSync::refreshSyncedFileDate()
 {
-    DatabaseStore* store = m_store.data();
+    DatabaseStore* store = m_context.store();
     if (!store || store->isDirty() || store->currentPath().isEmpty())
         return;
     const QFileInfo info(store->currentPath());
@@ -252,27 +90,11 @@ void MacCloudSync::refreshSyncedFileDate()
     const QDateTime modified = info.lastModified().toUTC();
     if (!modified.isValid())
         return;
-    if (m_meta.syncedFileDate && *m_meta.syncedFileDate >= modified)
+    if (m_saved.meta().syncedFileDate && *m_saved.meta().syncedFileDate >= modified)
         return;
-    m_meta.syncedFileDate = modified;
-    m_metaUnsaved = true;
+    m_saved.meta().syncedFileDate = modified;
+    m_saved.setMetaUnsaved(true);
     scheduleStateSave();
-}
-
-void MacCloudSync::scheduleStateSave()
-{
-    if (!m_isEnabled || !m_saveTask.isFinished())
-        return;
-    m_saveTask = spawn(m_taskOwner.get(), debouncedStateSave(engineSerial()), m_scheduler);
-}
-
-Task<void> MacCloudSync::debouncedStateSave(quint64 serial)
-{
-    // A direct save cancels the wait; the state is then saved once more at
-    // once, normally with nothing left to write.
-    (void)co_await sleep(std::chrono::milliseconds(1000));
-    if (serial != 0 && engineSerial() == serial)
-        saveState();
 }
 
 QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing)
@@ -284,10 +106,10 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
     const QString& place = words.place;
     const QString placeCopy = words.placeOwner + QStringLiteral(" copy, so ") + words.placeOwnerAgain;
     QStringList sentences;
-    if (m_joinFetched == 0 && throughFolder) {
+    if (m_incoming.joinFetched() == 0 && throughFolder) {
         sentences << QStringLiteral("The sync folder had no synced data yet. If another computer syncs through it, "
                                     "check that sync is on there and that it uses this same folder.");
-    } else if (m_joinFetched == 0) {
+    } else if (m_incoming.joinFetched() == 0) {
         const QString database = QStringLiteral("the ") + cloudKitEnvironment() + QStringLiteral(" iCloud database");
         sentences << QStringLiteral("iCloud had no Harnel data for this Apple ID in ") + database
                 + QStringLiteral(". If your iPhone or iPad has data, check that sync is on there (Settings \u25b8 "
@@ -298,11 +120,11 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
         sentences << QStringLiteral("1 item came from ") + place + QLatin1Char('.');
     } else if (added != 0) {
         sentences << QString::number(added) + QStringLiteral(" items came from ") + place + QLatin1Char('.');
-    } else if (m_joinFetched == 1) {
+    } else if (m_incoming.joinFetched() == 1) {
         sentences << QStringLiteral("1 item was already in ") + place
                 + QStringLiteral(" and matched what's on this computer.");
     } else {
-        sentences << QString::number(m_joinFetched) + QStringLiteral(" items were already in ") + place
+        sentences << QString::number(m_incoming.joinFetched()) + QStringLiteral(" items were already in ") + place
                 + QStringLiteral(" and matched what's on this computer.");
     }
     if (replaced >= 1) {
@@ -326,7 +148,7 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
         sentences << QStringLiteral("1 item from this computer is on the way up.");
     } else if (outgoing > 1) {
         sentences << QString::number(outgoing) + QStringLiteral(" items from this computer are on the way up.");
-    } else if (outgoing == 0 && m_joinFetched == 0) {
+    } else if (outgoing == 0 && m_incoming.joinFetched() == 0) {
         sentences << QStringLiteral("This database had nothing to send either. If it should have teams, meets or "
                                     "swims, check that the right database is open.");
     }

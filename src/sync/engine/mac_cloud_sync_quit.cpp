@@ -10,38 +10,36 @@ namespace qvl {
 
 bool MacCloudSync::hasUnsentLocalChanges() const
 {
-    if (!m_isEnabled || !m_engine || !m_meta.firstMergeDone)
+    if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return false;
-    return m_diffScheduled || m_diffRunning || !m_dirty.empty() || m_sending >= 1
-        || !m_engine->pendingRecordZoneChanges().isEmpty();
+    return m_outgoing.diffScheduled() || m_outgoing.diffRunning() || !m_outgoing.dirty().empty() || m_sending >= 1
+        || !m_context.engine()->pendingRecordZoneChanges().isEmpty();
 }
 
 Task<void> MacCloudSync::drainBeforeQuit(double timeoutSeconds)
 {
     using namespace std::chrono_literals;
-    if (!m_isEnabled || !m_engine) {
+    if (!m_isEnabled || !m_context.engine()) {
         saveState();
         co_await idle(m_files.filesQueue());
         co_return;
     }
     const quint64 serial = engineSerial();
-    const auto deadline = m_scheduler.elapsed() + delayFromSeconds(timeoutSeconds);
-    m_diffTask.cancel();
-    m_diffTask = TaskHandle();
-    m_diffScheduled = false;
-    while (m_diffRunning && m_scheduler.elapsed() < deadline)
+    const auto deadline = m_context.scheduler().elapsed() + delayFromSeconds(timeoutSeconds);
+    m_outgoing.cancelDiff();
+    while (m_outgoing.diffRunning() && m_context.scheduler().elapsed() < deadline)
         (void)co_await sleep(50ms);
-    if (m_meta.firstMergeDone && engineSerial() == serial)
+    if (m_saved.meta().firstMergeDone && engineSerial() == serial)
         co_await runLocalDiff();
     if (m_isOffline || m_sendsPausedForServerSetup) {
         saveState();
         co_await idle(m_files.filesQueue());
         co_return;
     }
-    if (engineSerial() == serial && !m_engine->pendingRecordZoneChanges().isEmpty()) {
+    if (engineSerial() == serial && !m_context.engine()->pendingRecordZoneChanges().isEmpty()) {
         launch(drainSend(serial));
-        while (m_scheduler.elapsed() < deadline && engineSerial() == serial) {
-            if (m_engine->pendingRecordZoneChanges().isEmpty() && m_sending < 1)
+        while (m_context.scheduler().elapsed() < deadline && engineSerial() == serial) {
+            if (m_context.engine()->pendingRecordZoneChanges().isEmpty() && m_sending < 1)
                 break;
             (void)co_await sleep(100ms);
         }

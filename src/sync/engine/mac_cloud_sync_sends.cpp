@@ -112,23 +112,23 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
         if (asking)
             asking->removePendingRecordZoneChanges({mac_cloud_sync_sends::saveOf(id)});
     };
-    if (!m_engine || engineSerial() != serial) {
+    if (!m_context.engine() || engineSerial() != serial) {
         drop();
         co_return std::nullopt;
     }
     const auto name = parseSyncRecordName(id.recordName);
-    const auto adapterIt = name ? m_adapters.find(name->dataset) : m_adapters.end();
-    if (!name || adapterIt == m_adapters.end()) {
+    const auto adapterIt = name ? m_context.adapters().find(name->dataset) : m_context.adapters().end();
+    if (!name || adapterIt == m_context.adapters().end()) {
         drop();
         co_return std::nullopt;
     }
     const SyncDataset dataset = name->dataset;
     const QString key = name->key;
     std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
-    if ((m_meta.firstMergeDone && m_meta.iCloudWins.contains(dataset)) || !saveFileBeforeSending()) {
+    if ((m_saved.meta().firstMergeDone && m_saved.meta().iCloudWins.contains(dataset)) || !saveFileBeforeSending()) {
         drop();
-        m_dirty.insert(dataset);
-        scheduleDiff(2.0);
+        m_outgoing.dirty().insert(dataset);
+        m_context.wantDiff(2.0);
         co_return std::nullopt;
     }
     // Only this key's part of the ledger is taken, by value: a copy of the
@@ -142,10 +142,10 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
     std::optional<SyncLedgerEntry> entry;
     QDateTime modifiedAt = syncEpoch();
     const auto parkedNow = [this, dataset, &key] {
-        const auto known = m_ledgers.find(dataset);
-        return known != m_ledgers.end() && known->second.parked.contains(key);
+        const auto known = m_saved.ledgers().find(dataset);
+        return known != m_saved.ledgers().end() && known->second.parked.contains(key);
     };
-    if (const auto known = m_ledgers.find(dataset); known != m_ledgers.end()) {
+    if (const auto known = m_saved.ledgers().find(dataset); known != m_saved.ledgers().end()) {
         if (const auto it = known->second.entries.find(key); it != known->second.entries.end())
             entry = it->second;
         if (const auto it = known->second.pendingSince.find(key); it != known->second.pendingSince.end())
@@ -168,7 +168,7 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
         co_return std::nullopt;
     }
     // The built-in attendance codes go up only after the user reset them.
-    if (dataset == SyncDataset::attendanceCodes && !m_deliberateResets.contains(SyncDataset::attendanceCodes)
+    if (dataset == SyncDataset::attendanceCodes && !m_saved.deliberateResets().contains(SyncDataset::attendanceCodes)
         && adapter->isPristine(*payload)) {
         drop();
         co_return std::nullopt;
@@ -190,17 +190,17 @@ Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, qu
         drop();
         co_return std::nullopt;
     }
-    const auto earlier = m_sentPayloads.find(id.recordName);
-    if (earlier != m_sentPayloads.end() && earlier->second.assetPath && earlier->second.assetPath != assetPath)
+    const auto earlier = m_outgoing.sentPayloads().find(id.recordName);
+    if (earlier != m_outgoing.sentPayloads().end() && earlier->second.assetPath && earlier->second.assetPath != assetPath)
         m_files.removeItemAsync(*earlier->second.assetPath);
-    m_sentPayloads[id.recordName] = SentPayload{*payload, modifiedAt, assetPath};
+    m_outgoing.sentPayloads()[id.recordName] = SentPayload{*payload, modifiedAt, assetPath};
     co_return record;
 }
 
 std::optional<QString> MacCloudSync::pack(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt)
 {
     std::optional<QString> replaced;
-    if (const auto it = m_replacedTags.find(record.recordID().recordName); it != m_replacedTags.end())
+    if (const auto it = m_outgoing.replacedTags().find(record.recordID().recordName); it != m_outgoing.replacedTags().end())
         replaced = it->second;
     return packCoachItem(record, payload, modifiedAt, QDir(m_files.currentFolder()).filePath(QStringLiteral("Outgoing")),
                          coachItemWrittenBy(appVersionText(), replaced));
@@ -211,11 +211,11 @@ std::optional<QString> MacCloudSync::pack(CloudRecord& record, const QByteArray&
 Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
 {
     using namespace mac_cloud_sync_sends;
-    if (!m_engine)
+    if (!m_context.engine())
         co_return;
-    ZoneSyncEngine* engine = m_engine;
+    ZoneSyncEngine* engine = m_context.engine();
     const quint64 serial = engineSerial();
-    const QDateTime now = m_scheduler.currentDateTime();
+    const QDateTime now = m_context.scheduler().currentDateTime();
     QList<PendingRecordZoneChange> requeue;
     QList<CloudRecord> conflicts;
     std::set<SyncDataset> refetch;
@@ -226,17 +226,17 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
 
     const auto takeSent = [this](const QString& recordName) {
         std::optional<SentPayload> sent;
-        const auto it = m_sentPayloads.find(recordName);
-        if (it != m_sentPayloads.end()) {
+        const auto it = m_outgoing.sentPayloads().find(recordName);
+        if (it != m_outgoing.sentPayloads().end()) {
             sent = std::move(it->second);
-            m_sentPayloads.erase(it);
+            m_outgoing.sentPayloads().erase(it);
         }
         if (sent && sent->assetPath)
             m_files.removeItemAsync(*sent->assetPath);
         return sent;
     };
     const auto ledgerChanged = [this](SyncDataset dataset) {
-        m_unsavedLedgers.insert(dataset);
+        m_saved.markLedgerUnsaved(dataset);
         scheduleStateSave();
     };
     // Told by the item's title: the payload sent, else what the ledger
@@ -244,10 +244,10 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
     const auto noteHeldBack = [this](const QString& recordName, const SyncRecordName& name, const CloudError& error,
                                      const std::optional<QByteArray>& payload) {
         std::optional<QString> title;
-        if (const auto adapter = m_adapters.find(name.dataset); adapter != m_adapters.end()) {
+        if (const auto adapter = m_context.adapters().find(name.dataset); adapter != m_context.adapters().end()) {
             std::optional<QByteArray> known = payload;
             if (!known) {
-                if (const auto it = m_ledgers.find(name.dataset); it != m_ledgers.end()) {
+                if (const auto it = m_saved.ledgers().find(name.dataset); it != m_saved.ledgers().end()) {
                     if (const auto entry = it->second.entries.find(name.key); entry != it->second.entries.end())
                         known = unpackSyncPayload(entry->second.compressedPayload);
                 }
@@ -255,21 +255,21 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             if (known)
                 title = adapter->second->title(*known);
         }
-        m_heldBackChanges.hold(recordName, heldBackChangeText(title, *error.retryAfter(), syncsThroughFolder()));
+        m_outgoing.heldBack().hold(recordName, heldBackChangeText(title, *error.retryAfter(), syncsThroughFolder()));
     };
 
     for (const CloudRecord& record : event.savedRecords) {
-        m_heldBackChanges.release(record.recordID().recordName);
+        m_outgoing.heldBack().release(record.recordID().recordName);
         const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
         // The version this save replaced is named once: a later save of the
         // item replaces nobody's.
         if (sent)
-            m_replacedTags.erase(record.recordID().recordName);
+            m_outgoing.replacedTags().erase(record.recordID().recordName);
         const auto name = parseSyncRecordName(record.recordID().recordName);
         if (!name)
             continue;
-        const auto adapterIt = m_adapters.find(name->dataset);
-        if (adapterIt == m_adapters.end())
+        const auto adapterIt = m_context.adapters().find(name->dataset);
+        if (adapterIt == m_context.adapters().end())
             continue;
         CloudSyncAdapter& adapter = *adapterIt->second;
         QByteArray payload;
@@ -294,14 +294,15 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             entry.modifiedAt = recordDateValue(record, QStringLiteral("modifiedAt")).value_or(now);
         if (record.modificationDate().isValid())
             entry.serverModifiedAt = record.modificationDate().toUTC();
-        if (name->dataset == SyncDataset::attendanceCodes && m_deliberateResets.contains(SyncDataset::attendanceCodes)
+        if (name->dataset == SyncDataset::attendanceCodes
+            && m_saved.deliberateResets().contains(SyncDataset::attendanceCodes)
             && adapter.isPristine(payload)) {
-            m_deliberateResets.erase(SyncDataset::attendanceCodes);
+            m_saved.deliberateResets().erase(SyncDataset::attendanceCodes);
             persistDeliberateResets();
         }
         // Changed in place: a copy of the whole ledger per saved record would
         // make a large batch quadratic.
-        SyncLedger& updated = m_ledgers[name->dataset];
+        SyncLedger& updated = m_saved.ledgers()[name->dataset];
         if (const auto previous = updated.entries.find(name->key); previous != updated.entries.end()) {
             if (!updated.savedOn.contains(name->key)) {
                 updated.savedOn[name->key] = previous->second.compressedPayload;
@@ -327,7 +328,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         }
         if (newerWaits) {
             requeue.append(saveOf(record.recordID()));
-            m_dirty.insert(name->dataset);
+            m_outgoing.dirty().insert(name->dataset);
         } else {
             updated.pendingSince.erase(name->key);
             updated.pendingCopies.erase(name->key);
@@ -338,7 +339,7 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
 
     for (const auto& [record, error] : event.failedRecordSaves) {
         const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
-        m_heldBackChanges.release(record.recordID().recordName);
+        m_outgoing.heldBack().release(record.recordID().recordName);
         const auto name = parseSyncRecordName(record.recordID().recordName);
         if (!name)
             continue;
@@ -375,12 +376,12 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
             sendFailure = true;
         } else {
             QString operation = QStringLiteral("uploading a change");
-            const auto adapterIt = m_adapters.find(name->dataset);
-            if (sent && adapterIt != m_adapters.end()) {
+            const auto adapterIt = m_context.adapters().find(name->dataset);
+            if (sent && adapterIt != m_context.adapters().end()) {
                 if (const auto title = adapterIt->second->title(sent->payload))
                     operation = QStringLiteral("uploading \u201c") + *title + QStringLiteral("\u201d");
             }
-            handleSyncError(error, operation, ProblemSource::send);
+            m_context.reportError(error, operation, ProblemSource::send);
             sendFailure = true;
         }
     }
@@ -388,18 +389,18 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         pauseSendsForServerSetup(event.savedRecords.isEmpty());
 
     for (const CloudRecordID& id : event.deletedRecordIDs) {
-        m_heldBackChanges.release(id.recordName);
+        m_outgoing.heldBack().release(id.recordName);
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;
-        forgetDeletedKey(m_ledgers[name->dataset], name->key, now);
+        forgetDeletedKey(m_saved.ledgers()[name->dataset], name->key, now);
         ledgerChanged(name->dataset);
-        m_dirty.insert(name->dataset);
+        m_outgoing.dirty().insert(name->dataset);
         noteDatasetChanged(name->dataset);
     }
 
     for (const auto& [id, error] : event.failedRecordDeletes) {
-        m_heldBackChanges.release(id.recordName);
+        m_outgoing.heldBack().release(id.recordName);
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;
@@ -412,18 +413,18 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
                 noteHeldBack(id.recordName, *name, error, std::nullopt);
         } else if (code == 11 || code == 26) {
             // The record is gone already.
-            forgetDeletedKey(m_ledgers[name->dataset], name->key, now);
+            forgetDeletedKey(m_saved.ledgers()[name->dataset], name->key, now);
             ledgerChanged(name->dataset);
         } else if (code == 22) {
             requeue.append(deleteOf(id));
         } else {
-            handleSyncError(error, QStringLiteral("removing an item from ") + placeName(), ProblemSource::send);
+            m_context.reportError(error, QStringLiteral("removing an item from ") + placeName(), ProblemSource::send);
             sendFailure = true;
         }
     }
 
     if (zoneMissing) {
-        if (m_meta.zoneReady) {
+        if (m_saved.meta().zoneReady) {
             zoneDeleted(CloudZoneDeletionReason::purged);
             co_return;
         }
@@ -455,8 +456,8 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         const auto name = parseSyncRecordName(change.id.recordName);
         if (!name)
             return false;
-        const auto it = m_ledgers.find(name->dataset);
-        return it != m_ledgers.end() && it->second.parked.contains(name->key);
+        const auto it = m_saved.ledgers().find(name->dataset);
+        return it != m_saved.ledgers().end() && it->second.parked.contains(name->key);
     });
     if (!requeue.isEmpty())
         engine->addPendingRecordZoneChanges(requeue);
@@ -473,8 +474,8 @@ Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
         refreshOffline();
         recordSyncTime();
     }
-    if (!m_dirty.empty())
-        scheduleDiff(0.5);
+    if (!m_outgoing.dirty().empty())
+        m_context.wantDiff(0.5);
     updateStatus();
 }
 

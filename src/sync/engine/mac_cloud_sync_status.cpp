@@ -30,8 +30,8 @@ void MacCloudSync::updateStatus()
 {
     qint64 total = 0;
     SyncDatasetCounts counts;
-    if (m_engine) {
-        for (const PendingRecordZoneChange& change : m_engine->pendingRecordZoneChanges()) {
+    if (m_context.engine()) {
+        for (const PendingRecordZoneChange& change : m_context.engine()->pendingRecordZoneChanges()) {
             ++total;
             if (const auto name = parseSyncRecordName(change.id.recordName))
                 ++counts[name->dataset];
@@ -41,13 +41,13 @@ void MacCloudSync::updateStatus()
 
     // A change held back for a long while is told of until it is sent or
     // no longer pending.
-    if (!m_heldBackChanges.empty()) {
+    if (!m_outgoing.heldBack().empty()) {
         std::set<QString> pendingNames;
-        if (m_engine) {
-            for (const PendingRecordZoneChange& change : m_engine->pendingRecordZoneChanges())
+        if (m_context.engine()) {
+            for (const PendingRecordZoneChange& change : m_context.engine()->pendingRecordZoneChanges())
                 pendingNames.insert(change.id.recordName);
         }
-        m_heldBackChanges.keepPending(pendingNames);
+        m_outgoing.heldBack().keepPending(pendingNames);
     }
     SyncStatusInputs inputs;
     inputs.enabled = m_isEnabled;
@@ -59,17 +59,17 @@ void MacCloudSync::updateStatus()
     inputs.accountMissing = m_accountMissing;
     inputs.offline = m_isOffline;
     inputs.problems = &m_problems;
-    inputs.joined = m_engine && m_meta.firstMergeDone;
+    inputs.joined = m_context.engine() && m_saved.meta().firstMergeDone;
     inputs.fetching = m_fetching > 0;
     inputs.sending = m_sending > 0;
     inputs.pending = total;
     if (m_backend)
         inputs.backendWaiting = [backend = m_backend] { return backend->waitingText(); };
-    inputs.heldBackText = m_heldBackChanges.firstLine();
-    inputs.heldBackCount = m_heldBackChanges.size();
-    inputs.awaitingCount = m_awaitingCount;
+    inputs.heldBackText = m_outgoing.heldBack().firstLine();
+    inputs.heldBackCount = m_outgoing.heldBack().size();
+    inputs.awaitingCount = m_incoming.awaitingCount();
     // Read from the settings only when the awaited records are told of.
-    inputs.throughFolder = m_awaitingCount > 0 && syncsThroughFolder();
+    inputs.throughFolder = m_incoming.awaitingCount() > 0 && syncsThroughFolder();
     if (m_statusPart.setStatus(EngineStatus::decide(inputs)))
         Q_EMIT statusChanged();
 }
@@ -108,7 +108,7 @@ void MacCloudSync::refreshUnreadableDatasets()
     SyncDatasetList list;
     if (m_isEnabled && m_isActiveForOpenDatabase) {
         for (SyncDataset dataset : allCases<SyncDataset>()) {
-            if (m_meta.suspect.contains(dataset))
+            if (m_saved.meta().suspect.contains(dataset))
                 list << dataset;
         }
     }
@@ -117,11 +117,11 @@ void MacCloudSync::refreshUnreadableDatasets()
 
 void MacCloudSync::markSuspect(SyncDataset dataset)
 {
-    if (!m_isEnabled || m_meta.suspect.contains(dataset))
+    if (!m_isEnabled || m_saved.meta().suspect.contains(dataset))
         return;
-    m_meta.suspect.insert(dataset);
-    if (m_engine) {
-        m_metaUnsaved = true;
+    m_saved.meta().suspect.insert(dataset);
+    if (m_context.engine()) {
+        m_saved.setMetaUnsaved(true);
         saveState();
     }
     refreshUnreadableDatasets();
@@ -146,7 +146,7 @@ void MacCloudSync::reportUnreadableIDMap(SyncDataset dataset)
         + QStringLiteral(" couldn't be read, so ") + pluralNoun(dataset)
         + QStringLiteral(" and anything else affected are neither sent, received nor deleted until you decide in ")
         + serviceName() + QStringLiteral(". Nothing has been removed.");
-    notice.date = m_scheduler.currentDateTime();
+    notice.date = m_context.scheduler().currentDateTime();
     setNotice(notice);
 }
 
@@ -227,7 +227,7 @@ std::shared_ptr<CloudDatabase> MacCloudSync::leaseOf(CloudDatabase* backend)
 void MacCloudSync::freeReplacedBackends()
 {
     // While this object is destroyed its members free every backend at once.
-    if (m_destroying)
+    if (m_context.ending())
         return;
     // On a later turn: the last lease may have gone inside a call of the
     // backend that is still on the stack.
@@ -262,9 +262,9 @@ Task<std::optional<QString>> MacCloudSync::entitlementProblem()
 
 std::optional<QString> MacCloudSync::safetyBackupPath(const std::optional<QString>& fileName) const
 {
-    if (!m_store)
+    if (!m_context.store())
         return std::nullopt;
-    return qvl::safetyBackupPath(m_store->backupsFolder(), fileName);
+    return qvl::safetyBackupPath(m_context.store()->backupsFolder(), fileName);
 }
 
 } // namespace qvl

@@ -45,11 +45,11 @@ std::set<SyncDataset> everyDataset()
 
 Task<void> MacCloudSync::turnOn()
 {
-    if (m_isEnabled || m_isWorking || !m_store)
+    if (m_isEnabled || m_isWorking || !m_context.store())
         co_return;
     const std::optional<QString> problem = co_await entitlementProblem();
     // Asked again: the setup check let other work run.
-    if (m_isEnabled || m_isWorking || !m_store)
+    if (m_isEnabled || m_isWorking || !m_context.store())
         co_return;
     if (problem) {
         publish(m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
@@ -59,25 +59,25 @@ Task<void> MacCloudSync::turnOn()
         notice.title = syncsThroughFolder() ? QStringLiteral("The Sync Folder Can't Be Used")
                                             : QStringLiteral("This Copy Isn't Set Up for iCloud");
         notice.message = *problem;
-        notice.date = m_scheduler.currentDateTime();
+        notice.date = m_context.scheduler().currentDateTime();
         setNotice(notice);
         updateStatus();
         co_return;
     }
-    if (m_store->currentPath().isEmpty()) {
+    if (m_context.store()->currentPath().isEmpty()) {
         SyncNotice notice;
         notice.title = QStringLiteral("Save This Database First");
         notice.message = (syncsThroughFolder() ? QStringLiteral("Sync works with a database saved in a file. ")
                                                : QStringLiteral("iCloud sync works with a database saved in a file. "))
             + QStringLiteral("Choose File \u25b8 Save As\u2026 to save it, then turn sync on.");
-        notice.date = m_scheduler.currentDateTime();
+        notice.date = m_context.scheduler().currentDateTime();
         setNotice(notice);
         co_return;
     }
     // The database asked about: another one opened while the account is
     // checked must not be bound in its place.
-    const QString path = m_store->currentPath();
-    const std::optional<QUuid> databaseID = m_store->db().databaseID;
+    const QString path = m_context.store()->currentPath();
+    const std::optional<QUuid> databaseID = m_context.store()->db().databaseID;
     publish(m_isWorking, true, &MacCloudSync::isWorkingChanged);
     updateStatus();
     co_await turnOnSteps(path, databaseID);
@@ -93,7 +93,7 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
     if (!backend) {
         setNotice(noticeOf(QStringLiteral("This Copy Isn't Set Up for iCloud"),
                notSignedForICloudText(std::nullopt, backendSettings().containerIdentifier),
-                           m_scheduler.currentDateTime()));
+                           m_context.scheduler().currentDateTime()));
         co_return;
     }
     CloudAccount account;
@@ -106,7 +106,7 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
                            (folder ? QStringLiteral("Sync wasn't turned on. ")
                                    : QStringLiteral("iCloud sync wasn't turned on. "))
                                + accountErrorText(e, backendSettings().containerIdentifier, folder),
-                           m_scheduler.currentDateTime()));
+                           m_context.scheduler().currentDateTime()));
         co_return;
     }
     setAccountDescription(account.status);
@@ -114,23 +114,23 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
         setNotice(accountNotice(account.status));
         co_return;
     }
-    if (m_isEnabled || !sameDatabase(m_store.data(), path, databaseID))
+    if (m_isEnabled || !sameDatabase(m_context.store(), path, databaseID))
         co_return;
 
-    const QUuid id = m_store->ensureDatabaseID();
+    const QUuid id = m_context.store()->ensureDatabaseID();
     bool saved = false;
     {
         // The store serves events while it writes.
         ResumeHold hold;
-        saved = m_store->save(path, true);
+        saved = m_context.store()->save(path, true);
     }
-    if (!saved || !m_store || m_store->currentPath().isEmpty()) {
+    if (!saved || !m_context.store() || m_context.store()->currentPath().isEmpty()) {
         setNotice(noticeOf(serviceName() + QStringLiteral(" Not Turned On"),
                QStringLiteral("This database couldn't be saved, so sync was left off. Nothing was changed."),
-                           m_scheduler.currentDateTime()));
+                           m_context.scheduler().currentDateTime()));
         co_return;
     }
-    if (!sameDatabase(m_store.data(), path, id))
+    if (!sameDatabase(m_context.store(), path, id))
         co_return;
 
     detach();
@@ -138,28 +138,28 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
     setBoundFolder(folder);
     std::optional<QString> backup;
     {
-        WritingScope writing(m_writingDepth);
-        backup = co_await makeSafetyBackup(*m_store, safetyBackupNamePrefix());
+        WritingScope writing(m_context.writingDepth());
+        backup = co_await makeSafetyBackup(*m_context.store(), safetyBackupNamePrefix());
     }
     if (!backup) {
         setNotice(noticeOf(serviceName() + QStringLiteral(" Not Turned On"),
                QStringLiteral("The safety backup couldn't be made, so sync was left off. ")
                    + SafetyBackupError::descriptionText(),
-                           m_scheduler.currentDateTime()));
+                           m_context.scheduler().currentDateTime()));
         co_return;
     }
     const QString backupName = QFileInfo(*backup).fileName();
     // The backup waited for the store's other work; a database opened
     // meanwhile is not the one asked about.
-    if (m_isEnabled || !sameDatabase(m_store.data(), path, id))
+    if (m_isEnabled || !sameDatabase(m_context.store(), path, id))
         co_return;
 
     resetSyncState(folder);
-    m_meta.preSyncBackupName = backupName;
-    m_meta.turnedOnAt = m_scheduler.currentDateTime();
-    m_meta.lastAppVersion = appVersionText();
+    m_saved.meta().preSyncBackupName = backupName;
+    m_saved.meta().turnedOnAt = m_context.scheduler().currentDateTime();
+    m_saved.meta().lastAppVersion = appVersionText();
     publish(m_preSyncBackupName, OptionalText(backupName), &MacCloudSync::preSyncBackupNameChanged);
-    m_metaUnsaved = true;
+    m_saved.setMetaUnsaved(true);
     bind(path, id);
     publish(m_isEnabled, true, &MacCloudSync::isEnabledChanged);
     m_defaults.setValue(QString::fromLatin1(enabledKey), true);
@@ -173,14 +173,15 @@ Task<void> MacCloudSync::turnOnSteps(QString path, std::optional<QUuid> database
 
 void MacCloudSync::turnOff(const OptionalSyncNotice& notice)
 {
-    ZoneSyncEngine* previous = std::exchange(m_engine, nullptr);
+    ZoneSyncEngine* previous = m_context.engine();
+    m_context.setEngine(nullptr);
     std::optional<QString> folder;
     if (const auto id = boundDatabaseID())
         folder = m_files.folder(*id);
     publish(m_isEnabled, false, &MacCloudSync::isEnabledChanged);
     m_defaults.setValue(QString::fromLatin1(enabledKey), false);
     resetSyncState(folder ? folder : m_boundFolder);
-    m_adapters.clear();
+    m_context.adapters().clear();
     clearBinding();
     publish(m_isActiveForOpenDatabase, false, &MacCloudSync::isActiveForOpenDatabaseChanged);
     if (previous) {
@@ -190,8 +191,8 @@ void MacCloudSync::turnOff(const OptionalSyncNotice& notice)
     }
     if (notice)
         setNotice(notice);
-    if (m_store && m_store->db().databaseID)
-        publish(m_openDatabaseHasSyncState, QFileInfo::exists(m_files.folder(*m_store->db().databaseID)),
+    if (m_context.store() && m_context.store()->db().databaseID)
+        publish(m_openDatabaseHasSyncState, QFileInfo::exists(m_files.folder(*m_context.store()->db().databaseID)),
                 &MacCloudSync::openDatabaseHasSyncStateChanged);
     updateStatus();
 }
@@ -207,8 +208,8 @@ Task<void> MacCloudSync::syncThisDatabase()
 
 Task<void> MacCloudSync::syncNow()
 {
-    if (!m_isEnabled || !m_engine || m_isWorking) {
-        if (m_isEnabled && !m_engine)
+    if (!m_isEnabled || !m_context.engine() || m_isWorking) {
+        if (m_isEnabled && !m_context.engine())
             evaluateOpenDatabase();
         co_return;
     }
@@ -230,11 +231,11 @@ Task<void> MacCloudSync::syncNowSteps(quint64 serial)
     co_await checkAccount();
     if (engineSerial() != serial)
         co_return;
-    if (!m_meta.firstMergeDone) {
+    if (!m_saved.meta().firstMergeDone) {
         co_await join(serial);
         co_return;
     }
-    m_dirty = mac_cloud_sync_switching::everyDataset();
+    m_outgoing.dirty() = mac_cloud_sync_switching::everyDataset();
     co_await runLocalDiff();
     // A failed fetch sends nothing.
     const bool fetchFailed = co_await syncNowCall(serial, false);
@@ -264,7 +265,7 @@ Task<bool> MacCloudSync::syncNowCall(quint64 serial, bool send)
     } catch (const std::exception& e) {
         // What belongs to a replaced engine is dropped.
         if (engineSerial() == serial)
-            handleSyncError(e, QStringLiteral("syncing"), ProblemSource::other);
+            m_context.reportError(e, QStringLiteral("syncing"), ProblemSource::other);
         co_return true;
     }
     co_return false;

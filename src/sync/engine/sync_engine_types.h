@@ -25,6 +25,9 @@
 
 namespace qvl {
 
+// The zone all records live in.
+inline constexpr char syncZoneName[] = "CoachData";
+
 // Why sync is on but does not run for the open database.
 enum class SyncPauseReason {
     notSaved,            // the open database was never saved to a file

@@ -22,7 +22,7 @@ SyncNotice MacCloudSync::dataRemovedNotice() const
                                         "another device \u2014 so sync is off on this computer. Everything on this "
                                         "computer is unchanged. Turn sync on again to upload it.");
     }
-    notice.date = m_scheduler.currentDateTime();
+    notice.date = m_context.scheduler().currentDateTime();
     return notice;
 }
 
@@ -32,8 +32,8 @@ SyncStatusTextInputs MacCloudSync::statusTextInputs() const
     inputs.words = &serviceWords();
     inputs.lastSyncedAt = m_lastSyncedAt;
     inputs.syncedDatabasePath = m_syncedDatabasePath;
-    inputs.now = m_scheduler.currentDateTime();
-    inputs.heldDeletion = m_heldDeletions.question().has_value();
+    inputs.now = m_context.scheduler().currentDateTime();
+    inputs.heldDeletion = m_kept.heldDeletions().question().has_value();
     inputs.unlinkedDatasets = !m_unlinkedDatasets.isEmpty();
     return inputs;
 }

@@ -152,40 +152,40 @@ public:
     int syncedFileDateRefreshes = 0;
     int syncTimeRecords = 0;
     int stateSaveRequests = 0;
-    void setMeta(const SyncMeta& meta) { m_meta = meta; }
-    void setFirstMergeDone(bool done) { m_meta.firstMergeDone = done; }
-    void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
-    SyncMeta& metaForTest() { return m_meta; }
-    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_ledgers[dataset] = ledger; }
-    void clearLedgers() { m_ledgers.clear(); }
-    void setTouched(SyncDataset dataset, const QDateTime& date) { m_touchedAt[dataset] = date; }
-    void setDeliberateResets(std::set<SyncDataset> resets) { m_deliberateResets = std::move(resets); }
+    void setMeta(const SyncMeta& meta) { m_saved.meta() = meta; }
+    void setFirstMergeDone(bool done) { m_saved.meta().firstMergeDone = done; }
+    void setDirty(std::set<SyncDataset> dirty) { m_outgoing.dirty() = std::move(dirty); }
+    SyncMeta& metaForTest() { return m_saved.meta(); }
+    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgers()[dataset] = ledger; }
+    void clearLedgers() { m_saved.ledgers().clear(); }
+    void setTouched(SyncDataset dataset, const QDateTime& date) { m_saved.touchedAt()[dataset] = date; }
+    void setDeliberateResets(std::set<SyncDataset> resets) { m_saved.deliberateResets() = std::move(resets); }
     void setSendsPaused(bool paused) { m_sendsPausedForServerSetup = paused; }
     void setConflictCopiesForTest(const ConflictCopyList& copies) { keptCopies().show(copies); }
-    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_heldDeletions.replace(held); }
-    void setSentPayload(const QString& name, const SentPayload& sent) { m_sentPayloads[name] = sent; }
+    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_kept.heldDeletions().replace(held); }
+    void setSentPayload(const QString& name, const SentPayload& sent) { m_outgoing.sentPayloads()[name] = sent; }
     void setNetworkReachable(bool reachable) { m_networkReachable = reachable; }
     void setCloudUnreachable(bool unreachable) { m_cloudUnreachable = unreachable; }
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }
     void setParkedCountForTest(qint64 count) { m_parkedCount = count; }
-    qint64 firstMergeAdded() const { return m_firstMergeAdded; }
-    qint64 firstMergeReplaced() const { return m_firstMergeReplaced; }
+    qint64 firstMergeAdded() const { return m_incoming.firstMergeAdded(); }
+    qint64 firstMergeReplaced() const { return m_incoming.firstMergeReplaced(); }
     qint64 fetchingCount() const { return m_fetching; }
     qint64 sendingCount() const { return m_sending; }
-    qint64 joinFetched() const { return m_joinFetched; }
+    qint64 joinFetched() const { return m_incoming.joinFetched(); }
     void setInFirstMerge(bool in) { m_inFirstMerge = in; }
     // As while the join fetches with its safety backup made.
-    void setJoinFetching(bool on) { m_joinFetchApplies = on ? engineSerial() : 0; }
+    void setJoinFetching(bool on) { m_incoming.setJoinFetchApplies(on ? engineSerial() : 0); }
     void clearJoinBuffer()
     {
-        m_joinBuffer.clear();
+        m_incoming.joinBuffer().clear();
     }
     void setFetching(qint64 fetching) { m_fetching = fetching; }
     void setSending(qint64 sending) { m_sending = sending; }
-    void setZoneReady(bool ready) { m_meta.zoneReady = ready; }
+    void setZoneReady(bool ready) { m_saved.meta().zoneReady = ready; }
     void setAccountMissing(bool missing) { m_accountMissing = missing; }
-    void setUserRecordName(std::optional<QString> name) { m_meta.userRecordName = std::move(name); }
-    bool engineStateUnsaved() const { return m_engineStateUnsaved; }
+    void setUserRecordName(std::optional<QString> name) { m_saved.meta().userRecordName = std::move(name); }
+    bool engineStateUnsaved() const { return m_saved.engineStateUnsaved(); }
 
 protected:
     void noteLocalChange(const std::set<SyncDataset>& datasets) override { localChanges.push_back(datasets); }

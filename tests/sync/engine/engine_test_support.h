@@ -91,37 +91,38 @@ public:
     std::vector<ZoneSyncEvent::Kind> events;
 
     using MacCloudSync::bufferArriving;
-    void setDiffRunning(bool running) { m_diffRunning = running; }
+    void setDiffRunning(bool running) { m_outgoing.setDiffRunning(running); }
     void setSending(qint64 sending) { m_sending = sending; }
     void setFetching(qint64 fetching) { m_fetching = fetching; }
-    void setFirstMergeDone(bool done) { m_meta.firstMergeDone = done; }
-    void setZoneReady(bool ready) { m_meta.zoneReady = ready; }
-    void setSyncedFileDate(const QDateTime& date) { m_meta.syncedFileDate = date; }
+    void setFirstMergeDone(bool done) { m_saved.meta().firstMergeDone = done; }
+    void setZoneReady(bool ready) { m_saved.meta().zoneReady = ready; }
+    void setSyncedFileDate(const QDateTime& date) { m_saved.meta().syncedFileDate = date; }
     void setAccountMissing(bool missing) { m_accountMissing = missing; }
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }
     void clearProblems() { m_problems.clear(); }
-    void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
-    void forgetGeneration(SyncDataset dataset) { m_generations.erase(dataset); }
-    void setMetaForTest(const SyncMeta& meta) { m_meta = meta; }
+    void setDirty(std::set<SyncDataset> dirty) { m_outgoing.dirty() = std::move(dirty); }
+    void forgetGeneration(SyncDataset dataset) { m_incoming.generations().erase(dataset); }
+    void setMetaForTest(const SyncMeta& meta) { m_saved.meta() = meta; }
     // Fills what detaching and resetting clear.
     void fillEngineState()
     {
-        m_touchedAt[SyncDataset::teams] = syncEpoch().addDays(1);
-        m_deliberateResets.insert(SyncDataset::attendanceCodes);
+        m_saved.touchedAt()[SyncDataset::teams] = syncEpoch().addDays(1);
+        m_saved.deliberateResets().insert(SyncDataset::attendanceCodes);
         persistTouchedAt();
         persistDeliberateResets();
         m_lastSyncedAt = syncEpoch().addDays(2);
         m_datasetChangedAt[SyncDataset::meets] = syncEpoch().addDays(3);
-        m_heldDeletions.replace(HeldDeletion{QUuid::createUuid(), SyncDataset::teams, {QStringLiteral("k")}, {}, HeldDeletionReason::many});
+        m_kept.heldDeletions().replace(
+            HeldDeletion{QUuid::createUuid(), SyncDataset::teams, {QStringLiteral("k")}, {}, HeldDeletionReason::many});
         m_problems[ProblemSource::send] = QStringLiteral("s");
         m_sendsPausedForServerSetup = true;
         m_accountMissing = true;
         m_parkedCount = 4;
-        m_dirty.insert(SyncDataset::teams);
+        m_outgoing.dirty().insert(SyncDataset::teams);
         m_unlinkedDatasets << SyncDataset::teams;
-        m_joinBuffer.add(SyncDataset::teams, ArrivingBatch{{}, {QStringLiteral("k")}, {}});
-        m_ledgers[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();
-        m_meta.suspect.insert(SyncDataset::teams);
+        m_incoming.joinBuffer().add(SyncDataset::teams, ArrivingBatch{{}, {QStringLiteral("k")}, {}});
+        m_saved.ledgers()[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();
+        m_saved.meta().suspect.insert(SyncDataset::teams);
     }
     void setActive(bool active) { m_isActiveForOpenDatabase = active; }
     void setEnabledFlag(bool enabled) { m_isEnabled = enabled; }

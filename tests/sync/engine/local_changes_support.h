@@ -114,29 +114,29 @@ public:
     int parkedRetries = 0;
     std::vector<SyncDataset> applied;
 
-    SyncMeta& editMeta() { return m_meta; }
-    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_ledgers[dataset] = ledger; }
-    void setDirty(std::set<SyncDataset> dirty) { m_dirty = std::move(dirty); }
-    void setTouchedAt(SyncDataset dataset, const QDateTime& date) { m_touchedAt[dataset] = date; }
-    void addDeliberateReset(SyncDataset dataset) { m_deliberateResets.insert(dataset); }
-    void setJoinFetched(qint64 fetched) { m_joinFetched = fetched; }
+    SyncMeta& editMeta() { return m_saved.meta(); }
+    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgers()[dataset] = ledger; }
+    void setDirty(std::set<SyncDataset> dirty) { m_outgoing.dirty() = std::move(dirty); }
+    void setTouchedAt(SyncDataset dataset, const QDateTime& date) { m_saved.touchedAt()[dataset] = date; }
+    void addDeliberateReset(SyncDataset dataset) { m_saved.deliberateResets().insert(dataset); }
+    void setJoinFetched(qint64 fetched) { m_incoming.setJoinFetched(fetched); }
     void setPreSyncBackupName(const OptionalText& name) { m_preSyncBackupName = name; }
-    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_heldDeletions.replace(held); }
+    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_kept.heldDeletions().replace(held); }
     void setUnlinked(const SyncDatasetList& datasets) { m_unlinkedDatasets = datasets; }
     void setStatusForTest(const Status& status) { m_statusPart.replaceStatus(status); }
     void setLastSyncedForTest(const OptionalDate& date) { m_lastSyncedAt = date; }
     void setSyncedPathForTest(const OptionalText& path) { m_syncedDatabasePath = path; }
     void setNoticeForTest(const OptionalSyncNotice& notice) { m_statusPart.replaceNotice(notice); }
-    void raiseWritingDepth(int by) { m_writingDepth += by; }
-    void bumpGeneration(SyncDataset dataset) { ++m_generations[dataset]; }
+    void raiseWritingDepth(int by) { m_context.writingDepth() += by; }
+    void bumpGeneration(SyncDataset dataset) { ++m_incoming.generations()[dataset]; }
     // Problems of every source, as Sync Now finds them.
     void setProblemsForSyncNow()
     {
         for (ProblemSource source : {ProblemSource::account, ProblemSource::fetch, ProblemSource::send, ProblemSource::other})
             m_problems[source] = QStringLiteral("x");
     }
-    void markMetaUnsaved() { m_metaUnsaved = true; }
-    bool saveTaskWaiting() const { return !m_saveTask.isFinished(); }
+    void markMetaUnsaved() { m_saved.setMetaUnsaved(true); }
+    bool saveTaskWaiting() const { return m_saved.saveWaiting(); }
 
     Task<void> handleEvent(ZoneSyncEvent, ZoneSyncEngine&) override { co_return; }
     int batchRequests = 0;

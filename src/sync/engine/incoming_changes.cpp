@@ -6,14 +6,15 @@
 // What fetches bring before the first merge waits in the join buffer and
 // enters from there, dataset by dataset.
 
-#include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/incoming_changes.h"
 
 #include "platform/async/background.h"
+#include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/adapter_support.h"
 #include "sync/engine/adapter_calls.h"
+#include "sync/engine/engine_context.h"
+#include "sync/engine/saved_state.h"
 #include "sync/wire/payload_packing.h"
-
-#include <QPointer>
 
 #include <algorithm>
 #include <functional>
@@ -21,7 +22,7 @@
 
 namespace qvl {
 
-namespace mac_cloud_sync_arrivals {
+namespace incoming_changes {
 namespace {
 
 // Seven days: an upload by this computer within them counts as recent.
@@ -29,7 +30,7 @@ constexpr qint64 recentUploadSeconds = 604'800;
 
 CloudRecordID recordID(SyncDataset dataset, const QString& key)
 {
-    return CloudRecordID{CloudZoneID{QString::fromLatin1(MacCloudSync::zoneName)}, syncRecordName(dataset, key)};
+    return CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)}, syncRecordName(dataset, key)};
 }
 
 std::optional<QByteArray> valueOrNone(const std::map<QString, QByteArray>& values, const QString& key)
@@ -169,31 +170,81 @@ std::map<SyncDataset, std::vector<IncomingRecord>> awaitingOf(const std::map<Syn
     return out;
 }
 
-} // namespace mac_cloud_sync_arrivals
+} // namespace incoming_changes
 
-Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                                       std::map<QString, ParkedRecord> parked, SyncDataset dataset)
+
+IncomingChanges::IncomingChanges(EngineContext& context, SavedState& saved) : m_context(context), m_saved(saved) {}
+
+// ----- ledgers ------------------------------------------------------------------------
+
+SyncLedger IncomingChanges::ledger(SyncDataset dataset) const
 {
-    using mac_cloud_sync_arrivals::recordID;
-    using mac_cloud_sync_arrivals::valueOrNone;
-    if (!m_engine)
+    const auto it = m_saved.ledgers().find(dataset);
+    return it == m_saved.ledgers().end() ? SyncLedger() : it->second;
+}
+
+bool IncomingChanges::commitLedger(SyncLedger&& ledger, SyncDataset dataset, quint64 serial)
+{
+    if (!m_context.engine() || m_context.engine()->serial() != serial)
+        return false;
+    // Taken whole and the old one freed elsewhere: at tens of thousands of
+    // entries either a copy or a free here stalls the window.
+    auto replaced = std::make_shared<SyncLedger>(std::exchange(m_saved.ledgers()[dataset], std::move(ledger)));
+    async_detail::startInPool([replaced = std::move(replaced)]() mutable { replaced.reset(); });
+    m_saved.markLedgerUnsaved(dataset);
+    m_hooks.saveSoon();
+    ++m_generations[dataset];
+    return true;
+}
+
+void IncomingChanges::noteDatasetChanged(SyncDataset dataset)
+{
+    const QDateTime now = m_context.scheduler().currentDateTime();
+    m_saved.meta().datasetChangedAt[dataset] = now;
+    m_hooks.datasetChanged(dataset, now);
+    m_saved.setMetaUnsaved(true);
+    m_hooks.saveSoon();
+}
+
+void IncomingChanges::forgetServerCopy(SyncDataset dataset, const QString& key)
+{
+    const auto known = m_saved.ledgers().find(dataset);
+    if (known == m_saved.ledgers().end())
+        return;
+    if (!known->second.entries.contains(key))
+        return;
+    SyncLedgerEntry& entry = known->second.entries[key];
+    entry.systemFields.reset();
+    entry.serverModifiedAt.reset();
+    m_saved.markLedgerUnsaved(dataset);
+    m_hooks.saveSoon();
+}
+
+// ----- arrivals -----------------------------------------------------------------------
+
+Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                                  std::map<QString, ParkedRecord> parked, SyncDataset dataset)
+{
+    using incoming_changes::recordID;
+    using incoming_changes::valueOrNone;
+    if (!m_context.engine())
         co_return;
-    const quint64 serial = engineSerial();
-    ZoneSyncEngine* engine = m_engine;
-    auto adapterIt = m_adapters.find(dataset);
-    if (adapterIt == m_adapters.end())
+    const quint64 serial = m_context.engineSerial();
+    ZoneSyncEngine* engine = m_context.engine();
+    auto adapterIt = m_context.adapters().find(dataset);
+    if (adapterIt == m_context.adapters().end())
         co_return;
     std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
 
     // This computer's own edits of the dataset go into the ledger before the
     // batch is compared with it.
-    if (m_meta.firstMergeDone && (m_touchedAt.contains(dataset) || m_meta.iCloudWins.contains(dataset))) {
-        m_dirty.erase(dataset);
-        (void)co_await diffDataset(dataset, false);
-        if (engineSerial() != serial)
+    if (m_saved.meta().firstMergeDone
+        && (m_saved.touchedAt().contains(dataset) || m_saved.meta().iCloudWins.contains(dataset))) {
+        co_await m_hooks.diffOwnEdits(dataset);
+        if (m_context.engineSerial() != serial)
             co_return;
-        adapterIt = m_adapters.find(dataset);
-        if (adapterIt == m_adapters.end())
+        adapterIt = m_context.adapters().find(dataset);
+        if (adapterIt == m_context.adapters().end())
             co_return;
         adapter = adapterIt->second;
     }
@@ -203,18 +254,18 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     // back as it was.
     std::vector<MeetAboutToGo> leaving;
     if (dataset == SyncDataset::meets && !deletions.empty()) {
-        leaving = co_await meetsAboutToGo(deletions);
-        if (engineSerial() != serial)
+        leaving = co_await m_hooks.meetsAboutToGo(deletions);
+        if (m_context.engineSerial() != serial)
             co_return;
-        adapterIt = m_adapters.find(dataset);
-        if (adapterIt == m_adapters.end())
+        adapterIt = m_context.adapters().find(dataset);
+        if (adapterIt == m_context.adapters().end())
             co_return;
         adapter = adapterIt->second;
     }
 
     // Settled in place: a large dataset's ledger costs the interface thread
     // for every copy made of it.
-    SyncLedger& working = m_ledgers[dataset];
+    SyncLedger& working = m_saved.ledgers()[dataset];
     for (const auto& [key, record] : parked)
         working.parked[key] = record;
     for (const IncomingRecord& record : records)
@@ -238,24 +289,24 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             known.modifiedAt = record.modifiedAt;
         }
     }
-    m_unsavedLedgers.insert(dataset);
-    scheduleStateSave();
+    m_saved.markLedgerUnsaved(dataset);
+    m_hooks.saveSoon();
     if (toApply.empty() && deletions.empty()) {
-        refreshParkedCount();
+        m_hooks.refreshParkedCount();
         co_return;
     }
 
-    std::map<QString, mac_cloud_sync_arrivals::LostSave> lostHere =
-        mac_cloud_sync_arrivals::ownSavesReplaced(toApply, working);
+    std::map<QString, incoming_changes::LostSave> lostHere =
+        incoming_changes::ownSavesReplaced(toApply, working);
 
     // An own save that an accepted sibling replaced is the conflict a
     // refused save would have been, and goes the same way: the ledger gives
     // the adapter the version both saves were made on, so that this
     // computer's version reads as its edit of it, made when it was. Where that version is not
     // known, what this computer sent is kept after the apply.
-    std::map<QString, QByteArray> overlookedOwn = mac_cloud_sync_arrivals::overlookedOwnSaves(toApply, working);
+    std::map<QString, QByteArray> overlookedOwn = incoming_changes::overlookedOwnSaves(toApply, working);
     for (auto it = overlookedOwn.begin(); it != overlookedOwn.end();) {
-        const std::optional<QByteArray> base = mac_cloud_sync_arrivals::commonVersion(toApply, working, it->first);
+        const std::optional<QByteArray> base = incoming_changes::commonVersion(toApply, working, it->first);
         std::optional<QByteArray> basePayload;
         if (base)
             basePayload = unpackSyncPayload(*base);
@@ -281,20 +332,21 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             confirmedDeleted.insert(record.key);
     }
 
-    const bool firstMergeWasDone = m_meta.firstMergeDone;
+    const bool firstMergeWasDone = m_saved.meta().firstMergeDone;
     SyncApplyOptions options;
     options.firstMerge = !firstMergeWasDone;
     options.keepReplacedEdits = [] { return true; };
-    options.localEditTime = [guard = QPointer<MacCloudSync>(this), dataset] {
-        return guard ? guard->touchDate(dataset) : syncEpoch();
+    options.localEditTime = [alive = std::weak_ptr<bool>(m_alive), this, dataset] {
+        return alive.lock() ? m_saved.touchDate(dataset) : syncEpoch();
     };
-    options.recentSince = m_scheduler.currentDateTime().addSecs(-mac_cloud_sync_arrivals::recentUploadSeconds);
+    options.recentSince =
+        m_context.scheduler().currentDateTime().addSecs(-incoming_changes::recentUploadSeconds);
     options.holdForAwaited = m_holdAwaited;
-    options.commitLedger = [guard = QPointer<MacCloudSync>(this), dataset, serial](SyncLedger&& updated) {
-        return guard && guard->commitLedger(std::move(updated), dataset, serial);
+    options.commitLedger = [alive = std::weak_ptr<bool>(m_alive), this, dataset, serial](SyncLedger&& updated) {
+        return alive.lock() && commitLedger(std::move(updated), dataset, serial);
     };
     ApplyOutcome outcome = co_await applyOrUnapplied(adapter, toApply, deletions, working, std::move(options));
-    if (engineSerial() != serial)
+    if (m_context.engineSerial() != serial)
         co_return;
     // What this computer sent is kept as the version the incoming one
     // replaced, unless the apply kept a version of its own or this
@@ -310,12 +362,12 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     // save meant to name as replaced; one that lost to this computer's
     // newer edit is named by the save that goes out in its place.
     for (const IncomingRecord& record : toApply)
-        m_replacedTags.erase(syncRecordName(dataset, record.key));
+        m_hooks.replacedTag(syncRecordName(dataset, record.key), std::nullopt);
     for (const IncomingRecord& record : toApply) {
         if (!outcome.discardedRemote.contains(record.key) || !outcome.resend.contains(record.key))
             continue;
-        if (const std::optional<QString> tag = mac_cloud_sync_arrivals::changeTagOf(record))
-            m_replacedTags[syncRecordName(dataset, record.key)] = *tag;
+        if (const std::optional<QString> tag = incoming_changes::changeTagOf(record))
+            m_hooks.replacedTag(syncRecordName(dataset, record.key), *tag);
     }
     // This computer's own save that the other computer's conflict replaced
     // is a replaced edit here too, not a copy kept just in case; unless it
@@ -346,7 +398,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     }
 
     // A version taken from elsewhere: later own saves start from it.
-    if (SyncLedger& taken = m_ledgers[dataset]; !taken.savedOn.empty() || !taken.ownSaves.empty()) {
+    if (SyncLedger& taken = m_saved.ledgers()[dataset]; !taken.savedOn.empty() || !taken.ownSaves.empty()) {
         for (const IncomingRecord& record : toApply) {
             if (!outcome.unapplied.contains(record.key)) {
                 taken.savedOn.erase(record.key);
@@ -372,7 +424,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             kept.format = 1;
             after.parked[record.key] = kept;
         }
-        const QDateTime now = m_scheduler.currentDateTime();
+        const QDateTime now = m_context.scheduler().currentDateTime();
         for (const QString& key : deletions) {
             if (!outcome.unapplied.contains(key))
                 continue;
@@ -382,14 +434,14 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             removal.deleted = true;
             after.parked[key] = removal;
         }
-        m_ledgers[dataset] = std::move(after);
-        m_unsavedLedgers.insert(dataset);
-        scheduleStateSave();
+        m_saved.ledgers()[dataset] = std::move(after);
+        m_saved.markLedgerUnsaved(dataset);
+        m_hooks.saveSoon();
     }
     if (!outcome.awaiting.empty()) {
         // Kept as they came until what they name is here; the ledger is
         // changed in place (a copy of a large one costs the window).
-        SyncLedger& waiting = m_ledgers[dataset];
+        SyncLedger& waiting = m_saved.ledgers()[dataset];
         for (const IncomingRecord& record : toApply) {
             const auto awaited = outcome.awaiting.find(record.key);
             if (awaited == outcome.awaiting.end())
@@ -403,8 +455,8 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
             kept.awaiting = awaited->second;
             waiting.parked[record.key] = std::move(kept);
         }
-        m_unsavedLedgers.insert(dataset);
-        scheduleStateSave();
+        m_saved.markLedgerUnsaved(dataset);
+        m_hooks.saveSoon();
     }
 
     QList<PendingRecordZoneChange> removals;
@@ -418,7 +470,7 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         additions.append({PendingRecordZoneChange::Kind::save, recordID(dataset, key)});
     }
     if (!confirmedDeleted.empty()) {
-        const SyncLedger& after = m_ledgers[dataset];
+        const SyncLedger& after = m_saved.ledgers()[dataset];
         for (const QString& key : confirmedDeleted) {
             if (after.deleting.contains(key) && !outcome.unapplied.contains(key) && !outcome.resend.contains(key))
                 additions.append({PendingRecordZoneChange::Kind::deleteRecord, recordID(dataset, key)});
@@ -430,14 +482,15 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
         engine->addPendingRecordZoneChanges(additions);
 
     for (const auto& [key, payload] : outcome.overwritten)
-        saveConflictCopy(dataset, key, payload, false, false, valueOrNone(outcome.copyBases, key));
+        m_hooks.saveConflictCopy(dataset, key, payload, false, false, valueOrNone(outcome.copyBases, key),
+                                 std::nullopt);
     for (const auto& [key, lost] : lostHere)
-        saveConflictCopy(dataset, key, lost.own, false, false, lost.base, lost.winner);
+        m_hooks.saveConflictCopy(dataset, key, lost.own, false, false, lost.base, lost.winner);
     for (const auto& [key, payload] : outcome.discardedRemote)
-        saveConflictCopy(dataset, key, payload, true, false, valueOrNone(outcome.copyBases, key));
+        m_hooks.saveConflictCopy(dataset, key, payload, true, false, valueOrNone(outcome.copyBases, key), std::nullopt);
     for (const auto& [key, payload] : outcome.replacedOwn)
-        saveConflictCopy(dataset, key, payload, false, true);
-    keepRemovedMeets(leaving);
+        m_hooks.saveConflictCopy(dataset, key, payload, false, true, std::nullopt, std::nullopt);
+    m_hooks.keepRemovedMeets(leaving);
 
     if (!firstMergeWasDone) {
         m_firstMergeAdded += outcome.added;
@@ -445,10 +498,10 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     }
     if (outcome.added + outcome.replaced + outcome.removed >= 1) {
         noteDatasetChanged(dataset);
-        refreshSyncedFileDate();
+        m_hooks.refreshSyncedFileDate();
     }
-    refreshParkedCount();
-    updateStatus();
+    m_hooks.refreshParkedCount();
+    m_hooks.updateStatus();
 
     // What waited for the records that came or went now has them (or
     // knows they are gone).
@@ -468,24 +521,31 @@ Task<void> MacCloudSync::applyArriving(std::vector<IncomingRecord> records, std:
     }
 }
 
-Task<void> MacCloudSync::retryAwaiting(std::set<QString> arrived, std::set<QString> gone)
+// ----- parked and awaited records ---------------------------------------------------
+
+Task<void> IncomingChanges::applyHeld(std::vector<IncomingRecord> records, SyncDataset dataset, bool holdAwaited)
 {
-    const quint64 serial = engineSerial();
+    const bool held = std::exchange(m_holdAwaited, holdAwaited);
+    co_await m_hooks.applyArriving(std::move(records), {}, {}, dataset);
+    m_holdAwaited = held;
+}
+
+Task<void> IncomingChanges::retryAwaiting(std::set<QString> arrived, std::set<QString> gone)
+{
+    const quint64 serial = m_context.engineSerial();
     for (const bool release : {false, true}) {
         const std::set<QString>& names = release ? gone : arrived;
         if (names.empty())
             continue;
-        auto waiting = mac_cloud_sync_arrivals::awaitingOf(m_ledgers, &names);
+        auto waiting = incoming_changes::awaitingOf(m_saved.ledgers(), &names);
         for (auto& [dataset, records] : waiting) {
-            if (engineSerial() != serial)
+            if (m_context.engineSerial() != serial)
                 co_return;
             // What waited for a record that went is placed without it.
-            const bool held = std::exchange(m_holdAwaited, !release);
-            co_await applyArriving(std::move(records), {}, {}, dataset);
-            m_holdAwaited = held;
+            co_await applyHeld(std::move(records), dataset, !release);
         }
     }
-    if (engineSerial() != serial)
+    if (m_context.engineSerial() != serial)
         co_return;
     const bool meetCame = std::any_of(arrived.begin(), arrived.end(), [](const QString& name) {
         const auto parsed = parseSyncRecordName(name);
@@ -495,54 +555,55 @@ Task<void> MacCloudSync::retryAwaiting(std::set<QString> arrived, std::set<QStri
         placeKeptApart();
 }
 
-void MacCloudSync::placeKeptApart()
+void IncomingChanges::placeKeptApart()
 {
-    const auto it = m_adapters.find(SyncDataset::swimResults);
-    if (it == m_adapters.end())
+    const auto it = m_context.adapters().find(SyncDataset::swimResults);
+    if (it == m_context.adapters().end())
         return;
     auto* extras = dynamic_cast<MacSyncAdapterExtras*>(it->second.get());
     if (!extras)
         return;
     qint64 written = 0;
     try {
-        written = extras->placeKeptApart(m_ledgers[SyncDataset::swimResults]);
+        written = extras->placeKeptApart(m_saved.ledgers()[SyncDataset::swimResults]);
     } catch (...) {
         reportDiagnostic(QStringLiteral("placing swims kept apart into their meets failed in the swims' adapter"));
     }
     if (written > 0) {
         noteDatasetChanged(SyncDataset::swimResults);
-        refreshSyncedFileDate();
+        m_hooks.refreshSyncedFileDate();
     }
 }
 
-Task<void> MacCloudSync::releaseAwaited(quint64 serial)
+Task<void> IncomingChanges::releaseAwaited(quint64 serial)
 {
-    if (!m_engine || engineSerial() != serial || !m_meta.firstMergeDone || m_awaitingCount == 0)
+    if (!m_context.engine() || m_context.engineSerial() != serial || !m_saved.meta().firstMergeDone
+        || m_awaitingCount == 0)
         co_return;
     // The backend still waits for files of changes a log names: what the
     // records wait for may be among them.
-    if (m_backend && m_backend->awaitsChanges())
+    if (m_hooks.backendAwaitsChanges && m_hooks.backendAwaitsChanges())
         co_return;
-    co_await exclusively(std::bind_front(&MacCloudSync::placeAwaitedWithout, this, serial));
+    // Members bound by name, not lambdas: a coroutine frame may hold only
+    // types with linkage.
+    co_await m_context.exclusively(std::bind_front(&IncomingChanges::placeAwaitedWithout, this, serial));
 }
 
-Task<void> MacCloudSync::placeAwaitedWithout(quint64 serial)
+Task<void> IncomingChanges::placeAwaitedWithout(quint64 serial)
 {
-    auto waiting = mac_cloud_sync_arrivals::awaitingOf(m_ledgers, nullptr);
+    auto waiting = incoming_changes::awaitingOf(m_saved.ledgers(), nullptr);
     for (auto& [dataset, records] : waiting) {
-        if (!m_engine || engineSerial() != serial)
+        if (!m_context.engine() || m_context.engineSerial() != serial)
             co_return;
-        const bool held = std::exchange(m_holdAwaited, false);
-        co_await applyArriving(std::move(records), {}, {}, dataset);
-        m_holdAwaited = held;
+        co_await applyHeld(std::move(records), dataset, false);
     }
 }
 
-Task<void> MacCloudSync::retryParkedRecords()
+Task<void> IncomingChanges::retryParked()
 {
     for (SyncDataset dataset : allCases<SyncDataset>()) {
-        const auto it = m_ledgers.find(dataset);
-        if (it == m_ledgers.end() || it->second.parked.empty())
+        const auto it = m_saved.ledgers().find(dataset);
+        if (it == m_saved.ledgers().end() || it->second.parked.empty())
             continue;
         std::vector<IncomingRecord> records;
         std::vector<QString> deletions;
@@ -553,24 +614,24 @@ Task<void> MacCloudSync::retryParkedRecords()
                 deletions.push_back(key);
                 continue;
             }
-            if (std::optional<IncomingRecord> record = mac_cloud_sync_arrivals::incomingOf(key, parked))
+            if (std::optional<IncomingRecord> record = incoming_changes::incomingOf(key, parked))
                 records.push_back(std::move(*record));
         }
         if (records.empty() && deletions.empty())
             continue;
-        co_await exclusively(std::bind_front(&MacCloudSync::applyArriving, this, std::move(records),
-                                             std::move(deletions), std::map<QString, ParkedRecord>(), dataset));
+        co_await m_context.exclusively(std::bind_front(m_hooks.applyArriving, std::move(records), std::move(deletions),
+                                                       std::map<QString, ParkedRecord>(), dataset));
     }
-    refreshParkedCount();
+    m_hooks.refreshParkedCount();
 }
 
-void MacCloudSync::refreshParkedCount()
+void IncomingChanges::refreshParkedCount()
 {
     // Versions that wait for another record of the other computer's are on
     // their way, not from a newer version: the status line tells of them.
     qint64 total = 0;
     qint64 awaiting = 0;
-    for (const auto& [dataset, ledger] : m_ledgers) {
+    for (const auto& [dataset, ledger] : m_saved.ledgers()) {
         for (const auto& [key, parked] : ledger.parked) {
             // A removal held to the end of the fetch is no parked change.
             if (dataset == SyncDataset::swimResults && m_swimRemovalsOfFetch.contains(key))
@@ -578,18 +639,77 @@ void MacCloudSync::refreshParkedCount()
             ++(parked.awaiting ? awaiting : total);
         }
     }
-    publish(m_parkedCount, total, &MacCloudSync::parkedCountChanged);
+    m_hooks.parkedCountChanged(total);
     if (std::exchange(m_awaitingCount, awaiting) != awaiting)
-        updateStatus();
+        m_hooks.updateStatus();
+}
+
+// ----- fetched pages ------------------------------------------------------------------
+
+void IncomingChanges::holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& batches)
+{
+    // A meet removed with its swims goes out after them, and a page of a
+    // fetch holds only so many records: the swims' removals may come pages
+    // before the meet's. Applied at once, they would take the swims out of
+    // the meet before it is read whole to be kept, and each swim would be
+    // kept on its own (within the copies' limit) instead. Applied at the end
+    // of the fetch, after any meet removal it brings, they come as they do
+    // within one page.
+    const auto it = batches.find(SyncDataset::swimResults);
+    if (it == batches.end() || it->second.deletions.empty())
+        return;
+    SyncLedger& working = m_saved.ledgers()[SyncDataset::swimResults];
+    const QDateTime now = m_context.scheduler().currentDateTime();
+    for (const QString& key : it->second.deletions) {
+        ParkedRecord removal;
+        removal.modifiedAt = now;
+        removal.format = 1;
+        removal.deleted = true;
+        working.parked[key] = removal;
+        m_swimRemovalsOfFetch.insert(key);
+    }
+    it->second.deletions.clear();
+    m_saved.markLedgerUnsaved(SyncDataset::swimResults);
+    m_hooks.saveSoon();
+}
+
+Task<void> IncomingChanges::applyHeldSwimRemovals(quint64 serial)
+{
+    const std::set<QString> held = std::exchange(m_swimRemovalsOfFetch, {});
+    if (!m_context.engine() || m_context.engineSerial() != serial)
+        co_return;
+    // A swim saved again in a later page of the fetch is no longer removed:
+    // that save took its parked removal.
+    std::vector<QString> deletions;
+    const SyncLedger& ledger = m_saved.ledgers()[SyncDataset::swimResults];
+    for (const QString& key : held) {
+        const auto parked = ledger.parked.find(key);
+        if (parked != ledger.parked.end() && parked->second.deleted.value_or(false))
+            deletions.push_back(key);
+    }
+    if (!deletions.empty())
+        co_await m_hooks.applyArriving({}, std::move(deletions), {}, SyncDataset::swimResults);
+}
+
+Task<void> IncomingChanges::applyBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 serial)
+{
+    if (!m_context.engine() || m_context.engineSerial() != serial)
+        co_return;
+    for (SyncDataset dataset : allCases<SyncDataset>()) {
+        const auto it = batches.find(dataset);
+        if (it == batches.end())
+            continue;
+        co_await m_hooks.applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
+    }
 }
 
 // ----- the join buffer ---------------------------------------------------------------
 
-Task<void> MacCloudSync::flushJoinBuffer(quint64 serial)
+Task<void> IncomingChanges::flushJoinBuffer(quint64 serial)
 {
-    while (!m_joinBuffer.empty() && engineSerial() == serial) {
+    while (!m_joinBuffer.empty() && m_context.engineSerial() == serial) {
         std::map<SyncDataset, ArrivingBatch> taken = m_joinBuffer.take();
-        co_await exclusively(std::bind_front(&MacCloudSync::applyTakenBatches, this, std::cref(taken), serial));
+        co_await m_context.exclusively(std::bind_front(&IncomingChanges::applyTaken, this, std::cref(taken), serial));
         // Freed on a worker: the buffer may hold many large records.
         async_detail::startInPool(
             [spent = std::make_shared<std::map<SyncDataset, ArrivingBatch>>(std::move(taken))]() mutable {
@@ -598,21 +718,25 @@ Task<void> MacCloudSync::flushJoinBuffer(quint64 serial)
     }
 }
 
-Task<void> MacCloudSync::applyTakenBatches(std::map<SyncDataset, ArrivingBatch> taken, quint64 serial)
+Task<void> IncomingChanges::applyTaken(const std::map<SyncDataset, ArrivingBatch>& taken, quint64 serial)
 {
     for (SyncDataset dataset : allCases<SyncDataset>()) {
-        if (engineSerial() != serial)
+        if (m_context.engineSerial() != serial)
             co_return;
         const auto it = taken.find(dataset);
         if (it == taken.end())
             continue;
-        co_await applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
+        co_await m_hooks.applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
     }
 }
 
-void MacCloudSync::bufferArriving(SyncDataset dataset, const ArrivingBatch& batch)
+void IncomingChanges::forgetJoin()
 {
-    m_joinBuffer.add(dataset, batch);
+    m_firstMergeAdded = 0;
+    m_firstMergeReplaced = 0;
+    m_joinFetched = 0;
+    m_joinBuffer.clear();
+    m_joinFetchApplies = 0;
 }
 
 } // namespace qvl

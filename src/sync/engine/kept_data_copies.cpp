@@ -1,9 +1,15 @@
-// The user's answers about kept versions: putting a conflict copy back,
-// deleting one or all of a kind, and restoring a dataset whose data here
-// could not be read completely from what the ledger holds. A meet another
-// computer removed is kept here whole, and put back whole.
+// The versions kept for the coach: writing a losing version into Replaced
+// Edits or Kept Just in Case, and the user's answers about them: putting a
+// conflict copy back, deleting one or all of a kind, and restoring a dataset
+// whose data here could not be read completely from what the ledger holds.
+// A meet another computer removed is kept here whole, and put back whole.
 
-#include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/kept_data.h"
+
+#include "store/database_store.h"
+#include "sync/engine/engine_context.h"
+#include "sync/engine/saved_state.h"
+#include "sync/state/sync_state_files.h"
 
 #include "model/dates.h"
 #include "model/json_coding.h"
@@ -26,7 +32,7 @@
 
 namespace qvl {
 
-namespace mac_cloud_sync_copies {
+namespace kept_data_copies {
 namespace {
 
 // "“Harbor Invitational” (3/14/26)": the meet as the coach knows it, by
@@ -158,14 +164,149 @@ void putBackHeldRecords(TeamDatabase& db, const HeldMeet& held)
     putBack(db.results, held.swims);
 }
 
-} // namespace
-} // namespace mac_cloud_sync_copies
+// "time standard set" → "Time Standard Set".
+QString capitalisedWords(const QString& text)
+{
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString& word : words) {
+        if (!word.isEmpty())
+            word[0] = word[0].toUpper();
+    }
+    return words.join(QLatin1Char(' '));
+}
 
-Task<std::vector<MacCloudSync::MeetAboutToGo>> MacCloudSync::meetsAboutToGo(std::vector<QString> deletions)
+std::optional<QString> adapterTitle(CloudSyncAdapter* adapter, const QByteArray& payload)
+{
+    if (!adapter)
+        return std::nullopt;
+    try {
+        return adapter->title(payload);
+    } catch (...) {
+        // A payload the adapter cannot read has no title.
+        return std::nullopt;
+    }
+}
+
+// The names of a team record's athletes whose objects differ between a kept
+// copy and the version it is measured against: the athletes whose edit the
+// copy holds, rather than the team they belong to. Empty when either cannot
+// be read or no athlete differs.
+QStringList changedAthleteNames(const QByteArray& copy, const QByteArray& base,
+                                const std::optional<QByteArray>& alsoUnlike = std::nullopt)
+{
+    const auto x = WireJSON::tryRead(copy);
+    const auto y = WireJSON::tryRead(base);
+    const auto z = alsoUnlike ? WireJSON::tryRead(*alsoUnlike) : std::nullopt;
+    if (!x || !y || (alsoUnlike && !z))
+        return {};
+    const auto byID = [](const WireJSON& team) {
+        std::map<QString, const WireJSON*> athletes;
+        for (const WireJSON& athlete : team.arrayForKey(u"athletes")) {
+            if (const auto id = athlete.stringForKey(u"id"))
+                athletes.try_emplace(*id, &athlete);
+        }
+        return athletes;
+    };
+    const std::map<QString, const WireJSON*> before = byID(*y);
+    const std::map<QString, const WireJSON*> other = z ? byID(*z) : std::map<QString, const WireJSON*>();
+    QStringList names;
+    for (const WireJSON& athlete : x->arrayForKey(u"athletes")) {
+        const auto id = athlete.stringForKey(u"id");
+        if (!id)
+            continue;
+        const auto was = before.find(*id);
+        if (was != before.end() && *was->second == athlete)
+            continue;
+        // An edit the other version holds too did not lose.
+        if (z) {
+            const auto there = other.find(*id);
+            if (there != other.end() && *there->second == athlete)
+                continue;
+        }
+        const QString name = (athlete.stringForKey(u"firstName").value_or(QString()) + QLatin1Char(' ')
+                              + athlete.stringForKey(u"lastName").value_or(QString()))
+                                 .simplified();
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+} // namespace
+} // namespace kept_data_copies
+
+void KeptData::saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload,
+                                    bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base,
+                                    const std::optional<QByteArray>& lostTo)
+{
+    using namespace kept_data_copies;
+    CloudSyncAdapter* adapter = nullptr;
+    if (const auto it = m_context.adapters().find(dataset); it != m_context.adapters().end())
+        adapter = it->second.get();
+    const std::optional<QString> title = adapterTitle(adapter, payload);
+
+    ConflictCopy copy;
+    copy.id = QUuid::createUuid();
+    copy.dataset = dataset;
+    copy.key = key;
+    copy.title = title.value_or(capitalisedWords(noun(dataset, 1)));
+    copy.savedAt = m_context.scheduler().currentDateTime();
+    copy.fromOtherDevice = fromOtherDevice;
+    copy.justInCase = justInCase;
+
+    // Over its kind's limit, the oldest copies of that kind go, files and all.
+    if (m_copies.add(copy, payload, base))
+        m_hooks.copiesChanged();
+    m_hooks.keptHere();
+
+    if (m_hooks.noticeShown() || !m_saved.meta().firstMergeDone || justInCase)
+        return;
+    QString itemTitle = title.value_or(singularTitle(dataset));
+    if (lostTo) {
+        // Of a team, the athletes whose change here the other version does
+        // not hold; without the version the change was made on, every
+        // athlete the two versions differ in.
+        if (dataset == SyncDataset::teams) {
+            const QStringList athletes =
+                base ? changedAthleteNames(payload, *base, lostTo) : changedAthleteNames(payload, *lostTo);
+            if (!athletes.isEmpty() && athletes.size() <= 3)
+                itemTitle = athletes.join(QStringLiteral("\u201d, \u201c"));
+        }
+        SyncNotice notice;
+        notice.title = QStringLiteral("Changed on Two Devices");
+        notice.message = QStringLiteral("Your change to \u201c") + itemTitle
+            + QStringLiteral("\u201d was replaced by the other computer's; it's kept under Replaced Edits in ")
+            + m_hooks.serviceWords().pageTitle + QLatin1Char('.');
+        notice.date = m_context.scheduler().currentDateTime();
+        m_hooks.setNotice(notice);
+        return;
+    }
+    // Of a team, the athletes whose edit was replaced are what changed on
+    // two devices; the team is only where they are.
+    if (dataset == SyncDataset::teams && base) {
+        const QStringList athletes = changedAthleteNames(payload, *base);
+        if (!athletes.isEmpty() && athletes.size() <= 3)
+            itemTitle = athletes.join(QStringLiteral("”, “"));
+    }
+    const QString sentence = (fromOtherDevice
+                                  ? QStringLiteral("The newer change, made on this computer, is kept everywhere; the "
+                                                   "other device's version is saved in ")
+                                  : QStringLiteral("The newer change, made on the other device, is kept everywhere; "
+                                                   "this computer's version is saved in "))
+        + m_hooks.serviceWords().pageTitle + QStringLiteral(" \u203a Replaced Edits, where you can put it back.");
+    SyncNotice notice;
+    notice.title = QStringLiteral("Changed on Two Devices");
+    notice.message = QStringLiteral("\u201c") + itemTitle
+        + QStringLiteral("\u201d was changed on this computer and on another device. ") + sentence;
+    notice.date = m_context.scheduler().currentDateTime();
+    m_hooks.setNotice(notice);
+}
+
+Task<std::vector<MeetAboutToGo>> KeptData::meetsAboutToGo(std::vector<QString> deletions)
 {
     std::vector<MeetAboutToGo> leaving;
-    const auto meetsIt = m_adapters.find(SyncDataset::meets);
-    if (meetsIt == m_adapters.end())
+    const auto meetsIt = m_context.adapters().find(SyncDataset::meets);
+    if (meetsIt == m_context.adapters().end())
         co_return leaving;
     const std::shared_ptr<CloudSyncAdapter> meets = meetsIt->second;
     std::set<QString> keys;
@@ -175,15 +316,15 @@ Task<std::vector<MacCloudSync::MeetAboutToGo>> MacCloudSync::meetsAboutToGo(std:
         if (std::optional<QByteArray> payload = co_await meets->currentPayload(key))
             leaving.push_back({key, std::move(*payload), {}, {}});
     }
-    if (!leaving.empty() && m_store) {
-        const SyncIDMap ids = loadStoredIDMap(*m_store, m_files);
+    if (!leaving.empty() && m_context.store()) {
+        const SyncIDMap ids = loadStoredIDMap(*m_context.store(), m_files);
         for (MeetAboutToGo& meet : leaving) {
             if (const std::optional<QUuid> remote = wireUuid(meet.key))
-                meet.here = mac_cloud_sync_copies::heldMeetRecords(m_store->db(), ids.meets.localID(*remote));
+                meet.here = kept_data_copies::heldMeetRecords(m_context.store()->db(), ids.meets.localID(*remote));
         }
     }
-    const auto swimsIt = m_adapters.find(SyncDataset::swimResults);
-    if (leaving.empty() || swimsIt == m_adapters.end())
+    const auto swimsIt = m_context.adapters().find(SyncDataset::swimResults);
+    if (leaving.empty() || swimsIt == m_context.adapters().end())
         co_return leaving;
     const std::shared_ptr<CloudSyncAdapter> swims = swimsIt->second;
     std::set<QString> here;
@@ -209,9 +350,9 @@ Task<std::vector<MacCloudSync::MeetAboutToGo>> MacCloudSync::meetsAboutToGo(std:
     co_return leaving;
 }
 
-void MacCloudSync::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
+void KeptData::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
 {
-    using namespace mac_cloud_sync_copies;
+    using namespace kept_data_copies;
     if (meets.empty())
         return;
     QStringList names;
@@ -221,30 +362,31 @@ void MacCloudSync::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
         swims.reserve(meet.swims.size());
         for (const auto& [key, payload] : meet.swims) {
             swims.push_back(payload);
-            m_swimsKeptWithMeets.insert(key);
+            m_incoming.keptWithMeet(key);
         }
         ConflictCopy copy;
         copy.id = QUuid::createUuid();
         copy.dataset = SyncDataset::meets;
         copy.key = meet.key;
         copy.title = meetTitle(meet.meet);
-        copy.savedAt = m_scheduler.currentDateTime();
+        copy.savedAt = m_context.scheduler().currentDateTime();
         copy.justInCase = true;
         copy.wholeMeetSwims = qint64(swims.size());
         swimsKept += qint64(swims.size());
-        if (m_keptCopies.add(copy, wholeMeetBundle(meet.meet, swims, meet.here)))
-            Q_EMIT conflictCopiesChanged();
+        if (m_copies.add(copy, wholeMeetBundle(meet.meet, swims, meet.here)))
+            m_hooks.copiesChanged();
         names << quotedMeet(meet.meet);
     }
-    publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
+    m_hooks.keptHere();
 
     const qsizetype count = names.size();
-    QString list = names.mid(0, 3).join(QStringLiteral(", "));
+    const QStringList first = names.mid(0, 3);
+    QString list = first.join(QStringLiteral(", "));
     if (count > 3)
         list += QStringLiteral(" and ") + QString::number(count - 3) + QStringLiteral(" more");
     SyncNotice notice;
     notice.title = count == 1 ? QStringLiteral("Meet Removed") : QStringLiteral("Meets Removed");
-    const QString where = QStringLiteral(" under Kept Just in Case in ") + serviceName();
+    const QString where = QStringLiteral(" under Kept Just in Case in ") + m_hooks.serviceWords().pageTitle;
     if (count == 1) {
         const QString with = swimsKept == 0
             ? QStringLiteral("with its events and entries")
@@ -258,26 +400,26 @@ void MacCloudSync::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
                              "and swims, each on its own,")
             + where + QStringLiteral(", where you can put them back.");
     }
-    notice.date = m_scheduler.currentDateTime();
+    notice.date = m_context.scheduler().currentDateTime();
     // A removal is worth the coach's eye even over another notice; the
     // history keeps that one.
-    setNotice(notice);
+    m_hooks.setNotice(notice);
 }
 
-bool MacCloudSync::putBackWholeMeet(const QByteArray& bundle)
+bool KeptData::putBackWholeMeet(const QByteArray& bundle)
 {
     const std::optional<WholeMeetParts> parts = readWholeMeetBundle(bundle);
-    const auto meetsIt = m_adapters.find(SyncDataset::meets);
-    if (!parts || meetsIt == m_adapters.end())
+    const auto meetsIt = m_context.adapters().find(SyncDataset::meets);
+    if (!parts || meetsIt == m_context.adapters().end())
         return false;
     const std::shared_ptr<CloudSyncAdapter> meets = meetsIt->second;
     // The meet first, with its events, so that its swims go back into it
     // rather than into a holder meet.
     if (!meets->restore(parts->meet))
         return false;
-    ++m_generations[SyncDataset::meets];
-    const auto swimsIt = m_adapters.find(SyncDataset::swimResults);
-    if (swimsIt != m_adapters.end() && !parts->swims.empty()) {
+    ++m_incoming.generations()[SyncDataset::meets];
+    const auto swimsIt = m_context.adapters().find(SyncDataset::swimResults);
+    if (swimsIt != m_context.adapters().end() && !parts->swims.empty()) {
         // The swims in one write, as a held removal's are put back: a swim
         // that is here again meanwhile is left as it is.
         SyncLedger kept;
@@ -295,29 +437,29 @@ bool MacCloudSync::putBackWholeMeet(const QByteArray& bundle)
             keys.insert(key);
         }
         (void)reapplyOrZero(*swimsIt->second, keys, kept, false);
-        ++m_generations[SyncDataset::swimResults];
+        ++m_incoming.generations()[SyncDataset::swimResults];
     }
     // Then what never travels, from the records as they were here. A copy
     // kept without them, or whose records do not read, comes back as it
     // travels.
-    using mac_cloud_sync_copies::HeldMeet;
-    if (parts->here && m_store) {
-        if (const std::optional<HeldMeet> held = mac_cloud_sync_copies::readHeldMeet(*parts->here)) {
+    using kept_data_copies::HeldMeet;
+    if (parts->here && m_context.store()) {
+        if (const std::optional<HeldMeet> held = kept_data_copies::readHeldMeet(*parts->here)) {
             // The save spins an event loop; no task step may run inside it.
             ResumeHold hold;
-            (void)m_store->applySyncChange(
-                [&held](TeamDatabase& db) { mac_cloud_sync_copies::putBackHeldRecords(db, *held); });
+            (void)m_context.store()->applySyncChange(
+                [&held](TeamDatabase& db) { kept_data_copies::putBackHeldRecords(db, *held); });
         }
     }
     return true;
 }
 
-Task<void> MacCloudSync::putBack(ConflictCopy copy)
+Task<void> KeptData::putBack(ConflictCopy copy)
 {
-    buildAdapters();
+    m_hooks.buildAdapters();
     bool restored = false;
-    const auto adapterIt = m_adapters.find(copy.dataset);
-    if (adapterIt != m_adapters.end()) {
+    const auto adapterIt = m_context.adapters().find(copy.dataset);
+    if (adapterIt != m_context.adapters().end()) {
         std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
         const QDir conflicts(QDir(m_files.currentFolder()).filePath(QStringLiteral("Conflicts")));
         const QString path = conflicts.filePath(ConflictCopyStore::payloadFileName(copy.id));
@@ -337,7 +479,7 @@ Task<void> MacCloudSync::putBack(ConflictCopy copy)
         if (*payload && copy.wholeMeetSwims) {
             if (putBackWholeMeet(**payload)) {
                 deleteConflictCopy(copy.id);
-                noteLocalChange({SyncDataset::meets, SyncDataset::swimResults});
+                m_hooks.noteLocalChange({SyncDataset::meets, SyncDataset::swimResults});
                 co_return;
             }
         } else if (*payload) {
@@ -345,38 +487,38 @@ Task<void> MacCloudSync::putBack(ConflictCopy copy)
         }
     }
     if (restored) {
-        ++m_generations[copy.dataset];
+        ++m_incoming.generations()[copy.dataset];
         deleteConflictCopy(copy.id);
-        noteLocalChange({copy.dataset});
+        m_hooks.noteLocalChange({copy.dataset});
         co_return;
     }
     SyncNotice notice;
     notice.title = QStringLiteral("Couldn't Put It Back");
     notice.message = QStringLiteral("This saved version couldn't be read.");
-    notice.date = m_scheduler.currentDateTime();
-    setNotice(notice);
+    notice.date = m_context.scheduler().currentDateTime();
+    m_hooks.setNotice(notice);
 }
 
-void MacCloudSync::deleteConflictCopy(const QUuid& id)
+void KeptData::deleteConflictCopy(const QUuid& id)
 {
-    if (m_keptCopies.remove(id))
-        Q_EMIT conflictCopiesChanged();
+    if (m_copies.remove(id))
+        m_hooks.copiesChanged();
 }
 
-void MacCloudSync::deleteAllConflictCopies(bool justInCase)
+void KeptData::deleteAllConflictCopies(bool justInCase)
 {
-    if (m_keptCopies.removeAll(justInCase))
-        Q_EMIT conflictCopiesChanged();
+    if (m_copies.removeAll(justInCase))
+        m_hooks.copiesChanged();
 }
 
-void MacCloudSync::restoreFromICloud(SyncDataset dataset)
+void KeptData::restoreFromICloud(SyncDataset dataset)
 {
-    const auto adapterIt = m_adapters.find(dataset);
-    if (adapterIt == m_adapters.end())
+    const auto adapterIt = m_context.adapters().find(dataset);
+    if (adapterIt == m_context.adapters().end())
         return;
     std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
-    ++m_generations[dataset];
-    const SyncLedger known = ledger(dataset);
+    ++m_incoming.generations()[dataset];
+    const SyncLedger known = m_incoming.ledger(dataset);
     std::set<QString> keys;
     for (const auto& [key, entry] : known.entries) {
         if (!known.deleting.contains(key))
@@ -384,13 +526,13 @@ void MacCloudSync::restoreFromICloud(SyncDataset dataset)
     }
     const qint64 written = reapplyOrZero(*adapter, keys, known, false);
     clearUnreadableHold(dataset);
-    noteLocalChange({dataset});
+    m_hooks.noteLocalChange({dataset});
     SyncNotice notice;
-    notice.title = QStringLiteral("Restored from ") + serviceWords().placeInTitle;
+    notice.title = QStringLiteral("Restored from ") + m_hooks.serviceWords().placeInTitle;
     notice.message = QString::number(written) + QLatin1Char(' ') + noun(dataset, written)
-        + QStringLiteral(" came back from ") + placeName() + QLatin1Char('.');
-    notice.date = m_scheduler.currentDateTime();
-    setNotice(notice);
+        + QStringLiteral(" came back from ") + m_hooks.serviceWords().place + QLatin1Char('.');
+    notice.date = m_context.scheduler().currentDateTime();
+    m_hooks.setNotice(notice);
 }
 
 } // namespace qvl

@@ -3,7 +3,10 @@
 // A meet removed here goes with its swims: its removal is sent with theirs
 // or held with them for the same answer.
 
-#include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/kept_data.h"
+
+#include "sync/engine/engine_context.h"
+#include "sync/engine/saved_state.h"
 
 #include "platform/lzfse.h"
 #include "sync/engine/adapter_calls.h"
@@ -15,7 +18,7 @@
 
 namespace qvl {
 
-namespace mac_cloud_sync_held_deletions {
+namespace kept_data {
 
 namespace {
 
@@ -26,81 +29,88 @@ std::set<SyncDataset> everyDataset()
 }
 
 } // namespace
-} // namespace mac_cloud_sync_held_deletions
+} // namespace kept_data
 
-const SyncLedger* MacCloudSync::swimsLedger() const
+KeptData::KeptData(EngineContext& context, SavedState& saved, IncomingChanges& incoming, SyncStateFiles& files)
+    : m_context(context), m_saved(saved), m_incoming(incoming), m_files(files), m_copies(files)
 {
-    const auto it = m_ledgers.find(SyncDataset::swimResults);
-    return it == m_ledgers.end() ? nullptr : &it->second;
 }
 
-std::map<QString, std::set<QString>> MacCloudSync::ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const
+const SyncLedger* KeptData::swimsLedger() const
+{
+    const auto it = m_saved.ledgers().find(SyncDataset::swimResults);
+    return it == m_saved.ledgers().end() ? nullptr : &it->second;
+}
+
+std::map<QString, std::set<QString>> KeptData::ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const
 {
     return HeldDeletions::swimsOfMeets(swimsLedger(), meetKeys);
 }
 
-void MacCloudSync::deferMeetsWithSwims(std::set<QString>& newDeletions)
+void KeptData::deferMeetsWithSwims(std::set<QString>& newDeletions)
 {
-    if (!m_heldDeletions.deferMeetsWithSwims(newDeletions, swimsLedger()))
+    if (!m_held.deferMeetsWithSwims(newDeletions, swimsLedger()))
         return;
     // The swims decide, in this run of diffs or the next one.
-    m_dirty.insert(SyncDataset::swimResults);
-    if (!m_diffRunning)
-        scheduleDiff(0.3);
+    m_hooks.markDirty({SyncDataset::swimResults});
+    if (!m_hooks.diffRunning())
+        m_context.wantDiff(0.3);
 }
 
-void MacCloudSync::queueWaitingMeets(const std::set<QString>& heldWithSwims)
+void KeptData::queueWaitingMeets(const std::set<QString>& heldWithSwims)
 {
-    const std::set<QString> going = m_heldDeletions.settleWaitingMeets(heldWithSwims);
+    const std::set<QString> going = m_held.settleWaitingMeets(heldWithSwims);
     if (!going.empty())
         queueDeletionsNow(going, SyncDataset::meets);
 }
 
-void MacCloudSync::clearHoldMarks(SyncDataset dataset)
+void KeptData::clearHoldMarks(SyncDataset dataset)
 {
-    std::map<SyncDataset, HeldDeletionReason> holdOnce = m_meta.holdOnce;
+    std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
     if (holdOnce.erase(dataset) > 0)
-        setHoldOnce(holdOnce);
-    if (m_meta.suspect.erase(dataset) > 0) {
-        m_metaUnsaved = true;
-        scheduleStateSave();
+        m_saved.setHoldOnce(holdOnce);
+    if (m_saved.meta().suspect.erase(dataset) > 0) {
+        m_saved.setMetaUnsaved(true);
+        m_hooks.saveSoon();
     }
-    refreshUnreadableDatasets();
+    m_hooks.refreshUnreadableDatasets();
 }
 
-std::optional<HeldDeletion> MacCloudSync::takeHeldDeletion()
+std::optional<HeldDeletion> KeptData::takeHeldDeletion()
 {
-    const std::optional<HeldDeletion> held = m_heldDeletions.take();
+    const std::optional<HeldDeletion> held = m_held.take();
     if (!held)
         return std::nullopt;
     clearHoldMarks(held->dataset);
     // A diff of the datasets already under way throws its result away.
-    ++m_generations[held->dataset];
+    ++m_incoming.generations()[held->dataset];
     if (!held->meetKeys.empty())
-        ++m_generations[SyncDataset::meets];
+        ++m_incoming.generations()[SyncDataset::meets];
     return held;
 }
 
-void MacCloudSync::allowHeldDeletion()
+void KeptData::allowHeldDeletion()
 {
     if (const std::optional<HeldDeletion> held = takeHeldDeletion())
-        launch(allowedDeletions(*held));
+        m_context.launch(allowedDeletions(*held));
 }
 
-Task<void> MacCloudSync::allowedDeletions(HeldDeletion held)
+Task<void> KeptData::allowedDeletions(HeldDeletion held)
 {
-    auto body = std::bind_front(static_cast<Task<void> (MacCloudSync::*)(HeldDeletion)>(&MacCloudSync::queueDeletions),
-                                this, std::move(held));
-    co_await exclusively(std::move(body));
-    m_dirty = mac_cloud_sync_held_deletions::everyDataset();
-    scheduleDiff(0.5);
+    // A member bound by name, not a lambda: a coroutine frame may hold only
+    // types with linkage.
+    auto body = std::bind_front(static_cast<Task<void> (KeptData::*)(HeldDeletion)>(&KeptData::queueDeletions), this,
+                                std::move(held));
+    co_await m_context.exclusively(std::move(body));
+    m_hooks.markDirty(kept_data::everyDataset());
+    m_context.wantDiff(0.5);
 }
 
-std::set<QString> MacCloudSync::putBackHeld(const std::set<QString>& keys, SyncDataset dataset)
+std::set<QString> KeptData::putBackHeld(const std::set<QString>& keys, SyncDataset dataset)
 {
-    const SyncLedger copy = ledger(dataset);
+    const SyncLedger copy = m_incoming.ledger(dataset);
     std::shared_ptr<CloudSyncAdapter> adapter;
-    if (const auto it = m_adapters.find(dataset); it != m_adapters.end())
+    if (const auto it = m_context.adapters().find(dataset); it != m_context.adapters().end())
         adapter = it->second;
     // Held keys whose item still lives here under another key are not put
     // back; their old keys' removals go to the cloud instead.
@@ -116,13 +126,13 @@ std::set<QString> MacCloudSync::putBackHeld(const std::set<QString>& keys, SyncD
     std::set_difference(keys.begin(), keys.end(), rekeyed.begin(), rekeyed.end(),
                         std::inserter(putBack, putBack.end()));
     if (!putBack.empty() && adapter) {
-        WritingScope writing(m_writingDepth);
+        WritingScope writing(m_context.writingDepth());
         (void)reapplyOrZero(*adapter, putBack, copy, false);
     }
     return rekeyed;
 }
 
-void MacCloudSync::keepHeldDeletion()
+void KeptData::keepHeldDeletion()
 {
     const std::optional<HeldDeletion> taken = takeHeldDeletion();
     if (!taken)
@@ -133,26 +143,26 @@ void MacCloudSync::keepHeldDeletion()
     if (!held.meetKeys.empty()) {
         const std::set<QString> rekeyedMeets = putBackHeld(held.meetKeys, SyncDataset::meets);
         if (!rekeyedMeets.empty())
-            launch(sendRekeyedDeletions(rekeyedMeets, SyncDataset::meets));
+            m_context.launch(sendRekeyedDeletions(rekeyedMeets, SyncDataset::meets));
     }
     const std::set<QString> rekeyed = putBackHeld(held.keys, held.dataset);
     if (!rekeyed.empty())
-        launch(sendRekeyedDeletions(rekeyed, held.dataset));
-    m_dirty = mac_cloud_sync_held_deletions::everyDataset();
-    scheduleDiff(0.5);
+        m_context.launch(sendRekeyedDeletions(rekeyed, held.dataset));
+    m_hooks.markDirty(kept_data::everyDataset());
+    m_context.wantDiff(0.5);
 }
 
-Task<void> MacCloudSync::sendRekeyedDeletions(std::set<QString> keys, SyncDataset dataset)
+Task<void> KeptData::sendRekeyedDeletions(std::set<QString> keys, SyncDataset dataset)
 {
     auto body = std::bind_front(
-        static_cast<Task<void> (MacCloudSync::*)(std::set<QString>, SyncDataset)>(&MacCloudSync::queueDeletions), this,
+        static_cast<Task<void> (KeptData::*)(std::set<QString>, SyncDataset)>(&KeptData::queueDeletions), this,
         std::move(keys), dataset);
-    co_await exclusively(std::move(body));
-    m_dirty.insert(dataset);
-    scheduleDiff(0.5);
+    co_await m_context.exclusively(std::move(body));
+    m_hooks.markDirty({dataset});
+    m_context.wantDiff(0.5);
 }
 
-Task<void> MacCloudSync::queueDeletions(HeldDeletion held)
+Task<void> KeptData::queueDeletions(HeldDeletion held)
 {
     // The swims' removals are handed over before their meets'.
     queueDeletionsNow(held.keys, held.dataset);
@@ -161,18 +171,18 @@ Task<void> MacCloudSync::queueDeletions(HeldDeletion held)
     co_return;
 }
 
-Task<void> MacCloudSync::queueDeletions(std::set<QString> keys, SyncDataset dataset)
+Task<void> KeptData::queueDeletions(std::set<QString> keys, SyncDataset dataset)
 {
     queueDeletionsNow(keys, dataset);
     co_return;
 }
 
-void MacCloudSync::queueDeletionsNow(const std::set<QString>& keys, SyncDataset dataset)
+void KeptData::queueDeletionsNow(const std::set<QString>& keys, SyncDataset dataset)
 {
-    if (!m_engine)
+    if (!m_context.engine())
         return;
-    SyncLedger copy = ledger(dataset);
-    const QDateTime now = m_scheduler.currentDateTime();
+    SyncLedger copy = m_incoming.ledger(dataset);
+    const QDateTime now = m_context.scheduler().currentDateTime();
     QList<PendingRecordZoneChange> changes;
     for (const QString& key : keys) {
         // Never synced, or its deletion already went through.
@@ -185,24 +195,24 @@ void MacCloudSync::queueDeletionsNow(const std::set<QString>& keys, SyncDataset 
         if (copy.parked.contains(key))
             continue;
         changes << PendingRecordZoneChange{PendingRecordZoneChange::Kind::deleteRecord,
-                                           CloudRecordID{CloudZoneID{QString::fromLatin1(zoneName)},
+                                           CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)},
                                                          syncRecordName(dataset, key)}};
     }
-    m_ledgers[dataset] = copy;
-    m_unsavedLedgers.insert(dataset);
-    scheduleStateSave();
+    m_saved.ledgers()[dataset] = copy;
+    m_saved.markLedgerUnsaved(dataset);
+    m_hooks.saveSoon();
     if (!changes.isEmpty())
-        m_engine->addPendingRecordZoneChanges(changes);
+        m_context.engine()->addPendingRecordZoneChanges(changes);
 }
 
 // The question of a held deletion, with the titles of what it holds.
-void MacCloudSync::publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset,
+void KeptData::publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset,
                                        const SyncLedgerEntries& entries, HeldDeletionReason reason,
                                        const std::set<QString>& meetKeys)
 {
     const auto titlesFrom = [this](const std::set<QString>& keys, SyncDataset of, const SyncLedgerEntries& from) {
         std::shared_ptr<CloudSyncAdapter> adapter;
-        if (const auto it = m_adapters.find(of); it != m_adapters.end())
+        if (const auto it = m_context.adapters().find(of); it != m_context.adapters().end())
             adapter = it->second;
         QStringList titles;
         for (const QString& key : keys) {
@@ -227,9 +237,19 @@ void MacCloudSync::publishHeldDeletion(const std::set<QString>& keys, SyncDatase
     const auto titlesOf = [&](const std::set<QString>& keys, SyncDataset of) {
         if (of == dataset)
             return titlesFrom(keys, of, entries);
-        return titlesFrom(keys, of, ledger(of).entries);
+        return titlesFrom(keys, of, m_incoming.ledger(of).entries);
     };
-    (void)m_heldDeletions.ask(keys, dataset, reason, meetKeys, titlesOf);
+    (void)m_held.ask(keys, dataset, reason, meetKeys, titlesOf);
+}
+
+void KeptData::clearUnreadableHold(SyncDataset dataset)
+{
+    if (m_saved.meta().suspect.erase(dataset) > 0 && m_context.engine()) {
+        m_saved.setMetaUnsaved(true);
+        m_hooks.saveSoon();
+    }
+    m_held.withdraw(dataset, HeldDeletionReason::unreadable);
+    m_hooks.refreshUnreadableDatasets();
 }
 
 } // namespace qvl

@@ -1,0 +1,106 @@
+#pragma once
+
+// What goes out, from an edit here until its records are handed to the
+// record-zone engine: the datasets an edit touched (the dirty set), the
+// local diff that looks at them one at a time in dataset order, and its
+// schedule (the deferred diff a second or so after the last edit, nothing
+// before the first merge); and what the sends keep: the payloads handed to
+// the record-zone engine, the change tags a save names as replaced, and the
+// changes the backend holds back.
+//
+// It calls the context and the saved state only. The per-dataset diff, the
+// save of the file before sending and the status are the engine's, reached
+// through the hooks it sets; the steps tests stand in for (`runLocalDiff`,
+// `diffDataset`, `noteLocalChange`) stay virtual on the engine and are
+// reached the same way.
+
+#include "platform/async/task.h"
+#include "sync/engine/held_back_changes.h"
+#include "sync/engine/sync_engine_types.h"
+#include "sync/wire/sync_dataset.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace qvl {
+
+class EngineContext;
+class SavedState;
+
+class OutgoingChanges {
+public:
+    struct Hooks {
+        // The engine's local diff (a test may stand in for it).
+        std::function<Task<void>()> runLocalDiff;
+        // One dataset's diff; the number of record saves it queued.
+        std::function<Task<qint64>(SyncDataset, bool firstMerge)> diffDataset;
+        // True when the file holds the open database (a dirty one is saved
+        // quietly first).
+        std::function<bool()> saveFileBeforeSending;
+        std::function<void()> updateStatus;
+        // Sync is on and runs for the open database.
+        std::function<bool()> runsForOpenDatabase;
+    };
+
+    OutgoingChanges(EngineContext& context, SavedState& saved);
+    OutgoingChanges(const OutgoingChanges&) = delete;
+    OutgoingChanges& operator=(const OutgoingChanges&) = delete;
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    // The datasets the next diff looks at.
+    std::set<SyncDataset>& dirty() { return m_dirty; }
+    const std::set<SyncDataset>& dirty() const { return m_dirty; }
+    bool diffScheduled() const { return m_diffScheduled; }
+    bool diffRunning() const { return m_diffRunning; }
+    void setDiffRunning(bool running) { m_diffRunning = running; }
+
+    // An edit of the open database touched these datasets: their touch
+    // times, and a diff soon. The engine's own writes are no edits.
+    void noteLocalChange(const std::set<SyncDataset>& datasets);
+    // Starts the deferred local diff `seconds` from now, in place of one
+    // already waiting (nothing before the first merge).
+    void scheduleDiff(double seconds);
+    // The waiting diff no longer runs.
+    void cancelDiff();
+    // The dirty datasets, in dataset order from the start each time, each
+    // in the exclusive section; one run at a time.
+    Task<void> runLocalDiff();
+    Task<qint64> diffExclusively(SyncDataset dataset, bool firstMerge);
+    // Puts a taken touch time back unless a newer edit recorded one.
+    void restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset);
+
+    // ----- what the sends keep ------------------------------------------------
+    // By record name: the payload handed over for the save under way.
+    std::map<QString, SentPayload>& sentPayloads() { return m_sentPayloads; }
+    const std::map<QString, SentPayload>& sentPayloads() const { return m_sentPayloads; }
+    // By record name: the change tag of the other computer's version whose
+    // edit this computer's next save of the item replaces, named in the
+    // record so that the other computer can tell its coach. Until the save
+    // is confirmed or a newer version arrives.
+    std::map<QString, QString>& replacedTags() { return m_replacedTags; }
+    // Changes the backend holds back for a long while, each with its line.
+    HeldBackChanges& heldBack() { return m_heldBack; }
+    const HeldBackChanges& heldBack() const { return m_heldBack; }
+
+private:
+    Task<void> deferredDiff(std::chrono::milliseconds delay);
+
+    EngineContext& m_context;
+    SavedState& m_saved;
+    Hooks m_hooks;
+    std::set<SyncDataset> m_dirty;
+    TaskHandle m_diffTask;
+    bool m_diffScheduled = false;
+    bool m_diffRunning = false;
+    std::map<QString, SentPayload> m_sentPayloads;
+    std::map<QString, QString> m_replacedTags;
+    HeldBackChanges m_heldBack;
+};
+
+} // namespace qvl

@@ -1,0 +1,105 @@
+#pragma once
+
+// What the sync engine keeps on disk and in the settings for the bound
+// database, and when it is written: the meta, the record-zone engine's
+// state, the ledgers as stored, the touch times and the deliberate resets.
+// The parts change these through this piece and mark what changed; a save
+// writes only what is marked, queued on the files queue, never waited for
+// on the interface thread (except at quit).
+
+#include "platform/async/task.h"
+#include "sync/engine/sync_engine_types.h"
+#include "sync/state/sync_ledger.h"
+#include "sync/state/sync_meta.h"
+#include "sync/wire/sync_dataset.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace qvl {
+
+class EngineContext;
+class SyncStateFiles;
+class UserDefaults;
+
+class SavedState {
+public:
+    // The settings the touch times and the deliberate resets are kept in.
+    static constexpr char touchedAtKey[] = "cloudSync.touchedAt";
+    static constexpr char deliberateResetsKey[] = "cloudSync.deliberateResets";
+
+    SavedState(EngineContext& context, SyncStateFiles& files, UserDefaults& defaults);
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+    // Whether sync is on: while it is off nothing is written, and a save
+    // forgets what was marked.
+    void setSyncIsOn(std::function<bool()> isOn) { m_syncIsOn = std::move(isOn); }
+    // Reads the touch times and deliberate resets from the settings;
+    // entries that name no dataset, or whose value is no date, are left out.
+    void loadSettings();
+
+    SyncMeta& meta() { return m_meta; }
+    const SyncMeta& meta() const { return m_meta; }
+    std::optional<QByteArray>& engineState() { return m_engineState; }
+    const std::optional<QByteArray>& engineState() const { return m_engineState; }
+    std::map<SyncDataset, SyncLedger>& ledgers() { return m_ledgers; }
+    const std::map<SyncDataset, SyncLedger>& ledgers() const { return m_ledgers; }
+    std::map<SyncDataset, QDateTime>& touchedAt() { return m_touchedAt; }
+    const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_touchedAt; }
+    std::set<SyncDataset>& deliberateResets() { return m_deliberateResets; }
+    const std::set<SyncDataset>& deliberateResets() const { return m_deliberateResets; }
+    // When the dataset was last touched here; the sync epoch when never.
+    QDateTime touchDate(SyncDataset dataset) const;
+
+    // What the next save writes.
+    void markLedgerUnsaved(SyncDataset dataset) { m_unsavedLedgers.insert(dataset); }
+    void setMetaUnsaved(bool unsaved) { m_metaUnsaved = unsaved; }
+    void setEngineStateUnsaved(bool unsaved) { m_engineStateUnsaved = unsaved; }
+    const std::set<SyncDataset>& unsavedLedgers() const { return m_unsavedLedgers; }
+    bool metaUnsaved() const { return m_metaUnsaved; }
+    bool engineStateUnsaved() const { return m_engineStateUnsaved; }
+
+    // Writes what is marked (queued, never waited for); a waiting debounced
+    // save is cancelled.
+    void save();
+    // The same, then waits until every queued state write is on disk.
+    void saveAndWait();
+    // A save about a second from now, unless one already waits; it writes
+    // only while the engine it was asked for is still current.
+    void startDebouncedSave();
+    bool saveWaiting() const { return !m_saveTask.isFinished(); }
+    // The datasets whose next deletions are held once; saved at once while
+    // an engine runs.
+    void setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce);
+    void persistTouchedAt();
+    void persistDeliberateResets();
+    // Drops the waiting save, the ledgers, the meta, the engine state and
+    // every mark; `reset` also the touch times and deliberate resets, in the
+    // settings as well.
+    void forget(bool reset);
+
+private:
+    Task<void> debouncedSave(quint64 engineSerial);
+
+    EngineContext& m_context;
+    SyncStateFiles& m_files;
+    UserDefaults& m_defaults;
+    std::function<bool()> m_syncIsOn;
+    std::map<SyncDataset, SyncLedger> m_ledgers;
+    SyncMeta m_meta;
+    std::optional<QByteArray> m_engineState;
+    std::map<SyncDataset, QDateTime> m_touchedAt;
+    std::set<SyncDataset> m_deliberateResets;
+    std::set<SyncDataset> m_unsavedLedgers;
+    bool m_metaUnsaved = false;
+    bool m_engineStateUnsaved = false;
+    TaskHandle m_saveTask;
+};
+
+} // namespace qvl

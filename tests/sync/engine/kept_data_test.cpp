@@ -1,0 +1,189 @@
+// The kept data on its own (no record-zone engine, no adapters): when a
+// kept version tells the coach, what answering a held deletion clears, and
+// when a meet's removal waits for its swims.
+
+#include "sync/engine/kept_data.h"
+
+#include "common/manual_scheduler.h"
+#include "common/qstring_printer.h"
+#include "platform/async/files_queue.h"
+#include "platform/lzfse.h"
+#include "platform/task_runner.h"
+#include "platform/user_defaults.h"
+#include "sync/engine/engine_context.h"
+#include "sync/engine/saved_state.h"
+#include "sync/state/sync_state_files.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kept_data_test {
+
+using namespace qvl;
+using namespace qvl::test;
+
+class KeptDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        files.setCurrentFolder(dir.filePath(QStringLiteral("bound")));
+        context.setOnDiffWanted([this](double seconds) { diffsWanted.push_back(seconds); });
+        KeptData::Hooks hooks;
+        hooks.noteLocalChange = [this](const std::set<SyncDataset>& datasets) { localChanges.push_back(datasets); };
+        hooks.markDirty = [this](const std::set<SyncDataset>& datasets) {
+            dirty.insert(datasets.begin(), datasets.end());
+        };
+        hooks.diffRunning = [this] { return diffRunning; };
+        hooks.saveSoon = [this] { ++saveRequests; };
+        hooks.setNotice = [this](const SyncNotice& notice) { notices.push_back(notice); };
+        hooks.noticeShown = [this] { return noticeShown; };
+        hooks.refreshUnreadableDatasets = [this] { ++unreadableRefreshes; };
+        hooks.serviceWords = []() -> const SyncServiceWords& { return folderServiceWords(); };
+        hooks.buildAdapters = [] {};
+        hooks.copiesChanged = [this] { ++copiesChanges; };
+        hooks.keptHere = [this] { ++keptHere; };
+        kept.setHooks(std::move(hooks));
+    }
+    void TearDown() override
+    {
+        context.endTasks();
+        syncFilesQueue().waitUntilIdle();
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler scheduler;
+    QObject life;
+    EngineContext context{scheduler, &life};
+    SyncStateFiles files{syncFilesQueue(), dir.filePath(QStringLiteral("root"))};
+    UserDefaults defaults{dir.filePath(QStringLiteral("settings.ini"))};
+    SavedState saved{context, files, defaults};
+    IncomingChanges incoming{context, saved};
+    KeptData kept{context, saved, incoming, files};
+
+    std::vector<double> diffsWanted;
+    std::vector<std::set<SyncDataset>> localChanges;
+    std::set<SyncDataset> dirty;
+    bool diffRunning = false;
+    int saveRequests = 0;
+    std::vector<SyncNotice> notices;
+    bool noticeShown = false;
+    int unreadableRefreshes = 0;
+    int copiesChanges = 0;
+    int keptHere = 0;
+};
+
+TEST_F(KeptDataTest, AKeptVersionTellsTheCoachOnlyOfAConflictAfterTheJoin)
+{
+    struct Case {
+        const char* name;
+        bool firstMergeDone;
+        bool noticeShown;
+        bool justInCase;
+        bool lostToTheOther;
+        const char* saying; // none: no notice
+    };
+    const Case cases[] = {
+        {"an edit replaced by a newer one", true, false, false, false, "was changed on this computer and on another"},
+        {"a confirmed save the other computer replaced", true, false, false, true,
+         "was replaced by the other computer's"},
+        {"kept just in case", true, false, true, false, nullptr},
+        {"during the join", false, false, false, false, nullptr},
+        {"over another notice", true, true, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        saved.meta().firstMergeDone = c.firstMergeDone;
+        noticeShown = c.noticeShown;
+        notices.clear();
+        const int copiesBefore = int(kept.copies().copies().size());
+        const int keptBefore = keptHere;
+        kept.saveConflictCopy(SyncDataset::teams, QStringLiteral("k"), R"({"name":"Lions"})", false, c.justInCase,
+                              std::nullopt,
+                              c.lostToTheOther ? std::optional<QByteArray>(R"({"name":"Tigers"})") : std::nullopt);
+        // The copy is kept whatever the coach is told.
+        ASSERT_EQ(int(kept.copies().copies().size()), copiesBefore + 1);
+        const ConflictCopy& copy = kept.copies().copies().front().key == QStringLiteral("k")
+            ? kept.copies().copies().front()
+            : kept.copies().copies().back();
+        EXPECT_EQ(copy.justInCase, c.justInCase);
+        EXPECT_EQ(keptHere, keptBefore + 1);
+        if (!c.saying) {
+            EXPECT_TRUE(notices.empty());
+            continue;
+        }
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].title, QStringLiteral("Changed on Two Devices"));
+        EXPECT_TRUE(notices[0].message.contains(QString::fromLatin1(c.saying))) << notices[0].message.toStdString();
+        EXPECT_TRUE(notices[0].message.contains(folderServiceWords().pageTitle)) << "named in the service's words";
+    }
+    EXPECT_GE(copiesChanges, 5);
+}
+
+TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
+{
+    saved.meta().holdOnce = {{SyncDataset::teams, HeldDeletionReason::many},
+                             {SyncDataset::facilities, HeldDeletionReason::many}};
+    saved.meta().suspect = {SyncDataset::teams};
+    HeldDeletion held;
+    held.id = QUuid::createUuid();
+    held.keys = {QStringLiteral("k")};
+    held.meetKeys = {QStringLiteral("m")};
+    kept.heldDeletions().replace(held);
+    const std::optional<HeldDeletion> taken = kept.takeHeldDeletion();
+    ASSERT_TRUE(taken);
+    EXPECT_FALSE(kept.heldDeletions().question());
+    EXPECT_EQ(saved.meta().holdOnce,
+              (std::map<SyncDataset, HeldDeletionReason>{{SyncDataset::facilities, HeldDeletionReason::many}}));
+    EXPECT_TRUE(saved.meta().suspect.empty());
+    EXPECT_TRUE(saved.metaUnsaved());
+    EXPECT_EQ(saveRequests, 1);
+    EXPECT_EQ(unreadableRefreshes, 1);
+    // A diff of the held dataset, or of the meets held with it, already
+    // under way throws its result away.
+    EXPECT_EQ(incoming.generations(),
+              (std::map<SyncDataset, qint64>{{SyncDataset::teams, 1}, {SyncDataset::meets, 1}}));
+    EXPECT_FALSE(kept.takeHeldDeletion());
+}
+
+TEST_F(KeptDataTest, KeepingTheItemsLooksAtEveryDatasetAgain)
+{
+    HeldDeletion held;
+    held.id = QUuid::createUuid();
+    held.keys = {QStringLiteral("k")};
+    kept.heldDeletions().replace(held);
+    kept.keepHeldDeletion();
+    EXPECT_EQ(dirty.size(), allCases<SyncDataset>().size());
+    EXPECT_EQ(diffsWanted, std::vector<double>{0.5});
+    // Without a question there is nothing to answer.
+    dirty.clear();
+    kept.keepHeldDeletion();
+    EXPECT_TRUE(dirty.empty());
+    EXPECT_EQ(diffsWanted.size(), 1u);
+}
+
+TEST_F(KeptDataTest, AMeetWithSwimsInTheCloudWaitsForTheSwimsDiff)
+{
+    const QString withSwims = QStringLiteral("4D2A1C3E-5B6F-4A70-8B91-A2B3C4D5E6F7");
+    const QString alone = QStringLiteral("0B1C2D3E-4F50-4162-8374-95A6B7C8D9EA");
+    SyncLedgerEntry swim;
+    swim.compressedPayload = lzfseCompress((R"({"meetID":")" + withSwims + R"("})").toUtf8());
+    saved.ledgers()[SyncDataset::swimResults].entries[QStringLiteral("S1")] = swim;
+
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "a diff is running" : "no diff running");
+        diffRunning = running;
+        diffsWanted.clear();
+        dirty.clear();
+        std::set<QString> deletions{withSwims, alone};
+        kept.deferMeetsWithSwims(deletions);
+        EXPECT_EQ(deletions, std::set<QString>{alone});
+        EXPECT_EQ(kept.heldDeletions().waitingMeets(), std::set<QString>{withSwims});
+        EXPECT_EQ(dirty, std::set<SyncDataset>{SyncDataset::swimResults});
+        // A running diff looks at the swims itself, after the meets.
+        EXPECT_EQ(diffsWanted, running ? std::vector<double>{} : std::vector<double>{0.3});
+    }
+}
+
+} // namespace kept_data_test

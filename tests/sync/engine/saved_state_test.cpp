@@ -1,0 +1,156 @@
+// What the engine keeps on disk and in the settings, on its own: a save
+// writes what was marked and only while sync is on, and the settings read
+// back leave out what does not read.
+
+#include "sync/engine/saved_state.h"
+
+#include "common/manual_scheduler.h"
+#include "common/qstring_printer.h"
+#include "model/json_coding.h"
+#include "platform/async/files_queue.h"
+#include "platform/task_runner.h"
+#include "platform/user_defaults.h"
+#include "sync/engine/engine_context.h"
+#include "sync/state/sync_state_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+namespace saved_state_test {
+
+using namespace qvl;
+using namespace qvl::test;
+
+class SavedStateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.filePath(QStringLiteral("bound"));
+        files.setCurrentFolder(folder);
+        saved.setSyncIsOn([this] { return syncIsOn; });
+    }
+    void TearDown() override
+    {
+        context.endTasks();
+        syncFilesQueue().waitUntilIdle();
+    }
+
+    static SyncLedger ledgerWith(const QString& key)
+    {
+        SyncLedger ledger;
+        ledger.deleting[key] = syncEpoch();
+        return ledger;
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    ManualScheduler scheduler;
+    QObject life;
+    EngineContext context{scheduler, &life};
+    SyncStateFiles files{syncFilesQueue(), dir.filePath(QStringLiteral("root"))};
+    UserDefaults defaults{dir.filePath(QStringLiteral("settings.ini"))};
+    SavedState saved{context, files, defaults};
+    bool syncIsOn = true;
+};
+
+TEST_F(SavedStateTest, ASaveWritesOnlyWhatWasMarked)
+{
+    saved.ledgers()[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
+    saved.ledgers()[SyncDataset::meets] = ledgerWith(QStringLiteral("m"));
+    saved.meta().zoneReady = true;
+    saved.engineState() = QByteArray("engine");
+    saved.markLedgerUnsaved(SyncDataset::teams);
+    saved.setMetaUnsaved(true);
+    saved.save();
+    syncFilesQueue().waitUntilIdle();
+    EXPECT_TRUE(saved.unsavedLedgers().empty());
+    EXPECT_FALSE(saved.metaUnsaved());
+    const LoadedSyncState read = SyncStateFiles::readFolder(folder);
+    EXPECT_TRUE(read.meta.zoneReady);
+    ASSERT_EQ(read.ledgers.size(), 1u);
+    EXPECT_TRUE(read.ledgers.at(SyncDataset::teams).deleting.contains(QStringLiteral("t")));
+    EXPECT_FALSE(read.engineState) << "the engine state was not marked";
+
+    saved.setEngineStateUnsaved(true);
+    saved.saveAndWait();
+    EXPECT_EQ(SyncStateFiles::readFolder(folder).engineState, std::optional<QByteArray>("engine"));
+}
+
+TEST_F(SavedStateTest, WhileSyncIsOffASaveWritesNothingAndForgetsTheMarks)
+{
+    syncIsOn = false;
+    saved.ledgers()[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
+    saved.markLedgerUnsaved(SyncDataset::teams);
+    saved.setMetaUnsaved(true);
+    saved.setEngineStateUnsaved(true);
+    saved.save();
+    syncFilesQueue().waitUntilIdle();
+    EXPECT_TRUE(saved.unsavedLedgers().empty());
+    EXPECT_FALSE(saved.metaUnsaved());
+    EXPECT_FALSE(saved.engineStateUnsaved());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    // Turned on again, nothing of before is written.
+    syncIsOn = true;
+    saved.save();
+    syncFilesQueue().waitUntilIdle();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(SavedStateTest, ADebouncedSaveWaitsForAnEngineAndAHoldOnceWithoutOneStaysUnsaved)
+{
+    // With no engine current a debounced save ends without writing, and the
+    // hold-once marks change the meta only.
+    saved.setMetaUnsaved(true);
+    saved.startDebouncedSave();
+    EXPECT_TRUE(saved.saveWaiting());
+    scheduler.advance(std::chrono::milliseconds(1500));
+    settle(scheduler, 20);
+    EXPECT_FALSE(saved.saveWaiting());
+    EXPECT_TRUE(saved.metaUnsaved());
+    saved.setMetaUnsaved(false);
+    saved.setHoldOnce({{SyncDataset::teams, HeldDeletionReason::many}});
+    EXPECT_EQ(saved.meta().holdOnce.size(), 1u);
+    EXPECT_FALSE(saved.metaUnsaved());
+    syncFilesQueue().waitUntilIdle();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(SavedStateTest, TheSettingsReadBackLeaveOutWhatDoesNotRead)
+{
+    QVariantMap touched;
+    touched.insert(rawValue(SyncDataset::teams), syncEpoch().addDays(3));
+    touched.insert(QStringLiteral("no such dataset"), syncEpoch().addDays(4));
+    touched.insert(rawValue(SyncDataset::meets), QStringLiteral("not a date"));
+    touched.insert(rawValue(SyncDataset::facilities), QDateTime());
+    defaults.setValue(QString::fromLatin1(SavedState::touchedAtKey), touched);
+    defaults.setValue(QString::fromLatin1(SavedState::deliberateResetsKey),
+                      QStringList{rawValue(SyncDataset::swimResults), QStringLiteral("nope"),
+                                  rawValue(SyncDataset::teams)});
+    saved.loadSettings();
+    EXPECT_EQ(saved.touchedAt(), (std::map<SyncDataset, QDateTime>{{SyncDataset::teams, syncEpoch().addDays(3)}}));
+    EXPECT_EQ(saved.deliberateResets(), (std::set<SyncDataset>{SyncDataset::swimResults, SyncDataset::teams}));
+    EXPECT_EQ(saved.touchDate(SyncDataset::meets), syncEpoch());
+
+    // Written back, they read the same in a fresh piece; forgotten without a
+    // reset they stay, with one they go from the settings too.
+    saved.persistTouchedAt();
+    saved.persistDeliberateResets();
+    saved.forget(false);
+    EXPECT_EQ(saved.touchedAt().size(), 1u);
+    SavedState again(context, files, defaults);
+    again.loadSettings();
+    EXPECT_EQ(again.touchedAt(), saved.touchedAt());
+    EXPECT_EQ(again.deliberateResets(), saved.deliberateResets());
+    saved.forget(true);
+    SavedState afterReset(context, files, defaults);
+    afterReset.loadSettings();
+    EXPECT_TRUE(afterReset.touchedAt().empty());
+    EXPECT_TRUE(afterReset.deliberateResets().empty());
+}
+
+} // namespace saved_state_test
