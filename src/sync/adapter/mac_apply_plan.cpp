@@ -298,10 +298,39 @@ void MacApplyWeighing::noteDeletionTaken(const QString& key, const std::optional
 
 void MacApplyWeighing::finish()
 {
+    // Each shadow's hash and packed form is a few hundred microseconds of
+    // work and reads only its bytes: a batch's are made in parts, on
+    // threads, while the ledger copy may still be running.
+    std::vector<std::pair<const QString*, const QByteArray*>> wanted;
+    wanted.reserve(m_shadowUpdates.size());
     for (const auto& [key, bytes] : m_shadowUpdates) {
         if (!m_plan.shadowDrops.contains(key))
-            m_plan.shadowUpdates.emplace(key, SyncShadowStore::prepareShadow(bytes));
+            wanted.emplace_back(&key, &bytes);
     }
+    std::vector<SyncShadowStore::PreparedShadow> prepared(wanted.size());
+    const auto prepareRange = [&wanted, &prepared](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            prepared[i] = SyncShadowStore::prepareShadow(*wanted[i].second);
+    };
+    constexpr size_t perPart = 64;
+    constexpr size_t mostParts = 4;
+    const size_t parts = std::clamp<size_t>(wanted.size() / perPart, 1, mostParts);
+    const size_t step = (wanted.size() + parts - 1) / parts;
+    std::vector<std::future<void>> running;
+    for (size_t p = 1; p < parts; ++p) {
+        const size_t from = std::min(wanted.size(), p * step);
+        const size_t to = std::min(wanted.size(), from + step);
+        try {
+            running.push_back(std::async(std::launch::async, prepareRange, from, to));
+        } catch (const std::system_error&) {
+            running.push_back(std::async(std::launch::deferred, prepareRange, from, to));
+        }
+    }
+    prepareRange(0, std::min(wanted.size(), step));
+    for (std::future<void>& part : running)
+        part.get();
+    for (size_t i = 0; i < wanted.size(); ++i)
+        m_plan.shadowUpdates.emplace_hint(m_plan.shadowUpdates.end(), *wanted[i].first, std::move(prepared[i]));
     m_plan.out.ledger = m_copied.get();
     m_ledger.applyTo(m_plan.out.ledger);
 }

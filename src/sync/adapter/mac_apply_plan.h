@@ -272,15 +272,22 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
     const std::vector<QString> batchKeys = batchKeysOf(inputs);
     mapping.lookUpKeys(batchKeys, *context);
 
-    // Records new to this computer may pair with local records first.
+    // Records new to this computer may pair with local records first. A
+    // payload read here for that is read once: the weighing below takes it
+    // from the fresh change (kept as read; pairing only reads it).
     std::vector<MacSyncChange> fresh;
-    for (const IncomingRecord& record : records) {
+    std::vector<std::optional<size_t>> freshAt(records.size());
+    for (size_t r = 0; r < records.size(); ++r) {
+        const IncomingRecord& record = records[r];
         if (known->contains(record.key) || mapping.item(record.key, *context))
             continue;
         std::optional<WireJSON> payload =
             record.parsed ? std::optional<WireJSON>(*record.parsed) : WireJSON::tryRead(record.payload);
-        if (payload)
+        if (payload) {
+            if (!record.parsed)
+                freshAt[r] = fresh.size();
             fresh.push_back(MacSyncChange::upsert(record.key, std::move(*payload)));
+        }
     }
     if (!fresh.empty()) {
         SyncIDMap prepared = ids;
@@ -293,13 +300,18 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
         }
     }
 
-    for (const IncomingRecord& record : records) {
+    for (size_t r = 0; r < records.size(); ++r) {
+        const IncomingRecord& record = records[r];
         const QString& key = record.key;
         // Read on a worker when it was fetched; read here otherwise.
         std::optional<WireJSON> readHere;
-        if (!record.parsed)
+        const WireJSON* remote = record.parsed.get();
+        if (!remote && freshAt[r]) {
+            remote = &fresh[*freshAt[r]].remote;
+        } else if (!remote) {
             readHere = WireJSON::tryRead(record.payload);
-        const WireJSON* remote = record.parsed ? record.parsed.get() : (readHere ? &*readHere : nullptr);
+            remote = readHere ? &*readHere : nullptr;
+        }
         if (!remote) {
             weighing.unapplied(key);
             continue;

@@ -136,9 +136,10 @@ void SyncContext::findResults(const QSet<QUuid>& ids)
         return;
     for (const QUuid& id : ids)
         m_foundResults.try_emplace(id, std::nullopt);
+    const UuidSieve wanted(ids);
     qsizetype at = 0;
     for (const SwimResult& result : db.results) {
-        if (ids.contains(result.id)) {
+        if (wanted.contains(result.id)) {
             std::optional<qsizetype>& found = m_foundResults[result.id];
             if (!found)
                 found = at;

@@ -41,6 +41,38 @@ struct UuidHasher {
     size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
 };
 
+// A set of a few IDs, asked about every swim of the database: most IDs it
+// does not hold are told apart by one bit, before a lookup of the set
+// (QUuid's hash is most of a scan's cost). Never wrong: a set bit only sends
+// the ID on to the set.
+class UuidSieve {
+public:
+    explicit UuidSieve(const QSet<QUuid>& ids) : m_ids(ids), m_bits(size_t(1) << (bitsLog2 - 6))
+    {
+        for (const QUuid& id : ids)
+            m_bits[slotOf(id) >> 6] |= quint64(1) << (slotOf(id) & 63);
+    }
+    bool contains(const QUuid& id) const
+    {
+        const quint32 slot = slotOf(id);
+        return (m_bits[slot >> 6] >> (slot & 63) & 1) != 0 && m_ids.contains(id);
+    }
+
+private:
+    static constexpr int bitsLog2 = 16;
+    static quint32 slotOf(const QUuid& id)
+    {
+        const quint64 high = (quint64(id.data1) << 32) | (quint64(id.data2) << 16) | id.data3;
+        quint64 low = 0;
+        for (const uchar byte : id.data4)
+            low = (low << 8) | byte;
+        return quint32(((high ^ low) * 0x9E3779B97F4A7C15ull) >> (64 - bitsLog2));
+    }
+
+    const QSet<QUuid>& m_ids;
+    std::vector<quint64> m_bits;
+};
+
 // What the mappings keep of one pass's meet folds: a type of their own
 // (meet_fold_cache.h beside them), held here without it, since the adapter
 // layer sits below the mappings.

@@ -990,9 +990,10 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
     QHash<QUuid, qsizetype> positions;
     positions.reserve(named.size());
     {
+        const UuidSieve sieve(named);
         qsizetype i = 0;
         for (const SwimResult& result : std::as_const(db.results)) {
-            if (named.contains(result.id) && !positions.contains(result.id))
+            if (sieve.contains(result.id) && !positions.contains(result.id))
                 positions.insert(result.id, i);
             ++i;
         }

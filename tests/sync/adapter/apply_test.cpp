@@ -748,5 +748,63 @@ TEST_F(ApplyTest, ABatchThatKeepsLosingToEditsIsStillNeverWeighedOnTheInterfaceT
     EXPECT_EQ(names.count(QStringLiteral("Mine")), 6) << "every edit made meanwhile stays";
 }
 
+// A batch large enough that its shadows are prepared in parts, mixing
+// records known here, new ones read here or already read, and unreadable
+// ones: each record is weighed, written and shadowed by its own payload.
+TEST_F(ApplyTest, ALargeMixedBatchWeighsAndShadowsEachRecordByItsOwnPayload)
+{
+    constexpr int count = 300;
+    const auto idOf = [](int i) { return QUuid(uint(0x5000 + i), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); };
+    const auto nameOf = [](const char* prefix, int i) { return QString::fromLatin1(prefix) + QString::number(i); };
+    QList<Facility> local;
+    SyncLedger ledger;
+    std::vector<IncomingRecord> records;
+    std::set<QString> unreadable;
+    int known = 0;
+    for (int i = 0; i < count; ++i) {
+        const QUuid id = idOf(i);
+        const QString key = uuidText(id);
+        const bool isKnown = i % 4 == 0;
+        if (isKnown) {
+            local.append(facility(id, nameOf("Old ", i)));
+            ledger.entries[key] = ledgerEntry(facilityPayload(id, nameOf("Old ", i)), T0);
+            ++known;
+        }
+        if (!isKnown && i % 50 == 7) {
+            unreadable.insert(key);
+            records.push_back(incomingRecord(key, QByteArray("{\"id\": "), T1));
+            continue;
+        }
+        IncomingRecord record = incomingRecord(key, facilityPayload(id, nameOf("New ", i)), T1);
+        if (i % 4 == 2)
+            record.parsed = std::make_shared<const WireJSON>(*WireJSON::tryRead(record.payload));
+        records.push_back(std::move(record));
+    }
+    SyncSide side(databaseWithFacilities(local));
+    side.verifyAll();
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    const std::vector<IncomingRecord> sent = records;
+    const Batch batch = runApply(scheduler, side, *adapter, std::move(records), {}, ledger);
+    const ApplyOutcome& out = batch.outcome;
+
+    EXPECT_EQ(out.unapplied, unreadable);
+    EXPECT_EQ(out.replaced, known);
+    EXPECT_EQ(out.added, count - known - int(unreadable.size()));
+    for (int i = 0; i < count; ++i) {
+        const QString key = uuidText(idOf(i));
+        SCOPED_TRACE(key.toStdString());
+        const IncomingRecord& record = sent[size_t(i)];
+        const std::optional<QByteArray> shadow = side.shadows->shadowData(key, SyncDataset::facilities);
+        if (unreadable.contains(key)) {
+            EXPECT_EQ(facilityName(side.store.db(), idOf(i)), QStringLiteral("<none>"));
+            EXPECT_FALSE(shadow.has_value());
+            continue;
+        }
+        EXPECT_EQ(facilityName(side.store.db(), idOf(i)), nameOf("New ", i));
+        EXPECT_EQ(shadow, std::optional(record.payload));
+        EXPECT_EQ(out.ledger.entries.at(key), ledgerEntry(record.payload, T1));
+    }
+}
+
 } // namespace apply_test
 } // namespace qvl

@@ -241,5 +241,35 @@ TEST(MacSyncMappingTest, ARoundTripOfAnUnreadablePayloadGivesNothing)
                            std::nullopt, context));
 }
 
+// The sieve answers as its set does, for random IDs and for IDs that differ
+// from a held one in a single byte (local IDs made in order, say).
+TEST(UuidSieveTest, AnswersExactlyAsItsSet)
+{
+    QSet<QUuid> held;
+    std::vector<QUuid> asked;
+    for (int i = 0; i < 600; ++i) {
+        const QUuid id = QUuid::createUuid();
+        held.insert(id);
+        asked.push_back(id);
+    }
+    for (int i = 0; i < 20000; ++i)
+        asked.push_back(QUuid::createUuid());
+    for (uint i = 0; i < 2000; ++i) {
+        const QUuid ordered(0x5000 + i, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        if (i % 3 == 0)
+            held.insert(ordered);
+        asked.push_back(ordered);
+        asked.push_back(QUuid(0x5000, 0, 0, 0, 0, 0, 0, 0, 0, uchar(i >> 8), uchar(i)));
+    }
+    held.insert(QUuid());
+    asked.push_back(QUuid());
+    const UuidSieve sieve(held);
+    for (const QUuid& id : asked)
+        ASSERT_EQ(sieve.contains(id), held.contains(id)) << id.toString().toStdString();
+    for (const QUuid& id : held)
+        ASSERT_TRUE(sieve.contains(id)) << id.toString().toStdString();
+    EXPECT_FALSE(UuidSieve(QSet<QUuid>()).contains(QUuid()));
+}
+
 } // namespace sync_context_test
 } // namespace qvl
