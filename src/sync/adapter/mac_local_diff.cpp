@@ -1,5 +1,6 @@
 #include "sync/adapter/mac_local_diff.h"
 
+#include <algorithm>
 #include <future>
 #include <system_error>
 
@@ -54,18 +55,37 @@ MacDiffLookup::MacDiffLookup(const SyncLedgerEntries& ledger, const SyncShadowSt
 {
     if (!m_byHash)
         return;
-    m_ledgerIndex.reserve(qsizetype(ledger.size()));
-    m_shadowIndex.reserve(qsizetype(shadows.size()));
-    for (const auto& [key, entry] : ledger)
-        m_ledgerIndex.insert(key, &entry);
-    for (const auto& [key, shadow] : shadows)
-        m_shadowIndex.insert(key, &shadow);
+    // Tables of a few thousand keys are built here; larger ones in parts by
+    // the keys' hashes, each part on a thread, each walking both maps.
+    constexpr size_t keysPerShard = 8192;
+    const size_t largest = std::max(ledger.size(), shadows.size());
+    m_shards = std::clamp<size_t>(largest / keysPerShard, 1, size_t(std::clamp(QThread::idealThreadCount(), 1, 8)));
+    m_ledgerIndex.resize(m_shards);
+    m_shadowIndex.resize(m_shards);
+    const auto build = [&](size_t k) {
+        auto& entries = m_ledgerIndex[k];
+        auto& kept = m_shadowIndex[k];
+        entries.reserve(qsizetype(ledger.size() / m_shards + ledger.size() / m_shards / 4 + 1));
+        kept.reserve(qsizetype(shadows.size() / m_shards + shadows.size() / m_shards / 4 + 1));
+        for (const auto& [key, entry] : ledger) {
+            if (shardOf(key) == k)
+                entries.insert(key, &entry);
+        }
+        for (const auto& [key, shadow] : shadows) {
+            if (shardOf(key) == k)
+                kept.insert(key, &shadow);
+        }
+    };
+    if (m_shards == 1)
+        build(0);
+    else
+        runPartsOnThreads(m_shards, build);
 }
 
 const SyncLedgerEntry* MacDiffLookup::entry(const QString& key) const
 {
     if (m_byHash)
-        return m_ledgerIndex.value(key, nullptr);
+        return m_ledgerIndex[shardOf(key)].value(key, nullptr);
     const auto it = m_ledger.find(key);
     return it == m_ledger.end() ? nullptr : &it->second;
 }
@@ -73,7 +93,7 @@ const SyncLedgerEntry* MacDiffLookup::entry(const QString& key) const
 const SyncShadowStore::Shadow* MacDiffLookup::shadow(const QString& key) const
 {
     if (m_byHash)
-        return m_shadowIndex.value(key, nullptr);
+        return m_shadowIndex[shardOf(key)].value(key, nullptr);
     const auto it = m_shadows.find(key);
     return it == m_shadows.end() ? nullptr : &it->second;
 }
@@ -82,12 +102,6 @@ MacDiffKeyCloud::MacDiffKeyCloud(const QString& key, const MacDiffLookup& lookup
     : m_key(key), m_entry(lookup.entry(key)), m_shadow(lookup.shadow(key)), m_shadowUpdates(shadowUpdates)
 {
     m_shadowFollows = !m_entry || (m_shadow && m_shadow->hash == m_entry->payloadHash);
-}
-
-void MacDiffKeyCloud::takeCloudBytes(std::optional<QByteArray> bytes)
-{
-    m_ledgerBytes = std::move(bytes);
-    m_ledgerUnpacked = true;
 }
 
 const std::optional<QByteArray>& MacDiffKeyCloud::cloudBytes()
@@ -136,21 +150,6 @@ std::optional<WireJSON> MacDiffKeyCloud::decodedShadow() const
 QByteArray MacDiffKeyCloud::baseStamp() const
 {
     return (m_entry ? m_entry->payloadHash : QByteArray()) + '|' + (m_shadow ? m_shadow->hash : QByteArray());
-}
-
-void finishDiffOfEveryKey(MacDiffOutcome& out, const QSet<QString>& seen, const SyncLedgerEntries& ledger,
-                          const SyncShadowStore::ShadowMap& shadows, const MacDiffLookup& lookup, MacDiffCache& cache)
-{
-    out.diff.localCount = qint64(seen.size());
-    for (const auto& entry : ledger) {
-        if (!seen.contains(entry.first))
-            out.diff.deleted.insert(entry.first);
-    }
-    for (const auto& shadow : shadows) {
-        if (!lookup.entry(shadow.first) && !seen.contains(shadow.first))
-            out.shadowDrops.insert(shadow.first);
-    }
-    std::erase_if(cache, [&seen](const auto& kept) { return !seen.contains(kept.first); });
 }
 
 SyncShadowStore::ShadowMap shadowTableOf(const std::map<QString, QByteArray>& shadows,

@@ -20,8 +20,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <concepts>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -149,25 +151,15 @@ std::optional<std::set<QString>> keysChangedSince(const M& mapping, const MacDif
 // canonicalBytes gives for its payload encoded without a base, without the
 // payload's tree; none sends the diff to the tree. They are also the bytes
 // that payload is written as (such a payload is in normal form), so a key
-// with nothing to merge into sends them as they are. Such a mapping's `item`
-// and `comparisonBytes` read nothing but the mapping and the context, so a
-// diff of many keys makes them on several threads, one context each.
+// with nothing to merge into sends them as they are. Such a mapping's `item`,
+// `comparisonBytes`, `encode` and `decodeItem` read nothing but the mapping
+// and the context, so a diff of many keys compares them on several threads,
+// one context each.
 template <typename M>
 concept MacMappingWithComparisonBytes = MacMappingComparesPayloadAsIs<M>
     && requires(const M m, const typename M::Item& item, const QString& key, SyncContext& context) {
            { m.comparisonBytes(item, key, context) } -> std::same_as<std::optional<QByteArray>>;
        };
-
-// What a diff of every key makes of one key before comparing it: its item
-// and, where the payload needs no base, the bytes written without the tree
-// and whether the cloud holds those very bytes.
-template <typename Item>
-struct MacPreparedKey {
-    std::optional<Item> item;
-    bool written = false; // `canon` was asked for (none: left to the tree)
-    std::optional<QByteArray> canon;
-    bool heldAsIs = false;
-};
 
 // A mapping may name, as `localKeyGroups(context)`, a number for each key of
 // `localKeys` (in its order): keys of one number read the same tables of the
@@ -177,89 +169,10 @@ concept MacMappingWithKeyGroups = requires(const M m, SyncContext& context) {
     { m.localKeyGroups(context) } -> std::same_as<std::vector<size_t>>;
 };
 
-// The items and comparison bytes of a diff's keys, made in parts on several
-// threads before the keys are compared, one at a time in their order.
-template <typename Item>
-struct MacPreparedKeys {
-    bool empty() const { return parts.empty(); }
-    // What was made of key `i`; asked of every key, in increasing order.
-    MacPreparedKey<Item>& take(qsizetype i)
-    {
-        const size_t k = partOf(i);
-        return parts[k][next[k]++];
-    }
-
-    // Part `k` of `parts` holds whole groups (`groups`, may be empty: runs of
-    // keys), each with its own context, so that each context builds the
-    // tables of its part alone.
-    size_t partOf(qsizetype i) const
-    {
-        if (!groups.empty())
-            return groups[size_t(i)] % parts.size();
-        return std::min(size_t(i) / run, parts.size() - 1);
-    }
-
-    std::vector<std::vector<MacPreparedKey<Item>>> parts;
-    std::vector<size_t> next;
-    std::vector<size_t> groups;
-    size_t run = 1;
-};
-
 // Runs `part(0)` … `part(count - 1)`, each but the first on a thread of its
 // own and the first on the calling thread while the others run; returns when
 // all are done. A part that finds no thread to be had runs here too.
 void runPartsOnThreads(size_t count, const std::function<void(size_t)>& part);
-
-// Makes `keys`' items and comparison bytes in parts on several threads, each
-// part with its own context over the same database and identifier map;
-// nothing when the keys are too few for that to pay. `groups` names a group
-// for each key, or is empty. `entryOf` and `shadowOf` are only read.
-template <MacSyncMapping M, typename EntryOf, typename ShadowOf>
-    requires MacMappingWithComparisonBytes<M>
-MacPreparedKeys<typename M::Item> prepareKeysInParts(const M& mapping, const SyncContext& context,
-                                                    const QStringList& keys, std::vector<size_t> groups,
-                                                    const EntryOf& entryOf, const ShadowOf& shadowOf)
-{
-    using Prepared = MacPreparedKey<typename M::Item>;
-    MacPreparedKeys<typename M::Item> out;
-    constexpr qsizetype perPart = 4096;
-    const qsizetype n = keys.size();
-    const qsizetype parts = std::clamp<qsizetype>(n / perPart, 1, std::clamp(QThread::idealThreadCount(), 1, 8));
-    if (parts < 2)
-        return out;
-    if (qsizetype(groups.size()) == n)
-        out.groups = std::move(groups);
-    out.run = size_t(n / parts);
-    out.parts.resize(size_t(parts));
-    out.next.assign(size_t(parts), 0);
-    const auto prepare = [&](size_t k) {
-        SyncContext part(context.db, context.ids, {}, context.peerShadows);
-        std::vector<Prepared>& made = out.parts[k];
-        made.reserve(size_t(n / parts + n / parts / 4));
-        for (qsizetype i = 0; i < n; ++i) {
-            if (out.partOf(i) != k)
-                continue;
-            const QString& key = keys[i];
-            Prepared& p = made.emplace_back();
-            p.item = mapping.item(key, part);
-            if (!p.item)
-                continue;
-            const SyncLedgerEntry* entry = entryOf(key);
-            // A payload that needs a base is encoded on the cloud's or the
-            // shadow's; without either it is written like any other.
-            if (mapping.needsBasePayload(*p.item) && (entry || shadowOf(key)))
-                continue;
-            p.written = true;
-            p.canon = mapping.comparisonBytes(*p.item, key, part);
-            if (p.canon && entry) {
-                const std::optional<QByteArray> cloud = ledgerPayloadBytes(*entry);
-                p.heldAsIs = cloud && *cloud == *p.canon;
-            }
-        }
-    };
-    runPartsOnThreads(size_t(parts), prepare);
-    return out;
-}
 
 // Pairs gathered in any order, put into a map of them at the end: one sort
 // and appends at the map's end cost less than inserting each in its place.
@@ -272,9 +185,38 @@ void moveSortedInto(std::vector<std::pair<QString, V>>& pairs, std::map<QString,
     pairs.clear();
 }
 
+// The same for runs of pairs each already sorted by key, of distinct keys:
+// merged two by two, then appended, so that nothing is sorted again.
+template <typename V>
+void moveSortedRunsInto(std::vector<std::vector<std::pair<QString, V>>> runs, std::map<QString, V>& map)
+{
+    using Run = std::vector<std::pair<QString, V>>;
+    std::erase_if(runs, [](const Run& run) { return run.empty(); });
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    while (runs.size() > 1) {
+        std::vector<Run> merged;
+        for (size_t i = 0; i + 1 < runs.size(); i += 2) {
+            Run& both = merged.emplace_back();
+            both.reserve(runs[i].size() + runs[i + 1].size());
+            std::merge(std::make_move_iterator(runs[i].begin()), std::make_move_iterator(runs[i].end()),
+                       std::make_move_iterator(runs[i + 1].begin()), std::make_move_iterator(runs[i + 1].end()),
+                       std::back_inserter(both), byKey);
+        }
+        if (runs.size() % 2 == 1)
+            merged.push_back(std::move(runs.back()));
+        runs = std::move(merged);
+    }
+    if (runs.empty())
+        return;
+    for (auto& [key, value] : runs.front())
+        map.insert_or_assign(map.end(), std::move(key), std::move(value));
+}
+
 // The ledger entry and the shadow of a key, for a diff. A diff of every key
-// looks each up in both: by hash rather than through maps ordered by text.
-// One of a few keys looks in the maps themselves. Both maps must outlive it.
+// looks each up in both: by hash rather than through maps ordered by text,
+// the tables split by the keys' hashes and built on several threads when
+// large. One of a few keys looks in the maps themselves. Both maps must
+// outlive it; once built it is only read, from any thread.
 class MacDiffLookup {
 public:
     MacDiffLookup(const SyncLedgerEntries& ledger, const SyncShadowStore::ShadowMap& shadows, bool byHash);
@@ -282,11 +224,14 @@ public:
     const SyncShadowStore::Shadow* shadow(const QString& key) const;
 
 private:
+    size_t shardOf(const QString& key) const { return m_shards == 1 ? 0 : size_t(qHash(key, 0) % m_shards); }
+
     const SyncLedgerEntries& m_ledger;
     const SyncShadowStore::ShadowMap& m_shadows;
     bool m_byHash;
-    QHash<QString, const SyncLedgerEntry*> m_ledgerIndex;
-    QHash<QString, const SyncShadowStore::Shadow*> m_shadowIndex;
+    size_t m_shards = 1;
+    std::vector<QHash<QString, const SyncLedgerEntry*>> m_ledgerIndex;
+    std::vector<QHash<QString, const SyncShadowStore::Shadow*>> m_shadowIndex;
 };
 
 // What a diff reads of one key's cloud side: its ledger entry and shadow,
@@ -301,8 +246,6 @@ public:
 
     const SyncLedgerEntry* entry() const { return m_entry; }
     const SyncShadowStore::Shadow* shadow() const { return m_shadow; }
-    // The cloud's bytes are these local ones, already compared.
-    void takeCloudBytes(std::optional<QByteArray> bytes);
     // The cloud's bytes, unpacked once for the key when needed.
     const std::optional<QByteArray>& cloudBytes();
     // The shadow follows what the cloud holds. On the way that settles most
@@ -331,87 +274,82 @@ private:
     bool m_ledgerTried = false;
 };
 
-// The end of a diff of every key: the ledger's keys no local item has are
-// deleted, the shadows of keys neither has are dropped, and the cache keeps
-// the keys seen only.
-void finishDiffOfEveryKey(MacDiffOutcome& out, const QSet<QString>& seen, const SyncLedgerEntries& ledger,
-                          const SyncShadowStore::ShadowMap& shadows, const MacDiffLookup& lookup, MacDiffCache& cache);
+// What the comparison of some keys found, gathered apart from the outcome,
+// the cache and the memo, so that keys can be compared on several threads
+// at once and what they found put in afterwards. Each key is compared once,
+// so the order in which findings are put in changes nothing.
+template <typename M>
+struct MacKeyFindings {
+    using View = typename MacEncodeMemo<M>::View;
+    std::vector<std::pair<QString, QByteArray>> changed;
+    std::vector<QString> unencodable;
+    std::vector<QString> borrowedOnly;
+    MacDiffKeyCloud::ShadowUpdates shadowUpdates;
+    // Entries to store, made as nodes here so that putting them in moves
+    // the nodes rather than making them again; and the keys to drop.
+    MacDiffCache cacheWrites;
+    std::vector<QString> cacheDrops;
+    std::unordered_map<QString, View> memoWrites;
+    std::vector<QString> memoDrops;
 
-// The comparison of a local diff: a pure function of its inputs, run on a
-// worker. Touches neither the store nor the shadow store. `cache` is the last
-// diff's, brought up to date in place; `memo` (may be null) likewise.
+    void writeCache(const QString& key, MacDiffCacheEntry entry) { cacheWrites.insert_or_assign(key, std::move(entry)); }
+    void dropCache(const QString& key) { cacheDrops.push_back(key); }
+    void writeMemo(const QString& key, View view) { memoWrites.insert_or_assign(key, std::move(view)); }
+    void dropMemo(const QString& key) { memoDrops.push_back(key); }
+    // Of the keys listed, how many have a ledger entry, and how many a
+    // shadow: when every entry (every shadow) is some listed key's, the
+    // end of the diff need not look for those no key has.
+    qsizetype withEntry = 0;
+    qsizetype withShadow = 0;
+};
+
+// One listed key's part of a diff. It reads the ledger and the shadows
+// through the lookup, and the last diff's cache and memo, and writes nothing
+// but the findings it is given; the context is its caller's own.
 template <MacSyncMapping M>
-MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const SyncLedgerEntries& ledger,
-                                  const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache,
-                                  MacEncodeMemo<M>* memo, MacDiffBasis* basis = nullptr)
-{
+class MacKeyComparison {
+public:
     using Item = typename M::Item;
-    const QSet<QString> arrayKeys = mapping.preservedArrayKeys();
-    MacDiffOutcome out;
-    QSet<QString> seen;
+    using View = typename MacEncodeMemo<M>::View;
 
-    const bool fewKeys = basis && basis->redo;
-    const MacDiffLookup lookup(ledger, shadows, !fewKeys);
-    const auto entryOf = [&lookup](const QString& key) { return lookup.entry(key); };
-    const auto shadowOf = [&lookup](const QString& key) { return lookup.shadow(key); };
-
-    [[maybe_unused]] bool memoUsable = false;
-    if constexpr (MacMappingWithEncodeStamp<M>) {
-        if (memo) {
-            auto stamp = mapping.encodeStamp(context);
-            memoUsable = memo->stamp && *memo->stamp == stamp;
-            if (!memoUsable) {
-                memo->views.clear();
-                memo->stamp = std::move(stamp);
-            }
-        }
-    } else {
-        memo = nullptr;
+    // `memo` may be null; `memoUsable`: its views were made under the
+    // context's stamp.
+    MacKeyComparison(const M& mapping, const MacDiffLookup& lookup, const MacDiffCache& cache,
+                     const MacEncodeMemo<M>* memo, bool memoUsable)
+        : m_mapping(mapping), m_arrayKeys(mapping.preservedArrayKeys()), m_lookup(lookup), m_cache(cache),
+          m_memo(memo), m_memoUsable(memoUsable && memo)
+    {
     }
 
-    // The shadows to store, and (in a diff of every key) the payloads to
-    // send, gathered in key order of the database and sorted once at the end.
-    MacDiffKeyCloud::ShadowUpdates shadowUpdates;
-    std::vector<std::pair<QString, QByteArray>> changed;
-    const auto noteChanged = [&](const QString& key, QByteArray bytes) {
-        if (fewKeys)
-            out.diff.changed.insert_or_assign(key, std::move(bytes));
-        else
-            changed.emplace_back(key, std::move(bytes));
-    };
-
-    // One listed key's part of the diff; `prepared` (may be null) holds what
-    // was made of it beforehand.
-    const auto diffKey = [&](const QString& key, std::optional<Item> item, MacPreparedKey<Item>* prepared) {
+    void compare(const QString& key, std::optional<Item> item, SyncContext& context, MacKeyFindings<M>& found) const
+    {
         if (!item) {
-            cache.erase(key);
-            if (memo)
-                memo->views.erase(key);
+            found.dropCache(key);
+            if (m_memo)
+                found.dropMemo(key);
             return;
         }
-        MacDiffKeyCloud cloud(key, lookup, shadowUpdates);
+        MacDiffKeyCloud cloud(key, m_lookup, found.shadowUpdates);
         const SyncLedgerEntry* entry = cloud.entry();
-        const bool needs = mapping.needsBasePayload(*item);
+        const bool needs = m_mapping.needsBasePayload(*item);
         const SyncShadowStore::Shadow* shadow = cloud.shadow();
-        if (prepared && prepared->heldAsIs)
-            cloud.takeCloudBytes(prepared->canon);
 
         QByteArray baseStamp;
-        if (memo && needs)
+        if (m_memo && needs)
             baseStamp = cloud.baseStamp();
-        if (memoUsable) {
-            const auto kept = memo->views.find(key);
-            if (kept != memo->views.end() && kept->second.baseStamp == baseStamp && kept->second.item == *item) {
+        if (m_memoUsable) {
+            const auto kept = m_memo->views.find(key);
+            if (kept != m_memo->views.end() && kept->second.baseStamp == baseStamp && kept->second.item == *item) {
                 const auto& viewHash = kept->second.viewHash;
                 if (!viewHash) {
-                    out.diff.unencodable.insert(key);
-                    cache.erase(key);
+                    found.unencodable.push_back(key);
+                    found.dropCache(key);
                     cloud.followLedger(false);
                     return;
                 }
                 if (entry) {
-                    const auto cached = cache.find(key);
-                    if (cached != cache.end() && cached->second.same
+                    const auto cached = m_cache.find(key);
+                    if (cached != m_cache.end() && cached->second.same
                         && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == *viewHash) {
                         cloud.followLedger(false);
                         return;
@@ -431,29 +369,25 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         std::optional<WireJSON> tree;
         const auto payload = [&]() -> const WireJSON& {
             if (!tree)
-                tree = mapping.encode(*item, key, base ? &*base : nullptr, false, context);
+                tree = m_mapping.encode(*item, key, base ? &*base : nullptr, false, context);
             return *tree;
         };
         std::optional<QByteArray> canon;
         bool written = false;
         if constexpr (MacMappingWithComparisonBytes<M>) {
             if (!base) {
-                if (prepared && prepared->written)
-                    canon = std::move(prepared->canon);
-                else
-                    canon = mapping.comparisonBytes(*item, key, context);
+                canon = m_mapping.comparisonBytes(*item, key, context);
                 written = canon.has_value();
             }
         }
         if (!written)
-            canon = canonicalBytes(mapping, payload());
+            canon = canonicalBytes(m_mapping, payload());
         if (!canon) {
-            out.diff.unencodable.insert(key);
-            cache.erase(key);
+            found.unencodable.push_back(key);
+            found.dropCache(key);
             cloud.followLedger(false);
-            if (memo)
-                memo->views.insert_or_assign(key,
-                                             typename MacEncodeMemo<M>::View{std::move(*item), baseStamp, std::nullopt});
+            if (m_memo)
+                found.writeMemo(key, View{std::move(*item), baseStamp, std::nullopt});
             return;
         }
 
@@ -465,42 +399,41 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             const auto& cloudHeld = cloud.cloudBytes();
             const bool heldAsIs = cloudHeld && *cloudHeld == *canon;
             const QByteArray viewHash = heldAsIs ? entry->payloadHash : sha256Of(*canon);
-            const auto cached = cache.find(key);
-            const bool cachedSame = cached != cache.end() && cached->second.same
+            const auto cached = m_cache.find(key);
+            const bool cachedSame = cached != m_cache.end() && cached->second.same
                 && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == viewHash;
             if (cachedSame || heldAsIs) {
                 if (heldAsIs && !cachedSame)
-                    cache.insert_or_assign(key, MacDiffCacheEntry{entry->payloadHash, viewHash, true});
+                    found.writeCache(key, MacDiffCacheEntry{entry->payloadHash, viewHash, true});
                 cloud.followLedger(heldAsIs);
-                if (memo)
-                    memo->views.insert_or_assign(key,
-                                                 typename MacEncodeMemo<M>::View{std::move(*item), baseStamp, viewHash});
+                if (m_memo)
+                    found.writeMemo(key, View{std::move(*item), baseStamp, viewHash});
                 return;
             }
-            if (memo)
-                memo->views.insert_or_assign(key, typename MacEncodeMemo<M>::View{*item, baseStamp, viewHash});
+            if (m_memo)
+                found.writeMemo(key, View{*item, baseStamp, viewHash});
             cloud.fetchLedger();
             bool same = false;
             if (const auto& ledgerPayload = cloud.ledgerPayload()) {
-                const auto view = roundTrip(mapping, *ledgerPayload, key, item, context);
+                const auto view = roundTrip(m_mapping, *ledgerPayload, key, item, context);
                 if (view) {
-                    const auto viewCanon = canonicalBytes(mapping, *view);
+                    const auto viewCanon = canonicalBytes(m_mapping, *view);
                     same = viewCanon && *viewCanon == *canon;
                 }
             }
-            cache.insert_or_assign(key, MacDiffCacheEntry{entry->payloadHash, viewHash, same});
+            found.writeCache(key, MacDiffCacheEntry{entry->payloadHash, viewHash, same});
             if (same)
                 return;
         } else {
-            cache.erase(key);
-            if (memo)
-                memo->views.erase(key);
+            found.dropCache(key);
+            if (m_memo)
+                found.dropMemo(key);
         }
 
         // Never synced (no entry, no shadow): nothing to merge into, and the
         // bytes written without the tree are the payload to send.
         if (written && !entry && !shadow) {
-            noteChanged(key, std::move(*canon));
+            found.changed.emplace_back(key, std::move(*canon));
             return;
         }
         // Changed: members the Mac left as its view of the cloud's version
@@ -511,23 +444,147 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             mergeBase = cloud.decodedShadow();
         WireJSON toSend = payload();
         if (mergeBase) {
-            const auto view = roundTrip(mapping, *mergeBase, key, item, context);
-            toSend = WireJSON::threeWayMerge(*mergeBase, view ? &*view : nullptr, toSend, arrayKeys);
+            const auto view = roundTrip(m_mapping, *mergeBase, key, item, context);
+            toSend = WireJSON::threeWayMerge(*mergeBase, view ? &*view : nullptr, toSend, m_arrayKeys);
         }
         if (holdsNonFiniteNumber(toSend)) {
-            out.diff.unencodable.insert(key);
+            found.unencodable.push_back(key);
             return;
         }
-        if (ledgerPayload && sameButForBorrowedMembers(mapping, toSend, *ledgerPayload))
-            out.diff.borrowedOnly.insert(key);
-        noteChanged(key, toSend.write());
-    };
+        if (ledgerPayload && sameButForBorrowedMembers(m_mapping, toSend, *ledgerPayload))
+            found.borrowedOnly.push_back(key);
+        found.changed.emplace_back(key, toSend.write());
+    }
 
-    if (basis && basis->redo) {
+private:
+    const M& m_mapping;
+    const QSet<QString> m_arrayKeys;
+    const MacDiffLookup& m_lookup;
+    const MacDiffCache& m_cache;
+    const MacEncodeMemo<M>* m_memo;
+    bool m_memoUsable;
+};
+
+// Findings put into a table: the drops, then the nodes moved over.
+template <typename Table>
+void moveFindingsInto(Table& writes, std::vector<QString>& drops, Table& table)
+{
+    for (const QString& key : drops)
+        table.erase(key);
+    drops.clear();
+    while (!writes.empty()) {
+        auto node = writes.extract(writes.begin());
+        auto placed = table.insert(std::move(node));
+        if (!placed.inserted)
+            placed.position->second = std::move(placed.node.mapped());
+    }
+}
+
+// A diff of fewer keys than this a thread is compared on one thread.
+inline constexpr qsizetype macDiffKeysPerThread = 4096;
+
+// The end of a diff of every key: the ledger's keys no listed key has are
+// deleted, the shadows of keys neither has are dropped, and the cache keeps
+// the keys seen only. `found` counts what the listed keys have; `cacheWasEmpty`:
+// the cache held nothing before this diff wrote into it.
+template <typename M>
+void finishDiffOfEveryKey(MacDiffOutcome& out, const QSet<QString>& seen, const SyncLedgerEntries& ledger,
+                          const SyncShadowStore::ShadowMap& shadows, const MacDiffLookup& lookup,
+                          const MacKeyFindings<M>& found, bool cacheWasEmpty, MacDiffCache& cache)
+{
+    out.diff.localCount = qint64(seen.size());
+    if (found.withEntry != qsizetype(ledger.size())) {
+        for (const auto& entry : ledger) {
+            if (!seen.contains(entry.first))
+                out.diff.deleted.insert(entry.first);
+        }
+    }
+    if (found.withShadow != qsizetype(shadows.size())) {
+        for (const auto& shadow : shadows) {
+            if (!lookup.entry(shadow.first) && !seen.contains(shadow.first))
+                out.shadowDrops.insert(shadow.first);
+        }
+    }
+    if (!cacheWasEmpty)
+        std::erase_if(cache, [&seen](const auto& kept) { return !seen.contains(kept.first); });
+}
+
+// The comparison of a local diff: a pure function of its inputs, run on a
+// worker. Touches neither the store nor the shadow store. `cache` is the last
+// diff's, brought up to date in place; `memo` (may be null) likewise. A diff
+// of every key of a mapping whose passes may run side by side (one that
+// writes comparison bytes) compares its keys on several threads, each with
+// a context of its own, `keysPerThread` keys or more a thread; what they
+// found is put together afterwards, into the very outcome one thread
+// comparing the keys in turn gives.
+template <MacSyncMapping M>
+MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const SyncLedgerEntries& ledger,
+                                  const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache,
+                                  MacEncodeMemo<M>* memo, MacDiffBasis* basis = nullptr,
+                                  qsizetype keysPerThread = macDiffKeysPerThread)
+{
+    using Findings = MacKeyFindings<M>;
+    MacDiffOutcome out;
+    QSet<QString> seen;
+
+    const bool fewKeys = basis && basis->redo;
+    // A diff of every key builds its tables of the ledger and the shadows
+    // while the keys are listed.
+    std::optional<MacDiffLookup> lookupOfEveryKey;
+    QStringList keys;
+    std::vector<bool> repeated;
+    if (fewKeys) {
+        lookupOfEveryKey.emplace(ledger, shadows, false);
+    } else {
+        const auto listAndLook = [&](size_t job) {
+            if (job == 1) {
+                lookupOfEveryKey.emplace(ledger, shadows, true);
+                return;
+            }
+            keys = mapping.localKeys(context);
+            // A key listed twice is compared at its first place only.
+            seen.reserve(keys.size());
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                const qsizetype before = seen.size();
+                seen.insert(keys[i]);
+                if (seen.size() == before) {
+                    if (repeated.empty())
+                        repeated.assign(size_t(keys.size()), false);
+                    repeated[size_t(i)] = true;
+                }
+            }
+        };
+        // (A thread for the tables pays only when they are large.)
+        if (ledger.size() + shadows.size() > size_t(macDiffKeysPerThread)) {
+            runPartsOnThreads(2, listAndLook);
+        } else {
+            listAndLook(1);
+            listAndLook(0);
+        }
+    }
+    const MacDiffLookup& lookup = *lookupOfEveryKey;
+
+    [[maybe_unused]] bool memoUsable = false;
+    if constexpr (MacMappingWithEncodeStamp<M>) {
+        if (memo) {
+            auto stamp = mapping.encodeStamp(context);
+            memoUsable = memo->stamp && *memo->stamp == stamp;
+            if (!memoUsable) {
+                memo->views.clear();
+                memo->stamp = std::move(stamp);
+            }
+        }
+    } else {
+        memo = nullptr;
+    }
+    const MacKeyComparison<M> comparison(mapping, lookup, cache, memo, memoUsable);
+
+    if (fewKeys) {
         // Only the keys named changed since the basis are looked at again;
         // every other key's answer is the basis's.
         out.diff = std::move(basis->diff);
         seen = std::move(basis->listed);
+        Findings found;
         for (const QString& key : *basis->redo) {
             out.diff.changed.erase(key);
             out.diff.deleted.erase(key);
@@ -536,60 +593,148 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             auto item = mapping.item(key, context);
             if (item) {
                 seen.insert(key);
-                diffKey(key, std::move(item), nullptr);
+                comparison.compare(key, std::move(item), context, found);
                 continue;
             }
             seen.remove(key);
             cache.erase(key);
             if (memo)
                 memo->views.erase(key);
-            if (entryOf(key))
+            if (lookup.entry(key))
                 out.diff.deleted.insert(key);
-            else if (shadowOf(key))
+            else if (lookup.shadow(key))
                 out.shadowDrops.insert(key);
         }
+        for (auto& [key, bytes] : found.changed)
+            out.diff.changed.insert_or_assign(std::move(key), std::move(bytes));
+        out.diff.unencodable.insert(found.unencodable.begin(), found.unencodable.end());
+        out.diff.borrowedOnly.insert(found.borrowedOnly.begin(), found.borrowedOnly.end());
+        moveSortedInto(found.shadowUpdates, out.shadowUpdates);
+        moveFindingsInto(found.cacheWrites, found.cacheDrops, cache);
+        if (memo)
+            moveFindingsInto(found.memoWrites, found.memoDrops, memo->views);
         out.diff.localCount = qint64(seen.size());
-        moveSortedInto(shadowUpdates, out.shadowUpdates);
         basis->diff = out.diff;
         basis->listed = std::move(seen);
         out.cache = std::move(cache);
         return out;
     }
 
-    const QStringList keys = mapping.localKeys(context);
-    // Every key's item and bytes made first on several threads, unless the
-    // memo can settle keys without them.
-    MacPreparedKeys<Item> prepared;
+    const qsizetype n = keys.size();
+
+    size_t threads = 1;
     if constexpr (MacMappingWithComparisonBytes<M>) {
-        if (!memoUsable) {
-            std::vector<size_t> groups;
-            if constexpr (MacMappingWithKeyGroups<M>)
-                groups = mapping.localKeyGroups(context);
-            prepared = prepareKeysInParts(mapping, context, keys, std::move(groups), entryOf, shadowOf);
+        threads = size_t(std::clamp<qsizetype>(n / std::max<qsizetype>(keysPerThread, 1), 1,
+                                               std::clamp(QThread::idealThreadCount(), 1, 8)));
+    }
+    // Handed out a few at a time to the threads as each is free, so that
+    // a thread slowed by the machine takes fewer; keys of one group go
+    // together, so that each group's tables are built in one context.
+    std::vector<std::vector<qsizetype>> portions;
+    if (threads > 1) {
+        const size_t count = threads * 8;
+        portions.resize(count);
+        std::vector<size_t> groups;
+        if constexpr (MacMappingWithKeyGroups<M>)
+            groups = mapping.localKeyGroups(context);
+        for (qsizetype i = 0; i < n; ++i) {
+            const size_t portion = groups.size() == size_t(n) ? groups[size_t(i)] % count : size_t(i) * count / size_t(n);
+            portions[portion].push_back(i);
         }
     }
-    seen.reserve(keys.size());
-    cache.reserve(size_t(keys.size()));
-    if (memo)
-        memo->views.reserve(size_t(keys.size()));
-    for (qsizetype i = 0; i < keys.size(); ++i) {
+    std::vector<Findings> found(threads);
+    std::atomic<size_t> nextPortion{0};
+    const auto compareKey = [&](qsizetype i, SyncContext& in, Findings& into) {
+        if (!repeated.empty() && repeated[size_t(i)])
+            return;
         const QString& key = keys[i];
-        MacPreparedKey<Item>* p = prepared.empty() ? nullptr : &prepared.take(i);
-        const qsizetype before = seen.size();
-        seen.insert(key);
-        if (seen.size() == before)
-            continue;
-        if (p)
-            diffKey(key, std::move(p->item), p);
-        else
-            diffKey(key, mapping.item(key, context), nullptr);
-    }
-    prepared = {};
-    moveSortedInto(shadowUpdates, out.shadowUpdates);
-    moveSortedInto(changed, out.diff.changed);
+        if (lookup.entry(key))
+            ++into.withEntry;
+        if (lookup.shadow(key))
+            ++into.withShadow;
+        comparison.compare(key, mapping.item(key, in), in, into);
+    };
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const auto part = [&](size_t k) {
+        Findings& into = found[k];
+        if (threads == 1) {
+            for (qsizetype i = 0; i < n; ++i)
+                compareKey(i, context, into);
+            return;
+        }
+        SyncContext own(context.db, context.ids, {}, context.peerShadows);
+        const size_t share = size_t(n) / threads + size_t(n) / threads / 4;
+        into.cacheWrites.reserve(share);
+        if (memo)
+            into.memoWrites.reserve(share);
+        for (size_t p = nextPortion++; p < portions.size(); p = nextPortion++) {
+            for (const qsizetype i : portions[p])
+                compareKey(i, own, into);
+        }
+        std::sort(into.changed.begin(), into.changed.end(), byKey);
+        std::sort(into.shadowUpdates.begin(), into.shadowUpdates.end(), byKey);
+    };
+    if (threads > 1)
+        runPartsOnThreads(threads, part);
+    else
+        part(0);
+    portions = {};
 
-    finishDiffOfEveryKey(out, seen, ledger, shadows, lookup, cache);
-    if (memo)
+    // What the threads found, put together: the payloads to send and the
+    // shadows each merged from sorted runs, the cache and the memo written,
+    // each on a thread of its own.
+    Findings all;
+    const bool cacheWasEmpty = cache.empty();
+    for (Findings& f : found) {
+        all.withEntry += f.withEntry;
+        all.withShadow += f.withShadow;
+        out.diff.unencodable.insert(f.unencodable.begin(), f.unencodable.end());
+        out.diff.borrowedOnly.insert(f.borrowedOnly.begin(), f.borrowedOnly.end());
+    }
+    const auto gather = [&](size_t job) {
+        switch (job) {
+        case 0: {
+            std::vector<MacDiffKeyCloud::ShadowUpdates> runs;
+            for (Findings& f : found)
+                runs.push_back(std::move(f.shadowUpdates));
+            if (threads == 1)
+                std::sort(runs.front().begin(), runs.front().end(), byKey);
+            moveSortedRunsInto(std::move(runs), out.shadowUpdates);
+            break;
+        }
+        case 1: {
+            std::vector<std::vector<std::pair<QString, QByteArray>>> runs;
+            for (Findings& f : found)
+                runs.push_back(std::move(f.changed));
+            if (threads == 1)
+                std::sort(runs.front().begin(), runs.front().end(), byKey);
+            moveSortedRunsInto(std::move(runs), out.diff.changed);
+            break;
+        }
+        case 2:
+            cache.reserve(size_t(n));
+            for (Findings& f : found)
+                moveFindingsInto(f.cacheWrites, f.cacheDrops, cache);
+            break;
+        default:
+            if (!memo)
+                break;
+            memo->views.reserve(size_t(n));
+            for (Findings& f : found)
+                moveFindingsInto(f.memoWrites, f.memoDrops, memo->views);
+            break;
+        }
+    };
+    if (threads > 1) {
+        runPartsOnThreads(4, gather);
+    } else {
+        for (size_t job = 0; job < 4; ++job)
+            gather(job);
+    }
+    found = {};
+
+    finishDiffOfEveryKey(out, seen, ledger, shadows, lookup, all, cacheWasEmpty, cache);
+    if (memo && memoUsable)
         std::erase_if(memo->views, [&seen](const auto& kept) { return !seen.contains(kept.first); });
     out.cache = std::move(cache);
     if (basis) {

@@ -259,18 +259,32 @@ std::shared_ptr<SyncShadowStore::ShadowMap>
 SyncShadowStore::withPreparedShadows(const ShadowMap& snapshot, std::map<QString, PreparedShadow>& prepared,
                                      std::vector<QString>& stored)
 {
+    // Both maps are walked once, side by side, in key order: each prepared
+    // shadow's place in the snapshot, and in the copy, is found from the
+    // last one's rather than searched for.
     std::shared_ptr<ShadowMap> merged;
+    auto same = snapshot.begin();
+    ShadowMap::iterator at;
     for (auto it = prepared.begin(); it != prepared.end();) {
-        const auto same = snapshot.find(it->first);
-        if (same != snapshot.end() && same->second.bytes == it->second.bytes) {
+        while (same != snapshot.end() && same->first < it->first)
+            ++same;
+        if (same != snapshot.end() && same->first == it->first && same->second.bytes == it->second.bytes) {
             ++it;
             continue;
         }
-        if (!merged)
+        if (!merged) {
             merged = std::make_shared<ShadowMap>(snapshot);
+            at = merged->lower_bound(it->first);
+        }
+        while (at != merged->end() && at->first < it->first)
+            ++at;
         PreparedShadow& shadow = it->second;
-        merged->insert_or_assign(it->first,
-                                 Shadow{std::move(shadow.bytes), std::move(shadow.hash), std::move(shadow.packed)});
+        Shadow made{std::move(shadow.bytes), std::move(shadow.hash), std::move(shadow.packed)};
+        if (at != merged->end() && at->first == it->first)
+            at->second = std::move(made);
+        else
+            at = merged->emplace_hint(at, it->first, std::move(made));
+        ++at;
         stored.push_back(it->first);
         it = prepared.erase(it);
     }

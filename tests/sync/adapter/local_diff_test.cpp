@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -619,9 +620,8 @@ struct TreeOnlySwimsMapping : SwimsSyncMapping {
 // on several threads: synced meets with an entry event and a result event
 // (some swims held by an entry, some not), holder meets, swims of no meet,
 // dive sheets, and a time that cannot be written.
-TeamDatabase manySwims(const std::optional<QUuid>& databaseID)
+TeamDatabase manySwims(const std::optional<QUuid>& databaseID, int swimCount = 9000)
 {
-    constexpr int swimCount = 9000;
     constexpr int meetCount = 24;
     TeamDatabase db;
     db.databaseID = databaseID;
@@ -682,7 +682,7 @@ TeamDatabase manySwims(const std::optional<QUuid>& databaseID)
             dive.awards = {6.5, 7};
             swim.diveSheet = std::vector<DiveScore>{dive};
         }
-        if (i == 4321)
+        if (i == std::min(4321, swimCount / 2))
             swim.time = std::numeric_limits<double>::quiet_NaN();
         db.results.append(swim);
     }
@@ -778,6 +778,151 @@ TEST_F(LocalDiffTest, ADiffOfManySwimsMadeOnSeveralThreadsIsTheOneOfTreesMadeInT
             ASSERT_TRUE(stored->contains(key)) << key.toStdString();
             EXPECT_EQ(stored->at(key).bytes, shadow.bytes) << key.toStdString();
             EXPECT_EQ(stored->at(key).hash, shadow.hash) << key.toStdString();
+        }
+    }
+}
+
+// Whether two outcomes of a diff are the same in every part the adapter
+// keeps: the diff, the shadows to store and drop, the cache and the memo.
+void expectSameOutcome(const MacDiffOutcome& a, const MacEncodeMemo<SwimsSyncMapping>& memoA, const MacDiffOutcome& b,
+                       const MacEncodeMemo<SwimsSyncMapping>& memoB)
+{
+    EXPECT_EQ(a.diff, b.diff);
+    EXPECT_EQ(a.shadowDrops, b.shadowDrops);
+    ASSERT_EQ(a.shadowUpdates.size(), b.shadowUpdates.size());
+    for (auto x = a.shadowUpdates.begin(), y = b.shadowUpdates.begin(); x != a.shadowUpdates.end(); ++x, ++y) {
+        ASSERT_EQ(x->first, y->first);
+        EXPECT_EQ(x->second.bytes, y->second.bytes) << x->first.toStdString();
+        EXPECT_EQ(x->second.hash, y->second.hash) << x->first.toStdString();
+        EXPECT_EQ(x->second.packed, y->second.packed) << x->first.toStdString();
+    }
+    EXPECT_TRUE(a.cache == b.cache);
+    EXPECT_EQ(a.cache.size(), b.cache.size());
+    ASSERT_EQ(memoA.views.size(), memoB.views.size());
+    for (const auto& [key, view] : memoA.views) {
+        const auto other = memoB.views.find(key);
+        ASSERT_NE(other, memoB.views.end()) << key.toStdString();
+        // (A time that is not a number is never equal to itself.)
+        SwimSyncItem x = view.item;
+        SwimSyncItem y = other->second.item;
+        if (std::isnan(x.swim.time) && std::isnan(y.swim.time))
+            x.swim.time = y.swim.time = 0;
+        EXPECT_TRUE(x == y) << key.toStdString();
+        EXPECT_EQ(view.baseStamp, other->second.baseStamp) << key.toStdString();
+        EXPECT_EQ(view.viewHash, other->second.viewHash) << key.toStdString();
+    }
+}
+
+// A diff whose keys are compared on several threads finds what one thread
+// comparing them in turn finds, in the diff, the shadows, the cache and the
+// memo, over two diffs in a row (the second reading the first's cache and
+// memo, with the ledger moved on): a small database with a swim listed
+// twice under one ID, swims edited since the ledger's version, swims the
+// phone files under its own meet, ledger entries that do not unpack, keys
+// the database no longer has, dive sheets, a time that cannot be written,
+// and shadows that hold more than the mapping writes or name no swim.
+TEST_F(LocalDiffTest, ADiffComparedOnSeveralThreadsIsTheOneComparedInTurn)
+{
+    TeamDatabase db = manySwims(side.store.db().databaseID, 700);
+    {
+        // A second swim under the ID of one already listed, with another time.
+        SwimResult twin = std::as_const(db.results).at(41);
+        twin.time += 3;
+        db.results.append(twin);
+    }
+    const SwimsSyncMapping mapping;
+    std::vector<QString> keys;
+    std::map<QString, QByteArray> payloads;
+    {
+        SyncContext context(db, {}, {}, std::nullopt);
+        for (const QString& key : mapping.localKeys(context)) {
+            keys.push_back(key);
+            const WireJSON tree = mapping.encode(*mapping.item(key, context), key, nullptr, false, context);
+            if (!holdsNonFiniteNumber(tree))
+                payloads[key] = tree.write();
+        }
+    }
+    const QUuid phoneMeet = QUuid::createUuid();
+    const QString gone = uuidText(QUuid::createUuid());
+    SyncLedgerEntries ledger;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const auto payload = payloads.find(keys[i]);
+        if (payload == payloads.end() || i % 9 == 4)
+            continue;
+        WireJSON version = WireJSON::read(payload->second);
+        if (i % 11 == 3)
+            version.ifObject()->insert_or_assign(QStringLiteral("time"), WireJSON(1.5));
+        else if (i % 24 < 2 && i % 3 == 0)
+            version.ifObject()->insert_or_assign(QStringLiteral("meetID"), WireJSON(uuidText(phoneMeet)));
+        ledger[keys[i]] = ledgerEntry(version.write(), T0);
+        if (i % 53 == 9)
+            ledger[keys[i]].compressedPayload = QByteArrayLiteral("not a packed payload");
+    }
+    ledger[gone] = ledgerEntry(QByteArrayLiteral("{\"id\":\"gone\"}"), T0);
+    // The ledger of the second diff: one entry gone, one edited, one added.
+    SyncLedgerEntries movedOn = ledger;
+    movedOn.erase(keys[30]);
+    movedOn[keys[31]] = ledgerEntry(QByteArrayLiteral("{\"time\":2}"), T0);
+    movedOn[keys[4]] = ledgerEntry(payloads.at(keys[4]), T0);
+
+    std::map<QString, QByteArray> shadowBytes;
+    std::map<QString, QByteArray> shadowHashes;
+    for (size_t i = 0; i < keys.size(); i += 5) {
+        const auto payload = payloads.find(keys[i]);
+        if (payload == payloads.end())
+            continue;
+        WireJSON kept = WireJSON::read(payload->second);
+        kept.ifObject()->insert_or_assign(QStringLiteral("phoneNote"), WireJSON(QStringLiteral("kept")));
+        shadowBytes[keys[i]] = kept.write();
+    }
+    shadowBytes[uuidText(QUuid::createUuid())] = QByteArrayLiteral("{\"id\":\"orphan\"}");
+    for (const auto& [key, bytes] : shadowBytes)
+        shadowHashes[key] = SyncShadowStore::prepareShadow(bytes).hash;
+    const SyncShadowStore::ShadowMap shadows = shadowTableOf(shadowBytes, shadowHashes);
+    const SyncShadowStore::ShadowMap noShadows;
+
+    struct Case {
+        const char* title;
+        const SyncLedgerEntries* first;
+        const SyncLedgerEntries* second;
+        const SyncShadowStore::ShadowMap* shadows;
+    };
+    const SyncLedgerEntries none;
+    const Case cases[] = {
+        {"never synced", &none, &none, &noShadows},
+        {"a ledger without shadows", &ledger, &movedOn, &noShadows},
+        {"a ledger and shadows", &ledger, &movedOn, &shadows},
+        {"shadows without a ledger", &none, &ledger, &shadows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        struct Run {
+            MacDiffCache cache;
+            MacEncodeMemo<SwimsSyncMapping> memo;
+        };
+        // Keys a thread: on three threads, and on as many as are had (up
+        // to eight), so that the threads' findings merge in odd and even
+        // numbers.
+        for (const qsizetype keysPerThread : {qsizetype(keys.size() / 3), qsizetype(40)}) {
+            SCOPED_TRACE(keysPerThread);
+            Run inTurn;
+            Run onThreads;
+            for (const SyncLedgerEntries* step : {c.first, c.second}) {
+                SyncContext one(db, {}, {}, std::nullopt);
+                SyncContext many(db, {}, {}, std::nullopt);
+                MacDiffOutcome a = computeMacDiffWith(mapping, one, *step, *c.shadows, inTurn.cache, &inTurn.memo,
+                                                      nullptr, std::numeric_limits<qsizetype>::max());
+                MacDiffOutcome b = computeMacDiffWith(mapping, many, *step, *c.shadows, onThreads.cache,
+                                                      &onThreads.memo, nullptr, keysPerThread);
+                expectSameOutcome(a, inTurn.memo, b, onThreads.memo);
+                // The twin is listed once, and the ledger's key no swim has
+                // is deleted whatever the count of keys with entries.
+                EXPECT_EQ(b.diff.localCount, qint64(keys.size() - 1));
+                EXPECT_EQ(b.diff.deleted.contains(gone), step->contains(gone));
+                EXPECT_FALSE(b.diff.unencodable.empty());
+                inTurn.cache = std::move(a.cache);
+                onThreads.cache = std::move(b.cache);
+            }
         }
     }
 }
