@@ -66,7 +66,7 @@ Task<void> withoutCount(Task<qint64> diff)
 
 MacCloudSync::MacCloudSync(Services services, QObject* parent)
     : QObject(parent), m_context(services.scheduler, this), m_saved(m_context, m_files, services.defaults),
-      m_incoming(m_context, m_saved), m_outgoing(m_context, m_saved), m_kept(m_context, m_saved, m_incoming, m_files),
+      m_incoming(m_context, m_saved), m_outgoing(m_context, m_saved, m_files), m_kept(m_context, m_saved, m_incoming, m_files),
       m_defaults(services.defaults), m_network(services.network),
       m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
       m_files(syncFilesQueue(), services.stateRoot)
@@ -182,6 +182,15 @@ void MacCloudSync::wireOutgoing()
     hooks.saveFileBeforeSending = [this] { return saveFileBeforeSending(); };
     hooks.updateStatus = [this] { updateStatus(); };
     hooks.runsForOpenDatabase = [this] { return m_isEnabled && m_isActiveForOpenDatabase; };
+    hooks.engineWithSerial = [this](quint64 serial) {
+        ZoneSyncEngine* found = nullptr;
+        for (const auto& candidate : m_engines) {
+            if (candidate->serial() == serial)
+                found = candidate.get();
+        }
+        return found;
+    };
+    hooks.versionText = [] { return appVersionText(); };
     m_outgoing.setHooks(std::move(hooks));
 }
 

@@ -1,6 +1,6 @@
 // The sending side of the record format: the batches handed to the
-// record-zone engine, the record of each pending save, and what becomes of
-// the results: confirmed saves and deletions update the ledger, failures are
+// record-zone engine (each pending save's record is built by the outgoing
+// part), and what becomes of the results: confirmed saves and deletions update the ledger, failures are
 // left to the engine, queued again, merged with the server's newer version
 // or reported.
 
@@ -10,10 +10,7 @@
 #include "sync/adapter/adapter_support.h"
 #include "sync/engine/coach_item_record.h"
 #include "sync/engine/sync_error_texts.h"
-#include "sync/state/sync_diagnostics.h"
 #include "sync/wire/payload_packing.h"
-
-#include <QDir>
 
 namespace qvl {
 
@@ -98,112 +95,6 @@ Task<std::optional<ZoneSyncBatch>> MacCloudSync::nextRecordZoneChangeBatch(QList
     const quint64 serial = engine.serial();
     ZoneSyncRecordProvider provider = [this, serial](CloudRecordID id) { return recordToSend(std::move(id), serial); };
     co_return co_await makeZoneSyncBatch(std::move(pending), std::move(provider));
-}
-
-Task<std::optional<CloudRecord>> MacCloudSync::recordToSend(CloudRecordID id, quint64 serial)
-{
-    ZoneSyncEngine* asking = nullptr;
-    for (const auto& candidate : m_engines) {
-        if (candidate->serial() == serial)
-            asking = candidate.get();
-    }
-    // A save that must not go is dropped, so the engine does not ask again.
-    const auto drop = [asking, &id] {
-        if (asking)
-            asking->removePendingRecordZoneChanges({mac_cloud_sync_sends::saveOf(id)});
-    };
-    if (!m_context.engine() || engineSerial() != serial) {
-        drop();
-        co_return std::nullopt;
-    }
-    const auto name = parseSyncRecordName(id.recordName);
-    const auto adapterIt = name ? m_context.adapters().find(name->dataset) : m_context.adapters().end();
-    if (!name || adapterIt == m_context.adapters().end()) {
-        drop();
-        co_return std::nullopt;
-    }
-    const SyncDataset dataset = name->dataset;
-    const QString key = name->key;
-    std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
-    if ((m_saved.meta().firstMergeDone && m_saved.meta().iCloudWins.contains(dataset)) || !saveFileBeforeSending()) {
-        drop();
-        m_outgoing.dirty().insert(dataset);
-        m_context.wantDiff(2.0);
-        co_return std::nullopt;
-    }
-    // Only this key's part of the ledger is taken, by value: a copy of the
-    // whole ledger for every record sent makes a dataset's first upload
-    // quadratic in its size. It is taken before the payload is asked for,
-    // which answers the item as it is now: the record then goes as of one
-    // moment. A version of the item that comes in while the payload is
-    // worked out (a parked or awaited record applied) leaves this record on
-    // the change tag it was built on, so the save is refused as a conflict
-    // and merged, never written over what came.
-    std::optional<SyncLedgerEntry> entry;
-    QDateTime modifiedAt = syncEpoch();
-    const auto parkedNow = [this, dataset, &key] {
-        const auto known = m_saved.ledgers().find(dataset);
-        return known != m_saved.ledgers().end() && known->second.parked.contains(key);
-    };
-    if (const auto known = m_saved.ledgers().find(dataset); known != m_saved.ledgers().end()) {
-        if (const auto it = known->second.entries.find(key); it != known->second.entries.end())
-            entry = it->second;
-        if (const auto it = known->second.pendingSince.find(key); it != known->second.pendingSince.end())
-            modifiedAt = it->second;
-    }
-    // A newer-format record of this item waits here: nothing of it is sent.
-    if (parkedNow()) {
-        drop();
-        co_return std::nullopt;
-    }
-    std::optional<QByteArray> payload = co_await adapter->currentPayload(key);
-    if (!payload) {
-        drop();
-        co_return std::nullopt;
-    }
-    if (engineSerial() != serial)
-        co_return std::nullopt;
-    if (parkedNow()) {
-        drop();
-        co_return std::nullopt;
-    }
-    // The built-in attendance codes go up only after the user reset them.
-    if (dataset == SyncDataset::attendanceCodes && !m_saved.deliberateResets().contains(SyncDataset::attendanceCodes)
-        && adapter->isPristine(*payload)) {
-        drop();
-        co_return std::nullopt;
-    }
-    if (entry) {
-        if (const auto stored = unpackSyncPayload(entry->compressedPayload))
-            payload = adapter->mergeUnknownKeys(*payload, *stored);
-    }
-    std::optional<CloudRecord> rebuilt;
-    if (entry)
-        rebuilt = recordFromSystemFields(entry->systemFields, id, QString::fromLatin1(coachItemRecordType));
-    CloudRecord record = rebuilt ? std::move(*rebuilt) : CloudRecord(id, QString::fromLatin1(coachItemRecordType));
-    std::optional<QString> assetPath;
-    try {
-        assetPath = pack(record, *payload, modifiedAt);
-    } catch (const std::exception& error) {
-        cloudSyncDiagnostic(QStringLiteral("could not pack ") + id.recordName + QStringLiteral(": ")
-                            + errorDescription(error));
-        drop();
-        co_return std::nullopt;
-    }
-    const auto earlier = m_outgoing.sentPayloads().find(id.recordName);
-    if (earlier != m_outgoing.sentPayloads().end() && earlier->second.assetPath && earlier->second.assetPath != assetPath)
-        m_files.removeItemAsync(*earlier->second.assetPath);
-    m_outgoing.sentPayloads()[id.recordName] = SentPayload{*payload, modifiedAt, assetPath};
-    co_return record;
-}
-
-std::optional<QString> MacCloudSync::pack(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt)
-{
-    std::optional<QString> replaced;
-    if (const auto it = m_outgoing.replacedTags().find(record.recordID().recordName); it != m_outgoing.replacedTags().end())
-        replaced = it->second;
-    return packCoachItem(record, payload, modifiedAt, QDir(m_files.currentFolder()).filePath(QStringLiteral("Outgoing")),
-                         coachItemWrittenBy(appVersionText(), replaced));
 }
 
 // ----- the results -----------------------------------------------------------------
