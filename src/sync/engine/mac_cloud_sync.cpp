@@ -191,6 +191,35 @@ void MacCloudSync::wireOutgoing()
         return found;
     };
     hooks.versionText = [] { return appVersionText(); };
+    hooks.saveSoon = [this] { scheduleStateSave(); };
+    hooks.noteDatasetChanged = [this](SyncDataset dataset) { m_incoming.noteDatasetChanged(dataset); };
+    hooks.forgetServerCopy = [this](SyncDataset dataset, const QString& key) {
+        m_incoming.forgetServerCopy(dataset, key);
+    };
+    hooks.ledgerOf = [this](SyncDataset dataset) { return m_incoming.ledger(dataset); };
+    hooks.accountMissing = [this] { m_accountMissing = true; };
+    hooks.setWaitingForSignIn = [this](bool waiting) { setWaitingForSignIn(waiting); };
+    hooks.pauseSendsForServerSetup = [this](bool pause) { pauseSendsForServerSetup(pause); };
+    hooks.placeName = [this] { return placeName(); };
+    hooks.syncsThroughFolder = [this] { return syncsThroughFolder(); };
+    hooks.applyArriving = [this](std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                                 std::map<QString, ParkedRecord> parked, SyncDataset dataset) {
+        return applyArriving(std::move(records), std::move(deletions), std::move(parked), dataset);
+    };
+    hooks.fetchThenRediff = [this](quint64 serial, std::set<SyncDataset> datasets) {
+        launch(fetchThenRediff(serial, std::move(datasets)));
+    };
+    hooks.cloudUnreachable = [this] {
+        m_cloudUnreachable = true;
+        refreshOffline();
+    };
+    hooks.sendsWentThrough = [this] {
+        m_problems.erase(ProblemSource::send);
+        m_sendsPausedForServerSetup = false;
+        m_cloudUnreachable = false;
+        refreshOffline();
+        recordSyncTime();
+    };
     m_outgoing.setHooks(std::move(hooks));
 }
 

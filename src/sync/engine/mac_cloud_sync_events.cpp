@@ -439,4 +439,13 @@ std::map<SyncDataset, ArrivingBatch> MacCloudSync::arrivingBatches(const QList<C
     return batches;
 }
 
+// What a send's results change is the outgoing part's; a zone found gone is
+// handled here with the other zone events.
+Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
+{
+    const auto readConflicts = [](const QList<CloudRecord>& records) { return arrivingBatches(records, {}); };
+    if (co_await m_outgoing.handleSentChanges(std::move(event), readConflicts))
+        zoneDeleted(CloudZoneDeletionReason::purged);
+}
+
 } // namespace qvl

@@ -7,17 +7,25 @@
 // before the first merge); and what the sends keep: the payloads handed to
 // the record-zone engine, the change tags a save names as replaced, and the
 // changes the backend holds back, the record built for each pending save,
-// and the count of fetch and send rounds under way.
+// what becomes of the results (confirmed saves and deletions update the
+// ledger; failures are left to the record-zone engine, queued again, merged
+// with the server's newer version or reported), and the count of fetch and
+// send rounds under way.
 //
-// It calls the context and the saved state only. The per-dataset diff, the
-// save of the file before sending, the status, the record-zone engines by
-// serial and the version written into records are the engine's, reached
-// through the hooks it sets; the steps tests stand in for (`runLocalDiff`,
+// It calls the context, the saved state and the state files (the payloads'
+// asset files) only. The per-dataset diff, the save of the file before
+// sending, the status, the record-zone engines by serial, the version
+// written into records, what arrives (a conflict's newer version merged,
+// the ledgers) and the reactions to a send's outcome (offline, the account,
+// the server's setup) are the engine's, reached through the hooks it sets;
+// a zone found gone is handed back to the caller; the steps tests stand in for (`runLocalDiff`,
 // `diffDataset`, `noteLocalChange`) stay virtual on the engine and are
 // reached the same way.
 
 #include "platform/async/task.h"
+#include "platform/cloud/cloud_database.h"
 #include "platform/cloud/cloud_record.h"
+#include "platform/cloud/zone_sync_engine.h"
 #include "sync/engine/held_back_changes.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/wire/sync_dataset.h"
@@ -38,7 +46,6 @@ namespace qvl {
 class EngineContext;
 class SavedState;
 class SyncStateFiles;
-class ZoneSyncEngine;
 
 class OutgoingChanges {
 public:
@@ -58,6 +65,27 @@ public:
         std::function<ZoneSyncEngine*(quint64 serial)> engineWithSerial;
         // The version written into records.
         std::function<QString()> versionText;
+
+        // What a send's results ask of the engine, each at the point the
+        // results are read.
+        std::function<void()> saveSoon;
+        std::function<void(SyncDataset)> noteDatasetChanged;
+        std::function<void(SyncDataset, const QString& key)> forgetServerCopy;
+        std::function<SyncLedger(SyncDataset)> ledgerOf;
+        std::function<void()> accountMissing;
+        std::function<void(bool)> setWaitingForSignIn;
+        std::function<void(bool)> pauseSendsForServerSetup;
+        std::function<QString()> placeName;
+        std::function<bool()> syncsThroughFolder;
+        std::function<Task<void>(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
+                                 SyncDataset)>
+            applyArriving;
+        // Starts a fetch of these datasets, then their diff.
+        std::function<void(quint64 engineSerial, std::set<SyncDataset>)> fetchThenRediff;
+        // The backend could not be reached.
+        std::function<void()> cloudUnreachable;
+        // Something went through and nothing failed.
+        std::function<void()> sendsWentThrough;
     };
 
     OutgoingChanges(EngineContext& context, SavedState& saved, SyncStateFiles& files);
@@ -103,6 +131,12 @@ public:
     // The record of a pending save for the engine with `engineSerial`; none
     // leaves it out of the batch (and drops the save where it must not go).
     Task<std::optional<CloudRecord>> recordToSend(CloudRecordID id, quint64 engineSerial);
+    // Reads the server's newer versions of refused saves, sorted by dataset.
+    using ConflictReader = std::function<std::map<SyncDataset, ArrivingBatch>(const QList<CloudRecord>&)>;
+    // The results of a send of the current engine. True when the zone turned
+    // out to be gone once it was set up: nothing more of the results is read,
+    // and the caller handles the zone as deleted.
+    Task<bool> handleSentChanges(ZoneSyncEvent event, ConflictReader readConflicts);
 
     // ----- rounds under way ---------------------------------------------------
     // The record-zone engine tells of each fetch and send round as it starts

@@ -3,17 +3,20 @@
 // coach's, and a taken touch time comes back only when no newer edit recorded
 // one; the record of a pending save is built only for the engine that is
 // current, and a save that must not go is dropped from the engine that asked;
-// the rounds under way never count below zero.
+// what a send's results change here and what they tell the engine; the
+// rounds under way never count below zero.
 
 #include "sync/engine/outgoing_changes.h"
 
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
 #include "platform/async/files_queue.h"
+#include "platform/cloud/cloud_error.h"
 #include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/zone_sync_engine.h"
 #include "platform/task_runner.h"
 #include "platform/user_defaults.h"
+#include "sync/adapter/adapter_support.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/engine/coach_item_record.h"
 #include "sync/engine/engine_context.h"
@@ -93,6 +96,10 @@ protected:
             return nullptr;
         };
         hooks.versionText = [] { return QStringLiteral("9.1 (77) Mac"); };
+        hooks.saveSoon = [this] { ++saveRequests; };
+        hooks.noteDatasetChanged = [this](SyncDataset dataset) { datasetsChanged.push_back(dataset); };
+        hooks.cloudUnreachable = [this] { ++unreachable; };
+        hooks.sendsWentThrough = [this] { ++wentThrough; };
         outgoing.setHooks(std::move(hooks));
     }
     void TearDown() override
@@ -121,6 +128,10 @@ protected:
     int localDiffs = 0;
     int fileSaves = 0;
     bool runs = true;
+    int saveRequests = 0;
+    std::vector<SyncDataset> datasetsChanged;
+    int unreachable = 0;
+    int wentThrough = 0;
 
     FolderCloudDatabase backend{dir.filePath(QStringLiteral("cloud")), QStringLiteral("Production"), scheduler};
     IdleDelegate delegate;
@@ -264,6 +275,60 @@ TEST_F(OutgoingChangesTest, ARecordSentNamesThisVersionAndTheChangeItReplaces)
     EXPECT_EQ(outgoing.sentPayloads().at(name).payload, QByteArray("team"));
     // The replaced change is named until the save is confirmed.
     EXPECT_TRUE(outgoing.replacedTags().contains(name));
+}
+
+TEST_F(OutgoingChangesTest, ASendsResultsUpdateTheLedgerAndTellTheEngine)
+{
+    context.adapters()[SyncDataset::teams] = std::make_shared<ItemsAdapter>();
+    context.setEngine(&currentEngine);
+    const QString saveName = syncRecordName(SyncDataset::teams, QStringLiteral("K"));
+    const QDateTime edited = scheduler.currentDateTime().addSecs(-30);
+    outgoing.sentPayloads()[saveName] = SentPayload{"team", edited, std::nullopt};
+    outgoing.replacedTags()[saveName] = QStringLiteral("tag-7");
+    outgoing.heldBack().hold(saveName, QStringLiteral("held"));
+    SyncLedger& ledger = saved.ledgers()[SyncDataset::teams];
+    ledger.deleting[QStringLiteral("D")] = edited;
+    ledger.pendingSince[QStringLiteral("K")] = edited;
+
+    ZoneSyncEvent event;
+    event.kind = ZoneSyncEvent::Kind::sentRecordZoneChanges;
+    event.savedRecords = {CloudRecord(teamID(QStringLiteral("K")), QStringLiteral("CoachItem"))};
+    event.deletedRecordIDs = {teamID(QStringLiteral("D"))};
+    int conflictReads = 0;
+    const auto readConflicts = [&conflictReads](const QList<CloudRecord>&) {
+        ++conflictReads;
+        return std::map<SyncDataset, ArrivingBatch>{};
+    };
+    EXPECT_FALSE(runTask(scheduler, outgoing.handleSentChanges(event, readConflicts)));
+    EXPECT_EQ(conflictReads, 0) << "no save was refused";
+
+    // What the sends kept of the confirmed save is gone with it.
+    EXPECT_TRUE(outgoing.sentPayloads().empty());
+    EXPECT_TRUE(outgoing.replacedTags().empty()) << "the replaced version is named once";
+    EXPECT_TRUE(outgoing.heldBack().empty());
+    const SyncLedger& after = saved.ledgers().at(SyncDataset::teams);
+    ASSERT_TRUE(after.entries.contains(QStringLiteral("K")));
+    EXPECT_EQ(after.entries.at(QStringLiteral("K")).payloadHash, sha256Of(QByteArray("team")));
+    EXPECT_EQ(after.entries.at(QStringLiteral("K")).modifiedAt, edited);
+    EXPECT_FALSE(after.pendingSince.contains(QStringLiteral("K")));
+    // The confirmed deletion is remembered, and its dataset looked at again.
+    EXPECT_FALSE(after.deleting.contains(QStringLiteral("D")));
+    EXPECT_TRUE(after.deleted.contains(QStringLiteral("D")));
+    EXPECT_EQ(outgoing.dirty(), std::set<SyncDataset>{SyncDataset::teams});
+    EXPECT_EQ(diffsWanted, std::vector<double>{0.5});
+    EXPECT_EQ(saveRequests, 2);
+    EXPECT_EQ(datasetsChanged, (std::vector<SyncDataset>{SyncDataset::teams, SyncDataset::teams}));
+    EXPECT_EQ(wentThrough, 1);
+    EXPECT_EQ(unreachable, 0);
+
+    // A save that could not reach the backend: nothing went through.
+    ZoneSyncEvent failed;
+    failed.kind = ZoneSyncEvent::Kind::sentRecordZoneChanges;
+    failed.failedRecordSaves = {{CloudRecord(teamID(QStringLiteral("L")), QStringLiteral("CoachItem")),
+                                 CloudError(CloudErrorCode::networkUnavailable, QStringLiteral("offline"))}};
+    EXPECT_FALSE(runTask(scheduler, outgoing.handleSentChanges(failed, readConflicts)));
+    EXPECT_EQ(unreachable, 1);
+    EXPECT_EQ(wentThrough, 1);
 }
 
 TEST_F(OutgoingChangesTest, RoundsUnderWayNeverCountBelowZero)
