@@ -66,7 +66,7 @@ Task<void> withoutCount(Task<qint64> diff)
 
 MacCloudSync::MacCloudSync(Services services, QObject* parent)
     : QObject(parent), m_context(services.scheduler, this), m_saved(m_context, m_files, services.defaults),
-      m_incoming(m_context, m_saved), m_outgoing(m_context, m_saved), m_kept(m_context, m_saved, m_incoming, m_files),
+      m_incoming(m_context, m_saved), m_outgoing(m_context, m_saved, m_files), m_kept(m_context, m_saved, m_incoming, m_files),
       m_defaults(services.defaults), m_network(services.network),
       m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
       m_files(syncFilesQueue(), services.stateRoot)
@@ -182,6 +182,44 @@ void MacCloudSync::wireOutgoing()
     hooks.saveFileBeforeSending = [this] { return saveFileBeforeSending(); };
     hooks.updateStatus = [this] { updateStatus(); };
     hooks.runsForOpenDatabase = [this] { return m_isEnabled && m_isActiveForOpenDatabase; };
+    hooks.engineWithSerial = [this](quint64 serial) {
+        ZoneSyncEngine* found = nullptr;
+        for (const auto& candidate : m_engines) {
+            if (candidate->serial() == serial)
+                found = candidate.get();
+        }
+        return found;
+    };
+    hooks.versionText = [] { return appVersionText(); };
+    hooks.saveSoon = [this] { scheduleStateSave(); };
+    hooks.noteDatasetChanged = [this](SyncDataset dataset) { m_incoming.noteDatasetChanged(dataset); };
+    hooks.forgetServerCopy = [this](SyncDataset dataset, const QString& key) {
+        m_incoming.forgetServerCopy(dataset, key);
+    };
+    hooks.ledgerOf = [this](SyncDataset dataset) { return m_incoming.ledger(dataset); };
+    hooks.accountMissing = [this] { m_accountMissing = true; };
+    hooks.setWaitingForSignIn = [this](bool waiting) { setWaitingForSignIn(waiting); };
+    hooks.pauseSendsForServerSetup = [this](bool pause) { pauseSendsForServerSetup(pause); };
+    hooks.placeName = [this] { return placeName(); };
+    hooks.syncsThroughFolder = [this] { return syncsThroughFolder(); };
+    hooks.applyArriving = [this](std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                                 std::map<QString, ParkedRecord> parked, SyncDataset dataset) {
+        return applyArriving(std::move(records), std::move(deletions), std::move(parked), dataset);
+    };
+    hooks.fetchThenRediff = [this](quint64 serial, std::set<SyncDataset> datasets) {
+        launch(fetchThenRediff(serial, std::move(datasets)));
+    };
+    hooks.cloudUnreachable = [this] {
+        m_cloudUnreachable = true;
+        refreshOffline();
+    };
+    hooks.sendsWentThrough = [this] {
+        m_problems.erase(ProblemSource::send);
+        m_sendsPausedForServerSetup = false;
+        m_cloudUnreachable = false;
+        refreshOffline();
+        recordSyncTime();
+    };
     m_outgoing.setHooks(std::move(hooks));
 }
 

@@ -384,12 +384,10 @@ public:
     Task<void> handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine) override;
     Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange> pending,
                                                                  ZoneSyncEngine& engine) override;
-    // The record of a pending save for the engine with `engineSerial`; none
-    // leaves it out of the batch (and drops the save where it must not go).
-    Task<std::optional<CloudRecord>> recordToSend(CloudRecordID id, quint64 engineSerial);
-    // Fills the record from the payload; the asset file's path, if one was
-    // written. Throws Error.
-    std::optional<QString> pack(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt);
+    Task<std::optional<CloudRecord>> recordToSend(CloudRecordID id, quint64 engineSerial)
+    {
+        return m_outgoing.recordToSend(std::move(id), engineSerial);
+    }
     void accountChanged(ZoneSyncEvent::AccountChange change, const QString& userRecordName,
                         const QStringList& mergedUsers);
     void zoneDeleted(CloudZoneDeletionReason reason);
@@ -665,8 +663,6 @@ protected:
     bool m_isStarting = false;
     qint64 m_startCount = 0;
     bool m_inFirstMerge = false;
-    qint64 m_fetching = 0;
-    qint64 m_sending = 0;
     std::map<ProblemSource, QString> m_problems;
     bool m_accountMissing = false;
     bool m_waitingForSignIn = false;

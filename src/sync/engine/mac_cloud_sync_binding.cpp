@@ -300,8 +300,8 @@ void MacCloudSync::clearEngineState(bool reset)
     m_outgoing.sentPayloads().clear();
     m_outgoing.dirty().clear();
     m_kept.heldDeletions().withdraw();
-    m_fetching = 0;
-    m_sending = 0;
+    m_outgoing.setFetching(0);
+    m_outgoing.setSending(0);
     m_problems.clear();
     m_sendsPausedForServerSetup = false;
     m_accountMissing = false;

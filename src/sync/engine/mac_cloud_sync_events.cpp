@@ -268,7 +268,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         co_await exclusively(std::bind_front(&mac_cloud_sync_events::handleSentIfCurrent, this, std::move(event), serial));
         break;
     case ZoneSyncEvent::Kind::willFetchChanges:
-        ++m_fetching;
+        m_outgoing.fetchStarted();
         updateStatus();
         break;
     case ZoneSyncEvent::Kind::willFetchRecordZoneChanges:
@@ -301,7 +301,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         updateStatus();
         break;
     case ZoneSyncEvent::Kind::didFetchChanges:
-        m_fetching = std::max<qint64>(0, m_fetching - 1);
+        m_outgoing.fetchEnded();
         // A round that failed synced nothing: no new "last synced" time.
         if (m_saved.meta().firstMergeDone) {
             if (!event.error) {
@@ -313,11 +313,11 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         updateStatus();
         break;
     case ZoneSyncEvent::Kind::willSendChanges:
-        ++m_sending;
+        m_outgoing.sendStarted();
         updateStatus();
         break;
     case ZoneSyncEvent::Kind::didSendChanges:
-        m_sending = std::max<qint64>(0, m_sending - 1);
+        m_outgoing.sendEnded();
         updateStatus();
         break;
     }
@@ -437,6 +437,15 @@ std::map<SyncDataset, ArrivingBatch> MacCloudSync::arrivingBatches(const QList<C
         (void)mac_cloud_sync_events::addArriving(record, batches, setAside);
     mac_cloud_sync_events::addDeletions(deletions, batches);
     return batches;
+}
+
+// What a send's results change is the outgoing part's; a zone found gone is
+// handled here with the other zone events.
+Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
+{
+    const auto readConflicts = [](const QList<CloudRecord>& records) { return arrivingBatches(records, {}); };
+    if (co_await m_outgoing.handleSentChanges(std::move(event), readConflicts))
+        zoneDeleted(CloudZoneDeletionReason::purged);
 }
 
 } // namespace qvl

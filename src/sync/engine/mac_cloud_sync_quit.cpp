@@ -12,7 +12,7 @@ bool MacCloudSync::hasUnsentLocalChanges() const
 {
     if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return false;
-    return m_outgoing.diffScheduled() || m_outgoing.diffRunning() || !m_outgoing.dirty().empty() || m_sending >= 1
+    return m_outgoing.diffScheduled() || m_outgoing.diffRunning() || !m_outgoing.dirty().empty() || m_outgoing.sending() >= 1
         || !m_context.engine()->pendingRecordZoneChanges().isEmpty();
 }
 
@@ -39,7 +39,7 @@ Task<void> MacCloudSync::drainBeforeQuit(double timeoutSeconds)
     if (engineSerial() == serial && !m_context.engine()->pendingRecordZoneChanges().isEmpty()) {
         launch(drainSend(serial));
         while (m_context.scheduler().elapsed() < deadline && engineSerial() == serial) {
-            if (m_context.engine()->pendingRecordZoneChanges().isEmpty() && m_sending < 1)
+            if (m_context.engine()->pendingRecordZoneChanges().isEmpty() && m_outgoing.sending() < 1)
                 break;
             (void)co_await sleep(100ms);
         }

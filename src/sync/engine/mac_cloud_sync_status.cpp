@@ -60,8 +60,8 @@ void MacCloudSync::updateStatus()
     inputs.offline = m_isOffline;
     inputs.problems = &m_problems;
     inputs.joined = m_context.engine() && m_saved.meta().firstMergeDone;
-    inputs.fetching = m_fetching > 0;
-    inputs.sending = m_sending > 0;
+    inputs.fetching = m_outgoing.fetching() > 0;
+    inputs.sending = m_outgoing.sending() > 0;
     inputs.pending = total;
     if (m_backend)
         inputs.backendWaiting = [backend = m_backend] { return backend->waitingText(); };

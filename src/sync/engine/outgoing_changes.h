@@ -6,21 +6,34 @@
 // schedule (the deferred diff a second or so after the last edit, nothing
 // before the first merge); and what the sends keep: the payloads handed to
 // the record-zone engine, the change tags a save names as replaced, and the
-// changes the backend holds back.
+// changes the backend holds back, the record built for each pending save,
+// what becomes of the results (confirmed saves and deletions update the
+// ledger; failures are left to the record-zone engine, queued again, merged
+// with the server's newer version or reported), and the count of fetch and
+// send rounds under way.
 //
-// It calls the context and the saved state only. The per-dataset diff, the
-// save of the file before sending and the status are the engine's, reached
-// through the hooks it sets; the steps tests stand in for (`runLocalDiff`,
+// It calls the context, the saved state and the state files (the payloads'
+// asset files) only. The per-dataset diff, the save of the file before
+// sending, the status, the record-zone engines by serial, the version
+// written into records, what arrives (a conflict's newer version merged,
+// the ledgers) and the reactions to a send's outcome (offline, the account,
+// the server's setup) are the engine's, reached through the hooks it sets;
+// a zone found gone is handed back to the caller; the steps tests stand in for (`runLocalDiff`,
 // `diffDataset`, `noteLocalChange`) stay virtual on the engine and are
 // reached the same way.
 
 #include "platform/async/task.h"
+#include "platform/cloud/cloud_database.h"
+#include "platform/cloud/cloud_record.h"
+#include "platform/cloud/zone_sync_engine.h"
 #include "sync/engine/held_back_changes.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/wire/sync_dataset.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <algorithm>
 
 #include <chrono>
 #include <functional>
@@ -32,6 +45,7 @@ namespace qvl {
 
 class EngineContext;
 class SavedState;
+class SyncStateFiles;
 
 class OutgoingChanges {
 public:
@@ -46,9 +60,35 @@ public:
         std::function<void()> updateStatus;
         // Sync is on and runs for the open database.
         std::function<bool()> runsForOpenDatabase;
+        // The record-zone engine with this serial, current or not; none once
+        // it is gone.
+        std::function<ZoneSyncEngine*(quint64 serial)> engineWithSerial;
+        // The version written into records.
+        std::function<QString()> versionText;
+
+        // What a send's results ask of the engine, each at the point the
+        // results are read.
+        std::function<void()> saveSoon;
+        std::function<void(SyncDataset)> noteDatasetChanged;
+        std::function<void(SyncDataset, const QString& key)> forgetServerCopy;
+        std::function<SyncLedger(SyncDataset)> ledgerOf;
+        std::function<void()> accountMissing;
+        std::function<void(bool)> setWaitingForSignIn;
+        std::function<void(bool)> pauseSendsForServerSetup;
+        std::function<QString()> placeName;
+        std::function<bool()> syncsThroughFolder;
+        std::function<Task<void>(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
+                                 SyncDataset)>
+            applyArriving;
+        // Starts a fetch of these datasets, then their diff.
+        std::function<void(quint64 engineSerial, std::set<SyncDataset>)> fetchThenRediff;
+        // The backend could not be reached.
+        std::function<void()> cloudUnreachable;
+        // Something went through and nothing failed.
+        std::function<void()> sendsWentThrough;
     };
 
-    OutgoingChanges(EngineContext& context, SavedState& saved);
+    OutgoingChanges(EngineContext& context, SavedState& saved, SyncStateFiles& files);
     OutgoingChanges(const OutgoingChanges&) = delete;
     OutgoingChanges& operator=(const OutgoingChanges&) = delete;
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
@@ -88,11 +128,38 @@ public:
     HeldBackChanges& heldBack() { return m_heldBack; }
     const HeldBackChanges& heldBack() const { return m_heldBack; }
 
+    // The record of a pending save for the engine with `engineSerial`; none
+    // leaves it out of the batch (and drops the save where it must not go).
+    Task<std::optional<CloudRecord>> recordToSend(CloudRecordID id, quint64 engineSerial);
+    // Reads the server's newer versions of refused saves, sorted by dataset.
+    using ConflictReader = std::function<std::map<SyncDataset, ArrivingBatch>(const QList<CloudRecord>&)>;
+    // The results of a send of the current engine. True when the zone turned
+    // out to be gone once it was set up: nothing more of the results is read,
+    // and the caller handles the zone as deleted.
+    Task<bool> handleSentChanges(ZoneSyncEvent event, ConflictReader readConflicts);
+
+    // ----- rounds under way ---------------------------------------------------
+    // The record-zone engine tells of each fetch and send round as it starts
+    // and ends; an end without its start (an engine replaced meanwhile)
+    // leaves the count at zero, never below.
+    void fetchStarted() { ++m_fetching; }
+    void fetchEnded() { m_fetching = std::max<qint64>(0, m_fetching - 1); }
+    void sendStarted() { ++m_sending; }
+    void sendEnded() { m_sending = std::max<qint64>(0, m_sending - 1); }
+    qint64 fetching() const { return m_fetching; }
+    qint64 sending() const { return m_sending; }
+    void setFetching(qint64 fetching) { m_fetching = fetching; }
+    void setSending(qint64 sending) { m_sending = sending; }
+
 private:
     Task<void> deferredDiff(std::chrono::milliseconds delay);
+    // Fills the record from the payload; the asset file's path, if one was
+    // written. Throws Error.
+    std::optional<QString> pack(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt);
 
     EngineContext& m_context;
     SavedState& m_saved;
+    SyncStateFiles& m_files;
     Hooks m_hooks;
     std::set<SyncDataset> m_dirty;
     TaskHandle m_diffTask;
@@ -101,6 +168,8 @@ private:
     std::map<QString, SentPayload> m_sentPayloads;
     std::map<QString, QString> m_replacedTags;
     HeldBackChanges m_heldBack;
+    qint64 m_fetching = 0;
+    qint64 m_sending = 0;
 };
 
 } // namespace qvl

@@ -170,8 +170,8 @@ public:
     void setParkedCountForTest(qint64 count) { m_parkedCount = count; }
     qint64 firstMergeAdded() const { return m_incoming.firstMergeAdded(); }
     qint64 firstMergeReplaced() const { return m_incoming.firstMergeReplaced(); }
-    qint64 fetchingCount() const { return m_fetching; }
-    qint64 sendingCount() const { return m_sending; }
+    qint64 fetchingCount() const { return m_outgoing.fetching(); }
+    qint64 sendingCount() const { return m_outgoing.sending(); }
     qint64 joinFetched() const { return m_incoming.joinFetched(); }
     void setInFirstMerge(bool in) { m_inFirstMerge = in; }
     // As while the join fetches with its safety backup made.
@@ -180,8 +180,8 @@ public:
     {
         m_incoming.joinBuffer().clear();
     }
-    void setFetching(qint64 fetching) { m_fetching = fetching; }
-    void setSending(qint64 sending) { m_sending = sending; }
+    void setFetching(qint64 fetching) { m_outgoing.setFetching(fetching); }
+    void setSending(qint64 sending) { m_outgoing.setSending(sending); }
     void setZoneReady(bool ready) { m_saved.meta().zoneReady = ready; }
     void setAccountMissing(bool missing) { m_accountMissing = missing; }
     void setUserRecordName(std::optional<QString> name) { m_saved.meta().userRecordName = std::move(name); }

@@ -92,8 +92,8 @@ public:
 
     using MacCloudSync::bufferArriving;
     void setDiffRunning(bool running) { m_outgoing.setDiffRunning(running); }
-    void setSending(qint64 sending) { m_sending = sending; }
-    void setFetching(qint64 fetching) { m_fetching = fetching; }
+    void setSending(qint64 sending) { m_outgoing.setSending(sending); }
+    void setFetching(qint64 fetching) { m_outgoing.setFetching(fetching); }
     void setFirstMergeDone(bool done) { m_saved.meta().firstMergeDone = done; }
     void setZoneReady(bool ready) { m_saved.meta().zoneReady = ready; }
     void setSyncedFileDate(const QDateTime& date) { m_saved.meta().syncedFileDate = date; }

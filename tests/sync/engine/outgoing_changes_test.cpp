@@ -1,15 +1,24 @@
-// What goes out, on its own (no record-zone engine): an edit here marks its
-// datasets and their touch times only while sync runs for the open database
-// and the write is the coach's, and a taken touch time comes back only when
-// no newer edit recorded one.
+// What goes out, on its own: an edit here marks its datasets and their touch
+// times only while sync runs for the open database and the write is the
+// coach's, and a taken touch time comes back only when no newer edit recorded
+// one; the record of a pending save is built only for the engine that is
+// current, and a save that must not go is dropped from the engine that asked;
+// what a send's results change here and what they tell the engine; the
+// rounds under way never count below zero.
 
 #include "sync/engine/outgoing_changes.h"
 
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
 #include "platform/async/files_queue.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
+#include "platform/cloud/zone_sync_engine.h"
 #include "platform/task_runner.h"
 #include "platform/user_defaults.h"
+#include "sync/adapter/adapter_support.h"
+#include "sync/adapter/cloud_sync_adapter.h"
+#include "sync/engine/coach_item_record.h"
 #include "sync/engine/engine_context.h"
 #include "sync/engine/saved_state.h"
 #include "sync/state/sync_state_files.h"
@@ -22,6 +31,44 @@ namespace outgoing_changes_test {
 
 using namespace qvl;
 using namespace qvl::test;
+
+// Answers the payloads it holds; everything else is of no interest here.
+class ItemsAdapter : public CloudSyncAdapter {
+public:
+    std::map<QString, QByteArray> items;
+
+    SyncDataset dataset() const override { return SyncDataset::teams; }
+    Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries) override { co_return std::nullopt; }
+    Task<std::optional<QByteArray>> currentPayload(QString key) override
+    {
+        const auto it = items.find(key);
+        co_return it == items.end() ? std::nullopt : std::optional<QByteArray>(it->second);
+    }
+    Task<ApplyOutcome> apply(std::vector<IncomingRecord>, std::vector<QString>, SyncLedger ledger,
+                             SyncApplyOptions) override
+    {
+        ApplyOutcome outcome;
+        outcome.ledger = std::move(ledger);
+        co_return outcome;
+    }
+    qint64 reapplyLedger(const std::set<QString>&, const SyncLedger&, bool) override { return 0; }
+    bool restore(const QByteArray&) override { return false; }
+    bool samePayload(const QByteArray& a, const QByteArray& b) override { return a == b; }
+    std::optional<QString> title(const QByteArray& payload) override { return QString::fromUtf8(payload); }
+    bool isPristine(const QByteArray&) override { return false; }
+    QByteArray mergeUnknownKeys(const QByteArray& payload, const QByteArray&) override { return payload; }
+};
+
+// The record-zone engines here only hold pending changes; nothing is sent.
+class IdleDelegate : public ZoneSyncDelegate {
+public:
+    Task<void> handleEvent(ZoneSyncEvent, ZoneSyncEngine&) override { co_return; }
+    Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange>,
+                                                                 ZoneSyncEngine&) override
+    {
+        co_return std::nullopt;
+    }
+};
 
 class OutgoingChangesTest : public ::testing::Test {
 protected:
@@ -41,6 +88,18 @@ protected:
         };
         hooks.updateStatus = [] {};
         hooks.runsForOpenDatabase = [this] { return runs; };
+        hooks.engineWithSerial = [this](quint64 serial) -> ZoneSyncEngine* {
+            for (ZoneSyncEngine* engine : {&oldEngine, &currentEngine}) {
+                if (engine->serial() == serial)
+                    return engine;
+            }
+            return nullptr;
+        };
+        hooks.versionText = [] { return QStringLiteral("9.1 (77) Mac"); };
+        hooks.saveSoon = [this] { ++saveRequests; };
+        hooks.noteDatasetChanged = [this](SyncDataset dataset) { datasetsChanged.push_back(dataset); };
+        hooks.cloudUnreachable = [this] { ++unreachable; };
+        hooks.sendsWentThrough = [this] { ++wentThrough; };
         outgoing.setHooks(std::move(hooks));
     }
     void TearDown() override
@@ -64,12 +123,31 @@ protected:
     SyncStateFiles files{syncFilesQueue(), dir.filePath(QStringLiteral("root"))};
     UserDefaults defaults{dir.filePath(QStringLiteral("settings.ini"))};
     SavedState saved{context, files, defaults};
-    OutgoingChanges outgoing{context, saved};
+    OutgoingChanges outgoing{context, saved, files};
     std::vector<double> diffsWanted;
     int localDiffs = 0;
     int fileSaves = 0;
     bool runs = true;
+    int saveRequests = 0;
+    std::vector<SyncDataset> datasetsChanged;
+    int unreachable = 0;
+    int wentThrough = 0;
+
+    FolderCloudDatabase backend{dir.filePath(QStringLiteral("cloud")), QStringLiteral("Production"), scheduler};
+    IdleDelegate delegate;
+    ZoneSyncEngine oldEngine{backend, std::nullopt, delegate, scheduler};
+    ZoneSyncEngine currentEngine{backend, std::nullopt, delegate, scheduler};
 };
+
+CloudRecordID teamID(const QString& key)
+{
+    return CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)}, syncRecordName(SyncDataset::teams, key)};
+}
+
+PendingRecordZoneChange saveOf(const QString& key)
+{
+    return PendingRecordZoneChange{PendingRecordZoneChange::Kind::save, teamID(key)};
+}
 
 TEST_F(OutgoingChangesTest, AnEditCountsOnlyWhileSyncRunsForTheOpenDatabaseAndTheCoachMadeIt)
 {
@@ -140,6 +218,136 @@ TEST_F(OutgoingChangesTest, NothingIsDiffedWithoutAnEngine)
     EXPECT_EQ(localDiffs, 0);
     EXPECT_EQ(fileSaves, 0) << "the file is not saved for a diff that does not run";
     EXPECT_EQ(outgoing.dirty(), std::set<SyncDataset>{SyncDataset::teams});
+}
+
+TEST_F(OutgoingChangesTest, ASaveThatMustNotGoIsDroppedFromTheEngineThatAskedForIt)
+{
+    auto adapter = std::make_shared<ItemsAdapter>();
+    adapter->items[QStringLiteral("K")] = "team";
+    context.adapters()[SyncDataset::teams] = adapter;
+    context.setEngine(&currentEngine);
+    for (ZoneSyncEngine* engine : {&oldEngine, &currentEngine})
+        engine->addPendingRecordZoneChanges({saveOf(QStringLiteral("K")), saveOf(QStringLiteral("L"))});
+    const auto provide = [this](const CloudRecordID& id, quint64 serial) {
+        return runTask(scheduler, outgoing.recordToSend(id, serial));
+    };
+
+    // An engine replaced meanwhile: its own save goes, the current one's stays.
+    EXPECT_FALSE(provide(teamID(QStringLiteral("K")), oldEngine.serial()));
+    EXPECT_FALSE(oldEngine.pendingRecordZoneChanges().contains(saveOf(QStringLiteral("K"))));
+    EXPECT_TRUE(currentEngine.pendingRecordZoneChanges().contains(saveOf(QStringLiteral("K"))));
+    // An engine long gone: nothing to drop it from, nothing sent.
+    EXPECT_FALSE(provide(teamID(QStringLiteral("K")), currentEngine.serial() + 1000));
+    EXPECT_TRUE(currentEngine.pendingRecordZoneChanges().contains(saveOf(QStringLiteral("K"))));
+    // The item is gone here: the save goes.
+    EXPECT_FALSE(provide(teamID(QStringLiteral("L")), currentEngine.serial()));
+    EXPECT_FALSE(currentEngine.pendingRecordZoneChanges().contains(saveOf(QStringLiteral("L"))));
+    EXPECT_TRUE(outgoing.sentPayloads().empty());
+
+    // Where the cloud wins the save goes, and the dataset is looked at again.
+    saved.meta().firstMergeDone = true;
+    saved.meta().iCloudWins = {SyncDataset::teams};
+    EXPECT_FALSE(provide(teamID(QStringLiteral("K")), currentEngine.serial()));
+    EXPECT_FALSE(currentEngine.pendingRecordZoneChanges().contains(saveOf(QStringLiteral("K"))));
+    EXPECT_EQ(outgoing.dirty(), std::set<SyncDataset>{SyncDataset::teams});
+    EXPECT_EQ(diffsWanted, std::vector<double>{2.0});
+}
+
+TEST_F(OutgoingChangesTest, ARecordSentNamesThisVersionAndTheChangeItReplaces)
+{
+    auto adapter = std::make_shared<ItemsAdapter>();
+    adapter->items[QStringLiteral("K")] = "team";
+    context.adapters()[SyncDataset::teams] = adapter;
+    context.setEngine(&currentEngine);
+    const QString name = syncRecordName(SyncDataset::teams, QStringLiteral("K"));
+    outgoing.replacedTags()[name] = QStringLiteral("tag-7");
+
+    const auto record = runTask(scheduler, outgoing.recordToSend(teamID(QStringLiteral("K")), currentEngine.serial()));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(fileSaves, 1) << "the file is saved before anything of it is sent";
+    EXPECT_EQ(coachItemReplacedTag(*record), QStringLiteral("tag-7"));
+    const QString writtenBy = std::get<QString>(*record->field(QStringLiteral("writtenBy")));
+    EXPECT_TRUE(writtenBy.startsWith(QStringLiteral("9.1 (77) Mac"))) << writtenBy.toStdString();
+    const auto read = incomingRecord(*record, QStringLiteral("K"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->payload, QByteArray("team"));
+    ASSERT_TRUE(outgoing.sentPayloads().contains(name));
+    EXPECT_EQ(outgoing.sentPayloads().at(name).payload, QByteArray("team"));
+    // The replaced change is named until the save is confirmed.
+    EXPECT_TRUE(outgoing.replacedTags().contains(name));
+}
+
+TEST_F(OutgoingChangesTest, ASendsResultsUpdateTheLedgerAndTellTheEngine)
+{
+    context.adapters()[SyncDataset::teams] = std::make_shared<ItemsAdapter>();
+    context.setEngine(&currentEngine);
+    const QString saveName = syncRecordName(SyncDataset::teams, QStringLiteral("K"));
+    const QDateTime edited = scheduler.currentDateTime().addSecs(-30);
+    outgoing.sentPayloads()[saveName] = SentPayload{"team", edited, std::nullopt};
+    outgoing.replacedTags()[saveName] = QStringLiteral("tag-7");
+    outgoing.heldBack().hold(saveName, QStringLiteral("held"));
+    SyncLedger& ledger = saved.ledgers()[SyncDataset::teams];
+    ledger.deleting[QStringLiteral("D")] = edited;
+    ledger.pendingSince[QStringLiteral("K")] = edited;
+
+    ZoneSyncEvent event;
+    event.kind = ZoneSyncEvent::Kind::sentRecordZoneChanges;
+    event.savedRecords = {CloudRecord(teamID(QStringLiteral("K")), QStringLiteral("CoachItem"))};
+    event.deletedRecordIDs = {teamID(QStringLiteral("D"))};
+    int conflictReads = 0;
+    const auto readConflicts = [&conflictReads](const QList<CloudRecord>&) {
+        ++conflictReads;
+        return std::map<SyncDataset, ArrivingBatch>{};
+    };
+    EXPECT_FALSE(runTask(scheduler, outgoing.handleSentChanges(event, readConflicts)));
+    EXPECT_EQ(conflictReads, 0) << "no save was refused";
+
+    // What the sends kept of the confirmed save is gone with it.
+    EXPECT_TRUE(outgoing.sentPayloads().empty());
+    EXPECT_TRUE(outgoing.replacedTags().empty()) << "the replaced version is named once";
+    EXPECT_TRUE(outgoing.heldBack().empty());
+    const SyncLedger& after = saved.ledgers().at(SyncDataset::teams);
+    ASSERT_TRUE(after.entries.contains(QStringLiteral("K")));
+    EXPECT_EQ(after.entries.at(QStringLiteral("K")).payloadHash, sha256Of(QByteArray("team")));
+    EXPECT_EQ(after.entries.at(QStringLiteral("K")).modifiedAt, edited);
+    EXPECT_FALSE(after.pendingSince.contains(QStringLiteral("K")));
+    // The confirmed deletion is remembered, and its dataset looked at again.
+    EXPECT_FALSE(after.deleting.contains(QStringLiteral("D")));
+    EXPECT_TRUE(after.deleted.contains(QStringLiteral("D")));
+    EXPECT_EQ(outgoing.dirty(), std::set<SyncDataset>{SyncDataset::teams});
+    EXPECT_EQ(diffsWanted, std::vector<double>{0.5});
+    EXPECT_EQ(saveRequests, 2);
+    EXPECT_EQ(datasetsChanged, (std::vector<SyncDataset>{SyncDataset::teams, SyncDataset::teams}));
+    EXPECT_EQ(wentThrough, 1);
+    EXPECT_EQ(unreachable, 0);
+
+    // A save that could not reach the backend: nothing went through.
+    ZoneSyncEvent failed;
+    failed.kind = ZoneSyncEvent::Kind::sentRecordZoneChanges;
+    failed.failedRecordSaves = {{CloudRecord(teamID(QStringLiteral("L")), QStringLiteral("CoachItem")),
+                                 CloudError(CloudErrorCode::networkUnavailable, QStringLiteral("offline"))}};
+    EXPECT_FALSE(runTask(scheduler, outgoing.handleSentChanges(failed, readConflicts)));
+    EXPECT_EQ(unreachable, 1);
+    EXPECT_EQ(wentThrough, 1);
+}
+
+TEST_F(OutgoingChangesTest, RoundsUnderWayNeverCountBelowZero)
+{
+    // An end whose start was counted for an engine since replaced (the
+    // counts were cleared) must not hide the next round.
+    outgoing.fetchEnded();
+    outgoing.sendEnded();
+    EXPECT_EQ(outgoing.fetching(), 0);
+    EXPECT_EQ(outgoing.sending(), 0);
+    outgoing.fetchStarted();
+    outgoing.sendStarted();
+    outgoing.sendStarted();
+    EXPECT_EQ(outgoing.fetching(), 1);
+    EXPECT_EQ(outgoing.sending(), 2);
+    outgoing.sendEnded();
+    outgoing.fetchEnded();
+    EXPECT_EQ(outgoing.fetching(), 0);
+    EXPECT_EQ(outgoing.sending(), 1);
 }
 
 } // namespace outgoing_changes_test
