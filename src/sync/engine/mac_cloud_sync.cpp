@@ -67,6 +67,7 @@ Task<void> withoutCount(Task<qint64> diff)
 MacCloudSync::MacCloudSync(Services services, QObject* parent)
     : QObject(parent), m_context(services.scheduler, this), m_saved(m_context, m_files, services.defaults),
       m_incoming(m_context, m_saved), m_outgoing(m_context, m_saved, m_files), m_kept(m_context, m_saved, m_incoming, m_files),
+      m_binding(m_context, services.defaults),
       m_defaults(services.defaults), m_network(services.network),
       m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
       m_files(syncFilesQueue(), services.stateRoot)
@@ -80,16 +81,13 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
         handleSyncError(error, operation, source);
     });
     m_saved.setSyncIsOn([this] { return m_isEnabled; });
+    m_binding.setSyncsOpenDatabase([this] { return m_isEnabled && m_isActiveForOpenDatabase; });
     wireIncoming();
     wireKeptData();
     wireOutgoing();
     using mac_cloud_sync::key;
     m_isEnabled = m_defaults.boolValue(key(enabledKey), false);
-    if (m_defaults.contains(key(databasePathKey))) {
-        const QVariant path = m_defaults.value(key(databasePathKey));
-        if (path.typeId() == QMetaType::QString)
-            m_syncedDatabasePath = path.toString();
-    }
+    m_syncedDatabasePath = m_binding.storedPath();
     m_statusPart.setStatus(m_isEnabled ? Status::of(Status::Kind::starting) : Status::of(Status::Kind::off));
     if (!m_isEnabled)
         return;

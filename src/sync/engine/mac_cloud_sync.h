@@ -33,6 +33,7 @@
 #include "sync/engine/held_back_changes.h"
 #include "sync/engine/held_deletions.h"
 #include "sync/engine/incoming_changes.h"
+#include "sync/engine/binding.h"
 #include "sync/engine/kept_data.h"
 #include "sync/engine/outgoing_changes.h"
 #include "sync/engine/join_buffer.h"
@@ -148,9 +149,9 @@ public:
 
     // The settings read here.
     static constexpr char enabledKey[] = "cloudSync.enabled";
-    static constexpr char databasePathKey[] = "cloudSync.databasePath";
-    static constexpr char databaseIDKey[] = "cloudSync.databaseID";
-    static constexpr char databaseBookmarkKey[] = "cloudSync.databaseBookmark";
+    static constexpr auto& databasePathKey = SyncBinding::databasePathKey;
+    static constexpr auto& databaseIDKey = SyncBinding::databaseIDKey;
+    static constexpr auto& databaseBookmarkKey = SyncBinding::databaseBookmarkKey;
     static constexpr auto& touchedAtKey = SavedState::touchedAtKey;
     static constexpr auto& deliberateResetsKey = SavedState::deliberateResetsKey;
     static constexpr char backendKey[] = "cloudSync.backend";
@@ -254,14 +255,14 @@ public:
 
     // ----- binding -----------------------------------------------------------
     void bind(const QString& path, const QUuid& databaseID);
-    void recordBookmark(const QString& standardizedPath);
-    void refreshBookmarkAfterSave();
+    void recordBookmark(const QString& standardizedPath) { m_binding.recordBookmark(standardizedPath); }
+    void refreshBookmarkAfterSave() { m_binding.refreshBookmarkAfterSave(); }
     void clearBinding();
-    std::optional<QString> resolveBoundFile() const;
-    std::optional<QUuid> boundDatabaseID() const;
-    bool isBoundFile(const QString& path) const;
-    bool openDatabaseIsBound() const;
-    PauseReason pauseReasonForOpenDatabase() const;
+    std::optional<QString> resolveBoundFile() const { return m_binding.resolveBoundFile(); }
+    std::optional<QUuid> boundDatabaseID() const { return m_binding.boundDatabaseID(); }
+    bool isBoundFile(const QString& path) const { return m_binding.isBoundFile(path); }
+    bool openDatabaseIsBound() const { return m_binding.openDatabaseIsBound(); }
+    PauseReason pauseReasonForOpenDatabase() const { return m_binding.pauseReasonForOpenDatabase(); }
     void openSyncedDatabase();
     void setBoundFolder(const std::optional<QString>& folder);
     void detach();
@@ -515,7 +516,7 @@ public:
     const std::map<ProblemSource, QString>& problems() const { return m_problems; }
     const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_incoming.joinBuffer().batches(); }
     qint64 joinBufferBytes() const { return m_incoming.joinBuffer().bytes(); }
-    std::optional<QString> boundFolder() const { return m_boundFolder; }
+    std::optional<QString> boundFolder() const { return m_binding.folder(); }
     bool isStarting() const { return m_isStarting; }
     qint64 startCount() const { return m_startCount; }
     bool inFirstMerge() const { return m_inFirstMerge; }
@@ -635,6 +636,8 @@ protected:
     OutgoingChanges m_outgoing;
     // The held deletions with their answers, and the kept copies.
     KeptData m_kept;
+    // The bound database file and the state folder of the open database.
+    SyncBinding m_binding;
 
     // Published values.
     bool m_isEnabled = false;
@@ -672,7 +675,6 @@ protected:
     std::optional<std::chrono::milliseconds> m_lastForegroundFetch;
     // When sync last joined again after a reset of the encrypted data.
     std::optional<std::chrono::milliseconds> m_lastResetRejoin;
-    std::optional<QString> m_boundFolder;
     bool m_quittingWithoutSaving = false;
     std::optional<QDateTime> m_fileDateAtOpen;
 

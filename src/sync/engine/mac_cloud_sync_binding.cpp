@@ -1,6 +1,7 @@
-// The one database file sync is bound to: the binding's settings, knowing
-// the bound file (and its copies) among the files opened, the state folder
-// that follows the open database, detaching, resetting and removing state.
+// What binding sync to one database file means for the engine: the path it
+// publishes, opening the bound file, the adapters and kept copies of the
+// state folder that follows the open database, detaching, resetting and
+// removing state. Which file is bound, and how it is known, is the binding's.
 
 #include "sync/engine/mac_cloud_sync.h"
 
@@ -10,71 +11,12 @@
 #include "store/database_store.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QTimer>
-#include <QVariantMap>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace qvl {
 
 namespace mac_cloud_sync_binding {
 namespace {
-
-// The file a bookmark stands for: its path when made, and the file's
-// identity on its file system, which a rename keeps. The inode number alone
-// is no identity: saving replaces the file, and the file system hands the
-// freed number to the next file made, a copy next to it included. The time
-// the inode was born tells such a newcomer apart, where the file system
-// keeps one.
-struct FileIdentity {
-    quint64 device = 0;
-    quint64 inode = 0;
-    std::optional<QString> born; // seconds.nanoseconds
-
-    // A bookmark without a birth time (the file system keeps none, or it
-    // was written before they were recorded) matches on the number alone.
-    bool matches(const FileIdentity& wanted) const
-    {
-        return device == wanted.device && inode == wanted.inode && (!wanted.born || born == wanted.born);
-    }
-};
-
-std::optional<FileIdentity> identityOf(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct statx info {};
-    if (::statx(AT_FDCWD, native.constData(), 0, STATX_TYPE | STATX_INO | STATX_BTIME, &info) != 0
-        || !(info.stx_mask & STATX_TYPE) || !S_ISREG(info.stx_mode))
-        return std::nullopt;
-    FileIdentity identity{quint64(makedev(info.stx_dev_major, info.stx_dev_minor)), quint64(info.stx_ino), {}};
-    if (info.stx_mask & STATX_BTIME)
-        identity.born = QString::number(qint64(info.stx_btime.tv_sec)) + QLatin1Char('.')
-            + QString::number(quint32(info.stx_btime.tv_nsec)).rightJustified(9, QLatin1Char('0'));
-    return identity;
-}
-
-bool sameFile(const QString& path, const FileIdentity& wanted)
-{
-    const std::optional<FileIdentity> identity = identityOf(path);
-    return identity && identity->matches(wanted);
-}
-
-QString standardizedPath(const QString& path)
-{
-    if (path.isEmpty())
-        return {};
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-bool isFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
-}
 
 std::set<SyncDataset> everyDataset()
 {
@@ -89,133 +31,14 @@ std::set<SyncDataset> everyDataset()
 
 void MacCloudSync::bind(const QString& path, const QUuid& databaseID)
 {
-    using namespace mac_cloud_sync_binding;
-    m_defaults.setValue(QString::fromLatin1(databaseIDKey), databaseID.toString(QUuid::WithoutBraces).toUpper());
-    const QString standardized = standardizedPath(path);
-    m_defaults.setValue(QString::fromLatin1(databasePathKey), standardized);
-    recordBookmark(standardized);
-    publish(m_syncedDatabasePath, OptionalText(standardized), &MacCloudSync::syncedDatabasePathChanged);
-}
-
-void MacCloudSync::recordBookmark(const QString& standardized)
-{
-    using namespace mac_cloud_sync_binding;
-    // The stand-in for a bookmark: the file's identity, by which a rename in
-    // its folder is followed. Without one, the path alone finds the file.
-    const auto identity = identityOf(standardized);
-    if (!identity)
-        return;
-    QVariantMap bookmark;
-    bookmark.insert(QStringLiteral("path"), standardized);
-    bookmark.insert(QStringLiteral("device"), QString::number(identity->device));
-    bookmark.insert(QStringLiteral("inode"), QString::number(identity->inode));
-    if (identity->born)
-        bookmark.insert(QStringLiteral("born"), *identity->born);
-    const QString key = QString::fromLatin1(databaseBookmarkKey);
-    if (m_defaults.value(key).toMap() != bookmark)
-        m_defaults.setValue(key, bookmark);
-}
-
-void MacCloudSync::refreshBookmarkAfterSave()
-{
-    using namespace mac_cloud_sync_binding;
-    // Saving replaces the file, so the identity recorded when sync attached
-    // names a file that is gone; without a fresh one a later rename of the
-    // synced file in its folder would not be followed.
-    if (!m_isEnabled || !m_isActiveForOpenDatabase || !m_context.store() || m_context.store()->isDirty())
-        return;
-    const QString current = standardizedPath(m_context.store()->currentPath());
-    const QVariant stored = m_defaults.value(QString::fromLatin1(databasePathKey));
-    if (current.isEmpty() || stored.typeId() != QMetaType::QString || standardizedPath(stored.toString()) != current)
-        return;
-    recordBookmark(current);
+    publish(m_syncedDatabasePath, OptionalText(m_binding.bind(path, databaseID)),
+            &MacCloudSync::syncedDatabasePathChanged);
 }
 
 void MacCloudSync::clearBinding()
 {
-    m_defaults.remove(QString::fromLatin1(databaseIDKey));
-    m_defaults.remove(QString::fromLatin1(databasePathKey));
-    m_defaults.remove(QString::fromLatin1(databaseBookmarkKey));
+    m_binding.clearBinding();
     publish(m_syncedDatabasePath, OptionalText(), &MacCloudSync::syncedDatabasePathChanged);
-}
-
-std::optional<QUuid> MacCloudSync::boundDatabaseID() const
-{
-    const QVariant value = m_defaults.value(QString::fromLatin1(databaseIDKey));
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    const QUuid id = QUuid::fromString(value.toString());
-    if (id.isNull())
-        return std::nullopt;
-    return id;
-}
-
-std::optional<QString> MacCloudSync::resolveBoundFile() const
-{
-    using namespace mac_cloud_sync_binding;
-    const QVariant bookmarkValue = m_defaults.value(QString::fromLatin1(databaseBookmarkKey));
-    if (bookmarkValue.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap bookmark = bookmarkValue.toMap();
-        const QString path = bookmark.value(QStringLiteral("path")).toString();
-        bool deviceOK = false;
-        bool inodeOK = false;
-        FileIdentity wanted{bookmark.value(QStringLiteral("device")).toString().toULongLong(&deviceOK),
-                            bookmark.value(QStringLiteral("inode")).toString().toULongLong(&inodeOK), {}};
-        const QString born = bookmark.value(QStringLiteral("born")).toString();
-        if (!born.isEmpty())
-            wanted.born = born;
-        if (!path.isEmpty() && deviceOK && inodeOK) {
-            if (sameFile(path, wanted))
-                return path;
-            // Renamed in its folder: the file with the same identity there.
-            QDirIterator entries(QFileInfo(path).absolutePath(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-            while (entries.hasNext()) {
-                const QString candidate = entries.next();
-                if (sameFile(candidate, wanted))
-                    return standardizedPath(candidate);
-            }
-        }
-    }
-    const QVariant pathValue = m_defaults.value(QString::fromLatin1(databasePathKey));
-    if (pathValue.typeId() == QMetaType::QString) {
-        const QString path = pathValue.toString();
-        if (!path.isEmpty() && isFile(path))
-            return path;
-    }
-    return std::nullopt;
-}
-
-bool MacCloudSync::isBoundFile(const QString& path) const
-{
-    using namespace mac_cloud_sync_binding;
-    const QString given = standardizedPath(path);
-    if (given.isEmpty())
-        return false;
-    const QVariant stored = m_defaults.value(QString::fromLatin1(databasePathKey));
-    if (stored.typeId() == QMetaType::QString && standardizedPath(stored.toString()) == given)
-        return true;
-    const auto resolved = resolveBoundFile();
-    return resolved && standardizedPath(*resolved) == given;
-}
-
-bool MacCloudSync::openDatabaseIsBound() const
-{
-    if (!m_context.store() || !m_context.store()->db().databaseID || m_context.store()->currentPath().isEmpty())
-        return false;
-    const auto bound = boundDatabaseID();
-    return bound && *bound == *m_context.store()->db().databaseID && isBoundFile(m_context.store()->currentPath());
-}
-
-MacCloudSync::PauseReason MacCloudSync::pauseReasonForOpenDatabase() const
-{
-    if (!m_context.store() || m_context.store()->currentPath().isEmpty())
-        return PauseReason::notSaved;
-    if (!m_context.store()->db().databaseID)
-        return PauseReason::otherDatabase;
-    const auto bound = boundDatabaseID();
-    if (bound && *bound == *m_context.store()->db().databaseID)
-        return PauseReason::copyOfSyncedDatabase;
-    return PauseReason::otherDatabase;
 }
 
 void MacCloudSync::openSyncedDatabase()
@@ -246,11 +69,11 @@ void MacCloudSync::openSyncedDatabase()
 
 void MacCloudSync::buildAdapters()
 {
-    if (!m_context.adapters().empty() || !m_context.store() || !m_boundFolder || !m_adapterFactory)
+    if (!m_context.adapters().empty() || !m_context.store() || !m_binding.folder() || !m_adapterFactory)
         return;
     // A folder that cannot be made is no reason to go without adapters.
-    (void)QDir().mkpath(*m_boundFolder);
-    Adapters made = m_adapterFactory(*m_context.store(), *m_boundFolder, *this);
+    (void)QDir().mkpath(*m_binding.folder());
+    Adapters made = m_adapterFactory(*m_context.store(), *m_binding.folder(), *this);
     for (auto& adapter : made) {
         if (!adapter)
             continue;
@@ -263,9 +86,8 @@ void MacCloudSync::buildAdapters()
 
 void MacCloudSync::setBoundFolder(const std::optional<QString>& folder)
 {
-    if (folder == m_boundFolder)
+    if (!m_binding.setFolder(folder))
         return;
-    m_boundFolder = folder;
     m_context.adapters().clear();
     m_files.setCurrentFolder(folder ? *folder : m_files.unboundFolder());
     if (m_kept.copies().show({}))
@@ -281,7 +103,7 @@ Task<void> MacCloudSync::loadConflictsFor(QString folder)
     co_await idle(m_files.filesQueue());
     // A load that returns after the folder changed again belongs to no
     // folder shown any more.
-    if (!*loaded || m_boundFolder != folder)
+    if (!*loaded || m_binding.folder() != folder)
         co_return;
     if (m_kept.copies().show(**loaded))
         Q_EMIT conflictCopiesChanged();
@@ -377,7 +199,7 @@ void MacCloudSync::removeThisMacsSyncState()
         return;
     const QUuid id = *m_context.store()->db().databaseID;
     const QString folder = m_files.folder(id);
-    if (m_boundFolder && *m_boundFolder == folder) {
+    if (m_binding.folder() && *m_binding.folder() == folder) {
         m_context.adapters().clear();
         if (m_kept.copies().show({}))
             Q_EMIT conflictCopiesChanged();

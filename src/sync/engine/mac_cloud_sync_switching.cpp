@@ -180,7 +180,7 @@ void MacCloudSync::turnOff(const OptionalSyncNotice& notice)
         folder = m_files.folder(*id);
     publish(m_isEnabled, false, &MacCloudSync::isEnabledChanged);
     m_defaults.setValue(QString::fromLatin1(enabledKey), false);
-    resetSyncState(folder ? folder : m_boundFolder);
+    resetSyncState(folder ? folder : m_binding.folder());
     m_context.adapters().clear();
     clearBinding();
     publish(m_isActiveForOpenDatabase, false, &MacCloudSync::isActiveForOpenDatabaseChanged);
