@@ -332,7 +332,27 @@ QDateTime nowWholeSeconds()
 
 QString uuidText(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    // Written digit by digit into one string: every ID a sync, an import or a
+    // save keys by passes here, and the library's lower-case form would cost
+    // a second string for the upper case.
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    QString text(36, Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto put = [&out](quint64 value, int count) {
+        for (int shift = (count - 1) * 4; shift >= 0; shift -= 4)
+            *out++ = QChar(digits[(value >> shift) & 0xf]);
+    };
+    const auto byte = [&id](int i) { return quint64(id.data4[i]); };
+    put(id.data1, 8);
+    *out++ = u'-';
+    put(id.data2, 4);
+    *out++ = u'-';
+    put(id.data3, 4);
+    *out++ = u'-';
+    put(byte(0) << 8 | byte(1), 4);
+    *out++ = u'-';
+    put(byte(2) << 40 | byte(3) << 32 | byte(4) << 24 | byte(5) << 16 | byte(6) << 8 | byte(7), 12);
+    return text;
 }
 
 std::optional<QUuid> parseUuidText(QStringView text)

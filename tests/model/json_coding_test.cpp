@@ -2,6 +2,8 @@
 
 #include <QJsonDocument>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -148,6 +150,36 @@ TEST(JsonCoding, StoredFormsOfUuidsDatesAndBytes)
     EXPECT_EQ(readJson<QByteArray>(parse("\"YWI=\"")), QByteArray("ab"));
     EXPECT_THROW(readJson<QByteArray>(parse("\"YWI\"")), JsonReadError);
     EXPECT_THROW(readJson<QByteArray>(parse("\"Y*I=\"")), JsonReadError);
+}
+
+// The text form is written by hand; it must give the library's upper-case
+// form for every ID, each byte in each place (a wrong digit or a field
+// written in the wrong order shows in one of these).
+TEST(JsonCoding, UuidTextIsTheUpperCaseFormOfEveryID)
+{
+    const auto fromBytes = [](std::initializer_list<int> bytes) {
+        QByteArray raw;
+        for (const int b : bytes)
+            raw.append(char(b));
+        return QUuid::fromRfc4122(raw);
+    };
+    std::vector<QUuid> ids = {
+        QUuid(),
+        fromBytes({0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}),
+        fromBytes({0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef, 0xfe, 0xdc, 0xba, 0x98, 0x76, 0x54, 0x32, 0x10}),
+        fromBytes({0xf0, 0x0f, 0xa5, 0x5a, 0x00, 0xff, 0x10, 0x01, 0x80, 0x08, 0x7f, 0xf7, 0x9c, 0xc9, 0x3e, 0xe3}),
+        fromBytes({0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05}),
+    };
+    for (int i = 0; i < 200; ++i)
+        ids.push_back(QUuid::createUuid());
+    for (const QUuid& id : ids) {
+        const QString expected = id.toString(QUuid::WithoutBraces).toUpper();
+        SCOPED_TRACE(expected.toStdString());
+        const QString written = uuidText(id);
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(parseUuidText(written), id);
+    }
+    EXPECT_EQ(uuidText(QUuid()), QStringLiteral("00000000-0000-0000-0000-000000000000"));
 }
 
 TEST(JsonCoding, EnumerationsReadOnlyTheirExactRawValues)

@@ -286,9 +286,14 @@ bool SwimsSyncMapping::isSyncedMeet(const Meet& meet, const SyncIDMap& ids)
 
 SwimResult SwimsSyncMapping::emptySwim()
 {
+    return emptySwim(QUuid::createUuid(), QUuid::createUuid());
+}
+
+SwimResult SwimsSyncMapping::emptySwim(const QUuid& id, const QUuid& meetID)
+{
     SwimResult swim;
-    swim.id = QUuid::createUuid();
-    swim.meetID = QUuid::createUuid();
+    swim.id = id;
+    swim.meetID = meetID;
     swim.distance = 100;
     swim.highAge = 109;
     return swim;
@@ -574,7 +579,7 @@ std::optional<SwimSyncItem> SwimsSyncMapping::decodeItem(const WireJSON& payload
     if (!remote || !payload.ifObject())
         return std::nullopt;
     SwimSyncItem item;
-    item.swim = existing ? existing->swim : emptySwim();
+    item.swim = existing ? existing->swim : emptySwim(*remote, QUuid::createUuid());
     item.swim.id = *remote;
     readSwimFields(payload, item.swim);
     if (const auto remoteMeet = payload.uuidForKey(u"meetID")) {
@@ -1038,7 +1043,8 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
             existing = std::as_const(db.results).at(*at);
         const bool adopted = existing && local != *remote && !known.contains(change.key);
 
-        SwimResult swim = existing ? *existing : emptySwim();
+        // A new swim's meet is always chosen below, before anything reads it.
+        SwimResult swim = existing ? *existing : emptySwim(local, QUuid());
         swim.id = local;
         readSwimFields(change.remote, swim);
         if (swim.athleteID)

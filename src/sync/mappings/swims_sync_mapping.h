@@ -41,8 +41,11 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // A meet whose swims the phone knows under the meet: not a holder meet
     // (by the map's holders, or by a holder name unless the phone made it).
     static bool isSyncedMeet(const Meet& meet, const SyncIDMap& ids);
-    // What reading starts from when there is no swim yet.
+    // What reading starts from when there is no swim yet: with fresh IDs, or
+    // with the given ones where the caller writes them next (a fresh ID is a
+    // system random read, and arrivals make hundreds of swims at once).
     static SwimResult emptySwim();
+    static SwimResult emptySwim(const QUuid& id, const QUuid& meetID);
     // Reads every member of the payload into the swim (missing or unusable
     // ones give their defaults); `id`, `meetID`, `eventID` and `diveBoard`
     // are left as they are.
