@@ -393,6 +393,26 @@ TEST_F(PracticeManagerModelTest, DeleteAsksAboutTheDaysEntriesOnly)
     EXPECT_TRUE(asked.isEmpty());
 }
 
+// The page hands the selection itself to the delete, which clears it as it
+// goes: every entry must leave it, however the set orders them.
+TEST_F(PracticeManagerModelTest, DeletingTheWholeSelectionLeavesNoneOfItSelected)
+{
+    QList<PracticeCalendarEntry> many;
+    for (int i = 0; i < 400; ++i)
+        many.append(entry(local(2026, 3, 4), "Practice", std::nullopt, PracticeCalendarEntry::Source::manual));
+    add(many);
+    const auto m = make();
+    QSet<QUuid> all;
+    for (const PracticeCalendarEntry& e : many)
+        all.insert(e.id);
+    // A set of its own, as the page's clicks build it (not one shared with `all`).
+    m->setSelectedEntries(QSet<QUuid>(all.begin(), all.end()));
+    m->requestDelete(m->selectedEntries());
+    for (const PracticeCalendarEntry& e : store.db().practiceEntries)
+        EXPECT_FALSE(all.contains(e.id));
+    EXPECT_TRUE(m->selectedEntries().isEmpty()) << m->selectedEntries().size() << " still selected";
+}
+
 TEST_F(PracticeManagerModelTest, DuplicateCopiesTheDaysEntriesInOneEdit)
 {
     const auto m = make();

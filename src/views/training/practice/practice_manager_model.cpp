@@ -388,8 +388,11 @@ std::pair<QString, QString> PracticeManagerModel::deleteQuestion(const QList<Pra
     return {message, detail};
 }
 
-void PracticeManagerModel::requestDelete(const QSet<QUuid>& ids)
+void PracticeManagerModel::requestDelete(const QSet<QUuid>& requested)
 {
+    // The caller often passes the selection itself, which this clears below:
+    // a copy, so the removal never walks the set it removes from.
+    const QSet<QUuid> ids = requested;
     QList<PracticeCalendarEntry> targets;
     for (const PracticeCalendarEntry& entry : dayEntries()) {
         if (ids.contains(entry.id))
