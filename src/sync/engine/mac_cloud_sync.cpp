@@ -68,6 +68,7 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
     : QObject(parent), m_context(services.scheduler, this), m_saved(m_context, m_files, services.defaults),
       m_incoming(m_context, m_saved), m_outgoing(m_context, m_saved, m_files), m_kept(m_context, m_saved, m_incoming, m_files),
       m_binding(m_context, services.defaults),
+      m_attachment(m_context, m_saved, m_incoming, m_outgoing, m_files, m_binding),
       m_defaults(services.defaults), m_network(services.network),
       m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
       m_files(syncFilesQueue(), services.stateRoot)
@@ -85,6 +86,7 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
     wireIncoming();
     wireKeptData();
     wireOutgoing();
+    wireBinding();
     using mac_cloud_sync::key;
     m_isEnabled = m_defaults.boolValue(key(enabledKey), false);
     m_syncedDatabasePath = m_binding.storedPath();
@@ -219,6 +221,57 @@ void MacCloudSync::wireOutgoing()
         recordSyncTime();
     };
     m_outgoing.setHooks(std::move(hooks));
+}
+
+// ----- the binding's hooks ----------------------------------------------------
+// Attaching reaches the status, the notices, the published values, the
+// backend, the record-zone engine made here and the steps tests stand in for
+// through these.
+
+void MacCloudSync::wireBinding()
+{
+    SyncAttachment::Hooks hooks;
+    hooks.isEnabled = [this] { return m_isEnabled; };
+    hooks.hasSetupProblem = [this] { return m_setupProblem.has_value(); };
+    hooks.updateStatus = [this] { updateStatus(); };
+    hooks.setNotice = [this](const SyncNotice& notice) { setNotice(notice); };
+    hooks.serviceWords = [this]() -> const SyncServiceWords& { return serviceWords(); };
+    hooks.versionText = [] { return appVersionText(); };
+    hooks.buildAdapters = [this] { buildAdapters(); };
+    hooks.makeEngine = [this] { makeEngine(); };
+    hooks.metaLoaded = [this] {
+        publish(m_lastSyncedAt, m_saved.meta().lastSyncedAt, &MacCloudSync::lastSyncedAtChanged);
+        publish(m_preSyncBackupName, m_saved.meta().preSyncBackupName, &MacCloudSync::preSyncBackupNameChanged);
+        publish(m_datasetChangedAt, SyncDatasetDates(m_saved.meta().datasetChangedAt),
+                &MacCloudSync::datasetChangedAtChanged);
+    };
+    hooks.backupMade = [this](const QString& name) {
+        publish(m_preSyncBackupName, OptionalText(name), &MacCloudSync::preSyncBackupNameChanged);
+    };
+    hooks.setProblem = [this](ProblemSource source, const std::optional<QString>& text) {
+        if (text)
+            m_problems[source] = *text;
+        else
+            m_problems.erase(source);
+    };
+    hooks.refreshParkedCount = [this] { refreshParkedCount(); };
+    hooks.refreshUnreadableDatasets = [this] { refreshUnreadableDatasets(); };
+    hooks.retryParkedRecords = [this] { return retryParkedRecords(); };
+    hooks.runLocalDiff = [this] { return runLocalDiff(); };
+    hooks.fetchNow = [this] {
+        m_lastForegroundFetch = m_context.scheduler().elapsed();
+        startBackgroundFetch();
+    };
+    hooks.refreshSyncedFileDate = [this] { refreshSyncedFileDate(); };
+    hooks.recordSyncTime = [this] { recordSyncTime(); };
+    hooks.firstSyncSummary = [this](qint64 added, qint64 replaced, qint64 outgoing) {
+        return firstSyncSummary(added, replaced, outgoing);
+    };
+    hooks.backend = [this] { return currentBackend(); };
+    hooks.setAccountDescription = [this](CloudAccountStatus status) { setAccountDescription(status); };
+    hooks.setAccountMissing = [this](bool missing) { m_accountMissing = missing; };
+    hooks.setWaitingForSignIn = [this](bool waiting) { setWaitingForSignIn(waiting); };
+    m_attachment.setHooks(std::move(hooks));
 }
 
 // ----- start-up -------------------------------------------------------------
@@ -404,7 +457,7 @@ void MacCloudSync::networkChanged(bool reachable)
     publish(m_isOffline, !reachable, &MacCloudSync::isOfflineChanged);
     if (wasOffline && !m_isOffline && m_context.engine()) {
         if (!m_saved.meta().firstMergeDone) {
-            if (!m_inFirstMerge)
+            if (!m_attachment.inFirstMerge())
                 launch(join(engineSerial()));
         } else {
             startBackgroundFetch();
@@ -431,8 +484,8 @@ void MacCloudSync::evaluateOpenDatabase()
     const std::optional<QString> folder = id ? std::optional<QString>(m_files.folder(*id)) : std::nullopt;
     const bool runs = m_isEnabled && !m_setupProblem && openDatabaseIsBound();
     if (runs) {
-        if (!m_context.engine() && !m_isStarting) {
-            m_fileDateAtOpen = mac_cloud_sync::fileDate(store->currentPath());
+        if (!m_context.engine() && !m_attachment.isStarting()) {
+            m_attachment.setFileDateAtOpen(mac_cloud_sync::fileDate(store->currentPath()));
             setBoundFolder(folder);
             if (!store->currentPath().isEmpty() && id)
                 bind(store->currentPath(), *id);
@@ -442,7 +495,7 @@ void MacCloudSync::evaluateOpenDatabase()
             publish(m_isActiveForOpenDatabase, true, &MacCloudSync::isActiveForOpenDatabaseChanged);
         }
     } else {
-        if (m_context.engine() || m_isStarting)
+        if (m_context.engine() || m_attachment.isStarting())
             detach();
         publish(m_isActiveForOpenDatabase, false, &MacCloudSync::isActiveForOpenDatabaseChanged);
         setBoundFolder(folder);

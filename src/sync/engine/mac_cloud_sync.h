@@ -34,6 +34,7 @@
 #include "sync/engine/held_deletions.h"
 #include "sync/engine/incoming_changes.h"
 #include "sync/engine/binding.h"
+#include "sync/engine/sync_attachment.h"
 #include "sync/engine/kept_data.h"
 #include "sync/engine/outgoing_changes.h"
 #include "sync/engine/join_buffer.h"
@@ -246,12 +247,15 @@ public:
     void refreshUnreadableDatasets();
 
     // ----- attaching -------------------------------------------------------------
-    void attach();
+    void attach() { m_attachment.attach(); }
     void buildAdapters();
-    void checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate);
+    void checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate)
+    {
+        m_attachment.checkFileOlderThanICloud(fileDate);
+    }
     void makeEngine();
-    Task<void> checkAccount();
-    Task<void> join(quint64 engineSerial);
+    Task<void> checkAccount() { return m_attachment.checkAccount(); }
+    Task<void> join(quint64 engineSerial) { return m_attachment.join(engineSerial); }
 
     // ----- binding -----------------------------------------------------------
     void bind(const QString& path, const QUuid& databaseID);
@@ -517,9 +521,9 @@ public:
     const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_incoming.joinBuffer().batches(); }
     qint64 joinBufferBytes() const { return m_incoming.joinBuffer().bytes(); }
     std::optional<QString> boundFolder() const { return m_binding.folder(); }
-    bool isStarting() const { return m_isStarting; }
-    qint64 startCount() const { return m_startCount; }
-    bool inFirstMerge() const { return m_inFirstMerge; }
+    bool isStarting() const { return m_attachment.isStarting(); }
+    qint64 startCount() const { return m_attachment.startCount(); }
+    bool inFirstMerge() const { return m_attachment.inFirstMerge(); }
     bool diffScheduled() const { return m_outgoing.diffScheduled(); }
     bool sendsPausedForServerSetup() const { return m_sendsPausedForServerSetup; }
     bool accountMissing() const { return m_accountMissing; }
@@ -638,6 +642,9 @@ protected:
     KeptData m_kept;
     // The bound database file and the state folder of the open database.
     SyncBinding m_binding;
+    // Attaching the bound database: the attach generation, the first fetch
+    // and the join.
+    SyncAttachment m_attachment;
 
     // Published values.
     bool m_isEnabled = false;
@@ -663,9 +670,6 @@ protected:
 
     // Plain state.
     bool m_sendsPausedForServerSetup = false;
-    bool m_isStarting = false;
-    qint64 m_startCount = 0;
-    bool m_inFirstMerge = false;
     std::map<ProblemSource, QString> m_problems;
     bool m_accountMissing = false;
     bool m_waitingForSignIn = false;
@@ -676,12 +680,12 @@ protected:
     // When sync last joined again after a reset of the encrypted data.
     std::optional<std::chrono::milliseconds> m_lastResetRejoin;
     bool m_quittingWithoutSaving = false;
-    std::optional<QDateTime> m_fileDateAtOpen;
 
 private:
     void wireIncoming();
     void wireKeptData();
     void wireOutgoing();
+    void wireBinding();
     Task<void> startUp();
     void installObservers();
     void scheduleFetchTick();
@@ -692,13 +696,8 @@ private:
     void openSyncedDatabaseAtLaunch();
     void startBackgroundFetch();
     Task<void> backgroundFetch(quint64 engineSerial);
-    Task<void> loadStateAndStart(qint64 generation);
-    Task<void> beginSession(LoadedSyncState loaded, qint64 generation);
-    Task<void> firstFetch(quint64 engineSerial);
     Task<void> loadConflictsFor(QString folder);
     Task<void> drainSend(quint64 engineSerial);
-    void setSafetyBackupProblem();
-    QString safetyBackupProblemText() const;
     void dropEngine();
     void clearEngineState(bool reset);
     // The backend for the settings as they are now, leased: a call keeps the

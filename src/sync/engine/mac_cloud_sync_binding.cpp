@@ -113,8 +113,7 @@ Task<void> MacCloudSync::loadConflictsFor(QString folder)
 
 void MacCloudSync::clearEngineState(bool reset)
 {
-    ++m_startCount;
-    m_isStarting = false;
+    m_attachment.forget();
     m_outgoing.cancelDiff();
     m_saved.forget(reset);
     for (SyncDataset dataset : allCases<SyncDataset>())
@@ -128,7 +127,6 @@ void MacCloudSync::clearEngineState(bool reset)
     m_sendsPausedForServerSetup = false;
     m_accountMissing = false;
     m_waitingForSignIn = false;
-    m_inFirstMerge = false;
     if (reset) {
         publish(m_lastSyncedAt, OptionalDate(), &MacCloudSync::lastSyncedAtChanged);
         publish(m_preSyncBackupName, OptionalText(), &MacCloudSync::preSyncBackupNameChanged);

@@ -226,7 +226,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                 // join applies it after the fetch (the safety backup is made),
                 // and the fetch goes on. A fetch before the join's own keeps
                 // buffering: nothing is written before the backup.
-                if (m_incoming.joinBuffer().bytes() > mac_cloud_sync_events::joinBufferBudget && m_inFirstMerge
+                if (m_incoming.joinBuffer().bytes() > mac_cloud_sync_events::joinBufferBudget && inFirstMerge()
                     && m_incoming.joinFetchApplies() == serial) {
                     co_await flushJoinBuffer(serial);
                     if (!m_context.engine() || engineSerial() != serial)
@@ -308,7 +308,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                 recordSyncTime();
                 launch(releaseAwaited(serial));
             }
-        } else if (!m_inFirstMerge)
+        } else if (!inFirstMerge())
             launch(join(serial));
         updateStatus();
         break;

@@ -173,7 +173,7 @@ public:
     qint64 fetchingCount() const { return m_outgoing.fetching(); }
     qint64 sendingCount() const { return m_outgoing.sending(); }
     qint64 joinFetched() const { return m_incoming.joinFetched(); }
-    void setInFirstMerge(bool in) { m_inFirstMerge = in; }
+    void setInFirstMerge(bool in) { m_attachment.setInFirstMerge(in); }
     // As while the join fetches with its safety backup made.
     void setJoinFetching(bool on) { m_incoming.setJoinFetchApplies(on ? engineSerial() : 0); }
     void clearJoinBuffer()

@@ -1,6 +1,8 @@
 // The bound database file on its own: it is followed through a rename by
 // its identity, a copy carrying its ID is told apart from it, and the reason
-// sync waits names which of the two is open.
+// sync waits names which of the two is open. Attaching it, without a
+// record-zone engine: the state loaded and the safety backup made before the
+// engine, and work of an attach that was dropped ending without effect.
 
 #include "sync/engine/binding.h"
 
@@ -8,7 +10,15 @@
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "store/store_files_support.h"
+#include "platform/async/files_queue.h"
+#include "platform/task_runner.h"
 #include "sync/engine/engine_context.h"
+#include "sync/engine/incoming_changes.h"
+#include "sync/engine/outgoing_changes.h"
+#include "sync/engine/safety_backup.h"
+#include "sync/engine/saved_state.h"
+#include "sync/engine/sync_attachment.h"
+#include "sync/engine/sync_service_words.h"
 
 #include <QFile>
 
@@ -26,11 +36,37 @@ protected:
         StoreFilesTest::SetUp();
         context.setStore(&store);
         binding.setSyncsOpenDatabase([this] { return syncing; });
+        SyncAttachment::Hooks hooks;
+        hooks.isEnabled = [this] { return syncing; };
+        hooks.hasSetupProblem = [] { return false; };
+        hooks.updateStatus = [] {};
+        hooks.setNotice = [](const SyncNotice&) {};
+        hooks.serviceWords = []() -> const SyncServiceWords& { return folderServiceWords(); };
+        hooks.versionText = [] { return QStringLiteral("9.9 (99) Mac"); };
+        hooks.buildAdapters = [] {};
+        hooks.makeEngine = [this] { ++enginesMade; };
+        hooks.metaLoaded = [this] { ++metaLoads; };
+        hooks.backupMade = [this](const QString& name) { backups.push_back(name); };
+        hooks.setProblem = [](SyncProblemSource, const std::optional<QString>&) {};
+        hooks.refreshParkedCount = [] {};
+        hooks.refreshUnreadableDatasets = [] {};
+        attachment.setHooks(std::move(hooks));
     }
     void TearDown() override
     {
         context.endTasks();
+        syncFilesQueue().waitUntilIdle();
         StoreFilesTest::TearDown();
+    }
+
+    void run(Task<void> task)
+    {
+        bool done = false;
+        context.launch([](Task<void> inner, bool* finished) -> Task<void> {
+            co_await std::move(inner);
+            *finished = true;
+        }(std::move(task), &done));
+        ASSERT_TRUE(pumpUntil(scheduler, [&done] { return done; }));
     }
 
     // Writes a database file with the given ID and opens it.
@@ -54,7 +90,15 @@ protected:
     UserDefaults defaults{pathIn(QStringLiteral("settings.ini"))};
     DatabaseStore store;
     SyncBinding binding{context, defaults};
+    SyncStateFiles files{syncFilesQueue(), pathIn(QStringLiteral("state"))};
+    SavedState saved{context, files, defaults};
+    IncomingChanges incoming{context, saved};
+    OutgoingChanges outgoing{context, saved, files};
+    SyncAttachment attachment{context, saved, incoming, outgoing, files, binding};
     bool syncing = false;
+    int enginesMade = 0;
+    int metaLoads = 0;
+    std::vector<QString> backups;
 };
 
 TEST_F(BindingTest, TheBoundFileIsFollowedThroughARenameAndACopyIsNot)
@@ -130,6 +174,65 @@ TEST_F(BindingTest, ASaveRefreshesTheBookmarkOnlyWhileSyncRunsForTheOpenFile)
     // The stored path still finds the file when the bookmark names none.
     defaults.setValue(key, stale);
     EXPECT_EQ(binding.resolveBoundFile(), std::optional<QString>(SyncBinding::standardizedPath(path)));
+}
+
+// Attaching starts only while sync is on for the bound database that is
+// open, and makes the safety backup before the first join's engine.
+TEST_F(BindingTest, AttachingTheBoundDatabaseBacksItUpBeforeTheEngine)
+{
+    const QUuid id = QUuid::createUuid();
+    const QString path = openDatabaseFile(QStringLiteral("Lions.rurozu"), id);
+    files.setCurrentFolder(files.folder(id));
+
+    syncing = false;
+    attachment.attach();
+    EXPECT_FALSE(attachment.isStarting());
+    syncing = true;
+    attachment.attach();
+    EXPECT_FALSE(attachment.isStarting()) << "nothing is bound";
+
+    binding.bind(path, id);
+    attachment.attach();
+    EXPECT_TRUE(attachment.isStarting());
+    EXPECT_EQ(attachment.startCount(), 1);
+    // A second call while the first is on its way starts nothing.
+    attachment.attach();
+    EXPECT_EQ(attachment.startCount(), 1);
+
+    ASSERT_TRUE(pumpUntil(scheduler, [this] { return enginesMade > 0; }));
+    EXPECT_FALSE(attachment.isStarting());
+    EXPECT_EQ(enginesMade, 1);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(backups.front().startsWith(QString::fromLatin1(folderSafetyBackupPrefix)));
+    EXPECT_EQ(saved.meta().preSyncBackupName, std::optional<QString>(backups.front()));
+    EXPECT_EQ(saved.meta().lastAppVersion, std::optional<QString>(QStringLiteral("9.9 (99) Mac")));
+}
+
+// State loaded for an attach that was dropped meanwhile (a detach, another
+// database) is not taken: nothing of it reaches the saved state, and no
+// engine is made for it.
+TEST_F(BindingTest, AStaleAttachGenerationEndsWithoutEffect)
+{
+    syncing = true;
+    LoadedSyncState loaded;
+    loaded.meta.firstMergeDone = true;
+    loaded.meta.lastAppVersion = QStringLiteral("9.9 (99) Mac");
+    loaded.engineState = QByteArray("engine");
+
+    attachment.forget();
+    const qint64 current = attachment.startCount();
+    run(attachment.beginSession(loaded, current - 1));
+    EXPECT_FALSE(saved.meta().firstMergeDone);
+    EXPECT_FALSE(saved.engineState());
+    EXPECT_EQ(metaLoads, 0);
+    EXPECT_EQ(enginesMade, 0);
+
+    run(attachment.beginSession(loaded, current));
+    EXPECT_TRUE(saved.meta().firstMergeDone);
+    EXPECT_EQ(saved.engineState(), std::optional<QByteArray>(QByteArray("engine")));
+    EXPECT_EQ(metaLoads, 1);
+    EXPECT_EQ(enginesMade, 1);
+    EXPECT_TRUE(backups.empty()) << "a database that joined before needs no new backup";
 }
 
 } // namespace binding_test

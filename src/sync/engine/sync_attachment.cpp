@@ -1,0 +1,340 @@
+#include "sync/engine/sync_attachment.h"
+
+#include "model/json_coding.h"
+#include "platform/async/files_queue.h"
+#include "platform/task_scheduler.h"
+#include "store/database_store.h"
+#include "sync/engine/binding.h"
+#include "sync/engine/engine_context.h"
+#include "sync/engine/incoming_changes.h"
+#include "sync/engine/outgoing_changes.h"
+#include "sync/engine/safety_backup.h"
+#include "sync/engine/saved_state.h"
+#include "sync/engine/sync_service_words.h"
+#include "sync/engine/writing_scope.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace sync_attachment {
+namespace {
+
+std::set<SyncDataset> everyDataset()
+{
+    const std::vector<SyncDataset> all = allCases<SyncDataset>();
+    return std::set<SyncDataset>(all.begin(), all.end());
+}
+
+} // namespace
+} // namespace sync_attachment
+
+SyncAttachment::SyncAttachment(EngineContext& context, SavedState& saved, IncomingChanges& incoming,
+                               OutgoingChanges& outgoing, SyncStateFiles& files, SyncBinding& binding)
+    : m_context(context), m_saved(saved), m_incoming(incoming), m_outgoing(outgoing), m_files(files),
+      m_binding(binding)
+{
+}
+
+QString SyncAttachment::safetyBackupProblemText() const
+{
+    return (m_hooks.serviceWords().throughFolder
+                ? QStringLiteral("Before this computer joins the sync folder, it makes a backup of "
+                                 "this database \u2014 and that backup couldn't be made (")
+                : QStringLiteral("Before this computer joins your iCloud data, it makes a backup of "
+                                 "this database \u2014 and that backup couldn't be made ("))
+        + SafetyBackupError::descriptionText()
+        + QStringLiteral("). Nothing was changed. Check the backups folder under Database, then choose Sync Now to "
+                         "try again.");
+}
+
+void SyncAttachment::forget()
+{
+    ++m_startCount;
+    m_isStarting = false;
+    m_inFirstMerge = false;
+}
+
+void SyncAttachment::attach()
+{
+    if (!m_hooks.isEnabled() || m_context.engine() || m_isStarting || !m_context.store()
+        || m_hooks.hasSetupProblem()) {
+        m_hooks.updateStatus();
+        return;
+    }
+    if (!m_binding.openDatabaseIsBound()) {
+        m_hooks.updateStatus();
+        return;
+    }
+    m_isStarting = true;
+    const qint64 generation = ++m_startCount;
+    m_hooks.buildAdapters();
+    m_hooks.updateStatus();
+    m_context.launch(loadStateAndStart(generation));
+}
+
+Task<void> SyncAttachment::loadStateAndStart(qint64 generation)
+{
+    const QString folder = m_files.currentFolder();
+    auto loaded = std::make_shared<std::optional<LoadedSyncState>>();
+    m_files.load(folder, [loaded](LoadedSyncState state) { *loaded = std::move(state); });
+    // Resumes after the load, which was queued before.
+    co_await idle(m_files.filesQueue());
+    if (!*loaded)
+        co_return;
+    co_await beginSession(std::move(**loaded), generation);
+}
+
+Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generation)
+{
+    if (m_startCount != generation)
+        co_return;
+    if (!m_hooks.isEnabled() || m_context.engine()) {
+        m_isStarting = false;
+        co_return;
+    }
+    // Marks made while the files loaded belong to this database too.
+    const std::set<SyncDataset> keptSuspect = m_saved.meta().suspect;
+    const std::map<SyncDataset, HeldDeletionReason> keptHoldOnce = m_saved.meta().holdOnce;
+    m_saved.ledgers() = std::move(loaded.ledgers);
+    m_saved.meta() = std::move(loaded.meta);
+    const std::set<SyncDataset>& suspect = m_saved.meta().suspect;
+    if (!std::includes(suspect.begin(), suspect.end(), keptSuspect.begin(), keptSuspect.end())) {
+        m_saved.meta().suspect.insert(keptSuspect.begin(), keptSuspect.end());
+        m_saved.setMetaUnsaved(true);
+    }
+    if (!keptHoldOnce.empty()) {
+        for (const auto& [dataset, reason] : keptHoldOnce)
+            m_saved.meta().holdOnce[dataset] = reason;
+        m_saved.setMetaUnsaved(true);
+    }
+    // Before the first join has finished the engine always starts empty.
+    m_saved.engineState() = m_saved.meta().firstMergeDone ? std::move(loaded.engineState) : std::nullopt;
+    checkFileOlderThanICloud(m_fileDateAtOpen);
+    m_hooks.metaLoaded();
+
+    const QString version = m_hooks.versionText();
+    if (!m_saved.meta().lastAppVersion) {
+        m_saved.meta().lastAppVersion = version;
+        m_saved.setMetaUnsaved(true);
+    } else if (*m_saved.meta().lastAppVersion != version) {
+        // Another version's engine state is not trusted.
+        m_saved.engineState().reset();
+        m_saved.meta().lastAppVersion = version;
+        m_saved.setMetaUnsaved(true);
+    }
+
+    if (!m_saved.meta().firstMergeDone && !m_saved.meta().preSyncBackupName) {
+        std::optional<QString> backup;
+        if (m_context.store()) {
+            WritingScope writing(m_context.writingDepth());
+            backup = co_await makeSafetyBackup(*m_context.store(), m_hooks.serviceWords().safetyBackupPrefix);
+        }
+        if (!backup) {
+            if (m_startCount == generation) {
+                m_isStarting = false;
+                m_hooks.setProblem(SyncProblemSource::other, safetyBackupProblemText());
+                m_hooks.updateStatus();
+            }
+            co_return;
+        }
+        if (m_startCount != generation)
+            co_return;
+        const QString name = QFileInfo(*backup).fileName();
+        m_saved.meta().preSyncBackupName = name;
+        m_hooks.backupMade(name);
+        m_saved.setMetaUnsaved(true);
+        m_hooks.setProblem(SyncProblemSource::other, std::nullopt);
+        m_saved.save();
+        if (!m_hooks.isEnabled() || m_context.engine()) {
+            m_isStarting = false;
+            co_return;
+        }
+    }
+
+    m_isStarting = false;
+    m_hooks.refreshParkedCount();
+    m_hooks.refreshUnreadableDatasets();
+    // Asset files of earlier sends are not needed any more; gone before the
+    // engine can write new ones.
+    const QString outgoing = QDir(m_files.currentFolder()).filePath(QStringLiteral("Outgoing"));
+    m_files.filesQueue().sync([outgoing] { SyncStateFiles::removeItemIgnoringErrors(outgoing); });
+    m_hooks.makeEngine();
+}
+
+void SyncAttachment::checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate)
+{
+    if (!m_saved.meta().firstMergeDone || !fileDate || !m_saved.meta().syncedFileDate)
+        return;
+    const QDateTime previous = *m_saved.meta().syncedFileDate;
+    // A file up to a second older than recorded is the same file.
+    if (*fileDate >= previous.addMSecs(-1000))
+        return;
+    for (SyncDataset dataset : allCases<SyncDataset>())
+        m_saved.meta().iCloudWins.insert(dataset);
+    m_saved.meta().syncedFileDate = *fileDate;
+    m_saved.setMetaUnsaved(true);
+    m_saved.save();
+    const QDateTime now = m_context.scheduler().currentDateTime();
+    // Through a shared folder the newer data is the folder's, not iCloud's.
+    const SyncServiceWords& words = m_hooks.serviceWords();
+    const QString& place = words.place;
+    const QString& placeCopy = words.placeOwner;
+    SyncNotice notice;
+    notice.title = QStringLiteral("This Database's File Is Older Than ") + words.placeInTitle;
+    notice.message = QStringLiteral("The file was replaced by an older copy since this computer last synced (")
+        + syncTimestampText(*fileDate, now) + QStringLiteral(" instead of ") + syncTimestampText(previous, now)
+        + QStringLiteral("). So nothing older goes up over newer data: where this file and ") + place
+        + QStringLiteral(" differ, ") + placeCopy
+        + QStringLiteral(" copy is kept, and this file's version is saved under Replaced Edits in ") + words.pageTitle
+        + QStringLiteral(", where you can put it back. Anything only this file has still goes up.");
+    notice.date = now;
+    m_hooks.setNotice(notice);
+}
+
+Task<void> SyncAttachment::firstFetch(quint64 serial)
+{
+    co_await checkAccount();
+    if (m_context.engineSerial() != serial)
+        co_return;
+    co_await m_hooks.retryParkedRecords();
+    if (m_context.engineSerial() != serial)
+        co_return;
+    // Swims an earlier version filed in holder meets while their meet was
+    // on its way go into it.
+    if (m_saved.meta().firstMergeDone)
+        m_incoming.placeKeptApart();
+    if (!m_saved.meta().firstMergeDone) {
+        co_await join(serial);
+    } else {
+        // What came while this program was not running is fetched now,
+        // whatever the window does: the folder may also have lost a save,
+        // which the fetch finds and sends again.
+        m_hooks.fetchNow();
+        m_outgoing.dirty() = sync_attachment::everyDataset();
+        co_await m_hooks.runLocalDiff();
+    }
+}
+
+Task<void> SyncAttachment::join(quint64 serial)
+{
+    if (!m_context.engine() || m_context.engineSerial() != serial || m_saved.meta().firstMergeDone || m_inFirstMerge)
+        co_return;
+    ZoneSyncEngine* engine = m_context.engine();
+    m_inFirstMerge = true;
+    m_hooks.updateStatus();
+    if (!m_saved.meta().preSyncBackupName && m_context.store()) {
+        std::optional<QString> backup;
+        {
+            WritingScope writing(m_context.writingDepth());
+            backup = co_await makeSafetyBackup(*m_context.store(), m_hooks.serviceWords().safetyBackupPrefix);
+        }
+        if (!backup) {
+            m_inFirstMerge = false;
+            if (m_context.engineSerial() == serial) {
+                m_hooks.setProblem(SyncProblemSource::other, safetyBackupProblemText());
+                m_hooks.updateStatus();
+            }
+            co_return;
+        }
+        const QString name = QFileInfo(*backup).fileName();
+        m_saved.meta().preSyncBackupName = name;
+        m_hooks.backupMade(name);
+        m_saved.setMetaUnsaved(true);
+    }
+    if (m_context.engineSerial() != serial) {
+        m_inFirstMerge = false;
+        co_return;
+    }
+    m_incoming.setJoinFetchApplies(serial);
+    try {
+        co_await engine->fetchChanges();
+    } catch (const std::exception& e) {
+        if (m_incoming.joinFetchApplies() == serial)
+            m_incoming.setJoinFetchApplies(0);
+        m_inFirstMerge = false;
+        if (m_context.engineSerial() == serial)
+            m_context.reportError(e, QStringLiteral("getting your data from ") + m_hooks.serviceWords().place,
+                                  SyncProblemSource::fetch);
+        co_return;
+    }
+    if (m_incoming.joinFetchApplies() == serial)
+        m_incoming.setJoinFetchApplies(0);
+    co_await m_incoming.flushJoinBuffer(serial);
+    if (m_context.engineSerial() != serial) {
+        m_inFirstMerge = false;
+        co_return;
+    }
+    qint64 outgoing = 0;
+    for (SyncDataset dataset : allCases<SyncDataset>()) {
+        outgoing += co_await m_outgoing.diffExclusively(dataset, true);
+        if (m_context.engineSerial() != serial) {
+            m_inFirstMerge = false;
+            co_return;
+        }
+    }
+    co_await m_incoming.flushJoinBuffer(serial);
+    if (m_context.engineSerial() != serial) {
+        m_inFirstMerge = false;
+        co_return;
+    }
+    m_saved.meta().firstMergeDone = true;
+    m_saved.setMetaUnsaved(true);
+    m_saved.setEngineStateUnsaved(m_saved.engineState().has_value());
+    m_hooks.refreshSyncedFileDate();
+    m_saved.save();
+    m_inFirstMerge = false;
+    m_hooks.recordSyncTime();
+    // The join's fetch has ended: what still waits for a record that
+    // did not come goes where it can.
+    co_await m_incoming.releaseAwaited(serial);
+    if (m_context.engineSerial() != serial)
+        co_return;
+    SyncNotice notice;
+    notice.title = m_hooks.serviceWords().pageTitle + QStringLiteral(" Is On");
+    notice.message =
+        m_hooks.firstSyncSummary(m_incoming.firstMergeAdded(), m_incoming.firstMergeReplaced(), outgoing);
+    notice.date = m_context.scheduler().currentDateTime();
+    m_hooks.setNotice(notice);
+    co_await m_hooks.runLocalDiff();
+    m_hooks.updateStatus();
+}
+
+Task<void> SyncAttachment::checkAccount()
+{
+    if (m_hooks.hasSetupProblem())
+        co_return;
+    const std::shared_ptr<CloudDatabase> backend = m_hooks.backend();
+    if (!backend)
+        co_return;
+    CloudAccount account;
+    try {
+        account = co_await backend->accountStatus();
+    } catch (...) {
+        // An account question that fails changes nothing.
+        co_return;
+    }
+    m_hooks.setAccountDescription(account.status);
+    m_hooks.setAccountMissing(account.status == CloudAccountStatus::noAccount);
+    if (account.status == CloudAccountStatus::temporarilyUnavailable) {
+        m_hooks.setWaitingForSignIn(true);
+        co_return;
+    }
+    // Only an answer that says who is signed in (or that nobody is) ends
+    // the wait; "couldn't check" says nothing either way.
+    if (account.status != CloudAccountStatus::couldNotDetermine)
+        m_hooks.setWaitingForSignIn(false);
+    if (account.status == CloudAccountStatus::restricted) {
+        m_hooks.setProblem(SyncProblemSource::account,
+                           QStringLiteral("iCloud is restricted for this account, so nothing can sync. Ask whoever "
+                                          "manages the account to allow iCloud."));
+    } else {
+        m_hooks.setProblem(SyncProblemSource::account, std::nullopt);
+    }
+    m_hooks.updateStatus();
+}
+
+} // namespace qvl

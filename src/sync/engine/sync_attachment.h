@@ -1,0 +1,115 @@
+#pragma once
+
+// Attaching the bound database: its state files loaded and reconciled with
+// what was marked meanwhile, the file-older check, the safety backup before
+// the first join, the account check, the first fetch and the join. Each
+// attach counts a generation; work that suspends and finds another
+// generation (a detach, another database) ends without effect.
+//
+// It calls the context, the saved state, the state files, incoming and
+// outgoing; what it needs from the engine (the status, a notice, a
+// published value, the adapters, the record-zone engine made, the steps
+// tests stand in for) goes through the hooks the engine sets.
+
+#include "platform/async/task.h"
+#include "platform/cloud/cloud_database.h"
+#include "sync/engine/sync_engine_types.h"
+#include "sync/state/sync_state_files.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qvl {
+
+class EngineContext;
+class IncomingChanges;
+class OutgoingChanges;
+class SavedState;
+class SyncBinding;
+struct SyncServiceWords;
+
+class SyncAttachment {
+public:
+    struct Hooks {
+        // Sync is on, and the setup check found nothing wrong.
+        std::function<bool()> isEnabled;
+        std::function<bool()> hasSetupProblem;
+        std::function<void()> updateStatus;
+        std::function<void(const SyncNotice&)> setNotice;
+        std::function<const SyncServiceWords&()> serviceWords;
+        std::function<QString()> versionText;
+        std::function<void()> buildAdapters;
+        std::function<void()> makeEngine;
+        // The loaded meta's dates and backup name are published.
+        std::function<void()> metaLoaded;
+        std::function<void(const QString& name)> backupMade;
+        // Sets (or, with none, clears) the problem of a source.
+        std::function<void(SyncProblemSource, const std::optional<QString>&)> setProblem;
+        std::function<void()> refreshParkedCount;
+        std::function<void()> refreshUnreadableDatasets;
+        std::function<Task<void>()> retryParkedRecords;
+        std::function<Task<void>()> runLocalDiff;
+        // A fetch in the background now, noted as the latest foreground one.
+        std::function<void()> fetchNow;
+        std::function<void()> refreshSyncedFileDate;
+        std::function<void()> recordSyncTime;
+        std::function<QString(qint64 added, qint64 replaced, qint64 outgoing)> firstSyncSummary;
+        std::function<std::shared_ptr<CloudDatabase>()> backend;
+        std::function<void(CloudAccountStatus)> setAccountDescription;
+        std::function<void(bool)> setAccountMissing;
+        std::function<void(bool)> setWaitingForSignIn;
+    };
+
+    SyncAttachment(EngineContext& context, SavedState& saved, IncomingChanges& incoming, OutgoingChanges& outgoing,
+                   SyncStateFiles& files, SyncBinding& binding);
+    SyncAttachment(const SyncAttachment&) = delete;
+    SyncAttachment& operator=(const SyncAttachment&) = delete;
+
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    // Starts attaching the open database when sync is on for it and no
+    // record-zone engine is there or on its way.
+    void attach();
+    // Takes the state files loaded for `generation`: a stale generation
+    // changes nothing.
+    Task<void> beginSession(LoadedSyncState loaded, qint64 generation);
+    Task<void> firstFetch(quint64 engineSerial);
+    Task<void> join(quint64 engineSerial);
+    Task<void> checkAccount();
+    // The open file is older than the one last synced: the cloud's data
+    // wins everywhere, and the coach is told.
+    void checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate);
+    // What an attach under way or a join meant is dropped; work still
+    // suspended for it ends without effect.
+    void forget();
+
+    bool isStarting() const { return m_isStarting; }
+    qint64 startCount() const { return m_startCount; }
+    bool inFirstMerge() const { return m_inFirstMerge; }
+    void setInFirstMerge(bool in) { m_inFirstMerge = in; }
+    // The open file's date when it was opened, checked once attached.
+    void setFileDateAtOpen(const std::optional<QDateTime>& date) { m_fileDateAtOpen = date; }
+
+private:
+    Task<void> loadStateAndStart(qint64 generation);
+    QString safetyBackupProblemText() const;
+
+    EngineContext& m_context;
+    SavedState& m_saved;
+    IncomingChanges& m_incoming;
+    OutgoingChanges& m_outgoing;
+    SyncStateFiles& m_files;
+    SyncBinding& m_binding;
+    Hooks m_hooks;
+    bool m_isStarting = false;
+    // The attach generation.
+    qint64 m_startCount = 0;
+    bool m_inFirstMerge = false;
+    std::optional<QDateTime> m_fileDateAtOpen;
+};
+
+} // namespace qvl
