@@ -271,6 +271,66 @@ void MacCloudSync::wireBinding()
     hooks.setAccountDescription = [this](CloudAccountStatus status) { setAccountDescription(status); };
     hooks.setAccountMissing = [this](bool missing) { m_accountMissing = missing; };
     hooks.setWaitingForSignIn = [this](bool waiting) { setWaitingForSignIn(waiting); };
+
+    hooks.entitlementProblem = [this] { return entitlementProblem(); };
+    hooks.setSetupProblem = [this](const std::optional<QString>& problem) {
+        publish(m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
+    };
+    hooks.isWorking = [this] { return m_isWorking; };
+    hooks.setWorking = [this](bool working) { publish(m_isWorking, working, &MacCloudSync::isWorkingChanged); };
+    hooks.containerIdentifier = [this] { return backendSettings().containerIdentifier; };
+    hooks.accountNotice = [this](CloudAccountStatus status) { return accountNotice(status); };
+    hooks.bind = [this](const QString& path, const QUuid& databaseID) { bind(path, databaseID); };
+    hooks.clearBinding = [this] { clearBinding(); };
+    hooks.setEnabled = [this](bool enabled) {
+        publish(m_isEnabled, enabled, &MacCloudSync::isEnabledChanged);
+        m_defaults.setValue(QString::fromLatin1(enabledKey), enabled);
+    };
+    hooks.setActiveForOpenDatabase = [this](bool active) {
+        publish(m_isActiveForOpenDatabase, active, &MacCloudSync::isActiveForOpenDatabaseChanged);
+    };
+    hooks.setHasSyncState = [this](bool has) {
+        publish(m_openDatabaseHasSyncState, has, &MacCloudSync::openDatabaseHasSyncStateChanged);
+    };
+    hooks.evaluateOpenDatabase = [this] { evaluateOpenDatabase(); };
+    hooks.syncNowClears = [this] {
+        m_problems.erase(ProblemSource::fetch);
+        m_problems.erase(ProblemSource::send);
+        m_problems.erase(ProblemSource::other);
+        m_sendsPausedForServerSetup = false;
+        m_cloudUnreachable = false;
+        publish(m_isOffline, !m_networkReachable, &MacCloudSync::isOfflineChanged);
+    };
+    hooks.engineWithSerial = [this](quint64 serial) {
+        ZoneSyncEngine* found = nullptr;
+        for (const auto& candidate : m_engines) {
+            if (candidate->serial() == serial)
+                found = candidate.get();
+        }
+        return found;
+    };
+    hooks.folderShown = [this](const std::optional<QString>& folder) {
+        if (m_kept.copies().show({}))
+            Q_EMIT conflictCopiesChanged();
+        if (folder)
+            launch(loadConflictsFor(*folder));
+    };
+    hooks.engineStateCleared = [this](bool reset) {
+        m_kept.heldDeletions().withdraw();
+        m_problems.clear();
+        m_sendsPausedForServerSetup = false;
+        m_accountMissing = false;
+        m_waitingForSignIn = false;
+        if (reset) {
+            publish(m_lastSyncedAt, OptionalDate(), &MacCloudSync::lastSyncedAtChanged);
+            publish(m_preSyncBackupName, OptionalText(), &MacCloudSync::preSyncBackupNameChanged);
+            publish(m_datasetChangedAt, SyncDatasetDates(), &MacCloudSync::datasetChangedAtChanged);
+        }
+        publish(m_parkedCount, qint64(0), &MacCloudSync::parkedCountChanged);
+        publish(m_pendingByDataset, SyncDatasetCounts(), &MacCloudSync::pendingByDatasetChanged);
+        publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
+    };
+    hooks.dropEngine = [this] { dropEngine(); };
     m_attachment.setHooks(std::move(hooks));
 }
 

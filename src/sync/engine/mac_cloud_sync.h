@@ -34,6 +34,7 @@
 #include "sync/engine/held_deletions.h"
 #include "sync/engine/incoming_changes.h"
 #include "sync/engine/binding.h"
+#include "sync/engine/cloud_backend_settings.h"
 #include "sync/engine/sync_attachment.h"
 #include "sync/engine/kept_data.h"
 #include "sync/engine/outgoing_changes.h"
@@ -73,19 +74,6 @@ namespace qvl {
 class NetworkMonitor;
 class TaskScheduler;
 class UserDefaults;
-
-// The settings the cloud backend is made from.
-struct CloudBackendSettings {
-    QString backend;             // "cloudSync.backend": "folder" (the default)
-    QString folderPath;          // "cloudSync.folderPath"
-    QString containerIdentifier; // "cloudSync.containerIdentifier"
-    // The iCloud backend's: a change makes a new backend, so it takes effect
-    // without a restart.
-    QString environment = QStringLiteral("Production"); // "cloudSync.environment": or "Development"
-    QString apiToken;                                   // "cloudSync.apiToken"
-    int signInPort = 53123;                             // "cloudSync.signInPort"
-    bool operator==(const CloudBackendSettings&) const = default;
-};
 
 using SyncDatasetCounts = std::map<SyncDataset, qint64>;
 using SyncDatasetDates = std::map<SyncDataset, QDateTime>;
@@ -131,7 +119,7 @@ public:
     using Adapters = std::vector<std::shared_ptr<CloudSyncAdapter>>;
     // Makes the cloud backend from the settings; none when the settings name
     // no backend this build has.
-    using BackendFactory = std::function<std::unique_ptr<CloudDatabase>(const CloudBackendSettings&)>;
+    using BackendFactory = CloudBackendFactory;
     // One adapter per dataset for the store and the bound state folder,
     // reporting to the sink.
     using AdapterFactory = std::function<Adapters(DatabaseStore&, const QString& folder, SyncEngineSink&)>;
@@ -268,9 +256,12 @@ public:
     bool openDatabaseIsBound() const { return m_binding.openDatabaseIsBound(); }
     PauseReason pauseReasonForOpenDatabase() const { return m_binding.pauseReasonForOpenDatabase(); }
     void openSyncedDatabase();
-    void setBoundFolder(const std::optional<QString>& folder);
-    void detach();
-    void resetSyncState(const std::optional<QString>& removingFilesIn);
+    void setBoundFolder(const std::optional<QString>& folder) { m_attachment.setBoundFolder(folder); }
+    void detach() { m_attachment.detach(); }
+    void resetSyncState(const std::optional<QString>& removingFilesIn)
+    {
+        m_attachment.resetSyncState(removingFilesIn);
+    }
     void removeThisMacsSyncState();
     void noteSyncedDatabaseReopened();
 
@@ -428,12 +419,12 @@ public:
     // Turning on checks the setup, the database's file and the account, saves
     // the file, makes the safety backup, starts a fresh state and binds the
     // open database; every failure ends in a notice with sync left off.
-    Task<void> turnOn();
+    Task<void> turnOn() { return m_attachment.turnOn(); }
     // Drops the engine, the binding and the state files of the bound
     // database (its copies and adapter files stay); runs while off too.
-    void turnOff(const OptionalSyncNotice& notice = std::nullopt);
-    Task<void> syncThisDatabase();
-    Task<void> syncNow();
+    void turnOff(const OptionalSyncNotice& notice = std::nullopt) { m_attachment.turnOff(notice); }
+    Task<void> syncThisDatabase() { return m_attachment.syncThisDatabase(); }
+    Task<void> syncNow() { return m_attachment.syncNow(); }
     SyncNotice accountNotice(CloudAccountStatus status) const;
     // The pane's answers to a held deletion.
     void allowHeldDeletion() { m_kept.allowHeldDeletion(); }
@@ -497,14 +488,6 @@ public:
     Task<void> checkAccountStatus();
     bool diffRunning() const { return m_outgoing.diffRunning(); }
 
-private:
-    // The steps of turning on between setting `isWorking` and clearing it.
-    Task<void> turnOnSteps(QString path, std::optional<QUuid> databaseID);
-    // Fetches (or sends) with the engine for Sync Now; true when it failed.
-    Task<bool> syncNowCall(quint64 engineSerial, bool send);
-    Task<void> syncNowSteps(quint64 engineSerial);
-
-public:
 
     // ----- for the steps built on this class, and for tests ---------------------
     ZoneSyncEngine* engine() const { return m_context.engine(); }
@@ -699,7 +682,6 @@ private:
     Task<void> loadConflictsFor(QString folder);
     Task<void> drainSend(quint64 engineSerial);
     void dropEngine();
-    void clearEngineState(bool reset);
     // The backend for the settings as they are now, leased: a call keeps the
     // lease for as long as it is inside the backend, and a replaced backend
     // is freed once no lease of it is left.

@@ -82,19 +82,7 @@ void MacCloudSync::buildAdapters()
     }
 }
 
-// ----- the state folder --------------------------------------------------------------
-
-void MacCloudSync::setBoundFolder(const std::optional<QString>& folder)
-{
-    if (!m_binding.setFolder(folder))
-        return;
-    m_context.adapters().clear();
-    m_files.setCurrentFolder(folder ? *folder : m_files.unboundFolder());
-    if (m_kept.copies().show({}))
-        Q_EMIT conflictCopiesChanged();
-    if (folder)
-        launch(loadConflictsFor(*folder));
-}
+// ----- the kept copies of the state folder -------------------------------------------
 
 Task<void> MacCloudSync::loadConflictsFor(QString folder)
 {
@@ -109,36 +97,7 @@ Task<void> MacCloudSync::loadConflictsFor(QString folder)
         Q_EMIT conflictCopiesChanged();
 }
 
-// ----- detaching and resetting --------------------------------------------------------
-
-void MacCloudSync::clearEngineState(bool reset)
-{
-    m_attachment.forget();
-    m_outgoing.cancelDiff();
-    m_saved.forget(reset);
-    for (SyncDataset dataset : allCases<SyncDataset>())
-        ++m_incoming.generations()[dataset];
-    m_outgoing.sentPayloads().clear();
-    m_outgoing.dirty().clear();
-    m_kept.heldDeletions().withdraw();
-    m_outgoing.setFetching(0);
-    m_outgoing.setSending(0);
-    m_problems.clear();
-    m_sendsPausedForServerSetup = false;
-    m_accountMissing = false;
-    m_waitingForSignIn = false;
-    if (reset) {
-        publish(m_lastSyncedAt, OptionalDate(), &MacCloudSync::lastSyncedAtChanged);
-        publish(m_preSyncBackupName, OptionalText(), &MacCloudSync::preSyncBackupNameChanged);
-        publish(m_datasetChangedAt, SyncDatasetDates(), &MacCloudSync::datasetChangedAtChanged);
-    }
-    publish(m_parkedCount, qint64(0), &MacCloudSync::parkedCountChanged);
-    publish(m_pendingByDataset, SyncDatasetCounts(), &MacCloudSync::pendingByDatasetChanged);
-    if (!reset)
-        m_context.adapters().clear();
-    m_incoming.forgetJoin();
-    publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
-}
+// ----- the record-zone engines ---------------------------------------------------------
 
 void MacCloudSync::dropEngine()
 {
@@ -166,26 +125,6 @@ void MacCloudSync::freeRetiredEngines()
         it->release()->deleteLater();
         it = m_engines.erase(it);
     }
-}
-
-void MacCloudSync::detach()
-{
-    saveState();
-    dropEngine();
-    clearEngineState(false);
-}
-
-void MacCloudSync::resetSyncState(const std::optional<QString>& removingFilesIn)
-{
-    clearEngineState(true);
-    if (!removingFilesIn)
-        return;
-    // The removal takes the folder when it is queued; state saved later
-    // goes after it on the same queue and is never removed by it.
-    const QString previous = m_files.currentFolder();
-    m_files.setCurrentFolder(*removingFilesIn);
-    m_files.removeAll();
-    m_files.setCurrentFolder(previous);
 }
 
 void MacCloudSync::removeThisMacsSyncState()

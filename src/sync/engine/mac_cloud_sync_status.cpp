@@ -17,13 +17,6 @@
 
 namespace qvl {
 
-SafetyBackupError::SafetyBackupError() : Error(QStringLiteral("Safety backup failed"), descriptionText()) {}
-
-QString SafetyBackupError::descriptionText()
-{
-    return QStringLiteral("The backup file couldn't be written to the backups folder (see Database \u25b8 Backups).");
-}
-
 // ----- status -------------------------------------------------------------------
 
 void MacCloudSync::updateStatus()

@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "store/database_store.h"
+#include "sync/engine/sync_engine_types.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,13 @@ std::optional<QString> recentBackupOf(const QString& database)
 }
 
 } // namespace safety_backup
+
+SafetyBackupError::SafetyBackupError() : Error(QStringLiteral("Safety backup failed"), descriptionText()) {}
+
+QString SafetyBackupError::descriptionText()
+{
+    return QStringLiteral("The backup file couldn't be written to the backups folder (see Database \u25b8 Backups).");
+}
 
 QString safetyBackupPathFor(const QString& folder, const QString& backupName, const QString& prefix)
 {

@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ class IncomingChanges;
 class OutgoingChanges;
 class SavedState;
 class SyncBinding;
+class ZoneSyncEngine;
 struct SyncServiceWords;
 
 class SyncAttachment {
@@ -62,6 +64,33 @@ public:
         std::function<void(CloudAccountStatus)> setAccountDescription;
         std::function<void(bool)> setAccountMissing;
         std::function<void(bool)> setWaitingForSignIn;
+
+        // Turning on and off, Sync Now and the state folder.
+        std::function<Task<std::optional<QString>>()> entitlementProblem;
+        std::function<void(const std::optional<QString>&)> setSetupProblem;
+        std::function<bool()> isWorking;
+        std::function<void(bool)> setWorking;
+        std::function<QString()> containerIdentifier;
+        std::function<SyncNotice(CloudAccountStatus)> accountNotice;
+        // The published path follows the binding.
+        std::function<void(const QString& path, const QUuid& databaseID)> bind;
+        std::function<void()> clearBinding;
+        // Sync on or off, published and stored in the settings.
+        std::function<void(bool)> setEnabled;
+        std::function<void(bool)> setActiveForOpenDatabase;
+        std::function<void(bool)> setHasSyncState;
+        std::function<void()> evaluateOpenDatabase;
+        // Sync Now starts over: the fetch, send and other problems, the
+        // server-setup pause and an unreachable backend are forgotten.
+        std::function<void()> syncNowClears;
+        std::function<ZoneSyncEngine*(quint64 serial)> engineWithSerial;
+        // The kept copies shown are those of the new state folder.
+        std::function<void(const std::optional<QString>& folder)> folderShown;
+        // What the engine itself keeps of a session goes too (problems,
+        // pauses, the held question, the published counts; with `reset`
+        // the published dates and backup name).
+        std::function<void(bool reset)> engineStateCleared;
+        std::function<void()> dropEngine;
     };
 
     SyncAttachment(EngineContext& context, SavedState& saved, IncomingChanges& incoming, OutgoingChanges& outgoing,
@@ -87,6 +116,26 @@ public:
     // suspended for it ends without effect.
     void forget();
 
+    // Turning on checks the setup, the database's file and the account,
+    // saves the file, makes the safety backup, starts a fresh state and
+    // binds the open database; every failure ends in a notice with sync
+    // left off.
+    Task<void> turnOn();
+    // Drops the engine, the binding and the state files of the bound
+    // database (its copies and adapter files stay); runs while off too.
+    void turnOff(const std::optional<SyncNotice>& notice);
+    Task<void> syncThisDatabase();
+    Task<void> syncNow();
+    // The state folder of the open database; a change drops the adapters
+    // and shows that folder's kept copies.
+    void setBoundFolder(const std::optional<QString>& folder);
+    // The engine dropped and the session's state forgotten, the state
+    // files kept.
+    void detach();
+    // The session's state forgotten as at a fresh start, and the state
+    // files in `removingFilesIn` removed.
+    void resetSyncState(const std::optional<QString>& removingFilesIn);
+
     bool isStarting() const { return m_isStarting; }
     qint64 startCount() const { return m_startCount; }
     bool inFirstMerge() const { return m_inFirstMerge; }
@@ -96,6 +145,11 @@ public:
 
 private:
     Task<void> loadStateAndStart(qint64 generation);
+    Task<void> turnOnSteps(QString path, std::optional<QUuid> databaseID);
+    Task<void> syncNowSteps(quint64 engineSerial);
+    // Fetches (or sends) with the engine for Sync Now; true when it failed.
+    Task<bool> syncNowCall(quint64 engineSerial, bool send);
+    void clearEngineState(bool reset);
     QString safetyBackupProblemText() const;
 
     EngineContext& m_context;

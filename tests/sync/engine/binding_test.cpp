@@ -20,6 +20,7 @@
 #include "sync/engine/sync_attachment.h"
 #include "sync/engine/sync_service_words.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,13 @@ protected:
         hooks.setProblem = [](SyncProblemSource, const std::optional<QString>&) {};
         hooks.refreshParkedCount = [] {};
         hooks.refreshUnreadableDatasets = [] {};
+        hooks.setEnabled = [this](bool on) { syncing = on; };
+        hooks.clearBinding = [this] { binding.clearBinding(); };
+        hooks.setActiveForOpenDatabase = [](bool) {};
+        hooks.setHasSyncState = [](bool) {};
+        hooks.folderShown = [](const std::optional<QString>&) {};
+        hooks.engineStateCleared = [this](bool reset) { clears.push_back(reset); };
+        hooks.dropEngine = [] {};
         attachment.setHooks(std::move(hooks));
     }
     void TearDown() override
@@ -99,7 +107,17 @@ protected:
     int enginesMade = 0;
     int metaLoads = 0;
     std::vector<QString> backups;
+    std::vector<bool> clears;
 };
+
+// Writes a state file into a state folder.
+void writeMeta(const QString& folder)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile meta(QDir(folder).filePath(QStringLiteral("meta.json")));
+    ASSERT_TRUE(meta.open(QIODevice::WriteOnly));
+    meta.write("{}");
+}
 
 TEST_F(BindingTest, TheBoundFileIsFollowedThroughARenameAndACopyIsNot)
 {
@@ -233,6 +251,40 @@ TEST_F(BindingTest, AStaleAttachGenerationEndsWithoutEffect)
     EXPECT_EQ(metaLoads, 1);
     EXPECT_EQ(enginesMade, 1);
     EXPECT_TRUE(backups.empty()) << "a database that joined before needs no new backup";
+}
+
+// Turning off forgets what turning on made for the bound database: its
+// binding, its state files (not those of the database open now, whose folder
+// is the one shown), the session's state, and an attach under way.
+TEST_F(BindingTest, TurningOffForgetsWhatOnMadeForTheBoundDatabase)
+{
+    const QUuid bound = QUuid::createUuid();
+    const QString path = openDatabaseFile(QStringLiteral("Lions.rurozu"), bound);
+    binding.bind(path, bound);
+    const QUuid other = QUuid::createUuid();
+    openDatabaseFile(QStringLiteral("Seals.rurozu"), other);
+    attachment.setBoundFolder(files.folder(other));
+    writeMeta(files.folder(bound));
+    writeMeta(files.folder(other));
+    syncing = true;
+    saved.meta().firstMergeDone = true;
+    saved.meta().preSyncBackupName = QStringLiteral("Before folder sync - Lions.rurozu");
+    outgoing.dirty() = {SyncDataset::teams};
+    const qint64 generation = attachment.startCount();
+
+    attachment.turnOff(std::nullopt);
+    syncFilesQueue().waitUntilIdle();
+
+    EXPECT_FALSE(syncing);
+    EXPECT_FALSE(binding.boundDatabaseID());
+    EXPECT_FALSE(QFileInfo::exists(QDir(files.folder(bound)).filePath(QStringLiteral("meta.json"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(files.folder(other)).filePath(QStringLiteral("meta.json"))));
+    EXPECT_EQ(files.currentFolder(), files.folder(other));
+    EXPECT_FALSE(saved.meta().firstMergeDone);
+    EXPECT_FALSE(saved.meta().preSyncBackupName);
+    EXPECT_TRUE(outgoing.dirty().empty());
+    EXPECT_GT(attachment.startCount(), generation);
+    EXPECT_EQ(clears, std::vector<bool>{true});
 }
 
 } // namespace binding_test

@@ -1,0 +1,321 @@
+// The user's levers over the binding: turning sync on (setup, account, the
+// file saved, the safety backup, a fresh state, the binding) and off (the
+// engine, the binding and the bound database's state dropped), Sync Now, and
+// the state folder that follows the open database, detaching and resetting.
+
+#include "sync/engine/sync_attachment.h"
+
+#include "model/json_coding.h"
+#include "platform/async/files_queue.h"
+#include "platform/cloud/cloud_setup_text.h"
+#include "platform/cloud/zone_sync_engine.h"
+#include "platform/task_scheduler.h"
+#include "store/database_store.h"
+#include "sync/engine/binding.h"
+#include "sync/engine/engine_context.h"
+#include "sync/engine/incoming_changes.h"
+#include "sync/engine/outgoing_changes.h"
+#include "sync/engine/safety_backup.h"
+#include "sync/engine/saved_state.h"
+#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/sync_service_words.h"
+#include "sync/engine/writing_scope.h"
+
+#include <QFileInfo>
+
+namespace qvl {
+
+namespace sync_attachment_switching {
+namespace {
+
+SyncNotice noticeOf(const QString& title, const QString& message, const QDateTime& date)
+{
+    SyncNotice notice;
+    notice.title = title;
+    notice.message = message;
+    notice.date = date;
+    return notice;
+}
+
+bool sameDatabase(const DatabaseStore* store, const QString& path, const std::optional<QUuid>& id)
+{
+    return store && store->currentPath() == path && store->db().databaseID == id;
+}
+
+std::set<SyncDataset> everyDataset()
+{
+    const std::vector<SyncDataset> all = allCases<SyncDataset>();
+    return std::set<SyncDataset>(all.begin(), all.end());
+}
+
+} // namespace
+} // namespace sync_attachment_switching
+
+// ----- turning on -------------------------------------------------------------------
+
+Task<void> SyncAttachment::turnOn()
+{
+    if (m_hooks.isEnabled() || m_hooks.isWorking() || !m_context.store())
+        co_return;
+    const std::optional<QString> problem = co_await m_hooks.entitlementProblem();
+    // Asked again: the setup check let other work run.
+    if (m_hooks.isEnabled() || m_hooks.isWorking() || !m_context.store())
+        co_return;
+    const bool throughFolder = m_hooks.serviceWords().throughFolder;
+    if (problem) {
+        m_hooks.setSetupProblem(problem);
+        SyncNotice notice;
+        // A folder not set up is the folder's doing (none chosen, or one a
+        // newer version wrote), not this copy's.
+        notice.title = throughFolder ? QStringLiteral("The Sync Folder Can't Be Used")
+                                     : QStringLiteral("This Copy Isn't Set Up for iCloud");
+        notice.message = *problem;
+        notice.date = m_context.scheduler().currentDateTime();
+        m_hooks.setNotice(notice);
+        m_hooks.updateStatus();
+        co_return;
+    }
+    if (m_context.store()->currentPath().isEmpty()) {
+        SyncNotice notice;
+        notice.title = QStringLiteral("Save This Database First");
+        notice.message = (throughFolder ? QStringLiteral("Sync works with a database saved in a file. ")
+                                        : QStringLiteral("iCloud sync works with a database saved in a file. "))
+            + QStringLiteral("Choose File \u25b8 Save As\u2026 to save it, then turn sync on.");
+        notice.date = m_context.scheduler().currentDateTime();
+        m_hooks.setNotice(notice);
+        co_return;
+    }
+    // The database asked about: another one opened while the account is
+    // checked must not be bound in its place.
+    const QString path = m_context.store()->currentPath();
+    const std::optional<QUuid> databaseID = m_context.store()->db().databaseID;
+    m_hooks.setWorking(true);
+    m_hooks.updateStatus();
+    co_await turnOnSteps(path, databaseID);
+    m_hooks.setWorking(false);
+    m_hooks.updateStatus();
+}
+
+Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databaseID)
+{
+    using sync_attachment_switching::noticeOf;
+    using sync_attachment_switching::sameDatabase;
+    const std::shared_ptr<CloudDatabase> backend = m_hooks.backend();
+    if (!backend) {
+        m_hooks.setNotice(noticeOf(QStringLiteral("This Copy Isn't Set Up for iCloud"),
+                                   notSignedForICloudText(std::nullopt, m_hooks.containerIdentifier()),
+                                   m_context.scheduler().currentDateTime()));
+        co_return;
+    }
+    CloudAccount account;
+    try {
+        account = co_await backend->accountForTurningOn();
+    } catch (const std::exception& e) {
+        const bool folder = m_hooks.serviceWords().throughFolder;
+        m_hooks.setNotice(noticeOf(folder ? QStringLiteral("Couldn't Use the Sync Folder")
+                                          : QStringLiteral("Couldn't Reach iCloud"),
+                                   (folder ? QStringLiteral("Sync wasn't turned on. ")
+                                           : QStringLiteral("iCloud sync wasn't turned on. "))
+                                       + accountErrorText(e, m_hooks.containerIdentifier(), folder),
+                                   m_context.scheduler().currentDateTime()));
+        co_return;
+    }
+    m_hooks.setAccountDescription(account.status);
+    if (account.status != CloudAccountStatus::available) {
+        m_hooks.setNotice(m_hooks.accountNotice(account.status));
+        co_return;
+    }
+    if (m_hooks.isEnabled() || !sameDatabase(m_context.store(), path, databaseID))
+        co_return;
+
+    const QUuid id = m_context.store()->ensureDatabaseID();
+    bool saved = false;
+    {
+        // The store serves events while it writes.
+        ResumeHold hold;
+        saved = m_context.store()->save(path, true);
+    }
+    if (!saved || !m_context.store() || m_context.store()->currentPath().isEmpty()) {
+        m_hooks.setNotice(
+            noticeOf(m_hooks.serviceWords().pageTitle + QStringLiteral(" Not Turned On"),
+                     QStringLiteral("This database couldn't be saved, so sync was left off. Nothing was changed."),
+                     m_context.scheduler().currentDateTime()));
+        co_return;
+    }
+    if (!sameDatabase(m_context.store(), path, id))
+        co_return;
+
+    detach();
+    const QString folder = m_files.folder(id);
+    setBoundFolder(folder);
+    std::optional<QString> backup;
+    {
+        WritingScope writing(m_context.writingDepth());
+        backup = co_await makeSafetyBackup(*m_context.store(), m_hooks.serviceWords().safetyBackupPrefix);
+    }
+    if (!backup) {
+        m_hooks.setNotice(noticeOf(m_hooks.serviceWords().pageTitle + QStringLiteral(" Not Turned On"),
+                                   QStringLiteral("The safety backup couldn't be made, so sync was left off. ")
+                                       + SafetyBackupError::descriptionText(),
+                                   m_context.scheduler().currentDateTime()));
+        co_return;
+    }
+    const QString backupName = QFileInfo(*backup).fileName();
+    // The backup waited for the store's other work; a database opened
+    // meanwhile is not the one asked about.
+    if (m_hooks.isEnabled() || !sameDatabase(m_context.store(), path, id))
+        co_return;
+
+    resetSyncState(folder);
+    m_saved.meta().preSyncBackupName = backupName;
+    m_saved.meta().turnedOnAt = m_context.scheduler().currentDateTime();
+    m_saved.meta().lastAppVersion = m_hooks.versionText();
+    m_hooks.backupMade(backupName);
+    m_saved.setMetaUnsaved(true);
+    m_hooks.bind(path, id);
+    m_hooks.setEnabled(true);
+    m_saved.save();
+    m_hooks.setActiveForOpenDatabase(true);
+    m_hooks.setHasSyncState(true);
+    attach();
+}
+
+// ----- turning off -----------------------------------------------------------------
+
+void SyncAttachment::turnOff(const std::optional<SyncNotice>& notice)
+{
+    ZoneSyncEngine* previous = m_context.engine();
+    m_context.setEngine(nullptr);
+    std::optional<QString> folder;
+    if (const auto id = m_binding.boundDatabaseID())
+        folder = m_files.folder(*id);
+    m_hooks.setEnabled(false);
+    resetSyncState(folder ? folder : m_binding.folder());
+    m_context.adapters().clear();
+    m_hooks.clearBinding();
+    m_hooks.setActiveForOpenDatabase(false);
+    if (previous) {
+        // Kept alive with the engine; it only stops working.
+        previous->setAutomaticallySync(false);
+        previous->cancelOperations();
+    }
+    if (notice)
+        m_hooks.setNotice(*notice);
+    if (m_context.store() && m_context.store()->db().databaseID)
+        m_hooks.setHasSyncState(QFileInfo::exists(m_files.folder(*m_context.store()->db().databaseID)));
+    m_hooks.updateStatus();
+}
+
+Task<void> SyncAttachment::syncThisDatabase()
+{
+    if (m_hooks.isEnabled())
+        turnOff(std::nullopt);
+    co_await turnOn();
+}
+
+// ----- Sync Now --------------------------------------------------------------------
+
+Task<void> SyncAttachment::syncNow()
+{
+    if (!m_hooks.isEnabled() || !m_context.engine() || m_hooks.isWorking()) {
+        if (m_hooks.isEnabled() && !m_context.engine())
+            m_hooks.evaluateOpenDatabase();
+        co_return;
+    }
+    m_hooks.setWorking(true);
+    co_await syncNowSteps(m_context.engineSerial());
+    m_hooks.setWorking(false);
+    m_hooks.updateStatus();
+}
+
+Task<void> SyncAttachment::syncNowSteps(quint64 serial)
+{
+    m_hooks.syncNowClears();
+    co_await checkAccount();
+    if (m_context.engineSerial() != serial)
+        co_return;
+    if (!m_saved.meta().firstMergeDone) {
+        co_await join(serial);
+        co_return;
+    }
+    m_outgoing.dirty() = sync_attachment_switching::everyDataset();
+    co_await m_hooks.runLocalDiff();
+    // A failed fetch sends nothing.
+    const bool fetchFailed = co_await syncNowCall(serial, false);
+    if (fetchFailed)
+        co_return;
+    const bool sendFailed = co_await syncNowCall(serial, true);
+    if (sendFailed)
+        co_return;
+    if (m_context.engineSerial() == serial)
+        m_hooks.recordSyncTime();
+}
+
+Task<bool> SyncAttachment::syncNowCall(quint64 serial, bool send)
+{
+    ZoneSyncEngine* engine = m_hooks.engineWithSerial(serial);
+    if (!engine)
+        co_return true;
+    try {
+        if (send)
+            co_await engine->sendChanges();
+        else
+            co_await engine->fetchChanges();
+    } catch (const std::exception& e) {
+        // What belongs to a replaced engine is dropped.
+        if (m_context.engineSerial() == serial)
+            m_context.reportError(e, QStringLiteral("syncing"), SyncProblemSource::other);
+        co_return true;
+    }
+    co_return false;
+}
+
+// ----- the state folder, detaching and resetting -------------------------------------
+
+void SyncAttachment::setBoundFolder(const std::optional<QString>& folder)
+{
+    if (!m_binding.setFolder(folder))
+        return;
+    m_context.adapters().clear();
+    m_files.setCurrentFolder(folder ? *folder : m_files.unboundFolder());
+    m_hooks.folderShown(folder);
+}
+
+void SyncAttachment::clearEngineState(bool reset)
+{
+    forget();
+    m_outgoing.cancelDiff();
+    m_saved.forget(reset);
+    for (SyncDataset dataset : allCases<SyncDataset>())
+        ++m_incoming.generations()[dataset];
+    m_outgoing.sentPayloads().clear();
+    m_outgoing.dirty().clear();
+    m_outgoing.setFetching(0);
+    m_outgoing.setSending(0);
+    m_hooks.engineStateCleared(reset);
+    if (!reset)
+        m_context.adapters().clear();
+    m_incoming.forgetJoin();
+}
+
+void SyncAttachment::detach()
+{
+    m_saved.save();
+    m_hooks.dropEngine();
+    clearEngineState(false);
+}
+
+void SyncAttachment::resetSyncState(const std::optional<QString>& removingFilesIn)
+{
+    clearEngineState(true);
+    if (!removingFilesIn)
+        return;
+    // The removal takes the folder when it is queued; state saved later
+    // goes after it on the same queue and is never removed by it.
+    const QString previous = m_files.currentFolder();
+    m_files.setCurrentFolder(*removingFilesIn);
+    m_files.removeAll();
+    m_files.setCurrentFolder(previous);
+}
+
+} // namespace qvl
