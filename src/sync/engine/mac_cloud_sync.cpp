@@ -68,9 +68,9 @@ MacCloudSync::MacCloudSync(Services services, QObject* parent)
     : QObject(parent), m_context(services.scheduler, this), m_saved(m_context, m_files, services.defaults),
       m_incoming(m_context, m_saved), m_outgoing(m_context, m_saved, m_files), m_kept(m_context, m_saved, m_incoming, m_files),
       m_binding(m_context, services.defaults),
-      m_attachment(m_context, m_saved, m_incoming, m_outgoing, m_files, m_binding),
+      m_attachment(m_context, m_saved, m_incoming, m_outgoing, m_files, m_binding, *this, std::move(services.backends)),
       m_defaults(services.defaults), m_network(services.network),
-      m_backendFactory(std::move(services.backends)), m_adapterFactory(std::move(services.adapters)),
+      m_adapterFactory(std::move(services.adapters)),
       m_files(syncFilesQueue(), services.stateRoot)
 {
     // The pane and the status learn of a question held or withdrawn.
@@ -102,8 +102,7 @@ MacCloudSync::~MacCloudSync()
     // exclusive section then hands it to nobody.
     m_fetchTimer.reset();
     m_context.endTasks();
-    m_engines.clear();
-    m_backends.clear();
+    m_attachment.endEngines();
 }
 
 // What arrives reaches the steps tests stand in for through the virtuals,
@@ -145,7 +144,7 @@ void MacCloudSync::wireIncoming()
     hooks.parkedCountChanged = [this](qint64 count) {
         publish(m_parkedCount, count, &MacCloudSync::parkedCountChanged);
     };
-    hooks.backendAwaitsChanges = [this] { return m_backend && m_backend->awaitsChanges(); };
+    hooks.backendAwaitsChanges = [this] { return backend() && backend()->awaitsChanges(); };
     m_incoming.setHooks(std::move(hooks));
 }
 
@@ -182,14 +181,7 @@ void MacCloudSync::wireOutgoing()
     hooks.saveFileBeforeSending = [this] { return saveFileBeforeSending(); };
     hooks.updateStatus = [this] { updateStatus(); };
     hooks.runsForOpenDatabase = [this] { return m_isEnabled && m_isActiveForOpenDatabase; };
-    hooks.engineWithSerial = [this](quint64 serial) {
-        ZoneSyncEngine* found = nullptr;
-        for (const auto& candidate : m_engines) {
-            if (candidate->serial() == serial)
-                found = candidate.get();
-        }
-        return found;
-    };
+    hooks.engineWithSerial = [this](quint64 serial) { return m_attachment.engineWithSerial(serial); };
     hooks.versionText = [] { return appVersionText(); };
     hooks.saveSoon = [this] { scheduleStateSave(); };
     hooks.noteDatasetChanged = [this](SyncDataset dataset) { m_incoming.noteDatasetChanged(dataset); };
@@ -238,7 +230,7 @@ void MacCloudSync::wireBinding()
     hooks.serviceWords = [this]() -> const SyncServiceWords& { return serviceWords(); };
     hooks.versionText = [] { return appVersionText(); };
     hooks.buildAdapters = [this] { buildAdapters(); };
-    hooks.makeEngine = [this] { makeEngine(); };
+    hooks.backendSettings = [this] { return backendSettings(); };
     hooks.metaLoaded = [this] {
         publish(m_lastSyncedAt, m_saved.meta().lastSyncedAt, &MacCloudSync::lastSyncedAtChanged);
         publish(m_preSyncBackupName, m_saved.meta().preSyncBackupName, &MacCloudSync::preSyncBackupNameChanged);
@@ -258,16 +250,12 @@ void MacCloudSync::wireBinding()
     hooks.refreshUnreadableDatasets = [this] { refreshUnreadableDatasets(); };
     hooks.retryParkedRecords = [this] { return retryParkedRecords(); };
     hooks.runLocalDiff = [this] { return runLocalDiff(); };
-    hooks.fetchNow = [this] {
-        m_lastForegroundFetch = m_context.scheduler().elapsed();
-        startBackgroundFetch();
-    };
+    hooks.fetchingNow = [this] { m_lastForegroundFetch = m_context.scheduler().elapsed(); };
     hooks.refreshSyncedFileDate = [this] { refreshSyncedFileDate(); };
     hooks.recordSyncTime = [this] { recordSyncTime(); };
     hooks.firstSyncSummary = [this](qint64 added, qint64 replaced, qint64 outgoing) {
         return firstSyncSummary(added, replaced, outgoing);
     };
-    hooks.backend = [this] { return currentBackend(); };
     hooks.setAccountDescription = [this](CloudAccountStatus status) { setAccountDescription(status); };
     hooks.setAccountMissing = [this](bool missing) { m_accountMissing = missing; };
     hooks.setWaitingForSignIn = [this](bool waiting) { setWaitingForSignIn(waiting); };
@@ -278,7 +266,6 @@ void MacCloudSync::wireBinding()
     };
     hooks.isWorking = [this] { return m_isWorking; };
     hooks.setWorking = [this](bool working) { publish(m_isWorking, working, &MacCloudSync::isWorkingChanged); };
-    hooks.containerIdentifier = [this] { return backendSettings().containerIdentifier; };
     hooks.accountNotice = [this](CloudAccountStatus status) { return accountNotice(status); };
     hooks.bind = [this](const QString& path, const QUuid& databaseID) { bind(path, databaseID); };
     hooks.clearBinding = [this] { clearBinding(); };
@@ -301,14 +288,6 @@ void MacCloudSync::wireBinding()
         m_cloudUnreachable = false;
         publish(m_isOffline, !m_networkReachable, &MacCloudSync::isOfflineChanged);
     };
-    hooks.engineWithSerial = [this](quint64 serial) {
-        ZoneSyncEngine* found = nullptr;
-        for (const auto& candidate : m_engines) {
-            if (candidate->serial() == serial)
-                found = candidate.get();
-        }
-        return found;
-    };
     hooks.folderShown = [this](const std::optional<QString>& folder) {
         if (m_kept.copies().show({}))
             Q_EMIT conflictCopiesChanged();
@@ -330,7 +309,6 @@ void MacCloudSync::wireBinding()
         publish(m_pendingByDataset, SyncDatasetCounts(), &MacCloudSync::pendingByDatasetChanged);
         publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
     };
-    hooks.dropEngine = [this] { dropEngine(); };
     m_attachment.setHooks(std::move(hooks));
 }
 

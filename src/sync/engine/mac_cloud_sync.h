@@ -18,10 +18,11 @@
 // store, current record-zone engine, adapters, exclusive section), the saved
 // state, what arrives (IncomingChanges), the dirty set and the local diff
 // (OutgoingChanges), the held deletions and kept copies (KeptData) and the
-// status. What is still its own (binding, attaching, the per-dataset diff,
-// sends) lives in files by concern (mac_cloud_sync_*.cpp). The steps tests
-// stand in for stay virtual here; a part reaches them through the hooks
-// wired in the constructor.
+// status, and the binding with its attachment (attaching, on and off,
+// backends and record-zone engines). What is still its own (the per-dataset
+// diff, sends) lives in files by concern (mac_cloud_sync_*.cpp). The steps
+// tests stand in for stay virtual here; a part reaches them through the
+// hooks wired in the constructor.
 
 #include "platform/async/task.h"
 #include "platform/cloud/cloud_database.h"
@@ -241,7 +242,7 @@ public:
     {
         m_attachment.checkFileOlderThanICloud(fileDate);
     }
-    void makeEngine();
+    void makeEngine() { m_attachment.makeEngine(); }
     Task<void> checkAccount() { return m_attachment.checkAccount(); }
     Task<void> join(quint64 engineSerial) { return m_attachment.join(engineSerial); }
 
@@ -289,7 +290,7 @@ public:
     void handleSyncError(const std::exception& error, const QString& operation, ProblemSource source);
     void setWaitingForSignIn(bool waiting);
     // Deletes the engines that were dropped and have nothing under way.
-    void freeRetiredEngines();
+    void freeRetiredEngines() { m_attachment.freeRetiredEngines(); }
 
     // ----- held deletions and the environment ----------------------------------
     void publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries,
@@ -373,7 +374,7 @@ public:
     Task<void> drainBeforeQuit(double timeoutSeconds);
     // Runs a fetch (or a send) of all zones with the engine; true when it
     // failed or the engine is gone.
-    Task<bool> engineCall(quint64 engineSerial, bool send);
+    Task<bool> engineCall(quint64 engineSerial, bool send) { return m_attachment.engineCall(engineSerial, send); }
 
     // ----- arrivals, sends, the record format's delegate calls, parked records
     // ----- and conflict copies ---------------------------------------------------
@@ -520,7 +521,7 @@ public:
     const std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>>& adapters() const { return m_context.adapters(); }
     SyncStateFiles& stateFiles() { return m_files; }
     DatabaseStore* store() const { return m_context.store(); }
-    CloudDatabase* backend() const { return m_backend; }
+    CloudDatabase* backend() const { return m_attachment.backend(); }
     // The backend for the settings as they are now, made when they changed;
     // none when they name no backend this build has.
     CloudDatabase* backendForCurrentSettings() { return currentBackend().get(); }
@@ -677,21 +678,17 @@ private:
     // is back): a fetch, and everything looked at for what to send.
     void backendIsBack();
     void openSyncedDatabaseAtLaunch();
-    void startBackgroundFetch();
-    Task<void> backgroundFetch(quint64 engineSerial);
+    void startBackgroundFetch() { m_attachment.startBackgroundFetch(); }
     Task<void> loadConflictsFor(QString folder);
     Task<void> drainSend(quint64 engineSerial);
-    void dropEngine();
+    void dropEngine() { m_attachment.dropEngine(); }
     // The backend for the settings as they are now, leased: a call keeps the
     // lease for as long as it is inside the backend, and a replaced backend
     // is freed once no lease of it is left.
-    std::shared_ptr<CloudDatabase> currentBackend();
-    std::shared_ptr<CloudDatabase> leaseOf(CloudDatabase* backend);
-    void freeReplacedBackends();
+    std::shared_ptr<CloudDatabase> currentBackend() { return m_attachment.currentBackend(); }
 
     UserDefaults& m_defaults;
     NetworkMonitor& m_network;
-    BackendFactory m_backendFactory;
     AdapterFactory m_adapterFactory;
     SyncStateFiles m_files;
     bool m_startRequested = false;
@@ -703,14 +700,6 @@ private:
     // Both clocks at the last wake check.
     std::chrono::milliseconds m_wakeCheckElapsed{0};
     QDateTime m_wakeCheckDate;
-    // A replaced backend lives on while a call or an engine still holds a
-    // lease of it (a call that is inside it finds it intact), and is freed
-    // when the last lease goes. Engines are freed once idle.
-    CloudDatabase* m_backend = nullptr;
-    std::optional<CloudBackendSettings> m_backendSettings;
-    std::vector<std::unique_ptr<CloudDatabase>> m_backends;
-    std::map<const CloudDatabase*, std::weak_ptr<CloudDatabase>> m_backendLeases;
-    std::vector<std::unique_ptr<ZoneSyncEngine>> m_engines;
 };
 
 } // namespace qvl

@@ -1,6 +1,5 @@
-// What attaching needs of the engine itself: the record-zone engine made
-// over the current backend, and carrying on with a dataset whose identifier
-// map could not be read. The steps of attaching are the attachment's.
+// Carrying on with a dataset whose identifier map could not be read: the
+// adapter takes the map as it is. Attaching itself is the attachment's.
 
 #include "sync/engine/mac_cloud_sync.h"
 
@@ -22,31 +21,6 @@ void MacCloudSync::carryOnWithWhatsHere(SyncDataset dataset)
     }
     keepLocalData(dataset);
     launch(retryParkedRecords());
-}
-
-void MacCloudSync::makeEngine()
-{
-    freeRetiredEngines();
-    if (m_setupProblem) {
-        updateStatus();
-        return;
-    }
-    const std::shared_ptr<CloudDatabase> backend = currentBackend();
-    if (!backend) {
-        updateStatus();
-        return;
-    }
-    auto made = std::make_unique<ZoneSyncEngine>(*backend, m_saved.engineState(), *this, m_context.scheduler());
-    // The engine holds its backend's lease for as long as it lives, retired
-    // or not: the connection, and the lease it holds, go with the engine.
-    connect(made.get(), &QObject::destroyed, [backend] { Q_UNUSED(backend); });
-    made->setAutomaticallySync(true);
-    m_context.setEngine(made.get());
-    m_engines.push_back(std::move(made));
-    if (!m_saved.meta().zoneReady)
-        m_context.engine()->addPendingZoneSaves({CloudZoneID{QString::fromLatin1(zoneName)}});
-    updateStatus();
-    launch(m_attachment.firstFetch(m_context.engine()->serial()));
 }
 
 } // namespace qvl

@@ -97,35 +97,7 @@ Task<void> MacCloudSync::loadConflictsFor(QString folder)
         Q_EMIT conflictCopiesChanged();
 }
 
-// ----- the record-zone engines ---------------------------------------------------------
-
-void MacCloudSync::dropEngine()
-{
-    ZoneSyncEngine* engine = m_context.engine();
-    m_context.setEngine(nullptr);
-    if (!engine)
-        return;
-    // The engine object stays alive while work may still be inside it, but
-    // it stops working: nothing it does is taken any more, and it no longer
-    // asks about the account when the backend's changes. It is freed once
-    // idle.
-    engine->retire();
-    QTimer::singleShot(0, m_context.taskOwner(), [this] { freeRetiredEngines(); });
-}
-
-void MacCloudSync::freeRetiredEngines()
-{
-    for (auto it = m_engines.begin(); it != m_engines.end();) {
-        if (it->get() == m_context.engine() || !(*it)->isIdle()) {
-            ++it;
-            continue;
-        }
-        // Later, from the event loop: the call that retired it may still be
-        // on the stack.
-        it->release()->deleteLater();
-        it = m_engines.erase(it);
-    }
-}
+// ----- removing state -------------------------------------------------------------------
 
 void MacCloudSync::removeThisMacsSyncState()
 {

@@ -56,8 +56,8 @@ void MacCloudSync::updateStatus()
     inputs.fetching = m_outgoing.fetching() > 0;
     inputs.sending = m_outgoing.sending() > 0;
     inputs.pending = total;
-    if (m_backend)
-        inputs.backendWaiting = [backend = m_backend] { return backend->waitingText(); };
+    if (CloudDatabase* backend = m_attachment.backend())
+        inputs.backendWaiting = [backend] { return backend->waitingText(); };
     inputs.heldBackText = m_outgoing.heldBack().firstLine();
     inputs.heldBackCount = m_outgoing.heldBack().size();
     inputs.awaitingCount = m_incoming.awaitingCount();
@@ -180,66 +180,6 @@ QString MacCloudSync::placeName() const { return serviceWords().place; }
 bool MacCloudSync::syncsThroughFolder() const { return serviceWords().throughFolder; }
 
 QString MacCloudSync::safetyBackupNamePrefix() const { return serviceWords().safetyBackupPrefix; }
-
-std::shared_ptr<CloudDatabase> MacCloudSync::currentBackend()
-{
-    const CloudBackendSettings settings = backendSettings();
-    if (m_backend && m_backendSettings == settings)
-        return leaseOf(m_backend);
-    m_backendSettings = settings;
-    m_backend = nullptr;
-    if (m_backendFactory) {
-        if (std::unique_ptr<CloudDatabase> made = m_backendFactory(settings)) {
-            m_backend = made.get();
-            connect(m_backend, &CloudDatabase::waitingChanged, this, &MacCloudSync::updateStatus);
-            m_backends.push_back(std::move(made));
-        }
-    }
-    // The one replaced goes now unless a call or an engine still holds it.
-    freeReplacedBackends();
-    return leaseOf(m_backend);
-}
-
-std::shared_ptr<CloudDatabase> MacCloudSync::leaseOf(CloudDatabase* backend)
-{
-    if (!backend)
-        return {};
-    std::weak_ptr<CloudDatabase>& slot = m_backendLeases[backend];
-    if (std::shared_ptr<CloudDatabase> held = slot.lock())
-        return held;
-    // The lease owns nothing (the backend stays in `m_backends`); when its
-    // last copy goes, the backends no longer held are freed.
-    std::shared_ptr<CloudDatabase> lease(backend, [guard = QPointer<MacCloudSync>(this)](CloudDatabase*) {
-        if (guard)
-            guard->freeReplacedBackends();
-    });
-    slot = lease;
-    return lease;
-}
-
-void MacCloudSync::freeReplacedBackends()
-{
-    // While this object is destroyed its members free every backend at once.
-    if (m_context.ending())
-        return;
-    // On a later turn: the last lease may have gone inside a call of the
-    // backend that is still on the stack.
-    react([this] {
-        std::vector<std::unique_ptr<CloudDatabase>> unheld;
-        for (auto it = m_backends.begin(); it != m_backends.end();) {
-            const auto lease = m_backendLeases.find(it->get());
-            if (it->get() == m_backend || (lease != m_backendLeases.end() && !lease->second.expired())) {
-                ++it;
-                continue;
-            }
-            if (lease != m_backendLeases.end())
-                m_backendLeases.erase(lease);
-            disconnect(it->get(), nullptr, this, nullptr);
-            unheld.push_back(std::move(*it));
-            it = m_backends.erase(it);
-        }
-    });
-}
 
 Task<std::optional<QString>> MacCloudSync::entitlementProblem()
 {

@@ -2,7 +2,6 @@
 
 #include "model/dates.h"
 #include "store/database_store.h"
-#include "sync/engine/sync_engine_types.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,13 +83,6 @@ std::optional<QString> recentBackupOf(const QString& database)
 }
 
 } // namespace safety_backup
-
-SafetyBackupError::SafetyBackupError() : Error(QStringLiteral("Safety backup failed"), descriptionText()) {}
-
-QString SafetyBackupError::descriptionText()
-{
-    return QStringLiteral("The backup file couldn't be written to the backups folder (see Database \u25b8 Backups).");
-}
 
 QString safetyBackupPathFor(const QString& folder, const QString& backupName, const QString& prefix)
 {

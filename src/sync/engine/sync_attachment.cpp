@@ -2,6 +2,7 @@
 
 #include "model/json_coding.h"
 #include "platform/async/files_queue.h"
+#include "platform/cloud/zone_sync_engine.h"
 #include "platform/task_scheduler.h"
 #include "store/database_store.h"
 #include "sync/engine/binding.h"
@@ -33,9 +34,10 @@ std::set<SyncDataset> everyDataset()
 } // namespace sync_attachment
 
 SyncAttachment::SyncAttachment(EngineContext& context, SavedState& saved, IncomingChanges& incoming,
-                               OutgoingChanges& outgoing, SyncStateFiles& files, SyncBinding& binding)
+                               OutgoingChanges& outgoing, SyncStateFiles& files, SyncBinding& binding,
+                               ZoneSyncDelegate& delegate, CloudBackendFactory backends)
     : m_context(context), m_saved(saved), m_incoming(incoming), m_outgoing(outgoing), m_files(files),
-      m_binding(binding)
+      m_binding(binding), m_delegate(delegate), m_backendFactory(std::move(backends))
 {
 }
 
@@ -162,7 +164,7 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
     // engine can write new ones.
     const QString outgoing = QDir(m_files.currentFolder()).filePath(QStringLiteral("Outgoing"));
     m_files.filesQueue().sync([outgoing] { SyncStateFiles::removeItemIgnoringErrors(outgoing); });
-    m_hooks.makeEngine();
+    makeEngine();
 }
 
 void SyncAttachment::checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate)
@@ -195,6 +197,31 @@ void SyncAttachment::checkFileOlderThanICloud(const std::optional<QDateTime>& fi
     m_hooks.setNotice(notice);
 }
 
+void SyncAttachment::makeEngine()
+{
+    freeRetiredEngines();
+    if (m_hooks.hasSetupProblem()) {
+        m_hooks.updateStatus();
+        return;
+    }
+    const std::shared_ptr<CloudDatabase> backend = currentBackend();
+    if (!backend) {
+        m_hooks.updateStatus();
+        return;
+    }
+    auto made = std::make_unique<ZoneSyncEngine>(*backend, m_saved.engineState(), m_delegate, m_context.scheduler());
+    // The engine holds its backend's lease for as long as it lives, retired
+    // or not: the connection, and the lease it holds, go with the engine.
+    QObject::connect(made.get(), &QObject::destroyed, [backend] { Q_UNUSED(backend); });
+    made->setAutomaticallySync(true);
+    m_context.setEngine(made.get());
+    m_engines.push_back(std::move(made));
+    if (!m_saved.meta().zoneReady)
+        m_context.engine()->addPendingZoneSaves({CloudZoneID{QString::fromLatin1(syncZoneName)}});
+    m_hooks.updateStatus();
+    m_context.launch(firstFetch(m_context.engine()->serial()));
+}
+
 Task<void> SyncAttachment::firstFetch(quint64 serial)
 {
     co_await checkAccount();
@@ -213,7 +240,8 @@ Task<void> SyncAttachment::firstFetch(quint64 serial)
         // What came while this program was not running is fetched now,
         // whatever the window does: the folder may also have lost a save,
         // which the fetch finds and sends again.
-        m_hooks.fetchNow();
+        m_hooks.fetchingNow();
+        startBackgroundFetch();
         m_outgoing.dirty() = sync_attachment::everyDataset();
         co_await m_hooks.runLocalDiff();
     }
@@ -307,7 +335,7 @@ Task<void> SyncAttachment::checkAccount()
 {
     if (m_hooks.hasSetupProblem())
         co_return;
-    const std::shared_ptr<CloudDatabase> backend = m_hooks.backend();
+    const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend)
         co_return;
     CloudAccount account;

@@ -13,6 +13,7 @@
 
 #include "platform/async/task.h"
 #include "platform/cloud/cloud_database.h"
+#include "sync/engine/cloud_backend_settings.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/state/sync_state_files.h"
 
@@ -21,8 +22,10 @@
 #include <QUuid>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qvl {
 
@@ -31,6 +34,7 @@ class IncomingChanges;
 class OutgoingChanges;
 class SavedState;
 class SyncBinding;
+class ZoneSyncDelegate;
 class ZoneSyncEngine;
 struct SyncServiceWords;
 
@@ -45,7 +49,8 @@ public:
         std::function<const SyncServiceWords&()> serviceWords;
         std::function<QString()> versionText;
         std::function<void()> buildAdapters;
-        std::function<void()> makeEngine;
+        // The backend settings as they are now.
+        std::function<CloudBackendSettings()> backendSettings;
         // The loaded meta's dates and backup name are published.
         std::function<void()> metaLoaded;
         std::function<void(const QString& name)> backupMade;
@@ -55,12 +60,11 @@ public:
         std::function<void()> refreshUnreadableDatasets;
         std::function<Task<void>()> retryParkedRecords;
         std::function<Task<void>()> runLocalDiff;
-        // A fetch in the background now, noted as the latest foreground one.
-        std::function<void()> fetchNow;
+        // A fetch in the background starts now: the latest foreground one.
+        std::function<void()> fetchingNow;
         std::function<void()> refreshSyncedFileDate;
         std::function<void()> recordSyncTime;
         std::function<QString(qint64 added, qint64 replaced, qint64 outgoing)> firstSyncSummary;
-        std::function<std::shared_ptr<CloudDatabase>()> backend;
         std::function<void(CloudAccountStatus)> setAccountDescription;
         std::function<void(bool)> setAccountMissing;
         std::function<void(bool)> setWaitingForSignIn;
@@ -70,7 +74,6 @@ public:
         std::function<void(const std::optional<QString>&)> setSetupProblem;
         std::function<bool()> isWorking;
         std::function<void(bool)> setWorking;
-        std::function<QString()> containerIdentifier;
         std::function<SyncNotice(CloudAccountStatus)> accountNotice;
         // The published path follows the binding.
         std::function<void(const QString& path, const QUuid& databaseID)> bind;
@@ -83,18 +86,20 @@ public:
         // Sync Now starts over: the fetch, send and other problems, the
         // server-setup pause and an unreachable backend are forgotten.
         std::function<void()> syncNowClears;
-        std::function<ZoneSyncEngine*(quint64 serial)> engineWithSerial;
         // The kept copies shown are those of the new state folder.
         std::function<void(const std::optional<QString>& folder)> folderShown;
         // What the engine itself keeps of a session goes too (problems,
         // pauses, the held question, the published counts; with `reset`
         // the published dates and backup name).
         std::function<void(bool reset)> engineStateCleared;
-        std::function<void()> dropEngine;
     };
 
+    // The record-zone engines made report to `delegate`; backends come from
+    // `backends`.
     SyncAttachment(EngineContext& context, SavedState& saved, IncomingChanges& incoming, OutgoingChanges& outgoing,
-                   SyncStateFiles& files, SyncBinding& binding);
+                   SyncStateFiles& files, SyncBinding& binding, ZoneSyncDelegate& delegate,
+                   CloudBackendFactory backends);
+    ~SyncAttachment();
     SyncAttachment(const SyncAttachment&) = delete;
     SyncAttachment& operator=(const SyncAttachment&) = delete;
 
@@ -136,6 +141,29 @@ public:
     // files in `removingFilesIn` removed.
     void resetSyncState(const std::optional<QString>& removingFilesIn);
 
+    // The backend for the settings as they are now, leased: a call keeps the
+    // lease for as long as it is inside the backend, and a replaced backend
+    // is freed once no lease of it is left. None when the settings name no
+    // backend this build has.
+    std::shared_ptr<CloudDatabase> currentBackend();
+    // The backend made last, none before one was made.
+    CloudDatabase* backend() const { return m_backend; }
+    // Makes the session's record-zone engine over the current backend and
+    // starts its first fetch.
+    void makeEngine();
+    // The current engine retired (work inside it finds it intact, nothing
+    // it does is taken) and freed once idle.
+    void dropEngine();
+    // Deletes the engines that were dropped and have nothing under way.
+    void freeRetiredEngines();
+    ZoneSyncEngine* engineWithSerial(quint64 serial) const;
+    void startBackgroundFetch();
+    // Runs a fetch (or a send) of all zones with the engine; true when it
+    // failed or the engine is gone.
+    Task<bool> engineCall(quint64 engineSerial, bool send);
+    // Frees every engine, then every backend (as the engine ends).
+    void endEngines();
+
     bool isStarting() const { return m_isStarting; }
     qint64 startCount() const { return m_startCount; }
     bool inFirstMerge() const { return m_inFirstMerge; }
@@ -150,6 +178,9 @@ private:
     // Fetches (or sends) with the engine for Sync Now; true when it failed.
     Task<bool> syncNowCall(quint64 engineSerial, bool send);
     void clearEngineState(bool reset);
+    Task<void> backgroundFetch(quint64 engineSerial);
+    std::shared_ptr<CloudDatabase> leaseOf(CloudDatabase* backend);
+    void freeReplacedBackends();
     QString safetyBackupProblemText() const;
 
     EngineContext& m_context;
@@ -158,12 +189,22 @@ private:
     OutgoingChanges& m_outgoing;
     SyncStateFiles& m_files;
     SyncBinding& m_binding;
+    ZoneSyncDelegate& m_delegate;
+    CloudBackendFactory m_backendFactory;
     Hooks m_hooks;
     bool m_isStarting = false;
     // The attach generation.
     qint64 m_startCount = 0;
     bool m_inFirstMerge = false;
     std::optional<QDateTime> m_fileDateAtOpen;
+    // A replaced backend lives on while a call or an engine still holds a
+    // lease of it (a call that is inside it finds it intact), and is freed
+    // when the last lease goes. Engines are freed once idle.
+    CloudDatabase* m_backend = nullptr;
+    std::optional<CloudBackendSettings> m_backendSettings;
+    std::vector<std::unique_ptr<CloudDatabase>> m_backends;
+    std::map<const CloudDatabase*, std::weak_ptr<CloudDatabase>> m_backendLeases;
+    std::vector<std::unique_ptr<ZoneSyncEngine>> m_engines;
 };
 
 } // namespace qvl

@@ -100,10 +100,10 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
 {
     using sync_attachment_switching::noticeOf;
     using sync_attachment_switching::sameDatabase;
-    const std::shared_ptr<CloudDatabase> backend = m_hooks.backend();
+    const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend) {
         m_hooks.setNotice(noticeOf(QStringLiteral("This Copy Isn't Set Up for iCloud"),
-                                   notSignedForICloudText(std::nullopt, m_hooks.containerIdentifier()),
+                                   notSignedForICloudText(std::nullopt, m_hooks.backendSettings().containerIdentifier),
                                    m_context.scheduler().currentDateTime()));
         co_return;
     }
@@ -116,7 +116,7 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
                                           : QStringLiteral("Couldn't Reach iCloud"),
                                    (folder ? QStringLiteral("Sync wasn't turned on. ")
                                            : QStringLiteral("iCloud sync wasn't turned on. "))
-                                       + accountErrorText(e, m_hooks.containerIdentifier(), folder),
+                                       + accountErrorText(e, m_hooks.backendSettings().containerIdentifier, folder),
                                    m_context.scheduler().currentDateTime()));
         co_return;
     }
@@ -253,7 +253,7 @@ Task<void> SyncAttachment::syncNowSteps(quint64 serial)
 
 Task<bool> SyncAttachment::syncNowCall(quint64 serial, bool send)
 {
-    ZoneSyncEngine* engine = m_hooks.engineWithSerial(serial);
+    ZoneSyncEngine* engine = engineWithSerial(serial);
     if (!engine)
         co_return true;
     try {
@@ -301,7 +301,7 @@ void SyncAttachment::clearEngineState(bool reset)
 void SyncAttachment::detach()
 {
     m_saved.save();
-    m_hooks.dropEngine();
+    dropEngine();
     clearEngineState(false);
 }
 

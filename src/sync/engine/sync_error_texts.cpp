@@ -5,6 +5,7 @@
 #include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
 #include "platform/error.h"
+#include "sync/engine/sync_engine_types.h"
 #include "sync/engine/sync_service_words.h"
 
 #include <algorithm>
@@ -12,6 +13,15 @@
 #include <variant>
 
 namespace qvl {
+
+// The safety backup could not be written: worded here with the other
+// failures.
+SafetyBackupError::SafetyBackupError() : Error(QStringLiteral("Safety backup failed"), descriptionText()) {}
+
+QString SafetyBackupError::descriptionText()
+{
+    return QStringLiteral("The backup file couldn't be written to the backups folder (see Database \u25b8 Backups).");
+}
 
 namespace sync_error_texts {
 namespace {

@@ -7,11 +7,12 @@
 #include "sync/engine/binding.h"
 
 #include "common/manual_scheduler.h"
+#include "platform/async/files_queue.h"
+#include "platform/cloud/zone_sync_engine.h"
+#include "platform/task_runner.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
 #include "store/store_files_support.h"
-#include "platform/async/files_queue.h"
-#include "platform/task_runner.h"
 #include "sync/engine/engine_context.h"
 #include "sync/engine/incoming_changes.h"
 #include "sync/engine/outgoing_changes.h"
@@ -30,6 +31,17 @@ namespace binding_test {
 using namespace qvl;
 using namespace qvl::test;
 
+// The record-zone engines of these tests are never made.
+class NoEvents : public ZoneSyncDelegate {
+public:
+    Task<void> handleEvent(ZoneSyncEvent, ZoneSyncEngine&) override { co_return; }
+    Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange>,
+                                                                 ZoneSyncEngine&) override
+    {
+        co_return std::nullopt;
+    }
+};
+
 class BindingTest : public StoreFilesTest {
 protected:
     void SetUp() override
@@ -45,7 +57,7 @@ protected:
         hooks.serviceWords = []() -> const SyncServiceWords& { return folderServiceWords(); };
         hooks.versionText = [] { return QStringLiteral("9.9 (99) Mac"); };
         hooks.buildAdapters = [] {};
-        hooks.makeEngine = [this] { ++enginesMade; };
+        hooks.backendSettings = [] { return CloudBackendSettings{}; };
         hooks.metaLoaded = [this] { ++metaLoads; };
         hooks.backupMade = [this](const QString& name) { backups.push_back(name); };
         hooks.setProblem = [](SyncProblemSource, const std::optional<QString>&) {};
@@ -57,7 +69,6 @@ protected:
         hooks.setHasSyncState = [](bool) {};
         hooks.folderShown = [](const std::optional<QString>&) {};
         hooks.engineStateCleared = [this](bool reset) { clears.push_back(reset); };
-        hooks.dropEngine = [] {};
         attachment.setHooks(std::move(hooks));
     }
     void TearDown() override
@@ -102,9 +113,15 @@ protected:
     SavedState saved{context, files, defaults};
     IncomingChanges incoming{context, saved};
     OutgoingChanges outgoing{context, saved, files};
-    SyncAttachment attachment{context, saved, incoming, outgoing, files, binding};
+    NoEvents delegate;
+    // No backend is made: an engine asked for stops at asking for its backend.
+    SyncAttachment attachment{context,  saved,    incoming, outgoing, files, binding, delegate,
+                              [this](const CloudBackendSettings&) -> std::unique_ptr<CloudDatabase> {
+                                  ++enginesAsked;
+                                  return nullptr;
+                              }};
     bool syncing = false;
-    int enginesMade = 0;
+    int enginesAsked = 0;
     int metaLoads = 0;
     std::vector<QString> backups;
     std::vector<bool> clears;
@@ -217,9 +234,9 @@ TEST_F(BindingTest, AttachingTheBoundDatabaseBacksItUpBeforeTheEngine)
     attachment.attach();
     EXPECT_EQ(attachment.startCount(), 1);
 
-    ASSERT_TRUE(pumpUntil(scheduler, [this] { return enginesMade > 0; }));
+    ASSERT_TRUE(pumpUntil(scheduler, [this] { return enginesAsked > 0; }));
     EXPECT_FALSE(attachment.isStarting());
-    EXPECT_EQ(enginesMade, 1);
+    EXPECT_EQ(enginesAsked, 1);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_TRUE(backups.front().startsWith(QString::fromLatin1(folderSafetyBackupPrefix)));
     EXPECT_EQ(saved.meta().preSyncBackupName, std::optional<QString>(backups.front()));
@@ -243,13 +260,13 @@ TEST_F(BindingTest, AStaleAttachGenerationEndsWithoutEffect)
     EXPECT_FALSE(saved.meta().firstMergeDone);
     EXPECT_FALSE(saved.engineState());
     EXPECT_EQ(metaLoads, 0);
-    EXPECT_EQ(enginesMade, 0);
+    EXPECT_EQ(enginesAsked, 0);
 
     run(attachment.beginSession(loaded, current));
     EXPECT_TRUE(saved.meta().firstMergeDone);
     EXPECT_EQ(saved.engineState(), std::optional<QByteArray>(QByteArray("engine")));
     EXPECT_EQ(metaLoads, 1);
-    EXPECT_EQ(enginesMade, 1);
+    EXPECT_EQ(enginesAsked, 1);
     EXPECT_TRUE(backups.empty()) << "a database that joined before needs no new backup";
 }
 
