@@ -1,98 +1,21 @@
-// The engine's small bookkeeping: the time of a sync, making sure the file
-// holds what is sent, the file's date, keeping this computer's data when its
-// identifier map was unreadable, and the first-sync summary.
+// The engine's small bookkeeping: the time of a sync, published, and the
+// summary the first sync shows. Making sure the file holds what is sent, the
+// file's date and keeping this computer's data are the outgoing part's.
 
 #include "sync/engine/mac_cloud_sync.h"
 
 #include "model/json_coding.h"
 #include "platform/async/files_queue.h"
-#include "store/database_store.h"
 #include "sync/wire/wire_json.h"
 
-#include <QFileInfo>
 
 namespace qvl {
-
-namespace mac_cloud_sync_local_changes {
-namespace {
-
-QString saveFailureText(const QString& place)
-{
-    return QStringLiteral("Changes made on this computer couldn't be saved to its file, so they weren't sent to ")
-        + place + QStringLiteral(" yet: the file must always hold what ") + place
-        + QStringLiteral(" got from this computer. Check that the disk isn't full and the file can be written, then "
-                         "choose Sync Now.");
-}
-
-} // namespace
-} // namespace mac_cloud_sync_local_changes
 
 void MacCloudSync::recordSyncTime()
 {
     const QDateTime now = m_context.scheduler().currentDateTime();
     publish(m_lastSyncedAt, OptionalDate(now), &MacCloudSync::lastSyncedAtChanged);
     m_saved.meta().lastSyncedAt = now;
-    m_saved.setMetaUnsaved(true);
-    scheduleStateSave();
-}
-
-void MacCloudSync::keepLocalData(SyncDataset dataset)
-{
-    clearUnreadableHold(dataset);
-    if (m_isEnabled) {
-        // The next deletions of this dataset wait once for the user's OK.
-        std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
-        holdOnce[dataset] = HeldDeletionReason::unreadable;
-        setHoldOnce(holdOnce);
-        ++m_incoming.generations()[dataset];
-    }
-    noteLocalChange({dataset});
-}
-
-bool MacCloudSync::saveFileBeforeSending()
-{
-    DatabaseStore* store = m_context.store();
-    if (!store || store->currentPath().isEmpty())
-        return false;
-    const QString failure = mac_cloud_sync_local_changes::saveFailureText(placeName());
-    if (store->isDirty()) {
-        if (m_quittingWithoutSaving)
-            return false;
-        bool saved = false;
-        {
-            // The store serves events while it writes; no task step runs
-            // inside this one meanwhile.
-            ResumeHold hold;
-            saved = store->save(store->currentPath(), true);
-        }
-        if (!saved) {
-            m_problems[ProblemSource::send] = failure;
-            updateStatus();
-            return false;
-        }
-    }
-    if (const auto it = m_problems.find(ProblemSource::send); it != m_problems.end() && it->second == failure) {
-        m_problems.erase(it);
-        updateStatus();
-    }
-    refreshSyncedFileDate();
-    return true;
-}
-
-void MacCloudSync::refreshSyncedFileDate()
-{
-    DatabaseStore* store = m_context.store();
-    if (!store || store->isDirty() || store->currentPath().isEmpty())
-        return;
-    const QFileInfo info(store->currentPath());
-    if (!info.exists())
-        return;
-    const QDateTime modified = info.lastModified().toUTC();
-    if (!modified.isValid())
-        return;
-    if (m_saved.meta().syncedFileDate && *m_saved.meta().syncedFileDate >= modified)
-        return;
-    m_saved.meta().syncedFileDate = modified;
     m_saved.setMetaUnsaved(true);
     scheduleStateSave();
 }
