@@ -212,6 +212,8 @@ void MacCloudSync::wireOutgoing()
         refreshOffline();
         recordSyncTime();
     };
+    hooks.sendsPaused = [this] { return m_sendsPausedForServerSetup; };
+    wireOutgoingDiff(hooks);
     m_outgoing.setHooks(std::move(hooks));
 }
 
@@ -310,6 +312,52 @@ void MacCloudSync::wireBinding()
         publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
     };
     m_attachment.setHooks(std::move(hooks));
+}
+
+// One dataset's diff holds deletions back, keeps replaced edits and settles
+// the meets waiting for their swims through the kept data, and reads and
+// moves on the generations of what arrives; the save before sending shows
+// its failure among the engine's problems.
+void MacCloudSync::wireOutgoingDiff(OutgoingChanges::Hooks& hooks)
+{
+    hooks.generationOf = [this](SyncDataset dataset) {
+        const auto it = m_incoming.generations().find(dataset);
+        return it == m_incoming.generations().end() ? qint64(0) : it->second;
+    };
+    hooks.advanceGeneration = [this](SyncDataset dataset) { ++m_incoming.generations()[dataset]; };
+    hooks.keepReplacedEdit = [this](SyncDataset dataset, const QString& key, const QByteArray& payload) {
+        saveConflictCopy(dataset, key, payload, false, false);
+    };
+    hooks.deferMeetsWithSwims = [this](std::set<QString>& meetDeletions) {
+        m_kept.deferMeetsWithSwims(meetDeletions);
+    };
+    hooks.waitingMeetsAmong = [this](const std::set<QString>& swimDeletions) {
+        return m_kept.heldDeletions().waitingMeetsAmong(swimDeletions, m_kept.swimsLedger());
+    };
+    hooks.queueWaitingMeets = [this](const std::set<QString>& heldWithSwims) {
+        m_kept.queueWaitingMeets(heldWithSwims);
+    };
+    hooks.holdDeletions = [this](const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries,
+                                 HeldDeletionReason reason, const std::set<QString>& meetKeys) {
+        m_kept.publishHeldDeletion(keys, dataset, entries, reason, meetKeys);
+    };
+    hooks.withdrawHeldDeletion = [this](SyncDataset dataset) { m_kept.heldDeletions().withdraw(dataset); };
+    hooks.refreshUnreadableDatasets = [this] { refreshUnreadableDatasets(); };
+    hooks.refreshSyncedFileDate = [this] { refreshSyncedFileDate(); };
+    // The file sent from, and keeping this computer's data.
+    hooks.sendProblem = [this]() -> std::optional<QString> {
+        const auto it = m_problems.find(ProblemSource::send);
+        return it == m_problems.end() ? std::nullopt : std::optional<QString>(it->second);
+    };
+    hooks.setSendProblem = [this](const std::optional<QString>& problem) {
+        if (problem)
+            m_problems[ProblemSource::send] = *problem;
+        else
+            m_problems.erase(ProblemSource::send);
+    };
+    hooks.syncIsOn = [this] { return m_isEnabled; };
+    hooks.clearUnreadableHold = [this](SyncDataset dataset) { clearUnreadableHold(dataset); };
+    hooks.noteLocalChange = [this](const std::set<SyncDataset>& datasets) { noteLocalChange(datasets); };
 }
 
 // ----- start-up -------------------------------------------------------------

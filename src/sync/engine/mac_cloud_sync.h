@@ -16,13 +16,13 @@
 //
 // Its parts own their state: the shared context (scheduler, task owner,
 // store, current record-zone engine, adapters, exclusive section), the saved
-// state, what arrives (IncomingChanges), the dirty set and the local diff
-// (OutgoingChanges), the held deletions and kept copies (KeptData) and the
-// status, and the binding with its attachment (attaching, on and off,
-// backends and record-zone engines). What is still its own (the per-dataset
-// diff, sends) lives in files by concern (mac_cloud_sync_*.cpp). The steps
-// tests stand in for stay virtual here; a part reaches them through the
-// hooks wired in the constructor.
+// state, what arrives (IncomingChanges), what goes out: the dirty set, the
+// diffs and the sends (OutgoingChanges), the held deletions and kept copies
+// (KeptData), the status, and the binding with its attachment (attaching, on
+// and off, backends and record-zone engines). What is still its own (the
+// record-zone engine's events, the account) lives in files by concern
+// (mac_cloud_sync_*.cpp). The steps tests stand in for stay virtual here; a
+// part reaches them through the hooks wired in the constructor.
 
 #include "platform/async/task.h"
 #include "platform/cloud/cloud_database.h"
@@ -225,7 +225,7 @@ public:
     void setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce) { m_saved.setHoldOnce(holdOnce); }
     void persistTouchedAt() { m_saved.persistTouchedAt(); }
     void persistDeliberateResets() { m_saved.persistDeliberateResets(); }
-    void setQuittingWithoutSaving(bool quitting) { m_quittingWithoutSaving = quitting; }
+    void setQuittingWithoutSaving(bool quitting) { m_outgoing.setQuittingWithoutSaving(quitting); }
 
     // ----- status and notices -----------------------------------------------
     void updateStatus();
@@ -380,7 +380,10 @@ public:
     // ----- and conflict copies ---------------------------------------------------
     Task<void> handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine) override;
     Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange> pending,
-                                                                 ZoneSyncEngine& engine) override;
+                                                                 ZoneSyncEngine& engine) override
+    {
+        return m_outgoing.nextBatch(std::move(pending), engine);
+    }
     Task<std::optional<CloudRecord>> recordToSend(CloudRecordID id, quint64 engineSerial)
     {
         return m_outgoing.recordToSend(std::move(id), engineSerial);
@@ -460,9 +463,9 @@ public:
         m_kept.saveConflictCopy(dataset, key, payload, fromOtherDevice, justInCase, base, lostTo);
     }
     // True when the file holds the open database; saves a dirty one quietly.
-    bool saveFileBeforeSending();
+    bool saveFileBeforeSending() { return m_outgoing.saveFileBeforeSending(); }
     void carryOnWithWhatsHere(SyncDataset dataset);
-    void keepLocalData(SyncDataset dataset);
+    void keepLocalData(SyncDataset dataset) { m_outgoing.keepLocalData(dataset); }
     void clearUnreadableHold(SyncDataset dataset) { m_kept.clearUnreadableHold(dataset); }
     QString statusText() const;
     // The words of the service the settings name now.
@@ -557,7 +560,10 @@ protected:
     // Diffs the dirty datasets in dataset order.
     virtual Task<void> runLocalDiff() { return m_outgoing.runLocalDiff(); }
     // One dataset's diff; the number of record saves it queued.
-    virtual Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge);
+    virtual Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge)
+    {
+        return m_outgoing.diffDataset(dataset, firstMerge);
+    }
     // Applies one dataset's arrived records, deletions and parked records.
     virtual Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
                                      std::map<QString, ParkedRecord> parked, SyncDataset dataset)
@@ -579,7 +585,7 @@ protected:
     void placeKeptApart() { m_incoming.placeKeptApart(); }
     Task<void> placeAwaitedWithout(quint64 engineSerial) { return m_incoming.placeAwaitedWithout(engineSerial); }
     virtual void refreshParkedCount() { m_incoming.refreshParkedCount(); }
-    virtual void refreshSyncedFileDate();
+    virtual void refreshSyncedFileDate() { m_outgoing.refreshSyncedFileDate(); }
     virtual void recordSyncTime();
     virtual QString firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing);
     virtual void setAccountDescription(CloudAccountStatus status);
@@ -663,13 +669,13 @@ protected:
     std::optional<std::chrono::milliseconds> m_lastForegroundFetch;
     // When sync last joined again after a reset of the encrypted data.
     std::optional<std::chrono::milliseconds> m_lastResetRejoin;
-    bool m_quittingWithoutSaving = false;
 
 private:
     void wireIncoming();
     void wireKeptData();
     void wireOutgoing();
     void wireBinding();
+    void wireOutgoingDiff(OutgoingChanges::Hooks& hooks);
     Task<void> startUp();
     void installObservers();
     void scheduleFetchTick();

@@ -19,6 +19,16 @@ namespace qvl {
 
 // ----- status -------------------------------------------------------------------
 
+// The time of the last sync, published and kept in the meta.
+void MacCloudSync::recordSyncTime()
+{
+    const QDateTime now = m_context.scheduler().currentDateTime();
+    publish(m_lastSyncedAt, OptionalDate(now), &MacCloudSync::lastSyncedAtChanged);
+    m_saved.meta().lastSyncedAt = now;
+    m_saved.setMetaUnsaved(true);
+    scheduleStateSave();
+}
+
 void MacCloudSync::updateStatus()
 {
     qint64 total = 0;

@@ -11,9 +11,11 @@
 #include "sync/engine/sync_error_texts.h"
 #include "sync/state/sync_diagnostics.h"
 #include "sync/state/sync_state_files.h"
+#include "store/database_store.h"
 #include "sync/wire/payload_packing.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace qvl {
 
@@ -85,6 +87,14 @@ bool isHeldBack(const CloudError& error)
         && *error.retryAfter() >= heldBackRetrySeconds;
 }
 
+QString saveFailureText(const QString& place)
+{
+    return QStringLiteral("Changes made on this computer couldn't be saved to its file, so they weren't sent to ")
+        + place + QStringLiteral(" yet: the file must always hold what ") + place
+        + QStringLiteral(" got from this computer. Check that the disk isn't full and the file can be written, then "
+                         "choose Sync Now.");
+}
+
 } // namespace
 } // namespace outgoing_changes
 
@@ -107,6 +117,19 @@ void OutgoingChanges::noteLocalChange(const std::set<SyncDataset>& datasets)
     }
     m_saved.persistTouchedAt();
     m_context.wantDiff(1.5);
+}
+
+void OutgoingChanges::keepLocalData(SyncDataset dataset)
+{
+    m_hooks.clearUnreadableHold(dataset);
+    if (m_hooks.syncIsOn()) {
+        // The next deletions of this dataset wait once for the user's OK.
+        std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
+        holdOnce[dataset] = HeldDeletionReason::unreadable;
+        m_saved.setHoldOnce(holdOnce);
+        m_hooks.advanceGeneration(dataset);
+    }
+    m_hooks.noteLocalChange({dataset});
 }
 
 void OutgoingChanges::scheduleDiff(double seconds)
@@ -178,7 +201,67 @@ void OutgoingChanges::restoreTouch(const std::optional<QDateTime>& taken, SyncDa
     m_saved.persistTouchedAt();
 }
 
+// ----- the file sent from ---------------------------------------------------------
+
+bool OutgoingChanges::saveFileBeforeSending()
+{
+    DatabaseStore* store = m_context.store();
+    if (!store || store->currentPath().isEmpty())
+        return false;
+    const QString failure = outgoing_changes::saveFailureText(m_hooks.placeName());
+    if (store->isDirty()) {
+        if (m_quittingWithoutSaving)
+            return false;
+        bool saved = false;
+        {
+            // The store serves events while it writes; no task step runs
+            // inside this one meanwhile.
+            ResumeHold hold;
+            saved = store->save(store->currentPath(), true);
+        }
+        if (!saved) {
+            m_hooks.setSendProblem(failure);
+            m_hooks.updateStatus();
+            return false;
+        }
+    }
+    if (m_hooks.sendProblem() == failure) {
+        m_hooks.setSendProblem(std::nullopt);
+        m_hooks.updateStatus();
+    }
+    m_hooks.refreshSyncedFileDate();
+    return true;
+}
+
+void OutgoingChanges::refreshSyncedFileDate()
+{
+    DatabaseStore* store = m_context.store();
+    if (!store || store->isDirty() || store->currentPath().isEmpty())
+        return;
+    const QFileInfo info(store->currentPath());
+    if (!info.exists())
+        return;
+    const QDateTime modified = info.lastModified().toUTC();
+    if (!modified.isValid())
+        return;
+    if (m_saved.meta().syncedFileDate && *m_saved.meta().syncedFileDate >= modified)
+        return;
+    m_saved.meta().syncedFileDate = modified;
+    m_saved.setMetaUnsaved(true);
+    m_hooks.saveSoon();
+}
+
 // ----- the records sent ----------------------------------------------------------
+
+Task<std::optional<ZoneSyncBatch>> OutgoingChanges::nextBatch(QList<PendingRecordZoneChange> pending,
+                                                              ZoneSyncEngine& engine)
+{
+    if (m_hooks.sendsPaused() || pending.isEmpty())
+        co_return std::nullopt;
+    const quint64 serial = engine.serial();
+    ZoneSyncRecordProvider provider = [this, serial](CloudRecordID id) { return recordToSend(std::move(id), serial); };
+    co_return co_await makeZoneSyncBatch(std::move(pending), std::move(provider));
+}
 
 Task<std::optional<CloudRecord>> OutgoingChanges::recordToSend(CloudRecordID id, quint64 serial)
 {

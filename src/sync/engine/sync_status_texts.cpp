@@ -1,9 +1,11 @@
 // What the pane, the toolbar button and the home line show of the engine's
 // state: a status line, its explanation, a symbol, the last-synced line and
-// whether the user should look at the pane.
+// whether the user should look at the pane; and the summary the first sync
+// shows.
 
 #include "sync/engine/mac_cloud_sync.h"
 
+#include "platform/cloud/cloud_database.h"
 #include "sync/engine/sync_error_texts.h"
 
 namespace qvl {
@@ -50,5 +52,72 @@ std::optional<QString> MacCloudSync::lastSyncedText() const
 }
 
 bool MacCloudSync::needsAttention() const { return m_statusPart.needsAttention(statusTextInputs()); }
+
+QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing)
+{
+    // Through a shared folder there is no Apple ID, account or iCloud
+    // database to speak of: the texts name the folder instead.
+    const SyncServiceWords& words = serviceWords();
+    const bool throughFolder = words.throughFolder;
+    const QString& place = words.place;
+    const QString placeCopy = words.placeOwner + QStringLiteral(" copy, so ") + words.placeOwnerAgain;
+    QStringList sentences;
+    if (m_incoming.joinFetched() == 0 && throughFolder) {
+        sentences << QStringLiteral("The sync folder had no synced data yet. If another computer syncs through it, "
+                                    "check that sync is on there and that it uses this same folder.");
+    } else if (m_incoming.joinFetched() == 0) {
+        const QString database = QStringLiteral("the ") + cloudKitEnvironment() + QStringLiteral(" iCloud database");
+        sentences << QStringLiteral("iCloud had no Harnel data for this Apple ID in ") + database
+                + QStringLiteral(". If your iPhone or iPad has data, check that sync is on there (Settings \u25b8 "
+                                 "iCloud Sync), that it's signed in to the same Apple ID, and that it's the same kind "
+                                 "of build as this computer: an iPhone app run from Xcode uses the Development "
+                                 "database; the App Store or TestFlight app uses Production.");
+    } else if (added == 1) {
+        sentences << QStringLiteral("1 item came from ") + place + QLatin1Char('.');
+    } else if (added != 0) {
+        sentences << QString::number(added) + QStringLiteral(" items came from ") + place + QLatin1Char('.');
+    } else if (m_incoming.joinFetched() == 1) {
+        sentences << QStringLiteral("1 item was already in ") + place
+                + QStringLiteral(" and matched what's on this computer.");
+    } else {
+        sentences << QString::number(m_incoming.joinFetched()) + QStringLiteral(" items were already in ") + place
+                + QStringLiteral(" and matched what's on this computer.");
+    }
+    if (replaced >= 1) {
+        const QString backup = m_preSyncBackupName.value_or(QStringLiteral("in the backups folder"));
+        if (replaced == 1) {
+            sentences << QStringLiteral("1 item on this computer differed from ") + placeCopy
+                    + QStringLiteral(" was kept \u2014 this computer's version is under Replaced Edits in ")
+                    + serviceName()
+                    + QStringLiteral(", where you can put it back, and in the backup made just before (")
+                    + backup + QStringLiteral(").");
+        } else {
+            sentences << QString::number(replaced) + QStringLiteral(" items on this computer differed from ")
+                    + placeCopy
+                    + QStringLiteral(" were kept \u2014 this computer's versions are under Replaced Edits in ")
+                    + serviceName()
+                    + QStringLiteral(", where you can put them back, and in the backup made just before (")
+                    + backup + QStringLiteral(").");
+        }
+    }
+    if (outgoing == 1) {
+        sentences << QStringLiteral("1 item from this computer is on the way up.");
+    } else if (outgoing > 1) {
+        sentences << QString::number(outgoing) + QStringLiteral(" items from this computer are on the way up.");
+    } else if (outgoing == 0 && m_incoming.joinFetched() == 0) {
+        sentences << QStringLiteral("This database had nothing to send either. If it should have teams, meets or "
+                                    "swims, check that the right database is open.");
+    }
+    if (throughFolder) {
+        sentences << QStringLiteral("From now on, changes on this computer and on the others that sync through this "
+                                    "folder appear on each of them; when the same item is changed in two places, the "
+                                    "newer edit wins and the other version is kept under Replaced Edits.");
+    } else {
+        sentences << QStringLiteral("From now on, changes on this computer and on your iPhone or iPad signed in to the "
+                                    "same iCloud account appear on the others; when the same item is changed in two "
+                                    "places, the newer edit wins and the other version is kept under Replaced Edits.");
+    }
+    return sentences.join(QLatin1Char(' '));
+}
 
 } // namespace qvl

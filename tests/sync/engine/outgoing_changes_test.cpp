@@ -36,9 +36,17 @@ using namespace qvl::test;
 class ItemsAdapter : public CloudSyncAdapter {
 public:
     std::map<QString, QByteArray> items;
+    // What the diff answers, and what happens while it is computed.
+    std::optional<LocalDiff> diff;
+    std::function<void()> whileDiffing;
 
     SyncDataset dataset() const override { return SyncDataset::teams; }
-    Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries) override { co_return std::nullopt; }
+    Task<std::optional<LocalDiff>> localDiff(SharedLedgerEntries) override
+    {
+        if (whileDiffing)
+            whileDiffing();
+        co_return diff;
+    }
     Task<std::optional<QByteArray>> currentPayload(QString key) override
     {
         const auto it = items.find(key);
@@ -100,6 +108,24 @@ protected:
         hooks.noteDatasetChanged = [this](SyncDataset dataset) { datasetsChanged.push_back(dataset); };
         hooks.cloudUnreachable = [this] { ++unreachable; };
         hooks.sendsWentThrough = [this] { ++wentThrough; };
+        hooks.sendsPaused = [] { return false; };
+        hooks.ledgerOf = [this](SyncDataset dataset) {
+            const auto it = saved.ledgers().find(dataset);
+            return it == saved.ledgers().end() ? SyncLedger() : it->second;
+        };
+        hooks.generationOf = [this](SyncDataset dataset) { return generations[dataset]; };
+        hooks.advanceGeneration = [this](SyncDataset dataset) { ++generations[dataset]; };
+        hooks.keepReplacedEdit = [](SyncDataset, const QString&, const QByteArray&) {};
+        hooks.deferMeetsWithSwims = [](std::set<QString>&) {};
+        hooks.waitingMeetsAmong = [](const std::set<QString>&) { return std::set<QString>(); };
+        hooks.queueWaitingMeets = [](const std::set<QString>&) {};
+        hooks.holdDeletions = [this](const std::set<QString>& keys, SyncDataset, const SyncLedgerEntries&,
+                                     HeldDeletionReason reason, const std::set<QString>&) {
+            held.push_back({keys, reason});
+        };
+        hooks.withdrawHeldDeletion = [this](SyncDataset dataset) { withdrawn.push_back(dataset); };
+        hooks.refreshUnreadableDatasets = [] {};
+        hooks.refreshSyncedFileDate = [] {};
         outgoing.setHooks(std::move(hooks));
     }
     void TearDown() override
@@ -132,6 +158,13 @@ protected:
     std::vector<SyncDataset> datasetsChanged;
     int unreachable = 0;
     int wentThrough = 0;
+    std::map<SyncDataset, qint64> generations;
+    struct Held {
+        std::set<QString> keys;
+        HeldDeletionReason reason;
+    };
+    std::vector<Held> held;
+    std::vector<SyncDataset> withdrawn;
 
     FolderCloudDatabase backend{dir.filePath(QStringLiteral("cloud")), QStringLiteral("Production"), scheduler};
     IdleDelegate delegate;
@@ -147,6 +180,28 @@ CloudRecordID teamID(const QString& key)
 PendingRecordZoneChange saveOf(const QString& key)
 {
     return PendingRecordZoneChange{PendingRecordZoneChange::Kind::save, teamID(key)};
+}
+
+PendingRecordZoneChange deleteOf(const QString& key)
+{
+    return PendingRecordZoneChange{PendingRecordZoneChange::Kind::deleteRecord, teamID(key)};
+}
+
+QString keyNumber(int n)
+{
+    return QStringLiteral("T%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// A ledger of teams T000, T001, ... as the cloud confirmed them.
+SyncLedger confirmedTeams(int count)
+{
+    SyncLedger ledger;
+    for (int n = 0; n < count; ++n) {
+        SyncLedgerEntry entry;
+        entry.payloadHash = sha256Of(QByteArray("team ") + QByteArray::number(n));
+        ledger.entries[keyNumber(n)] = entry;
+    }
+    return ledger;
 }
 
 TEST_F(OutgoingChangesTest, AnEditCountsOnlyWhileSyncRunsForTheOpenDatabaseAndTheCoachMadeIt)
@@ -218,6 +273,141 @@ TEST_F(OutgoingChangesTest, NothingIsDiffedWithoutAnEngine)
     EXPECT_EQ(localDiffs, 0);
     EXPECT_EQ(fileSaves, 0) << "the file is not saved for a diff that does not run";
     EXPECT_EQ(outgoing.dirty(), std::set<SyncDataset>{SyncDataset::teams});
+}
+
+TEST_F(OutgoingChangesTest, ADiffCommitsOnlyWhenNothingChangedUnderneathIt)
+{
+    enum class Meanwhile { nothing, engineReplaced, engineWroteIntoTheDataset };
+    struct Case {
+        const char* name;
+        Meanwhile meanwhile;
+    };
+    const Case cases[] = {
+        {"nothing happened meanwhile", Meanwhile::nothing},
+        {"another engine is current", Meanwhile::engineReplaced},
+        {"the engine wrote into the dataset", Meanwhile::engineWroteIntoTheDataset},
+    };
+    const QDateTime touched = scheduler.currentDateTime().addSecs(-20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto adapter = std::make_shared<ItemsAdapter>();
+        adapter->diff = LocalDiff{};
+        adapter->diff->changed[QStringLiteral("K")] = "team K";
+        adapter->diff->localCount = 1;
+        adapter->whileDiffing = [this, &c] {
+            if (c.meanwhile == Meanwhile::engineReplaced)
+                context.setEngine(&oldEngine);
+            else if (c.meanwhile == Meanwhile::engineWroteIntoTheDataset)
+                ++generations[SyncDataset::teams];
+        };
+        context.adapters()[SyncDataset::teams] = adapter;
+        context.setEngine(&currentEngine);
+        saved.ledgers().clear();
+        saved.touchedAt() = {{SyncDataset::teams, touched}};
+        outgoing.dirty().clear();
+        diffsWanted.clear();
+        for (ZoneSyncEngine* engine : {&oldEngine, &currentEngine}) {
+            const QList<PendingRecordZoneChange> pending = engine->pendingRecordZoneChanges();
+            engine->removePendingRecordZoneChanges(pending);
+        }
+
+        const qint64 saves = runTask(scheduler, outgoing.diffDataset(SyncDataset::teams, false));
+        EXPECT_TRUE(oldEngine.pendingRecordZoneChanges().isEmpty());
+        if (c.meanwhile == Meanwhile::nothing) {
+            EXPECT_EQ(saves, 1);
+            EXPECT_EQ(currentEngine.pendingRecordZoneChanges(), QList<PendingRecordZoneChange>{saveOf(QStringLiteral("K"))});
+            ASSERT_TRUE(saved.ledgers().contains(SyncDataset::teams));
+            EXPECT_EQ(saved.ledgers().at(SyncDataset::teams).pendingSince.at(QStringLiteral("K")), touched)
+                << "the edit goes with the time it was made";
+            EXPECT_TRUE(saved.touchedAt().empty());
+            continue;
+        }
+        // Nothing of the diff reaches the ledger or any engine.
+        EXPECT_EQ(saves, 0);
+        EXPECT_TRUE(currentEngine.pendingRecordZoneChanges().isEmpty());
+        EXPECT_FALSE(saved.ledgers().contains(SyncDataset::teams));
+        if (c.meanwhile == Meanwhile::engineWroteIntoTheDataset) {
+            // Done again soon, with the edit's time kept for it.
+            EXPECT_EQ(outgoing.dirty(), std::set<SyncDataset>{SyncDataset::teams});
+            EXPECT_EQ(diffsWanted, std::vector<double>{0.3});
+            EXPECT_EQ(saved.touchedAt().at(SyncDataset::teams), touched);
+        } else {
+            EXPECT_TRUE(outgoing.dirty().empty());
+            EXPECT_TRUE(diffsWanted.empty());
+        }
+    }
+}
+
+TEST_F(OutgoingChangesTest, ADiffHoldsLargeOrDoubtfulDeletionsBackThroughItsHook)
+{
+    struct Case {
+        const char* name;
+        int ledgerCount;
+        int deletedCount;
+        qint64 localCount;
+        std::optional<HeldDeletionReason> holdOnce;
+        bool suspect;
+        bool firstMerge;
+        std::optional<HeldDeletionReason> held; // none: the deletions go
+    };
+    using Reason = HeldDeletionReason;
+    const Case cases[] = {
+        {"one of ten", 10, 1, 9, std::nullopt, false, false, std::nullopt},
+        {"the only one left", 10, 1, 0, std::nullopt, false, false, std::nullopt},
+        {"two, and nothing left here", 10, 2, 0, std::nullopt, false, false, Reason::many},
+        {"three of five", 5, 3, 2, std::nullopt, false, false, Reason::many},
+        {"three of six", 6, 3, 3, std::nullopt, false, false, std::nullopt},
+        {"24 of 100", 100, 24, 76, std::nullopt, false, false, std::nullopt},
+        {"25 of 100", 100, 25, 75, std::nullopt, false, false, Reason::many},
+        {"one, once held for an unreadable map", 10, 1, 9, Reason::unreadable, false, false, Reason::unreadable},
+        {"one, the dataset suspect", 10, 1, 9, std::nullopt, true, false, Reason::unreadable},
+        {"25 of 100 while joining", 100, 25, 75, std::nullopt, false, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto adapter = std::make_shared<ItemsAdapter>();
+        adapter->diff = LocalDiff{};
+        for (int n = 0; n < c.deletedCount; ++n)
+            adapter->diff->deleted.insert(keyNumber(n));
+        adapter->diff->localCount = c.localCount;
+        context.adapters()[SyncDataset::teams] = adapter;
+        context.setEngine(&currentEngine);
+        const QList<PendingRecordZoneChange> pending = currentEngine.pendingRecordZoneChanges();
+        currentEngine.removePendingRecordZoneChanges(pending);
+        saved.ledgers() = {{SyncDataset::teams, confirmedTeams(c.ledgerCount)}};
+        saved.meta().holdOnce.clear();
+        if (c.holdOnce)
+            saved.meta().holdOnce[SyncDataset::teams] = *c.holdOnce;
+        saved.meta().suspect.clear();
+        if (c.suspect)
+            saved.meta().suspect.insert(SyncDataset::teams);
+        held.clear();
+        withdrawn.clear();
+
+        (void)runTask(scheduler, outgoing.diffDataset(SyncDataset::teams, c.firstMerge));
+        const SyncLedger& ledger = saved.ledgers().at(SyncDataset::teams);
+        if (c.held) {
+            ASSERT_EQ(held.size(), 1u);
+            EXPECT_EQ(held[0].reason, *c.held);
+            EXPECT_EQ(held[0].keys.size(), std::size_t(c.deletedCount));
+            EXPECT_TRUE(withdrawn.empty()) << "the question stays";
+            EXPECT_TRUE(ledger.deleting.empty());
+            EXPECT_TRUE(currentEngine.pendingRecordZoneChanges().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(held.empty());
+        EXPECT_EQ(withdrawn, std::vector<SyncDataset>{SyncDataset::teams}) << "an earlier question goes";
+        if (c.firstMerge) {
+            EXPECT_TRUE(ledger.deleting.empty()) << "joining never deletes";
+            EXPECT_TRUE(currentEngine.pendingRecordZoneChanges().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(ledger.deleting.size(), std::size_t(c.deletedCount));
+        QList<PendingRecordZoneChange> expected;
+        for (int n = 0; n < c.deletedCount; ++n)
+            expected << deleteOf(keyNumber(n));
+        EXPECT_EQ(currentEngine.pendingRecordZoneChanges(), expected);
+    }
 }
 
 TEST_F(OutgoingChangesTest, ASaveThatMustNotGoIsDroppedFromTheEngineThatAskedForIt)

@@ -1,28 +1,32 @@
 // Turning edits made on this computer into work for the cloud: the diff of
-// one dataset (the run over the dirty datasets is the outgoing part's) that
-// queues record saves and deletions, cancels what no longer applies, keeps
-// losing versions, takes the cloud's version back where it wins, and holds
-// large or doubtful deletions for the user.
+// one dataset (the run over the dirty datasets is in outgoing_changes.cpp)
+// that queues record saves and deletions, cancels what no longer applies,
+// keeps losing versions, takes the cloud's version back where it wins, and
+// holds large or doubtful deletions for the user. What it needs of the kept
+// data and the status goes through the hooks.
 
-#include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/outgoing_changes.h"
 
 #include "model/json_coding.h"
 #include "platform/lzfse.h"
 #include "sync/adapter/adapter_support.h"
+#include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/engine/adapter_calls.h"
+#include "sync/engine/engine_context.h"
+#include "sync/engine/saved_state.h"
 #include "sync/engine/writing_scope.h"
 
 #include <functional>
 
 namespace qvl {
 
-namespace mac_cloud_sync_diff {
+namespace outgoing_diff {
 
 namespace {
 
 CloudRecordID recordID(SyncDataset dataset, const QString& key)
 {
-    return CloudRecordID{CloudZoneID{QString::fromLatin1(MacCloudSync::zoneName)}, syncRecordName(dataset, key)};
+    return CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)}, syncRecordName(dataset, key)};
 }
 
 PendingRecordZoneChange change(PendingRecordZoneChange::Kind kind, const CloudRecordID& id)
@@ -77,12 +81,6 @@ bool holdsPristinePayload(const SyncLedgerEntries& entries, CloudSyncAdapter& ad
     }
 }
 
-qint64 generationOf(const std::map<SyncDataset, qint64>& generations, SyncDataset dataset)
-{
-    const auto it = generations.find(dataset);
-    return it == generations.end() ? 0 : it->second;
-}
-
 // Drops the key's pending save, when there is one, and cancels it in the engine.
 void cancelPendingSave(SyncLedger& ledger, QList<PendingRecordZoneChange>& cancellations, SyncDataset dataset,
                        const QString& key)
@@ -102,11 +100,11 @@ void storeCopy(SyncLedger& ledger, const QString& key, const std::optional<QByte
 }
 
 } // namespace
-} // namespace mac_cloud_sync_diff
+} // namespace outgoing_diff
 
-Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
+Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
 {
-    using namespace mac_cloud_sync_diff;
+    using namespace outgoing_diff;
     using Kind = PendingRecordZoneChange::Kind;
     if (!m_context.engine())
         co_return 0;
@@ -114,20 +112,20 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     if (adapterIt == m_context.adapters().end() || !adapterIt->second)
         co_return 0;
     const std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
-    if (!saveFileBeforeSending())
+    if (!m_hooks.saveFileBeforeSending())
         co_return 0;
 
     const bool iCloudWinsMode = !firstMerge && m_saved.meta().iCloudWins.contains(dataset);
     const bool keepHoldMarks = firstMerge || m_saved.meta().iCloudWins.contains(dataset);
     const bool pristineCheck = dataset == SyncDataset::attendanceCodes && !m_saved.deliberateResets().contains(dataset);
-    const qint64 generation = generationOf(m_incoming.generations(), dataset);
+    const qint64 generation = m_hooks.generationOf(dataset);
     std::optional<QDateTime> taken;
     if (const auto it = m_saved.touchedAt().find(dataset); it != m_saved.touchedAt().end()) {
         taken = it->second;
         m_saved.touchedAt().erase(it);
     }
     const QDateTime touch = taken.value_or(syncEpoch());
-    const quint64 serial = engineSerial();
+    const quint64 serial = m_context.engineSerial();
 
     // The entries as they are, shared rather than copied: a large dataset's
     // ledger costs the interface thread for every copy made of it, and the
@@ -140,19 +138,19 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
         restoreTouch(taken, dataset);
         co_return 0;
     }
-    if (!m_context.engine() || engineSerial() != serial)
+    if (!m_context.engine() || m_context.engineSerial() != serial)
         co_return 0;
-    if (generationOf(m_incoming.generations(), dataset) != generation) {
+    if (m_hooks.generationOf(dataset) != generation) {
         // The engine wrote into the dataset while the adapter computed.
         restoreTouch(taken, dataset);
-        m_outgoing.dirty().insert(dataset);
+        m_dirty.insert(dataset);
         m_context.wantDiff(0.3);
         co_return 0;
     }
 
     // From here on nothing suspends: the ledger, the meta and the engine's
     // state change as one step.
-    SyncLedger working = ledger(dataset);
+    SyncLedger working = m_hooks.ledgerOf(dataset);
     std::vector<CloudRecordID> saves;
     std::vector<CloudRecordID> deletes;
     QList<PendingRecordZoneChange> cancellations;
@@ -171,11 +169,11 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
             continue;
         }
         if (iCloudWinsMode && known) {
-            saveConflictCopy(dataset, key, payload, false, false);
+            m_hooks.keepReplacedEdit(dataset, key, payload);
             if (const auto copy = working.pendingCopies.find(key); copy != working.pendingCopies.end()) {
                 const std::optional<QByteArray> earlier = decompressed(copy->second);
                 if (earlier && *earlier != payload && !sameContent(*adapter, *earlier, payload))
-                    saveConflictCopy(dataset, key, *earlier, false, false);
+                    m_hooks.keepReplacedEdit(dataset, key, *earlier);
             }
             cancelPendingSave(working, cancellations, dataset, key);
             takeBack.insert(key);
@@ -218,7 +216,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
                 continue;
             if (const auto copy = working.pendingCopies.find(key); copy != working.pendingCopies.end()) {
                 if (const auto earlier = decompressed(copy->second))
-                    saveConflictCopy(dataset, key, *earlier, false, false);
+                    m_hooks.keepReplacedEdit(dataset, key, *earlier);
             }
         }
     }
@@ -226,7 +224,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
         && holdsPristinePayload(working.entries, *adapter)) {
         // The cloud holds the reset content now.
         m_saved.deliberateResets().erase(dataset);
-        persistDeliberateResets();
+        m_saved.persistDeliberateResets();
     }
     {
         // Items back to what the cloud holds.
@@ -258,22 +256,22 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
         newDeletions.clear();
     }
     if (dataset == SyncDataset::meets)
-        deferMeetsWithSwims(newDeletions);
+        m_hooks.deferMeetsWithSwims(newDeletions);
     const bool settlesMeets = dataset == SyncDataset::swimResults && !firstMerge && !iCloudWinsMode;
     std::set<QString> meetsWithTheseSwims;
     if (settlesMeets)
-        meetsWithTheseSwims = m_kept.heldDeletions().waitingMeetsAmong(newDeletions, swimsLedger());
+        meetsWithTheseSwims = m_hooks.waitingMeetsAmong(newDeletions);
     bool held = false;
     const qint64 count = qint64(newDeletions.size());
     if (count == 0) {
         if (!keepHoldMarks) {
             std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
             if (holdOnce.erase(dataset) > 0)
-                setHoldOnce(holdOnce);
+                m_saved.setHoldOnce(holdOnce);
             if (m_saved.meta().suspect.erase(dataset) > 0) {
                 m_saved.setMetaUnsaved(true);
-                scheduleStateSave();
-                refreshUnreadableDatasets();
+                m_hooks.saveSoon();
+                m_hooks.refreshUnreadableDatasets();
             }
         }
     } else {
@@ -294,7 +292,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
         else if (countHolds)
             reason = HeldDeletionReason::many;
         if (reason) {
-            publishHeldDeletion(newDeletions, dataset, working.entries, *reason, meetsWithTheseSwims);
+            m_hooks.holdDeletions(newDeletions, dataset, working.entries, *reason, meetsWithTheseSwims);
             held = true;
         }
     }
@@ -313,7 +311,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
             deletes.push_back(recordID(dataset, key));
     }
     if (!held)
-        m_kept.heldDeletions().withdraw(dataset);
+        m_hooks.withdrawHeldDeletion(dataset);
     {
         // The item is back, or the cloud no longer has it.
         std::vector<QString> stale;
@@ -330,7 +328,7 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
     // Committing.
     m_saved.ledgers()[dataset] = std::move(working);
     m_saved.markLedgerUnsaved(dataset);
-    scheduleStateSave();
+    m_hooks.saveSoon();
     if (!cancellations.isEmpty())
         m_context.engine()->removePendingRecordZoneChanges(cancellations);
     QList<PendingRecordZoneChange> additions;
@@ -342,25 +340,25 @@ Task<qint64> MacCloudSync::diffDataset(SyncDataset dataset, bool firstMerge)
         m_context.engine()->addPendingRecordZoneChanges(additions);
     // The meets that went with their swims: after the swims' removals.
     if (settlesMeets)
-        queueWaitingMeets(held ? meetsWithTheseSwims : std::set<QString>());
+        m_hooks.queueWaitingMeets(held ? meetsWithTheseSwims : std::set<QString>());
     if (!takeBack.empty()) {
-        ++m_incoming.generations()[dataset];
+        m_hooks.advanceGeneration(dataset);
         {
             WritingScope writing(m_context.writingDepth());
-            (void)reapplyOrZero(*adapter, takeBack, ledger(dataset), true);
+            (void)reapplyOrZero(*adapter, takeBack, m_hooks.ledgerOf(dataset), true);
         }
-        refreshSyncedFileDate();
+        m_hooks.refreshSyncedFileDate();
     }
     if (iCloudWinsMode) {
         m_saved.meta().iCloudWins.erase(dataset);
         m_saved.setMetaUnsaved(true);
-        saveState();
+        m_saved.save();
     }
     if (taken) {
-        saveState();
-        persistTouchedAt();
+        m_saved.save();
+        m_saved.persistTouchedAt();
     }
-    updateStatus();
+    m_hooks.updateStatus();
     co_return qint64(saves.size());
 }
 
