@@ -252,10 +252,10 @@ protected:
     QString cacheRoot() const { return dir.filePath(QStringLiteral("cache")); }
 
     template <typename T>
-    std::optional<CloudError> failure(Task<T> task)
+    std::optional<CloudError> failure(Task<T> task, std::chrono::milliseconds bound = std::chrono::seconds(20))
     {
         try {
-            (void)runTask(scheduler, std::move(task));
+            (void)runTask(scheduler, std::move(task), bound);
         } catch (const CloudError& e) {
             return e;
         }
@@ -619,7 +619,9 @@ TEST_F(HostileServerTest, TwoHundredItemsPastThePagesBudgetAllArriveWithTheirFil
         record.setField(QStringLiteral("payloadAsset"), CloudAsset{path});
         saves << record;
     }
-    const CloudModifyResult saved = runTask(scheduler, db->modifyRecords(saves, {}));
+    // Two hundred files up and down through a server on this thread: on a
+    // busy machine either way can take longer than the usual twenty seconds.
+    const CloudModifyResult saved = runTask(scheduler, db->modifyRecords(saves, {}), std::chrono::minutes(3));
     for (const CloudRecordSaveResult& result : saved.saves)
         ASSERT_FALSE(result.error) << result.error->description().toStdString();
     // 30 files a page, where the server offers 200.
@@ -628,7 +630,7 @@ TEST_F(HostileServerTest, TwoHundredItemsPastThePagesBudgetAllArriveWithTheirFil
     FileCountingDelegate delegate(assetBytes);
     ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
     engine.setAutomaticallySync(false);
-    const auto error = failure(engine.fetchChanges());
+    const auto error = failure(engine.fetchChanges(), std::chrono::minutes(3));
     ASSERT_FALSE(error) << error->description().toStdString();
     std::printf("[ measured ] %d items of %lld KB, %lld KB a page: %zu arrived with their files, %zu without\n",
                 count, qlonglong(assetBytes / 1024), qlonglong((30 * assetBytes + 1000) / 1024),
