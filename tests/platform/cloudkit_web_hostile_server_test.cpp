@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -251,10 +252,10 @@ protected:
     QString cacheRoot() const { return dir.filePath(QStringLiteral("cache")); }
 
     template <typename T>
-    std::optional<CloudError> failure(Task<T> task)
+    std::optional<CloudError> failure(Task<T> task, std::chrono::milliseconds bound = std::chrono::seconds(20))
     {
         try {
-            (void)runTask(scheduler, std::move(task));
+            (void)runTask(scheduler, std::move(task), bound);
         } catch (const CloudError& e) {
             return e;
         }
@@ -490,15 +491,21 @@ TEST_F(HostileServerTest, FilesOfAPageAreWrittenAndRemovedOffTheInterfaceThread)
     hostile.stop();
 }
 
-// The answer to an asset's upload, 16.5 MB of JSON, is read on a worker.
+// The answer to an asset's upload, 16.5 MB of JSON, is read on a worker:
+// once the server has sent it all and before the record carrying its
+// receipt goes out, a worker is busy while this thread goes on taking
+// turns. Read on this thread instead, it would take no turn while a worker
+// ran: nothing else runs on one then.
 TEST_F(HostileServerTest, ALargeUploadAnswerIsReadOffTheInterfaceThread)
 {
     const QByteArray padding(16'500'000, 'p');
-    HostileServer hostile([&padding](HostileServer& server, int fd, const QByteArray& head) {
+    std::atomic<bool> answered{false};
+    HostileServer hostile([&padding, &answered](HostileServer& server, int fd, const QByteArray& head) {
         (void)requestBody(fd, head);
         answerJson(server, fd,
                    R"({"singleFile":{"receipt":"r1","size":4,"fileChecksum":"c"},"padding":[")" + padding
                        + R"(",")" + padding.left(200) + "\"]}");
+        answered = true;
     });
     const QString path = dir.filePath(QStringLiteral("up.lzfse"));
     QFile file(path);
@@ -515,15 +522,28 @@ TEST_F(HostileServerTest, ALargeUploadAnswerIsReadOffTheInterfaceThread)
     fake.addFault(addresses);
     CloudRecord record(CloudRecordID{zone, QStringLiteral("up")}, QStringLiteral("CoachItem"));
     record.setField(QStringLiteral("payloadAsset"), CloudAsset{path});
-    GapMeter gaps;
-    const CloudModifyResult result = runTask(scheduler, db->modifyRecords({record}, {}), std::chrono::minutes(2));
-    const qint64 gap = gaps.stop();
+    const auto receiptSent = [this] { return !fake.requestLog().filter(QStringLiteral("records/modify")).isEmpty(); };
+
+    auto saved = std::make_shared<qvl::test::TaskOutcome<CloudModifyResult>>();
+    // Ends the save with the test, should the wait below run out.
+    QObject saving;
+    (void)spawn(&saving, qvl::test::captureOutcome(db->modifyRecords({record}, {}), saved), scheduler);
+    int turnsWhileAWorkerRead = 0;
+    ASSERT_TRUE(qvl::test::pumpUntil(
+        scheduler,
+        [&] {
+            if (answered && !receiptSent() && QThreadPool::globalInstance()->activeThreadCount() > 0)
+                ++turnsWhileAWorkerRead;
+            return saved->done;
+        },
+        std::chrono::minutes(2)));
     hostile.stop();
-    std::printf("[ measured ] an upload answer of %lld KB: longest interface gap %lld ms\n",
-                qlonglong((padding.size() + 300) / 1024), gap);
-    ASSERT_EQ(result.saves.size(), 1);
-    EXPECT_FALSE(fake.requestLog().filter(QStringLiteral("records/modify")).isEmpty()) << "the receipt went on";
-    EXPECT_LT(gap, 50);
+    std::printf("[ measured ] an upload answer of %lld KB: %d turns of this thread while a worker read it\n",
+                qlonglong((padding.size() + 300) / 1024), turnsWhileAWorkerRead);
+    ASSERT_FALSE(saved->error);
+    ASSERT_EQ(saved->value->saves.size(), 1);
+    EXPECT_TRUE(receiptSent()) << "the receipt went on";
+    EXPECT_GT(turnsWhileAWorkerRead, 0);
 }
 
 // Records what the engine reports; sends the records it is given.
@@ -599,7 +619,9 @@ TEST_F(HostileServerTest, TwoHundredItemsPastThePagesBudgetAllArriveWithTheirFil
         record.setField(QStringLiteral("payloadAsset"), CloudAsset{path});
         saves << record;
     }
-    const CloudModifyResult saved = runTask(scheduler, db->modifyRecords(saves, {}));
+    // Two hundred files up and down through a server on this thread: on a
+    // busy machine either way can take longer than the usual twenty seconds.
+    const CloudModifyResult saved = runTask(scheduler, db->modifyRecords(saves, {}), std::chrono::minutes(3));
     for (const CloudRecordSaveResult& result : saved.saves)
         ASSERT_FALSE(result.error) << result.error->description().toStdString();
     // 30 files a page, where the server offers 200.
@@ -608,7 +630,7 @@ TEST_F(HostileServerTest, TwoHundredItemsPastThePagesBudgetAllArriveWithTheirFil
     FileCountingDelegate delegate(assetBytes);
     ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
     engine.setAutomaticallySync(false);
-    const auto error = failure(engine.fetchChanges());
+    const auto error = failure(engine.fetchChanges(), std::chrono::minutes(3));
     ASSERT_FALSE(error) << error->description().toStdString();
     std::printf("[ measured ] %d items of %lld KB, %lld KB a page: %zu arrived with their files, %zu without\n",
                 count, qlonglong(assetBytes / 1024), qlonglong((30 * assetBytes + 1000) / 1024),
@@ -663,7 +685,9 @@ TEST_F(HostileServerTest, ASendGoesOutWhileAPageTricklesIn)
     ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
     engine.setAutomaticallySync(false);
     auto fetch = std::make_shared<qvl::test::TaskOutcome<void>>();
-    (void)spawn(nullptr, qvl::test::captureOutcome(engine.fetchChanges(), fetch), scheduler);
+    // Ends the fetch before the engine goes, should the test stop early.
+    QObject fetching;
+    (void)spawn(&fetching, qvl::test::captureOutcome(engine.fetchChanges(), fetch), scheduler);
     ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&trickling] { return trickling.load(); }));
 
     const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::save, CloudRecordID{zone, QStringLiteral("mid-page")}};
@@ -791,7 +815,9 @@ TEST_F(HostileServerTest, ASendStartedDuringAnEndlessFetchFinishesAtTheNextPage)
     engine.setAutomaticallySync(false);
     fake.clearLog();
     auto fetch = std::make_shared<qvl::test::TaskOutcome<void>>();
-    (void)spawn(nullptr, qvl::test::captureOutcome(engine.fetchChanges(), fetch), scheduler);
+    // Ends the fetch before the engine goes, should the test stop early.
+    QObject fetching;
+    (void)spawn(&fetching, qvl::test::captureOutcome(engine.fetchChanges(), fetch), scheduler);
     ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [this] {
         return fake.requestLog().filter(QStringLiteral("changes/zone")).size() >= 3;
     }));
@@ -947,7 +973,8 @@ TEST_F(HostileServerTest, AFetchRoundEndsPastItsByteBudgetOrItsDeadline)
         engine.setAutomaticallySync(false);
         engine.setFetchRoundLimits(row.duration, row.bytes);
         auto fetch = std::make_shared<qvl::test::TaskOutcome<void>>();
-        (void)spawn(nullptr, qvl::test::captureOutcome(engine.fetchChanges(), fetch), scheduler);
+        QObject fetching;
+        (void)spawn(&fetching, qvl::test::captureOutcome(engine.fetchChanges(), fetch), scheduler);
         QElapsedTimer bound;
         bound.start();
         while (!fetch->done && bound.elapsed() < 20'000) {

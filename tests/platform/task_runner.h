@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QThread>
 #include <QThreadPool>
 
@@ -91,12 +92,16 @@ Task<void> captureOutcome(Task<T> task, std::shared_ptr<TaskOutcome<T>> out)
 }
 
 // Runs a task to its end on the manual scheduler without moving the clock,
-// and answers its value or rethrows its exception.
+// and answers its value or rethrows its exception. A task that has not
+// finished within `bound` ends with this call: left running, a late step
+// of it (a worker's answer coming in) would touch the scheduler and the
+// objects it works on after the test that made them has freed them.
 template <typename T>
 T runTask(ManualScheduler& scheduler, Task<T> task, std::chrono::milliseconds bound = std::chrono::seconds(20))
 {
     auto out = std::make_shared<TaskOutcome<T>>();
-    (void)spawn(nullptr, captureOutcome(std::move(task), out), scheduler);
+    QObject owner;
+    (void)spawn(&owner, captureOutcome(std::move(task), out), scheduler);
     if (!pumpUntil(scheduler, [&out] { return out->done; }, bound))
         throw std::runtime_error("the task did not finish");
     if (out->error)

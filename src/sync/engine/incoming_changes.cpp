@@ -33,6 +33,20 @@ CloudRecordID recordID(SyncDataset dataset, const QString& key)
     return CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)}, syncRecordName(dataset, key)};
 }
 
+// An arriving record kept as it came, to be placed again later: its
+// payload and server fields untouched, so that placing it then is placing
+// what arrived.
+ParkedRecord parkedFrom(const IncomingRecord& record)
+{
+    ParkedRecord kept;
+    kept.compressedPayload = record.compressedPayload;
+    kept.systemFields = record.systemFields;
+    kept.modifiedAt = record.modifiedAt;
+    kept.serverModifiedAt = record.serverModifiedAt;
+    kept.format = 1;
+    return kept;
+}
+
 std::optional<QByteArray> valueOrNone(const std::map<QString, QByteArray>& values, const QString& key)
 {
     const auto it = values.find(key);
@@ -416,13 +430,7 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
         for (const IncomingRecord& record : toApply) {
             if (!outcome.unapplied.contains(record.key))
                 continue;
-            ParkedRecord kept;
-            kept.compressedPayload = record.compressedPayload;
-            kept.systemFields = record.systemFields;
-            kept.modifiedAt = record.modifiedAt;
-            kept.serverModifiedAt = record.serverModifiedAt;
-            kept.format = 1;
-            after.parked[record.key] = kept;
+            after.parked[record.key] = incoming_changes::parkedFrom(record);
         }
         const QDateTime now = m_context.scheduler().currentDateTime();
         for (const QString& key : deletions) {
@@ -446,12 +454,7 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
             const auto awaited = outcome.awaiting.find(record.key);
             if (awaited == outcome.awaiting.end())
                 continue;
-            ParkedRecord kept;
-            kept.compressedPayload = record.compressedPayload;
-            kept.systemFields = record.systemFields;
-            kept.modifiedAt = record.modifiedAt;
-            kept.serverModifiedAt = record.serverModifiedAt;
-            kept.format = 1;
+            ParkedRecord kept = incoming_changes::parkedFrom(record);
             kept.awaiting = awaited->second;
             waiting.parked[record.key] = std::move(kept);
         }

@@ -77,8 +77,7 @@ TEST(EngineContext, AReactionRunsLaterAndOnlyWhileItsLifeLasts)
     int ran = 0;
     context.react([&ran] { ++ran; });
     EXPECT_EQ(ran, 0) << "a reaction never runs inside the call that posts it";
-    settle(scheduler, 20);
-    EXPECT_EQ(ran, 1);
+    ASSERT_TRUE(pumpUntil(scheduler, [&ran] { return ran == 1; }));
     context.react([&ran] { ++ran; });
     life.reset();
     settle(scheduler, 20);

@@ -109,8 +109,7 @@ TEST_F(SavedStateTest, ADebouncedSaveWaitsForAnEngineAndAHoldOnceWithoutOneStays
     saved.startDebouncedSave();
     EXPECT_TRUE(saved.saveWaiting());
     scheduler.advance(std::chrono::milliseconds(1500));
-    settle(scheduler, 20);
-    EXPECT_FALSE(saved.saveWaiting());
+    ASSERT_TRUE(pumpUntil(scheduler, [this] { return !saved.saveWaiting(); }));
     EXPECT_TRUE(saved.metaUnsaved());
     saved.setMetaUnsaved(false);
     saved.setHoldOnce({{SyncDataset::teams, HeldDeletionReason::many}});

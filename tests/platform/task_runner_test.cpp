@@ -1,0 +1,55 @@
+// The test runner's own promise: a task it gives up on ends with it, so
+// that no late step of it runs on in the tests after.
+
+#include "platform/async/background.h"
+#include "platform/task_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace task_runner_test {
+
+using namespace std::chrono_literals;
+
+struct Gate {
+    std::atomic<bool> open{false};
+};
+
+// A named type: g++ warns about a lambda type kept in a coroutine frame.
+// It is handed over as a named value: g++ 12 releases a temporary made in
+// the awaiting expression once more when the frame goes at that point.
+struct WaitForTheGate {
+    std::shared_ptr<Gate> gate;
+    void operator()() const
+    {
+        while (!gate->open)
+            std::this_thread::sleep_for(1ms);
+    }
+};
+
+qvl::Task<void> waitsOnAWorker(std::shared_ptr<Gate> gate, std::shared_ptr<bool> resumed)
+{
+    WaitForTheGate waiting{gate};
+    co_await qvl::runInBackground(std::move(waiting));
+    *resumed = true;
+}
+
+TEST(TaskRunner, ATaskStillWaitingAtTheBoundEndsWithTheCall)
+{
+    qvl::test::ManualScheduler scheduler;
+    auto gate = std::make_shared<Gate>();
+    auto resumed = std::make_shared<bool>(false);
+    EXPECT_THROW(qvl::test::runTask(scheduler, waitsOnAWorker(gate, resumed), 50ms), std::runtime_error);
+    // The worker's answer comes after the call gave up: nothing takes it.
+    gate->open = true;
+    qvl::test::settle(scheduler, 50);
+    EXPECT_FALSE(*resumed);
+}
+
+} // namespace task_runner_test
+
