@@ -6,7 +6,8 @@
 //
 // The reader takes only the plain forms a document's writer produces, each
 // read exactly as Qt's parser reads it: texts of valid UTF-8 with the short
-// escapes and \u escapes outside the surrogates, integers of up to 18 digits
+// escapes and \u escapes (none of them a surrogate, NUL, a noncharacter or
+// the byte order mark), names without escapes, integers of up to 18 digits
 // (not "-0"), other numbers that are finite, normal and not a negative zero,
 // true, false and null, with the four JSON spaces between them. Anything else,
 // valid JSON or not, is declined, and the caller reads those bytes with Qt's
