@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -75,6 +76,14 @@ void autosave(benchmark::State& state, qvl::bench::BenchFile& file, bool total)
     }
 }
 
+// The processor time of every thread of the process so far.
+double processCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // A figure of /proc/self/status in kB ("VmRSS:"), -1 when missing.
 qint64 statusKilobytes(const char* field)
 {
@@ -107,19 +116,26 @@ QVL_FILE_BENCHMARK(decode)
 }
 
 // Reading the file, decoding, the load-time checks and repairs, and the index.
+// Counter cpu_ms: the processor time of the whole process (every thread) per
+// open: on a busy machine the open can be no faster than its work spread over
+// the cores it gets, so this is what decides it under load.
 QVL_FILE_BENCHMARK(store_open)
 {
     file.storeCopyPath(); // the copy exists before timing starts
+    double cpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<DatabaseStore> store;
         state.ResumeTiming();
+        const double cpuBefore = processCpuSeconds();
         store = file.openStore();
         benchmark::DoNotOptimize(&store->index());
+        cpuSeconds += processCpuSeconds() - cpuBefore;
         state.PauseTiming();
         store.reset();
         state.ResumeTiming();
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
 // The memory an open takes at its peak: reading the file, decoding, the

@@ -67,7 +67,7 @@ qint64 Athlete::ageOn(const QDateTime& date) const
     return age;
 }
 
-Athlete Athlete::fromJson(const QJsonValue& v)
+Athlete Athlete::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "Athlete");
     Athlete a;

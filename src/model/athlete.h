@@ -92,7 +92,7 @@ struct Athlete {
     // Named ageOn because the stored field already takes the name `age`.
     qint64 ageOn(const QDateTime& date) const;
 
-    static Athlete fromJson(const QJsonValue& v); // throws JsonReadError
+    static Athlete fromJson(const JsonSource& v); // throws JsonReadError
     // Throws JsonWriteError when a goal holds a time that is not finite.
     QJsonValue toJson() const;
 };

@@ -18,7 +18,7 @@ QString ContactInfo::cityStateZip() const
     return parts.join(QLatin1Char(' '));
 }
 
-ContactInfo ContactInfo::fromJson(const QJsonValue& v)
+ContactInfo ContactInfo::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "ContactInfo");
     ContactInfo c;
@@ -59,7 +59,7 @@ QJsonValue ContactInfo::toJson() const
     return w;
 }
 
-MedicalInfo MedicalInfo::fromJson(const QJsonValue& v)
+MedicalInfo MedicalInfo::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "MedicalInfo");
     MedicalInfo m;
@@ -88,7 +88,7 @@ QJsonValue MedicalInfo::toJson() const
     return w;
 }
 
-RegistrationInfo RegistrationInfo::fromJson(const QJsonValue& v)
+RegistrationInfo RegistrationInfo::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "RegistrationInfo");
     RegistrationInfo g;
@@ -121,7 +121,7 @@ QJsonValue RegistrationInfo::toJson() const
     return w;
 }
 
-RecruitingInfo RecruitingInfo::fromJson(const QJsonValue& v)
+RecruitingInfo RecruitingInfo::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "RecruitingInfo");
     RecruitingInfo c;
@@ -158,7 +158,7 @@ QJsonValue RecruitingInfo::toJson() const
     return w;
 }
 
-GoalTime GoalTime::fromJson(const QJsonValue& v)
+GoalTime GoalTime::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "GoalTime");
     GoalTime g;

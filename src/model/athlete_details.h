@@ -48,7 +48,7 @@ struct ContactInfo {
     // trimmed, no comma.
     QString cityStateZip() const;
 
-    static ContactInfo fromJson(const QJsonValue& v); // throws JsonReadError
+    static ContactInfo fromJson(const JsonSource& v); // throws JsonReadError
     QJsonValue toJson() const;
 };
 
@@ -64,7 +64,7 @@ struct MedicalInfo {
 
     bool operator==(const MedicalInfo&) const = default;
 
-    static MedicalInfo fromJson(const QJsonValue& v); // throws JsonReadError
+    static MedicalInfo fromJson(const JsonSource& v); // throws JsonReadError
     QJsonValue toJson() const;
 };
 
@@ -83,7 +83,7 @@ struct RegistrationInfo {
 
     bool operator==(const RegistrationInfo&) const = default;
 
-    static RegistrationInfo fromJson(const QJsonValue& v); // throws JsonReadError
+    static RegistrationInfo fromJson(const JsonSource& v); // throws JsonReadError
     QJsonValue toJson() const;
 };
 
@@ -104,7 +104,7 @@ struct RecruitingInfo {
 
     bool operator==(const RecruitingInfo&) const = default;
 
-    static RecruitingInfo fromJson(const QJsonValue& v); // throws JsonReadError
+    static RecruitingInfo fromJson(const JsonSource& v); // throws JsonReadError
     QJsonValue toJson() const;
 };
 
@@ -120,7 +120,7 @@ struct GoalTime {
 
     bool operator==(const GoalTime&) const = default;
 
-    static GoalTime fromJson(const QJsonValue& v); // throws JsonReadError
+    static GoalTime fromJson(const JsonSource& v); // throws JsonReadError
     // Throws JsonWriteError when the time or a split is not a finite number.
     QJsonValue toJson() const;
 };

@@ -75,7 +75,7 @@ const std::vector<AttendanceCode>& AttendanceCode::factoryDefaults()
     return list;
 }
 
-AttendanceMark AttendanceMark::fromJson(const QJsonValue& v)
+AttendanceMark AttendanceMark::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "AttendanceMark");
     AttendanceMark m;
@@ -98,7 +98,7 @@ QJsonValue AttendanceMark::toJson() const
     return w;
 }
 
-AttendanceSessionEntry AttendanceSessionEntry::fromJson(const QJsonValue& v)
+AttendanceSessionEntry AttendanceSessionEntry::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "AttendanceSessionEntry");
     AttendanceSessionEntry e;

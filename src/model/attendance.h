@@ -63,7 +63,7 @@ struct AttendanceMark {
 
     bool operator==(const AttendanceMark&) const = default;
 
-    static AttendanceMark fromJson(const QJsonValue& v); // throws JsonReadError
+    static AttendanceMark fromJson(const JsonSource& v); // throws JsonReadError
     QJsonValue toJson() const;
 };
 
@@ -87,7 +87,7 @@ struct AttendanceSessionEntry {
 
     bool operator==(const AttendanceSessionEntry&) const = default;
 
-    static AttendanceSessionEntry fromJson(const QJsonValue& v); // throws JsonReadError
+    static AttendanceSessionEntry fromJson(const JsonSource& v); // throws JsonReadError
     QJsonValue toJson() const;
 
     // The order the database keeps sessions in: by date, the morning's

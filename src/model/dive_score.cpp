@@ -40,7 +40,7 @@ double DiveScore::points() const
     return std::isfinite(rounded) ? rounded : 0;
 }
 
-DiveScore DiveScore::fromJson(const QJsonValue& v)
+DiveScore DiveScore::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "DiveScore");
     DiveScore d;

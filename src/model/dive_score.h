@@ -32,7 +32,7 @@ struct DiveScore {
     // changes the record (its awards keep their order).
     double points() const;
 
-    static DiveScore fromJson(const QJsonValue& v);
+    static DiveScore fromJson(const JsonSource& v);
     QJsonValue toJson() const;
 };
 

@@ -75,6 +75,35 @@ bool exactInteger(const QJsonValue& v, qint64* out)
     return true;
 }
 
+// A number of a tree: one written as an integer is that integer; any other
+// is judged as the double Qt's parser would have held.
+bool exactInteger(JsonTreeValue v, qint64* out)
+{
+    if (!v.isDouble())
+        return false;
+    if (v.isInteger(out))
+        return true;
+    return exactInteger(QJsonValue(v.toDouble()), out);
+}
+
+// The text of a short value without escapes, widened into `buffer` for the
+// readers of IDs and dates, which take UTF-16: no string is made for it.
+constexpr qsizetype shortText = 64;
+
+std::optional<QStringView> widened(JsonTreeValue v, std::array<char16_t, shortText>& buffer)
+{
+    const std::optional<std::string_view> bytes = v.plainText();
+    if (!bytes || qsizetype(bytes->size()) > shortText)
+        return std::nullopt;
+    for (size_t i = 0; i < bytes->size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>((*bytes)[i]);
+        if (c >= 0x80)
+            return std::nullopt;
+        buffer[i] = char16_t(c);
+    }
+    return QStringView(buffer.data(), qsizetype(bytes->size()));
+}
+
 } // namespace
 
 JsonReadError::JsonReadError(QString reason, QString where)
@@ -92,6 +121,81 @@ bool JsonCoder<bool>::read(const QJsonValue& v)
     if (!v.isBool())
         throw JsonReadError(QStringLiteral("expected true or false"));
     return v.toBool();
+}
+
+bool JsonCoder<bool>::read(JsonTreeValue v)
+{
+    if (!v.isBool())
+        throw JsonReadError(QStringLiteral("expected true or false"));
+    return v.toBool();
+}
+
+qint64 JsonCoder<qint64>::read(JsonTreeValue v)
+{
+    qint64 i = 0;
+    if (!exactInteger(v, &i))
+        throw JsonReadError(QStringLiteral("expected an integer"));
+    return i;
+}
+
+int JsonCoder<int>::read(JsonTreeValue v)
+{
+    qint64 i = 0;
+    if (!exactInteger(v, &i) || i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+        throw JsonReadError(QStringLiteral("expected an integer"));
+    return int(i);
+}
+
+double JsonCoder<double>::read(JsonTreeValue v)
+{
+    if (!v.isDouble() || !std::isfinite(v.toDouble()))
+        throw JsonReadError(QStringLiteral("expected a number"));
+    return v.toDouble();
+}
+
+QString JsonCoder<QString>::read(JsonTreeValue v)
+{
+    if (!v.isString())
+        throw JsonReadError(QStringLiteral("expected a text"));
+    return v.toString();
+}
+
+QUuid JsonCoder<QUuid>::read(JsonTreeValue v)
+{
+    if (!v.isString())
+        throw JsonReadError(QStringLiteral("expected a UUID"));
+    std::array<char16_t, shortText> buffer;
+    if (const std::optional<QStringView> text = widened(v, buffer)) {
+        if (const auto id = parseUuidText(*text))
+            return *id;
+    }
+    return read(v.toQJsonValue()); // the same check again, for its message or a text with escapes
+}
+
+QDateTime JsonCoder<QDateTime>::read(JsonTreeValue v)
+{
+    if (!v.isString())
+        throw JsonReadError(QStringLiteral("expected a date"));
+    std::array<char16_t, shortText> buffer;
+    if (const std::optional<QStringView> text = widened(v, buffer)) {
+        if (const auto date = parseIsoDate(*text))
+            return *date;
+    }
+    return read(v.toQJsonValue());
+}
+
+QStringList JsonCoder<QStringList>::read(JsonTreeValue v)
+{
+    if (!v.isArray())
+        throw JsonReadError(QStringLiteral("expected an array of texts"));
+    QStringList out;
+    out.reserve(v.size()); // elements already read into memory, not a count from the text
+    for (const JsonTreeValue element : v.elements()) {
+        if (!element.isString())
+            throw JsonReadError(QStringLiteral("expected an array of texts"));
+        out.append(element.toString());
+    }
+    return out;
 }
 
 qint64 JsonCoder<qint64>::read(const QJsonValue& v)
@@ -220,16 +324,37 @@ qint64 parseJsonIntegerKey(const QString& key)
     return value;
 }
 
-JsonObjectReader::JsonObjectReader(const QJsonValue& value, const char* recordKind)
+JsonObjectReader::JsonObjectReader(const JsonSource& value, const char* recordKind)
     : m_kind(recordKind)
 {
-    if (!value.isObject())
+    if (value.isTree()) {
+        if (!value.tree().isObject())
+            throw JsonReadError(QStringLiteral("expected an object"), QLatin1String(recordKind));
+        m_tree = value.tree();
+        m_isTree = true;
+        return;
+    }
+    if (!value.value().isObject())
         throw JsonReadError(QStringLiteral("expected an object"), QLatin1String(recordKind));
-    m_object = value.toObject();
+    m_object = value.value().toObject();
+    m_objectMade = true;
+}
+
+const QJsonObject& JsonObjectReader::object() const
+{
+    if (!m_objectMade) {
+        m_object = m_tree.toQJsonValue().toObject();
+        m_objectMade = true;
+    }
+    return m_object;
 }
 
 bool JsonObjectReader::isAbsent(const char* key) const
 {
+    if (m_isTree) {
+        const JsonTreeValue v = m_tree.member(key);
+        return v.isUndefined() || v.isNull();
+    }
     const QJsonValue v = m_object.value(QLatin1String(key));
     return v.isUndefined() || v.isNull();
 }

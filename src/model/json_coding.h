@@ -15,6 +15,7 @@
 //  - a number that is not finite cannot be written: the write fails, naming
 //    the record kind and field.
 
+#include "model/json_tree.h"
 #include "platform/error.h"
 
 #include <QByteArray>
@@ -150,45 +151,56 @@ concept JsonCodable = requires(const QJsonValue& v, const T& t) {
     { JsonCoder<T>::write(t) } -> std::convertible_to<QJsonValue>;
 };
 
+// A coder may also read a value of a JsonTree (read(JsonTreeValue)); one
+// that does not is given the QJsonValue Qt's parser makes of the same bytes
+// (readJsonTree below). Both reads must give the same value or fail alike.
+
 template <>
 struct JsonCoder<bool> {
     static bool read(const QJsonValue& v);
+    static bool read(JsonTreeValue v);
     static QJsonValue write(bool b) { return QJsonValue(b); }
 };
 
 template <>
 struct JsonCoder<qint64> {
     static qint64 read(const QJsonValue& v);
+    static qint64 read(JsonTreeValue v);
     static QJsonValue write(qint64 i) { return QJsonValue(i); }
 };
 
 template <>
 struct JsonCoder<int> {
     static int read(const QJsonValue& v);
+    static int read(JsonTreeValue v);
     static QJsonValue write(int i) { return QJsonValue(i); }
 };
 
 template <>
 struct JsonCoder<double> {
     static double read(const QJsonValue& v);
+    static double read(JsonTreeValue v);
     static QJsonValue write(double d);
 };
 
 template <>
 struct JsonCoder<QString> {
     static QString read(const QJsonValue& v);
+    static QString read(JsonTreeValue v);
     static QJsonValue write(const QString& s) { return QJsonValue(s); }
 };
 
 template <>
 struct JsonCoder<QUuid> {
     static QUuid read(const QJsonValue& v);
+    static QUuid read(JsonTreeValue v);
     static QJsonValue write(const QUuid& u);
 };
 
 template <>
 struct JsonCoder<QDateTime> {
     static QDateTime read(const QJsonValue& v);
+    static QDateTime read(JsonTreeValue v);
     static QJsonValue write(const QDateTime& d);
 };
 
@@ -201,6 +213,7 @@ struct JsonCoder<QByteArray> {
 template <>
 struct JsonCoder<QStringList> {
     static QStringList read(const QJsonValue& v);
+    static QStringList read(JsonTreeValue v);
     static QJsonValue write(const QStringList& list);
 };
 
@@ -215,12 +228,66 @@ struct JsonCoder<E> {
             throw JsonReadError(QStringLiteral("\"%1\" is not a %2").arg(v.toString(), QLatin1String(EnumTraits<E>::typeName)));
         return *parsed;
     }
+    static E read(JsonTreeValue v)
+    {
+        if (!v.isString())
+            throw JsonReadError(QStringLiteral("expected the text of a %1").arg(QLatin1String(EnumTraits<E>::typeName)));
+        // A text without escapes is its UTF-8 bytes, which equal a raw value
+        // exactly when the texts are equal.
+        if (const std::optional<std::string_view> bytes = v.plainText()) {
+            for (const auto& c : EnumTraits<E>::cases) {
+                if (*bytes == c.raw)
+                    return c.value;
+            }
+            throw JsonReadError(QStringLiteral("\"%1\" is not a %2").arg(v.toString(), QLatin1String(EnumTraits<E>::typeName)));
+        }
+        return read(v.toQJsonValue());
+    }
     static QJsonValue write(E e) { return QJsonValue(rawValue(e)); }
 };
+
+// What a record's fromJson reads: a QJsonValue, or a value of a JsonTree
+// for a record that takes one (fromJson(JsonSource)).
+class JsonSource {
+public:
+    template <typename V>
+        requires std::is_convertible_v<const V&, QJsonValue>
+    JsonSource(const V& value) : m_value(value)
+    {
+    }
+    JsonSource(JsonTreeValue value) : m_tree(value), m_isTree(true) {}
+
+    bool isTree() const { return m_isTree; }
+    JsonTreeValue tree() const { return m_tree; }
+    const QJsonValue& value() const { return m_value; }
+
+private:
+    QJsonValue m_value;
+    JsonTreeValue m_tree;
+    bool m_isTree = false;
+};
+
+// The value of a JsonTree read as T, through the coder's own tree read when
+// it has one.
+template <typename T>
+T readJsonTree(JsonTreeValue v)
+{
+    if constexpr (requires { JsonCoder<T>::read(v); })
+        return JsonCoder<T>::read(v);
+    else
+        return JsonCoder<T>::read(v.toQJsonValue());
+}
 
 template <JsonRecord R>
 struct JsonCoder<R> {
     static R read(const QJsonValue& v) { return R::fromJson(v); }
+    static R read(JsonTreeValue v)
+    {
+        if constexpr (requires(const JsonSource& source) { R::fromJson(source); })
+            return R::fromJson(JsonSource(v));
+        else
+            return R::fromJson(v.toQJsonValue());
+    }
     static QJsonValue write(const R& r) { return r.toJson(); }
 };
 
@@ -235,6 +302,16 @@ struct JsonCoder<std::vector<T>> {
         out.reserve(size_t(array.size()));
         for (const QJsonValue& element : array)
             out.push_back(JsonCoder<T>::read(element));
+        return out;
+    }
+    static std::vector<T> read(JsonTreeValue v)
+    {
+        if (!v.isArray())
+            throw JsonReadError(QStringLiteral("expected an array"));
+        std::vector<T> out;
+        out.reserve(size_t(v.size())); // elements already read into memory, not a count from the text
+        for (const JsonTreeValue element : v.elements())
+            out.push_back(readJsonTree<T>(element));
         return out;
     }
     static QJsonValue write(const std::vector<T>& list)
@@ -299,12 +376,17 @@ struct JsonCoder<std::map<qint64, T>> {
 class JsonObjectReader {
 public:
     // Throws JsonReadError when `value` is not a JSON object.
-    JsonObjectReader(const QJsonValue& value, const char* recordKind);
+    JsonObjectReader(const JsonSource& value, const char* recordKind);
 
-    const QJsonObject& object() const { return m_object; }
+    // The object as Qt's; made from the tree's bytes on first use when the
+    // reader reads a tree.
+    const QJsonObject& object() const;
     const char* recordKind() const { return m_kind; }
 
-    bool contains(const char* key) const { return m_object.contains(QLatin1String(key)); }
+    bool contains(const char* key) const
+    {
+        return m_isTree ? !m_tree.member(key).isUndefined() : m_object.contains(QLatin1String(key));
+    }
     // True when the key is missing or holds null.
     bool isAbsent(const char* key) const;
 
@@ -312,6 +394,14 @@ public:
     template <JsonCodable T>
     T required(const char* key) const
     {
+        if (m_isTree) {
+            const JsonTreeValue v = m_tree.member(key);
+            if (v.isUndefined())
+                fail(key, QStringLiteral("the key is missing"));
+            if (v.isNull())
+                fail(key, QStringLiteral("the value is null"));
+            return decode<T>(key, v);
+        }
         const QJsonValue v = m_object.value(QLatin1String(key));
         if (v.isUndefined())
             fail(key, QStringLiteral("the key is missing"));
@@ -324,6 +414,12 @@ public:
     template <JsonCodable T>
     std::optional<T> optional(const char* key) const
     {
+        if (m_isTree) {
+            const JsonTreeValue v = m_tree.member(key);
+            if (v.isUndefined() || v.isNull())
+                return std::nullopt;
+            return decode<T>(key, v);
+        }
         const QJsonValue v = m_object.value(QLatin1String(key));
         if (v.isUndefined() || v.isNull())
             return std::nullopt;
@@ -353,11 +449,14 @@ public:
     [[noreturn]] void fail(const char* key, const QString& reason) const;
 
 private:
-    template <JsonCodable T>
-    T decode(const char* key, const QJsonValue& v) const
+    template <JsonCodable T, typename Value>
+    T decode(const char* key, const Value& v) const
     {
         try {
-            return JsonCoder<T>::read(v);
+            if constexpr (std::is_same_v<Value, JsonTreeValue>)
+                return readJsonTree<T>(v);
+            else
+                return JsonCoder<T>::read(v);
         } catch (const JsonReadError& e) {
             if (!e.where().isEmpty())
                 throw;
@@ -365,7 +464,10 @@ private:
         }
     }
 
-    QJsonObject m_object;
+    mutable QJsonObject m_object;
+    JsonTreeValue m_tree;
+    bool m_isTree = false;
+    mutable bool m_objectMade = false;
     const char* m_kind;
 };
 

@@ -23,7 +23,7 @@ std::vector<MeetEvent> eventsOfKind(const std::vector<MeetEvent>& events, EventK
 
 } // namespace
 
-MeetFees MeetFees::fromJson(const QJsonValue& v)
+MeetFees MeetFees::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "MeetFees");
     MeetFees f;
@@ -60,7 +60,7 @@ QJsonValue MeetFees::toJson() const
     return w;
 }
 
-EligibilityRules EligibilityRules::fromJson(const QJsonValue& v)
+EligibilityRules EligibilityRules::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "EligibilityRules");
     EligibilityRules e;
@@ -97,7 +97,7 @@ QJsonValue EligibilityRules::toJson() const
     return w;
 }
 
-Session Session::fromJson(const QJsonValue& v)
+Session Session::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "Session");
     Session s;
@@ -145,7 +145,7 @@ std::vector<MeetEvent> Meet::resultEvents() const
     return eventsOfKind(events, EventKind::result);
 }
 
-Meet Meet::fromJson(const QJsonValue& v)
+Meet Meet::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "Meet");
     Meet m;

@@ -37,7 +37,7 @@ struct MeetFees {
 
     bool operator==(const MeetFees&) const = default;
 
-    static MeetFees fromJson(const QJsonValue& v);
+    static MeetFees fromJson(const JsonSource& v);
     QJsonValue toJson() const;
 };
 
@@ -59,7 +59,7 @@ struct EligibilityRules {
 
     bool operator==(const EligibilityRules&) const = default;
 
-    static EligibilityRules fromJson(const QJsonValue& v);
+    static EligibilityRules fromJson(const JsonSource& v);
     QJsonValue toJson() const;
 };
 
@@ -79,7 +79,7 @@ struct Session {
 
     bool operator==(const Session&) const = default;
 
-    static Session fromJson(const QJsonValue& v);
+    static Session fromJson(const JsonSource& v);
     QJsonValue toJson() const;
 };
 
@@ -139,7 +139,7 @@ struct Meet {
     std::vector<MeetEvent> entryEvents() const;
     std::vector<MeetEvent> resultEvents() const;
 
-    static Meet fromJson(const QJsonValue& v);
+    static Meet fromJson(const JsonSource& v);
     QJsonValue toJson() const;
 };
 

@@ -20,6 +20,21 @@ RelayLegs JsonCoder<RelayLegs>::read(const QJsonValue& v)
     return legs;
 }
 
+RelayLegs JsonCoder<RelayLegs>::read(JsonTreeValue v)
+{
+    if (!v.isArray())
+        throw JsonReadError(QStringLiteral("expected an array"));
+    RelayLegs legs;
+    legs.reserve(size_t(v.size())); // elements already read into memory, not a count from the text
+    for (const JsonTreeValue element : v.elements()) {
+        if (element.isNull())
+            legs.push_back(std::nullopt);
+        else
+            legs.push_back(JsonCoder<QUuid>::read(element));
+    }
+    return legs;
+}
+
 QJsonValue JsonCoder<RelayLegs>::write(const RelayLegs& legs)
 {
     QJsonArray array;
@@ -28,7 +43,7 @@ QJsonValue JsonCoder<RelayLegs>::write(const RelayLegs& legs)
     return array;
 }
 
-MeetEntry MeetEntry::fromJson(const QJsonValue& v)
+MeetEntry MeetEntry::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "MeetEntry");
     MeetEntry e;

@@ -21,6 +21,7 @@ using RelayLegs = std::vector<std::optional<QUuid>>;
 template <>
 struct JsonCoder<RelayLegs> {
     static RelayLegs read(const QJsonValue& v);
+    static RelayLegs read(JsonTreeValue v);
     static QJsonValue write(const RelayLegs& legs);
 };
 
@@ -71,7 +72,7 @@ struct MeetEntry {
     // bonus, "A" alternate, in that order; "" when none is set.
     QString flagLetters() const;
 
-    static MeetEntry fromJson(const QJsonValue& v);
+    static MeetEntry fromJson(const JsonSource& v);
     QJsonValue toJson() const;
 };
 

@@ -54,7 +54,7 @@ QString genderWord(Gender gender, GenderDesignation designation)
     return QStringLiteral("Mixed");
 }
 
-QualifyingTimes QualifyingTimes::fromJson(const QJsonValue& v)
+QualifyingTimes QualifyingTimes::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "QualifyingTimes");
     QualifyingTimes q;
@@ -102,7 +102,7 @@ QString MeetEvent::title(GenderDesignation genderDesignation, OpenDesignation op
     return parts.join(QLatin1Char(' '));
 }
 
-MeetEvent MeetEvent::fromJson(const QJsonValue& v)
+MeetEvent MeetEvent::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "MeetEvent");
     MeetEvent e;

@@ -21,7 +21,7 @@ struct QualifyingTimes {
 
     bool operator==(const QualifyingTimes&) const = default;
 
-    static QualifyingTimes fromJson(const QJsonValue& v);
+    static QualifyingTimes fromJson(const JsonSource& v);
     QJsonValue toJson() const;
 };
 
@@ -62,7 +62,7 @@ struct MeetEvent {
     // "Men Open 100 Freestyle", "Girls 11-12 200 Individual Medley".
     QString title(GenderDesignation genderDesignation, OpenDesignation openDesignation) const;
 
-    static MeetEvent fromJson(const QJsonValue& v);
+    static MeetEvent fromJson(const JsonSource& v);
     QJsonValue toJson() const;
 };
 

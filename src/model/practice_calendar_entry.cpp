@@ -2,7 +2,7 @@
 
 namespace qvl {
 
-PracticeCalendarEntry PracticeCalendarEntry::fromJson(const QJsonValue& v)
+PracticeCalendarEntry PracticeCalendarEntry::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "PracticeCalendarEntry");
     PracticeCalendarEntry e;

@@ -38,7 +38,7 @@ struct PracticeCalendarEntry {
 
     bool operator==(const PracticeCalendarEntry&) const = default;
 
-    static PracticeCalendarEntry fromJson(const QJsonValue& v);
+    static PracticeCalendarEntry fromJson(const JsonSource& v);
     QJsonValue toJson() const;
 };
 

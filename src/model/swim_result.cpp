@@ -13,7 +13,7 @@ bool SwimResult::hasValidMark() const
     return status == ResultStatus::ok;
 }
 
-SwimResult SwimResult::fromJson(const QJsonValue& v)
+SwimResult SwimResult::fromJson(const JsonSource& v)
 {
     JsonObjectReader r(v, "SwimResult");
     SwimResult s;

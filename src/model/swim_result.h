@@ -94,7 +94,7 @@ struct SwimResult {
     // when the split found is not a valid time.
     std::optional<double> leadOffTimeFromSplits() const;
 
-    static SwimResult fromJson(const QJsonValue& v);
+    static SwimResult fromJson(const JsonSource& v);
     QJsonValue toJson() const;
 };
 

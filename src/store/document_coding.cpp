@@ -190,7 +190,7 @@ class LayoutScanner {
 public:
     LayoutScanner(const QByteArray& bytes, qsizetype chunkBytes, ChunkFound chunkFound)
         : m_base(bytes.constData()), m_p(m_base), m_end(m_base + bytes.size()), m_chunkBytes(chunkBytes),
-          m_chunkFound(std::move(chunkFound))
+          m_workers(qsizetype(workers())), m_chunkFound(std::move(chunkFound))
     {
     }
 
@@ -261,7 +261,7 @@ private:
     // all waiting on the one that took a whole chunk last.
     qsizetype chunkLimit() const
     {
-        const qsizetype finishing = (m_end - m_p) / qsizetype(2 * workers());
+        const qsizetype finishing = (m_end - m_p) / (2 * m_workers);
         return std::clamp(finishing, std::min(minChunkBytes, m_chunkBytes), m_chunkBytes);
     }
 
@@ -416,6 +416,7 @@ private:
     const char* m_p;
     const char* m_end;
     qsizetype m_chunkBytes;
+    qsizetype m_workers; // asked once: the count costs a system call, and chunkLimit() runs per element
     ChunkFound m_chunkFound;
 };
 
@@ -485,30 +486,56 @@ bool releasePages(char* begin, char* end)
 #endif
 }
 
+// One element read the old way, through Qt's document: for the forms the
+// tree declines, so that each of them is judged as before.
+template <typename List>
+bool decodeThroughDocument(const char* bytes, qsizetype size, qint64 members, DecodedChunk<List>& chunk)
+{
+    using T = typename List::value_type;
+    QJsonParseError error;
+    const QJsonDocument element = QJsonDocument::fromJson(QByteArray::fromRawData(bytes, size), &error);
+    if (error.error != QJsonParseError::NoError || !element.isObject()) {
+        chunk.invalid = true;
+        return false;
+    }
+    // As in the whole document: a record holding a repeated name is left
+    // out as a whole. Each colon of valid JSON begins a member, so the
+    // parser kept fewer exactly when a name came twice.
+    if (membersIn(element.object()) != members) {
+        ++chunk.lost;
+        return true;
+    }
+    try {
+        chunk.kept.append(JsonCoder<T>::read(QJsonValue(element.object())));
+    } catch (const JsonReadError&) {
+        ++chunk.lost;
+    }
+    return true;
+}
+
 template <typename List>
 void decodeChunk(const char* base, const Element* first, const Element* last, DecodedChunk<List>& chunk)
 {
     using T = typename List::value_type;
     try {
         chunk.kept.reserve(qsizetype(last - first));
+        // Each record is read straight from its bytes; Qt's document is built
+        // only for a record in a form the tree does not take.
+        JsonTree tree;
         for (const Element* range = first; range != last; ++range) {
             const char* bytes = base + range->begin;
             const qsizetype size = range->end - range->begin;
-            QJsonParseError error;
-            const QJsonDocument element = QJsonDocument::fromJson(QByteArray::fromRawData(bytes, size), &error);
-            if (error.error != QJsonParseError::NoError || !element.isObject()) {
-                chunk.invalid = true;
-                return;
+            if (!tree.parse(std::string_view(bytes, size_t(size)))) {
+                if (!decodeThroughDocument(bytes, size, range->members, chunk))
+                    return;
+                continue;
             }
-            // As in the whole document: a record holding a repeated name is
-            // left out as a whole. Each colon of valid JSON begins a member,
-            // so the parser kept fewer exactly when a name came twice.
-            if (membersIn(element.object()) != range->members) {
+            if (tree.hasRepeatedName()) {
                 ++chunk.lost;
                 continue;
             }
             try {
-                chunk.kept.append(JsonCoder<T>::read(QJsonValue(element.object())));
+                chunk.kept.append(JsonCoder<T>::read(tree.root()));
             } catch (const JsonReadError&) {
                 ++chunk.lost;
             }
@@ -517,7 +544,6 @@ void decodeChunk(const char* base, const Element* first, const Element* last, De
         chunk.failure = std::current_exception();
     }
 }
-
 
 // The chunks' tasks, added by the scan while the workers take them.
 class ChunkQueue {
