@@ -233,10 +233,9 @@ namespace {
 // pages then ask for (the time of the index alone in the `index_ms`
 // counter), and the undo that takes it back, with the index again
 // (`undo_ms`). Each iteration edits another record.
-void editAndUndo(benchmark::State& state, qvl::bench::BenchFile& file,
+void editAndUndo(benchmark::State& state, DatabaseStore& store,
                  const std::function<bool(DatabaseStore&, qint64)>& edit, bool releaseDroppedSteps = false)
 {
-    DatabaseStore& store = file.openedStore();
     store.index();
     double indexSeconds = 0;
     double undoSeconds = 0;
@@ -277,6 +276,11 @@ const qvl::Athlete& athleteAt(const TeamDatabase& db, qint64 step)
     return db.athletes.at(qsizetype((step * 7919) % db.athletes.size()));
 }
 
+bool deleteAthleteAt(DatabaseStore& store, qint64 step)
+{
+    return store.deleteAthletes(QStringLiteral("Delete Athlete"), {athleteAt(store.db(), step).id});
+}
+
 } // namespace
 
 // An athlete's name changed in the athlete editor.
@@ -284,7 +288,7 @@ QVL_FILE_BENCHMARK(rename_athlete_and_index, {.manualTime = true})
 {
     if (file.database().athletes.isEmpty())
         return state.SkipWithError("no athletes");
-    editAndUndo(state, file, [](DatabaseStore& store, qint64 step) {
+    editAndUndo(state, file.openedStore(), [](DatabaseStore& store, qint64 step) {
         qvl::Athlete athlete = athleteAt(store.db(), step);
         athlete.lastName += QStringLiteral("x");
         return store.saveAthlete(athlete);
@@ -299,12 +303,41 @@ QVL_FILE_BENCHMARK(delete_athlete_and_index, {.manualTime = true, .iterations = 
 {
     if (file.database().athletes.isEmpty())
         return state.SkipWithError("no athletes");
-    editAndUndo(
-        state, file,
-        [](DatabaseStore& store, qint64 step) {
-            return store.deleteAthletes(QStringLiteral("Delete Athlete"), {athleteAt(store.db(), step).id});
-        },
-        true);
+    editAndUndo(state, file.openedStore(), deleteAthleteAt, true);
+}
+
+// The same delete after a session's other edits: results' times and
+// athletes' names changed, each an undo step still held, so that the lists'
+// chunks are shared with those steps as a coach's delete finds them (a
+// store only opened shares them with nothing). Each sample edits a store
+// opened afresh, outside the timing, so the figure does not depend on what
+// ran before it in the process.
+QVL_FILE_BENCHMARK(delete_athlete_after_edits_and_index, {.manualTime = true, .iterations = 16})
+{
+    if (file.database().athletes.isEmpty())
+        return state.SkipWithError("no athletes");
+    const std::unique_ptr<DatabaseStore> store = file.openStore();
+    store->index();
+    for (qint64 step = 0; step < 30; ++step) {
+        editOneResult(state, *store, step);
+        benchmark::DoNotOptimize(store->index().resultsByMeet.size());
+        qvl::Athlete athlete = athleteAt(store->db(), step + 1000);
+        athlete.lastName += QStringLiteral("x");
+        if (!store->saveAthlete(athlete))
+            return state.SkipWithError("the store refused the edit");
+        benchmark::DoNotOptimize(store->index().resultsByMeet.size());
+    }
+    // The first delete of a store makes the places of every record naming
+    // an athlete, which later edits keep up to date: that is the first
+    // delete's cost alone, not the one measured here.
+    if (!deleteAthleteAt(*store, 1000))
+        return state.SkipWithError("the store refused the edit");
+    benchmark::DoNotOptimize(store->index().resultsByMeet.size());
+    store->undo();
+    benchmark::DoNotOptimize(store->index().resultsByMeet.size());
+    QCoreApplication::processEvents();
+    DatabaseStore::writesQueue().waitUntilIdle();
+    editAndUndo(state, *store, deleteAthleteAt, true);
 }
 
 // A team's name changed in the team editor.
@@ -312,7 +345,7 @@ QVL_FILE_BENCHMARK(rename_team_and_index, {.manualTime = true})
 {
     if (file.database().teams.isEmpty())
         return state.SkipWithError("no teams");
-    editAndUndo(state, file, [](DatabaseStore& store, qint64 step) {
+    editAndUndo(state, file.openedStore(), [](DatabaseStore& store, qint64 step) {
         qvl::Team team = store.db().teams.at(qsizetype(step % store.db().teams.size()));
         team.name += QStringLiteral("x");
         return store.saveTeam(team);
@@ -322,7 +355,7 @@ QVL_FILE_BENCHMARK(rename_team_and_index, {.manualTime = true})
 // A new meet of twenty events.
 QVL_FILE_BENCHMARK(add_meet_and_index, {.manualTime = true})
 {
-    editAndUndo(state, file, [](DatabaseStore& store, qint64) {
+    editAndUndo(state, file.openedStore(), [](DatabaseStore& store, qint64) {
         qvl::Meet meet;
         meet.name = QStringLiteral("New Meet");
         for (int e = 0; e < 20; ++e)

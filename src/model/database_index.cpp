@@ -171,6 +171,21 @@ std::optional<QUuid> entryMeetKey(const MeetEntry& e)
     return e.meetID;
 }
 
+// How far ahead a walk through a list's records asks for them.
+constexpr qsizetype walkAhead = 16;
+
+// Asks for the first lines of a record, where the keys the groups are made
+// by sit.
+template <typename T>
+void prefetchRecord(const T& record)
+{
+    const char* start = reinterpret_cast<const char*>(&record);
+    constexpr std::size_t span = std::min<std::size_t>(sizeof(T), 96);
+    for (std::size_t offset = 0; offset < span; offset += 64)
+        __builtin_prefetch(start + offset);
+    __builtin_prefetch(start + span - 1);
+}
+
 // What an update does to one group.
 struct GroupEdit {
     // Members dropped or given a new record in their place.
@@ -253,7 +268,15 @@ void updateGroups(QHash<QUuid, SharedList<T>>& groups, const SharedList<T>& befo
         if (!groups.contains(*k))
             continue;
         qsizetype t = j - 1;
+        // Each step reads one record's key, in a node of its own somewhere
+        // on the heap (the undo of a delete walks back from every record it
+        // puts back): the records a few steps further back are asked for
+        // early, so that the waits for them overlap.
+        for (qsizetype a = std::max<qsizetype>(t - walkAhead, 0); a < t; ++a)
+            prefetchRecord(after.at(a));
         for (; t >= 0 && walkBudget > 0; --t, --walkBudget) {
+            if (t >= walkAhead)
+                prefetchRecord(after.at(t - walkAhead));
             if (key(after.at(t)) == k)
                 break;
         }

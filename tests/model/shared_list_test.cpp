@@ -538,6 +538,91 @@ TEST(SharedList, ChangesAcrossChunkBoundariesKeepBothCopiesWhole)
 // Removing a few elements out of a long list (an athlete's results) writes
 // the chunks that held them and leaves every other chunk shared, also those
 // after the removals, which now start at other indices.
+// An edit's copy of the list shares its chunks with the states before it
+// (the undo steps), which a session's earlier edits leave behind: writes and
+// removals, one state after another and through chunks and a table shared by
+// several states, must leave every earlier state as it was, and a rewritten
+// chunk still holds the nodes of the records it did not write.
+TEST(SharedList, EditsThroughChunksSharedByEarlierStatesLeaveEachStateWhole)
+{
+    struct Step {
+        const char* name;
+        std::function<void(SharedList<int>&, std::vector<int>&)> edit;
+        // Positions after the edit whose node is still the previous state's.
+        std::vector<qsizetype> sameNodes;
+    };
+    const qsizetype n = 3 * kChunk + 9;
+    const auto write = [](qsizetype i, int v) {
+        return [i, v](SharedList<int>& l, std::vector<int>& m) {
+            l[i] = v;
+            m[size_t(i)] = v;
+        };
+    };
+    const Step steps[] = {
+        {"a write into the second chunk", write(kChunk + 3, -1), {kChunk, kChunk + 2, kChunk + 4, 2 * kChunk - 1}},
+        {"a write into the tail", write(3 * kChunk + 2, -2), {3 * kChunk, 3 * kChunk + 3, n - 1}},
+        {"the second chunk written again", write(kChunk + 4, -3), {kChunk + 3, kChunk + 5}},
+        {"writes into two chunks and the tail",
+         [](SharedList<int>& l, std::vector<int>& m) {
+             EXPECT_EQ(l.changeWhere([](int v) { return v == 7 || v == 2 * int(kChunk) + 7 || v == 3 * int(kChunk) + 7; },
+                                     [](int& v) { v = -v; }),
+                       3);
+             for (int& v : m) {
+                 if (v == 7 || v == 2 * int(kChunk) + 7 || v == 3 * int(kChunk) + 7)
+                     v = -v;
+             }
+         },
+         {0, 8, 2 * kChunk + 6, 3 * kChunk + 8}},
+        {"records removed from two chunks",
+         [](SharedList<int>& l, std::vector<int>& m) {
+             l.removeAtPositions({5, 2 * kChunk + 1});
+             m.erase(m.begin() + 2 * kChunk + 1);
+             m.erase(m.begin() + 5);
+         },
+         {0, 4}},
+        {"the last record removed", [](SharedList<int>& l, std::vector<int>& m) {
+             l.removeLast();
+             m.pop_back();
+         }, {0}},
+        {"records appended to a tail written before",
+         [](SharedList<int>& l, std::vector<int>& m) {
+             for (int k = 0; k < int(kChunk); ++k) {
+                 l.append(1000 + k);
+                 m.push_back(1000 + k);
+             }
+         },
+         {0, 3 * kChunk - 3}},
+        {"the first and the last record written",
+         [write](SharedList<int>& l, std::vector<int>& m) {
+             write(0, -4)(l, m);
+             write(l.size() - 1, -5)(l, m);
+         },
+         {1, kChunk - 1}},
+    };
+    SharedList<int> list = counting(n);
+    std::vector<int> model = countingModel(n);
+    std::vector<SharedList<int>> states;
+    std::vector<std::vector<int>> stateModels;
+    for (const Step& step : steps) {
+        states.push_back(list);
+        stateModels.push_back(model);
+        step.edit(list, model);
+        expectHolds(list, model, step.name);
+        for (const qsizetype i : step.sameNodes)
+            EXPECT_EQ(&list.at(i), &states.back().at(i)) << step.name << " at " << i;
+        for (std::size_t k = 0; k < states.size(); ++k)
+            expectHolds(states[k], stateModels[k], std::string(step.name) + ", state " + std::to_string(k));
+    }
+    // Stepping back and forth through the states, as undo and redo do, and
+    // writing into a state taken back, leaves the others whole.
+    SharedList<int> back = states[1];
+    back[kChunk + 3] = -6;
+    back[3 * kChunk + 2] = -7;
+    for (std::size_t k = 0; k < states.size(); ++k)
+        expectHolds(states[k], stateModels[k], "after a state taken back was written, state " + std::to_string(k));
+    expectHolds(list, model, "the newest state");
+}
+
 TEST(SharedList, RemovingElementsLeavesTheChunksAfterThemShared)
 {
     const qsizetype n = 12 * kChunk + 40;

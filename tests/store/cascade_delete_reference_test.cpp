@@ -757,3 +757,94 @@ TEST(CascadeDeleteReference, RandomDeletesEditsAndUndosKeepThePlacesExact)
     }
     EXPECT_GT(placesChecked, 15);
 }
+
+// A coach deletes after other edits, each an undo step that shares the
+// lists' chunks with the database: the delete rewrites only the chunks it
+// changes, so every step must still hold what it held. Undone to the start
+// and redone to the end (the index brought up to date after every step, as
+// the pages do), each state is the one recorded when it was made, and the
+// places the index keeps are those made anew after each edit and at both
+// ends.
+TEST(CascadeDeleteReference, ADeleteAfterEditsStepsBackAndForthThroughEveryState)
+{
+    using namespace cascade_delete_reference_test;
+    const TeamDatabase start = smallSyntheticDatabase();
+    TestStore store(start);
+    store.index();
+    const QUuid relaySwimmer = relaySwimmerOf(start);
+    ASSERT_FALSE(relaySwimmer.isNull());
+    const auto athlete = [&](qsizetype i) { return start.athletes.at(i).id; };
+    const auto editResult = [&](qsizetype at, const std::function<void(SwimResult&)>& change) {
+        return store.mutate(QStringLiteral("Edit Result"), [&](TeamDatabase& db) { change(db.results[at]); });
+    };
+    const std::vector<std::pair<const char*, std::function<bool()>>> edits = {
+        {"a time in the first chunk", [&] { return editResult(3, [](SwimResult& r) { r.time += 1; }); }},
+        {"a time in the last chunk",
+         [&] { return editResult(start.results.size() - 2, [](SwimResult& r) { r.time += 1; }); }},
+        {"a leg given to the relay swimmer",
+         [&] {
+             return editResult(start.results.size() / 2, [&](SwimResult& r) {
+                 r.isRelay = true;
+                 r.relayLegs = {athlete(9), relaySwimmer, std::nullopt, athlete(11)};
+             });
+         }},
+        {"an entry of the relay swimmer's",
+         [&] {
+             return store.mutate(QStringLiteral("Edit Entry"), [&](TeamDatabase& db) {
+                 MeetEntry& e = db.entries[db.entries.size() / 3];
+                 e.isRelay = false;
+                 e.athleteID = relaySwimmer;
+             });
+         }},
+        {"a mark for the relay swimmer",
+         [&] {
+             AttendanceMark mark;
+             mark.athleteID = relaySwimmer;
+             return store.mutate(QStringLiteral("Attendance"),
+                                 [&](TeamDatabase& db) { db.attendanceSessions[1].records.push_back(mark); });
+         }},
+        {"an athlete renamed",
+         [&] {
+             Athlete a = store.db().athletes.at(4);
+             a.lastName += QStringLiteral("x");
+             return store.saveAthlete(a);
+         }},
+        {"the relay swimmer and another deleted",
+         [&] { return store.deleteAthletes(QStringLiteral("Delete Athletes"), {relaySwimmer, athlete(11)}); }},
+        {"a time after the delete", [&] { return editResult(5, [](SwimResult& r) { r.time += 1; }); }},
+        {"a third athlete deleted",
+         [&] { return store.deleteAthletes(QStringLiteral("Delete Athlete"), {athlete(9)}); }},
+    };
+    const auto expectPlacesExact = [&](const char* when) {
+        store.index();
+        const TeamDatabase& now = store.db();
+        const AthleteReferenceKeys* kept = store.index().keptReferenceKeys();
+        if (kept) {
+            EXPECT_TRUE(*kept
+                        == AthleteReferenceKeys::of(now.athletes, now.meets, now.results, now.entries,
+                                                    now.attendanceSessions))
+                << when;
+        }
+    };
+    std::vector<QByteArray> states{contentOf(store.db())};
+    for (const auto& [name, edit] : edits) {
+        ASSERT_TRUE(edit()) << name;
+        expectPlacesExact(name);
+        states.push_back(contentOf(store.db()));
+        ASSERT_NE(states.back(), states[states.size() - 2]) << name;
+    }
+    ASSERT_EQ(store.undoStack().size(), qsizetype(edits.size()));
+    for (std::size_t k = states.size() - 1; k > 0; --k) {
+        store.undo();
+        store.index();
+        EXPECT_TRUE(contentOf(store.db()) == states[k - 1]) << "undo of " << edits[k - 1].first;
+    }
+    expectPlacesExact("everything undone");
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        store.redo();
+        store.index();
+        EXPECT_TRUE(contentOf(store.db()) == states[k]) << "redo of " << edits[k - 1].first;
+    }
+    expectPlacesExact("everything redone");
+    EXPECT_NE(store.index().keptReferenceKeys(), nullptr);
+}
