@@ -256,38 +256,41 @@ void SyncShadowStore::setPreparedShadow(const PreparedShadow& prepared, const QS
 }
 
 std::shared_ptr<SyncShadowStore::ShadowMap>
-SyncShadowStore::withPreparedShadows(const ShadowMap& snapshot, std::map<QString, PreparedShadow>& prepared,
-                                     std::vector<QString>& stored)
+SyncShadowStore::withPreparedShadows(const ShadowMap& snapshot, PreparedShadows& prepared, std::vector<QString>& stored)
 {
-    // Both maps are walked once, side by side, in key order: each prepared
+    // Both are walked once, side by side, in key order: each prepared
     // shadow's place in the snapshot, and in the copy, is found from the
-    // last one's rather than searched for.
+    // last one's rather than searched for. Those not stored move up over
+    // those that were, so the list shrinks in the same pass.
     std::shared_ptr<ShadowMap> merged;
     auto same = snapshot.begin();
     ShadowMap::iterator at;
-    for (auto it = prepared.begin(); it != prepared.end();) {
-        while (same != snapshot.end() && same->first < it->first)
+    size_t kept = 0;
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        auto& [key, shadow] = prepared[i];
+        while (same != snapshot.end() && same->first < key)
             ++same;
-        if (same != snapshot.end() && same->first == it->first && same->second.bytes == it->second.bytes) {
-            ++it;
+        if (same != snapshot.end() && same->first == key && same->second.bytes == shadow.bytes) {
+            if (kept != i)
+                prepared[kept] = std::move(prepared[i]);
+            ++kept;
             continue;
         }
         if (!merged) {
             merged = std::make_shared<ShadowMap>(snapshot);
-            at = merged->lower_bound(it->first);
+            at = merged->lower_bound(key);
         }
-        while (at != merged->end() && at->first < it->first)
+        while (at != merged->end() && at->first < key)
             ++at;
-        PreparedShadow& shadow = it->second;
         Shadow made{std::move(shadow.bytes), std::move(shadow.hash), std::move(shadow.packed)};
-        if (at != merged->end() && at->first == it->first)
+        if (at != merged->end() && at->first == key)
             at->second = std::move(made);
         else
-            at = merged->emplace_hint(at, it->first, std::move(made));
+            at = merged->emplace_hint(at, key, std::move(made));
         ++at;
-        stored.push_back(it->first);
-        it = prepared.erase(it);
+        stored.push_back(std::move(key));
     }
+    prepared.resize(kept);
     return merged;
 }
 

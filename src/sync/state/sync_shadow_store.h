@@ -118,11 +118,14 @@ public:
     // taking it copies nothing, and a later change here leaves it as it was
     // (the store copies its map before writing while a snapshot is held).
     std::shared_ptr<const ShadowMap> snapshot(SyncDataset dataset);
+    // Prepared shadows in key order, each key once: a list rather than a
+    // map, so that tens of thousands of them cost no node each.
+    using PreparedShadows = std::vector<std::pair<QString, PreparedShadow>>;
     // A snapshot's map with prepared shadows stored over it, made on any
     // thread; none when storing them would change nothing. The prepared
-    // shadows it stores are moved into it and their keys listed in `stored`.
-    static std::shared_ptr<ShadowMap> withPreparedShadows(const ShadowMap& snapshot,
-                                                          std::map<QString, PreparedShadow>& prepared,
+    // shadows it stores are moved into it and their keys listed in `stored`;
+    // `prepared` keeps the others, in their order.
+    static std::shared_ptr<ShadowMap> withPreparedShadows(const ShadowMap& snapshot, PreparedShadows& prepared,
                                                           std::vector<QString>& stored);
     // Puts such a map in place of the dataset's shadows in one step, as
     // storing each of its prepared shadows would, provided nothing here has
