@@ -443,9 +443,8 @@ public:
         found.withEntry += cloud.entry() ? 1 : 0;
         found.withShadow += cloud.shadow() ? 1 : 0;
         if (!item) {
-            found.dropCache(key);
-            if (m_memo)
-                found.dropMemo(key);
+            dropCache(key, found);
+            dropMemo(key, found);
             return;
         }
         const SyncLedgerEntry* entry = cloud.entry();
@@ -461,7 +460,7 @@ public:
                 const auto& viewHash = kept->viewHash;
                 if (!viewHash) {
                     found.unencodable.push_back(key);
-                    found.dropCache(key);
+                    dropCache(key, found);
                     cloud.followLedger(false);
                     return;
                 }
@@ -502,7 +501,7 @@ public:
             canon = canonicalBytes(m_mapping, payload());
         if (!canon) {
             found.unencodable.push_back(key);
-            found.dropCache(key);
+            dropCache(key, found);
             cloud.followLedger(false);
             if (m_memo)
                 found.writeMemo(key, View{std::move(*item), baseStamp, std::nullopt});
@@ -543,9 +542,8 @@ public:
             if (same)
                 return;
         } else {
-            found.dropCache(key);
-            if (m_memo)
-                found.dropMemo(key);
+            dropCache(key, found);
+            dropMemo(key, found);
         }
 
         // Never synced (no entry, no shadow): nothing to merge into, and the
@@ -575,6 +573,21 @@ public:
     }
 
 private:
+    // A key is dropped only from a table that holds it: a diff of keys never
+    // compared before (the first after joining) lists no drops at all. A key
+    // is written or dropped once in a diff, so what this diff writes never
+    // needs dropping.
+    void dropCache(const QString& key, MacKeyFindings<M>& found) const
+    {
+        if (m_cache.contains(key))
+            found.dropCache(key);
+    }
+    void dropMemo(const QString& key, MacKeyFindings<M>& found) const
+    {
+        if (m_memo && m_memo->views.contains(key))
+            found.dropMemo(key);
+    }
+
     const M& m_mapping;
     const QSet<QString> m_arrayKeys;
     const MacDiffLookup& m_lookup;
@@ -768,10 +781,14 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         }
         SyncContext own(context.db, context.ids, {}, context.peerShadows);
         const size_t share = size_t(n) / threads + size_t(n) / threads / 4;
-        into.cache.reserve(share);
-        if (memo)
-            into.memo.reserve(share);
-        into.shadowUpdates.reserve(share);
+        // Entries are written, and shadows follow, for keys the ledger
+        // has: a diff without one sizes nothing.
+        if (!ledger.empty()) {
+            into.cache.reserve(share);
+            if (memo)
+                into.memo.reserve(share);
+            into.shadowUpdates.reserve(share);
+        }
         for (size_t p = nextPortion++; p < portions.size(); p = nextPortion++) {
             for (const qsizetype i : portions[p])
                 compareKey(i, own, into);
