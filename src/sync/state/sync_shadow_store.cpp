@@ -65,6 +65,8 @@ SyncShadowStore::SyncShadowStore(const QString& stateFolder, SerialQueue& filesQ
 
 SyncShadowStore::ShadowMap& SyncShadowStore::shadowsOf(SyncDataset dataset)
 {
+    // The map is about to change: a saved form made of it no longer holds.
+    m_savedForms[size_t(caseIndex(dataset))].reset();
     std::shared_ptr<ShadowMap>& map = m_shadows[size_t(caseIndex(dataset))];
     if (!map)
         map = std::make_shared<ShadowMap>();
@@ -294,11 +296,26 @@ SyncShadowStore::withPreparedShadows(const ShadowMap& snapshot, PreparedShadows&
     return merged;
 }
 
-bool SyncShadowStore::replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows)
+SyncShadowStore::SavedForm SyncShadowStore::savedFormOf(ShadowMap& shadows)
+{
+    SavedForm packed;
+    packed.reserve(shadows.size());
+    for (auto& [key, shadow] : shadows) {
+        if (shadow.packed.isEmpty())
+            shadow.packed = packSyncPayload(shadow.bytes);
+        if (!shadow.packed.isEmpty())
+            packed.emplace_back(key, shadow.packed);
+    }
+    return packed;
+}
+
+bool SyncShadowStore::replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows,
+                                     std::optional<SavedForm> savedForm)
 {
     if (!shadows || revisionOfSnapshot != m_revision || !m_loaded.contains(dataset))
         return false;
     m_shadows[size_t(caseIndex(dataset))] = std::move(shadows);
+    m_savedForms[size_t(caseIndex(dataset))] = std::move(savedForm);
     m_dirty.insert(dataset);
     ++m_revision;
     return true;
@@ -354,13 +371,12 @@ void SyncShadowStore::save()
         });
     }
     for (const SyncDataset dataset : m_dirty) {
-        auto& shadows = shadowsOf(dataset);
-        std::vector<std::pair<QString, QByteArray>> packed;
-        for (auto& [key, shadow] : shadows) {
-            if (shadow.packed.isEmpty())
-                shadow.packed = packSyncPayload(shadow.bytes);
-            if (!shadow.packed.isEmpty())
-                packed.emplace_back(key, shadow.packed);
+        SavedForm packed;
+        if (auto& saved = m_savedForms[size_t(caseIndex(dataset))]) {
+            packed = std::move(*saved);
+            saved.reset();
+        } else {
+            packed = savedFormOf(shadowsOf(dataset));
         }
         const QString path = m_folder + QLatin1Char('/') + shadowFileName(dataset);
         m_queue.async([path, raw = rawValue(dataset), packed = std::move(packed)] {

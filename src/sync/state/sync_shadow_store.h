@@ -127,11 +127,19 @@ public:
     // `prepared` keeps the others, in their order.
     static std::shared_ptr<ShadowMap> withPreparedShadows(const ShadowMap& snapshot, PreparedShadows& prepared,
                                                           std::vector<QString>& stored);
+    // What a save writes of a map: each shadow's packed form, in key order.
+    using SavedForm = std::vector<std::pair<QString, QByteArray>>;
+    // That form made on any thread, from a map no one else holds yet: the
+    // shadows not packed yet are packed in the map too.
+    static SavedForm savedFormOf(ShadowMap& shadows);
     // Puts such a map in place of the dataset's shadows in one step, as
     // storing each of its prepared shadows would, provided nothing here has
     // changed since `revisionOfSnapshot` (the revision when the snapshot was
-    // taken). False, and nothing done, otherwise.
-    bool replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows);
+    // taken). False, and nothing done, otherwise. With its saved form, the
+    // next save writes that form unless the shadows change first, so it
+    // does not walk tens of thousands of shadows on the calling thread.
+    bool replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows,
+                        std::optional<SavedForm> savedForm = std::nullopt);
 
 private:
     // Writable: copied first when a snapshot shares it.
@@ -142,6 +150,9 @@ private:
     SerialQueue& m_queue;
     SyncIDMap m_ids;
     std::array<std::shared_ptr<ShadowMap>, 10> m_shadows;
+    // The saved form of a dataset's map as it stands, when one was handed
+    // over with it; dropped by any change of the map.
+    std::array<std::optional<SavedForm>, 10> m_savedForms;
     std::set<SyncDataset> m_loaded;
     std::set<SyncDataset> m_dirty;
     bool m_idsDirty = false;

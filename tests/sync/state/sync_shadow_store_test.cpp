@@ -273,6 +273,49 @@ TEST_F(ShadowStoreTest, SnapshotsStayPutAndAMapMadeOverOneReplacesOnlyAnUnchange
     EXPECT_TRUE(takeLines().isEmpty());
 }
 
+// A map handed over with its saved form is saved from that form, which
+// packed the shadows given unpacked; a change made after the handover is
+// saved too, the form no longer standing for the map.
+TEST_F(ShadowStoreTest, AMapHandedOverWithItsSavedFormIsSavedAsItStandsAtTheSave)
+{
+    const QByteArray pool = R"({"id":"A","name":"Pool"})";
+    const QByteArray annex = R"({"id":"B","name":"Annex"})";
+    const QByteArray gym = R"({"id":"C","name":"Gym"})";
+    struct Case {
+        const char* title;
+        bool changedAfter;
+    };
+    for (const Case c : {Case{"saved as handed over", false}, Case{"changed after the handover", true}}) {
+        SCOPED_TRACE(c.title);
+        SyncShadowStore store(state(), queue);
+        store.setShadow(pool, QStringLiteral("A"), SyncDataset::facilities);
+        store.save();
+        queue.waitUntilIdle();
+        const quint64 revision = store.revision();
+        auto map = std::make_shared<SyncShadowStore::ShadowMap>(*store.snapshot(SyncDataset::facilities));
+        (*map)[QStringLiteral("B")] = SyncShadowStore::Shadow{annex, sha(annex), {}};
+        auto form = SyncShadowStore::savedFormOf(*map);
+        ASSERT_EQ(form.size(), 2u);
+        EXPECT_FALSE(map->at(QStringLiteral("B")).packed.isEmpty()) << "packed in the map too";
+        ASSERT_TRUE(store.replaceShadows(SyncDataset::facilities, revision, map, std::move(form)));
+        map.reset();
+        if (c.changedAfter)
+            store.setShadow(gym, QStringLiteral("C"), SyncDataset::facilities);
+        store.save();
+        queue.waitUntilIdle();
+        SyncShadowStore again(state(), queue);
+        const std::set<QString> expected = c.changedAfter
+            ? std::set<QString>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+            : std::set<QString>{QStringLiteral("A"), QStringLiteral("B")};
+        EXPECT_EQ(again.shadowKeys(SyncDataset::facilities), expected);
+        EXPECT_EQ(again.shadowData(QStringLiteral("B"), SyncDataset::facilities), std::optional(annex));
+        if (c.changedAfter)
+            EXPECT_EQ(again.shadowData(QStringLiteral("C"), SyncDataset::facilities), std::optional(gym));
+        QFile::remove(file(SyncShadowStore::shadowFileName(SyncDataset::facilities)));
+    }
+    EXPECT_TRUE(takeLines().isEmpty());
+}
+
 TEST_F(ShadowStoreTest, UnchangedShadowsLeaveTheDatasetClean)
 {
     SyncShadowStore store(state(), queue);
