@@ -56,30 +56,43 @@ MacDiffLookup::MacDiffLookup(const SyncLedgerEntries& ledger, const SyncShadowSt
     if (!m_byHash)
         return;
     // Tables of a few thousand keys are built here; larger ones in parts by
-    // the keys' hashes, each part on a thread, each walking both maps.
+    // the keys' hashes, each part on a thread. Each key's part is found
+    // here, once, so that no thread walks the whole maps or hashes keys
+    // that are not its own.
     constexpr size_t keysPerShard = 8192;
     const size_t largest = std::max(ledger.size(), shadows.size());
     m_shards = std::clamp<size_t>(largest / keysPerShard, 1, size_t(std::clamp(QThread::idealThreadCount(), 1, 8)));
     m_ledgerIndex.resize(m_shards);
     m_shadowIndex.resize(m_shards);
-    const auto build = [&](size_t k) {
+    if (m_shards == 1) {
+        m_ledgerIndex[0].reserve(qsizetype(ledger.size()));
+        m_shadowIndex[0].reserve(qsizetype(shadows.size()));
+        for (const auto& [key, entry] : ledger)
+            m_ledgerIndex[0].insert(key, &entry);
+        for (const auto& [key, shadow] : shadows)
+            m_shadowIndex[0].insert(key, &shadow);
+        return;
+    }
+    std::vector<std::vector<const SyncLedgerEntries::value_type*>> entriesOf(m_shards);
+    std::vector<std::vector<const SyncShadowStore::ShadowMap::value_type*>> shadowsOf(m_shards);
+    for (size_t k = 0; k < m_shards; ++k) {
+        entriesOf[k].reserve(ledger.size() / m_shards + ledger.size() / m_shards / 4 + 1);
+        shadowsOf[k].reserve(shadows.size() / m_shards + shadows.size() / m_shards / 4 + 1);
+    }
+    for (const auto& pair : ledger)
+        entriesOf[shardOf(pair.first)].push_back(&pair);
+    for (const auto& pair : shadows)
+        shadowsOf[shardOf(pair.first)].push_back(&pair);
+    runPartsOnThreads(m_shards, [&](size_t k) {
         auto& entries = m_ledgerIndex[k];
         auto& kept = m_shadowIndex[k];
-        entries.reserve(qsizetype(ledger.size() / m_shards + ledger.size() / m_shards / 4 + 1));
-        kept.reserve(qsizetype(shadows.size() / m_shards + shadows.size() / m_shards / 4 + 1));
-        for (const auto& [key, entry] : ledger) {
-            if (shardOf(key) == k)
-                entries.insert(key, &entry);
-        }
-        for (const auto& [key, shadow] : shadows) {
-            if (shardOf(key) == k)
-                kept.insert(key, &shadow);
-        }
-    };
-    if (m_shards == 1)
-        build(0);
-    else
-        runPartsOnThreads(m_shards, build);
+        entries.reserve(qsizetype(entriesOf[k].size()));
+        kept.reserve(qsizetype(shadowsOf[k].size()));
+        for (const auto* pair : entriesOf[k])
+            entries.insert(pair->first, &pair->second);
+        for (const auto* pair : shadowsOf[k])
+            kept.insert(pair->first, &pair->second);
+    });
 }
 
 const SyncLedgerEntry* MacDiffLookup::entry(const QString& key) const

@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <concepts>
 #include <functional>
@@ -27,12 +28,82 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
 
 namespace qvl {
+
+// Values by key, split by the key's hash into a fixed number of tables, so
+// that a diff of tens of thousands of keys can fill them side by side, a
+// thread to a table, instead of one node after another on one thread. A
+// key's table depends on the key alone, so equal contents make equal
+// tables.
+template <typename V>
+class MacKeyTable {
+public:
+    static constexpr size_t shardCount = 16;
+    using Shard = std::unordered_map<QString, V>;
+
+    static size_t shardOf(const QString& key) { return size_t(qHash(key, size_t(0)) % shardCount); }
+
+    const V* find(const QString& key) const
+    {
+        const Shard& shard = m_shards[shardOf(key)];
+        const auto it = shard.find(key);
+        return it == shard.end() ? nullptr : &it->second;
+    }
+    const V& at(const QString& key) const
+    {
+        const V* value = find(key);
+        if (!value)
+            throw std::out_of_range("no such key");
+        return *value;
+    }
+    bool contains(const QString& key) const { return find(key) != nullptr; }
+    void insert_or_assign(const QString& key, V value) { m_shards[shardOf(key)].insert_or_assign(key, std::move(value)); }
+    size_t erase(const QString& key) { return m_shards[shardOf(key)].erase(key); }
+    size_t size() const
+    {
+        size_t count = 0;
+        for (const Shard& shard : m_shards)
+            count += shard.size();
+        return count;
+    }
+    bool empty() const
+    {
+        return std::all_of(m_shards.begin(), m_shards.end(), [](const Shard& shard) { return shard.empty(); });
+    }
+    void clear()
+    {
+        for (Shard& shard : m_shards)
+            shard.clear();
+    }
+    // Drops every pair `drop(key, value)` is true of.
+    template <typename F>
+    void eraseIf(F drop)
+    {
+        for (Shard& shard : m_shards)
+            std::erase_if(shard, [&drop](const auto& kept) { return drop(kept.first, kept.second); });
+    }
+    template <typename F>
+    void forEach(F visit) const
+    {
+        for (const Shard& shard : m_shards) {
+            for (const auto& [key, value] : shard)
+                visit(key, value);
+        }
+    }
+    Shard& shard(size_t k) { return m_shards[k]; }
+    const Shard& shard(size_t k) const { return m_shards[k]; }
+
+    bool operator==(const MacKeyTable&) const = default;
+
+private:
+    std::array<Shard, shardCount> m_shards;
+};
 
 // What the last local diff learned about one key.
 struct MacDiffCacheEntry {
@@ -43,14 +114,14 @@ struct MacDiffCacheEntry {
     bool operator==(const MacDiffCacheEntry&) const = default;
 };
 // By hash: a diff looks up every local key in it.
-using MacDiffCache = std::unordered_map<QString, MacDiffCacheEntry>;
+using MacDiffCache = MacKeyTable<MacDiffCacheEntry>;
 
 // What the comparison hands back to the main thread.
 struct MacDiffOutcome {
     LocalDiff diff;
     // Prepared on the worker, so that storing them is cheap on the main
     // thread.
-    std::map<QString, SyncShadowStore::PreparedShadow> shadowUpdates;
+    SyncShadowStore::PreparedShadows shadowUpdates;
     std::set<QString> shadowDrops;
     MacDiffCache cache;
 };
@@ -88,7 +159,7 @@ struct MacEncodeMemo {
         std::optional<QByteArray> viewHash;
     };
     std::optional<typename MacEncodeStampType<M>::type> stamp;
-    std::unordered_map<QString, View> views;
+    MacKeyTable<View> views;
 };
 
 // A mapping may name, as `changedKeys(before, after, ids)`, the keys whose
@@ -161,6 +232,14 @@ concept MacMappingWithComparisonBytes = MacMappingComparesPayloadAsIs<M>
            { m.comparisonBytes(item, key, context) } -> std::same_as<std::optional<QByteArray>>;
        };
 
+// A mapping may read, as `listedItem(position, key, context)`, the item of
+// the key `localKeys` lists at `position`, the first place it lists it,
+// without looking the key up: the same as `item(key, context)`.
+template <typename M>
+concept MacMappingWithListedItems = requires(const M m, const QString& key, SyncContext& context) {
+    { m.listedItem(qsizetype(0), key, context) } -> std::same_as<std::optional<typename M::Item>>;
+};
+
 // A mapping may name, as `localKeyGroups(context)`, a number for each key of
 // `localKeys` (in its order): keys of one number read the same tables of the
 // context (the records of one meet, say).
@@ -174,21 +253,10 @@ concept MacMappingWithKeyGroups = requires(const M m, SyncContext& context) {
 // all are done. A part that finds no thread to be had runs here too.
 void runPartsOnThreads(size_t count, const std::function<void(size_t)>& part);
 
-// Pairs gathered in any order, put into a map of them at the end: one sort
-// and appends at the map's end cost less than inserting each in its place.
+// Runs of pairs each already sorted by key, of distinct keys, as one such
+// run: merged two by two, so that nothing is sorted again.
 template <typename V>
-void moveSortedInto(std::vector<std::pair<QString, V>>& pairs, std::map<QString, V>& map)
-{
-    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [key, value] : pairs)
-        map.insert_or_assign(map.end(), std::move(key), std::move(value));
-    pairs.clear();
-}
-
-// The same for runs of pairs each already sorted by key, of distinct keys:
-// merged two by two, then appended, so that nothing is sorted again.
-template <typename V>
-void moveSortedRunsInto(std::vector<std::vector<std::pair<QString, V>>> runs, std::map<QString, V>& map)
+std::vector<std::pair<QString, V>> mergedSortedRuns(std::vector<std::vector<std::pair<QString, V>>> runs)
 {
     using Run = std::vector<std::pair<QString, V>>;
     std::erase_if(runs, [](const Run& run) { return run.empty(); });
@@ -206,9 +274,14 @@ void moveSortedRunsInto(std::vector<std::vector<std::pair<QString, V>>> runs, st
             merged.push_back(std::move(runs.back()));
         runs = std::move(merged);
     }
-    if (runs.empty())
-        return;
-    for (auto& [key, value] : runs.front())
+    return runs.empty() ? Run() : std::move(runs.front());
+}
+
+// The same put into a map, appended at its end.
+template <typename V>
+void moveSortedRunsInto(std::vector<std::vector<std::pair<QString, V>>> runs, std::map<QString, V>& map)
+{
+    for (auto& [key, value] : mergedSortedRuns(std::move(runs)))
         map.insert_or_assign(map.end(), std::move(key), std::move(value));
 }
 
@@ -241,7 +314,7 @@ private:
 // outlive it.
 class MacDiffKeyCloud {
 public:
-    using ShadowUpdates = std::vector<std::pair<QString, SyncShadowStore::PreparedShadow>>;
+    using ShadowUpdates = SyncShadowStore::PreparedShadows;
     MacDiffKeyCloud(const QString& key, const MacDiffLookup& lookup, ShadowUpdates& shadowUpdates);
 
     const SyncLedgerEntry* entry() const { return m_entry; }
@@ -274,6 +347,51 @@ private:
     bool m_ledgerTried = false;
 };
 
+// Entries to store and keys to drop, listed by the table they go to, so
+// that each table is written on a thread of its own afterwards; listed
+// rather than made as nodes here, which costs a comparing thread no
+// allocation per key.
+template <typename V>
+struct MacKeyChanges {
+    std::array<std::vector<std::pair<QString, V>>, MacKeyTable<V>::shardCount> writes;
+    std::array<std::vector<QString>, MacKeyTable<V>::shardCount> drops;
+
+    void write(const QString& key, V value) { writes[MacKeyTable<V>::shardOf(key)].emplace_back(key, std::move(value)); }
+    void drop(const QString& key) { drops[MacKeyTable<V>::shardOf(key)].push_back(key); }
+    void reserve(size_t keys)
+    {
+        for (auto& shard : writes)
+            shard.reserve(keys / writes.size() + keys / writes.size() / 4 + 1);
+    }
+    // The drops, then the writes (the later of two for one key wins),
+    // of one table.
+    void putInto(MacKeyTable<V>& table, size_t k)
+    {
+        auto& shard = table.shard(k);
+        for (const QString& key : drops[k])
+            shard.erase(key);
+        drops[k] = {};
+        for (auto& [key, value] : writes[k])
+            shard.insert_or_assign(std::move(key), std::move(value));
+        writes[k] = {};
+    }
+    void putInto(MacKeyTable<V>& table)
+    {
+        for (size_t k = 0; k < writes.size(); ++k)
+            putInto(table, k);
+    }
+    // Sizes one table for what the findings given write into it, so
+    // that it grows once.
+    template <typename Found, typename Part>
+    static void reserveFor(MacKeyTable<V>& table, size_t k, std::vector<Found>& found, Part part)
+    {
+        size_t count = table.shard(k).size();
+        for (Found& f : found)
+            count += (f.*part).writes[k].size();
+        table.shard(k).reserve(count);
+    }
+};
+
 // What the comparison of some keys found, gathered apart from the outcome,
 // the cache and the memo, so that keys can be compared on several threads
 // at once and what they found put in afterwards. Each key is compared once,
@@ -285,18 +403,15 @@ struct MacKeyFindings {
     std::vector<QString> unencodable;
     std::vector<QString> borrowedOnly;
     MacDiffKeyCloud::ShadowUpdates shadowUpdates;
-    // Entries to store, made as nodes here so that putting them in moves
-    // the nodes rather than making them again; and the keys to drop.
-    MacDiffCache cacheWrites;
-    std::vector<QString> cacheDrops;
-    std::unordered_map<QString, View> memoWrites;
-    std::vector<QString> memoDrops;
 
-    void writeCache(const QString& key, MacDiffCacheEntry entry) { cacheWrites.insert_or_assign(key, std::move(entry)); }
-    void dropCache(const QString& key) { cacheDrops.push_back(key); }
-    void writeMemo(const QString& key, View view) { memoWrites.insert_or_assign(key, std::move(view)); }
-    void dropMemo(const QString& key) { memoDrops.push_back(key); }
-    // Of the keys listed, how many have a ledger entry, and how many a
+    MacKeyChanges<MacDiffCacheEntry> cache;
+    MacKeyChanges<View> memo;
+
+    void writeCache(const QString& key, MacDiffCacheEntry entry) { cache.write(key, std::move(entry)); }
+    void dropCache(const QString& key) { cache.drop(key); }
+    void writeMemo(const QString& key, View view) { memo.write(key, std::move(view)); }
+    void dropMemo(const QString& key) { memo.drop(key); }
+    // Of the keys compared, how many have a ledger entry, and how many a
     // shadow: when every entry (every shadow) is some listed key's, the
     // end of the diff need not look for those no key has.
     qsizetype withEntry = 0;
@@ -323,13 +438,15 @@ public:
 
     void compare(const QString& key, std::optional<Item> item, SyncContext& context, MacKeyFindings<M>& found) const
     {
+        // The key's entry and shadow are looked up once, and counted here.
+        MacDiffKeyCloud cloud(key, m_lookup, found.shadowUpdates);
+        found.withEntry += cloud.entry() ? 1 : 0;
+        found.withShadow += cloud.shadow() ? 1 : 0;
         if (!item) {
-            found.dropCache(key);
-            if (m_memo)
-                found.dropMemo(key);
+            dropCache(key, found);
+            dropMemo(key, found);
             return;
         }
-        MacDiffKeyCloud cloud(key, m_lookup, found.shadowUpdates);
         const SyncLedgerEntry* entry = cloud.entry();
         const bool needs = m_mapping.needsBasePayload(*item);
         const SyncShadowStore::Shadow* shadow = cloud.shadow();
@@ -338,19 +455,19 @@ public:
         if (m_memo && needs)
             baseStamp = cloud.baseStamp();
         if (m_memoUsable) {
-            const auto kept = m_memo->views.find(key);
-            if (kept != m_memo->views.end() && kept->second.baseStamp == baseStamp && kept->second.item == *item) {
-                const auto& viewHash = kept->second.viewHash;
+            const View* kept = m_memo->views.find(key);
+            if (kept && kept->baseStamp == baseStamp && kept->item == *item) {
+                const auto& viewHash = kept->viewHash;
                 if (!viewHash) {
                     found.unencodable.push_back(key);
-                    found.dropCache(key);
+                    dropCache(key, found);
                     cloud.followLedger(false);
                     return;
                 }
                 if (entry) {
-                    const auto cached = m_cache.find(key);
-                    if (cached != m_cache.end() && cached->second.same
-                        && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == *viewHash) {
+                    const MacDiffCacheEntry* cached = m_cache.find(key);
+                    if (cached && cached->same && cached->ledgerHash == entry->payloadHash
+                        && cached->viewHash == *viewHash) {
                         cloud.followLedger(false);
                         return;
                     }
@@ -384,7 +501,7 @@ public:
             canon = canonicalBytes(m_mapping, payload());
         if (!canon) {
             found.unencodable.push_back(key);
-            found.dropCache(key);
+            dropCache(key, found);
             cloud.followLedger(false);
             if (m_memo)
                 found.writeMemo(key, View{std::move(*item), baseStamp, std::nullopt});
@@ -399,9 +516,9 @@ public:
             const auto& cloudHeld = cloud.cloudBytes();
             const bool heldAsIs = cloudHeld && *cloudHeld == *canon;
             const QByteArray viewHash = heldAsIs ? entry->payloadHash : sha256Of(*canon);
-            const auto cached = m_cache.find(key);
-            const bool cachedSame = cached != m_cache.end() && cached->second.same
-                && cached->second.ledgerHash == entry->payloadHash && cached->second.viewHash == viewHash;
+            const MacDiffCacheEntry* cached = m_cache.find(key);
+            const bool cachedSame =
+                cached && cached->same && cached->ledgerHash == entry->payloadHash && cached->viewHash == viewHash;
             if (cachedSame || heldAsIs) {
                 if (heldAsIs && !cachedSame)
                     found.writeCache(key, MacDiffCacheEntry{entry->payloadHash, viewHash, true});
@@ -425,9 +542,8 @@ public:
             if (same)
                 return;
         } else {
-            found.dropCache(key);
-            if (m_memo)
-                found.dropMemo(key);
+            dropCache(key, found);
+            dropMemo(key, found);
         }
 
         // Never synced (no entry, no shadow): nothing to merge into, and the
@@ -457,6 +573,21 @@ public:
     }
 
 private:
+    // A key is dropped only from a table that holds it: a diff of keys never
+    // compared before (the first after joining) lists no drops at all. A key
+    // is written or dropped once in a diff, so what this diff writes never
+    // needs dropping.
+    void dropCache(const QString& key, MacKeyFindings<M>& found) const
+    {
+        if (m_cache.contains(key))
+            found.dropCache(key);
+    }
+    void dropMemo(const QString& key, MacKeyFindings<M>& found) const
+    {
+        if (m_memo && m_memo->views.contains(key))
+            found.dropMemo(key);
+    }
+
     const M& m_mapping;
     const QSet<QString> m_arrayKeys;
     const MacDiffLookup& m_lookup;
@@ -464,21 +595,6 @@ private:
     const MacEncodeMemo<M>* m_memo;
     bool m_memoUsable;
 };
-
-// Findings put into a table: the drops, then the nodes moved over.
-template <typename Table>
-void moveFindingsInto(Table& writes, std::vector<QString>& drops, Table& table)
-{
-    for (const QString& key : drops)
-        table.erase(key);
-    drops.clear();
-    while (!writes.empty()) {
-        auto node = writes.extract(writes.begin());
-        auto placed = table.insert(std::move(node));
-        if (!placed.inserted)
-            placed.position->second = std::move(placed.node.mapped());
-    }
-}
 
 // A diff of fewer keys than this a thread is compared on one thread.
 inline constexpr qsizetype macDiffKeysPerThread = 4096;
@@ -506,7 +622,7 @@ void finishDiffOfEveryKey(MacDiffOutcome& out, const QSet<QString>& seen, const 
         }
     }
     if (!cacheWasEmpty)
-        std::erase_if(cache, [&seen](const auto& kept) { return !seen.contains(kept.first); });
+        cache.eraseIf([&seen](const QString& key, const auto&) { return !seen.contains(key); });
 }
 
 // The comparison of a local diff: a pure function of its inputs, run on a
@@ -609,10 +725,12 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             out.diff.changed.insert_or_assign(std::move(key), std::move(bytes));
         out.diff.unencodable.insert(found.unencodable.begin(), found.unencodable.end());
         out.diff.borrowedOnly.insert(found.borrowedOnly.begin(), found.borrowedOnly.end());
-        moveSortedInto(found.shadowUpdates, out.shadowUpdates);
-        moveFindingsInto(found.cacheWrites, found.cacheDrops, cache);
+        std::sort(found.shadowUpdates.begin(), found.shadowUpdates.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        out.shadowUpdates = std::move(found.shadowUpdates);
+        found.cache.putInto(cache);
         if (memo)
-            moveFindingsInto(found.memoWrites, found.memoDrops, memo->views);
+            found.memo.putInto(memo->views);
         out.diff.localCount = qint64(seen.size());
         basis->diff = out.diff;
         basis->listed = std::move(seen);
@@ -648,11 +766,10 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         if (!repeated.empty() && repeated[size_t(i)])
             return;
         const QString& key = keys[i];
-        if (lookup.entry(key))
-            ++into.withEntry;
-        if (lookup.shadow(key))
-            ++into.withShadow;
-        comparison.compare(key, mapping.item(key, in), in, into);
+        if constexpr (MacMappingWithListedItems<M>)
+            comparison.compare(key, mapping.listedItem(i, key, in), in, into);
+        else
+            comparison.compare(key, mapping.item(key, in), in, into);
     };
     const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
     const auto part = [&](size_t k) {
@@ -664,9 +781,14 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         }
         SyncContext own(context.db, context.ids, {}, context.peerShadows);
         const size_t share = size_t(n) / threads + size_t(n) / threads / 4;
-        into.cacheWrites.reserve(share);
-        if (memo)
-            into.memoWrites.reserve(share);
+        // Entries are written, and shadows follow, for keys the ledger
+        // has: a diff without one sizes nothing.
+        if (!ledger.empty()) {
+            into.cache.reserve(share);
+            if (memo)
+                into.memo.reserve(share);
+            into.shadowUpdates.reserve(share);
+        }
         for (size_t p = nextPortion++; p < portions.size(); p = nextPortion++) {
             for (const qsizetype i : portions[p])
                 compareKey(i, own, into);
@@ -681,8 +803,8 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
     portions = {};
 
     // What the threads found, put together: the payloads to send and the
-    // shadows each merged from sorted runs, the cache and the memo written,
-    // each on a thread of its own.
+    // shadows each merged from sorted runs, and each table of the cache and
+    // the memo written, side by side on several threads.
     Findings all;
     const bool cacheWasEmpty = cache.empty();
     for (Findings& f : found) {
@@ -691,6 +813,8 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
         out.diff.unencodable.insert(f.unencodable.begin(), f.unencodable.end());
         out.diff.borrowedOnly.insert(f.borrowedOnly.begin(), f.borrowedOnly.end());
     }
+    constexpr size_t tables = MacDiffCache::shardCount;
+    const size_t tableJobs = std::min(threads, tables);
     const auto gather = [&](size_t job) {
         switch (job) {
         case 0: {
@@ -699,7 +823,7 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
                 runs.push_back(std::move(f.shadowUpdates));
             if (threads == 1)
                 std::sort(runs.front().begin(), runs.front().end(), byKey);
-            moveSortedRunsInto(std::move(runs), out.shadowUpdates);
+            out.shadowUpdates = mergedSortedRuns(std::move(runs));
             break;
         }
         case 1: {
@@ -711,31 +835,31 @@ MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const 
             moveSortedRunsInto(std::move(runs), out.diff.changed);
             break;
         }
-        case 2:
-            cache.reserve(size_t(n));
-            for (Findings& f : found)
-                moveFindingsInto(f.cacheWrites, f.cacheDrops, cache);
-            break;
         default:
-            if (!memo)
-                break;
-            memo->views.reserve(size_t(n));
-            for (Findings& f : found)
-                moveFindingsInto(f.memoWrites, f.memoDrops, memo->views);
+            for (size_t k = job - 2; k < tables; k += tableJobs) {
+                MacKeyChanges<MacDiffCacheEntry>::reserveFor(cache, k, found, &Findings::cache);
+                if (memo)
+                    MacKeyChanges<typename Findings::View>::reserveFor(memo->views, k, found, &Findings::memo);
+                for (Findings& f : found) {
+                    f.cache.putInto(cache, k);
+                    if (memo)
+                        f.memo.putInto(memo->views, k);
+                }
+            }
             break;
         }
     };
     if (threads > 1) {
-        runPartsOnThreads(4, gather);
+        runPartsOnThreads(2 + tableJobs, gather);
     } else {
-        for (size_t job = 0; job < 4; ++job)
+        for (size_t job = 0; job < 2 + tableJobs; ++job)
             gather(job);
     }
     found = {};
 
     finishDiffOfEveryKey(out, seen, ledger, shadows, lookup, all, cacheWasEmpty, cache);
     if (memo && memoUsable)
-        std::erase_if(memo->views, [&seen](const auto& kept) { return !seen.contains(kept.first); });
+        memo->views.eraseIf([&seen](const QString& key, const auto&) { return !seen.contains(key); });
     out.cache = std::move(cache);
     if (basis) {
         basis->diff = out.diff;

@@ -86,7 +86,8 @@ LocalDiff MacMappedSyncAdapterBase::keepDiff(MacDiffOutcome& outcome, Comparison
     // (What the worker moved into that map is stored from it one by one
     // otherwise.)
     auto after = kept.shadowsAfter;
-    if (!m_shadows->replaceShadows(m_dataset, kept.shadowsRevision, std::move(kept.shadowsAfter))) {
+    if (!m_shadows->replaceShadows(m_dataset, kept.shadowsRevision, std::move(kept.shadowsAfter),
+                                   std::move(kept.savedFormAfter))) {
         for (const auto& [key, prepared] : outcome.shadowUpdates)
             m_shadows->setPreparedShadow(prepared, key, m_dataset);
         for (const QString& key : kept.storedInAfter) {

@@ -65,6 +65,8 @@ protected:
         // the updates it took leave the outcome, their keys listed here.
         std::shared_ptr<SyncShadowStore::ShadowMap> shadowsAfter;
         std::vector<QString> storedInAfter;
+        // What a save writes of that map, made with it.
+        std::optional<SyncShadowStore::SavedForm> savedFormAfter;
         quint64 shadowsRevision = 0;
         MacDiffBasis basis;
     };

@@ -604,9 +604,12 @@ private:
                 ledger = SharedLedgerEntries();
             }
             kept.basis = std::move(basis);
-            if (keptOutcome && result.first.shadowUpdates.size() > 64)
+            if (keptOutcome && result.first.shadowUpdates.size() > 64) {
                 kept.shadowsAfter =
                     SyncShadowStore::withPreparedShadows(*shadows, result.first.shadowUpdates, kept.storedInAfter);
+                if (kept.shadowsAfter)
+                    kept.savedFormAfter = SyncShadowStore::savedFormOf(*kept.shadowsAfter);
+            }
             kept.shadowsRevision = revision;
             shadows.reset();
             result.second.memo = std::move(memo);

@@ -546,7 +546,33 @@ std::optional<SwimSyncItem> SwimsSyncMapping::item(const QString& key, SyncConte
     const SwimResult& stored = context.db.results.at(*found);
     if (ids.swims.remoteID(stored.id) != *remote)
         return std::nullopt;
+    return itemOf(stored, context);
+}
 
+std::optional<SwimSyncItem> SwimsSyncMapping::listedItem(qsizetype position, const QString& key,
+                                                         SyncContext& context) const
+{
+    const auto& results = context.db.results;
+    if (position < 0 || position >= results.size())
+        return item(key, context);
+    const auto remote = wireUuid(key);
+    if (!remote)
+        return std::nullopt;
+    const SyncIDMap& ids = context.ids;
+    const SwimResult& stored = results.at(position);
+    // An earlier swim of this ID would have listed the key before, so this
+    // is the swim the table of places finds; a key the map sends elsewhere
+    // is looked up as any other.
+    if (ids.swims.localID(*remote) != stored.id)
+        return item(key, context);
+    if (ids.swims.remoteID(stored.id) != *remote)
+        return std::nullopt;
+    return itemOf(stored, context);
+}
+
+SwimSyncItem SwimsSyncMapping::itemOf(const SwimResult& stored, SyncContext& context) const
+{
+    const SyncIDMap& ids = context.ids;
     // Copied straight from the stored swim: a default swim would draw a
     // fresh random ID only to have it overwritten.
     SwimSyncItem item{stored, std::nullopt, std::nullopt, QString()};

@@ -90,6 +90,10 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     // The swims of one meet read that meet's tables: a number per meet.
     std::vector<size_t> localKeyGroups(SyncContext& context) const;
     std::optional<Item> item(const QString& key, SyncContext& context) const;
+    // item(key) for a key localKeys lists at `position`, the first place it
+    // lists it: the swim is read at that place instead of through a table
+    // of every swim's place, which each of a diff's threads would build.
+    std::optional<Item> listedItem(qsizetype position, const QString& key, SyncContext& context) const;
     std::optional<Item> decodeItem(const WireJSON& payload, const QString& key, const std::optional<Item>& existing,
                                    SyncContext& context) const;
     WireJSON encode(const Item& item, const QString& key, const WireJSON* base, bool fromRemote,
@@ -119,6 +123,8 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     bool placesAnew(const SwimSyncItem& local, const WireJSON& payload, SyncContext& context) const;
 
 private:
+    // The item of a stored swim, its IDs as the cloud knows them.
+    Item itemOf(const SwimResult& stored, SyncContext& context) const;
     std::optional<QUuid> meetEntryOf(const Item& item, const QString& key, SyncContext& context) const;
 };
 

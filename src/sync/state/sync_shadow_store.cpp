@@ -65,6 +65,8 @@ SyncShadowStore::SyncShadowStore(const QString& stateFolder, SerialQueue& filesQ
 
 SyncShadowStore::ShadowMap& SyncShadowStore::shadowsOf(SyncDataset dataset)
 {
+    // The map is about to change: a saved form made of it no longer holds.
+    m_savedForms[size_t(caseIndex(dataset))].reset();
     std::shared_ptr<ShadowMap>& map = m_shadows[size_t(caseIndex(dataset))];
     if (!map)
         map = std::make_shared<ShadowMap>();
@@ -256,46 +258,64 @@ void SyncShadowStore::setPreparedShadow(const PreparedShadow& prepared, const QS
 }
 
 std::shared_ptr<SyncShadowStore::ShadowMap>
-SyncShadowStore::withPreparedShadows(const ShadowMap& snapshot, std::map<QString, PreparedShadow>& prepared,
-                                     std::vector<QString>& stored)
+SyncShadowStore::withPreparedShadows(const ShadowMap& snapshot, PreparedShadows& prepared, std::vector<QString>& stored)
 {
-    // Both maps are walked once, side by side, in key order: each prepared
+    // Both are walked once, side by side, in key order: each prepared
     // shadow's place in the snapshot, and in the copy, is found from the
-    // last one's rather than searched for.
+    // last one's rather than searched for. Those not stored move up over
+    // those that were, so the list shrinks in the same pass.
     std::shared_ptr<ShadowMap> merged;
     auto same = snapshot.begin();
     ShadowMap::iterator at;
-    for (auto it = prepared.begin(); it != prepared.end();) {
-        while (same != snapshot.end() && same->first < it->first)
+    size_t kept = 0;
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        auto& [key, shadow] = prepared[i];
+        while (same != snapshot.end() && same->first < key)
             ++same;
-        if (same != snapshot.end() && same->first == it->first && same->second.bytes == it->second.bytes) {
-            ++it;
+        if (same != snapshot.end() && same->first == key && same->second.bytes == shadow.bytes) {
+            if (kept != i)
+                prepared[kept] = std::move(prepared[i]);
+            ++kept;
             continue;
         }
         if (!merged) {
             merged = std::make_shared<ShadowMap>(snapshot);
-            at = merged->lower_bound(it->first);
+            at = merged->lower_bound(key);
         }
-        while (at != merged->end() && at->first < it->first)
+        while (at != merged->end() && at->first < key)
             ++at;
-        PreparedShadow& shadow = it->second;
         Shadow made{std::move(shadow.bytes), std::move(shadow.hash), std::move(shadow.packed)};
-        if (at != merged->end() && at->first == it->first)
+        if (at != merged->end() && at->first == key)
             at->second = std::move(made);
         else
-            at = merged->emplace_hint(at, it->first, std::move(made));
+            at = merged->emplace_hint(at, key, std::move(made));
         ++at;
-        stored.push_back(it->first);
-        it = prepared.erase(it);
+        stored.push_back(std::move(key));
     }
+    prepared.resize(kept);
     return merged;
 }
 
-bool SyncShadowStore::replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows)
+SyncShadowStore::SavedForm SyncShadowStore::savedFormOf(ShadowMap& shadows)
+{
+    SavedForm packed;
+    packed.reserve(shadows.size());
+    for (auto& [key, shadow] : shadows) {
+        if (shadow.packed.isEmpty())
+            shadow.packed = packSyncPayload(shadow.bytes);
+        if (!shadow.packed.isEmpty())
+            packed.emplace_back(key, shadow.packed);
+    }
+    return packed;
+}
+
+bool SyncShadowStore::replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows,
+                                     std::optional<SavedForm> savedForm)
 {
     if (!shadows || revisionOfSnapshot != m_revision || !m_loaded.contains(dataset))
         return false;
     m_shadows[size_t(caseIndex(dataset))] = std::move(shadows);
+    m_savedForms[size_t(caseIndex(dataset))] = std::move(savedForm);
     m_dirty.insert(dataset);
     ++m_revision;
     return true;
@@ -351,13 +371,12 @@ void SyncShadowStore::save()
         });
     }
     for (const SyncDataset dataset : m_dirty) {
-        auto& shadows = shadowsOf(dataset);
-        std::vector<std::pair<QString, QByteArray>> packed;
-        for (auto& [key, shadow] : shadows) {
-            if (shadow.packed.isEmpty())
-                shadow.packed = packSyncPayload(shadow.bytes);
-            if (!shadow.packed.isEmpty())
-                packed.emplace_back(key, shadow.packed);
+        SavedForm packed;
+        if (auto& saved = m_savedForms[size_t(caseIndex(dataset))]) {
+            packed = std::move(*saved);
+            saved.reset();
+        } else {
+            packed = savedFormOf(shadowsOf(dataset));
         }
         const QString path = m_folder + QLatin1Char('/') + shadowFileName(dataset);
         m_queue.async([path, raw = rawValue(dataset), packed = std::move(packed)] {

@@ -118,17 +118,28 @@ public:
     // taking it copies nothing, and a later change here leaves it as it was
     // (the store copies its map before writing while a snapshot is held).
     std::shared_ptr<const ShadowMap> snapshot(SyncDataset dataset);
+    // Prepared shadows in key order, each key once: a list rather than a
+    // map, so that tens of thousands of them cost no node each.
+    using PreparedShadows = std::vector<std::pair<QString, PreparedShadow>>;
     // A snapshot's map with prepared shadows stored over it, made on any
     // thread; none when storing them would change nothing. The prepared
-    // shadows it stores are moved into it and their keys listed in `stored`.
-    static std::shared_ptr<ShadowMap> withPreparedShadows(const ShadowMap& snapshot,
-                                                          std::map<QString, PreparedShadow>& prepared,
+    // shadows it stores are moved into it and their keys listed in `stored`;
+    // `prepared` keeps the others, in their order.
+    static std::shared_ptr<ShadowMap> withPreparedShadows(const ShadowMap& snapshot, PreparedShadows& prepared,
                                                           std::vector<QString>& stored);
+    // What a save writes of a map: each shadow's packed form, in key order.
+    using SavedForm = std::vector<std::pair<QString, QByteArray>>;
+    // That form made on any thread, from a map no one else holds yet: the
+    // shadows not packed yet are packed in the map too.
+    static SavedForm savedFormOf(ShadowMap& shadows);
     // Puts such a map in place of the dataset's shadows in one step, as
     // storing each of its prepared shadows would, provided nothing here has
     // changed since `revisionOfSnapshot` (the revision when the snapshot was
-    // taken). False, and nothing done, otherwise.
-    bool replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows);
+    // taken). False, and nothing done, otherwise. With its saved form, the
+    // next save writes that form unless the shadows change first, so it
+    // does not walk tens of thousands of shadows on the calling thread.
+    bool replaceShadows(SyncDataset dataset, quint64 revisionOfSnapshot, std::shared_ptr<ShadowMap> shadows,
+                        std::optional<SavedForm> savedForm = std::nullopt);
 
 private:
     // Writable: copied first when a snapshot shares it.
@@ -139,6 +150,9 @@ private:
     SerialQueue& m_queue;
     SyncIDMap m_ids;
     std::array<std::shared_ptr<ShadowMap>, 10> m_shadows;
+    // The saved form of a dataset's map as it stands, when one was handed
+    // over with it; dropped by any change of the map.
+    std::array<std::optional<SavedForm>, 10> m_savedForms;
     std::set<SyncDataset> m_loaded;
     std::set<SyncDataset> m_dirty;
     bool m_idsDirty = false;

@@ -498,6 +498,11 @@ struct CountingSwimsMapping : SwimsSyncMapping {
         ++items;
         return SwimsSyncMapping::item(key, context);
     }
+    std::optional<Item> listedItem(qsizetype position, const QString& key, SyncContext& context) const
+    {
+        ++items;
+        return SwimsSyncMapping::listedItem(position, key, context);
+    }
 };
 
 // A diff after an edit looks again only at the swims the edit wrote, and
@@ -614,6 +619,12 @@ TEST_F(LocalDiffTest, AfterAnEditOnlyTheChangedSwimsAreLookedAtAgain)
 // diff is made as a tree, one key at a time.
 struct TreeOnlySwimsMapping : SwimsSyncMapping {
     void comparisonBytes() const = delete;
+};
+
+// The swims mapping that finds every item by its key alone, never by the
+// place its key is listed at.
+struct KeyedItemsSwimsMapping : SwimsSyncMapping {
+    void listedItem() const = delete;
 };
 
 // A database of swims large enough that a diff makes their items and bytes
@@ -784,8 +795,8 @@ TEST_F(LocalDiffTest, ADiffOfManySwimsMadeOnSeveralThreadsIsTheOneOfTreesMadeInT
 
 // Whether two outcomes of a diff are the same in every part the adapter
 // keeps: the diff, the shadows to store and drop, the cache and the memo.
-void expectSameOutcome(const MacDiffOutcome& a, const MacEncodeMemo<SwimsSyncMapping>& memoA, const MacDiffOutcome& b,
-                       const MacEncodeMemo<SwimsSyncMapping>& memoB)
+template <typename MemoA, typename MemoB>
+void expectSameOutcome(const MacDiffOutcome& a, const MemoA& memoA, const MacDiffOutcome& b, const MemoB& memoB)
 {
     EXPECT_EQ(a.diff, b.diff);
     EXPECT_EQ(a.shadowDrops, b.shadowDrops);
@@ -799,18 +810,18 @@ void expectSameOutcome(const MacDiffOutcome& a, const MacEncodeMemo<SwimsSyncMap
     EXPECT_TRUE(a.cache == b.cache);
     EXPECT_EQ(a.cache.size(), b.cache.size());
     ASSERT_EQ(memoA.views.size(), memoB.views.size());
-    for (const auto& [key, view] : memoA.views) {
-        const auto other = memoB.views.find(key);
-        ASSERT_NE(other, memoB.views.end()) << key.toStdString();
+    memoA.views.forEach([&](const QString& key, const auto& view) {
+        const auto* other = memoB.views.find(key);
+        ASSERT_TRUE(other) << key.toStdString();
         // (A time that is not a number is never equal to itself.)
         SwimSyncItem x = view.item;
-        SwimSyncItem y = other->second.item;
+        SwimSyncItem y = other->item;
         if (std::isnan(x.swim.time) && std::isnan(y.swim.time))
             x.swim.time = y.swim.time = 0;
         EXPECT_TRUE(x == y) << key.toStdString();
-        EXPECT_EQ(view.baseStamp, other->second.baseStamp) << key.toStdString();
-        EXPECT_EQ(view.viewHash, other->second.viewHash) << key.toStdString();
-    }
+        EXPECT_EQ(view.baseStamp, other->baseStamp) << key.toStdString();
+        EXPECT_EQ(view.viewHash, other->viewHash) << key.toStdString();
+    });
 }
 
 // A diff whose keys are compared on several threads finds what one thread
@@ -820,7 +831,10 @@ void expectSameOutcome(const MacDiffOutcome& a, const MacEncodeMemo<SwimsSyncMap
 // twice under one ID, swims edited since the ledger's version, swims the
 // phone files under its own meet, ledger entries that do not unpack, keys
 // the database no longer has, dive sheets, a time that cannot be written,
-// and shadows that hold more than the mapping writes or name no swim.
+// and shadows that hold more than the mapping writes or name no swim. The
+// swims are known to the cloud by other IDs, one of them the very ID of an
+// earlier swim, whose key then names the later one. The diff in turn finds
+// each item by its key alone.
 TEST_F(LocalDiffTest, ADiffComparedOnSeveralThreadsIsTheOneComparedInTurn)
 {
     TeamDatabase db = manySwims(side.store.db().databaseID, 700);
@@ -830,11 +844,19 @@ TEST_F(LocalDiffTest, ADiffComparedOnSeveralThreadsIsTheOneComparedInTurn)
         twin.time += 3;
         db.results.append(twin);
     }
+    SyncIDMap ids;
+    for (qsizetype i = 0; i < db.results.size(); i += 7)
+        ids.swims.link(QUuid::createUuid(), std::as_const(db.results).at(i).id);
+    // The swim at 100 is listed under its own ID, which the cloud knows as
+    // the swim at 200's: the key at 100 is the later swim's, and the later
+    // one's key is listed again.
+    ids.swims.link(std::as_const(db.results).at(100).id, std::as_const(db.results).at(200).id);
     const SwimsSyncMapping mapping;
+    const KeyedItemsSwimsMapping byKeys;
     std::vector<QString> keys;
     std::map<QString, QByteArray> payloads;
     {
-        SyncContext context(db, {}, {}, std::nullopt);
+        SyncContext context(db, ids, {}, std::nullopt);
         for (const QString& key : mapping.localKeys(context)) {
             keys.push_back(key);
             const WireJSON tree = mapping.encode(*mapping.item(key, context), key, nullptr, false, context);
@@ -900,24 +922,29 @@ TEST_F(LocalDiffTest, ADiffComparedOnSeveralThreadsIsTheOneComparedInTurn)
             MacDiffCache cache;
             MacEncodeMemo<SwimsSyncMapping> memo;
         };
+        struct KeyedRun {
+            MacDiffCache cache;
+            MacEncodeMemo<KeyedItemsSwimsMapping> memo;
+        };
         // Keys a thread: on three threads, and on as many as are had (up
         // to eight), so that the threads' findings merge in odd and even
         // numbers.
         for (const qsizetype keysPerThread : {qsizetype(keys.size() / 3), qsizetype(40)}) {
             SCOPED_TRACE(keysPerThread);
-            Run inTurn;
+            KeyedRun inTurn;
             Run onThreads;
             for (const SyncLedgerEntries* step : {c.first, c.second}) {
-                SyncContext one(db, {}, {}, std::nullopt);
-                SyncContext many(db, {}, {}, std::nullopt);
-                MacDiffOutcome a = computeMacDiffWith(mapping, one, *step, *c.shadows, inTurn.cache, &inTurn.memo,
+                SyncContext one(db, ids, {}, std::nullopt);
+                SyncContext many(db, ids, {}, std::nullopt);
+                MacDiffOutcome a = computeMacDiffWith(byKeys, one, *step, *c.shadows, inTurn.cache, &inTurn.memo,
                                                       nullptr, std::numeric_limits<qsizetype>::max());
                 MacDiffOutcome b = computeMacDiffWith(mapping, many, *step, *c.shadows, onThreads.cache,
                                                       &onThreads.memo, nullptr, keysPerThread);
                 expectSameOutcome(a, inTurn.memo, b, onThreads.memo);
-                // The twin is listed once, and the ledger's key no swim has
-                // is deleted whatever the count of keys with entries.
-                EXPECT_EQ(b.diff.localCount, qint64(keys.size() - 1));
+                // The twin and the later swim's key are listed once, and the
+                // ledger's key no swim has is deleted whatever the count of
+                // keys with entries.
+                EXPECT_EQ(b.diff.localCount, qint64(keys.size() - 2));
                 EXPECT_EQ(b.diff.deleted.contains(gone), step->contains(gone));
                 EXPECT_FALSE(b.diff.unencodable.empty());
                 inTurn.cache = std::move(a.cache);

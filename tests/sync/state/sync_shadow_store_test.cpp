@@ -229,19 +229,20 @@ TEST_F(ShadowStoreTest, SnapshotsStayPutAndAMapMadeOverOneReplacesOnlyAnUnchange
     EXPECT_EQ(snapshot->size(), 1u) << "a write after the snapshot leaves it as it was";
     EXPECT_EQ(store.shadowKeys(SyncDataset::facilities), (std::set<QString>{QStringLiteral("A"), QStringLiteral("C")}));
 
-    std::map<QString, SyncShadowStore::PreparedShadow> prepared{
+    SyncShadowStore::PreparedShadows prepared{
         {QStringLiteral("A"), SyncShadowStore::prepareShadow(pool)}, // the same bytes: stays out
         {QStringLiteral("B"), SyncShadowStore::prepareShadow(annex)}};
     std::vector<QString> stored;
     auto merged = SyncShadowStore::withPreparedShadows(*snapshot, prepared, stored);
     ASSERT_TRUE(merged);
     EXPECT_EQ(stored, std::vector<QString>{QStringLiteral("B")});
-    EXPECT_EQ(prepared.size(), 1u);
+    ASSERT_EQ(prepared.size(), 1u);
+    EXPECT_EQ(prepared.front().first, QStringLiteral("A"));
     EXPECT_FALSE(store.replaceShadows(SyncDataset::facilities, revision, merged)) << "C came after the snapshot";
     EXPECT_EQ(store.shadowData(QStringLiteral("C"), SyncDataset::facilities), std::optional(gym));
 
     // Nothing to store gives no map.
-    std::map<QString, SyncShadowStore::PreparedShadow> same{{QStringLiteral("A"), SyncShadowStore::prepareShadow(pool)}};
+    SyncShadowStore::PreparedShadows same{{QStringLiteral("A"), SyncShadowStore::prepareShadow(pool)}};
     std::vector<QString> none;
     EXPECT_FALSE(SyncShadowStore::withPreparedShadows(*store.snapshot(SyncDataset::facilities), same, none));
 
@@ -249,10 +250,16 @@ TEST_F(ShadowStoreTest, SnapshotsStayPutAndAMapMadeOverOneReplacesOnlyAnUnchange
     queue.waitUntilIdle();
     const auto current = store.snapshot(SyncDataset::facilities);
     const quint64 now = store.revision();
-    std::map<QString, SyncShadowStore::PreparedShadow> more{{QStringLiteral("B"), SyncShadowStore::prepareShadow(annex)}};
+    // A shadow already held after one stored stays in the list, moved up.
+    SyncShadowStore::PreparedShadows more{{QStringLiteral("B"), SyncShadowStore::prepareShadow(annex)},
+                                          {QStringLiteral("C"), SyncShadowStore::prepareShadow(gym)}};
     stored.clear();
     EXPECT_TRUE(store.replaceShadows(SyncDataset::facilities, now,
                                      SyncShadowStore::withPreparedShadows(*current, more, stored)));
+    EXPECT_EQ(stored, std::vector<QString>{QStringLiteral("B")});
+    ASSERT_EQ(more.size(), 1u);
+    EXPECT_EQ(more.front().first, QStringLiteral("C"));
+    EXPECT_EQ(more.front().second.bytes, gym);
     EXPECT_NE(store.revision(), now);
     EXPECT_TRUE(store.isDirty(SyncDataset::facilities));
     EXPECT_EQ(store.hashes(SyncDataset::facilities).at(QStringLiteral("B")),
@@ -263,6 +270,49 @@ TEST_F(ShadowStoreTest, SnapshotsStayPutAndAMapMadeOverOneReplacesOnlyAnUnchange
     EXPECT_EQ(again.shadowKeys(SyncDataset::facilities),
               (std::set<QString>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_EQ(again.shadowData(QStringLiteral("B"), SyncDataset::facilities), std::optional(annex));
+    EXPECT_TRUE(takeLines().isEmpty());
+}
+
+// A map handed over with its saved form is saved from that form, which
+// packed the shadows given unpacked; a change made after the handover is
+// saved too, the form no longer standing for the map.
+TEST_F(ShadowStoreTest, AMapHandedOverWithItsSavedFormIsSavedAsItStandsAtTheSave)
+{
+    const QByteArray pool = R"({"id":"A","name":"Pool"})";
+    const QByteArray annex = R"({"id":"B","name":"Annex"})";
+    const QByteArray gym = R"({"id":"C","name":"Gym"})";
+    struct Case {
+        const char* title;
+        bool changedAfter;
+    };
+    for (const Case c : {Case{"saved as handed over", false}, Case{"changed after the handover", true}}) {
+        SCOPED_TRACE(c.title);
+        SyncShadowStore store(state(), queue);
+        store.setShadow(pool, QStringLiteral("A"), SyncDataset::facilities);
+        store.save();
+        queue.waitUntilIdle();
+        const quint64 revision = store.revision();
+        auto map = std::make_shared<SyncShadowStore::ShadowMap>(*store.snapshot(SyncDataset::facilities));
+        (*map)[QStringLiteral("B")] = SyncShadowStore::Shadow{annex, sha(annex), {}};
+        auto form = SyncShadowStore::savedFormOf(*map);
+        ASSERT_EQ(form.size(), 2u);
+        EXPECT_FALSE(map->at(QStringLiteral("B")).packed.isEmpty()) << "packed in the map too";
+        ASSERT_TRUE(store.replaceShadows(SyncDataset::facilities, revision, map, std::move(form)));
+        map.reset();
+        if (c.changedAfter)
+            store.setShadow(gym, QStringLiteral("C"), SyncDataset::facilities);
+        store.save();
+        queue.waitUntilIdle();
+        SyncShadowStore again(state(), queue);
+        const std::set<QString> expected = c.changedAfter
+            ? std::set<QString>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+            : std::set<QString>{QStringLiteral("A"), QStringLiteral("B")};
+        EXPECT_EQ(again.shadowKeys(SyncDataset::facilities), expected);
+        EXPECT_EQ(again.shadowData(QStringLiteral("B"), SyncDataset::facilities), std::optional(annex));
+        if (c.changedAfter)
+            EXPECT_EQ(again.shadowData(QStringLiteral("C"), SyncDataset::facilities), std::optional(gym));
+        QFile::remove(file(SyncShadowStore::shadowFileName(SyncDataset::facilities)));
+    }
     EXPECT_TRUE(takeLines().isEmpty());
 }
 
