@@ -134,9 +134,16 @@ void SyncContext::findResults(const QSet<QUuid>& ids)
 {
     if (m_resultIndex || ids.isEmpty())
         return;
-    for (const QUuid& id : ids)
-        m_foundResults.try_emplace(id, std::nullopt);
-    const UuidSieve wanted(ids);
+    // Those found already are not looked for again; with none left, the
+    // list is not read.
+    QSet<QUuid> wantedIDs;
+    for (const QUuid& id : ids) {
+        if (m_foundResults.try_emplace(id, std::nullopt).second)
+            wantedIDs.insert(id);
+    }
+    if (wantedIDs.isEmpty())
+        return;
+    const UuidSieve wanted(wantedIDs);
     qsizetype at = 0;
     for (const SwimResult& result : db.results) {
         if (wanted.contains(result.id)) {
@@ -146,6 +153,16 @@ void SyncContext::findResults(const QSet<QUuid>& ids)
         }
         ++at;
     }
+}
+
+void SyncContext::takeResultPositionsOf(const SyncContext& other)
+{
+    if (&other == this || !(other.db.results == db.results))
+        return;
+    if (other.m_resultIndex)
+        m_resultIndex = other.m_resultIndex;
+    else if (!m_resultIndex)
+        m_foundResults.insert(other.m_foundResults.begin(), other.m_foundResults.end());
 }
 
 std::optional<qsizetype> SyncContext::resultPosition(const QUuid& id)

@@ -92,6 +92,9 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     std::optional<Item> item(const QString& key, SyncContext& context) const;
     std::optional<Item> decodeItem(const WireJSON& payload, const QString& key, const std::optional<Item>& existing,
                                    SyncContext& context) const;
+    // Whether decodeItem reads the payload as a swim, told without reading
+    // it: a batch asks this of every swim new here.
+    bool readsAsItem(const WireJSON& payload, const QString& key, SyncContext& context) const;
     WireJSON encode(const Item& item, const QString& key, const WireJSON* base, bool fromRemote,
                     SyncContext& context) const;
     // The bytes by which a diff compares the payload `encode` makes without a

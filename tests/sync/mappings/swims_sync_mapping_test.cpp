@@ -543,6 +543,105 @@ TEST(SwimsSyncMappingTest, ReadingGivesEachMemberItsDefault)
     EXPECT_FALSE(m.decodeItem(json("{}"), QStringLiteral("x"), std::nullopt, context));
 }
 
+// Every member a swim reads is found whatever members sit beside it in the
+// payload's order (names that extend, shorten or differ in case from its
+// own, and names before and after all of them), and each one is read into
+// its own field: with one left out, the swim reads otherwise.
+TEST(SwimsSyncMappingTest, EveryMemberIsReadWhateverMembersSitBesideIt)
+{
+    SwimResult full = swim(id("01"), id("11"), id("E2"), 61.23);
+    full.eventNumber = 7;
+    full.teamID = id("C1");
+    full.isRelay = true;
+    full.relayLetter = QStringLiteral("B");
+    full.relayLegs = {id("A1"), std::nullopt, id("A2")};
+    full.relayLegNames = {QStringLiteral("Ann"), QStringLiteral(""), QStringLiteral("Bo")};
+    full.gender = Gender::female;
+    full.stroke = Stroke::back;
+    full.distance = 200;
+    full.lowAge = 11;
+    full.highAge = 12;
+    full.round = Round::prelim;
+    full.course = Course::lcm;
+    full.status = ResultStatus::dq;
+    full.dqCode = QStringLiteral("4L");
+    full.isExhibition = true;
+    full.place = 3;
+    full.points = 16.5;
+    full.heat = 2;
+    full.lane = 5;
+    full.reactionTime = 0.71;
+    full.reactionTimes = {0.71, 0.3};
+    full.splits = {29.5, 61.23};
+    full.strokeRates = {40, 42.5};
+    full.legType = LegType::leadOff;
+    full.ageAtMeet = 12;
+    full.isConverted = true;
+    full.judgesDecision = QStringLiteral("upheld");
+    full.divePointsTotal = 101.5;
+    DiveScore dive;
+    dive.id = id("D1");
+    dive.code = QStringLiteral("101A");
+    dive.dd = 1.4;
+    dive.awards = {6, 6.5};
+    full.diveSheet = std::vector<DiveScore>{dive};
+    full.isBonus = false;
+    full.placeInHeat = 4;
+    full.seedTime = 62.5;
+    full.relayLegSplits = std::vector<double>{30.1, 31.2};
+    full.diveBoard = 3;
+
+    Club club;
+    SyncContext context(club.db, club.ids, {}, std::nullopt);
+    const QString key = uuidText(full.id);
+    const WireJSON written = mapping().encode(SwimSyncItem{full, std::nullopt, std::nullopt, QString()}, key, nullptr,
+                                              false, context);
+    const std::vector<QString> read = {
+        "ageAtMeet", "athleteID", "course", "distance", "divePointsTotal", "diveSheet", "dqCode", "eventNumber",
+        "gender", "heat", "highAge", "isBonus", "isConverted", "isExhibition", "isRelay", "judgesDecision", "lane",
+        "legType", "lowAge", "place", "placeInHeat", "points", "reactionTime", "reactionTimes", "relayLegNames",
+        "relayLegSplits", "relayLegs", "relayLetter", "round", "seedTime", "splits", "status", "stroke", "strokeRates",
+        "swimDate", "teamID", "time"};
+    WireJSON::Object crowded = *written.ifObject();
+    for (const QString& name : read) {
+        ASSERT_TRUE(crowded.contains(name)) << name.toStdString();
+        for (const QString& other : {name + QStringLiteral("X"), name.chopped(1), name.toUpper(), name + u' '}) {
+            if (!written.valueForKey(other))
+                crowded.insert_or_assign(other, WireJSON(QStringLiteral("not this one")));
+        }
+    }
+    crowded.insert_or_assign(QString(), WireJSON(1.0));
+    crowded.insert_or_assign(QStringLiteral("A"), WireJSON(true));
+    crowded.insert_or_assign(QStringLiteral("~"), WireJSON(2.0));
+    crowded.insert_or_assign(QStringLiteral("\u00e9t\u00e9"), WireJSON(3.0));
+
+    const auto readInto = [&full](const WireJSON& payload) {
+        SwimResult s = SwimsSyncMapping::emptySwim(full.id, full.meetID);
+        s.eventID = full.eventID;
+        s.diveBoard = full.diveBoard;
+        SwimsSyncMapping::readSwimFields(payload, s);
+        return s;
+    };
+    EXPECT_EQ(readInto(written), full);
+    EXPECT_EQ(readInto(WireJSON(crowded)), full);
+    for (const QString& name : read) {
+        SCOPED_TRACE(name.toStdString());
+        WireJSON::Object without = crowded;
+        without.erase(name);
+        EXPECT_NE(readInto(WireJSON(std::move(without))), full);
+    }
+    // What reads as a swim where there is none here, told without reading it.
+    const SwimsSyncMapping m = mapping();
+    for (const QByteArray& payload : {QByteArray("{}"), QByteArray("[]"), QByteArray("3"), QByteArray("null"),
+                                      QByteArray(R"({"time":"x"})")}) {
+        for (const QString& text : {key, key.toLower(), QStringLiteral("x"), QString(), QStringLiteral("{") + key + '}'}) {
+            SCOPED_TRACE((payload + " " + text.toUtf8()).toStdString());
+            EXPECT_EQ(m.readsAsItem(json(payload), text, context),
+                      m.decodeItem(json(payload), text, std::nullopt, context).has_value());
+        }
+    }
+}
+
 QByteArray phoneSwim(const char* extra)
 {
     return QByteArray(R"({"athleteID":"00000000-0000-0000-0000-0000000000A1","stroke":"A","distance":100,"gender":"F","time":55.23,"swimDate":"2024-03-05T14:00:00Z")")
