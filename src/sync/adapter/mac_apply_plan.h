@@ -237,6 +237,19 @@ bool readsAsItem(const M& mapping, const WireJSON& payload, const QString& key, 
         return mapping.decodeItem(payload, key, std::nullopt, context).has_value();
 }
 
+// The changes written into `db`, a copy of the database `context` reads,
+// so that a mapping that asks where records are can take what the context
+// found already (`applyChanges` with the context last).
+template <MacSyncMapping M>
+void applyChangesIn(const M& mapping, const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                    const std::set<QString>& known, const SyncContext& context)
+{
+    if constexpr (requires { mapping.applyChanges(changes, db, ids, known, context); })
+        mapping.applyChanges(changes, db, ids, known, context);
+    else
+        mapping.applyChanges(changes, db, ids, known);
+}
+
 template <MacSyncMapping M>
 WireJSON localPayloadFor(const M& mapping, const SyncShadowStore::ShadowMap& shadows, const QString& key,
                          const typename M::Item& item, const SyncLedgerEntries& entries, SyncContext& context)
@@ -445,7 +458,7 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
         plan.idsAfter = ids;
         TeamDatabase built = db;
         try {
-            mapping.applyChanges(plan.changes, built, plan.idsAfter, *known);
+            mac_apply_plan::applyChangesIn(mapping, plan.changes, built, plan.idsAfter, *known, *context);
             plan.notice = mapping.notice(db, built);
             plan.built = std::move(built);
         } catch (...) {

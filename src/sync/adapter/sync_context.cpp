@@ -155,6 +155,17 @@ void SyncContext::findResults(const QSet<QUuid>& ids)
     }
 }
 
+std::optional<std::optional<qsizetype>> SyncContext::knownResultPosition(const QUuid& id) const
+{
+    if (m_resultIndex) {
+        const auto it = m_resultIndex->constFind(id);
+        return it == m_resultIndex->cend() ? std::optional<qsizetype>() : std::optional<qsizetype>(*it);
+    }
+    if (const auto it = m_foundResults.find(id); it != m_foundResults.end())
+        return it->second;
+    return std::nullopt;
+}
+
 void SyncContext::takeResultPositionsOf(const SyncContext& other)
 {
     if (&other == this || !(other.db.results == db.results))

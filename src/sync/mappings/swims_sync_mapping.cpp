@@ -619,13 +619,16 @@ std::optional<std::set<QString>> SwimsSyncMapping::changedKeys(const TeamDatabas
 
 void SwimsSyncMapping::lookUpKeys(const std::vector<QString>& keys, SyncContext& context) const
 {
-    QSet<QUuid> local;
-    local.reserve(qsizetype(keys.size()));
+    // The remote IDs too: the write looks for them as well.
+    QSet<QUuid> named;
+    named.reserve(qsizetype(2 * keys.size()));
     for (const QString& key : keys) {
-        if (const auto remote = wireUuid(key))
-            local.insert(context.ids.swims.localID(*remote));
+        if (const auto remote = wireUuid(key)) {
+            named.insert(*remote);
+            named.insert(context.ids.swims.localID(*remote));
+        }
     }
-    context.findResults(local);
+    context.findResults(named);
 }
 
 std::optional<SwimSyncItem> SwimsSyncMapping::item(const QString& key, SyncContext& context) const
@@ -1082,22 +1085,42 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
 void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
                                     const std::set<QString>& known) const
 {
+    applyChangesFound(changes, db, ids, known, nullptr);
+}
+
+void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                                    const std::set<QString>& known, const SyncContext& context) const
+{
+    // Only a context over these very results knows where they are.
+    applyChangesFound(changes, db, ids, known, context.db.results == db.results ? &context : nullptr);
+}
+
+void SwimsSyncMapping::applyChangesFound(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                                         const std::set<QString>& known, const SyncContext* found) const
+{
     using namespace swims_sync_mapping;
     // The first position of each result the batch can name: the local ID
     // each change maps to, and its remote ID, which names the swim once a
-    // removal earlier in the batch dropped the link. One pass over the
-    // results, with no table of all of them.
+    // removal earlier in the batch dropped the link. Taken from what the
+    // context found; the rest in one pass over the results, with no table
+    // of all of them.
+    QHash<QUuid, qsizetype> positions;
+    positions.reserve(qsizetype(2 * changes.size()));
     QSet<QUuid> named;
-    named.reserve(qsizetype(2 * changes.size()));
+    const auto name = [&](const QUuid& id) {
+        const auto place = found ? found->knownResultPosition(id) : std::nullopt;
+        if (!place)
+            named.insert(id);
+        else if (*place)
+            positions.insert(id, **place);
+    };
     for (const MacSyncChange& change : changes) {
         if (const auto remote = wireUuid(change.key)) {
-            named.insert(*remote);
-            named.insert(ids.swims.localID(*remote));
+            name(*remote);
+            name(ids.swims.localID(*remote));
         }
     }
-    QHash<QUuid, qsizetype> positions;
-    positions.reserve(named.size());
-    {
+    if (!named.isEmpty()) {
         const UuidSieve sieve(named);
         qsizetype i = 0;
         for (const SwimResult& result : std::as_const(db.results)) {

@@ -106,6 +106,11 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     bool prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const;
     void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
                       const std::set<QString>& known) const;
+    // The same into a copy of the database `context` reads: where the swims
+    // are is taken from what the context found (lookUpKeys finds every
+    // ID a change can name), and only the rest is looked for.
+    void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                      const std::set<QString>& known, const SyncContext& context) const;
     // "Swimmer — event mark", else "event mark (meet)", else "event mark".
     QString title(const WireJSON& payload, SyncContext& context) const;
 
@@ -122,6 +127,9 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     bool placesAnew(const SwimSyncItem& local, const WireJSON& payload, SyncContext& context) const;
 
 private:
+    // applyChanges, with where the swims are taken from `found` when given.
+    void applyChangesFound(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                           const std::set<QString>& known, const SyncContext* found) const;
     std::optional<QUuid> meetEntryOf(const Item& item, const QString& key, SyncContext& context) const;
 };
 

@@ -710,6 +710,65 @@ TEST(SwimsSyncMappingTest, IncomingSwimsArePlacedInMeetsAndEvents)
     EXPECT_EQ(club.db.results.size(), before);
 }
 
+// A batch written with the context it was weighed in takes where the swims
+// are from what that context found; the swims it names are written at the
+// same places (the first of a repeated ID, a linked swim under its phone ID,
+// a removed one) as when they are looked for anew, whatever the
+// context found, and a context over other results is not believed.
+TEST(SwimsSyncMappingTest, ABatchWrittenWithItsContextWritesTheSameSwims)
+{
+    Club club;
+    const auto local = [&club](const char* tail, double time) {
+        club.db.results.append(swim(id(tail), club.holderID, std::nullopt, time));
+    };
+    local("01", 60);
+    local("02", 61);
+    local("03", 62);
+    local("01", 63); // the same ID again: the first is the one written
+    local("04", 64);
+    club.ids.swims.link(id("A2"), id("02"));
+    const std::vector<MacSyncChange> changes = {
+        MacSyncChange::upsert(uuidText(id("01")), json(phoneSwim(R"(,"time":70)"))),
+        MacSyncChange::upsert(uuidText(id("A2")), json(phoneSwim(R"(,"time":71)"))),
+        MacSyncChange::remove(uuidText(id("03"))),
+        MacSyncChange::upsert(uuidText(id("F7")), json(phoneSwim(R"(,"time":73)"))),
+        MacSyncChange::remove(uuidText(id("A9"))),
+    };
+    std::vector<QString> keys;
+    for (const MacSyncChange& change : changes)
+        keys.push_back(change.key);
+    const auto written = [](const TeamDatabase& db) {
+        std::vector<std::pair<QUuid, double>> swims;
+        for (const SwimResult& r : db.results)
+            swims.emplace_back(r.id, r.time);
+        return swims;
+    };
+    TeamDatabase alone = club.db;
+    SyncIDMap aloneIDs = club.ids;
+    mapping().applyChanges(changes, alone, aloneIDs, {});
+    ASSERT_EQ(written(alone), (std::vector<std::pair<QUuid, double>>{
+                                  {id("01"), 70}, {id("02"), 71}, {id("01"), 63}, {id("04"), 64}, {id("F7"), 73}}));
+
+    TeamDatabase reversed = club.db;
+    reversed.results = {};
+    for (qsizetype i = club.db.results.size() - 1; i >= 0; --i)
+        reversed.results.append(club.db.results.at(i));
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        SyncContext context(kind == 3 ? reversed : club.db, club.ids, {}, std::nullopt);
+        if (kind == 0 || kind == 3)
+            mapping().lookUpKeys(keys, context);
+        if (kind == 1)
+            (void)context.resultIndex();
+        TeamDatabase db = club.db;
+        SyncIDMap ids = club.ids;
+        mapping().applyChanges(changes, db, ids, {}, context);
+        EXPECT_EQ(written(db), written(alone));
+        // (A holder meet made for the new swim has an ID of its own each time.)
+        EXPECT_EQ(ids.swims, aloneIDs.swims);
+    }
+}
+
 TEST(SwimsSyncMappingTest, AHolderMeetGoesWithTheLastOfItsSwims)
 {
     Club club;
