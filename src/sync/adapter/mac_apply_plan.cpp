@@ -5,6 +5,59 @@
 
 namespace qvl {
 
+namespace mac_apply_plan {
+namespace {
+
+constexpr size_t perPart = 64;
+constexpr size_t mostParts = 4;
+
+// The ranges of `count` items a batch's per-record work is split into: a
+// part per 64 items, four at most.
+std::vector<std::pair<size_t, size_t>> partsOf(size_t count)
+{
+    const size_t parts = std::clamp<size_t>(count / perPart, 1, mostParts);
+    const size_t step = (count + parts - 1) / parts;
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t from = 0; from < count; from += step)
+        ranges.emplace_back(from, std::min(count, from + step));
+    return ranges;
+}
+
+// work(from, to) over each part, on threads where they can be had, the
+// first part here; the parts' futures, to be waited on.
+template <typename Work>
+std::vector<std::future<void>> startParts(size_t count, const Work& work, bool firstHere)
+{
+    std::vector<std::future<void>> running;
+    const auto ranges = partsOf(count);
+    for (size_t p = 0; p < ranges.size(); ++p) {
+        const auto [from, to] = ranges[p];
+        if (p == 0 && firstHere)
+            continue;
+        try {
+            running.push_back(std::async(std::launch::async, work, from, to));
+        } catch (const std::system_error&) {
+            running.push_back(std::async(std::launch::deferred, work, from, to));
+        }
+    }
+    return running;
+}
+
+// work(from, to) over every part, back when all are done.
+template <typename Work>
+void inParts(size_t count, const Work& work)
+{
+    std::vector<std::future<void>> running = startParts(count, work, true);
+    const auto ranges = partsOf(count);
+    if (!ranges.empty())
+        work(ranges.front().first, ranges.front().second);
+    for (std::future<void>& part : running)
+        part.get();
+}
+
+} // namespace
+} // namespace mac_apply_plan
+
 LedgerEdits::LedgerEdits(const SyncLedger& base)
     : entries(base.entries), pendingSince(base.pendingSince), pendingCopies(base.pendingCopies),
       deleting(base.deleting), uploadedAt(base.uploadedAt), deleted(base.deleted)
@@ -89,6 +142,7 @@ std::unique_ptr<SyncContext> remadeApplyContext(const SyncContext& old, const Te
                                                 const std::optional<std::map<QString, QByteArray>>& peers)
 {
     auto remade = std::make_unique<SyncContext>(db, ids, old.known, peers);
+    remade->takeResultPositionsOf(old);
     if (old.knownKeyWalk())
         remade->readKnownKeysFrom(old.knownKeyWalk(), old.knownKeyCount(), old.knownKeyRangeWalk());
     return remade;
@@ -102,6 +156,19 @@ std::vector<QString> batchKeysOf(const MacApplyInputs& inputs)
         keys.push_back(record.key);
     keys.insert(keys.end(), inputs.deletions.begin(), inputs.deletions.end());
     return keys;
+}
+
+std::vector<std::optional<WireJSON>> readBatchPayloads(const std::vector<IncomingRecord>& records)
+{
+    std::vector<std::optional<WireJSON>> read(records.size());
+    const auto readRange = [&records, &read](size_t from, size_t to) {
+        for (size_t r = from; r < to; ++r) {
+            if (!records[r].parsed)
+                read[r] = WireJSON::tryRead(records[r].payload);
+        }
+    };
+    mac_apply_plan::inParts(records.size(), readRange);
+    return read;
 }
 
 MacApplyWeighing::MacApplyWeighing(MacApplyPlan& plan, const MacApplyInputs& inputs,
@@ -129,22 +196,51 @@ MacApplyWeighing::MacApplyWeighing(MacApplyPlan& plan, const MacApplyInputs& inp
     } catch (const std::system_error&) {
         m_copied = std::async(std::launch::deferred, copy);
     }
+
+    m_taken.resize(records.size());
+    const auto takeRange = [this](size_t from, size_t to) {
+        for (size_t r = from; r < to; ++r) {
+            const IncomingRecord& record = m_inputs.records[r];
+            m_taken[r] = Taken{SyncLedgerEntry::fromIncoming(record), SyncShadowStore::prepareShadow(record.payload)};
+        }
+    };
+    m_taking = mac_apply_plan::startParts(records.size(), takeRange, false);
 }
 
-bool MacApplyWeighing::settledByDeletion(const IncomingRecord& record)
+MacApplyWeighing::~MacApplyWeighing()
+{
+    // The parts write into this object: none may outlive it.
+    for (std::future<void>& part : m_taking) {
+        if (part.valid())
+            part.wait();
+    }
+}
+
+MacApplyWeighing::Taken& MacApplyWeighing::taken(size_t r)
+{
+    for (std::future<void>& part : m_taking) {
+        if (part.valid())
+            part.get();
+    }
+    m_taking.clear();
+    return m_taken.at(r);
+}
+
+bool MacApplyWeighing::settledByDeletion(size_t r)
 {
     const SyncLedger& incoming = m_inputs.ledger;
     ApplyOutcome& out = m_plan.out;
+    const IncomingRecord& record = m_inputs.records.at(r);
     const QString& key = record.key;
     const auto deleting = incoming.deleting.find(key);
     if (deleting != incoming.deleting.end() && deleting->second > record.modifiedAt) {
-        if (auto entry = SyncLedgerEntry::fromIncoming(record))
-            m_ledger.entries[key] = std::move(*entry);
+        if (const auto& entry = taken(r).entry)
+            m_ledger.entries[key] = *entry;
         // A version that carries no edit time holds nobody's edit: no copy
         // of it is kept.
         if (record.modifiedAt > syncEpoch())
             out.discardedRemote[key] = record.payload;
-        m_shadowUpdates[key] = record.payload;
+        m_shadowUpdates[key] = r;
         return true;
     }
     // Deleted here and confirmed, then sent again by a computer that had
@@ -153,33 +249,34 @@ bool MacApplyWeighing::settledByDeletion(const IncomingRecord& record)
     // nobody's edit, and no copy of it is kept.
     const auto deleted = incoming.deleted.find(key);
     if (deleted != incoming.deleted.end() && deleted->second > record.modifiedAt) {
-        if (auto entry = SyncLedgerEntry::fromIncoming(record)) {
-            m_ledger.entries[key] = std::move(*entry);
+        if (const auto& entry = taken(r).entry) {
+            m_ledger.entries[key] = *entry;
             m_ledger.deleting[key] = deleted->second;
             m_ledger.deleted.erase(key);
             if (record.modifiedAt > syncEpoch())
                 out.discardedRemote[key] = record.payload;
-            m_shadowUpdates[key] = record.payload;
+            m_shadowUpdates[key] = r;
             return true;
         }
     }
     return false;
 }
 
-MacApplyWeighing::EditHere MacApplyWeighing::takeRecord(const IncomingRecord& record)
+MacApplyWeighing::EditHere MacApplyWeighing::takeRecord(size_t r)
 {
     const SyncLedger& incoming = m_inputs.ledger;
+    const IncomingRecord& record = m_inputs.records.at(r);
     const QString& key = record.key;
     const auto pending = incoming.pendingSince.find(key);
     EditHere edit;
     edit.time = pending != incoming.pendingSince.end() ? pending->second : m_settings.localEditTime;
     edit.newer = edit.time > record.modifiedAt;
 
-    if (auto entry = SyncLedgerEntry::fromIncoming(record))
-        m_ledger.entries[key] = std::move(*entry);
+    if (const auto& entry = taken(r).entry)
+        m_ledger.entries[key] = *entry;
     m_ledger.deleting.erase(key);
     m_ledger.deleted.erase(key);
-    m_shadowUpdates[key] = record.payload;
+    m_shadowUpdates[key] = r;
     return edit;
 }
 
@@ -213,8 +310,9 @@ void MacApplyWeighing::noteMerged(const IncomingRecord& record, const SyncMergeR
     }
 }
 
-void MacApplyWeighing::noteWeighed(const IncomingRecord& record, const WireJSON& remote, bool hasLocal, bool same,
-                                   bool edited, const std::optional<QByteArray>& localCopy, const EditHere& edit)
+void MacApplyWeighing::noteWeighed(const IncomingRecord& record, const WireJSON& remote, WireJSON* ownRemote,
+                                   bool hasLocal, bool same, bool edited, const std::optional<QByteArray>& localCopy,
+                                   const EditHere& edit)
 {
     ApplyOutcome& out = m_plan.out;
     const QString& key = record.key;
@@ -244,7 +342,10 @@ void MacApplyWeighing::noteWeighed(const IncomingRecord& record, const WireJSON&
         }
         ++out.replaced;
     }
-    m_plan.changes.push_back(MacSyncChange::upsert(key, remote));
+    if (ownRemote)
+        m_plan.changes.push_back(MacSyncChange::upsert(key, std::move(*ownRemote)));
+    else
+        m_plan.changes.push_back(MacSyncChange::upsert(key, remote));
     m_ledger.pendingSince.erase(key);
     m_ledger.pendingCopies.erase(key);
     m_ledger.uploadedAt.erase(key);
@@ -298,39 +399,10 @@ void MacApplyWeighing::noteDeletionTaken(const QString& key, const std::optional
 
 void MacApplyWeighing::finish()
 {
-    // Each shadow's hash and packed form is a few hundred microseconds of
-    // work and reads only its bytes: a batch's are made in parts, on
-    // threads, while the ledger copy may still be running.
-    std::vector<std::pair<const QString*, const QByteArray*>> wanted;
-    wanted.reserve(m_shadowUpdates.size());
-    for (const auto& [key, bytes] : m_shadowUpdates) {
+    for (const auto& [key, r] : m_shadowUpdates) {
         if (!m_plan.shadowDrops.contains(key))
-            wanted.emplace_back(&key, &bytes);
+            m_plan.shadowUpdates.emplace_hint(m_plan.shadowUpdates.end(), key, std::move(taken(r).shadow));
     }
-    std::vector<SyncShadowStore::PreparedShadow> prepared(wanted.size());
-    const auto prepareRange = [&wanted, &prepared](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
-            prepared[i] = SyncShadowStore::prepareShadow(*wanted[i].second);
-    };
-    constexpr size_t perPart = 64;
-    constexpr size_t mostParts = 4;
-    const size_t parts = std::clamp<size_t>(wanted.size() / perPart, 1, mostParts);
-    const size_t step = (wanted.size() + parts - 1) / parts;
-    std::vector<std::future<void>> running;
-    for (size_t p = 1; p < parts; ++p) {
-        const size_t from = std::min(wanted.size(), p * step);
-        const size_t to = std::min(wanted.size(), from + step);
-        try {
-            running.push_back(std::async(std::launch::async, prepareRange, from, to));
-        } catch (const std::system_error&) {
-            running.push_back(std::async(std::launch::deferred, prepareRange, from, to));
-        }
-    }
-    prepareRange(0, std::min(wanted.size(), step));
-    for (std::future<void>& part : running)
-        part.get();
-    for (size_t i = 0; i < wanted.size(); ++i)
-        m_plan.shadowUpdates.emplace_hint(m_plan.shadowUpdates.end(), *wanted[i].first, std::move(prepared[i]));
     m_plan.out.ledger = m_copied.get();
     m_ledger.applyTo(m_plan.out.ledger);
 }

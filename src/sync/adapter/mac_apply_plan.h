@@ -137,6 +137,10 @@ std::unique_ptr<SyncContext> remadeApplyContext(const SyncContext& old, const Te
                                                 const std::optional<std::map<QString, QByteArray>>& peers);
 // The keys of the batch's records, then its deletions.
 std::vector<QString> batchKeysOf(const MacApplyInputs& inputs);
+// Each record's payload read, in parts on threads (reading is most of what
+// a record costs before it is weighed); none where the record was read
+// already (`parsed`) or its payload does not read.
+std::vector<std::optional<WireJSON>> readBatchPayloads(const std::vector<IncomingRecord>& records);
 
 // What a batch's records and deletions do to the ledger it came with, the
 // outcome and the shadows, once the mapping has said what each one meets
@@ -147,23 +151,26 @@ std::vector<QString> batchKeysOf(const MacApplyInputs& inputs);
 class MacApplyWeighing {
 public:
     MacApplyWeighing(MacApplyPlan& plan, const MacApplyInputs& inputs, const MacApplySettings& settings);
+    ~MacApplyWeighing();
+    MacApplyWeighing(const MacApplyWeighing&) = delete;
+    MacApplyWeighing& operator=(const MacApplyWeighing&) = delete;
 
     void unapplied(const QString& key) { m_plan.out.unapplied.insert(key); }
     void awaits(const QString& key, QString awaited) { m_plan.out.awaiting.emplace(key, std::move(awaited)); }
 
-    // A record with no local version that a deletion made here is newer
-    // than: recorded, and the deletion stands (or goes again). True when
-    // that settled it.
-    bool settledByDeletion(const IncomingRecord& record);
+    // The batch's record at `r` with no local version, that a deletion made
+    // here is newer than: recorded, and the deletion stands (or goes again).
+    // True when that settled it.
+    bool settledByDeletion(size_t r);
 
-    // The record's version taken into the ledger and the shadows; answers
-    // whether the edit made here it is weighed against is the newer, and
-    // that edit's time.
+    // The version of the batch's record at `r` taken into the ledger and the
+    // shadows; answers whether the edit made here it is weighed against is
+    // the newer, and that edit's time.
     struct EditHere {
         QDateTime time;
         bool newer = false;
     };
-    EditHere takeRecord(const IncomingRecord& record);
+    EditHere takeRecord(size_t r);
 
     // A merge the mapping made of the two versions; `sameAsRemote`: it came
     // out as the incoming version. `localCopy` is this computer's version
@@ -173,8 +180,11 @@ public:
     // Newer edit wins, between the incoming version and the local one
     // (`hasLocal`), the two being the same or not and the local one edited
     // here or not.
-    void noteWeighed(const IncomingRecord& record, const WireJSON& remote, bool hasLocal, bool same, bool edited,
-                     const std::optional<QByteArray>& localCopy, const EditHere& edit);
+    // `ownRemote`, when not null, holds the same version as `remote`, is the
+    // caller's and is not read again: it is moved into the change to write
+    // rather than copied.
+    void noteWeighed(const IncomingRecord& record, const WireJSON& remote, WireJSON* ownRemote, bool hasLocal,
+                     bool same, bool edited, const std::optional<QByteArray>& localCopy, const EditHere& edit);
 
     // A deletion of what this computer does not hold.
     void noteDeletionOfNothing(const QString& key);
@@ -189,6 +199,15 @@ public:
     void finish();
 
 private:
+    // What a record leaves in the ledger and the shadows when it is taken:
+    // hashing and packing its bytes is most of what the weighing costs per
+    // record and reads only the record, so every record's is made on
+    // threads from the start, while the mapping pairs and weighs.
+    struct Taken {
+        std::optional<SyncLedgerEntry> entry;
+        SyncShadowStore::PreparedShadow shadow;
+    };
+    Taken& taken(size_t r);
     void forgetEverywhere(const QString& key);
 
     MacApplyPlan& m_plan;
@@ -196,10 +215,40 @@ private:
     const MacApplySettings& m_settings;
     std::future<SyncLedger> m_copied;
     LedgerEdits m_ledger;
-    std::map<QString, QByteArray> m_shadowUpdates;
+    std::vector<Taken> m_taken;
+    std::vector<std::future<void>> m_taking;
+    // The record whose payload each key is shadowed by.
+    std::map<QString, size_t> m_shadowUpdates;
 };
 
 namespace mac_apply_plan {
+
+// Whether the payload reads as an item where there is none here. A mapping
+// may answer without making the item (`readsAsItem`): a batch asks it of
+// every record new to this computer, and only the answer is used.
+template <MacSyncMapping M>
+bool readsAsItem(const M& mapping, const WireJSON& payload, const QString& key, SyncContext& context)
+{
+    if constexpr (requires {
+                      { mapping.readsAsItem(payload, key, context) } -> std::same_as<bool>;
+                  })
+        return mapping.readsAsItem(payload, key, context);
+    else
+        return mapping.decodeItem(payload, key, std::nullopt, context).has_value();
+}
+
+// The changes written into `db`, a copy of the database `context` reads,
+// so that a mapping that asks where records are can take what the context
+// found already (`applyChanges` with the context last).
+template <MacSyncMapping M>
+void applyChangesIn(const M& mapping, const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                    const std::set<QString>& known, const SyncContext& context)
+{
+    if constexpr (requires { mapping.applyChanges(changes, db, ids, known, context); })
+        mapping.applyChanges(changes, db, ids, known, context);
+    else
+        mapping.applyChanges(changes, db, ids, known);
+}
 
 template <MacSyncMapping M>
 WireJSON localPayloadFor(const M& mapping, const SyncShadowStore::ShadowMap& shadows, const QString& key,
@@ -272,9 +321,11 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
     const std::vector<QString> batchKeys = batchKeysOf(inputs);
     mapping.lookUpKeys(batchKeys, *context);
 
+    std::vector<std::optional<WireJSON>> read = readBatchPayloads(records);
+
     // Records new to this computer may pair with local records first. A
-    // payload read here for that is read once: the weighing below takes it
-    // from the fresh change (kept as read; pairing only reads it).
+    // payload read for that is read once: the weighing below takes it from
+    // the fresh change (kept as read; pairing only reads it).
     std::vector<MacSyncChange> fresh;
     std::vector<std::optional<size_t>> freshAt(records.size());
     for (size_t r = 0; r < records.size(); ++r) {
@@ -282,7 +333,7 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
         if (known->contains(record.key) || mapping.item(record.key, *context))
             continue;
         std::optional<WireJSON> payload =
-            record.parsed ? std::optional<WireJSON>(*record.parsed) : WireJSON::tryRead(record.payload);
+            record.parsed ? std::optional<WireJSON>(*record.parsed) : std::move(read[r]);
         if (payload) {
             if (!record.parsed)
                 freshAt[r] = fresh.size();
@@ -303,14 +354,17 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
     for (size_t r = 0; r < records.size(); ++r) {
         const IncomingRecord& record = records[r];
         const QString& key = record.key;
-        // Read on a worker when it was fetched; read here otherwise.
-        std::optional<WireJSON> readHere;
+        // Read on a worker when it was fetched; read above otherwise.
         const WireJSON* remote = record.parsed.get();
+        // A payload read by this plan is handed on to the change that
+        // writes it, rather than copied; the record's own stays its own.
+        WireJSON* ownRemote = nullptr;
         if (!remote && freshAt[r]) {
-            remote = &fresh[*freshAt[r]].remote;
+            ownRemote = &fresh[*freshAt[r]].remote;
+            remote = ownRemote;
         } else if (!remote) {
-            readHere = WireJSON::tryRead(record.payload);
-            remote = readHere ? &*readHere : nullptr;
+            ownRemote = read[r] ? &*read[r] : nullptr;
+            remote = ownRemote;
         }
         if (!remote) {
             weighing.unapplied(key);
@@ -341,11 +395,11 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
                 weighing.unapplied(key);
                 continue;
             }
-        } else if (!mapping.decodeItem(*remote, key, std::nullopt, *context)) {
+        } else if (!mac_apply_plan::readsAsItem(mapping, *remote, key, *context)) {
             weighing.unapplied(key);
             continue;
         }
-        if (!local && weighing.settledByDeletion(record))
+        if (!local && weighing.settledByDeletion(r))
             continue;
 
         bool same = false;
@@ -362,7 +416,7 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
             if (!holdsNonFiniteNumber(*localVersion))
                 localCopy = localVersion->write();
         }
-        const MacApplyWeighing::EditHere edit = weighing.takeRecord(record);
+        const MacApplyWeighing::EditHere edit = weighing.takeRecord(r);
 
         if (local && !same && edited && !options.firstMerge) {
             const auto base = decodedLedgerPayload(key, incoming.entries);
@@ -373,7 +427,7 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
                 continue;
             }
         }
-        weighing.noteWeighed(record, *remote, local.has_value(), same, edited, localCopy, edit);
+        weighing.noteWeighed(record, *remote, ownRemote, local.has_value(), same, edited, localCopy, edit);
     }
 
     for (const QString& key : deletions) {
@@ -404,7 +458,7 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
         plan.idsAfter = ids;
         TeamDatabase built = db;
         try {
-            mapping.applyChanges(plan.changes, built, plan.idsAfter, *known);
+            mac_apply_plan::applyChangesIn(mapping, plan.changes, built, plan.idsAfter, *known, *context);
             plan.notice = mapping.notice(db, built);
             plan.built = std::move(built);
         } catch (...) {

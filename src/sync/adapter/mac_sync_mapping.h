@@ -94,6 +94,9 @@ struct MacSyncMappingBase {
     // SyncContext::forEachKnownKey, so that a batch need not gather them all
     // in one set (tens of thousands).
     bool asksKnownOfChangesOnly() const { return false; }
+    // A mapping may also say whether decodeItem reads a payload as an item
+    // where there is none here without making the item:
+    //   bool readsAsItem(const WireJSON& payload, const QString& key, SyncContext& context) const;
     // A pass about to ask for the items of these keys (a batch's) may have
     // them found all at once, rather than one lookup at a time.
     void lookUpKeys(const std::vector<QString>& /*keys*/, SyncContext& /*context*/) const {}

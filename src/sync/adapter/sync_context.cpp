@@ -134,9 +134,16 @@ void SyncContext::findResults(const QSet<QUuid>& ids)
 {
     if (m_resultIndex || ids.isEmpty())
         return;
-    for (const QUuid& id : ids)
-        m_foundResults.try_emplace(id, std::nullopt);
-    const UuidSieve wanted(ids);
+    // Those found already are not looked for again; with none left, the
+    // list is not read.
+    QSet<QUuid> wantedIDs;
+    for (const QUuid& id : ids) {
+        if (m_foundResults.try_emplace(id, std::nullopt).second)
+            wantedIDs.insert(id);
+    }
+    if (wantedIDs.isEmpty())
+        return;
+    const UuidSieve wanted(wantedIDs);
     qsizetype at = 0;
     for (const SwimResult& result : db.results) {
         if (wanted.contains(result.id)) {
@@ -146,6 +153,27 @@ void SyncContext::findResults(const QSet<QUuid>& ids)
         }
         ++at;
     }
+}
+
+std::optional<std::optional<qsizetype>> SyncContext::knownResultPosition(const QUuid& id) const
+{
+    if (m_resultIndex) {
+        const auto it = m_resultIndex->constFind(id);
+        return it == m_resultIndex->cend() ? std::optional<qsizetype>() : std::optional<qsizetype>(*it);
+    }
+    if (const auto it = m_foundResults.find(id); it != m_foundResults.end())
+        return it->second;
+    return std::nullopt;
+}
+
+void SyncContext::takeResultPositionsOf(const SyncContext& other)
+{
+    if (&other == this || !(other.db.results == db.results))
+        return;
+    if (other.m_resultIndex)
+        m_resultIndex = other.m_resultIndex;
+    else if (!m_resultIndex)
+        m_foundResults.insert(other.m_foundResults.begin(), other.m_foundResults.end());
 }
 
 std::optional<qsizetype> SyncContext::resultPosition(const QUuid& id)

@@ -152,6 +152,15 @@ public:
     // pass that will ask for a few hundred (a batch) then reads the list
     // neither for each nor to build the table of every result.
     void findResults(const QSet<QUuid>& ids);
+    // Where the result is, when this context already knows it (from its
+    // table or a pass of findResults): the first position, or none for an
+    // ID the list does not hold. Unknown otherwise.
+    std::optional<std::optional<qsizetype>> knownResultPosition(const QUuid& id) const;
+    // What another context over the same results found of where each result
+    // is (its table, or the positions it looked up), taken over rather than
+    // found again: a batch that pairs fresh records makes a context anew for
+    // the identifier map it changed. Nothing when the results differ.
+    void takeResultPositionsOf(const SyncContext& other);
     const std::vector<const MeetEntry*>& entriesOfMeet(const QUuid& meetID);
     const QHash<QUuid, std::vector<const Athlete*>>& athletesByTeam();
 

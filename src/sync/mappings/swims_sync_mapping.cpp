@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <future>
@@ -108,25 +109,6 @@ auto inParts(qsizetype parts, const Fn& fn) -> std::vector<decltype(fn(qsizetype
     for (auto& answer : got)
         answers.push_back(std::move(*answer));
     return answers;
-}
-
-template <typename E>
-E enumMember(const WireJSON& payload, QStringView key, E fallback)
-{
-    if (const auto text = payload.stringForKey(key)) {
-        if (const auto value = enumFromRaw<E>(*text))
-            return *value;
-    }
-    return fallback;
-}
-
-qint64 wholeMember(const WireJSON& payload, QStringView key, qint64 fallback)
-{
-    if (const WireJSON* value = payload.valueForKey(key)) {
-        if (const auto n = value->intValue())
-            return *n;
-    }
-    return fallback;
 }
 
 // Numbers and number texts, finite only; anything else is dropped.
@@ -277,6 +259,117 @@ QString isoDateText(const QDateTime& date)
     return QString::fromLatin1(text, 20);
 }
 
+// The members of a swim's payload that readSwimFields reads, found in one
+// walk of the payload's members beside the names in the same order: read by
+// name, each is a search of the payload, and a batch reads hundreds of
+// payloads more than once.
+enum class SwimMember {
+    ageAtMeet, athleteID, course, distance, divePointsTotal, diveSheet, dqCode, eventNumber, gender, heat, highAge,
+    isBonus, isConverted, isExhibition, isRelay, judgesDecision, lane, legType, lowAge, place, placeInHeat, points,
+    reactionTime, reactionTimes, relayLegNames, relayLegSplits, relayLegs, relayLetter, round, seedTime, splits,
+    status, stroke, strokeRates, swimDate, teamID, time, count
+};
+
+class SwimMembers {
+public:
+    explicit SwimMembers(const WireJSON& payload)
+    {
+        m_found.fill(nullptr);
+        const WireJSON::Object* object = payload.ifObject();
+        if (!object)
+            return;
+        const auto& names = sortedNames();
+        const WireKeyLess less;
+        auto member = object->begin();
+        auto name = names.begin();
+        while (member != object->end() && name != names.end()) {
+            if (less(member->first, name->first)) {
+                ++member;
+            } else if (less(name->first, member->first)) {
+                ++name;
+            } else {
+                m_found[size_t(name->second)] = &member->second;
+                ++member;
+                ++name;
+            }
+        }
+    }
+
+    const WireJSON* value(SwimMember m) const { return m_found[size_t(m)]; }
+    std::optional<QString> text(SwimMember m) const
+    {
+        const WireJSON* v = value(m);
+        const QString* t = v ? v->ifString() : nullptr;
+        return t ? std::optional<QString>(*t) : std::nullopt;
+    }
+    std::optional<bool> flag(SwimMember m) const
+    {
+        const WireJSON* v = value(m);
+        return v ? v->boolValue() : std::nullopt;
+    }
+    std::optional<double> finite(SwimMember m) const
+    {
+        const WireJSON* v = value(m);
+        return v ? v->finiteDouble() : std::nullopt;
+    }
+    std::optional<QUuid> uuid(SwimMember m) const
+    {
+        const WireJSON* v = value(m);
+        return v ? v->uuidValue() : std::nullopt;
+    }
+    const WireJSON::Array& array(SwimMember m) const
+    {
+        static const WireJSON::Array empty;
+        const WireJSON* v = value(m);
+        const WireJSON::Array* list = v ? v->ifArray() : nullptr;
+        return list ? *list : empty;
+    }
+    qint64 whole(SwimMember m, qint64 fallback) const
+    {
+        if (const WireJSON* v = value(m)) {
+            if (const auto n = v->intValue())
+                return *n;
+        }
+        return fallback;
+    }
+    template <typename E>
+    E enumValue(SwimMember m, E fallback) const
+    {
+        if (const auto raw = text(m)) {
+            if (const auto value = enumFromRaw<E>(*raw))
+                return *value;
+        }
+        return fallback;
+    }
+
+private:
+    // The member names in the payload's own order, each with its member.
+    static const std::vector<std::pair<QStringView, SwimMember>>& sortedNames()
+    {
+        static const std::vector<std::pair<QStringView, SwimMember>> names = [] {
+            using enum SwimMember;
+            std::vector<std::pair<QStringView, SwimMember>> list{
+                {u"ageAtMeet", ageAtMeet}, {u"athleteID", athleteID}, {u"course", course},
+                {u"distance", distance}, {u"divePointsTotal", divePointsTotal}, {u"diveSheet", diveSheet},
+                {u"dqCode", dqCode}, {u"eventNumber", eventNumber}, {u"gender", gender}, {u"heat", heat},
+                {u"highAge", highAge}, {u"isBonus", isBonus}, {u"isConverted", isConverted},
+                {u"isExhibition", isExhibition}, {u"isRelay", isRelay}, {u"judgesDecision", judgesDecision},
+                {u"lane", lane}, {u"legType", legType}, {u"lowAge", lowAge}, {u"place", place},
+                {u"placeInHeat", placeInHeat}, {u"points", points}, {u"reactionTime", reactionTime},
+                {u"reactionTimes", reactionTimes}, {u"relayLegNames", relayLegNames},
+                {u"relayLegSplits", relayLegSplits}, {u"relayLegs", relayLegs}, {u"relayLetter", relayLetter},
+                {u"round", round}, {u"seedTime", seedTime}, {u"splits", splits}, {u"status", status},
+                {u"stroke", stroke}, {u"strokeRates", strokeRates}, {u"swimDate", swimDate}, {u"teamID", teamID},
+                {u"time", time}};
+            const WireKeyLess less;
+            std::sort(list.begin(), list.end(), [&less](const auto& a, const auto& b) { return less(a.first, b.first); });
+            return list;
+        }();
+        return names;
+    }
+
+    std::array<const WireJSON*, size_t(SwimMember::count)> m_found;
+};
 } // namespace swims_sync_mapping
 
 bool SwimsSyncMapping::isSyncedMeet(const Meet& meet, const SyncIDMap& ids)
@@ -302,55 +395,57 @@ SwimResult SwimsSyncMapping::emptySwim(const QUuid& id, const QUuid& meetID)
 void SwimsSyncMapping::readSwimFields(const WireJSON& payload, SwimResult& swim)
 {
     using namespace swims_sync_mapping;
-    const auto number = [&payload](const char16_t* key) { return payload.finiteDoubleForKey(key).value_or(0); };
-    const auto flag = [&payload](const char16_t* key) { return payload.boolForKey(key).value_or(false); };
-    const auto text = [&payload](const char16_t* key) { return payload.stringForKey(key).value_or(QString()); };
-
-    swim.eventNumber = wholeMember(payload, u"eventNumber", 0);
-    swim.athleteID = payload.uuidForKey(u"athleteID");
-    swim.teamID = payload.uuidForKey(u"teamID");
-    swim.isRelay = flag(u"isRelay");
-    swim.relayLetter = text(u"relayLetter");
-    swim.relayLegs.clear();
-    for (const WireJSON& leg : payload.arrayForKey(u"relayLegs"))
-        swim.relayLegs.push_back(uuidOf(leg));
-    swim.relayLegNames.clear();
-    for (const WireJSON& name : payload.arrayForKey(u"relayLegNames"))
-        swim.relayLegNames.append(name.ifString() ? *name.ifString() : QString());
-    swim.gender = enumMember(payload, u"gender", Gender::male);
-    swim.stroke = enumMember(payload, u"stroke", Stroke::free);
-    swim.distance = wholeMember(payload, u"distance", 0);
-    swim.lowAge = wholeMember(payload, u"lowAge", 0);
-    swim.highAge = wholeMember(payload, u"highAge", 109);
-    swim.round = enumMember(payload, u"round", Round::final);
-    swim.course = enumMember(payload, u"course", Course::scy);
-    swim.time = number(u"time");
-    swim.status = enumMember(payload, u"status", ResultStatus::ok);
-    swim.dqCode = text(u"dqCode");
-    swim.isExhibition = flag(u"isExhibition");
-    swim.place = wholeMember(payload, u"place", 0);
-    swim.points = number(u"points");
-    swim.heat = wholeMember(payload, u"heat", 0);
-    swim.lane = wholeMember(payload, u"lane", 0);
-    swim.reactionTime = number(u"reactionTime");
+    using enum SwimMember;
+    const SwimMembers m(payload);
+    const auto number = [&m](SwimMember member) { return m.finite(member).value_or(0); };
+    const auto flag = [&m](SwimMember member) { return m.flag(member).value_or(false); };
+    const auto text = [&m](SwimMember member) { return m.text(member).value_or(QString()); };
     const WireJSON none;
-    const auto member = [&](const char16_t* key) -> const WireJSON& {
-        const WireJSON* value = payload.valueForKey(key);
+    const auto member = [&m, &none](SwimMember which) -> const WireJSON& {
+        const WireJSON* value = m.value(which);
         return value ? *value : none;
     };
-    swim.reactionTimes = numberList(member(u"reactionTimes"));
-    swim.splits = numberList(member(u"splits"));
-    swim.strokeRates = numberList(member(u"strokeRates"));
-    swim.legType = enumMember(payload, u"legType", LegType::actual);
-    swim.ageAtMeet = wholeMember(payload, u"ageAtMeet", 0);
-    swim.isConverted = flag(u"isConverted");
+
+    swim.eventNumber = m.whole(eventNumber, 0);
+    swim.athleteID = m.uuid(athleteID);
+    swim.teamID = m.uuid(teamID);
+    swim.isRelay = flag(isRelay);
+    swim.relayLetter = text(relayLetter);
+    swim.relayLegs.clear();
+    for (const WireJSON& leg : m.array(relayLegs))
+        swim.relayLegs.push_back(uuidOf(leg));
+    swim.relayLegNames.clear();
+    for (const WireJSON& name : m.array(relayLegNames))
+        swim.relayLegNames.append(name.ifString() ? *name.ifString() : QString());
+    swim.gender = m.enumValue(gender, Gender::male);
+    swim.stroke = m.enumValue(stroke, Stroke::free);
+    swim.distance = m.whole(distance, 0);
+    swim.lowAge = m.whole(lowAge, 0);
+    swim.highAge = m.whole(highAge, 109);
+    swim.round = m.enumValue(round, Round::final);
+    swim.course = m.enumValue(course, Course::scy);
+    swim.time = number(time);
+    swim.status = m.enumValue(status, ResultStatus::ok);
+    swim.dqCode = text(dqCode);
+    swim.isExhibition = flag(isExhibition);
+    swim.place = m.whole(place, 0);
+    swim.points = number(points);
+    swim.heat = m.whole(heat, 0);
+    swim.lane = m.whole(lane, 0);
+    swim.reactionTime = number(reactionTime);
+    swim.reactionTimes = numberList(member(reactionTimes));
+    swim.splits = numberList(member(splits));
+    swim.strokeRates = numberList(member(strokeRates));
+    swim.legType = m.enumValue(legType, LegType::actual);
+    swim.ageAtMeet = m.whole(ageAtMeet, 0);
+    swim.isConverted = flag(isConverted);
     swim.swimDate.reset();
-    if (const auto date = payload.stringForKey(u"swimDate"))
+    if (const auto date = m.text(swimDate))
         swim.swimDate = parseWireDate(*date);
-    swim.judgesDecision = text(u"judgesDecision");
-    swim.divePointsTotal = number(u"divePointsTotal");
+    swim.judgesDecision = text(judgesDecision);
+    swim.divePointsTotal = number(divePointsTotal);
     swim.diveSheet.reset();
-    if (const auto* dives = member(u"diveSheet").ifArray()) {
+    if (const auto* dives = member(diveSheet).ifArray()) {
         std::vector<DiveScore> sheet;
         for (const WireJSON& dive : *dives) {
             if (const auto score = decodePayloadRecord<DiveScore>(dive))
@@ -358,14 +453,14 @@ void SwimsSyncMapping::readSwimFields(const WireJSON& payload, SwimResult& swim)
         }
         swim.diveSheet = std::move(sheet);
     }
-    swim.isBonus = payload.boolForKey(u"isBonus");
+    swim.isBonus = m.flag(isBonus);
     swim.placeInHeat.reset();
-    if (const WireJSON* value = payload.valueForKey(u"placeInHeat"))
+    if (const WireJSON* value = m.value(placeInHeat))
         swim.placeInHeat = value->intValue();
-    swim.seedTime = payload.finiteDoubleForKey(u"seedTime");
+    swim.seedTime = m.finite(seedTime);
     swim.relayLegSplits.reset();
-    if (member(u"relayLegSplits").ifArray())
-        swim.relayLegSplits = numberList(member(u"relayLegSplits"));
+    if (member(relayLegSplits).ifArray())
+        swim.relayLegSplits = numberList(member(relayLegSplits));
 }
 
 QString SwimsSyncMapping::swimSignature(const SwimResult& swim)
@@ -524,13 +619,16 @@ std::optional<std::set<QString>> SwimsSyncMapping::changedKeys(const TeamDatabas
 
 void SwimsSyncMapping::lookUpKeys(const std::vector<QString>& keys, SyncContext& context) const
 {
-    QSet<QUuid> local;
-    local.reserve(qsizetype(keys.size()));
+    // The remote IDs too: the write looks for them as well.
+    QSet<QUuid> named;
+    named.reserve(qsizetype(2 * keys.size()));
     for (const QString& key : keys) {
-        if (const auto remote = wireUuid(key))
-            local.insert(context.ids.swims.localID(*remote));
+        if (const auto remote = wireUuid(key)) {
+            named.insert(*remote);
+            named.insert(context.ids.swims.localID(*remote));
+        }
     }
-    context.findResults(local);
+    context.findResults(named);
 }
 
 std::optional<SwimSyncItem> SwimsSyncMapping::item(const QString& key, SyncContext& context) const
@@ -617,6 +715,12 @@ std::optional<SwimSyncItem> SwimsSyncMapping::decodeItem(const WireJSON& payload
         }
     }
     return item;
+}
+
+bool SwimsSyncMapping::readsAsItem(const WireJSON& payload, const QString& key, SyncContext&) const
+{
+    // What decodeItem refuses; every other payload it reads as a swim.
+    return payload.ifObject() && wireUuid(key);
 }
 
 namespace swims_sync_mapping {
@@ -879,7 +983,9 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
             continue;
         freshIDs.insert(*remote);
         anyDerivedForm = anyDerivedForm || swims_sync_mapping::hasDerivedForm(*remote);
-        SwimResult incomingSwim = emptySwim();
+        // Only read for its mark and signature, neither of which holds its
+        // IDs: no random ones are drawn for it.
+        SwimResult incomingSwim = emptySwim(QUuid(), QUuid());
         readSwimFields(change.remote, incomingSwim);
         freshMarks.insert(swims_sync_mapping::markOf(incomingSwim));
         freshSignatures[f] = swimSignature(incomingSwim);
@@ -1005,22 +1111,42 @@ bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncC
 void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
                                     const std::set<QString>& known) const
 {
+    applyChangesFound(changes, db, ids, known, nullptr);
+}
+
+void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                                    const std::set<QString>& known, const SyncContext& context) const
+{
+    // Only a context over these very results knows where they are.
+    applyChangesFound(changes, db, ids, known, context.db.results == db.results ? &context : nullptr);
+}
+
+void SwimsSyncMapping::applyChangesFound(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                                         const std::set<QString>& known, const SyncContext* found) const
+{
     using namespace swims_sync_mapping;
     // The first position of each result the batch can name: the local ID
     // each change maps to, and its remote ID, which names the swim once a
-    // removal earlier in the batch dropped the link. One pass over the
-    // results, with no table of all of them.
+    // removal earlier in the batch dropped the link. Taken from what the
+    // context found; the rest in one pass over the results, with no table
+    // of all of them.
+    QHash<QUuid, qsizetype> positions;
+    positions.reserve(qsizetype(2 * changes.size()));
     QSet<QUuid> named;
-    named.reserve(qsizetype(2 * changes.size()));
+    const auto name = [&](const QUuid& id) {
+        const auto place = found ? found->knownResultPosition(id) : std::nullopt;
+        if (!place)
+            named.insert(id);
+        else if (*place)
+            positions.insert(id, **place);
+    };
     for (const MacSyncChange& change : changes) {
         if (const auto remote = wireUuid(change.key)) {
-            named.insert(*remote);
-            named.insert(ids.swims.localID(*remote));
+            name(*remote);
+            name(ids.swims.localID(*remote));
         }
     }
-    QHash<QUuid, qsizetype> positions;
-    positions.reserve(named.size());
-    {
+    if (!named.isEmpty()) {
         const UuidSieve sieve(named);
         qsizetype i = 0;
         for (const SwimResult& result : std::as_const(db.results)) {
@@ -1103,7 +1229,8 @@ void SwimsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
             const qsizetype before = db.meets.size();
             if (!holderMeets)
                 holderMeets.emplace(db, ids);
-            chosen = holderMeets->holderIndex(swim.swimDate.value_or(syncNow(clock)), db, ids);
+            // The clock is read only for a swim without a date.
+            chosen = holderMeets->holderIndex(swim.swimDate ? *swim.swimDate : syncNow(clock), db, ids);
             if (db.meets.size() > before)
                 meets.byID.insert(std::as_const(db.meets).at(*chosen).id, *chosen);
         }

@@ -96,6 +96,9 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     std::optional<Item> listedItem(qsizetype position, const QString& key, SyncContext& context) const;
     std::optional<Item> decodeItem(const WireJSON& payload, const QString& key, const std::optional<Item>& existing,
                                    SyncContext& context) const;
+    // Whether decodeItem reads the payload as a swim, told without reading
+    // it: a batch asks this of every swim new here.
+    bool readsAsItem(const WireJSON& payload, const QString& key, SyncContext& context) const;
     WireJSON encode(const Item& item, const QString& key, const WireJSON* base, bool fromRemote,
                     SyncContext& context) const;
     // The bytes by which a diff compares the payload `encode` makes without a
@@ -107,6 +110,11 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     bool prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const;
     void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
                       const std::set<QString>& known) const;
+    // The same into a copy of the database `context` reads: where the swims
+    // are is taken from what the context found (lookUpKeys finds every
+    // ID a change can name), and only the rest is looked for.
+    void applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                      const std::set<QString>& known, const SyncContext& context) const;
     // "Swimmer — event mark", else "event mark (meet)", else "event mark".
     QString title(const WireJSON& payload, SyncContext& context) const;
 
@@ -125,6 +133,9 @@ struct SwimsSyncMapping : MacSyncMappingBase {
 private:
     // The item of a stored swim, its IDs as the cloud knows them.
     Item itemOf(const SwimResult& stored, SyncContext& context) const;
+    // applyChanges, with where the swims are taken from `found` when given.
+    void applyChangesFound(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
+                           const std::set<QString>& known, const SyncContext* found) const;
     std::optional<QUuid> meetEntryOf(const Item& item, const QString& key, SyncContext& context) const;
 };
 

@@ -749,11 +749,14 @@ std::optional<double> WireJSON::doubleForKey(QStringView key) const
 std::optional<bool> WireJSON::boolForKey(QStringView key) const
 {
     const WireJSON* member = valueForKey(key);
-    if (!member)
-        return std::nullopt;
-    if (const bool* b = member->ifBool())
+    return member ? member->boolValue() : std::nullopt;
+}
+
+std::optional<bool> WireJSON::boolValue() const
+{
+    if (const bool* b = ifBool())
         return *b;
-    if (const double* n = member->ifNumber())
+    if (const double* n = ifNumber())
         return !(*n == 0); // NaN compares unequal to zero: true
     return std::nullopt;
 }
@@ -761,9 +764,15 @@ std::optional<bool> WireJSON::boolForKey(QStringView key) const
 std::optional<QUuid> WireJSON::uuidForKey(QStringView key) const
 {
     const WireJSON* member = valueForKey(key);
-    if (!member || !member->ifString())
+    return member ? member->uuidValue() : std::nullopt;
+}
+
+std::optional<QUuid> WireJSON::uuidValue() const
+{
+    const QString* text = ifString();
+    if (!text)
         return std::nullopt;
-    return wireUuid(*member->ifString());
+    return wireUuid(*text);
 }
 
 std::optional<QUuid> wireUuid(QStringView text)

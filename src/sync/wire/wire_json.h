@@ -148,6 +148,10 @@ public:
     std::optional<bool> boolForKey(QStringView key) const;
     // A text member that is a UUID in the 8-4-4-4-12 form (no braces).
     std::optional<QUuid> uuidForKey(QStringView key) const;
+    // The same readings of this value itself, for a reader that found its
+    // members some other way than by name.
+    std::optional<bool> boolValue() const;
+    std::optional<QUuid> uuidValue() const;
     // The elements of an array member; an empty list in every other case.
     const Array& arrayForKey(QStringView key) const;
 

@@ -806,5 +806,58 @@ TEST_F(ApplyTest, ALargeMixedBatchWeighsAndShadowsEachRecordByItsOwnPayload)
     }
 }
 
+// A batch large enough that what each record leaves in the ledger and the
+// shadows is made in parts, whose records meet deletions made here (pending
+// and confirmed) and carry packed forms that do not unpack: each record is
+// recorded and shadowed by its own payload, whichever way it is settled.
+TEST_F(ApplyTest, ALargeBatchMeetingDeletionsRecordsEachRecordByItsOwnPayload)
+{
+    constexpr int count = 300;
+    const auto idOf = [](int i) { return QUuid(uint(0x7000 + i), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); };
+    enum class Kind { deleting, deleted, fresh, unpacked };
+    const auto kindOf = [](int i) { return Kind(i % 4); };
+    SyncLedger ledger;
+    std::vector<IncomingRecord> records;
+    for (int i = 0; i < count; ++i) {
+        const QString key = uuidText(idOf(i));
+        IncomingRecord record =
+            incomingRecord(key, facilityPayload(idOf(i), QStringLiteral("Pool ") + QString::number(i)), T0.addSecs(i));
+        if (kindOf(i) == Kind::deleting)
+            ledger.deleting[key] = T1;
+        if (kindOf(i) == Kind::deleted)
+            ledger.deleted[key] = T1;
+        if (kindOf(i) == Kind::unpacked)
+            record.compressedPayload = QByteArray("not packed ") + QByteArray::number(i);
+        records.push_back(std::move(record));
+    }
+    SyncSide side(databaseWithFacilities({}));
+    side.verifyAll();
+    auto adapter = side.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+    const std::vector<IncomingRecord> sent = records;
+    const Batch batch = runApply(scheduler, side, *adapter, std::move(records), {}, ledger);
+    const ApplyOutcome& out = batch.outcome;
+
+    EXPECT_TRUE(out.unapplied.empty());
+    EXPECT_EQ(out.added, count / 2);
+    for (int i = 0; i < count; ++i) {
+        const IncomingRecord& record = sent[size_t(i)];
+        const QString& key = record.key;
+        SCOPED_TRACE(key.toStdString());
+        const bool written = kindOf(i) == Kind::fresh || kindOf(i) == Kind::unpacked;
+        EXPECT_EQ(facilityName(side.store.db(), idOf(i)),
+                  written ? QStringLiteral("Pool ") + QString::number(i) : QStringLiteral("<none>"));
+        EXPECT_EQ(side.shadows->shadowData(key, SyncDataset::facilities), std::optional(record.payload));
+        if (kindOf(i) == Kind::unpacked) {
+            EXPECT_FALSE(out.ledger.entries.contains(key)) << "what does not unpack is not recorded";
+        } else {
+            ASSERT_TRUE(out.ledger.entries.contains(key));
+            EXPECT_EQ(out.ledger.entries.at(key), ledgerEntry(record.payload, record.modifiedAt));
+        }
+        EXPECT_EQ(out.ledger.deleting.contains(key), !written);
+        EXPECT_FALSE(out.ledger.deleted.contains(key));
+        EXPECT_EQ(out.discardedRemote.contains(key), !written);
+    }
+}
+
 } // namespace apply_test
 } // namespace qvl

@@ -176,6 +176,61 @@ TEST(SyncContextTest, FewQuestionsAnswerAsTheTablesDo)
     }
 }
 
+// A context made anew over the same results (for another identifier map)
+// takes over where the first one found each result, and finds the rest in
+// its own pass; one over other results takes nothing.
+TEST(SyncContextTest, ResultPositionsTakenOverAnswerAsTheTablesDo)
+{
+    TeamDatabase db;
+    for (int i = 0; i < 30; ++i)
+        db.results.append(SwimResult());
+    SwimResult twin = db.results.at(4);
+    twin.meetID = QUuid::createUuid();
+    db.results.append(twin);
+    const QUuid missing = QUuid::createUuid();
+    SyncIDMap linked;
+    linked.swims.link(QUuid::createUuid(), db.results.at(7).id);
+
+    QSet<QUuid> first{db.results.at(1).id, db.results.at(4).id, missing};
+    QSet<QUuid> second{db.results.at(1).id, db.results.at(9).id, db.results.at(30).id, QUuid()};
+    std::vector<QUuid> asked(first.begin(), first.end());
+    asked.insert(asked.end(), second.begin(), second.end());
+    asked.push_back(db.results.at(12).id);
+
+    SyncContext tables(db, {}, {}, std::nullopt);
+    SyncContext looked(db, {}, {}, std::nullopt);
+    looked.findResults(first);
+    SyncContext indexed(db, {}, {}, std::nullopt);
+    (void)indexed.resultIndex();
+    for (SyncContext* before : {&looked, &indexed}) {
+        SyncContext remade(db, linked, {}, std::nullopt);
+        remade.takeResultPositionsOf(*before);
+        remade.findResults(second);
+        for (const QUuid& id : asked) {
+            const auto row = tables.resultIndex().constFind(id);
+            const auto position = remade.resultPosition(id);
+            ASSERT_EQ(position.has_value(), row != tables.resultIndex().cend()) << id.toString().toStdString();
+            if (position)
+                EXPECT_EQ(*position, *row) << id.toString().toStdString();
+        }
+        EXPECT_EQ(remade.resultPosition(twin.id), 4);
+    }
+
+    // The same IDs in another order: where the first context found them
+    // says nothing about this list.
+    TeamDatabase reversed;
+    for (qsizetype i = db.results.size() - 1; i >= 0; --i)
+        reversed.results.append(db.results.at(i));
+    for (SyncContext* before : {&looked, &indexed}) {
+        SyncContext other(reversed, {}, {}, std::nullopt);
+        other.takeResultPositionsOf(*before);
+        other.findResults(second);
+        EXPECT_EQ(other.resultPosition(db.results.at(1).id), 29);
+        EXPECT_EQ(other.resultPosition(twin.id), 0);
+        EXPECT_EQ(other.resultPosition(missing), std::nullopt);
+    }
+}
+
 TEST(SyncContextTest, MemoValuesOfAnotherTypeCountAsAbsent)
 {
     SyncContext context(TeamDatabase(), {}, {}, std::nullopt);

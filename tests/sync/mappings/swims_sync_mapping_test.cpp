@@ -543,6 +543,105 @@ TEST(SwimsSyncMappingTest, ReadingGivesEachMemberItsDefault)
     EXPECT_FALSE(m.decodeItem(json("{}"), QStringLiteral("x"), std::nullopt, context));
 }
 
+// Every member a swim reads is found whatever members sit beside it in the
+// payload's order (names that extend, shorten or differ in case from its
+// own, and names before and after all of them), and each one is read into
+// its own field: with one left out, the swim reads otherwise.
+TEST(SwimsSyncMappingTest, EveryMemberIsReadWhateverMembersSitBesideIt)
+{
+    SwimResult full = swim(id("01"), id("11"), id("E2"), 61.23);
+    full.eventNumber = 7;
+    full.teamID = id("C1");
+    full.isRelay = true;
+    full.relayLetter = QStringLiteral("B");
+    full.relayLegs = {id("A1"), std::nullopt, id("A2")};
+    full.relayLegNames = {QStringLiteral("Ann"), QStringLiteral(""), QStringLiteral("Bo")};
+    full.gender = Gender::female;
+    full.stroke = Stroke::back;
+    full.distance = 200;
+    full.lowAge = 11;
+    full.highAge = 12;
+    full.round = Round::prelim;
+    full.course = Course::lcm;
+    full.status = ResultStatus::dq;
+    full.dqCode = QStringLiteral("4L");
+    full.isExhibition = true;
+    full.place = 3;
+    full.points = 16.5;
+    full.heat = 2;
+    full.lane = 5;
+    full.reactionTime = 0.71;
+    full.reactionTimes = {0.71, 0.3};
+    full.splits = {29.5, 61.23};
+    full.strokeRates = {40, 42.5};
+    full.legType = LegType::leadOff;
+    full.ageAtMeet = 12;
+    full.isConverted = true;
+    full.judgesDecision = QStringLiteral("upheld");
+    full.divePointsTotal = 101.5;
+    DiveScore dive;
+    dive.id = id("D1");
+    dive.code = QStringLiteral("101A");
+    dive.dd = 1.4;
+    dive.awards = {6, 6.5};
+    full.diveSheet = std::vector<DiveScore>{dive};
+    full.isBonus = false;
+    full.placeInHeat = 4;
+    full.seedTime = 62.5;
+    full.relayLegSplits = std::vector<double>{30.1, 31.2};
+    full.diveBoard = 3;
+
+    Club club;
+    SyncContext context(club.db, club.ids, {}, std::nullopt);
+    const QString key = uuidText(full.id);
+    const WireJSON written = mapping().encode(SwimSyncItem{full, std::nullopt, std::nullopt, QString()}, key, nullptr,
+                                              false, context);
+    const std::vector<QString> read = {
+        "ageAtMeet", "athleteID", "course", "distance", "divePointsTotal", "diveSheet", "dqCode", "eventNumber",
+        "gender", "heat", "highAge", "isBonus", "isConverted", "isExhibition", "isRelay", "judgesDecision", "lane",
+        "legType", "lowAge", "place", "placeInHeat", "points", "reactionTime", "reactionTimes", "relayLegNames",
+        "relayLegSplits", "relayLegs", "relayLetter", "round", "seedTime", "splits", "status", "stroke", "strokeRates",
+        "swimDate", "teamID", "time"};
+    WireJSON::Object crowded = *written.ifObject();
+    for (const QString& name : read) {
+        ASSERT_TRUE(crowded.contains(name)) << name.toStdString();
+        for (const QString& other : {name + QStringLiteral("X"), name.chopped(1), name.toUpper(), name + u' '}) {
+            if (!written.valueForKey(other))
+                crowded.insert_or_assign(other, WireJSON(QStringLiteral("not this one")));
+        }
+    }
+    crowded.insert_or_assign(QString(), WireJSON(1.0));
+    crowded.insert_or_assign(QStringLiteral("A"), WireJSON(true));
+    crowded.insert_or_assign(QStringLiteral("~"), WireJSON(2.0));
+    crowded.insert_or_assign(QStringLiteral("\u00e9t\u00e9"), WireJSON(3.0));
+
+    const auto readInto = [&full](const WireJSON& payload) {
+        SwimResult s = SwimsSyncMapping::emptySwim(full.id, full.meetID);
+        s.eventID = full.eventID;
+        s.diveBoard = full.diveBoard;
+        SwimsSyncMapping::readSwimFields(payload, s);
+        return s;
+    };
+    EXPECT_EQ(readInto(written), full);
+    EXPECT_EQ(readInto(WireJSON(crowded)), full);
+    for (const QString& name : read) {
+        SCOPED_TRACE(name.toStdString());
+        WireJSON::Object without = crowded;
+        without.erase(name);
+        EXPECT_NE(readInto(WireJSON(std::move(without))), full);
+    }
+    // What reads as a swim where there is none here, told without reading it.
+    const SwimsSyncMapping m = mapping();
+    for (const QByteArray& payload : {QByteArray("{}"), QByteArray("[]"), QByteArray("3"), QByteArray("null"),
+                                      QByteArray(R"({"time":"x"})")}) {
+        for (const QString& text : {key, key.toLower(), QStringLiteral("x"), QString(), QStringLiteral("{") + key + '}'}) {
+            SCOPED_TRACE((payload + " " + text.toUtf8()).toStdString());
+            EXPECT_EQ(m.readsAsItem(json(payload), text, context),
+                      m.decodeItem(json(payload), text, std::nullopt, context).has_value());
+        }
+    }
+}
+
 QByteArray phoneSwim(const char* extra)
 {
     return QByteArray(R"({"athleteID":"00000000-0000-0000-0000-0000000000A1","stroke":"A","distance":100,"gender":"F","time":55.23,"swimDate":"2024-03-05T14:00:00Z")")
@@ -609,6 +708,65 @@ TEST(SwimsSyncMappingTest, IncomingSwimsArePlacedInMeetsAndEvents)
     mapping().applyChanges({MacSyncChange::remove(uuidText(id("F7"))), MacSyncChange::remove(QStringLiteral("nope"))},
                            club.db, club.ids, {});
     EXPECT_EQ(club.db.results.size(), before);
+}
+
+// A batch written with the context it was weighed in takes where the swims
+// are from what that context found; the swims it names are written at the
+// same places (the first of a repeated ID, a linked swim under its phone ID,
+// a removed one) as when they are looked for anew, whatever the
+// context found, and a context over other results is not believed.
+TEST(SwimsSyncMappingTest, ABatchWrittenWithItsContextWritesTheSameSwims)
+{
+    Club club;
+    const auto local = [&club](const char* tail, double time) {
+        club.db.results.append(swim(id(tail), club.holderID, std::nullopt, time));
+    };
+    local("01", 60);
+    local("02", 61);
+    local("03", 62);
+    local("01", 63); // the same ID again: the first is the one written
+    local("04", 64);
+    club.ids.swims.link(id("A2"), id("02"));
+    const std::vector<MacSyncChange> changes = {
+        MacSyncChange::upsert(uuidText(id("01")), json(phoneSwim(R"(,"time":70)"))),
+        MacSyncChange::upsert(uuidText(id("A2")), json(phoneSwim(R"(,"time":71)"))),
+        MacSyncChange::remove(uuidText(id("03"))),
+        MacSyncChange::upsert(uuidText(id("F7")), json(phoneSwim(R"(,"time":73)"))),
+        MacSyncChange::remove(uuidText(id("A9"))),
+    };
+    std::vector<QString> keys;
+    for (const MacSyncChange& change : changes)
+        keys.push_back(change.key);
+    const auto written = [](const TeamDatabase& db) {
+        std::vector<std::pair<QUuid, double>> swims;
+        for (const SwimResult& r : db.results)
+            swims.emplace_back(r.id, r.time);
+        return swims;
+    };
+    TeamDatabase alone = club.db;
+    SyncIDMap aloneIDs = club.ids;
+    mapping().applyChanges(changes, alone, aloneIDs, {});
+    ASSERT_EQ(written(alone), (std::vector<std::pair<QUuid, double>>{
+                                  {id("01"), 70}, {id("02"), 71}, {id("01"), 63}, {id("04"), 64}, {id("F7"), 73}}));
+
+    TeamDatabase reversed = club.db;
+    reversed.results = {};
+    for (qsizetype i = club.db.results.size() - 1; i >= 0; --i)
+        reversed.results.append(club.db.results.at(i));
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        SyncContext context(kind == 3 ? reversed : club.db, club.ids, {}, std::nullopt);
+        if (kind == 0 || kind == 3)
+            mapping().lookUpKeys(keys, context);
+        if (kind == 1)
+            (void)context.resultIndex();
+        TeamDatabase db = club.db;
+        SyncIDMap ids = club.ids;
+        mapping().applyChanges(changes, db, ids, {}, context);
+        EXPECT_EQ(written(db), written(alone));
+        // (A holder meet made for the new swim has an ID of its own each time.)
+        EXPECT_EQ(ids.swims, aloneIDs.swims);
+    }
 }
 
 TEST(SwimsSyncMappingTest, AHolderMeetGoesWithTheLastOfItsSwims)
