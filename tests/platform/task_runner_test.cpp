@@ -10,7 +10,6 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 namespace task_runner_test {
 
@@ -18,6 +17,7 @@ using namespace std::chrono_literals;
 
 struct Gate {
     std::atomic<bool> open{false};
+    std::atomic<bool> workerDone{false};
 };
 
 // A named type: g++ warns about a lambda type kept in a coroutine frame.
@@ -27,8 +27,8 @@ struct WaitForTheGate {
     std::shared_ptr<Gate> gate;
     void operator()() const
     {
-        while (!gate->open)
-            std::this_thread::sleep_for(1ms);
+        gate->open.wait(false);
+        gate->workerDone = true;
     }
 };
 
@@ -47,6 +47,10 @@ TEST(TaskRunner, ATaskStillWaitingAtTheBoundEndsWithTheCall)
     EXPECT_THROW(qvl::test::runTask(scheduler, waitsOnAWorker(gate, resumed), 50ms), std::runtime_error);
     // The worker's answer comes after the call gave up: nothing takes it.
     gate->open = true;
+    gate->open.notify_all();
+    // Once the worker is done, its answer is handed over and the scheduler
+    // run until it is quiet: a resumption would have happened by then.
+    ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&gate] { return gate->workerDone.load(); }, 20s));
     qvl::test::settle(scheduler, 50);
     EXPECT_FALSE(*resumed);
 }
