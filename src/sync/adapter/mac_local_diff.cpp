@@ -1,7 +1,11 @@
 #include "sync/adapter/mac_local_diff.h"
 
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
 #include <future>
+#include <iterator>
 #include <system_error>
 
 namespace qvl {
@@ -175,6 +179,477 @@ SyncShadowStore::ShadowMap shadowTableOf(const std::map<QString, QByteArray>& sh
                            SyncShadowStore::Shadow{bytes, hash == hashes.end() ? QByteArray() : hash->second, {}});
     }
     return table;
+}
+
+
+template class MacKeyTable<MacDiffCacheEntry>;
+template struct MacKeyChanges<MacDiffCacheEntry>;
+
+namespace mac_local_diff {
+namespace {
+
+// Runs of pairs each already sorted by key, of distinct keys, as one such
+// run: merged two by two, so that nothing is sorted again.
+template <typename V>
+std::vector<std::pair<QString, V>> mergedSortedRuns(std::vector<std::vector<std::pair<QString, V>>> runs)
+{
+    using Run = std::vector<std::pair<QString, V>>;
+    std::erase_if(runs, [](const Run& run) { return run.empty(); });
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    while (runs.size() > 1) {
+        std::vector<Run> merged;
+        for (size_t i = 0; i + 1 < runs.size(); i += 2) {
+            Run& both = merged.emplace_back();
+            both.reserve(runs[i].size() + runs[i + 1].size());
+            std::merge(std::make_move_iterator(runs[i].begin()), std::make_move_iterator(runs[i].end()),
+                       std::make_move_iterator(runs[i + 1].begin()), std::make_move_iterator(runs[i + 1].end()),
+                       std::back_inserter(both), byKey);
+        }
+        if (runs.size() % 2 == 1)
+            merged.push_back(std::move(runs.back()));
+        runs = std::move(merged);
+    }
+    return runs.empty() ? Run() : std::move(runs.front());
+}
+
+// The same put into a map, appended at its end.
+template <typename V>
+void moveSortedRunsInto(std::vector<std::vector<std::pair<QString, V>>> runs, std::map<QString, V>& map)
+{
+    for (auto& [key, value] : mergedSortedRuns(std::move(runs)))
+        map.insert_or_assign(map.end(), std::move(key), std::move(value));
+}
+
+// What the comparison of some keys found, gathered apart from the outcome,
+// the cache and the memo, so that keys can be compared on several threads
+// at once and what they found put in afterwards. Each key is compared once,
+// so the order in which findings are put in changes nothing. (A thread's
+// memo changes are its steps'.)
+struct KeyFindings {
+    std::vector<std::pair<QString, QByteArray>> changed;
+    std::vector<QString> unencodable;
+    std::vector<QString> borrowedOnly;
+    MacDiffKeyCloud::ShadowUpdates shadowUpdates;
+    MacKeyChanges<MacDiffCacheEntry> cache;
+    // Of the keys compared, how many have a ledger entry, and how many a
+    // shadow: when every entry (every shadow) is some listed key's, the
+    // end of the diff need not look for those no key has.
+    qsizetype withEntry = 0;
+    qsizetype withShadow = 0;
+};
+
+// One listed key's part of a diff. It reads the ledger and the shadows
+// through the lookup, the last diff's cache, and the mapping and its memo
+// through the steps, and writes nothing but the findings it is given and
+// its thread's memo changes; the context is its caller's own.
+class KeyComparison {
+public:
+    KeyComparison(MacDiffMappingSteps& steps, const MacDiffLookup& lookup, const MacDiffCache& cache)
+        : m_steps(steps), m_arrayKeys(steps.preservedArrayKeys()), m_lookup(lookup), m_cache(cache),
+          m_memo(steps.hasMemo()), m_memoUsable(steps.memoUsable() && m_memo)
+    {
+    }
+
+    // `hasItem`: readItem found the key's item, the thread's own now.
+    void compare(size_t t, const QString& key, bool hasItem, SyncContext& context, KeyFindings& found) const
+    {
+        // The key's entry and shadow are looked up once, and counted here.
+        MacDiffKeyCloud cloud(key, m_lookup, found.shadowUpdates);
+        found.withEntry += cloud.entry() ? 1 : 0;
+        found.withShadow += cloud.shadow() ? 1 : 0;
+        if (!hasItem) {
+            dropCache(key, found);
+            m_steps.dropMemo(t, key);
+            return;
+        }
+        const SyncLedgerEntry* entry = cloud.entry();
+        const bool needs = m_steps.needsBasePayload(t);
+        const SyncShadowStore::Shadow* shadow = cloud.shadow();
+
+        QByteArray baseStamp;
+        if (m_memo && needs)
+            baseStamp = cloud.baseStamp();
+        if (m_memoUsable) {
+            if (const std::optional<QByteArray>* viewHash = m_steps.memoViewHash(t, key, baseStamp)) {
+                if (!*viewHash) {
+                    found.unencodable.push_back(key);
+                    dropCache(key, found);
+                    cloud.followLedger(false);
+                    return;
+                }
+                if (entry) {
+                    const MacDiffCacheEntry* cached = m_cache.find(key);
+                    if (cached && cached->same && cached->ledgerHash == entry->payloadHash
+                        && cached->viewHash == **viewHash) {
+                        cloud.followLedger(false);
+                        return;
+                    }
+                }
+            }
+        }
+
+        if (entry && needs)
+            cloud.fetchLedger();
+        std::optional<WireJSON> base = cloud.ledgerPayload();
+        if (!base && needs)
+            base = cloud.decodedShadow();
+
+        // The tree is made only when the bytes could not be written without
+        // it, or when the payload turns out changed and is merged.
+        std::optional<WireJSON> tree;
+        const auto payload = [&]() -> const WireJSON& {
+            if (!tree)
+                tree = m_steps.encode(t, key, base ? &*base : nullptr, context);
+            return *tree;
+        };
+        std::optional<QByteArray> canon;
+        bool written = false;
+        if (m_steps.writesComparisonBytes() && !base) {
+            canon = m_steps.comparisonBytes(t, key, context);
+            written = canon.has_value();
+        }
+        if (!written)
+            canon = m_steps.canonicalBytes(payload());
+        if (!canon) {
+            found.unencodable.push_back(key);
+            dropCache(key, found);
+            cloud.followLedger(false);
+            if (m_memo)
+                m_steps.writeMemo(t, key, baseStamp, std::nullopt, true);
+            return;
+        }
+
+        if (entry) {
+            // The cloud holds these very bytes: the same without reading its
+            // version back (what a first diff finds for nearly every key),
+            // and their hash is the entry's. Unpacking and comparing them
+            // costs less than hashing the local bytes.
+            const auto& cloudHeld = cloud.cloudBytes();
+            const bool heldAsIs = cloudHeld && *cloudHeld == *canon;
+            const QByteArray viewHash = heldAsIs ? entry->payloadHash : sha256Of(*canon);
+            const MacDiffCacheEntry* cached = m_cache.find(key);
+            const bool cachedSame =
+                cached && cached->same && cached->ledgerHash == entry->payloadHash && cached->viewHash == viewHash;
+            if (cachedSame || heldAsIs) {
+                if (heldAsIs && !cachedSame)
+                    found.cache.write(key, MacDiffCacheEntry{entry->payloadHash, viewHash, true});
+                cloud.followLedger(heldAsIs);
+                if (m_memo)
+                    m_steps.writeMemo(t, key, baseStamp, viewHash, true);
+                return;
+            }
+            if (m_memo)
+                m_steps.writeMemo(t, key, baseStamp, viewHash, false);
+            cloud.fetchLedger();
+            bool same = false;
+            if (const auto& ledgerPayload = cloud.ledgerPayload()) {
+                const auto view = m_steps.roundTrip(t, *ledgerPayload, key, context);
+                if (view) {
+                    const auto viewCanon = m_steps.canonicalBytes(*view);
+                    same = viewCanon && *viewCanon == *canon;
+                }
+            }
+            found.cache.write(key, MacDiffCacheEntry{entry->payloadHash, viewHash, same});
+            if (same)
+                return;
+        } else {
+            dropCache(key, found);
+            m_steps.dropMemo(t, key);
+        }
+
+        // Never synced (no entry, no shadow): nothing to merge into, and the
+        // bytes written without the tree are the payload to send.
+        if (written && !entry && !shadow) {
+            found.changed.emplace_back(key, std::move(*canon));
+            return;
+        }
+        // Changed: members the Mac left as its view of the cloud's version
+        // keep the cloud's value, the others take the Mac's.
+        const std::optional<WireJSON>& ledgerPayload = cloud.ledgerPayload();
+        std::optional<WireJSON> mergeBase = ledgerPayload;
+        if (!mergeBase)
+            mergeBase = cloud.decodedShadow();
+        WireJSON toSend = payload();
+        if (mergeBase) {
+            const auto view = m_steps.roundTrip(t, *mergeBase, key, context);
+            toSend = WireJSON::threeWayMerge(*mergeBase, view ? &*view : nullptr, toSend, m_arrayKeys);
+        }
+        if (holdsNonFiniteNumber(toSend)) {
+            found.unencodable.push_back(key);
+            return;
+        }
+        if (ledgerPayload && m_steps.sameButForBorrowedMembers(toSend, *ledgerPayload))
+            found.borrowedOnly.push_back(key);
+        found.changed.emplace_back(key, toSend.write());
+    }
+
+private:
+    // A key is dropped only from a table that holds it: a diff of keys never
+    // compared before (the first after joining) lists no drops at all. A key
+    // is written or dropped once in a diff, so what this diff writes never
+    // needs dropping.
+    void dropCache(const QString& key, KeyFindings& found) const
+    {
+        if (m_cache.contains(key))
+            found.cache.drop(key);
+    }
+
+    MacDiffMappingSteps& m_steps;
+    const QSet<QString> m_arrayKeys;
+    const MacDiffLookup& m_lookup;
+    const MacDiffCache& m_cache;
+    bool m_memo;
+    bool m_memoUsable;
+};
+
+// The end of a diff of every key: the ledger's keys no listed key has are
+// deleted, the shadows of keys neither has are dropped, and the cache keeps
+// the keys seen only. `found` counts what the listed keys have; `cacheWasEmpty`:
+// the cache held nothing before this diff wrote into it.
+void finishDiffOfEveryKey(MacDiffOutcome& out, const QSet<QString>& seen, const SyncLedgerEntries& ledger,
+                          const SyncShadowStore::ShadowMap& shadows, const MacDiffLookup& lookup,
+                          const KeyFindings& found, bool cacheWasEmpty, MacDiffCache& cache)
+{
+    out.diff.localCount = qint64(seen.size());
+    if (found.withEntry != qsizetype(ledger.size())) {
+        for (const auto& entry : ledger) {
+            if (!seen.contains(entry.first))
+                out.diff.deleted.insert(entry.first);
+        }
+    }
+    if (found.withShadow != qsizetype(shadows.size())) {
+        for (const auto& shadow : shadows) {
+            if (!lookup.entry(shadow.first) && !seen.contains(shadow.first))
+                out.shadowDrops.insert(shadow.first);
+        }
+    }
+    if (!cacheWasEmpty)
+        cache.eraseIf([&seen](const QString& key, const auto&) { return !seen.contains(key); });
+}
+
+// A diff of the keys named changed since the basis: every other key's
+// answer is the basis's.
+MacDiffOutcome diffOfFewKeys(MacDiffMappingSteps& steps, SyncContext& context, const MacDiffLookup& lookup,
+                             MacDiffCache cache, MacDiffBasis& basis)
+{
+    MacDiffOutcome out;
+    const KeyComparison comparison(steps, lookup, cache);
+    out.diff = std::move(basis.diff);
+    QSet<QString> seen = std::move(basis.listed);
+    steps.startThreads(1);
+    KeyFindings found;
+    for (const QString& key : *basis.redo) {
+        out.diff.changed.erase(key);
+        out.diff.deleted.erase(key);
+        out.diff.unencodable.erase(key);
+        out.diff.borrowedOnly.erase(key);
+        if (steps.readItem(0, -1, key, context)) {
+            seen.insert(key);
+            comparison.compare(0, key, true, context, found);
+            continue;
+        }
+        seen.remove(key);
+        cache.erase(key);
+        steps.eraseMemo(key);
+        if (lookup.entry(key))
+            out.diff.deleted.insert(key);
+        else if (lookup.shadow(key))
+            out.shadowDrops.insert(key);
+    }
+    for (auto& [key, bytes] : found.changed)
+        out.diff.changed.insert_or_assign(std::move(key), std::move(bytes));
+    out.diff.unencodable.insert(found.unencodable.begin(), found.unencodable.end());
+    out.diff.borrowedOnly.insert(found.borrowedOnly.begin(), found.borrowedOnly.end());
+    std::sort(found.shadowUpdates.begin(), found.shadowUpdates.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.shadowUpdates = std::move(found.shadowUpdates);
+    found.cache.putInto(cache);
+    for (size_t k = 0; k < MacDiffCache::shardCount; ++k)
+        steps.putMemoChangesInto(k);
+    out.diff.localCount = qint64(seen.size());
+    basis.diff = out.diff;
+    basis.listed = std::move(seen);
+    out.cache = std::move(cache);
+    return out;
+}
+
+} // namespace
+} // namespace mac_local_diff
+
+MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& context, const SyncLedgerEntries& ledger,
+                                  const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache, MacDiffBasis* basis,
+                                  qsizetype keysPerThread)
+{
+    using namespace mac_local_diff;
+    MacDiffOutcome out;
+    QSet<QString> seen;
+
+    const bool fewKeys = basis && basis->redo;
+    // A diff of every key builds its tables of the ledger and the shadows
+    // while the keys are listed.
+    std::optional<MacDiffLookup> lookupOfEveryKey;
+    QStringList keys;
+    std::vector<bool> repeated;
+    if (fewKeys) {
+        lookupOfEveryKey.emplace(ledger, shadows, false);
+    } else {
+        const auto listAndLook = [&](size_t job) {
+            if (job == 1) {
+                lookupOfEveryKey.emplace(ledger, shadows, true);
+                return;
+            }
+            keys = steps.localKeys(context);
+            // A key listed twice is compared at its first place only.
+            seen.reserve(keys.size());
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                const qsizetype before = seen.size();
+                seen.insert(keys[i]);
+                if (seen.size() == before) {
+                    if (repeated.empty())
+                        repeated.assign(size_t(keys.size()), false);
+                    repeated[size_t(i)] = true;
+                }
+            }
+        };
+        // (A thread for the tables pays only when they are large.)
+        if (ledger.size() + shadows.size() > size_t(macDiffKeysPerThread)) {
+            runPartsOnThreads(2, listAndLook);
+        } else {
+            listAndLook(1);
+            listAndLook(0);
+        }
+    }
+    const MacDiffLookup& lookup = *lookupOfEveryKey;
+
+    steps.settleMemo(context);
+    if (fewKeys)
+        return diffOfFewKeys(steps, context, lookup, std::move(cache), *basis);
+
+    const KeyComparison comparison(steps, lookup, cache);
+    const bool memo = steps.hasMemo();
+    const qsizetype n = keys.size();
+
+    size_t threads = 1;
+    if (steps.writesComparisonBytes()) {
+        threads = size_t(std::clamp<qsizetype>(n / std::max<qsizetype>(keysPerThread, 1), 1,
+                                               std::clamp(QThread::idealThreadCount(), 1, 8)));
+    }
+    // Handed out a few at a time to the threads as each is free, so that
+    // a thread slowed by the machine takes fewer; keys of one group go
+    // together, so that each group's tables are built in one context.
+    std::vector<std::vector<qsizetype>> portions;
+    if (threads > 1) {
+        const size_t count = threads * 8;
+        portions.resize(count);
+        const std::vector<size_t> groups = steps.localKeyGroups(context);
+        for (qsizetype i = 0; i < n; ++i) {
+            const size_t portion = groups.size() == size_t(n) ? groups[size_t(i)] % count : size_t(i) * count / size_t(n);
+            portions[portion].push_back(i);
+        }
+    }
+    steps.startThreads(threads);
+    std::vector<KeyFindings> found(threads);
+    std::atomic<size_t> nextPortion{0};
+    const auto compareKey = [&](size_t t, qsizetype i, SyncContext& in, KeyFindings& into) {
+        if (!repeated.empty() && repeated[size_t(i)])
+            return;
+        const QString& key = keys[i];
+        const bool hasItem = steps.readItem(t, i, key, in);
+        comparison.compare(t, key, hasItem, in, into);
+    };
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const auto part = [&](size_t k) {
+        KeyFindings& into = found[k];
+        if (threads == 1) {
+            for (qsizetype i = 0; i < n; ++i)
+                compareKey(0, i, context, into);
+            return;
+        }
+        SyncContext own(context.db, context.ids, {}, context.peerShadows);
+        const size_t share = size_t(n) / threads + size_t(n) / threads / 4;
+        // Entries are written, and shadows follow, for keys the ledger
+        // has: a diff without one sizes nothing.
+        if (!ledger.empty()) {
+            into.cache.reserve(share);
+            steps.reserveMemo(k, share);
+            into.shadowUpdates.reserve(share);
+        }
+        for (size_t p = nextPortion++; p < portions.size(); p = nextPortion++) {
+            for (const qsizetype i : portions[p])
+                compareKey(k, i, own, into);
+        }
+        std::sort(into.changed.begin(), into.changed.end(), byKey);
+        std::sort(into.shadowUpdates.begin(), into.shadowUpdates.end(), byKey);
+    };
+    if (threads > 1)
+        runPartsOnThreads(threads, part);
+    else
+        part(0);
+    portions = {};
+
+    // What the threads found, put together: the payloads to send and the
+    // shadows each merged from sorted runs, and each table of the cache and
+    // the memo written, side by side on several threads.
+    KeyFindings all;
+    const bool cacheWasEmpty = cache.empty();
+    std::vector<MacKeyChanges<MacDiffCacheEntry>> cacheChanges;
+    cacheChanges.reserve(threads);
+    for (KeyFindings& f : found) {
+        all.withEntry += f.withEntry;
+        all.withShadow += f.withShadow;
+        out.diff.unencodable.insert(f.unencodable.begin(), f.unencodable.end());
+        out.diff.borrowedOnly.insert(f.borrowedOnly.begin(), f.borrowedOnly.end());
+        cacheChanges.push_back(std::move(f.cache));
+    }
+    constexpr size_t tables = MacDiffCache::shardCount;
+    const size_t tableJobs = std::min(threads, tables);
+    const auto gather = [&](size_t job) {
+        switch (job) {
+        case 0: {
+            std::vector<MacDiffKeyCloud::ShadowUpdates> runs;
+            for (KeyFindings& f : found)
+                runs.push_back(std::move(f.shadowUpdates));
+            if (threads == 1)
+                std::sort(runs.front().begin(), runs.front().end(), byKey);
+            out.shadowUpdates = mergedSortedRuns(std::move(runs));
+            break;
+        }
+        case 1: {
+            std::vector<std::vector<std::pair<QString, QByteArray>>> runs;
+            for (KeyFindings& f : found)
+                runs.push_back(std::move(f.changed));
+            if (threads == 1)
+                std::sort(runs.front().begin(), runs.front().end(), byKey);
+            moveSortedRunsInto(std::move(runs), out.diff.changed);
+            break;
+        }
+        default:
+            for (size_t k = job - 2; k < tables; k += tableJobs) {
+                MacKeyChanges<MacDiffCacheEntry>::putAllInto(cache, k, cacheChanges);
+                if (memo)
+                    steps.putMemoChangesInto(k);
+            }
+            break;
+        }
+    };
+    if (threads > 1) {
+        runPartsOnThreads(2 + tableJobs, gather);
+    } else {
+        for (size_t job = 0; job < 2 + tableJobs; ++job)
+            gather(job);
+    }
+    found = {};
+    cacheChanges = {};
+    steps.startThreads(0);
+
+    finishDiffOfEveryKey(out, seen, ledger, shadows, lookup, all, cacheWasEmpty, cache);
+    steps.keepMemoOf(seen);
+    out.cache = std::move(cache);
+    if (basis) {
+        basis->diff = out.diff;
+        basis->listed = std::move(seen);
+    }
+    return out;
 }
 
 } // namespace qvl

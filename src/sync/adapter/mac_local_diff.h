@@ -17,14 +17,11 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <concepts>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -113,8 +110,10 @@ struct MacDiffCacheEntry {
 
     bool operator==(const MacDiffCacheEntry&) const = default;
 };
-// By hash: a diff looks up every local key in it.
+// By hash: a diff looks up every local key in it. The same for every
+// mapping, so made once, in mac_local_diff.cpp.
 using MacDiffCache = MacKeyTable<MacDiffCacheEntry>;
+extern template class MacKeyTable<MacDiffCacheEntry>;
 
 // What the comparison hands back to the main thread.
 struct MacDiffOutcome {
@@ -253,38 +252,6 @@ concept MacMappingWithKeyGroups = requires(const M m, SyncContext& context) {
 // all are done. A part that finds no thread to be had runs here too.
 void runPartsOnThreads(size_t count, const std::function<void(size_t)>& part);
 
-// Runs of pairs each already sorted by key, of distinct keys, as one such
-// run: merged two by two, so that nothing is sorted again.
-template <typename V>
-std::vector<std::pair<QString, V>> mergedSortedRuns(std::vector<std::vector<std::pair<QString, V>>> runs)
-{
-    using Run = std::vector<std::pair<QString, V>>;
-    std::erase_if(runs, [](const Run& run) { return run.empty(); });
-    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
-    while (runs.size() > 1) {
-        std::vector<Run> merged;
-        for (size_t i = 0; i + 1 < runs.size(); i += 2) {
-            Run& both = merged.emplace_back();
-            both.reserve(runs[i].size() + runs[i + 1].size());
-            std::merge(std::make_move_iterator(runs[i].begin()), std::make_move_iterator(runs[i].end()),
-                       std::make_move_iterator(runs[i + 1].begin()), std::make_move_iterator(runs[i + 1].end()),
-                       std::back_inserter(both), byKey);
-        }
-        if (runs.size() % 2 == 1)
-            merged.push_back(std::move(runs.back()));
-        runs = std::move(merged);
-    }
-    return runs.empty() ? Run() : std::move(runs.front());
-}
-
-// The same put into a map, appended at its end.
-template <typename V>
-void moveSortedRunsInto(std::vector<std::vector<std::pair<QString, V>>> runs, std::map<QString, V>& map)
-{
-    for (auto& [key, value] : mergedSortedRuns(std::move(runs)))
-        map.insert_or_assign(map.end(), std::move(key), std::move(value));
-}
-
 // The ledger entry and the shadow of a key, for a diff. A diff of every key
 // looks each up in both: by hash rather than through maps ordered by text,
 // the tables split by the keys' hashes and built on several threads when
@@ -380,492 +347,242 @@ struct MacKeyChanges {
         for (size_t k = 0; k < writes.size(); ++k)
             putInto(table, k);
     }
-    // Sizes one table for what the findings given write into it, so
-    // that it grows once.
-    template <typename Found, typename Part>
-    static void reserveFor(MacKeyTable<V>& table, size_t k, std::vector<Found>& found, Part part)
+    // Each list's changes of one table put in, in turn, the table sized
+    // first for all they write, so that it grows once.
+    static void putAllInto(MacKeyTable<V>& table, size_t k, std::vector<MacKeyChanges>& lists)
     {
         size_t count = table.shard(k).size();
-        for (Found& f : found)
-            count += (f.*part).writes[k].size();
+        for (const MacKeyChanges& list : lists)
+            count += list.writes[k].size();
         table.shard(k).reserve(count);
+        for (MacKeyChanges& list : lists)
+            list.putInto(table, k);
     }
 };
 
-// What the comparison of some keys found, gathered apart from the outcome,
-// the cache and the memo, so that keys can be compared on several threads
-// at once and what they found put in afterwards. Each key is compared once,
-// so the order in which findings are put in changes nothing.
-template <typename M>
-struct MacKeyFindings {
-    using View = typename MacEncodeMemo<M>::View;
-    std::vector<std::pair<QString, QByteArray>> changed;
-    std::vector<QString> unencodable;
-    std::vector<QString> borrowedOnly;
-    MacDiffKeyCloud::ShadowUpdates shadowUpdates;
+// The cache's lists serve every mapping alike: made once, in
+// mac_local_diff.cpp, rather than in every unit that compares a mapping.
+extern template struct MacKeyChanges<MacDiffCacheEntry>;
 
-    MacKeyChanges<MacDiffCacheEntry> cache;
-    MacKeyChanges<View> memo;
-
-    void writeCache(const QString& key, MacDiffCacheEntry entry) { cache.write(key, std::move(entry)); }
-    void dropCache(const QString& key) { cache.drop(key); }
-    void writeMemo(const QString& key, View view) { memo.write(key, std::move(view)); }
-    void dropMemo(const QString& key) { memo.drop(key); }
-    // Of the keys compared, how many have a ledger entry, and how many a
-    // shadow: when every entry (every shadow) is some listed key's, the
-    // end of the diff need not look for those no key has.
-    qsizetype withEntry = 0;
-    qsizetype withShadow = 0;
-};
-
-// One listed key's part of a diff. It reads the ledger and the shadows
-// through the lookup, and the last diff's cache and memo, and writes nothing
-// but the findings it is given; the context is its caller's own.
-template <MacSyncMapping M>
-class MacKeyComparison {
+// What a diff asks of its mapping, key by key: the comparison itself is the
+// same for every mapping and compiled once; only these steps read the
+// mapping, its items and its memo. Each comparing thread is numbered
+// (`thread`) and has an item of its own, the one `readItem` read last, and
+// its own list of changes to the memo.
+class MacDiffMappingSteps {
 public:
-    using Item = typename M::Item;
-    using View = typename MacEncodeMemo<M>::View;
+    virtual ~MacDiffMappingSteps() = default;
 
-    // `memo` may be null; `memoUsable`: its views were made under the
-    // context's stamp.
-    MacKeyComparison(const M& mapping, const MacDiffLookup& lookup, const MacDiffCache& cache,
-                     const MacEncodeMemo<M>* memo, bool memoUsable)
-        : m_mapping(mapping), m_arrayKeys(mapping.preservedArrayKeys()), m_lookup(lookup), m_cache(cache),
-          m_memo(memo), m_memoUsable(memoUsable && memo)
-    {
-    }
+    // The mapping writes comparison bytes, so its keys may be compared on
+    // several threads.
+    bool writesComparisonBytes() const { return m_writesComparisonBytes; }
+    // There is a memo to read and bring up to date (set by settleMemo).
+    bool hasMemo() const { return m_hasMemo; }
+    // Its views were made under the context's stamp.
+    bool memoUsable() const { return m_memoUsable; }
 
-    void compare(const QString& key, std::optional<Item> item, SyncContext& context, MacKeyFindings<M>& found) const
-    {
-        // The key's entry and shadow are looked up once, and counted here.
-        MacDiffKeyCloud cloud(key, m_lookup, found.shadowUpdates);
-        found.withEntry += cloud.entry() ? 1 : 0;
-        found.withShadow += cloud.shadow() ? 1 : 0;
-        if (!item) {
-            dropCache(key, found);
-            dropMemo(key, found);
-            return;
-        }
-        const SyncLedgerEntry* entry = cloud.entry();
-        const bool needs = m_mapping.needsBasePayload(*item);
-        const SyncShadowStore::Shadow* shadow = cloud.shadow();
+    virtual QStringList localKeys(SyncContext& context) const = 0;
+    // A group for each listed key (see MacMappingWithKeyGroups); empty
+    // when the mapping names none.
+    virtual std::vector<size_t> localKeyGroups(SyncContext& context) const = 0;
+    virtual QSet<QString> preservedArrayKeys() const = 0;
+    // The memo kept, or started anew when the context's stamp differs from
+    // the one its views were made under.
+    virtual void settleMemo(SyncContext& context) = 0;
+    // Room for `threads` comparing threads.
+    virtual void startThreads(size_t threads) = 0;
+    virtual void reserveMemo(size_t thread, size_t keys) = 0;
 
-        QByteArray baseStamp;
-        if (m_memo && needs)
-            baseStamp = cloud.baseStamp();
-        if (m_memoUsable) {
-            const View* kept = m_memo->views.find(key);
-            if (kept && kept->baseStamp == baseStamp && kept->item == *item) {
-                const auto& viewHash = kept->viewHash;
-                if (!viewHash) {
-                    found.unencodable.push_back(key);
-                    dropCache(key, found);
-                    cloud.followLedger(false);
-                    return;
-                }
-                if (entry) {
-                    const MacDiffCacheEntry* cached = m_cache.find(key);
-                    if (cached && cached->same && cached->ledgerHash == entry->payloadHash
-                        && cached->viewHash == *viewHash) {
-                        cloud.followLedger(false);
-                        return;
-                    }
-                }
-            }
-        }
+    // The key's item made the thread's own: the one listed at `position`
+    // (the key's first place in localKeys), or with a negative position the
+    // one looked up by key. False: the key has none.
+    virtual bool readItem(size_t thread, qsizetype position, const QString& key, SyncContext& context) = 0;
+    virtual bool needsBasePayload(size_t thread) const = 0;
+    // The hash the memo keeps for the thread's item on this base; null when
+    // it keeps none for them (another item, another base, or no view).
+    virtual const std::optional<QByteArray>* memoViewHash(size_t thread, const QString& key,
+                                                          const QByteArray& baseStamp) const = 0;
+    virtual std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key,
+                                                      SyncContext& context) const = 0;
+    virtual WireJSON encode(size_t thread, const QString& key, const WireJSON* base, SyncContext& context) const = 0;
+    virtual std::optional<QByteArray> canonicalBytes(const WireJSON& payload) const = 0;
+    virtual std::optional<WireJSON> roundTrip(size_t thread, const WireJSON& payload, const QString& key,
+                                              SyncContext& context) const = 0;
+    virtual bool sameButForBorrowedMembers(const WireJSON& a, const WireJSON& b) const = 0;
+    // The thread's item remembered with its base and hash; `lastUse`: the
+    // item is not read again for this key, so it is moved rather than
+    // copied.
+    virtual void writeMemo(size_t thread, const QString& key, QByteArray baseStamp,
+                           std::optional<QByteArray> viewHash, bool lastUse) = 0;
+    // Dropped only where the memo holds the key.
+    virtual void dropMemo(size_t thread, const QString& key) = 0;
 
-        if (entry && needs)
-            cloud.fetchLedger();
-        std::optional<WireJSON> base = cloud.ledgerPayload();
-        if (!base && needs)
-            base = cloud.decodedShadow();
+    // Every thread's memo changes of one table put in.
+    virtual void putMemoChangesInto(size_t table) = 0;
+    virtual void eraseMemo(const QString& key) = 0;
+    // The memo, when it was usable, keeps the keys seen only.
+    virtual void keepMemoOf(const QSet<QString>& seen) = 0;
 
-        // The tree is made only when the bytes could not be written without
-        // it, or when the payload turns out changed and is merged.
-        std::optional<WireJSON> tree;
-        const auto payload = [&]() -> const WireJSON& {
-            if (!tree)
-                tree = m_mapping.encode(*item, key, base ? &*base : nullptr, false, context);
-            return *tree;
-        };
-        std::optional<QByteArray> canon;
-        bool written = false;
-        if constexpr (MacMappingWithComparisonBytes<M>) {
-            if (!base) {
-                canon = m_mapping.comparisonBytes(*item, key, context);
-                written = canon.has_value();
-            }
-        }
-        if (!written)
-            canon = canonicalBytes(m_mapping, payload());
-        if (!canon) {
-            found.unencodable.push_back(key);
-            dropCache(key, found);
-            cloud.followLedger(false);
-            if (m_memo)
-                found.writeMemo(key, View{std::move(*item), baseStamp, std::nullopt});
-            return;
-        }
-
-        if (entry) {
-            // The cloud holds these very bytes: the same without reading its
-            // version back (what a first diff finds for nearly every key),
-            // and their hash is the entry's. Unpacking and comparing them
-            // costs less than hashing the local bytes.
-            const auto& cloudHeld = cloud.cloudBytes();
-            const bool heldAsIs = cloudHeld && *cloudHeld == *canon;
-            const QByteArray viewHash = heldAsIs ? entry->payloadHash : sha256Of(*canon);
-            const MacDiffCacheEntry* cached = m_cache.find(key);
-            const bool cachedSame =
-                cached && cached->same && cached->ledgerHash == entry->payloadHash && cached->viewHash == viewHash;
-            if (cachedSame || heldAsIs) {
-                if (heldAsIs && !cachedSame)
-                    found.writeCache(key, MacDiffCacheEntry{entry->payloadHash, viewHash, true});
-                cloud.followLedger(heldAsIs);
-                if (m_memo)
-                    found.writeMemo(key, View{std::move(*item), baseStamp, viewHash});
-                return;
-            }
-            if (m_memo)
-                found.writeMemo(key, View{*item, baseStamp, viewHash});
-            cloud.fetchLedger();
-            bool same = false;
-            if (const auto& ledgerPayload = cloud.ledgerPayload()) {
-                const auto view = roundTrip(m_mapping, *ledgerPayload, key, item, context);
-                if (view) {
-                    const auto viewCanon = canonicalBytes(m_mapping, *view);
-                    same = viewCanon && *viewCanon == *canon;
-                }
-            }
-            found.writeCache(key, MacDiffCacheEntry{entry->payloadHash, viewHash, same});
-            if (same)
-                return;
-        } else {
-            dropCache(key, found);
-            dropMemo(key, found);
-        }
-
-        // Never synced (no entry, no shadow): nothing to merge into, and the
-        // bytes written without the tree are the payload to send.
-        if (written && !entry && !shadow) {
-            found.changed.emplace_back(key, std::move(*canon));
-            return;
-        }
-        // Changed: members the Mac left as its view of the cloud's version
-        // keep the cloud's value, the others take the Mac's.
-        const std::optional<WireJSON>& ledgerPayload = cloud.ledgerPayload();
-        std::optional<WireJSON> mergeBase = ledgerPayload;
-        if (!mergeBase)
-            mergeBase = cloud.decodedShadow();
-        WireJSON toSend = payload();
-        if (mergeBase) {
-            const auto view = roundTrip(m_mapping, *mergeBase, key, item, context);
-            toSend = WireJSON::threeWayMerge(*mergeBase, view ? &*view : nullptr, toSend, m_arrayKeys);
-        }
-        if (holdsNonFiniteNumber(toSend)) {
-            found.unencodable.push_back(key);
-            return;
-        }
-        if (ledgerPayload && sameButForBorrowedMembers(m_mapping, toSend, *ledgerPayload))
-            found.borrowedOnly.push_back(key);
-        found.changed.emplace_back(key, toSend.write());
-    }
-
-private:
-    // A key is dropped only from a table that holds it: a diff of keys never
-    // compared before (the first after joining) lists no drops at all. A key
-    // is written or dropped once in a diff, so what this diff writes never
-    // needs dropping.
-    void dropCache(const QString& key, MacKeyFindings<M>& found) const
-    {
-        if (m_cache.contains(key))
-            found.dropCache(key);
-    }
-    void dropMemo(const QString& key, MacKeyFindings<M>& found) const
-    {
-        if (m_memo && m_memo->views.contains(key))
-            found.dropMemo(key);
-    }
-
-    const M& m_mapping;
-    const QSet<QString> m_arrayKeys;
-    const MacDiffLookup& m_lookup;
-    const MacDiffCache& m_cache;
-    const MacEncodeMemo<M>* m_memo;
-    bool m_memoUsable;
+protected:
+    bool m_writesComparisonBytes = false;
+    bool m_hasMemo = false;
+    bool m_memoUsable = false;
 };
 
 // A diff of fewer keys than this a thread is compared on one thread.
 inline constexpr qsizetype macDiffKeysPerThread = 4096;
 
-// The end of a diff of every key: the ledger's keys no listed key has are
-// deleted, the shadows of keys neither has are dropped, and the cache keeps
-// the keys seen only. `found` counts what the listed keys have; `cacheWasEmpty`:
-// the cache held nothing before this diff wrote into it.
-template <typename M>
-void finishDiffOfEveryKey(MacDiffOutcome& out, const QSet<QString>& seen, const SyncLedgerEntries& ledger,
-                          const SyncShadowStore::ShadowMap& shadows, const MacDiffLookup& lookup,
-                          const MacKeyFindings<M>& found, bool cacheWasEmpty, MacDiffCache& cache)
-{
-    out.diff.localCount = qint64(seen.size());
-    if (found.withEntry != qsizetype(ledger.size())) {
-        for (const auto& entry : ledger) {
-            if (!seen.contains(entry.first))
-                out.diff.deleted.insert(entry.first);
-        }
-    }
-    if (found.withShadow != qsizetype(shadows.size())) {
-        for (const auto& shadow : shadows) {
-            if (!lookup.entry(shadow.first) && !seen.contains(shadow.first))
-                out.shadowDrops.insert(shadow.first);
-        }
-    }
-    if (!cacheWasEmpty)
-        cache.eraseIf([&seen](const QString& key, const auto&) { return !seen.contains(key); });
-}
-
 // The comparison of a local diff: a pure function of its inputs, run on a
 // worker. Touches neither the store nor the shadow store. `cache` is the last
-// diff's, brought up to date in place; `memo` (may be null) likewise. A diff
+// diff's, brought up to date in place, and the steps' memo likewise. A diff
 // of every key of a mapping whose passes may run side by side (one that
 // writes comparison bytes) compares its keys on several threads, each with
 // a context of its own, `keysPerThread` keys or more a thread; what they
 // found is put together afterwards, into the very outcome one thread
 // comparing the keys in turn gives.
+MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& context, const SyncLedgerEntries& ledger,
+                                  const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache, MacDiffBasis* basis,
+                                  qsizetype keysPerThread);
+
+// The steps of one mapping, over its memo (may be null).
+template <MacSyncMapping M>
+class MacDiffStepsOf final : public MacDiffMappingSteps {
+public:
+    using Item = typename M::Item;
+    using View = typename MacEncodeMemo<M>::View;
+
+    MacDiffStepsOf(const M& mapping, MacEncodeMemo<M>* memo) : m_mapping(mapping), m_memo(memo)
+    {
+        m_writesComparisonBytes = MacMappingWithComparisonBytes<M>;
+        if constexpr (!MacMappingWithEncodeStamp<M>)
+            m_memo = nullptr;
+        m_hasMemo = m_memo != nullptr;
+    }
+
+    QStringList localKeys(SyncContext& context) const override { return m_mapping.localKeys(context); }
+    std::vector<size_t> localKeyGroups(SyncContext& context) const override
+    {
+        if constexpr (MacMappingWithKeyGroups<M>)
+            return m_mapping.localKeyGroups(context);
+        else
+            return {};
+    }
+    QSet<QString> preservedArrayKeys() const override { return m_mapping.preservedArrayKeys(); }
+    void settleMemo(SyncContext& context) override
+    {
+        if constexpr (MacMappingWithEncodeStamp<M>) {
+            if (!m_memo)
+                return;
+            auto stamp = m_mapping.encodeStamp(context);
+            m_memoUsable = m_memo->stamp && *m_memo->stamp == stamp;
+            if (!m_memoUsable) {
+                m_memo->views.clear();
+                m_memo->stamp = std::move(stamp);
+            }
+        }
+    }
+    void startThreads(size_t threads) override
+    {
+        m_items = std::vector<std::optional<Item>>(threads);
+        m_memoChanges = std::vector<MacKeyChanges<View>>(m_memo ? threads : 0);
+    }
+    void reserveMemo(size_t thread, size_t keys) override
+    {
+        if (m_memo)
+            m_memoChanges[thread].reserve(keys);
+    }
+
+    bool readItem(size_t thread, qsizetype position, const QString& key, SyncContext& context) override
+    {
+        std::optional<Item>& item = m_items[thread];
+        if constexpr (MacMappingWithListedItems<M>) {
+            if (position >= 0) {
+                item = m_mapping.listedItem(position, key, context);
+                return item.has_value();
+            }
+        }
+        item = m_mapping.item(key, context);
+        return item.has_value();
+    }
+    bool needsBasePayload(size_t thread) const override { return m_mapping.needsBasePayload(*m_items[thread]); }
+    const std::optional<QByteArray>* memoViewHash(size_t thread, const QString& key,
+                                                  const QByteArray& baseStamp) const override
+    {
+        const View* kept = m_memo->views.find(key);
+        if (kept && kept->baseStamp == baseStamp && kept->item == *m_items[thread])
+            return &kept->viewHash;
+        return nullptr;
+    }
+    std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key, SyncContext& context) const override
+    {
+        if constexpr (MacMappingWithComparisonBytes<M>)
+            return m_mapping.comparisonBytes(*m_items[thread], key, context);
+        else
+            return std::nullopt;
+    }
+    WireJSON encode(size_t thread, const QString& key, const WireJSON* base, SyncContext& context) const override
+    {
+        return m_mapping.encode(*m_items[thread], key, base, false, context);
+    }
+    std::optional<QByteArray> canonicalBytes(const WireJSON& payload) const override
+    {
+        return qvl::canonicalBytes(m_mapping, payload);
+    }
+    std::optional<WireJSON> roundTrip(size_t thread, const WireJSON& payload, const QString& key,
+                                      SyncContext& context) const override
+    {
+        return qvl::roundTrip(m_mapping, payload, key, m_items[thread], context);
+    }
+    bool sameButForBorrowedMembers(const WireJSON& a, const WireJSON& b) const override
+    {
+        return qvl::sameButForBorrowedMembers(m_mapping, a, b);
+    }
+    void writeMemo(size_t thread, const QString& key, QByteArray baseStamp, std::optional<QByteArray> viewHash,
+                   bool lastUse) override
+    {
+        std::optional<Item>& item = m_items[thread];
+        m_memoChanges[thread].write(
+            key, View{lastUse ? std::move(*item) : *item, std::move(baseStamp), std::move(viewHash)});
+    }
+    void dropMemo(size_t thread, const QString& key) override
+    {
+        if (m_memo && m_memo->views.contains(key))
+            m_memoChanges[thread].drop(key);
+    }
+
+    void putMemoChangesInto(size_t table) override
+    {
+        if (m_memo)
+            MacKeyChanges<View>::putAllInto(m_memo->views, table, m_memoChanges);
+    }
+    void eraseMemo(const QString& key) override
+    {
+        if (m_memo)
+            m_memo->views.erase(key);
+    }
+    void keepMemoOf(const QSet<QString>& seen) override
+    {
+        if (m_memo && m_memoUsable)
+            m_memo->views.eraseIf([&seen](const QString& key, const View&) { return !seen.contains(key); });
+    }
+
+private:
+    const M& m_mapping;
+    MacEncodeMemo<M>* m_memo;
+    std::vector<std::optional<Item>> m_items;
+    std::vector<MacKeyChanges<View>> m_memoChanges;
+};
+
+// The comparison of a local diff over one mapping (see computeMacDiffOver);
+// `memo` may be null.
 template <MacSyncMapping M>
 MacDiffOutcome computeMacDiffWith(const M& mapping, SyncContext& context, const SyncLedgerEntries& ledger,
                                   const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache,
                                   MacEncodeMemo<M>* memo, MacDiffBasis* basis = nullptr,
                                   qsizetype keysPerThread = macDiffKeysPerThread)
 {
-    using Findings = MacKeyFindings<M>;
-    MacDiffOutcome out;
-    QSet<QString> seen;
-
-    const bool fewKeys = basis && basis->redo;
-    // A diff of every key builds its tables of the ledger and the shadows
-    // while the keys are listed.
-    std::optional<MacDiffLookup> lookupOfEveryKey;
-    QStringList keys;
-    std::vector<bool> repeated;
-    if (fewKeys) {
-        lookupOfEveryKey.emplace(ledger, shadows, false);
-    } else {
-        const auto listAndLook = [&](size_t job) {
-            if (job == 1) {
-                lookupOfEveryKey.emplace(ledger, shadows, true);
-                return;
-            }
-            keys = mapping.localKeys(context);
-            // A key listed twice is compared at its first place only.
-            seen.reserve(keys.size());
-            for (qsizetype i = 0; i < keys.size(); ++i) {
-                const qsizetype before = seen.size();
-                seen.insert(keys[i]);
-                if (seen.size() == before) {
-                    if (repeated.empty())
-                        repeated.assign(size_t(keys.size()), false);
-                    repeated[size_t(i)] = true;
-                }
-            }
-        };
-        // (A thread for the tables pays only when they are large.)
-        if (ledger.size() + shadows.size() > size_t(macDiffKeysPerThread)) {
-            runPartsOnThreads(2, listAndLook);
-        } else {
-            listAndLook(1);
-            listAndLook(0);
-        }
-    }
-    const MacDiffLookup& lookup = *lookupOfEveryKey;
-
-    [[maybe_unused]] bool memoUsable = false;
-    if constexpr (MacMappingWithEncodeStamp<M>) {
-        if (memo) {
-            auto stamp = mapping.encodeStamp(context);
-            memoUsable = memo->stamp && *memo->stamp == stamp;
-            if (!memoUsable) {
-                memo->views.clear();
-                memo->stamp = std::move(stamp);
-            }
-        }
-    } else {
-        memo = nullptr;
-    }
-    const MacKeyComparison<M> comparison(mapping, lookup, cache, memo, memoUsable);
-
-    if (fewKeys) {
-        // Only the keys named changed since the basis are looked at again;
-        // every other key's answer is the basis's.
-        out.diff = std::move(basis->diff);
-        seen = std::move(basis->listed);
-        Findings found;
-        for (const QString& key : *basis->redo) {
-            out.diff.changed.erase(key);
-            out.diff.deleted.erase(key);
-            out.diff.unencodable.erase(key);
-            out.diff.borrowedOnly.erase(key);
-            auto item = mapping.item(key, context);
-            if (item) {
-                seen.insert(key);
-                comparison.compare(key, std::move(item), context, found);
-                continue;
-            }
-            seen.remove(key);
-            cache.erase(key);
-            if (memo)
-                memo->views.erase(key);
-            if (lookup.entry(key))
-                out.diff.deleted.insert(key);
-            else if (lookup.shadow(key))
-                out.shadowDrops.insert(key);
-        }
-        for (auto& [key, bytes] : found.changed)
-            out.diff.changed.insert_or_assign(std::move(key), std::move(bytes));
-        out.diff.unencodable.insert(found.unencodable.begin(), found.unencodable.end());
-        out.diff.borrowedOnly.insert(found.borrowedOnly.begin(), found.borrowedOnly.end());
-        std::sort(found.shadowUpdates.begin(), found.shadowUpdates.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        out.shadowUpdates = std::move(found.shadowUpdates);
-        found.cache.putInto(cache);
-        if (memo)
-            found.memo.putInto(memo->views);
-        out.diff.localCount = qint64(seen.size());
-        basis->diff = out.diff;
-        basis->listed = std::move(seen);
-        out.cache = std::move(cache);
-        return out;
-    }
-
-    const qsizetype n = keys.size();
-
-    size_t threads = 1;
-    if constexpr (MacMappingWithComparisonBytes<M>) {
-        threads = size_t(std::clamp<qsizetype>(n / std::max<qsizetype>(keysPerThread, 1), 1,
-                                               std::clamp(QThread::idealThreadCount(), 1, 8)));
-    }
-    // Handed out a few at a time to the threads as each is free, so that
-    // a thread slowed by the machine takes fewer; keys of one group go
-    // together, so that each group's tables are built in one context.
-    std::vector<std::vector<qsizetype>> portions;
-    if (threads > 1) {
-        const size_t count = threads * 8;
-        portions.resize(count);
-        std::vector<size_t> groups;
-        if constexpr (MacMappingWithKeyGroups<M>)
-            groups = mapping.localKeyGroups(context);
-        for (qsizetype i = 0; i < n; ++i) {
-            const size_t portion = groups.size() == size_t(n) ? groups[size_t(i)] % count : size_t(i) * count / size_t(n);
-            portions[portion].push_back(i);
-        }
-    }
-    std::vector<Findings> found(threads);
-    std::atomic<size_t> nextPortion{0};
-    const auto compareKey = [&](qsizetype i, SyncContext& in, Findings& into) {
-        if (!repeated.empty() && repeated[size_t(i)])
-            return;
-        const QString& key = keys[i];
-        if constexpr (MacMappingWithListedItems<M>)
-            comparison.compare(key, mapping.listedItem(i, key, in), in, into);
-        else
-            comparison.compare(key, mapping.item(key, in), in, into);
-    };
-    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
-    const auto part = [&](size_t k) {
-        Findings& into = found[k];
-        if (threads == 1) {
-            for (qsizetype i = 0; i < n; ++i)
-                compareKey(i, context, into);
-            return;
-        }
-        SyncContext own(context.db, context.ids, {}, context.peerShadows);
-        const size_t share = size_t(n) / threads + size_t(n) / threads / 4;
-        // Entries are written, and shadows follow, for keys the ledger
-        // has: a diff without one sizes nothing.
-        if (!ledger.empty()) {
-            into.cache.reserve(share);
-            if (memo)
-                into.memo.reserve(share);
-            into.shadowUpdates.reserve(share);
-        }
-        for (size_t p = nextPortion++; p < portions.size(); p = nextPortion++) {
-            for (const qsizetype i : portions[p])
-                compareKey(i, own, into);
-        }
-        std::sort(into.changed.begin(), into.changed.end(), byKey);
-        std::sort(into.shadowUpdates.begin(), into.shadowUpdates.end(), byKey);
-    };
-    if (threads > 1)
-        runPartsOnThreads(threads, part);
-    else
-        part(0);
-    portions = {};
-
-    // What the threads found, put together: the payloads to send and the
-    // shadows each merged from sorted runs, and each table of the cache and
-    // the memo written, side by side on several threads.
-    Findings all;
-    const bool cacheWasEmpty = cache.empty();
-    for (Findings& f : found) {
-        all.withEntry += f.withEntry;
-        all.withShadow += f.withShadow;
-        out.diff.unencodable.insert(f.unencodable.begin(), f.unencodable.end());
-        out.diff.borrowedOnly.insert(f.borrowedOnly.begin(), f.borrowedOnly.end());
-    }
-    constexpr size_t tables = MacDiffCache::shardCount;
-    const size_t tableJobs = std::min(threads, tables);
-    const auto gather = [&](size_t job) {
-        switch (job) {
-        case 0: {
-            std::vector<MacDiffKeyCloud::ShadowUpdates> runs;
-            for (Findings& f : found)
-                runs.push_back(std::move(f.shadowUpdates));
-            if (threads == 1)
-                std::sort(runs.front().begin(), runs.front().end(), byKey);
-            out.shadowUpdates = mergedSortedRuns(std::move(runs));
-            break;
-        }
-        case 1: {
-            std::vector<std::vector<std::pair<QString, QByteArray>>> runs;
-            for (Findings& f : found)
-                runs.push_back(std::move(f.changed));
-            if (threads == 1)
-                std::sort(runs.front().begin(), runs.front().end(), byKey);
-            moveSortedRunsInto(std::move(runs), out.diff.changed);
-            break;
-        }
-        default:
-            for (size_t k = job - 2; k < tables; k += tableJobs) {
-                MacKeyChanges<MacDiffCacheEntry>::reserveFor(cache, k, found, &Findings::cache);
-                if (memo)
-                    MacKeyChanges<typename Findings::View>::reserveFor(memo->views, k, found, &Findings::memo);
-                for (Findings& f : found) {
-                    f.cache.putInto(cache, k);
-                    if (memo)
-                        f.memo.putInto(memo->views, k);
-                }
-            }
-            break;
-        }
-    };
-    if (threads > 1) {
-        runPartsOnThreads(2 + tableJobs, gather);
-    } else {
-        for (size_t job = 0; job < 2 + tableJobs; ++job)
-            gather(job);
-    }
-    found = {};
-
-    finishDiffOfEveryKey(out, seen, ledger, shadows, lookup, all, cacheWasEmpty, cache);
-    if (memo && memoUsable)
-        memo->views.eraseIf([&seen](const QString& key, const auto&) { return !seen.contains(key); });
-    out.cache = std::move(cache);
-    if (basis) {
-        basis->diff = out.diff;
-        basis->listed = std::move(seen);
-    }
-    return out;
+    MacDiffStepsOf<M> steps(mapping, memo);
+    return computeMacDiffOver(steps, context, ledger, shadows, std::move(cache), basis, keysPerThread);
 }
 
 // Shadows given as two maps of the same keys, their bytes and their hashes

@@ -78,6 +78,73 @@ MacMappedSyncAdapterBase::DiffStart MacMappedSyncAdapterBase::diffStart() const
     return start;
 }
 
+MacMappedSyncAdapterBase::ComparisonJob MacMappedSyncAdapterBase::comparisonJob(SharedLedgerEntries ledger,
+                                                                               MacDiffCache cache, bool keptOutcome,
+                                                                               MacDiffBasis basis, bool basisHolds,
+                                                                               bool sameDatabase) const
+{
+    ComparisonJob job;
+    job.shadows = m_shadows->snapshot(m_dataset);
+    job.peers = companionShadows();
+    // Read last: taking the snapshots may load shadow files.
+    job.revision = m_shadows->revision();
+    job.db = m_store->db();
+    job.ids = m_shadows->ids();
+    job.ledger = std::move(ledger);
+    job.cache = std::move(cache);
+    job.keptOutcome = keptOutcome;
+    job.basis = std::move(basis);
+    job.basisHolds = basisHolds;
+    job.sameDatabase = sameDatabase;
+    return job;
+}
+
+void MacMappedSyncAdapterBase::compareOnWorker(ComparisonJob job, ComparisonMapping& mapping, MacDiffOutcome& outcome,
+                                               ComparisonKept& kept)
+{
+    MacDiffBasis& basis = job.basis;
+    {
+        if (!job.basisHolds)
+            basis = MacDiffBasis();
+        if (job.keptOutcome)
+            basis.redo = mapping.keysChangedSince(basis, job.db, job.sameDatabase, job.ids, job.ledger);
+        if (basis.redo && basis.redo->empty()) {
+            // Nothing changed since the basis: its answer stands, and no
+            // record is read.
+            outcome.diff = basis.diff;
+            outcome.cache = std::move(job.cache);
+            basis.redo.reset();
+            basis.db = std::move(job.db);
+            basis.ledger = std::move(job.ledger);
+            job.shadows.reset();
+            kept.shadowsRevision = job.revision;
+            kept.basis = std::move(basis);
+            return;
+        }
+        // No known keys: they serve the pairing of fresh records, which a
+        // diff never does, and listing them costs a set of every key.
+        SyncContext context(std::move(job.db), std::move(job.ids), {}, std::move(job.peers));
+        outcome = mapping.compare(context, *job.ledger, *job.shadows, std::move(job.cache),
+                                  job.keptOutcome ? &basis : nullptr);
+        if (job.keptOutcome) {
+            basis.redo.reset();
+            basis.db = context.db;
+            basis.ledger = job.ledger;
+        }
+        // The last hold of the entries may be this one: they are freed here
+        // rather than on the main thread.
+        job.ledger = SharedLedgerEntries();
+    }
+    kept.basis = std::move(basis);
+    if (job.keptOutcome && outcome.shadowUpdates.size() > 64) {
+        kept.shadowsAfter = SyncShadowStore::withPreparedShadows(*job.shadows, outcome.shadowUpdates, kept.storedInAfter);
+        if (kept.shadowsAfter)
+            kept.savedFormAfter = SyncShadowStore::savedFormOf(*kept.shadowsAfter);
+    }
+    kept.shadowsRevision = job.revision;
+    job.shadows.reset();
+}
+
 LocalDiff MacMappedSyncAdapterBase::keepDiff(MacDiffOutcome& outcome, ComparisonKept& kept, quint64 storeRevision)
 {
     m_diffCache = std::move(outcome.cache);

@@ -70,6 +70,42 @@ protected:
         quint64 shadowsRevision = 0;
         MacDiffBasis basis;
     };
+    // What a comparison reads on the worker, taken on the main thread: the
+    // database and the shadows are shared snapshots, so taking them copies
+    // no records; the rest is built on the worker.
+    struct ComparisonJob {
+        TeamDatabase db;
+        SyncIDMap ids;
+        SharedLedgerEntries ledger;
+        std::shared_ptr<const SyncShadowStore::ShadowMap> shadows;
+        std::optional<std::map<QString, QByteArray>> peers;
+        quint64 revision = 0;
+        MacDiffCache cache;
+        // The outcome is stored (a local diff), so the worker also uses the
+        // memo and the basis, and makes the shadows after it.
+        bool keptOutcome = false;
+        MacDiffBasis basis;
+        bool basisHolds = false;
+        bool sameDatabase = false;
+    };
+    ComparisonJob comparisonJob(SharedLedgerEntries ledger, MacDiffCache cache, bool keptOutcome, MacDiffBasis basis,
+                                bool basisHolds, bool sameDatabase) const;
+    // The two steps of a comparison that read the mapping (and its memo).
+    class ComparisonMapping {
+    public:
+        virtual std::optional<std::set<QString>> keysChangedSince(const MacDiffBasis& basis, const TeamDatabase& db,
+                                                                  bool sameDatabase, const SyncIDMap& ids,
+                                                                  const SharedLedgerEntries& ledger) const = 0;
+        virtual MacDiffOutcome compare(SyncContext& context, const SyncLedgerEntries& ledger,
+                                       const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache,
+                                       MacDiffBasis* basis) = 0;
+
+    protected:
+        ~ComparisonMapping() = default;
+    };
+    // The comparison, on the worker; what the job held is freed there.
+    static void compareOnWorker(ComparisonJob job, ComparisonMapping& mapping, MacDiffOutcome& outcome,
+                                ComparisonKept& kept);
     // The basis of the next diff as the worker will take it.
     struct DiffStart {
         bool basisHolds = false;

@@ -545,74 +545,55 @@ private:
         return result.write();
     }
 
-    // Copies are taken here, on the main thread, and the worker reads only
-    // them: the database and the shadows are shared snapshots, so taking
-    // them copies no records; the rest is built on the worker. What the
-    // worker made it also frees there.
     struct ComparisonExtras {
         MacEncodeMemo<M> memo;
         ComparisonKept kept;
     };
 
+    // The mapping and its memo (null: none), as a comparison reads them.
+    class ComparisonMappingOf final : public ComparisonMapping {
+    public:
+        ComparisonMappingOf(const M& mapping, MacEncodeMemo<M>* memo) : m_mapping(mapping), m_memo(memo) {}
+
+        std::optional<std::set<QString>> keysChangedSince(const MacDiffBasis& basis, const TeamDatabase& db,
+                                                          bool sameDatabase, const SyncIDMap& ids,
+                                                          const SharedLedgerEntries& ledger) const override
+        {
+            return qvl::keysChangedSince(m_mapping, basis, db, sameDatabase, ids, ledger);
+        }
+        MacDiffOutcome compare(SyncContext& context, const SyncLedgerEntries& ledger,
+                               const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache,
+                               MacDiffBasis* basis) override
+        {
+            return computeMacDiffWith(m_mapping, context, ledger, shadows, std::move(cache), m_memo, basis);
+        }
+
+    private:
+        const M& m_mapping;
+        MacEncodeMemo<M>* m_memo;
+    };
+
     // `keptOutcome`: the outcome is stored (a local diff), so the worker also
-    // uses the memo and makes the shadows after it.
+    // uses the memo and makes the shadows after it. The memo goes to the
+    // worker and comes back with the outcome.
     auto runComparison(SharedLedgerEntries ledger, MacDiffCache cache, MacEncodeMemo<M> memo, bool keptOutcome,
                        MacDiffBasis basis = MacDiffBasis(), bool basisHolds = false, bool sameDatabase = false)
     {
-        auto shadows = m_shadows->snapshot(m_dataset);
-        auto peers = companionShadows();
-        // Read last: taking the snapshots may load shadow files.
-        const quint64 revision = m_shadows->revision();
-        return runInBackground([mapping = m_mapping, db = m_store->db(), ids = m_shadows->ids(),
-                                ledger = std::move(ledger), shadows = std::move(shadows), revision,
-                                cache = std::move(cache), memo = std::move(memo), keptOutcome,
-                                peers = std::move(peers), basis = std::move(basis), basisHolds, sameDatabase]() mutable {
+        // Held by pointer: the hand-off's callable must be copyable, and a
+        // copy of all this is never wanted.
+        struct Work {
+            M mapping;
+            MacEncodeMemo<M> memo;
+            ComparisonJob job;
+        };
+        auto work = std::make_shared<Work>(Work{m_mapping, std::move(memo),
+                                                comparisonJob(std::move(ledger), std::move(cache), keptOutcome,
+                                                              std::move(basis), basisHolds, sameDatabase)});
+        return runInBackground([work = std::move(work)] {
             std::pair<MacDiffOutcome, ComparisonExtras> result;
-            ComparisonKept& kept = result.second.kept;
-            {
-                if (!basisHolds)
-                    basis = MacDiffBasis();
-                if (keptOutcome)
-                    basis.redo = keysChangedSince(mapping, basis, db, sameDatabase, ids, ledger);
-                if (basis.redo && basis.redo->empty()) {
-                    // Nothing changed since the basis: its answer stands,
-                    // and no record is read.
-                    result.first.diff = basis.diff;
-                    result.first.cache = std::move(cache);
-                    basis.redo.reset();
-                    basis.db = std::move(db);
-                    basis.ledger = std::move(ledger);
-                    shadows.reset();
-                    kept.shadowsRevision = revision;
-                    result.second.memo = std::move(memo);
-                    kept.basis = std::move(basis);
-                    return result;
-                }
-                // No known keys: they serve the pairing of fresh records,
-                // which a diff never does, and listing them costs a set of
-                // every key.
-                SyncContext context(std::move(db), std::move(ids), {}, std::move(peers));
-                result.first = computeMacDiffWith(mapping, context, *ledger, *shadows, std::move(cache),
-                                                  keptOutcome ? &memo : nullptr, keptOutcome ? &basis : nullptr);
-                if (keptOutcome) {
-                    basis.redo.reset();
-                    basis.db = context.db;
-                    basis.ledger = ledger;
-                }
-                // The last hold of the entries may be this one: they are
-                // freed here rather than on the main thread.
-                ledger = SharedLedgerEntries();
-            }
-            kept.basis = std::move(basis);
-            if (keptOutcome && result.first.shadowUpdates.size() > 64) {
-                kept.shadowsAfter =
-                    SyncShadowStore::withPreparedShadows(*shadows, result.first.shadowUpdates, kept.storedInAfter);
-                if (kept.shadowsAfter)
-                    kept.savedFormAfter = SyncShadowStore::savedFormOf(*kept.shadowsAfter);
-            }
-            kept.shadowsRevision = revision;
-            shadows.reset();
-            result.second.memo = std::move(memo);
+            ComparisonMappingOf steps(work->mapping, work->job.keptOutcome ? &work->memo : nullptr);
+            compareOnWorker(std::move(work->job), steps, result.first, result.second.kept);
+            result.second.memo = std::move(work->memo);
             return result;
         });
     }
