@@ -5,6 +5,11 @@
 // it, key by key, against copies of the ledger and the shadows. Nothing here
 // touches the store, the shadow store or the adapter; the adapter hands over
 // its caches and takes them back brought up to date.
+//
+// The comparison is the same for every mapping and is compiled once, in
+// mac_local_diff.cpp; it reads the mapping only through MacDiffMappingSteps,
+// whose per-mapping side (MacDiffStepsOf) lists the keys, reads and encodes
+// an item and keeps the memo. Every adapter instantiates that side alone.
 
 #include "sync/adapter/adapter_support.h"
 #include "sync/adapter/cloud_sync_adapter.h"

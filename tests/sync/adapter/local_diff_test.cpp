@@ -954,5 +954,82 @@ TEST_F(LocalDiffTest, ADiffComparedOnSeveralThreadsIsTheOneComparedInTurn)
     }
 }
 
+// A diff that looks again only at the keys changed since its basis finds
+// what a diff of every key finds, in the diff, the shadows, the cache and
+// the memo: after one swim's time is edited, one swim removed and one added,
+// with the basis carrying swims the ledger holds otherwise and a ledger key
+// no swim has.
+TEST_F(LocalDiffTest, ADiffOfTheKeysChangedSinceItsBasisIsTheDiffOfEveryKey)
+{
+    TeamDatabase before = manySwims(side.store.db().databaseID, 300);
+    const SwimsSyncMapping mapping;
+    const auto payloadsOf = [&](const TeamDatabase& db) {
+        std::map<QString, QByteArray> payloads;
+        SyncContext context(db, {}, {}, std::nullopt);
+        for (const QString& key : mapping.localKeys(context))
+            payloads[key] = mapping.encode(*mapping.item(key, context), key, nullptr, false, context).write();
+        return payloads;
+    };
+    const std::map<QString, QByteArray> was = payloadsOf(before);
+    SyncLedgerEntries ledger;
+    std::map<QString, QByteArray> shadowBytes;
+    std::map<QString, QByteArray> shadowHashes;
+    int i = 0;
+    for (const auto& [key, bytes] : was) {
+        WireJSON version = WireJSON::read(bytes);
+        if (i++ % 11 == 3)
+            version.ifObject()->insert_or_assign(QStringLiteral("time"), WireJSON(1.5));
+        ledger[key] = ledgerEntry(version.write(), T0);
+    }
+    ledger[uuidText(QUuid::createUuid())] = ledgerEntry(QByteArrayLiteral("{\"id\":\"gone\"}"), T0);
+    // Shadows that follow the ledger, so that neither diff has shadows to
+    // store for keys it does not look at.
+    for (const auto& [key, entry] : ledger) {
+        shadowBytes[key] = *ledgerPayloadBytes(entry);
+        shadowHashes[key] = entry.payloadHash;
+    }
+    const SyncShadowStore::ShadowMap shadows = shadowTableOf(shadowBytes, shadowHashes);
+
+    MacDiffBasis basis;
+    MacEncodeMemo<SwimsSyncMapping> memo;
+    MacDiffCache cache;
+    {
+        SyncContext context(before, {}, {}, std::nullopt);
+        cache = computeMacDiffWith(mapping, context, ledger, shadows, cache, &memo, &basis).cache;
+    }
+
+    TeamDatabase after = before;
+    after.results[10].time += 1;
+    after.results.removeAt(20);
+    SwimResult added = std::as_const(after.results).at(30);
+    added.id = QUuid::createUuid();
+    added.time += 7;
+    after.results.append(added);
+    const std::map<QString, QByteArray> now = payloadsOf(after);
+    std::set<QString> redo;
+    for (const auto& [key, bytes] : was) {
+        const auto it = now.find(key);
+        if (it == now.end() || it->second != bytes)
+            redo.insert(key);
+    }
+    for (const auto& [key, bytes] : now) {
+        if (!was.contains(key))
+            redo.insert(key);
+    }
+    ASSERT_EQ(redo.size(), 3u);
+    basis.redo = redo;
+
+    MacEncodeMemo<SwimsSyncMapping> fewMemo = memo;
+    MacEncodeMemo<SwimsSyncMapping> everyMemo = memo;
+    SyncContext fewContext(after, {}, {}, std::nullopt);
+    SyncContext everyContext(after, {}, {}, std::nullopt);
+    const MacDiffOutcome few = computeMacDiffWith(mapping, fewContext, ledger, shadows, cache, &fewMemo, &basis);
+    const MacDiffOutcome every = computeMacDiffWith(mapping, everyContext, ledger, shadows, cache, &everyMemo);
+    expectSameOutcome(few, fewMemo, every, everyMemo);
+    EXPECT_EQ(few.diff.localCount, qint64(now.size()));
+    EXPECT_EQ(few.diff.deleted.size(), 2u);
+    EXPECT_FALSE(few.diff.changed.empty());
+}
+
 } // namespace local_diff_test
 } // namespace qvl
