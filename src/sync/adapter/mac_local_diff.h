@@ -157,7 +157,7 @@ template <typename M>
 struct MacEncodeMemo {
     struct View {
         typename M::Item item;
-        // Which base payload the item was encoded on (see computeMacDiffWith).
+        // Which base payload the item was encoded on (see MacDiffKeyCloud::baseStamp).
         QByteArray baseStamp;
         // None: the payload could not be written.
         std::optional<QByteArray> viewHash;
@@ -488,7 +488,7 @@ public:
     }
     void startThreads(size_t threads) override
     {
-        m_items = std::vector<std::optional<Item>>(threads);
+        m_items = std::vector<ItemSlot>(threads);
         m_memoChanges = std::vector<MacKeyChanges<View>>(m_memo ? threads : 0);
     }
     void reserveMemo(size_t thread, size_t keys) override
@@ -499,7 +499,7 @@ public:
 
     bool readItem(size_t thread, qsizetype position, const QString& key, SyncContext& context) override
     {
-        std::optional<Item>& item = m_items[thread];
+        std::optional<Item>& item = m_items[thread].item;
         if constexpr (MacMappingWithListedItems<M>) {
             if (position >= 0) {
                 item = m_mapping.listedItem(position, key, context);
@@ -509,25 +509,25 @@ public:
         item = m_mapping.item(key, context);
         return item.has_value();
     }
-    bool needsBasePayload(size_t thread) const override { return m_mapping.needsBasePayload(*m_items[thread]); }
+    bool needsBasePayload(size_t thread) const override { return m_mapping.needsBasePayload(*m_items[thread].item); }
     const std::optional<QByteArray>* memoViewHash(size_t thread, const QString& key,
                                                   const QByteArray& baseStamp) const override
     {
         const View* kept = m_memo->views.find(key);
-        if (kept && kept->baseStamp == baseStamp && kept->item == *m_items[thread])
+        if (kept && kept->baseStamp == baseStamp && kept->item == *m_items[thread].item)
             return &kept->viewHash;
         return nullptr;
     }
     std::optional<QByteArray> comparisonBytes(size_t thread, const QString& key, SyncContext& context) const override
     {
         if constexpr (MacMappingWithComparisonBytes<M>)
-            return m_mapping.comparisonBytes(*m_items[thread], key, context);
+            return m_mapping.comparisonBytes(*m_items[thread].item, key, context);
         else
             return std::nullopt;
     }
     WireJSON encode(size_t thread, const QString& key, const WireJSON* base, SyncContext& context) const override
     {
-        return m_mapping.encode(*m_items[thread], key, base, false, context);
+        return m_mapping.encode(*m_items[thread].item, key, base, false, context);
     }
     std::optional<QByteArray> canonicalBytes(const WireJSON& payload) const override
     {
@@ -536,7 +536,7 @@ public:
     std::optional<WireJSON> roundTrip(size_t thread, const WireJSON& payload, const QString& key,
                                       SyncContext& context) const override
     {
-        return qvl::roundTrip(m_mapping, payload, key, m_items[thread], context);
+        return qvl::roundTrip(m_mapping, payload, key, m_items[thread].item, context);
     }
     bool sameButForBorrowedMembers(const WireJSON& a, const WireJSON& b) const override
     {
@@ -545,7 +545,7 @@ public:
     void writeMemo(size_t thread, const QString& key, QByteArray baseStamp, std::optional<QByteArray> viewHash,
                    bool lastUse) override
     {
-        std::optional<Item>& item = m_items[thread];
+        std::optional<Item>& item = m_items[thread].item;
         m_memoChanges[thread].write(
             key, View{lastUse ? std::move(*item) : *item, std::move(baseStamp), std::move(viewHash)});
     }
@@ -572,9 +572,15 @@ public:
     }
 
 private:
+    // A thread's item on cache lines of its own: the threads write theirs
+    // for every key.
+    struct alignas(64) ItemSlot {
+        std::optional<Item> item;
+    };
+
     const M& m_mapping;
     MacEncodeMemo<M>* m_memo;
-    std::vector<std::optional<Item>> m_items;
+    std::vector<ItemSlot> m_items;
     std::vector<MacKeyChanges<View>> m_memoChanges;
 };
 
