@@ -10,6 +10,7 @@
 #include "sync/wire/wire_text.h"
 
 #include <QCryptographicHash>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -559,11 +560,26 @@ WireKeySchema SwimsSyncMapping::keySchema() const
 
 QStringList SwimsSyncMapping::localKeys(SyncContext& context) const
 {
-    QStringList keys;
+    // Every diff lists every swim before it compares any: a large database's
+    // keys are made in ranges on several threads, each writing its own
+    // places of the list (the results and the ID map are only read).
     const auto& results = context.db.results;
-    keys.reserve(results.size());
-    for (const SwimResult& result : results)
-        keys.append(wireUuidText(context.ids.swims.remoteID(result.id)));
+    const qsizetype n = results.size();
+    QStringList keys(n);
+    QString* places = keys.data();
+    const SyncIDTable& swimIDs = context.ids.swims;
+    constexpr qsizetype keysPerPart = 8192;
+    const qsizetype parts = std::clamp<qsizetype>(n / keysPerPart, 1, std::clamp(QThread::idealThreadCount(), 1, 4));
+    const auto makeRange = [&](qsizetype part) {
+        const qsizetype end = (part + 1) * n / parts;
+        for (qsizetype i = part * n / parts; i < end; ++i)
+            places[i] = wireUuidText(swimIDs.remoteID(results.at(i).id));
+        return true;
+    };
+    if (parts == 1)
+        makeRange(0);
+    else
+        (void)swims_sync_mapping::inParts(parts, makeRange);
     return keys;
 }
 
