@@ -223,7 +223,7 @@ public:
     // to the next, so that a diff writing tens of thousands of payloads on a
     // thread grows no text byte by byte and allocates nothing but the bytes
     // it takes. A writer made while another is open on the same thread has
-    // buffers of its own.
+    // buffers of its own. A writer stays on the thread that made it.
     WireJSONWriter();
     ~WireJSONWriter();
     WireJSONWriter(const WireJSONWriter&) = delete;
