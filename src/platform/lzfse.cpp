@@ -404,6 +404,22 @@ public:
         m_pos += n;
     }
 
+    // A short copy done as one fixed-size move of `wideCopy` bytes when the
+    // source and the output both hold that many: what lies past the count is
+    // written again by what follows, or was room never used.
+    static constexpr qsizetype wideCopy = 16;
+
+    // `available`: how many bytes `from` may be read, at least n.
+    void shortLiterals(const uchar* from, qsizetype n, qsizetype available)
+    {
+        if (n <= wideCopy && available >= wideCopy && room() >= wideCopy) {
+            std::memcpy(m_data + m_pos, from, wideCopy);
+            m_pos += n;
+            return;
+        }
+        literals(from, n);
+    }
+
     // Copies from `distance` bytes back in everything written so far, earlier
     // blocks included; overlapping copies repeat the pattern.
     void match(qsizetype distance, qsizetype n)
@@ -414,6 +430,14 @@ public:
             fail(badDistance);
         uchar* to = m_data + m_pos;
         const uchar* from = to - distance;
+        if (n <= wideCopy && distance >= 8 && room() >= wideCopy) {
+            // Two moves of eight: the second reads only bytes the first, or
+            // earlier output, already holds, as a byte-by-byte copy would.
+            std::memcpy(to, from, 8);
+            std::memcpy(to + 8, from + 8, 8);
+            m_pos += n;
+            return;
+        }
         if (distance >= n)
             std::memcpy(to, from, size_t(n));
         else if (distance == 1)
@@ -635,7 +659,7 @@ void decodeLzvnBlock(const uchar* in, const uchar* end, Output& out)
         }
         need(opLength + literalCount);
         in += opLength;
-        out.literals(in, literalCount);
+        out.shortLiterals(in, literalCount, end - in);
         in += literalCount;
         if (matchLength > 0)
             out.match(distance, matchLength);

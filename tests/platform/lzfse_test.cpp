@@ -709,6 +709,54 @@ TEST(LzfseReference, DecodesEveryStreamTheEncoderWrites)
 
 // The longest match each instruction form holds with 0 to 3 literals, in
 // streams written here byte by byte: both decoders read them alike.
+// Short literal runs and matches are copied in fixed-size moves where the
+// input and the output have room: every distance a move could overlap, each
+// match long and short, and the output ending at the copy or well after it.
+TEST(LzfseReference, ShortCopiesAtEveryDistanceEndAsByteByByteCopies)
+{
+    const QByteArray lead = "the 32 bytes matches copy from.."; // 32 literals
+    std::vector<ReferenceCase> cases;
+    int n = 0;
+    for (const qsizetype distance : {1, 2, 3, 7, 8, 9, 15, 16, 17, 31}) {
+        for (const int length : {3, 8, 9, 16, 17, 30}) {
+            for (const int trailing : {0, 3, 20}) {
+                // Two of the carried literals in every other case, in the
+                // match instruction itself.
+                const int carriedCount = (n++ % 2) * 2;
+                const QByteArray carried = QByteArray("XY").first(carriedCount);
+                const int first = std::min(length, 10 - 2 * carriedCount);
+                QByteArray payload = QByteArray(1, char(0xe0)) + char(lead.size() - 16) + lead;
+                payload += char((carriedCount << 6) | ((first - 3) << 3) | int(distance >> 8));
+                payload += char(distance & 0xff);
+                payload += carried;
+                // The rest of the match at the same distance, fifteen at most
+                // an instruction.
+                for (int rest = length - first; rest > 0; rest -= 15)
+                    payload += char(0xf0 | std::min(rest, 15));
+                const QByteArray tail = QByteArray("0123456789abcdefghijklmnop").first(trailing);
+                if (trailing >= 16)
+                    payload += QByteArray(1, char(0xe0)) + char(trailing - 16) + tail;
+                else if (trailing > 0)
+                    payload += char(0xe0 | trailing) + tail;
+
+                QByteArray expected = lead + carried;
+                for (int i = 0; i < length; ++i)
+                    expected += expected[expected.size() - distance];
+                expected += tail;
+                const std::string name = "distance " + std::to_string(distance) + ", length " + std::to_string(length)
+                    + ", " + std::to_string(carriedCount) + " carried, " + std::to_string(trailing) + " after";
+                const QByteArray stream = lzvnStream(payload, expected.size());
+                EXPECT_EQ(lzfseDecompress(stream), expected) << name;
+                cases.push_back({name, stream, expected});
+            }
+        }
+    }
+    QVL_REQUIRE_REFERENCE_TOOL(referenceDecoder(), "QVL_LZFSE_CHECK");
+    const auto verdicts = referenceVerdicts(cases);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_FALSE(verdicts[i].has_value()) << cases[i].name << ": " << verdicts[i].value_or("");
+}
+
 TEST(LzfseReference, LongestMatchEachLiteralCountAllows)
 {
     const QByteArray prefix = "0123456789abcdef"; // sixteen literals to copy from

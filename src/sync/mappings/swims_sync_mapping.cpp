@@ -10,6 +10,7 @@
 #include "sync/wire/wire_text.h"
 
 #include <QCryptographicHash>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -559,11 +560,26 @@ WireKeySchema SwimsSyncMapping::keySchema() const
 
 QStringList SwimsSyncMapping::localKeys(SyncContext& context) const
 {
-    QStringList keys;
+    // Every diff lists every swim before it compares any: a large database's
+    // keys are made in ranges on several threads, each writing its own
+    // places of the list (the results and the ID map are only read).
     const auto& results = context.db.results;
-    keys.reserve(results.size());
-    for (const SwimResult& result : results)
-        keys.append(wireUuidText(context.ids.swims.remoteID(result.id)));
+    const qsizetype n = results.size();
+    QStringList keys(n);
+    QString* places = keys.data();
+    const SyncIDTable& swimIDs = context.ids.swims;
+    constexpr qsizetype keysPerPart = 8192;
+    const qsizetype parts = std::clamp<qsizetype>(n / keysPerPart, 1, std::clamp(QThread::idealThreadCount(), 1, 4));
+    const auto makeRange = [&](qsizetype part) {
+        const qsizetype end = (part + 1) * n / parts;
+        for (qsizetype i = part * n / parts; i < end; ++i)
+            places[i] = wireUuidText(swimIDs.remoteID(results.at(i).id));
+        return true;
+    };
+    if (parts == 1)
+        makeRange(0);
+    else
+        (void)swims_sync_mapping::inParts(parts, makeRange);
     return keys;
 }
 
@@ -735,6 +751,8 @@ struct TreeSink {
     {
         if constexpr (std::same_as<T, WireJSON>)
             o.insert_or_assign(o.end(), std::move(member), std::move(value));
+        else if constexpr (std::same_as<T, QUuid>)
+            o.insert_or_assign(o.end(), std::move(member), WireJSON(wireUuidText(value)));
         else
             o.insert_or_assign(o.end(), std::move(member), WireJSON(std::move(value)));
     }
@@ -764,6 +782,8 @@ struct ByteSink {
         w.name(member);
         if constexpr (std::same_as<T, bool>)
             w.boolean(value);
+        else if constexpr (std::same_as<T, QUuid>)
+            w.uuid(value);
         else if constexpr (std::same_as<T, QString>)
             w.string(value);
         else
@@ -791,7 +811,7 @@ struct ByteSink {
         w.beginArray();
         for (const auto& leg : list) {
             if (leg)
-                w.string(wireUuidText(*leg));
+                w.uuid(*leg);
             else
                 w.null();
         }
@@ -811,7 +831,7 @@ void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, co
     // a diff.
     sink.put(QStringLiteral("ageAtMeet"), s.ageAtMeet);
     if (s.athleteID)
-        sink.put(QStringLiteral("athleteID"), wireUuidText(*s.athleteID));
+        sink.put(QStringLiteral("athleteID"), *s.athleteID);
     sink.put(QStringLiteral("course"), sharedRawValue(s.course));
     sink.put(QStringLiteral("distance"), s.distance);
     sink.put(QStringLiteral("divePointsTotal"), s.divePointsTotal);
@@ -819,7 +839,7 @@ void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, co
         sink.dives(QStringLiteral("diveSheet"), *s.diveSheet);
     sink.put(QStringLiteral("dqCode"), s.dqCode);
     if (item.remoteEventID)
-        sink.put(QStringLiteral("eventID"), wireUuidText(*item.remoteEventID));
+        sink.put(QStringLiteral("eventID"), *item.remoteEventID);
     sink.put(QStringLiteral("eventNumber"), s.eventNumber);
     sink.put(QStringLiteral("gender"), sharedRawValue(s.gender));
     sink.put(QStringLiteral("heat"), s.heat);
@@ -835,9 +855,9 @@ void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, co
     sink.put(QStringLiteral("legType"), sharedRawValue(s.legType));
     sink.put(QStringLiteral("lowAge"), s.lowAge);
     if (meetEntry)
-        sink.put(QStringLiteral("meetEntryID"), wireUuidText(*meetEntry));
+        sink.put(QStringLiteral("meetEntryID"), *meetEntry);
     if (item.remoteMeetID)
-        sink.put(QStringLiteral("meetID"), wireUuidText(*item.remoteMeetID));
+        sink.put(QStringLiteral("meetID"), *item.remoteMeetID);
     sink.put(QStringLiteral("meetName"), item.meetName);
     sink.put(QStringLiteral("place"), s.place);
     if (s.placeInHeat)
@@ -861,7 +881,7 @@ void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, co
     if (s.swimDate && s.swimDate->isValid())
         sink.put(QStringLiteral("swimDate"), isoDateText(*s.swimDate));
     if (s.teamID)
-        sink.put(QStringLiteral("teamID"), wireUuidText(*s.teamID));
+        sink.put(QStringLiteral("teamID"), *s.teamID);
     sink.put(QStringLiteral("time"), s.time);
 }
 

@@ -553,6 +553,46 @@ QByteArray WireJSON::write() const
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
+namespace wire_json {
+namespace {
+
+// Each thread's writer buffers, lent to one writer at a time.
+thread_local WireJSONWriter::Buffers threadBuffers;
+
+// A buffer grown past this by an unusually large value is let go rather
+// than kept for the thread's life.
+constexpr size_t keptBufferBytes = 256 * 1024;
+
+WireJSONWriter::Buffers* borrowThreadBuffers()
+{
+    WireJSONWriter::Buffers& mine = threadBuffers;
+    if (mine.lent)
+        return nullptr;
+    mine.lent = true;
+    return &mine;
+}
+
+} // namespace
+} // namespace wire_json
+
+WireJSONWriter::WireJSONWriter()
+    : m_lender(wire_json::borrowThreadBuffers()), m_out(m_lender ? m_lender->out : m_own.out),
+      m_levels(m_lender ? m_lender->levels : m_own.levels)
+{
+}
+
+WireJSONWriter::~WireJSONWriter()
+{
+    if (!m_lender)
+        return;
+    // Kept for the thread's next writer, emptied, with its room.
+    m_out.clear();
+    if (m_out.capacity() > wire_json::keptBufferBytes)
+        std::string().swap(m_out);
+    m_levels.clear();
+    m_lender->lent = false;
+}
+
 void WireJSONWriter::beforeValue()
 {
     if (m_levels.empty()) {
@@ -655,6 +695,27 @@ void WireJSONWriter::string(QStringView text)
 {
     beforeValue();
     appendString(m_out, text);
+}
+
+void WireJSONWriter::uuid(const QUuid& id)
+{
+    beforeValue();
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const uchar bytes[16] = {uchar(id.data1 >> 24), uchar(id.data1 >> 16), uchar(id.data1 >> 8), uchar(id.data1),
+                             uchar(id.data2 >> 8),  uchar(id.data2),       uchar(id.data3 >> 8), uchar(id.data3),
+                             id.data4[0],           id.data4[1],           id.data4[2],          id.data4[3],
+                             id.data4[4],           id.data4[5],           id.data4[6],          id.data4[7]};
+    char text[38];
+    int at = 0;
+    text[at++] = '"';
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text[at++] = '-';
+        text[at++] = digits[bytes[i] >> 4];
+        text[at++] = digits[bytes[i] & 0x0F];
+    }
+    text[at++] = '"';
+    m_out.append(text, size_t(at));
 }
 
 std::optional<QByteArray> WireJSONWriter::take()

@@ -219,6 +219,16 @@ bool wireTextsEqual(QStringView a, QStringView b);
 // value of a name, the refusal of the number).
 class WireJSONWriter {
 public:
+    // The bytes are written into a buffer each thread keeps from one writer
+    // to the next, so that a diff writing tens of thousands of payloads on a
+    // thread grows no text byte by byte and allocates nothing but the bytes
+    // it takes. A writer made while another is open on the same thread has
+    // buffers of its own. A writer stays on the thread that made it.
+    WireJSONWriter();
+    ~WireJSONWriter();
+    WireJSONWriter(const WireJSONWriter&) = delete;
+    WireJSONWriter& operator=(const WireJSONWriter&) = delete;
+
     void beginObject();
     void endObject();
     void beginArray();
@@ -231,22 +241,32 @@ public:
     void boolean(bool value);
     void number(double value);
     void string(QStringView text);
+    // The text wireUuidText gives for the ID, written without making it.
+    void uuid(const QUuid& id);
 
     void fail() { m_failed = true; }
     bool failed() const { return m_failed; }
     // The bytes; none when the writer failed or a container is still open.
     std::optional<QByteArray> take();
 
-private:
-    void beforeValue();
-
     struct Level {
         bool object = false;
         bool empty = true;
         QString lastName;
     };
-    std::string m_out;
-    std::vector<Level> m_levels;
+    struct Buffers {
+        std::string out;
+        std::vector<Level> levels;
+        bool lent = false;
+    };
+
+private:
+    void beforeValue();
+
+    Buffers m_own;
+    Buffers* m_lender; // the thread's buffers while this writer has them
+    std::string& m_out;
+    std::vector<Level>& m_levels;
     bool m_afterName = false;
     bool m_failed = false;
 };

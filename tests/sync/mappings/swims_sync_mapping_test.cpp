@@ -932,6 +932,32 @@ TEST(SwimsSyncMappingTest, TwinsAreTakenInListOrderInALargeDatabase)
     }
 }
 
+// A large database's keys are made in ranges on several threads: every swim
+// keeps its place, and a linked swim is listed by its phone ID, at the first
+// and last swim of the list too.
+TEST(SwimsSyncMappingTest, TheKeysOfALargeDatabaseKeepTheSwimsOrder)
+{
+    for (const qsizetype count : {qsizetype(3), qsizetype(16'384), qsizetype(40'003)}) {
+        SCOPED_TRACE(count);
+        TeamDatabase db;
+        SyncIDMap ids;
+        QStringList expected;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QUuid local(uint(i), 0x1111, 0x2222, 3, 4, 5, 6, 7, 8, 9, 10);
+            db.results.append(swim(local, id("M1"), std::nullopt, 60.0));
+            if (i % 7 == 0 || i == count - 1) {
+                const QUuid remote(uint(i), 0x3333, 0x4444, 3, 4, 5, 6, 7, 8, 9, 10);
+                ids.swims.link(remote, local);
+                expected.append(uuidText(remote));
+            } else {
+                expected.append(uuidText(local));
+            }
+        }
+        SyncContext context(db, ids, {}, std::nullopt);
+        EXPECT_EQ(mapping().localKeys(context), expected);
+    }
+}
+
 // Part of the known keys, as a batch walks them: every key from the first
 // bound up to the second (none: to the end) once, in order, from the shadows
 // and the ledger entries together.

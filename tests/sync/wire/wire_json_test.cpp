@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace qvl::wire_json_test {
 
@@ -579,6 +581,84 @@ TEST(WireJSONWriter, GivesTheTreesBytesForAwkwardValues)
         writeThrough(writer, value);
         EXPECT_EQ(writer.take(), std::optional<QByteArray>(value.write())) << name;
     }
+}
+
+// The writer borrows its thread's buffers: a writer opened inside another,
+// one left open, one after a very large value and writers on several threads
+// at once each give their own value's bytes.
+TEST(WireJSONWriter, WritersSharingAThreadsBuffersKeepTheirOwnBytes)
+{
+    using wire_json_test::writeThrough;
+    const WireJSON inner = obj({{u"b", WireJSON(1)}, {u"c", text(u"inner")}});
+    {
+        WireJSONWriter outer;
+        outer.beginObject();
+        outer.name(QStringLiteral("a"));
+        {
+            WireJSONWriter nested;
+            writeThrough(nested, inner);
+            EXPECT_EQ(nested.take(), std::optional<QByteArray>(inner.write())) << "the writer opened inside";
+        }
+        outer.string(u"x");
+        outer.endObject();
+        EXPECT_EQ(outer.take(), std::optional<QByteArray>("{\"a\":\"x\"}")) << "the writer around it";
+    }
+    {
+        WireJSONWriter open;
+        open.beginArray();
+        open.string(u"left behind");
+    }
+    {
+        WireJSONWriter next;
+        next.null();
+        EXPECT_EQ(next.take(), std::optional<QByteArray>("null")) << "after a writer left open";
+    }
+    const WireJSON large(QString(400'000, QLatin1Char('s')));
+    {
+        WireJSONWriter big;
+        writeThrough(big, large);
+        EXPECT_EQ(big.take(), std::optional<QByteArray>(large.write()));
+    }
+    {
+        WireJSONWriter next;
+        writeThrough(next, inner);
+        EXPECT_EQ(next.take(), std::optional<QByteArray>(inner.write())) << "after a very large value";
+    }
+
+    // Each thread writes values of its own, the size of each changing.
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int i = 0; i < 500; ++i) {
+                const WireJSON value = obj({{u"id", WireJSON(QString(1 + (i * 7 + t) % 90, QChar(u'a' + t)))},
+                                            {u"n", WireJSON(i)}});
+                WireJSONWriter writer;
+                writeThrough(writer, value);
+                if (writer.take() != std::optional<QByteArray>(value.write()))
+                    ++wrong[size_t(t)];
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+TEST(WireJSONWriter, WritesAnIDAsItsWireText)
+{
+    const QUuid ids[] = {QUuid(), QUuid::fromString(u"0F8E2C1A-1111-4222-8333-944455556666"),
+                         QUuid::fromString(u"{ffffffff-ffff-ffff-ffff-ffffffffffff}"),
+                         QUuid::fromString(u"a0b1c2d3-e4f5-0617-2839-4a5b6c7d8e9f"), QUuid::createUuid()};
+    WireJSONWriter writer;
+    writer.beginArray();
+    WireJSON::Array texts;
+    for (const QUuid& id : ids) {
+        writer.uuid(id);
+        texts.push_back(WireJSON(wireUuidText(id)));
+    }
+    writer.endArray();
+    EXPECT_EQ(writer.take(), std::optional<QByteArray>(WireJSON(texts).write()));
 }
 
 TEST(WireJSONWriter, FailsWhereItsBytesWouldNotBeTheTrees)
