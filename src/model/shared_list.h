@@ -1014,6 +1014,20 @@ public:
         return true;
     }
 
+    // The same edit for a list of any length, through its chunks: only the
+    // chunks holding the positions are copied, and those borrow the nodes
+    // they keep (see SharedChunk), so a long list costs about what a short
+    // one does rather than a count in every node it holds.
+    void editList(const std::vector<std::pair<qsizetype, qsizetype>>& put, const std::vector<qsizetype>& gone,
+                  const SharedList& source)
+    {
+        if (editShortList(put, gone, source))
+            return;
+        for (const auto& [i, j] : put)
+            writableElement(i) = Element(source.element(j));
+        removeAtPositions(gone);
+    }
+
     SharedList& operator+=(const T& value)
     {
         append(value);
