@@ -317,8 +317,9 @@ void updateGroups(QHash<QUuid, SharedList<T>>& groups, const SharedList<T>& befo
                 group.appendShared(after, p);
             continue;
         }
-        // Members only leave or are written: a short group is edited where
-        // it is, touching only those members' nodes.
+        // Members only leave or are written: the group is edited where it
+        // is, touching only those members' nodes (and, in a long group, the
+        // chunks holding them).
         if (edit.joined.empty()) {
             const auto held = groups.constFind(groupKey);
             if (held != groups.cend()) {
@@ -340,16 +341,13 @@ void updateGroups(QHash<QUuid, SharedList<T>>& groups, const SharedList<T>& befo
                     regathered.push_back(groupKey);
                     continue;
                 }
-                if (group.size() < SharedList<T>::ChunkSize) {
-                    SharedList<T>& edited = groups[groupKey];
-                    if (edited.editShortList(put, gone, after)) {
-                        for (const qsizetype p : edit.appended)
-                            edited.appendShared(after, p);
-                        if (edited.isEmpty())
-                            groups.remove(groupKey);
-                        continue;
-                    }
-                }
+                SharedList<T>& edited = groups[groupKey];
+                edited.editList(put, gone, after);
+                for (const qsizetype p : edit.appended)
+                    edited.appendShared(after, p);
+                if (edited.isEmpty())
+                    groups.remove(groupKey);
+                continue;
             }
         }
         anchored.clear();

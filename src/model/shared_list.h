@@ -22,7 +22,10 @@
 // Removing elements rewrites only the chunks that held them, which then
 // hold fewer: every later chunk stays shared, and no later node is touched
 // (deleting an athlete's few results out of tens of thousands would
-// otherwise count a reference in every node after the first). The table
+// otherwise count a reference in every node after the first). A chunk
+// copied for a write or cut by a removal borrows the nodes of the chunk it
+// came from, with one reference to that chunk, rather than counting one in
+// each node (see SharedChunk). The table
 // then keeps where each chunk starts; while every chunk of it is full it
 // keeps nothing, and element i is found by arithmetic. Inserting or moving
 // in the middle rewrites the chunks after the point into full ones, as a
@@ -46,10 +49,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <new>
 #include <numeric>
 #include <type_traits>
 #include <utility>
@@ -128,6 +133,307 @@ private:
     }
 
     Node* m_node;
+
+    template <typename>
+    friend class SharedChunk;
+    // The node, for a chunk that keeps the pointer without counting it.
+    Node* node() const { return m_node; }
+};
+
+// The element pointers of one chunk of a SharedList: up to `MaxSlots`,
+// shared between the lists (and states of a list) that have not written
+// into them, as a QList of them would be.
+//
+// A chunk is often made from another that stays alive beside it: a write
+// copies the chunk it writes into while the undo step keeps the original, and
+// a removal keeps all but a few of a chunk's pointers. Counting a reference
+// in each node the copy holds would read every node, scattered over the
+// heap, to change one. Such a copy is made instead as one counted reference
+// to the chunk it came from (its lender), which keeps the nodes alive, with
+// the pointers taken over uncounted; only the slots it writes later count
+// their own node (their bits in `owned`). A lender is always a chunk that
+// counts every node itself, and no chunk changes while another holds it, so
+// the borrowed pointers stay good for as long as the borrower lives.
+//
+// A borrower keeps its lender's nodes alive, the ones it no longer holds
+// too: a copy that would hold fewer than half of its lender's nodes counts
+// its own instead, so that no chunk keeps more than as many records again
+// as it holds.
+template <typename T>
+class SharedChunk {
+public:
+    using Element = SharedElement<T>;
+    static constexpr qsizetype MaxSlots = 256;
+
+    SharedChunk() = default;
+    SharedChunk(const SharedChunk& other) noexcept : m_block(other.m_block) { retain(m_block); }
+    SharedChunk(SharedChunk&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) { }
+    SharedChunk& operator=(const SharedChunk& other) noexcept
+    {
+        SharedChunk(other).swap(*this);
+        return *this;
+    }
+    SharedChunk& operator=(SharedChunk&& other) noexcept
+    {
+        SharedChunk(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~SharedChunk() { release(m_block); }
+    void swap(SharedChunk& other) noexcept { std::swap(m_block, other.m_block); }
+
+    qsizetype size() const noexcept { return m_block ? m_block->size : 0; }
+    bool isEmpty() const noexcept { return size() == 0; }
+    qsizetype capacity() const noexcept { return m_block ? m_block->capacity : 0; }
+    const Element* constData() const noexcept { return m_block ? m_block->slots() : nullptr; }
+    const Element& at(qsizetype k) const
+    {
+        Q_ASSERT(k >= 0 && k < size());
+        return m_block->slots()[k];
+    }
+    bool isSharedWith(const SharedChunk& other) const noexcept { return m_block == other.m_block; }
+    // Where the chunk's reference count sits, for asking for it early.
+    const void* header() const noexcept { return m_block; }
+
+    // A slot of this chunk's own, counting its node: another holder of the
+    // chunk keeps the chunk as it was, and the slot may be written.
+    Element& operator[](qsizetype k)
+    {
+        Q_ASSERT(k >= 0 && k < size());
+        makeUnique();
+        Block* b = m_block;
+        if (b->lender && !b->owns(k)) {
+            Element& slot = b->slots()[k];
+            Element counted(slot);
+            new (&slot) Element(std::move(counted));
+            b->setOwned(k);
+        }
+        return b->slots()[k];
+    }
+    // Every slot of this chunk's own and counted, for moving them out or
+    // editing them in place.
+    Element* data()
+    {
+        makePlain(capacity());
+        return m_block ? m_block->slots() : nullptr;
+    }
+    Element* begin() { return data(); }
+    Element* end() { return data() + size(); }
+
+    void detach() { makeUnique(); }
+    void reserve(qsizetype n)
+    {
+        if (n > capacity() || (m_block && !m_block->isPlainAndAlone()))
+            makePlain(std::max(n, size()));
+    }
+    void squeeze()
+    {
+        if (m_block && m_block->isPlainAndAlone() && m_block->capacity > m_block->size)
+            makePlain(m_block->size, true);
+    }
+    void append(const Element& e) { append(Element(e)); }
+    void append(Element&& e)
+    {
+        const qsizetype n = size();
+        if (!m_block || !m_block->isPlainAndAlone() || n == m_block->capacity)
+            makePlain(std::min(MaxSlots, std::max<qsizetype>({n + 1, 2 * capacity(), 4})), true);
+        new (m_block->slots() + n) Element(std::move(e));
+        m_block->size = n + 1;
+    }
+    // Keeps the first `n` slots.
+    void resize(qsizetype n)
+    {
+        Q_ASSERT(n >= 0 && n <= size());
+        if (n == size())
+            return;
+        makeUnique();
+        Block* b = m_block;
+        for (qsizetype k = n; k < b->size; ++k) {
+            if (b->owns(k))
+                b->slots()[k].~Element();
+            b->clearOwned(k);
+        }
+        b->size = n;
+    }
+    // A chunk of this one's first `n` slots, counting each node.
+    SharedChunk first(qsizetype n) const
+    {
+        Q_ASSERT(n >= 0 && n <= size());
+        SharedChunk out;
+        if (n == 0)
+            return out;
+        out.m_block = Block::make(n);
+        for (qsizetype k = 0; k < n; ++k)
+            new (out.m_block->slots() + k) Element(at(k));
+        out.m_block->size = n;
+        return out;
+    }
+    // The chunk of `source`'s slots without those at `gone` (offsets in it,
+    // ascending, each once).
+    static SharedChunk without(const SharedChunk& source, const qsizetype* gone, qsizetype goneCount)
+    {
+        const Block* s = source.m_block;
+        const qsizetype kept = source.size() - goneCount;
+        SharedChunk out;
+        if (kept <= 0)
+            return out;
+        Block* lender = s->lender ? s->lender : const_cast<Block*>(s);
+        // How many of the kept slots can stay borrowed.
+        qsizetype borrowed = 0;
+        qsizetype g = 0;
+        for (qsizetype k = 0; k < s->size; ++k) {
+            if (g < goneCount && gone[g] == k) {
+                ++g;
+                continue;
+            }
+            if (!s->lender || !s->owns(k))
+                ++borrowed;
+        }
+        const bool lend = 2 * borrowed >= lender->size;
+        Block* b = Block::make(kept);
+        if (lend) {
+            retain(lender);
+            b->lender = lender;
+        }
+        g = 0;
+        qsizetype j = 0;
+        for (qsizetype k = 0; k < s->size; ++k) {
+            if (g < goneCount && gone[g] == k) {
+                ++g;
+                continue;
+            }
+            const Element& e = s->slots()[k];
+            if (lend && (!s->lender || !s->owns(k))) {
+                new (b->slots() + j) Element(e.node());
+            } else {
+                new (b->slots() + j) Element(e);
+                b->setOwned(j);
+            }
+            ++j;
+        }
+        b->size = kept;
+        out.m_block = b;
+        return out;
+    }
+
+private:
+    struct Block {
+        std::atomic<int> references{1};
+        qsizetype size = 0;
+        qsizetype capacity = 0;
+        // Counted; null when every slot counts its own node.
+        Block* lender = nullptr;
+        // With a lender, the slots that count their node.
+        quint64 owned[MaxSlots / 64] = {};
+
+        static Block* make(qsizetype capacity)
+        {
+            Q_ASSERT(capacity > 0 && capacity <= MaxSlots);
+            void* memory = ::operator new(sizeof(Block) + std::size_t(capacity) * sizeof(Element));
+            Block* b = new (memory) Block();
+            b->capacity = capacity;
+            return b;
+        }
+        Element* slots() { return reinterpret_cast<Element*>(this + 1); }
+        const Element* slots() const { return reinterpret_cast<const Element*>(this + 1); }
+        bool owns(qsizetype k) const { return !lender || (owned[k >> 6] >> (k & 63)) & 1u; }
+        void setOwned(qsizetype k) { owned[k >> 6] |= quint64(1) << (k & 63); }
+        void clearOwned(qsizetype k) { owned[k >> 6] &= ~(quint64(1) << (k & 63)); }
+        qsizetype ownedCount() const
+        {
+            qsizetype n = 0;
+            for (const quint64 word : owned)
+                n += std::popcount(word);
+            return n;
+        }
+        bool isPlainAndAlone() const { return !lender && references.load(std::memory_order_acquire) == 1; }
+    };
+    static_assert(alignof(Block) >= alignof(Element));
+
+    static void retain(Block* b)
+    {
+        if (b)
+            b->references.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void release(Block* b)
+    {
+        if (!b || b->references.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        for (qsizetype k = 0; k < b->size; ++k) {
+            if (b->owns(k))
+                b->slots()[k].~Element();
+        }
+        Block* lender = b->lender;
+        b->~Block();
+        ::operator delete(b);
+        release(lender);
+    }
+
+    // The chunk held by no one else; a shared one is copied, borrowing from
+    // it (or from its lender).
+    void makeUnique()
+    {
+        Block* s = m_block;
+        if (!s || s->references.load(std::memory_order_acquire) == 1)
+            return;
+        Block* lender = s->lender ? s->lender : s;
+        const qsizetype borrowed = s->lender ? s->size - s->ownedCount() : s->size;
+        if (2 * borrowed < lender->size) {
+            makePlain(s->capacity);
+            return;
+        }
+        Block* b = Block::make(s->size);
+        retain(lender);
+        b->lender = lender;
+        for (qsizetype k = 0; k < s->size; ++k) {
+            const Element& e = s->slots()[k];
+            if (s->lender && s->owns(k)) {
+                new (b->slots() + k) Element(e);
+                b->setOwned(k);
+            } else {
+                new (b->slots() + k) Element(e.node());
+            }
+        }
+        b->size = s->size;
+        m_block = b;
+        release(s);
+    }
+    // The chunk held by no one else, every slot counting its node, with room
+    // for `capacity` slots; `exact` also when it is already so but of
+    // another capacity.
+    void makePlain(qsizetype capacity, bool exact = false)
+    {
+        Block* s = m_block;
+        if (s && s->isPlainAndAlone() && (s->capacity == capacity || (!exact && s->capacity >= capacity)))
+            return;
+        const qsizetype n = s ? s->size : 0;
+        capacity = std::min(MaxSlots, std::max(capacity, n));
+        if (capacity == 0) {
+            release(std::exchange(m_block, nullptr));
+            return;
+        }
+        Block* b = Block::make(capacity);
+        const bool alone = s && s->references.load(std::memory_order_acquire) == 1;
+        for (qsizetype k = 0; k < n; ++k) {
+            const Element& e = s->slots()[k];
+            // A chunk no one else holds hands its counts over.
+            if (alone && s->owns(k))
+                new (b->slots() + k) Element(e.node());
+            else
+                new (b->slots() + k) Element(e);
+        }
+        b->size = n;
+        m_block = b;
+        if (alone) {
+            Block* lender = s->lender;
+            s->~Block();
+            ::operator delete(s);
+            release(lender);
+        } else {
+            release(s);
+        }
+    }
+
+    Block* m_block = nullptr;
 };
 
 } // namespace detail
@@ -137,7 +443,7 @@ class SharedList {
     using Element = detail::SharedElement<T>;
     // The element pointers of up to `ChunkSize` elements, shared between the
     // lists that have not written into them.
-    using Chunk = QList<Element>;
+    using Chunk = detail::SharedChunk<T>;
     using ChunkTable = QList<Chunk>;
 
     static constexpr int ChunkShift = 8;
@@ -148,6 +454,7 @@ public:
     // table holds exactly this many, element i is at (i / ChunkSize,
     // i % ChunkSize), the tail counting as the chunk after the table's last.
     static constexpr qsizetype ChunkSize = qsizetype(1) << ChunkShift;
+    static_assert(ChunkSize <= Chunk::MaxSlots);
 
     using value_type = T;
     using size_type = qsizetype;
@@ -707,6 +1014,20 @@ public:
         return true;
     }
 
+    // The same edit for a list of any length, through its chunks: only the
+    // chunks holding the positions are copied, and those borrow the nodes
+    // they keep (see SharedChunk), so a long list costs about what a short
+    // one does rather than a count in every node it holds.
+    void editList(const std::vector<std::pair<qsizetype, qsizetype>>& put, const std::vector<qsizetype>& gone,
+                  const SharedList& source)
+    {
+        if (editShortList(put, gone, source))
+            return;
+        for (const auto& [i, j] : put)
+            writableElement(i) = Element(source.element(j));
+        removeAtPositions(gone);
+    }
+
     SharedList& operator+=(const T& value)
     {
         append(value);
@@ -815,6 +1136,7 @@ public:
                 appendChunk(std::exchange(building, Chunk()));
         };
         std::size_t next = 0;
+        std::vector<qsizetype> gone;
         const qsizetype firstChunk = old.chunkIndexOf(from);
         for (qsizetype c = firstChunk; c < std::min(oldChunks, firstChunk + CountAhead); ++c)
             prefetchHeader(old.m_chunks.at(c));
@@ -836,6 +1158,26 @@ public:
                 else
                     appendChunk(chunk);
                 continue;
+            }
+            // A chunk that keeps most of its elements is cut where it is,
+            // borrowing them from the chunk it was (which the earlier
+            // states still hold), so that none of its nodes is read. One
+            // left short joins the chunks after it instead, element by
+            // element, so that removals leave no trail of tiny chunks.
+            if (loses && !joinsShort) {
+                gone.clear();
+                for (; next < positions.size() && positions[next] < start + n; ++next)
+                    gone.push_back(positions[next] - start);
+                if (n - qsizetype(gone.size()) >= ChunkSize / 4) {
+                    flush();
+                    Chunk cut = Chunk::without(chunk, gone.data(), qsizetype(gone.size()));
+                    if (c == oldChunks)
+                        m_tail = std::move(cut);
+                    else
+                        appendChunk(std::move(cut));
+                    continue;
+                }
+                next -= gone.size();
             }
             // Taking an element counts a reference in its node, and the
             // nodes are scattered: their counts are asked for a few ahead.
@@ -1158,7 +1500,8 @@ private:
     }
     // The element's slot in storage of this list's own: the chunk holding it,
     // and the table unless that is the tail, are copied if another list
-    // shares them. The indices the chunk spans are given when asked for.
+    // shares them. The indices the chunk spans are given when asked for, and
+    // then every slot of the chunk may be written.
     Element& writableElement(qsizetype i, qsizetype* start = nullptr, qsizetype* end = nullptr)
     {
         Chunk* chunk = &m_tail;
@@ -1168,9 +1511,12 @@ private:
             chunk = &m_chunks[c];
             first = chunkStart(c);
         }
+        // An iterator walks on through the chunk by pointer, past slots it
+        // did not ask for one by one: those must count their nodes too.
         if (start) {
             *start = first;
             *end = first + chunk->size();
+            return chunk->data()[i - first];
         }
         return (*chunk)[i - first];
     }
@@ -1180,9 +1526,7 @@ private:
     static constexpr qsizetype CountAhead = 16;
     static void prefetchHeader(const Chunk& chunk)
     {
-        // The count sits in the block's header, just before the pointers (a
-        // guess that only costs a wasted prefetch where it is wrong).
-        __builtin_prefetch(reinterpret_cast<const char*>(chunk.constData()) - sizeof(QArrayData), 1);
+        __builtin_prefetch(chunk.header(), 1);
     }
 
     // A chunk of up to ChunkSize elements after the table's last, with the
@@ -1315,6 +1659,18 @@ qsizetype erase_if(SharedList<T>& list, Predicate pred)
 }
 
 } // namespace qvl
+
+// A chunk moves like a plain pointer.
+template <typename T>
+class QTypeInfo<qvl::detail::SharedChunk<T>> {
+public:
+    enum {
+        isComplex = true,
+        isRelocatable = true,
+        isPointer = false,
+        isIntegral = false,
+    };
+};
 
 // A node pointer moves like a plain pointer.
 template <typename T>

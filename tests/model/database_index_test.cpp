@@ -695,6 +695,82 @@ TEST(DatabaseIndexUpdate, ADeleteAndItsUndoLeaveACopyOfTheIndexAsItWas)
     }
 }
 
+// Groups longer than a chunk of their lists (a meet's results, a busy
+// athlete's) that only lose or rewrite members are edited where they stand:
+// each edit comes out as a new index would hold it, and a copy of the index
+// made before it keeps the groups as they were.
+TEST(DatabaseIndexUpdate, LongGroupsLosingOrRewritingMembersMatchANewIndex)
+{
+    TeamDatabase base = database_index_test::club();
+    const QUuid meet = base.meets.at(0).id;
+    const QUuid busy = base.athletes.at(11).id;
+    // 700 more results of the first meet, every second the busy athlete's,
+    // among the other meets' results.
+    SharedList<SwimResult> mixed;
+    for (qsizetype k = 0; k < 700 || k < base.results.size(); ++k) {
+        if (k < 700) {
+            SwimResult r = database_index_test::resultAt(base, meet, k % 2 == 0 ? std::optional(busy) : std::nullopt);
+            r.time = 40.0 + double(k);
+            mixed.append(r);
+        }
+        if (k < base.results.size())
+            mixed.append(base.results.at(k));
+    }
+    base.results = mixed;
+    const auto positionsOf = [&](const TeamDatabase& db, auto pick) {
+        std::vector<qsizetype> out;
+        for (qsizetype i = 0; i < db.results.size(); ++i) {
+            if (pick(db.results.at(i)))
+                out.push_back(i);
+        }
+        return out;
+    };
+    const auto ofMeet = [&](const SwimResult& r) { return r.meetID == meet; };
+    struct Edit {
+        const char* name;
+        std::function<void(TeamDatabase&)> apply;
+    };
+    const Edit edits[] = {
+        {"members removed from the front, the middle and the end of the meet's group",
+         [&](TeamDatabase& db) {
+             const std::vector<qsizetype> all = positionsOf(db, ofMeet);
+             db.results.removeAtPositions({all[0], all[300], all[301], all[all.size() - 1]});
+         }},
+        {"members written in place",
+         [&](TeamDatabase& db) {
+             const std::vector<qsizetype> all = positionsOf(db, ofMeet);
+             for (const std::size_t k : {std::size_t(2), std::size_t(257), all.size() - 2})
+                 db.results[all[k]].time += 1;
+         }},
+        {"members written and others removed, the busy athlete's among them",
+         [&](TeamDatabase& db) {
+             const std::vector<qsizetype> all = positionsOf(db, ofMeet);
+             db.results[all[5]].time += 1;
+             db.results[all[600]].time += 1;
+             db.results.removeAtPositions({all[3], all[6], all[599]});
+         }},
+        {"every result of the busy athlete removed",
+         [&](TeamDatabase& db) {
+             db.results.removeAtPositions(positionsOf(db, [&](const SwimResult& r) { return r.athleteID == busy; }));
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        DatabaseIndex index(base);
+        ASSERT_GT(index.resultsByMeet.value(meet).size(), 3 * SharedList<SwimResult>::ChunkSize);
+        ASSERT_GT(index.resultsByAthlete.value(busy).size(), SharedList<SwimResult>::ChunkSize);
+        TeamDatabase edited = base;
+        edit.apply(edited);
+        const DatabaseIndex copy = index;
+        index.update(edited);
+        EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(edited)));
+        EXPECT_TRUE(test::sameIndex(copy, DatabaseIndex(base)));
+        // And back, as an undo brings it.
+        index.update(base);
+        EXPECT_TRUE(test::sameIndex(index, DatabaseIndex(base)));
+    }
+}
+
 // The places find every record of an athlete however the athletes are
 // spread over a chunk: one athlete named by every record (a table of one key
 // throughout), a long run of one amid others, a few taking turns, many of one

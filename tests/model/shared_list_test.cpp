@@ -535,6 +535,148 @@ TEST(SharedList, ChangesAcrossChunkBoundariesKeepBothCopiesWhole)
     }
 }
 
+// A chunk copied for a write or cut by a removal takes its nodes over from
+// the chunk it came from, which an earlier state holds. Dropping that state
+// (an undo step let go), writing either side, copying the copy and cutting it
+// again must leave every list whole, keep each node alive exactly as long as
+// some list holds it, and never keep alive more than a few records no list
+// holds any longer.
+TEST(SharedList, ChunksTakenFromAnEarlierStateOutliveItAndLetRemovedRecordsGo)
+{
+    struct Tracked {
+        explicit Tracked(int v = 0, int* count = nullptr) : value(v), live(count) { if (live) ++*live; }
+        Tracked(const Tracked& other) : value(other.value), live(other.live) { if (live) ++*live; }
+        Tracked& operator=(const Tracked& other)
+        {
+            value = other.value;
+            return *this;
+        }
+        ~Tracked()
+        {
+            if (live)
+                --*live;
+        }
+        bool operator==(const Tracked& other) const { return value == other.value; }
+        int value;
+        int* live;
+    };
+    const auto expectList = [](const SharedList<Tracked>& list, const std::vector<int>& model, const std::string& what) {
+        ASSERT_EQ(list.size(), qsizetype(model.size())) << what;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            ASSERT_EQ(list.at(i).value, model[std::size_t(i)]) << what << " at " << i;
+    };
+    const qsizetype n = 3 * kChunk + 9;
+    int live = 0;
+    const auto make = [&] {
+        SharedList<Tracked> list;
+        for (qsizetype i = 0; i < n; ++i)
+            list.append(Tracked(int(i), &live));
+        return list;
+    };
+
+    struct Step {
+        const char* name;
+        std::function<void(SharedList<Tracked>&, std::vector<int>&)> edit;
+    };
+    const auto write = [](qsizetype i, int v) {
+        return [i, v](SharedList<Tracked>& l, std::vector<int>& m) {
+            l[i].value = v;
+            m[std::size_t(i)] = v;
+        };
+    };
+    const auto removeAt = [](std::vector<qsizetype> positions) {
+        return [positions](SharedList<Tracked>& l, std::vector<int>& m) {
+            l.removeAtPositions(positions);
+            for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+                m.erase(m.begin() + *it);
+        };
+    };
+    // Each step edits a copy of the newest state after the state before it
+    // was dropped, so that the chunks it edits borrow from chunks no list
+    // holds any longer.
+    const Step steps[] = {
+        {"a write into the second chunk", write(kChunk + 3, -1)},
+        {"removals from the first chunk, the third and the tail", removeAt({5, 2 * kChunk + 1, 3 * kChunk + 2})},
+        {"the cut chunk written", write(7, -2)},
+        {"the cut chunk cut again", removeAt({0, 7, 100})},
+        {"a write into the chunk written before", write(kChunk + 4, -3)},
+        {"records appended to the cut tail", [](SharedList<Tracked>& l, std::vector<int>& m) {
+             int* count = l.at(0).live;
+             for (int k = 0; k < int(kChunk); ++k) {
+                 l.append(Tracked(1000 + k, count));
+                 m.push_back(1000 + k);
+             }
+         }},
+        {"most of a chunk removed", [removeAt](SharedList<Tracked>& l, std::vector<int>& m) {
+             std::vector<qsizetype> positions;
+             for (qsizetype i = kChunk; i < kChunk + 150; ++i)
+                 positions.push_back(i);
+             removeAt(positions)(l, m);
+         }},
+        {"a short list's block edited in place after a write",
+         [](SharedList<Tracked>& l, std::vector<int>& m) {
+             l.resize(10);
+             m.resize(10);
+             const SharedList<Tracked> held = l;
+             const int third = held.at(3).value;
+             l[3].value = -4;
+             m[3] = -4;
+             EXPECT_TRUE(l.editShortList({{1, 2}}, {4}, held));
+             m[1] = m[2];
+             m.erase(m.begin() + 4);
+             EXPECT_EQ(held.at(3).value, third);
+         }},
+    };
+    {
+        SharedList<Tracked> list = make();
+        std::vector<int> model = countingModel(n);
+        SharedList<Tracked> previous;
+        const auto dropPrevious = [&](const std::string& what) {
+            previous = SharedList<Tracked>();
+            expectList(list, model, what + ", once the state before is gone");
+            // What is alive is the list's own records (a node may stand at
+            // two places), and at most as many again that its chunks keep.
+            std::set<const Tracked*> held;
+            for (const Tracked& t : list)
+                held.insert(&t);
+            EXPECT_GE(live, qsizetype(held.size())) << what;
+            EXPECT_LE(live, 2 * qsizetype(held.size())) << what;
+        };
+        for (const Step& step : steps) {
+            dropPrevious(std::string("before ") + step.name);
+            SharedList<Tracked> next = list;
+            std::vector<int> nextModel = model;
+            step.edit(next, nextModel);
+            expectList(next, nextModel, step.name);
+            expectList(list, model, std::string(step.name) + ", the state before");
+            previous = std::move(list);
+            list = std::move(next);
+            model = std::move(nextModel);
+        }
+        dropPrevious("at the end");
+    }
+    EXPECT_EQ(live, 0) << "records outlived every list";
+
+    // A cut that keeps fewer than half of a chunk's records keeps no more
+    // of them alive than it holds, once the earlier state is gone.
+    {
+        SharedList<Tracked> list = make();
+        SharedList<Tracked> earlier = list;
+        std::vector<qsizetype> positions;
+        for (qsizetype i = 0; i < 150; ++i)
+            positions.push_back(i);
+        list.removeAtPositions(positions);
+        earlier = SharedList<Tracked>();
+        EXPECT_EQ(live, list.size());
+        // One that keeps most of them keeps the few removed ones.
+        earlier = list;
+        list.removeAtPositions({1, 2});
+        earlier = SharedList<Tracked>();
+        EXPECT_LE(live, list.size() + 2);
+    }
+    EXPECT_EQ(live, 0);
+}
+
 // Removing a few elements out of a long list (an athlete's results) writes
 // the chunks that held them and leaves every other chunk shared, also those
 // after the removals, which now start at other indices.
