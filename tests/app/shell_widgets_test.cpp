@@ -7,6 +7,7 @@
 #include "app/sidebar_icon_rail.h"
 #include "app/sidebar_visibility.h"
 #include "app/zoom_hud_badge.h"
+#include "object_without_type_information.h"
 #include "common/gui_test_support.h"
 #include "common/manual_scheduler.h"
 #include "platform/user_defaults.h"
@@ -17,6 +18,7 @@
 #include "ui/zoom_hud_model.h"
 #include "ui/zoom_live_model.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -168,6 +170,29 @@ TEST_F(ShellWidgetsTest, AppearancePaneBindsSchemeSlidersAndResetBoth)
     // The palette reaches the widgets through posted events.
     EXPECT_TRUE(waitUntil([&] { return isDarkAppearance(pane.palette()); }));
     test::saveScreenshot(pane, QStringLiteral("appearance-pane-dark"));
+}
+
+// The factory that hides widgets is asked about every object that takes
+// focus, the web engine's items among them (the help window), which carry no
+// type information: asking about one must neither stop the program under the
+// checkers nor claim it.
+TEST(AccessibilityFactory, AnswersForHiddenWidgetsAndPassesOverObjectsWithoutTypeInformation)
+{
+    QWidget hidden;
+    hideFromAccessibility(&hidden);
+    QWidget shown;
+    hidden.show();
+    shown.show();
+    QObject parent;
+    QObject* foreign = test::makeObjectWithoutTypeInformation(&parent);
+
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(foreign), nullptr);
+    QAccessibleInterface* hiddenFace = QAccessible::queryAccessibleInterface(&hidden);
+    ASSERT_NE(hiddenFace, nullptr);
+    EXPECT_TRUE(hiddenFace->state().invisible);
+    QAccessibleInterface* shownFace = QAccessible::queryAccessibleInterface(&shown);
+    ASSERT_NE(shownFace, nullptr);
+    EXPECT_FALSE(shownFace->state().invisible);
 }
 
 TEST_F(ShellWidgetsTest, ZoomBadgeShowsTheModelsTextAndFadesOut)
