@@ -217,6 +217,31 @@ const std::vector<const MeetEntry*>& SyncContext::entriesOfMeet(const QUuid& mee
     return it == table.cend() ? none : *it;
 }
 
+void SyncContext::buildTablesToShare()
+{
+    (void)athleteIndex();
+    (void)teamIndex();
+    (void)meetIndex();
+    (void)entriesByMeet();
+}
+
+void SyncContext::shareTablesOf(const SyncContext& other)
+{
+    // Lists made from one database share their storage, so this costs
+    // nothing then; a table of other lists would answer wrongly.
+    if (&other == this || !(other.db.athletes == db.athletes) || !(other.db.teams == db.teams)
+        || !(other.db.meets == db.meets) || !(other.db.entries == db.entries))
+        return;
+    const auto take = [](auto& mine, const auto& theirs) {
+        if (!mine && theirs)
+            mine = theirs;
+    };
+    take(m_athleteIndex, other.m_athleteIndex);
+    take(m_teamIndex, other.m_teamIndex);
+    take(m_meetIndex, other.m_meetIndex);
+    take(m_entriesByMeet, other.m_entriesByMeet);
+}
+
 const QHash<QUuid, std::vector<const SwimResult*>>& SyncContext::resultsByMeet()
 {
     if (!m_resultsByMeet) {

@@ -162,6 +162,15 @@ public:
     // the identifier map it changed. Nothing when the results differ.
     void takeResultPositionsOf(const SyncContext& other);
     const std::vector<const MeetEntry*>& entriesOfMeet(const QUuid& meetID);
+
+    // A pass split over threads gives each part a context of its own over
+    // the same database. Built once before the split, the lookup tables of
+    // athletes, teams, meets and entries by meet are then taken over by each
+    // part instead of built again by each (the tables are shared, not
+    // copied, and only read from then on). Taking over does nothing when the
+    // other context's lists differ, and keeps a table this one built.
+    void buildTablesToShare();
+    void shareTablesOf(const SyncContext& other);
     const QHash<QUuid, std::vector<const Athlete*>>& athletesByTeam();
 
     // A per-pass cache of the mappings, under keys of their own. A value of

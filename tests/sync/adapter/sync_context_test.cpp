@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace qvl {
 namespace sync_context_test {
 
@@ -229,6 +232,87 @@ TEST(SyncContextTest, ResultPositionsTakenOverAnswerAsTheTablesDo)
         EXPECT_EQ(other.resultPosition(twin.id), 0);
         EXPECT_EQ(other.resultPosition(missing), std::nullopt);
     }
+}
+
+// The contexts a split pass makes for its threads take the tables built
+// once before the split: they must answer as tables of their own would, and
+// never answer for other lists.
+TEST(SyncContextTest, TablesTakenOverAnswerAsTheirOwnWould)
+{
+    TeamDatabase db;
+    for (int i = 0; i < 5; ++i) {
+        db.teams.append(Team());
+        db.athletes.append(Athlete());
+        db.meets.append(Meet());
+    }
+    for (int i = 0; i < 40; ++i) {
+        MeetEntry entry;
+        entry.meetID = db.meets.at(i % 3).id;
+        db.entries.append(entry);
+    }
+    const auto entryIDs = [](const std::vector<const MeetEntry*>& group) {
+        std::vector<QUuid> ids;
+        for (const MeetEntry* entry : group)
+            ids.push_back(entry->id);
+        return ids;
+    };
+    const auto sameAnswers = [&](SyncContext& asked, SyncContext& own, const TeamDatabase& of) {
+        for (qsizetype i = 0; i < of.meets.size(); ++i) {
+            const QUuid meet = of.meets.at(i).id;
+            EXPECT_EQ(entryIDs(asked.entriesOfMeet(meet)), entryIDs(own.entriesOfMeet(meet))) << i;
+            ASSERT_NE(asked.meet(meet), nullptr);
+            EXPECT_EQ(asked.meet(meet)->id, own.meet(meet)->id);
+        }
+        for (qsizetype i = 0; i < of.athletes.size(); ++i) {
+            ASSERT_NE(asked.athlete(of.athletes.at(i).id), nullptr);
+            EXPECT_EQ(asked.athlete(of.athletes.at(i).id)->id, of.athletes.at(i).id);
+            ASSERT_NE(asked.team(of.teams.at(i).id), nullptr);
+            EXPECT_EQ(asked.team(of.teams.at(i).id)->id, of.teams.at(i).id);
+        }
+        EXPECT_TRUE(asked.entriesOfMeet(QUuid::createUuid()).empty());
+        EXPECT_EQ(asked.meet(QUuid::createUuid()), nullptr);
+    };
+
+    SyncContext built(db, {}, {}, std::nullopt);
+    built.buildTablesToShare();
+    SyncContext taker(db, {}, {}, std::nullopt);
+    taker.shareTablesOf(built);
+    SyncContext alone(db, {}, {}, std::nullopt);
+    sameAnswers(taker, alone, db);
+
+    // Other lists: an entry more for the first meet, and a meet more.
+    TeamDatabase grown = db;
+    MeetEntry added;
+    added.meetID = db.meets.at(0).id;
+    grown.entries.append(added);
+    grown.meets.append(Meet());
+    SyncContext other(grown, {}, {}, std::nullopt);
+    other.shareTablesOf(built);
+    SyncContext otherAlone(grown, {}, {}, std::nullopt);
+    sameAnswers(other, otherAlone, grown);
+    EXPECT_EQ(entryIDs(other.entriesOfMeet(db.meets.at(0).id)).back(), added.id);
+
+    // Several takers reading at once, as the threads of a pass do.
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            SyncContext own(db, {}, {}, std::nullopt);
+            own.shareTablesOf(built);
+            for (int round = 0; round < 50; ++round) {
+                for (qsizetype i = 0; i < db.meets.size(); ++i) {
+                    const auto group = own.entriesOfMeet(db.meets.at(i).id);
+                    if (qsizetype(group.size()) != (i < 3 ? (40 - i + 2) / 3 : 0))
+                        ++wrong;
+                    if (!own.meet(db.meets.at(i).id))
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(SyncContextTest, MemoValuesOfAnotherTypeCountAsAbsent)
