@@ -547,6 +547,10 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
             portions[portion].push_back(i);
         }
     }
+    // Built once here, read by every part's context, rather than built
+    // again by each.
+    if (threads > 1)
+        context.buildTablesToShare();
     steps.startThreads(threads);
     std::vector<KeyFindings> found(threads);
     std::atomic<size_t> nextPortion{0};
@@ -566,6 +570,7 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
             return;
         }
         SyncContext own(context.db, context.ids, {}, context.peerShadows);
+        own.shareTablesOf(context);
         const size_t share = size_t(n) / threads + size_t(n) / threads / 4;
         // Entries are written, and shadows follow, for keys the ledger
         // has: a diff without one sizes nothing.
