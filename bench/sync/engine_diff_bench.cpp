@@ -62,7 +62,9 @@ public:
     QByteArray mergeUnknownKeys(const QByteArray& payload, const QByteArray&) override { return payload; }
 };
 
-// The engine with a record-zone engine of its own and one adapter, joined.
+// The engine with a record-zone engine of its own and one adapter, joined:
+// what attaching would have set up is handed to its shared context and saved
+// state directly, so that no backend, fetch or join runs.
 class BenchSync : public MacCloudSync {
 public:
     BenchSync(Services services, DatabaseStore& store, CloudDatabase& cloud, TaskScheduler& scheduler,
@@ -71,23 +73,23 @@ public:
     {
         m_isEnabled = true;
         m_isActiveForOpenDatabase = true;
-        m_store = &store;
-        m_meta.firstMergeDone = true;
-        m_meta.zoneReady = true;
-        m_adapters[SyncDataset::swimResults] = std::move(adapter);
+        m_context.setStore(&store);
+        m_saved.meta().firstMergeDone = true;
+        m_saved.meta().zoneReady = true;
+        m_context.adapters()[SyncDataset::swimResults] = std::move(adapter);
         m_ownEngine = std::make_unique<ZoneSyncEngine>(cloud, std::nullopt, *this, scheduler);
-        m_engine = m_ownEngine.get();
+        m_context.setEngine(m_ownEngine.get());
     }
-    ~BenchSync() override { m_engine = nullptr; }
+    ~BenchSync() override { m_context.setEngine(nullptr); }
 
     Task<qint64> diffSwims() { return diffDataset(SyncDataset::swimResults, false); }
     void forgetSwims()
     {
-        m_ledgers.erase(SyncDataset::swimResults);
+        m_saved.ledgers().erase(SyncDataset::swimResults);
         // A fresh record-zone engine: nothing queued.
-        m_engine = nullptr;
+        m_context.setEngine(nullptr);
         m_ownEngine = std::make_unique<ZoneSyncEngine>(m_cloud, std::nullopt, *this, m_clock);
-        m_engine = m_ownEngine.get();
+        m_context.setEngine(m_ownEngine.get());
     }
 
     Task<void> handleEvent(ZoneSyncEvent, ZoneSyncEngine&) override { co_return; }
@@ -141,8 +143,14 @@ void BM_DiffOfChangedSwims(benchmark::State& state)
     for (auto _ : state) {
         const qint64 queued = runTask(scheduler, sync.diffSwims());
         state.PauseTiming();
-        if (queued != swimCount) {
-            const std::string why = QStringLiteral("%1 swims queued, not all (file %2)").arg(queued).arg(store.currentPath()).toStdString();
+        // The count answered and what reached the record-zone engine.
+        const qint64 pending = sync.engine() ? qint64(sync.engine()->pendingRecordZoneChanges().size()) : 0;
+        if (queued != swimCount || pending != swimCount) {
+            const std::string why = QStringLiteral("%1 swims queued and %2 pending, not all (file %3)")
+                                        .arg(queued)
+                                        .arg(pending)
+                                        .arg(store.currentPath())
+                                        .toStdString();
             state.SkipWithError(why.c_str());
             break;
         }
