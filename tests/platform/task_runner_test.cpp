@@ -4,6 +4,8 @@
 #include "platform/async/background.h"
 #include "platform/task_runner.h"
 
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -48,10 +50,13 @@ TEST(TaskRunner, ATaskStillWaitingAtTheBoundEndsWithTheCall)
     // The worker's answer comes after the call gave up: nothing takes it.
     gate->open = true;
     gate->open.notify_all();
-    // Once the worker is done, its answer is handed over and the scheduler
-    // run until it is quiet: a resumption would have happened by then.
+    // Once the worker is done and its pool thread has ended, the answer it
+    // posted is in the queue; two quiet turns of the queue and scheduler
+    // after that, and a resumption would have happened.
     ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&gate] { return gate->workerDone.load(); }, 20s));
-    qvl::test::settle(scheduler, 50);
+    ASSERT_TRUE(qvl::test::pumpUntil(
+        scheduler, [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 20s));
+    qvl::test::settle(scheduler, 0);
     EXPECT_FALSE(*resumed);
 }
 
