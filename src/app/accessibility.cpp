@@ -1,4 +1,5 @@
 #include "app/accessibility.h"
+#include "platform/sanitizer_attributes.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -28,12 +29,8 @@ public:
 };
 
 // Qt asks every installed factory about every object that takes focus,
-// including the web engine's own items, which are built without run-time
-// type information. The undefined-behaviour checker cannot read such an
-// object's type and stops the program at the first call on it, though the
-// call is sound: a QObject is all this needs, so that one check is off here.
-__attribute__((no_sanitize("vptr")))
-QAccessibleInterface* factory(const QString&, QObject* object)
+// the web engine's own items among them (see QVL_NO_SANITIZE_VPTR).
+QVL_NO_SANITIZE_VPTR QAccessibleInterface* factory(const QString&, QObject* object)
 {
     if (object && object->isWidgetType() && object->property(kHiddenProperty).toBool())
         return new InvisibleAccessible(static_cast<QWidget*>(object));

@@ -1,4 +1,5 @@
 #include "model/json_tree.h"
+#include "platform/hex_digit.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -25,17 +26,6 @@ constexpr int maxDepth = 200;
 // Integers of more digits may not fit in 64 bits, where Qt reads a double.
 constexpr int maxIntegerDigits = 18;
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Four hex digits at `p`; -1 when they are not there.
 int hex4(const char* p, const char* end)
 {
@@ -43,7 +33,7 @@ int hex4(const char* p, const char* end)
         return -1;
     int value = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = hexValue(p[i]);
+        const int digit = hexDigitValue(p[i]);
         if (digit < 0)
             return -1;
         value = value * 16 + digit;

@@ -1,4 +1,5 @@
 #include "store/json_duplicate_names.h"
+#include "platform/hex_digit.h"
 
 #include <deque>
 #include <string>
@@ -37,17 +38,6 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Four hex digits at `at`; -1 when they are not there.
 long hex4(std::string_view text, size_t at)
 {
@@ -55,7 +45,7 @@ long hex4(std::string_view text, size_t at)
         return -1;
     long value = 0;
     for (size_t i = 0; i < 4; ++i) {
-        const int digit = hexValue(text[at + i]);
+        const int digit = hexDigitValue(text[at + i]);
         if (digit < 0)
             return -1;
         value = value * 16 + digit;

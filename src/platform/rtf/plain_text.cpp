@@ -1,4 +1,5 @@
 #include "platform/rtf/plain_text.h"
+#include "platform/hex_digit.h"
 
 #include <QSet>
 #include <QStringDecoder>
@@ -93,8 +94,8 @@ private:
             if (c == '\'') {
                 if (m_pos + 2 > m_in.size())
                     return false;
-                const int high = hexValue(m_in.at(m_pos));
-                const int low = hexValue(m_in.at(m_pos + 1));
+                const int high = hexDigitValue(m_in.at(m_pos));
+                const int low = hexDigitValue(m_in.at(m_pos + 1));
                 if (high < 0 || low < 0)
                     return false;
                 m_pos += 2;
@@ -249,16 +250,6 @@ private:
 
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 
     const QByteArray& m_in;
     qsizetype m_pos = 0;

@@ -1,4 +1,5 @@
 #include "sync/wire/wire_json.h"
+#include "platform/hex_digit.h"
 
 #include "model/text_fields.h"
 #include "sync/wire/wire_number_text.h"
@@ -224,16 +225,6 @@ private:
         return *value;
     }
 
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 
     char16_t readHex4()
     {
@@ -241,7 +232,7 @@ private:
             fail("the JSON text ends early");
         int value = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = hexValue(m_p[i]);
+            const int digit = hexDigitValue(m_p[i]);
             if (digit < 0)
                 fail("an invalid \\u escape");
             value = value * 16 + digit;

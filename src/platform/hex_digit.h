@@ -1,0 +1,18 @@
+#pragma once
+
+namespace qvl {
+
+// The value of one hexadecimal digit, in either case; -1 for any other
+// character. The escape readers of every text format share it.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace qvl
