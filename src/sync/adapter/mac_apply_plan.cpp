@@ -89,7 +89,8 @@ std::optional<WireJSON> shadowPayload(const SyncShadowStore::ShadowMap& shadows,
     const auto it = shadows.find(key);
     if (it == shadows.end())
         return std::nullopt;
-    return WireJSON::tryRead(it->second.bytes);
+    const auto bytes = it->second.payload();
+    return bytes ? WireJSON::tryRead(*bytes) : std::nullopt;
 }
 
 void keepLastRecordOfEachKey(std::vector<IncomingRecord>& records)

@@ -59,44 +59,32 @@ MacDiffLookup::MacDiffLookup(const SyncLedgerEntries& ledger, const SyncShadowSt
 {
     if (!m_byHash)
         return;
-    // Tables of a few thousand keys are built here; larger ones in parts by
-    // the keys' hashes, each part on a thread. Each key's part is found
-    // here, once, so that no thread walks the whole maps or hashes keys
-    // that are not its own.
+    // Tables of a few thousand keys are built here. Larger ones are split by
+    // ranges of keys, each range's tables built on a thread of its own from
+    // its stretch of the maps: walking the maps' nodes is most of the work
+    // (they lie wherever they were allocated), and the ranges let the
+    // threads share it rather than one thread walking every node to hand
+    // each key to its table.
     constexpr size_t keysPerShard = 8192;
     const size_t largest = std::max(ledger.size(), shadows.size());
-    m_shards = std::clamp<size_t>(largest / keysPerShard, 1, size_t(std::clamp(QThread::idealThreadCount(), 1, 8)));
+    m_shards = largest >= 2 * keysPerShard && QThread::idealThreadCount() > 1 ? key_ranges::count : 1;
     m_ledgerIndex.resize(m_shards);
     m_shadowIndex.resize(m_shards);
-    if (m_shards == 1) {
-        m_ledgerIndex[0].reserve(qsizetype(ledger.size()));
-        m_shadowIndex[0].reserve(qsizetype(shadows.size()));
-        for (const auto& [key, entry] : ledger)
-            m_ledgerIndex[0].insert(key, &entry);
-        for (const auto& [key, shadow] : shadows)
-            m_shadowIndex[0].insert(key, &shadow);
-        return;
-    }
-    std::vector<std::vector<const SyncLedgerEntries::value_type*>> entriesOf(m_shards);
-    std::vector<std::vector<const SyncShadowStore::ShadowMap::value_type*>> shadowsOf(m_shards);
-    for (size_t k = 0; k < m_shards; ++k) {
-        entriesOf[k].reserve(ledger.size() / m_shards + ledger.size() / m_shards / 4 + 1);
-        shadowsOf[k].reserve(shadows.size() / m_shards + shadows.size() / m_shards / 4 + 1);
-    }
-    for (const auto& pair : ledger)
-        entriesOf[shardOf(pair.first)].push_back(&pair);
-    for (const auto& pair : shadows)
-        shadowsOf[shardOf(pair.first)].push_back(&pair);
-    runPartsOnThreads(m_shards, [&](size_t k) {
-        auto& entries = m_ledgerIndex[k];
-        auto& kept = m_shadowIndex[k];
-        entries.reserve(qsizetype(entriesOf[k].size()));
-        kept.reserve(qsizetype(shadowsOf[k].size()));
-        for (const auto* pair : entriesOf[k])
-            entries.insert(pair->first, &pair->second);
-        for (const auto* pair : shadowsOf[k])
-            kept.insert(pair->first, &pair->second);
-    });
+    const auto build = [&](size_t k) {
+        const auto fill = [&](const auto& map, auto& index) {
+            // Sized for an even share.
+            index.reserve(qsizetype(map.size() / m_shards + map.size() / m_shards / 8));
+            const auto end = m_shards == 1 ? map.end() : key_ranges::endOf(map, k);
+            for (auto it = m_shards == 1 ? map.begin() : key_ranges::beginOf(map, k); it != end; ++it)
+                index.insert(it->first, &it->second);
+        };
+        fill(ledger, m_ledgerIndex[k]);
+        fill(shadows, m_shadowIndex[k]);
+    };
+    if (m_shards == 1)
+        build(0);
+    else
+        runPartsOnThreads(m_shards, build);
 }
 
 const SyncLedgerEntry* MacDiffLookup::entry(const QString& key) const
@@ -138,9 +126,10 @@ void MacDiffKeyCloud::followLedger(bool takeEntrysForms)
     const auto& bytes = cloudBytes();
     if (!bytes)
         return;
+    // The entry's packed form alone: the bytes are its unpacking.
     if (takeEntrysForms)
         m_shadowUpdates.emplace_back(
-            m_key, SyncShadowStore::PreparedShadow{*bytes, m_entry->payloadHash, m_entry->compressedPayload});
+            m_key, SyncShadowStore::PreparedShadow{QByteArray(), m_entry->payloadHash, m_entry->compressedPayload});
     else
         m_shadowUpdates.emplace_back(m_key, SyncShadowStore::prepareShadow(*bytes));
 }
@@ -161,7 +150,8 @@ std::optional<WireJSON> MacDiffKeyCloud::decodedShadow() const
 {
     if (!m_shadow)
         return std::nullopt;
-    return WireJSON::tryRead(m_shadow->bytes);
+    const auto bytes = m_shadow->payload();
+    return bytes ? WireJSON::tryRead(*bytes) : std::nullopt;
 }
 
 QByteArray MacDiffKeyCloud::baseStamp() const
@@ -212,11 +202,72 @@ std::vector<std::pair<QString, V>> mergedSortedRuns(std::vector<std::vector<std:
     return runs.empty() ? Run() : std::move(runs.front());
 }
 
+// The same made a range of keys at a time (see key_ranges), each range on
+// a thread of its own: a range's slices of the runs are moved to its place
+// in the list and merged there. Merging tens of thousands of pairs on one
+// thread waited on the memory of every key compared.
+template <typename V>
+std::vector<std::pair<QString, V>> mergedSortedRunsByRange(std::vector<std::vector<std::pair<QString, V>>> runs)
+{
+    using Run = std::vector<std::pair<QString, V>>;
+    constexpr size_t ranges = key_ranges::count;
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // Where each range starts in each run, and in the list.
+    std::vector<std::array<size_t, ranges + 1>> cuts(runs.size());
+    std::array<size_t, ranges + 1> starts{};
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (size_t k = 0; k < ranges; ++k)
+            cuts[r][k] = size_t(key_ranges::beginInList(runs[r], k) - runs[r].begin());
+        cuts[r][ranges] = runs[r].size();
+        for (size_t k = 0; k < ranges; ++k)
+            starts[k + 1] += cuts[r][k + 1] - cuts[r][k];
+    }
+    for (size_t k = 0; k < ranges; ++k)
+        starts[k + 1] += starts[k];
+    Run list(starts[ranges]);
+    runPartsOnThreads(ranges, [&](size_t k) {
+        const auto base = list.begin() + qsizetype(starts[k]);
+        // The bounds of the sorted slices lying side by side, merged two by
+        // two until one is left.
+        std::vector<qsizetype> bounds{0};
+        auto at = base;
+        for (size_t r = 0; r < runs.size(); ++r) {
+            at = std::move(runs[r].begin() + qsizetype(cuts[r][k]), runs[r].begin() + qsizetype(cuts[r][k + 1]), at);
+            if (at - base != bounds.back())
+                bounds.push_back(at - base);
+        }
+        while (bounds.size() > 2) {
+            std::vector<qsizetype> merged{0};
+            size_t i = 0;
+            for (; i + 2 < bounds.size(); i += 2) {
+                std::inplace_merge(base + bounds[i], base + bounds[i + 1], base + bounds[i + 2], byKey);
+                merged.push_back(bounds[i + 2]);
+            }
+            if (i + 1 < bounds.size())
+                merged.push_back(bounds.back());
+            bounds = std::move(merged);
+        }
+    });
+    return list;
+}
+
+// Either way: by range when the runs are many and large.
+template <typename V>
+std::vector<std::pair<QString, V>> mergedRuns(std::vector<std::vector<std::pair<QString, V>>> runs)
+{
+    size_t total = 0;
+    for (const auto& run : runs)
+        total += run.size();
+    if (runs.size() > 1 && total > size_t(macDiffKeysPerThread))
+        return mergedSortedRunsByRange(std::move(runs));
+    return mergedSortedRuns(std::move(runs));
+}
+
 // The same put into a map, appended at its end.
 template <typename V>
 void moveSortedRunsInto(std::vector<std::vector<std::pair<QString, V>>> runs, std::map<QString, V>& map)
 {
-    for (auto& [key, value] : mergedSortedRuns(std::move(runs)))
+    for (auto& [key, value] : mergedRuns(std::move(runs)))
         map.insert_or_assign(map.end(), std::move(key), std::move(value));
 }
 
@@ -486,16 +537,38 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
 
     const bool fewKeys = basis && basis->redo;
     // A diff of every key builds its tables of the ledger and the shadows
-    // while the keys are listed.
+    // while the keys are listed. One that will likely be split over threads
+    // (a mapping that writes comparison bytes, with a ledger or shadows of
+    // many keys) also builds the context's tables the threads share and
+    // groups the keys meanwhile, each on a thread of its own: listing and
+    // grouping read only the database and the identifier map, and each
+    // table is its own.
     std::optional<MacDiffLookup> lookupOfEveryKey;
     QStringList keys;
     std::vector<bool> repeated;
+    std::optional<std::vector<size_t>> groups;
+    const bool large = ledger.size() + shadows.size() > size_t(macDiffKeysPerThread);
+    const bool splitAhead = !fewKeys && steps.writesComparisonBytes()
+        && std::max(ledger.size(), shadows.size()) / 2 >= size_t(std::max<qsizetype>(keysPerThread, 1))
+        && QThread::idealThreadCount() > 1;
     if (fewKeys) {
         lookupOfEveryKey.emplace(ledger, shadows, false);
     } else {
+        constexpr size_t listing = 0;
+        constexpr size_t looking = 1;
+        constexpr size_t grouping = 2;
+        constexpr size_t firstTable = 3;
         const auto listAndLook = [&](size_t job) {
-            if (job == 1) {
+            if (job == looking) {
                 lookupOfEveryKey.emplace(ledger, shadows, true);
+                return;
+            }
+            if (job == grouping) {
+                groups = steps.localKeyGroups(context);
+                return;
+            }
+            if (job >= firstTable) {
+                context.buildTableToShare(job - firstTable);
                 return;
             }
             keys = steps.localKeys(context);
@@ -512,11 +585,13 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
             }
         };
         // (A thread for the tables pays only when they are large.)
-        if (ledger.size() + shadows.size() > size_t(macDiffKeysPerThread)) {
+        if (splitAhead) {
+            runPartsOnThreads(firstTable + SyncContext::tablesToShare, listAndLook);
+        } else if (large) {
             runPartsOnThreads(2, listAndLook);
         } else {
-            listAndLook(1);
-            listAndLook(0);
+            listAndLook(looking);
+            listAndLook(listing);
         }
     }
     const MacDiffLookup& lookup = *lookupOfEveryKey;
@@ -541,14 +616,19 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     if (threads > 1) {
         const size_t count = threads * 8;
         portions.resize(count);
-        const std::vector<size_t> groups = steps.localKeyGroups(context);
+        if (!groups)
+            groups = steps.localKeyGroups(context);
+        const bool grouped = groups->size() == size_t(n);
+        for (auto& portion : portions)
+            portion.reserve(size_t(n) / count + size_t(n) / count / 2 + 1);
         for (qsizetype i = 0; i < n; ++i) {
-            const size_t portion = groups.size() == size_t(n) ? groups[size_t(i)] % count : size_t(i) * count / size_t(n);
+            const size_t portion = grouped ? (*groups)[size_t(i)] % count : size_t(i) * count / size_t(n);
             portions[portion].push_back(i);
         }
     }
-    // Built once here, read by every part's context, rather than built
-    // again by each.
+    groups.reset();
+    // Built once here (or above, when the split was foreseen), read by
+    // every part's context, rather than built again by each.
     if (threads > 1)
         context.buildTablesToShare();
     steps.startThreads(threads);
@@ -616,7 +696,13 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
                 runs.push_back(std::move(f.shadowUpdates));
             if (threads == 1)
                 std::sort(runs.front().begin(), runs.front().end(), byKey);
-            out.shadowUpdates = mergedSortedRuns(std::move(runs));
+            out.shadowUpdates = mergedRuns(std::move(runs));
+            if (basis && out.shadowUpdates.size() > macShadowsMadeAfterAbove) {
+                out.shadowsMade = true;
+                out.shadowsAfter = SyncShadowStore::withPreparedShadows(shadows, out.shadowUpdates, out.storedInAfter);
+                if (out.shadowsAfter)
+                    out.savedFormAfter = SyncShadowStore::savedFormOf(*out.shadowsAfter);
+            }
             break;
         }
         case 1: {

@@ -15,6 +15,7 @@
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/mac_sync_mapping.h"
 #include "sync/adapter/sync_context.h"
+#include "sync/state/key_ranges.h"
 #include "sync/state/sync_shadow_store.h"
 
 #include <QByteArray>
@@ -120,6 +121,12 @@ struct MacDiffCacheEntry {
 using MacDiffCache = MacKeyTable<MacDiffCacheEntry>;
 extern template class MacKeyTable<MacDiffCacheEntry>;
 
+// A diff whose outcome is kept, with more shadow updates than this, also
+// makes the map of the shadows with its updates stored (see
+// SyncShadowStore::withPreparedShadows): storing that many one by one would
+// hold the main thread.
+inline constexpr size_t macShadowsMadeAfterAbove = 64;
+
 // What the comparison hands back to the main thread.
 struct MacDiffOutcome {
     LocalDiff diff;
@@ -128,6 +135,12 @@ struct MacDiffOutcome {
     SyncShadowStore::PreparedShadows shadowUpdates;
     std::set<QString> shadowDrops;
     MacDiffCache cache;
+    // When the diff made the shadows after it: the map, the keys of the
+    // updates it took from shadowUpdates, and what a save writes of it.
+    bool shadowsMade = false;
+    std::shared_ptr<SyncShadowStore::ShadowMap> shadowsAfter;
+    std::vector<QString> storedInAfter;
+    std::optional<SyncShadowStore::SavedForm> savedFormAfter;
 };
 
 // A mapping may name, as `EncodeStamp` with `encodeStamp(context)`, what its
@@ -229,7 +242,9 @@ std::optional<std::set<QString>> keysChangedSince(const M& mapping, const MacDif
 // with nothing to merge into sends them as they are. Such a mapping's `item`,
 // `comparisonBytes`, `encode` and `decodeItem` read nothing but the mapping
 // and the context, so a diff of many keys compares them on several threads,
-// one context each.
+// one context each; and its `localKeys` and `localKeyGroups` read only the
+// context's database and identifier map, so that they run while other
+// threads build the context's tables.
 template <typename M>
 concept MacMappingWithComparisonBytes = MacMappingComparesPayloadAsIs<M>
     && requires(const M m, const typename M::Item& item, const QString& key, SyncContext& context) {
@@ -259,7 +274,7 @@ void runPartsOnThreads(size_t count, const std::function<void(size_t)>& part);
 
 // The ledger entry and the shadow of a key, for a diff. A diff of every key
 // looks each up in both: by hash rather than through maps ordered by text,
-// the tables split by the keys' hashes and built on several threads when
+// the tables split by ranges of keys and built on several threads when
 // large. One of a few keys looks in the maps themselves. Both maps must
 // outlive it; once built it is only read, from any thread.
 class MacDiffLookup {
@@ -269,7 +284,7 @@ public:
     const SyncShadowStore::Shadow* shadow(const QString& key) const;
 
 private:
-    size_t shardOf(const QString& key) const { return m_shards == 1 ? 0 : size_t(qHash(key, 0) % m_shards); }
+    size_t shardOf(const QString& key) const { return m_shards == 1 ? 0 : key_ranges::rangeOf(key); }
 
     const SyncLedgerEntries& m_ledger;
     const SyncShadowStore::ShadowMap& m_shadows;
@@ -444,7 +459,9 @@ inline constexpr qsizetype macDiffKeysPerThread = 4096;
 // writes comparison bytes) compares its keys on several threads, each with
 // a context of its own, `keysPerThread` keys or more a thread; what they
 // found is put together afterwards, into the very outcome one thread
-// comparing the keys in turn gives.
+// comparing the keys in turn gives. A diff of every key given a basis (its
+// outcome kept) with many shadow updates also makes the shadows after it,
+// from `shadows`, while the rest is put together.
 MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& context, const SyncLedgerEntries& ledger,
                                   const SyncShadowStore::ShadowMap& shadows, MacDiffCache cache, MacDiffBasis* basis,
                                   qsizetype keysPerThread);

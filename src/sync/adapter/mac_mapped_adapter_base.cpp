@@ -136,7 +136,11 @@ void MacMappedSyncAdapterBase::compareOnWorker(ComparisonJob job, ComparisonMapp
         job.ledger = SharedLedgerEntries();
     }
     kept.basis = std::move(basis);
-    if (job.keptOutcome && outcome.shadowUpdates.size() > 64) {
+    if (outcome.shadowsMade) {
+        kept.shadowsAfter = std::move(outcome.shadowsAfter);
+        kept.storedInAfter = std::move(outcome.storedInAfter);
+        kept.savedFormAfter = std::move(outcome.savedFormAfter);
+    } else if (job.keptOutcome && outcome.shadowUpdates.size() > macShadowsMadeAfterAbove) {
         kept.shadowsAfter = SyncShadowStore::withPreparedShadows(*job.shadows, outcome.shadowUpdates, kept.storedInAfter);
         if (kept.shadowsAfter)
             kept.savedFormAfter = SyncShadowStore::savedFormOf(*kept.shadowsAfter);

@@ -219,10 +219,28 @@ const std::vector<const MeetEntry*>& SyncContext::entriesOfMeet(const QUuid& mee
 
 void SyncContext::buildTablesToShare()
 {
-    (void)athleteIndex();
-    (void)teamIndex();
-    (void)meetIndex();
-    (void)entriesByMeet();
+    for (size_t table = 0; table < tablesToShare; ++table)
+        buildTableToShare(table);
+}
+
+void SyncContext::buildTableToShare(size_t table)
+{
+    switch (table) {
+    case 0:
+        (void)athleteIndex();
+        break;
+    case 1:
+        (void)teamIndex();
+        break;
+    case 2:
+        (void)meetIndex();
+        break;
+    case 3:
+        (void)entriesByMeet();
+        break;
+    default:
+        break;
+    }
 }
 
 void SyncContext::shareTablesOf(const SyncContext& other)

@@ -171,6 +171,12 @@ public:
     // other context's lists differ, and keeps a table this one built.
     void buildTablesToShare();
     void shareTablesOf(const SyncContext& other);
+    // The tables to share, one at a time (0 to tablesToShare - 1): each
+    // reads only the database and writes only its own table, so they may be
+    // built side by side, on threads of their own, while nothing else reads
+    // or builds them.
+    static constexpr size_t tablesToShare = 4;
+    void buildTableToShare(size_t table);
     const QHash<QUuid, std::vector<const Athlete*>>& athletesByTeam();
 
     // A per-pass cache of the mappings, under keys of their own. A value of

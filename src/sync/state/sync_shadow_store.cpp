@@ -26,6 +26,28 @@ QByteArray sha256(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
+// The bytes of a shadow or a prepared shadow (see Shadow::bytes).
+template <typename S>
+std::optional<QByteArray> payloadOf(const S& shadow)
+{
+    if (!shadow.bytes.isEmpty() || shadow.packed.isEmpty())
+        return shadow.bytes;
+    return unpackSyncPayload(shadow.packed);
+}
+
+// Whether two shadows hold the same bytes: compared as they stand when both
+// are unpacked, or both only packed and packed alike; unpacked otherwise.
+template <typename A, typename B>
+bool sameBytes(const A& a, const B& b)
+{
+    if (!a.bytes.isEmpty() && !b.bytes.isEmpty())
+        return a.bytes == b.bytes;
+    if (a.bytes.isEmpty() && b.bytes.isEmpty() && a.packed == b.packed)
+        return true;
+    const auto bytesOfA = payloadOf(a);
+    return bytesOfA && bytesOfA == payloadOf(b);
+}
+
 SyncIDMap freshMap()
 {
     SyncIDMap map;
@@ -171,6 +193,16 @@ void SyncShadowStore::loadIfNeeded(SyncDataset dataset)
     }
 }
 
+std::optional<QByteArray> SyncShadowStore::Shadow::payload() const
+{
+    return payloadOf(*this);
+}
+
+std::optional<QByteArray> SyncShadowStore::PreparedShadow::payload() const
+{
+    return payloadOf(*this);
+}
+
 std::set<QString> SyncShadowStore::shadowKeys(SyncDataset dataset)
 {
     loadIfNeeded(dataset);
@@ -184,8 +216,10 @@ std::map<QString, QByteArray> SyncShadowStore::shadows(SyncDataset dataset)
 {
     loadIfNeeded(dataset);
     std::map<QString, QByteArray> result;
-    for (const auto& [key, shadow] : shadowsIn(dataset))
-        result.emplace_hint(result.end(), key, shadow.bytes);
+    for (const auto& [key, shadow] : shadowsIn(dataset)) {
+        if (auto bytes = shadow.payload())
+            result.emplace_hint(result.end(), key, std::move(*bytes));
+    }
     return result;
 }
 
@@ -205,7 +239,7 @@ std::optional<QByteArray> SyncShadowStore::shadowData(const QString& key, SyncDa
     const auto it = map.find(key);
     if (it == map.end())
         return std::nullopt;
-    return it->second.bytes;
+    return it->second.payload();
 }
 
 std::optional<WireJSON> SyncShadowStore::decodedShadow(const QString& key, SyncDataset dataset)
@@ -230,7 +264,7 @@ void SyncShadowStore::setShadow(const std::optional<QByteArray>& payload, const 
         ++m_revision;
         return;
     }
-    if (found != current.end() && found->second.bytes == *payload)
+    if (found != current.end() && found->second.payload() == *payload)
         return;
     Shadow shadow;
     shadow.bytes = *payload;
@@ -250,7 +284,7 @@ void SyncShadowStore::setPreparedShadow(const PreparedShadow& prepared, const QS
     loadIfNeeded(dataset);
     const auto& current = shadowsIn(dataset);
     const auto it = current.find(key);
-    if (it != current.end() && it->second.bytes == prepared.bytes)
+    if (it != current.end() && sameBytes(it->second, prepared))
         return;
     shadowsOf(dataset).insert_or_assign(key, Shadow{prepared.bytes, prepared.hash, prepared.packed});
     m_dirty.insert(dataset);
@@ -272,7 +306,7 @@ SyncShadowStore::withPreparedShadows(const ShadowMap& snapshot, PreparedShadows&
         auto& [key, shadow] = prepared[i];
         while (same != snapshot.end() && same->first < key)
             ++same;
-        if (same != snapshot.end() && same->first == key && same->second.bytes == shadow.bytes) {
+        if (same != snapshot.end() && same->first == key && sameBytes(same->second, shadow)) {
             if (kept != i)
                 prepared[kept] = std::move(prepared[i]);
             ++kept;

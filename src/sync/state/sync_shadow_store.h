@@ -67,10 +67,13 @@ public:
     // A shadow with its hash and packed form, made on any thread: storing
     // thousands of them (the first diff after joining) then costs the
     // owner's thread neither the hashing nor the compression.
+    // Its bytes may be left empty when `packed` holds them (see Shadow).
     struct PreparedShadow {
         QByteArray bytes;
         QByteArray hash;
         QByteArray packed;
+
+        std::optional<QByteArray> payload() const;
     };
     static PreparedShadow prepareShadow(const QByteArray& payload);
     // setShadow of a prepared shadow.
@@ -107,11 +110,20 @@ public:
     static QString shadowFileName(SyncDataset dataset);
 
     struct Shadow {
+        // Left empty when the packed form holds them: a shadow taken as the
+        // cloud's entry holds it (what a first diff finds for nearly every
+        // record) keeps only that form, which the entry shares, and is
+        // unpacked when read. Tens of thousands of shadows, most of them
+        // never read, then cost their packed size alone.
         QByteArray bytes;
         QByteArray hash;
         // The packed form, kept so that a save compresses only the shadows
         // that changed; empty until needed.
         QByteArray packed;
+
+        // The bytes, unpacked when only the packed form holds them; none
+        // when that form cannot be unpacked.
+        std::optional<QByteArray> payload() const;
     };
     using ShadowMap = std::map<QString, Shadow>;
     // The dataset's shadows as they are now, for a reader on another thread:

@@ -700,6 +700,52 @@ TeamDatabase manySwims(const std::optional<QUuid>& databaseID, int swimCount = 9
     return db;
 }
 
+// The lookup of a diff of every key finds each key's entry and shadow, and
+// nothing for keys neither map has, whether its tables are split over
+// threads (maps of tens of thousands of keys) or not: keys written as IDs,
+// in either case, and keys of any other form, each range of keys included.
+TEST(MacDiffLookupTest, FindsEveryKeysEntryAndShadowAndNothingElse)
+{
+    for (const int count : {300, 40000}) {
+        SCOPED_TRACE(count);
+        std::vector<QString> keys = {QString(),         QStringLiteral("#1"),   QStringLiteral("2"),
+                                     QStringLiteral("9z"), QStringLiteral("Zulu"), QStringLiteral("a-lower"),
+                                     QStringLiteral("\u00e9t\u00e9"), QStringLiteral("~")};
+        for (int i = 0; i < count; ++i) {
+            const QUuid id = QUuid::createUuid();
+            keys.push_back(i % 2 == 0 ? wireUuidText(id) : uuidText(id));
+        }
+        SyncLedgerEntries ledger;
+        SyncShadowStore::ShadowMap shadows;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            // A third in the ledger alone, a third with a shadow alone, a
+            // third in both.
+            const QByteArray bytes = QByteArray::number(qulonglong(i));
+            if (i % 3 != 1)
+                ledger[keys[i]] = ledgerEntry(bytes, QDateTime(QDate(2025, 1, 6), QTime(6, 0), Qt::UTC));
+            if (i % 3 != 0)
+                shadows[keys[i]] = SyncShadowStore::Shadow{bytes, {}, {}};
+        }
+        for (const bool byHash : {false, true}) {
+            const MacDiffLookup lookup(ledger, shadows, byHash);
+            for (size_t i = 0; i < keys.size(); ++i) {
+                const SyncLedgerEntry* entry = lookup.entry(keys[i]);
+                const SyncShadowStore::Shadow* shadow = lookup.shadow(keys[i]);
+                ASSERT_EQ(entry != nullptr, i % 3 != 1) << keys[i].toStdString();
+                ASSERT_EQ(shadow != nullptr, i % 3 != 0) << keys[i].toStdString();
+                if (entry)
+                    EXPECT_EQ(entry, &ledger.at(keys[i]));
+                if (shadow)
+                    EXPECT_EQ(shadow, &shadows.at(keys[i]));
+            }
+            for (const QString& absent : {QStringLiteral("0-absent"), QStringLiteral("F-absent"), QStringLiteral("zz")}) {
+                EXPECT_FALSE(lookup.entry(absent));
+                EXPECT_FALSE(lookup.shadow(absent));
+            }
+        }
+    }
+}
+
 // A diff of many swims, their items and bytes made on several threads,
 // answers and stores the very shadows a diff of trees made one key at a time
 // does: with nothing synced, with every swim in the ledger (some of another
@@ -787,8 +833,12 @@ TEST_F(LocalDiffTest, ADiffOfManySwimsMadeOnSeveralThreadsIsTheOneOfTreesMadeInT
         ASSERT_EQ(stored->size(), expected->size());
         for (const auto& [key, shadow] : *expected) {
             ASSERT_TRUE(stored->contains(key)) << key.toStdString();
-            EXPECT_EQ(stored->at(key).bytes, shadow.bytes) << key.toStdString();
+            EXPECT_EQ(stored->at(key).payload(), shadow.payload()) << key.toStdString();
             EXPECT_EQ(stored->at(key).hash, shadow.hash) << key.toStdString();
+            // Every key the ledger holds has the cloud's bytes as its shadow,
+            // however it is kept.
+            if (const auto entry = c.ledger.find(key); entry != c.ledger.end())
+                EXPECT_EQ(stored->at(key).payload(), ledgerPayloadBytes(entry->second)) << key.toStdString();
         }
     }
 }
@@ -804,6 +854,7 @@ void expectSameOutcome(const MacDiffOutcome& a, const MemoA& memoA, const MacDif
     for (auto x = a.shadowUpdates.begin(), y = b.shadowUpdates.begin(); x != a.shadowUpdates.end(); ++x, ++y) {
         ASSERT_EQ(x->first, y->first);
         EXPECT_EQ(x->second.bytes, y->second.bytes) << x->first.toStdString();
+        EXPECT_EQ(x->second.payload(), y->second.payload()) << x->first.toStdString();
         EXPECT_EQ(x->second.hash, y->second.hash) << x->first.toStdString();
         EXPECT_EQ(x->second.packed, y->second.packed) << x->first.toStdString();
     }

@@ -210,6 +210,49 @@ TEST_F(ShadowStoreTest, APreparedShadowIsStoredAndSavedLikeAnyOther)
     EXPECT_TRUE(takeLines().isEmpty());
 }
 
+// A shadow kept only in its packed form (as the cloud's entry holds it)
+// reads back as its bytes, counts as the same shadow as those bytes given
+// unpacked, and is saved and read again like any other; packed bytes that do
+// not unpack read as none.
+TEST_F(ShadowStoreTest, AShadowKeptPackedReadsAndComparesAsItsBytes)
+{
+    const QByteArray pool = R"({"id":"A","name":"Pool"})";
+    const QByteArray annex = R"({"id":"B","name":"Annex"})";
+    const QByteArray packedPool = packSyncPayload(pool);
+    const SyncShadowStore::PreparedShadow packedOnly{QByteArray(), sha(pool), packedPool};
+    EXPECT_EQ(packedOnly.payload(), std::optional(pool));
+    {
+        SyncShadowStore store(state(), queue);
+        store.setPreparedShadow(packedOnly, QStringLiteral("A"), SyncDataset::facilities);
+        EXPECT_EQ(store.shadowData(QStringLiteral("A"), SyncDataset::facilities), std::optional(pool));
+        EXPECT_EQ(store.shadows(SyncDataset::facilities).at(QStringLiteral("A")), pool);
+        ASSERT_TRUE(store.decodedShadow(QStringLiteral("A"), SyncDataset::facilities));
+        EXPECT_EQ(store.hashes(SyncDataset::facilities).at(QStringLiteral("A")), sha(pool));
+        store.save();
+        queue.waitUntilIdle();
+
+        // The same bytes, unpacked or packed, change nothing; others do.
+        store.setShadow(pool, QStringLiteral("A"), SyncDataset::facilities);
+        store.setPreparedShadow(SyncShadowStore::prepareShadow(pool), QStringLiteral("A"), SyncDataset::facilities);
+        EXPECT_FALSE(store.isDirty(SyncDataset::facilities));
+        std::vector<QString> stored;
+        SyncShadowStore::PreparedShadows same{{QStringLiteral("A"), SyncShadowStore::prepareShadow(pool)}};
+        EXPECT_FALSE(SyncShadowStore::withPreparedShadows(*store.snapshot(SyncDataset::facilities), same, stored));
+        SyncShadowStore::PreparedShadows other{
+            {QStringLiteral("A"), SyncShadowStore::PreparedShadow{QByteArray(), sha(annex), packSyncPayload(annex)}}};
+        const auto merged = SyncShadowStore::withPreparedShadows(*store.snapshot(SyncDataset::facilities), other, stored);
+        ASSERT_TRUE(merged);
+        EXPECT_EQ(merged->at(QStringLiteral("A")).payload(), std::optional(annex));
+        EXPECT_EQ(stored, std::vector<QString>{QStringLiteral("A")});
+    }
+    SyncShadowStore again(state(), queue);
+    EXPECT_EQ(again.shadowData(QStringLiteral("A"), SyncDataset::facilities), std::optional(pool));
+
+    const SyncShadowStore::Shadow broken{QByteArray(), sha(pool), QByteArray("bvx2 not a stream")};
+    EXPECT_FALSE(broken.payload());
+    EXPECT_TRUE(takeLines().isEmpty());
+}
+
 // A snapshot stays as it was while the store changes; a map made over it
 // with prepared shadows takes the store's place only while nothing changed
 // since the snapshot, and is then saved like shadows stored one by one.
