@@ -604,10 +604,12 @@ MacDiffOutcome computeMacDiffOver(MacDiffMappingSteps& steps, SyncContext& conte
     const bool memo = steps.hasMemo();
     const qsizetype n = keys.size();
 
+    // As many threads as the machine runs at once, up to sixteen: each has
+    // a context of its own, but the tables the contexts read are shared.
     size_t threads = 1;
     if (steps.writesComparisonBytes()) {
         threads = size_t(std::clamp<qsizetype>(n / std::max<qsizetype>(keysPerThread, 1), 1,
-                                               std::clamp(QThread::idealThreadCount(), 1, 8)));
+                                               std::clamp(QThread::idealThreadCount(), 1, 16)));
     }
     // Handed out a few at a time to the threads as each is free, so that
     // a thread slowed by the machine takes fewer; keys of one group go

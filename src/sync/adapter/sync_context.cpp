@@ -123,8 +123,17 @@ const QHash<QUuid, std::vector<const MeetEntry*>>& SyncContext::entriesByMeet()
 {
     if (!m_entriesByMeet) {
         QHash<QUuid, std::vector<const MeetEntry*>> table;
-        for (const MeetEntry& entry : db.entries)
-            table[entry.meetID].push_back(&entry);
+        // A meet's entries mostly lie together: a run of them is added to
+        // the group found for its first.
+        std::vector<const MeetEntry*>* group = nullptr;
+        const QUuid* groupMeet = nullptr;
+        for (const MeetEntry& entry : db.entries) {
+            if (!group || entry.meetID != *groupMeet) {
+                group = &table[entry.meetID];
+                groupMeet = &entry.meetID;
+            }
+            group->push_back(&entry);
+        }
         m_entriesByMeet = std::move(table);
     }
     return *m_entriesByMeet;

@@ -569,7 +569,7 @@ QStringList SwimsSyncMapping::localKeys(SyncContext& context) const
     QString* places = keys.data();
     const SyncIDTable& swimIDs = context.ids.swims;
     constexpr qsizetype keysPerPart = 8192;
-    const qsizetype parts = std::clamp<qsizetype>(n / keysPerPart, 1, std::clamp(QThread::idealThreadCount(), 1, 4));
+    const qsizetype parts = std::clamp<qsizetype>(n / keysPerPart, 1, std::clamp(QThread::idealThreadCount(), 1, 8));
     const auto makeRange = [&](qsizetype part) {
         const qsizetype end = (part + 1) * n / parts;
         for (qsizetype i = part * n / parts; i < end; ++i)

@@ -978,7 +978,7 @@ TEST_F(LocalDiffTest, ADiffComparedOnSeveralThreadsIsTheOneComparedInTurn)
             MacEncodeMemo<KeyedItemsSwimsMapping> memo;
         };
         // Keys a thread: on three threads, and on as many as are had (up
-        // to eight), so that the threads' findings merge in odd and even
+        // to sixteen), so that the threads' findings merge in odd and even
         // numbers.
         for (const qsizetype keysPerThread : {qsizetype(keys.size() / 3), qsizetype(40)}) {
             SCOPED_TRACE(keysPerThread);

@@ -93,7 +93,7 @@ TEST(SyncContextTest, EntriesResultsAndRecordRowsAreGroupedInDatabaseOrder)
     TeamDatabase db;
     const QUuid m1 = QUuid::createUuid();
     const QUuid m2 = QUuid::createUuid();
-    for (const QUuid& meet : {m1, m2, m1}) {
+    for (const QUuid& meet : {m1, m2, m2, m1}) {
         MeetEntry e;
         e.meetID = meet;
         db.entries.append(e);
@@ -107,8 +107,9 @@ TEST(SyncContextTest, EntriesResultsAndRecordRowsAreGroupedInDatabaseOrder)
     db.recordSets = {RecordSet(), set};
     SyncContext context(db, {}, {}, std::nullopt);
     ASSERT_EQ(context.entriesByMeet().value(m1).size(), 2u);
+    EXPECT_EQ(context.entriesByMeet().value(m2).size(), 2u);
     // The groups point at the context's own records, not at copies.
-    EXPECT_EQ(context.entriesByMeet().value(m1)[1], &context.db.entries.at(2));
+    EXPECT_EQ(context.entriesByMeet().value(m1)[1], &context.db.entries.at(3));
     EXPECT_EQ(context.resultsByMeet().value(m2).front(), &context.db.results.at(1));
     EXPECT_EQ(context.resultIndex().value(db.results.at(2).id), 2);
     EXPECT_EQ(context.recordRows().value(row.id), (std::pair<qsizetype, qsizetype>(1, 0)));
