@@ -112,7 +112,7 @@ void keepLastRecordOfEachKey(std::vector<IncomingRecord>& records)
 std::unique_ptr<SyncContext> makeApplyContext(bool changesOnly, const TeamDatabase& db, const SyncIDMap& ids,
                                               const SyncShadowStore::ShadowMap& shadows,
                                               const MacApplyInputs& inputs,
-                                              const std::optional<std::map<QString, QByteArray>>& peers)
+                                              const std::optional<PeerShadows>& peers)
 {
     const SyncLedger& incoming = inputs.ledger;
     if (!changesOnly)
@@ -140,7 +140,7 @@ std::unique_ptr<SyncContext> makeApplyContext(bool changesOnly, const TeamDataba
 }
 
 std::unique_ptr<SyncContext> remadeApplyContext(const SyncContext& old, const TeamDatabase& db, const SyncIDMap& ids,
-                                                const std::optional<std::map<QString, QByteArray>>& peers)
+                                                const std::optional<PeerShadows>& peers)
 {
     auto remade = std::make_unique<SyncContext>(db, ids, old.known, peers);
     remade->takeResultPositionsOf(old);

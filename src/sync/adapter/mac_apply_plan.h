@@ -131,10 +131,10 @@ void keepLastRecordOfEachKey(std::vector<IncomingRecord>& records);
 std::unique_ptr<SyncContext> makeApplyContext(bool changesOnly, const TeamDatabase& db, const SyncIDMap& ids,
                                               const SyncShadowStore::ShadowMap& shadows,
                                               const MacApplyInputs& inputs,
-                                              const std::optional<std::map<QString, QByteArray>>& peers);
+                                              const std::optional<PeerShadows>& peers);
 // The same known keys over another identifier map (fresh records paired).
 std::unique_ptr<SyncContext> remadeApplyContext(const SyncContext& old, const TeamDatabase& db, const SyncIDMap& ids,
-                                                const std::optional<std::map<QString, QByteArray>>& peers);
+                                                const std::optional<PeerShadows>& peers);
 // The keys of the batch's records, then its deletions.
 std::vector<QString> batchKeysOf(const MacApplyInputs& inputs);
 // Each record's payload read, in parts on threads (reading is most of what
@@ -303,7 +303,7 @@ WireJSON mergedLocalVersion(const M& mapping, const SyncShadowStore::ShadowMap& 
 // main thread).
 template <MacSyncMapping M>
 MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, const SyncShadowStore::ShadowMap& shadows,
-                          std::optional<std::map<QString, QByteArray>> peers, const MacApplyInputs& inputs,
+                          std::optional<PeerShadows> peers, const MacApplyInputs& inputs,
                           const MacApplySettings& options)
 {
     using Item = typename M::Item;

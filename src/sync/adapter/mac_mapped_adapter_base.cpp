@@ -30,11 +30,11 @@ std::unique_ptr<SyncContext> MacMappedSyncAdapterBase::makeContext(const std::se
     return std::make_unique<SyncContext>(store->db(), m_shadows->ids(), known, companionShadows());
 }
 
-std::optional<std::map<QString, QByteArray>> MacMappedSyncAdapterBase::companionShadows() const
+std::optional<PeerShadows> MacMappedSyncAdapterBase::companionShadows() const
 {
     if (!m_companion)
         return std::nullopt;
-    return m_shadows->shadows(*m_companion);
+    return PeerShadows(m_shadows->snapshot(*m_companion));
 }
 
 void MacMappedSyncAdapterBase::acceptIDMap()

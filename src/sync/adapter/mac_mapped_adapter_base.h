@@ -45,7 +45,7 @@ public:
     // A context over copies of the open database and the identifier map;
     // none when the store is gone. Does not check the binding.
     std::unique_ptr<SyncContext> makeContext(const std::set<QString>& known) const;
-    std::optional<std::map<QString, QByteArray>> companionShadows() const;
+    std::optional<PeerShadows> companionShadows() const;
 
     SyncDataset dataset() const override { return m_dataset; }
     void acceptIDMap() override;
@@ -78,7 +78,7 @@ protected:
         SyncIDMap ids;
         SharedLedgerEntries ledger;
         std::shared_ptr<const SyncShadowStore::ShadowMap> shadows;
-        std::optional<std::map<QString, QByteArray>> peers;
+        std::optional<PeerShadows> peers;
         quint64 revision = 0;
         MacDiffCache cache;
         // The outcome is stored (a local diff), so the worker also uses the
@@ -176,7 +176,7 @@ protected:
     struct WriteStart {
         DatabaseStore* store = nullptr;
         std::shared_ptr<const SyncShadowStore::ShadowMap> shadows;
-        std::optional<std::map<QString, QByteArray>> peers;
+        std::optional<PeerShadows> peers;
         quint64 storeRevision = 0;
         quint64 shadowsRevision = 0;
     };

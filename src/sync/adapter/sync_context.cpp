@@ -31,8 +31,40 @@ QHash<QUuid, qsizetype> positionsByUUID(const std::vector<QUuid>& ids)
     return positions;
 }
 
+PeerShadows::PeerShadows(std::map<QString, QByteArray> bytes)
+    : m_bytes(std::make_shared<const std::map<QString, QByteArray>>(std::move(bytes)))
+{
+}
+
+PeerShadows::PeerShadows(std::shared_ptr<const SyncShadowStore::ShadowMap> shadows) : m_shadows(std::move(shadows))
+{
+}
+
+std::optional<QByteArray> PeerShadows::find(const QString& key) const
+{
+    if (m_bytes) {
+        const auto it = m_bytes->find(key);
+        return it == m_bytes->end() ? std::nullopt : std::optional(it->second);
+    }
+    if (!m_shadows)
+        return std::nullopt;
+    const auto it = m_shadows->find(key);
+    return it == m_shadows->end() ? std::nullopt : it->second.payload();
+}
+
+void PeerShadows::forEachKey(const std::function<void(const QString&)>& visit) const
+{
+    if (m_bytes) {
+        for (const auto& pair : *m_bytes)
+            visit(pair.first);
+    } else if (m_shadows) {
+        for (const auto& pair : *m_shadows)
+            visit(pair.first);
+    }
+}
+
 SyncContext::SyncContext(TeamDatabase database, SyncIDMap idMap, std::set<QString> knownKeys,
-                         std::optional<std::map<QString, QByteArray>> peers)
+                         std::optional<PeerShadows> peers)
     : db(std::move(database)), ids(std::move(idMap)), known(std::move(knownKeys)), peerShadows(std::move(peers))
 {
 }

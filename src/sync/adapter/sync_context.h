@@ -12,6 +12,7 @@
 
 #include "model/team_database.h"
 #include "sync/state/sync_ids.h"
+#include "sync/state/sync_shadow_store.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -78,10 +79,29 @@ private:
 // layer sits below the mappings.
 class MeetFoldCache;
 
+// The shadows of the dataset a mapping reads beside its own (the swims' for
+// the meets), by key: the shadow store's map as it was when taken, which
+// taking copies nothing of (a shadow kept packed is unpacked when read), or
+// bytes by key as a caller has them. Copies share what they read.
+class PeerShadows {
+public:
+    PeerShadows(std::map<QString, QByteArray> bytes);
+    PeerShadows(std::shared_ptr<const SyncShadowStore::ShadowMap> shadows);
+
+    // The key's bytes; none when it has no shadow, or one that cannot be
+    // unpacked.
+    std::optional<QByteArray> find(const QString& key) const;
+    // Each key, in order.
+    void forEachKey(const std::function<void(const QString&)>& visit) const;
+
+private:
+    std::shared_ptr<const std::map<QString, QByteArray>> m_bytes;
+    std::shared_ptr<const SyncShadowStore::ShadowMap> m_shadows;
+};
+
 class SyncContext {
 public:
-    SyncContext(TeamDatabase db, SyncIDMap ids, std::set<QString> known,
-                std::optional<std::map<QString, QByteArray>> peerShadows);
+    SyncContext(TeamDatabase db, SyncIDMap ids, std::set<QString> known, std::optional<PeerShadows> peerShadows);
 
     SyncContext(const SyncContext&) = delete;
     SyncContext& operator=(const SyncContext&) = delete;
@@ -119,7 +139,7 @@ public:
     qsizetype knownKeyCount() const { return m_knownKeyWalk ? m_knownKeyCount : qsizetype(known.size()); }
     const KnownKeyWalk& knownKeyWalk() const { return m_knownKeyWalk; }
     const KnownKeyRangeWalk& knownKeyRangeWalk() const { return m_knownKeyRangeWalk; }
-    const std::optional<std::map<QString, QByteArray>> peerShadows;
+    const std::optional<PeerShadows> peerShadows;
 
     // Lookups; none for a missing ID or one that names no record. Through the
     // tables below, so a database holding an ID twice answers with the first.

@@ -63,9 +63,9 @@ std::set<QString> MeetsSyncMapping::ledResults(const QString& meetKey, const std
                 led.insert(event + QStringLiteral("|R|") + uuidText(ids.teams.remoteID(*swim.teamID)) + QLatin1Char('|')
                            + swim.relayLetter.toUpper());
             const auto shadow = context.peerShadows->find(key);
-            if (shadow == context.peerShadows->end())
+            if (!shadow)
                 continue;
-            if (const auto payload = WireJSON::tryRead(shadow->second)) {
+            if (const auto payload = WireJSON::tryRead(*shadow)) {
                 if (const auto entrant = ledKey(*payload, meetKey))
                     led.insert(*entrant);
             }
@@ -87,9 +87,9 @@ bool MeetsSyncMapping::isSwimSettled(const QString& swimKey, SyncContext& contex
         if (!context.peerShadows)
             return false;
         const auto bytes = context.peerShadows->find(swimKey);
-        if (bytes == context.peerShadows->end())
+        if (!bytes)
             return false;
-        const auto shadow = WireJSON::tryRead(bytes->second);
+        const auto shadow = WireJSON::tryRead(*bytes);
         if (!shadow)
             return false;
         const SwimsSyncMapping swims;
@@ -136,18 +136,20 @@ const std::vector<WireJSON>& MeetsSyncMapping::removedSwimShadows(SyncContext& c
         return *kept;
     std::vector<WireJSON> removed;
     if (context.peerShadows) {
-        for (const auto& [key, bytes] : *context.peerShadows) {
+        // Only the shadows of swims no longer here are read.
+        context.peerShadows->forEachKey([&](const QString& key) {
             const auto remote = parseUuidText(key);
             if (!remote)
-                continue;
+                return;
             const QUuid local = context.ids.swims.localID(*remote);
             const auto found = context.resultIndex().constFind(local);
             if (found != context.resultIndex().cend()
                 && context.ids.swims.remoteID(context.db.results.at(*found).id) == *remote)
-                continue;
-            if (auto payload = WireJSON::tryRead(bytes))
+                return;
+            const auto bytes = context.peerShadows->find(key);
+            if (auto payload = bytes ? WireJSON::tryRead(*bytes) : std::nullopt)
                 removed.push_back(std::move(*payload));
-        }
+        });
     }
     return context.setMemo(memoKey, std::move(removed));
 }

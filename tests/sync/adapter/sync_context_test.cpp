@@ -1,6 +1,7 @@
 #include "sync/adapter/mac_sync_mapping.h"
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/facilities_sync_mapping.h"
+#include "sync/wire/payload_packing.h"
 
 #include "common/qstring_printer.h"
 
@@ -314,6 +315,35 @@ TEST(SyncContextTest, TablesTakenOverAnswerAsTheirOwnWould)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, 0);
+}
+
+// The companion dataset's shadows read the same whether given as bytes or
+// as the store's map, whose shadows may be kept packed only; a key without
+// one, or with a packed form that does not unpack, reads as none, and every
+// key is walked in order.
+TEST(SyncContextTest, PeerShadowsReadTheirBytesHoweverTheyAreKept)
+{
+    const QByteArray a = R"({"id":"A"})";
+    const QByteArray b = R"({"id":"B"})";
+    auto map = std::make_shared<SyncShadowStore::ShadowMap>();
+    (*map)[QStringLiteral("A")] = SyncShadowStore::Shadow{a, {}, {}};
+    (*map)[QStringLiteral("B")] = SyncShadowStore::Shadow{QByteArray(), {}, packSyncPayload(b)};
+    (*map)[QStringLiteral("C")] = SyncShadowStore::Shadow{QByteArray(), {}, QByteArray("not packed")};
+    const PeerShadows fromStore{std::shared_ptr<const SyncShadowStore::ShadowMap>(map)};
+    const PeerShadows fromBytes(std::map<QString, QByteArray>{{QStringLiteral("A"), a}, {QStringLiteral("B"), b}});
+    for (const PeerShadows* peers : {&fromStore, &fromBytes}) {
+        EXPECT_EQ(peers->find(QStringLiteral("A")), std::optional(a));
+        EXPECT_EQ(peers->find(QStringLiteral("B")), std::optional(b));
+        EXPECT_FALSE(peers->find(QStringLiteral("C")));
+        EXPECT_FALSE(peers->find(QStringLiteral("D")));
+    }
+    QStringList walked;
+    fromStore.forEachKey([&](const QString& key) { walked << key; });
+    EXPECT_EQ(walked, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    // A context's copy shares them.
+    SyncContext context(TeamDatabase(), {}, {}, fromStore);
+    ASSERT_TRUE(context.peerShadows);
+    EXPECT_EQ(context.peerShadows->find(QStringLiteral("B")), std::optional(b));
 }
 
 TEST(SyncContextTest, MemoValuesOfAnotherTypeCountAsAbsent)
