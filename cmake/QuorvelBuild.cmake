@@ -47,15 +47,14 @@ endif()
 # generating every inline function and template it uses once more: a sanitizer
 # batch of eight files spends about five seconds on that before its own code.
 # Batches of sixteen pay it half as often (two batches of eight compiled as
-# one took a sixth less time) and take about twice the memory, three and a
-# half gigabytes for the largest batch.
+# one took a sixth less time) and take about twice the memory.
 #
-# The batches of the test programs are the build's heaviest jobs (the
+# The batches of the test programs are the build's heaviest jobs: the
 # largest, of the sync tests, peaks at 2.6 GB resident under the sanitizers
-# with line tables only, as scripts/test.sh builds), so with Ninja they run in a pool of their own, as many at
-# once as this machine's memory holds at 3 GB each, whatever the job count
-# the build was given. scripts/env.sh bounds the whole build's jobs by the
-# memory available when it starts.
+# with line tables only (as scripts/test.sh builds). With Ninja they run in
+# a pool of their own, as many at once as this machine's memory holds at
+# 3 GB each, whatever the job count the build was given; scripts/env.sh
+# bounds the whole build's jobs by the memory available when it starts.
 option(QVL_UNITY_TESTS "Compile each test program's files in batches" ON)
 cmake_host_system_information(RESULT _qvl_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
 math(EXPR _qvl_test_batch_jobs "${_qvl_memory_mb} / 3000")
