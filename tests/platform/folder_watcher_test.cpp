@@ -125,7 +125,8 @@ TEST(FolderWatcher, TenThousandPathsNeverHoldTheInterfaceThreadAndANewOneIsFollo
     follow(next);
     waitForSetApplied(watcher, counted, 2, beforeNext);
     EXPECT_EQ(watcher.followedCount(), 10000);
-    const qint64 elsewhere = (test::processCpuMicroseconds() - processStart) - (test::threadCpuMicroseconds() - threadStart);
+    const qint64 elsewhere =
+        (test::processCpuMicroseconds() - processStart) - (test::threadCpuMicroseconds() - threadStart);
 
     // A write to the newly followed log is told.
     const int beforeWrite = counted.changes;
