@@ -47,9 +47,23 @@ endif()
 # generating every inline function and template it uses once more: a sanitizer
 # batch of eight files spends about five seconds on that before its own code.
 # Batches of sixteen pay it half as often (two batches of eight compiled as
-# one took a sixth less time) and take about twice the memory, three and a
-# half gigabytes for the largest batch.
+# one took a sixth less time) and take about twice the memory.
+#
+# The batches of the test programs are the build's heaviest jobs: the
+# largest, of the sync tests, peaks at 2.6 GB resident under the sanitizers
+# with line tables only (as scripts/test.sh builds). With Ninja they run in
+# a pool of their own, as many at once as this machine's memory holds at
+# 3 GB each, whatever the job count the build was given; scripts/env.sh
+# bounds the whole build's jobs by the memory available when it starts.
 option(QVL_UNITY_TESTS "Compile each test program's files in batches" ON)
+cmake_host_system_information(RESULT _qvl_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR _qvl_test_batch_jobs "${_qvl_memory_mb} / 3000")
+if(_qvl_test_batch_jobs LESS 1)
+  set(_qvl_test_batch_jobs 1)
+endif()
+set(QVL_TEST_BATCH_JOBS ${_qvl_test_batch_jobs} CACHE STRING
+  "Test batches compiled at once with Ninja (the machine's memory at 3 GB a batch unless given)")
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS qvl_test_batches=${QVL_TEST_BATCH_JOBS})
 set(QVL_UNITY_TEST_BATCH 16 CACHE STRING "Files per batch of a test program")
 # Test programs reuse precompiled GoogleTest, Qt and model headers
 # (qvl_pch_test_core and qvl_pch_test_gui in tests/CMakeLists.txt).
@@ -116,6 +130,7 @@ function(qvl_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _qvl_common(${name})
+  set_property(TARGET ${name} PROPERTY JOB_POOL_COMPILE qvl_test_batches)
   if(QVL_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES
       UNITY_BUILD ON

@@ -12,9 +12,11 @@ Benchmark's console that any benchmark program prints: every name, with or
 without arguments, keyed by all of its arguments ("decodeEntries
 [4000/16000]"; how it ran, such as "iterations:3" or "manual_time", is not
 part of the key), every counter, written as name=value or in the columns of
-the tabular form ("open_peak.peak_x_file [100MB]"), and the aggregates of
-repetitions as figures of their own; a figure run several times is the
-median of its runs. It says how many figures it read from each log, then
+the tabular form ("open_peak.peak_x_file [100MB]"), the aggregates of
+repetitions as figures of their own (the spread, "_cv", in percent), and
+the window benchmark's lines of a figure divided by the json_parse of the
+same process ("stall_open per json_parse [1MB]"); a figure run several
+times is the median of its runs. It says how many figures it read from each log, then
 lists every figure whose two values are further apart than the limit (25 %
 unless given), as a share of the smaller, largest gap first, and how many
 there are, and the figures found in one log only. With --cpu the CPU milliseconds of the table
@@ -48,13 +50,16 @@ import subprocess
 import sys
 import tempfile
 
-UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
+# Times in milliseconds; a spread (the "_cv" aggregate) stays in percent.
+UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0, "%": 1.0}
 # The console's counters: 1.46896k, 2.51449m, 12.3M/s.
 SCALE = {"": 1.0, "k": 1e3, "M": 1e6, "G": 1e9, "T": 1e12, "m": 1e-3, "u": 1e-6, "n": 1e-9}
 COLOUR = re.compile(r"\x1b\[[0-9;]*m")
 # A Google Benchmark console line: name, time, CPU time, iterations, then
 # the counters, as name=value pairs or, in the tabular form, as columns.
-CONSOLE = re.compile(r"^(\S+)\s+([-+\d.eE]+) (ns|us|ms|s)\s+([-+\d.eE]+) (ns|us|ms|s)\s+\d+\s*(.*)$")
+CONSOLE = re.compile(r"^(\S+)\s+([-+\d.eE]+) (ns|us|ms|s|%)\s+([-+\d.eE]+) (ns|us|ms|s|%)\s+\d+\s*(.*)$")
+# "stall_open/1MB per json_parse of the same process: 1.665 (json_parse 19.36 ms)".
+RATIO = re.compile(r"^(\S+) per (\S+) of the same process: ([-+]?[\d.]+(?:[eE][-+]?\d+)?)")
 # The tabular form's header: "Benchmark  Time  CPU  Iterations  peak_x_file ...".
 HEADER = re.compile(r"^Benchmark\s+Time\s+CPU\s+Iterations(.*)$")
 COUNTER_VALUE = re.compile(r"^([-+]?[\d.]+(?:[eE][-+]?\d+)?)([kMGTmun]?)(?:/s)?%?$")
@@ -141,6 +146,11 @@ def parse_lines(lines, with_cpu):
                 cpu = number(cell[22:31])
                 if with_cpu and cpu is not None:
                     add(f"{name} [{label} cpu]", cpu)
+            continue
+        ratio = RATIO.match(line)
+        if ratio:
+            base, label = figure_key(ratio.group(1))
+            add(labelled(f"{base} per {ratio.group(2)}", label), float(ratio.group(3)))
             continue
         match = CONSOLE.match(line)
         if not match:
@@ -246,9 +256,11 @@ def alternate(options):
         line = (f"{name:60s} {median(a_values):10.4g} {median(b_values):10.4g} {median(ratios):6.2f}"
                 f" {min(ratios):6.2f}-{max(ratios):<6.2f}")
         base = baseline_of(name, options.baseline, rounds["A"][0])
-        # A counter ("open_peak.peak_x_file") is a count, not a time: only
-        # times are divided by the baseline's time.
-        counter = "." in name.split(" [")[0]
+        # A counter ("open_peak.peak_x_file") is a count, a spread a share
+        # and a ratio line a ratio already, none a time: only times are
+        # divided by the baseline's time.
+        plain = name.split(" [")[0]
+        counter = "." in plain or plain.endswith("_cv") or " per " in plain
         if base != name and not counter and all(r.get(base, 0) > 0 for r in rounds["A"] + rounds["B"]):
             relative = [(b / rb[base]) / (a / ra[base])
                         for a, b, ra, rb in zip(a_values, b_values, rounds["A"], rounds["B"]) if a > 0]

@@ -19,6 +19,7 @@ build=build/test
 # lines; full debug information makes compiling and linking slower.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
       -DQVL_SANITIZE=ON -DQVL_BUILD_TESTS=ON >/dev/null
+echo "build: ${QVL_JOBS} jobs (${QVL_CORES} cores, $(qvl_available_mb) MB available, ${QVL_COMPILE_JOB_MB} MB a job)"
 cmake --build "$build" --parallel "$QVL_JOBS"
 
 export QT_QPA_PLATFORM=offscreen
@@ -46,10 +47,12 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 # Many tests spend part of their time waiting on the clock (a page settling,
-# a peer's answer) with their core idle; half as many tests again as jobs
+# a peer's answer) with their core idle; half as many tests again as cores
 # keep the cores busy. On two cores, with the long suites started first
 # (cmake/QuorvelTestSuites.cmake), the run took 9.1 min instead of 10.8.
-test_jobs="${QVL_TEST_JOBS:-$((QVL_JOBS + QVL_JOBS / 2))}"
+# The memory the build let go counts: it is looked at again here.
+test_jobs="${QVL_TEST_JOBS:-$(qvl_jobs_within $((QVL_CORES + QVL_CORES / 2)) "$QVL_TEST_JOB_MB")}"
+echo "tests: ${test_jobs} at once (${QVL_CORES} cores, $(qvl_available_mb) MB available, ${QVL_TEST_JOB_MB} MB a test)"
 
 if [[ "${QVL_STRESS:-0}" == 1 ]]; then
   # nproc counts the cores the script may run on (taskset's among them);

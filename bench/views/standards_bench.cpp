@@ -74,6 +74,10 @@ void cutCellKeystrokes(benchmark::State& state, int rows, bool otherCell = false
         const QModelIndex& cell = cells[otherCell ? i % 2 : 0];
         grid->setData(cell, QStringLiteral("1:%1.25").arg(10 + (i++ % 40)), Qt::EditRole);
         QApplication::processEvents();
+        // What a key leaves to be deleted later (a timer of its own among
+        // them) goes now, as the window's event loop would see to: left to
+        // pile up, each key would pay for every one before it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.counters["undo_steps"] = double(store.undoStack().size());
 }

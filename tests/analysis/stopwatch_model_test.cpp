@@ -267,17 +267,25 @@ TEST(StopwatchModel, RefreshesAboutTwentyTimesASecondOnTheRealClockOnlyWhileRunn
     const auto elapsed = record<double>(m, &StopwatchModel::elapsedChanged);
     m.start();
     ASSERT_TRUE(m.hasRefreshTimer());
+    // At least a second and a few refreshes: a busy machine skips some, so
+    // the wait is for them, within a bound only a stopped timer reaches.
     QEventLoop loop;
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (m.elapsed() >= 1.0 && elapsed->count >= 8)
+            loop.quit();
+    });
+    look.start(10);
+    QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
     loop.exec();
     m.stop();
     EXPECT_FALSE(m.hasRefreshTimer());
     const int during = elapsed->count;
-    // 20 a second at most (plus the refreshes of start and stop); a busy
-    // machine may skip some, never add any.
     EXPECT_GE(during, 8);
-    EXPECT_LE(during, 23);
-    EXPECT_GE(m.elapsed(), 0.99);
+    EXPECT_GE(m.elapsed(), 1.0);
+    // 20 a second at most over the time the stopwatch ran, plus the
+    // refreshes of start and stop; lateness never adds any.
+    EXPECT_LE(during, int(20 * m.elapsed()) + 3) << "over " << m.elapsed() << " s";
     QEventLoop idle;
     QTimer::singleShot(200, &idle, &QEventLoop::quit);
     idle.exec();

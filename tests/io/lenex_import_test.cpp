@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "store/zip_writer.h"
 
+#include "common/peak_memory.h"
 #include "common/qstring_printer.h"
 #include "common/test_support.h"
 #include "io_fixture.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace qvl {
 namespace lenex_import_test {
@@ -520,8 +522,20 @@ TEST(LenexImport, AnArchiveNestingMillionsDeepIsRefusedFromItsFirstBytes)
     }
     const qint64 elapsed = timer.elapsed();
     EXPECT_EQ(title, QStringLiteral("The LENEX file is nested too deeply."));
-    // A few milliseconds; the whole document took hundreds to inflate.
-    EXPECT_LT(elapsed, 150);
+    // A few milliseconds, where the whole document took hundreds to
+    // inflate: a figure only, since a busy machine stretches it.
+    std::printf("[ measured ] told and refused in %lld ms\n", qlonglong(elapsed));
+    // Inflated whole, the document alone would take 63 MB.
+    const long rise = test::peakRiseMegabytes([&archive] {
+        (void)lenexFileGoesToMeetEvents(archive);
+        try {
+            const TeamDatabase db;
+            (void)prepareLenexImport(QStringLiteral("deep.lxf"), archive, ImportRunSettings{}, db);
+        } catch (const Error&) {
+        }
+    });
+    EXPECT_GE(rise, 0);
+    EXPECT_LT(rise, 32);
 }
 
 TEST(LenexResultSplits, PlacesSplitsByDistance)

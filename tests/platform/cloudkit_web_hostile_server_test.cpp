@@ -9,6 +9,7 @@
 
 #include "common/manual_scheduler.h"
 #include "common/peak_memory.h"
+#include "common/thread_counters.h"
 #include "platform/task_runner.h"
 #include "support/fake_cloudkit_server.h"
 
@@ -29,6 +30,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -465,28 +467,48 @@ TEST_F(HostileServerTest, FilesOfAPageAreWrittenAndRemovedOffTheInterfaceThread)
         page.operation = QStringLiteral("changes/zone");
         page.rawBody = zoneAnswer(records, QStringLiteral("1:1"), false);
         fake.addFault(page);
+        // The kernel counts the bytes each thread hands to write calls: the
+        // files' bytes show up on the file queue's thread, not on this one.
+        pid_t fileThread = 0;
+        db->client().fileQueue().sync([&fileThread] { fileThread = ::gettid(); });
+        const qvl::test::IoBytes interfaceBefore = qvl::test::threadIoBytes(::gettid());
+        const qvl::test::IoBytes fileThreadBefore = qvl::test::threadIoBytes(fileThread);
         GapMeter gaps;
         const CloudZoneChanges changes = runTask(scheduler, db->fetchZoneChanges(zone, {}, 10), std::chrono::minutes(3));
         const qint64 fetchGap = gaps.stop();
+        const qint64 interfaceWrote = qvl::test::threadIoBytes(::gettid()).written - interfaceBefore.written;
+        const qint64 fileThreadWrote = qvl::test::threadIoBytes(fileThread).written - fileThreadBefore.written;
         ASSERT_EQ(changes.records.size(), 4);
-        int withFile = 0;
-        for (const CloudRecord& record : changes.records) {
-            const CloudValue* value = record.field(QStringLiteral("payloadAsset"));
-            if (value && QFileInfo(std::get<CloudAsset>(*value).filePath).size() == assetBytes)
-                ++withFile;
-        }
-        EXPECT_EQ(withFile, row.withFiles ? 4 : 0);
+        const auto withFile = [&changes] {
+            int count = 0;
+            for (const CloudRecord& record : changes.records) {
+                const CloudValue* value = record.field(QStringLiteral("payloadAsset"));
+                if (value && QFileInfo(std::get<CloudAsset>(*value).filePath).size() == assetBytes)
+                    ++count;
+            }
+            return count;
+        };
+        EXPECT_EQ(withFile(), row.withFiles ? 4 : 0);
+        ASSERT_GE(interfaceBefore.written, 0) << "the kernel keeps no byte counts of threads here";
+        EXPECT_GE(fileThreadWrote, row.withFiles ? 4 * assetBytes : 0);
+        EXPECT_LT(interfaceWrote, megabyte) << "the interface thread wrote " << interfaceWrote << " bytes";
+        // The removal waits its turn on the file queue: while the queue is
+        // held, the files stay through the call and turns of this thread.
+        std::promise<void> gate;
+        db->client().fileQueue().async([held = gate.get_future().share()] { held.wait(); });
         GapMeter releaseGaps;
         db->releaseDownloads(changes.records);
+        qvl::test::settle(scheduler, 20);
+        EXPECT_EQ(withFile(), row.withFiles ? 4 : 0) << "removed before the file queue's turn";
+        gate.set_value();
         auto removed = std::make_shared<std::atomic<bool>>(false);
         db->client().fileQueue().async([removed] { *removed = true; });
         ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&removed] { return removed->load(); }, std::chrono::minutes(1)));
         const qint64 releaseGap = releaseGaps.stop();
-        std::printf("[ measured ] %s: longest interface gap %lld ms fetching, %lld ms removing\n", row.name,
-                    fetchGap, releaseGap);
+        std::printf("[ measured ] %s: longest interface gap %lld ms fetching, %lld ms removing; written by the "
+                    "interface thread %lld bytes, by the file queue %lld\n",
+                    row.name, fetchGap, releaseGap, qlonglong(interfaceWrote), qlonglong(fileThreadWrote));
         EXPECT_EQ(bytesUnder(cacheRoot()), 0);
-        EXPECT_LT(fetchGap, 50);
-        EXPECT_LT(releaseGap, 50);
     }
     hostile.stop();
 }

@@ -6,6 +6,7 @@
 #include "common/manual_scheduler.h"
 #include "common/peak_memory.h"
 #include "common/qstring_printer.h"
+#include "common/thread_counters.h"
 #include "platform/task_runner.h"
 
 #include <QCoreApplication>
@@ -637,10 +638,21 @@ TEST_F(HostilePeerTest, ALockOfAProgramThatIsGoneIsFreeAtOnce)
     ASSERT_TRUE(waitForFile(ours->root() + QStringLiteral("/holding"), 30'000));
     holder.kill();
     ASSERT_TRUE(holder.waitForFinished(30'000));
-    QElapsedTimer took;
-    took.start();
+    // A call kept waiting for the lock says so; one that takes it at once
+    // never does, however busy the machine.
+    std::atomic<int> waits = 0;
+    ours->setLockWaitObserver([&waits](bool waiting) { waits += waiting ? 1 : 0; });
+    const qint64 sleepsBefore = qvl::test::threadVoluntarySwitches();
     EXPECT_EQ(thrownCode([&] { ours->zoneChanges(zone, {}, 10); }), 0);
-    EXPECT_LT(took.elapsed(), 2000);
+    const qint64 sleeps = qvl::test::threadVoluntarySwitches() - sleepsBefore;
+    ours->setLockWaitObserver({});
+    EXPECT_EQ(waits.load(), 0);
+    // Each turn of a wait for the lock sleeps, a hundred a second until it
+    // gives up; taking it at once does not, whatever else (the disk, pages
+    // read back in on a machine short of memory) makes the call sleep now
+    // and then.
+    std::printf("[ measured ] a call after the holder ended: %lld sleeps\n", qlonglong(sleeps));
+    EXPECT_LT(sleeps, 500) << "the call slept " << sleeps << " times";
 }
 
 // Files a peer writes where the lock once was, named by our computer ID
@@ -658,20 +670,23 @@ TEST_F(HostilePeerTest, APeerRewritingALockFileNamedByOurIDHoldsNothingUp)
             QThread::msleep(2);
         }
     });
-    QElapsedTimer took;
-    took.start();
-    qint64 longest = 0;
+    std::atomic<int> waits = 0;
+    ours->setLockWaitObserver([&waits](bool waiting) { waits += waiting ? 1 : 0; });
+    const qint64 sleepsBefore = qvl::test::threadVoluntarySwitches();
     for (int i = 0; i < 10; ++i) {
-        QElapsedTimer one;
-        one.start();
         const auto saved =
             ours->modifyRecords({item(QStringLiteral("athletes_%1").arg(i), "p")}, {}, QDateTime::currentDateTimeUtc());
         EXPECT_FALSE(saved.saves[0].error) << saved.saves[0].error->description().toStdString();
-        longest = std::max(longest, one.elapsed());
     }
+    const qint64 sleeps = qvl::test::threadVoluntarySwitches() - sleepsBefore;
+    ours->setLockWaitObserver({});
     stop = true;
     peer.join();
-    EXPECT_LT(longest, 2000) << "an operation waited for the peer's file";
+    std::printf("[ measured ] ten saves beside a peer rewriting a lock file: %lld sleeps\n", qlonglong(sleeps));
+    EXPECT_EQ(waits.load(), 0) << "an operation waited for the lock";
+    // A save sleeps a dozen times or so for the disk; waiting out a lock
+    // that a peer keeps fresh would take hundreds of turns each.
+    EXPECT_LT(sleeps, 1000) << "an operation waited for the peer's file";
     EXPECT_EQ(ours->zoneChanges(zone, {}, 100).records.size(), 10);
 }
 

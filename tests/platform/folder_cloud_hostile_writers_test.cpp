@@ -9,12 +9,12 @@
 
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
+#include "common/thread_counters.h"
 #include "platform/task_runner.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -83,6 +84,15 @@ void copyTree(const QString& from, const QString& to)
         QDir().mkpath(QFileInfo(target).path());
         QFile::copy(path, target);
     }
+}
+
+qint64 bytesUnder(const QString& folder)
+{
+    qint64 total = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        total += QFileInfo(files.next()).size();
+    return total;
 }
 
 QStringList namesIn(const qvl::CloudZoneChanges& changes)
@@ -145,8 +155,9 @@ TEST_P(HostileWritersTest, RealWritersStillArriveAndOwnSavesStillGoOut)
             thread.join();
         }
     } stopAtEnd{stop, meanwhile};
-    QElapsedTimer took;
-    took.start();
+    const qint64 planted = bytesUnder(shared);
+    const qvl::test::IoBytes before = qvl::test::processIoBytes();
+    const qint64 sleepsBefore = qvl::test::threadVoluntarySwitches();
 
     const auto peerSave = peer.modifyRecords({item(QStringLiteral("from peer"), "p")}, {}, QDateTime::currentDateTimeUtc());
     ASSERT_EQ(peerSave.saves.size(), 1);
@@ -167,8 +178,17 @@ TEST_P(HostileWritersTest, RealWritersStillArriveAndOwnSavesStillGoOut)
     else
         EXPECT_EQ(ours.computerID(), ourID) << "nobody else writes under our ID";
     EXPECT_EQ(namesIn(ours.zoneChanges(zone, {}, 400)), expected);
-    // Every call ended without waiting on what the peer wrote.
-    EXPECT_LT(took.elapsed(), 5000);
+    const qint64 sleeps = qvl::test::threadVoluntarySwitches() - sleepsBefore;
+    const qint64 read = qvl::test::processIoBytes().read - before.read;
+    std::printf("[ measured ] %s: %lld bytes in the folder, %lld read by the calls, %lld sleeps\n",
+                GetParam().what, qlonglong(planted), qlonglong(read), qlonglong(sleeps));
+    // Every call ended without waiting on what the peer wrote, and read it
+    // a few times over at most, never again and again as it changed.
+    ASSERT_GE(before.read, 0) << "the kernel keeps no byte counts here";
+    EXPECT_LT(read, 8 * planted + (4 << 20));
+    // The calls sleep a few dozen times for the disk; waiting on a file the
+    // peer keeps rewriting would take hundreds of turns each.
+    EXPECT_LT(sleeps, 1000);
 
     // A computer that joins later, with a copy of the folder.
     const QString joined = dir.filePath(QStringLiteral("joined"));
@@ -371,15 +391,18 @@ TEST(HostileWritersBound, LargeLogsWithoutALineCostAStepEach)
         }
     }
     const FolderCloudStore peer(dir.path(), QStringLiteral("Production"), peerID);
-    QElapsedTimer took;
-    took.start();
+    const qvl::test::IoBytes before = qvl::test::processIoBytes();
+    ASSERT_GE(before.read, 0) << "the kernel keeps no byte counts here";
     ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("from peer"), "p")}, {}, QDateTime::currentDateTimeUtc())
                      .saves.value(0)
                      .error);
     EXPECT_TRUE(ours.databaseChanges({}).changedZones.contains(zone));
     EXPECT_EQ(namesIn(ours.zoneChanges(zone, {}, 400)), QStringList{QStringLiteral("from peer")});
     EXPECT_EQ(namesIn(ours.zoneChanges(zone, {}, 400)), QStringList{QStringLiteral("from peer")});
-    EXPECT_LT(took.elapsed(), 5000) << "the junk was read whole";
+    const qint64 read = qvl::test::processIoBytes().read - before.read;
+    std::printf("[ measured ] 200 logs of %lld MB without a line: %lld KB read by four calls\n",
+                qlonglong(qvl::folderLogMaxBytes >> 20), qlonglong(read >> 10));
+    EXPECT_LT(read, qvl::folderLogMaxBytes) << "a log was read whole";
 }
 
 // Writers' logs a peer made large: sixteen that each hold a line that

@@ -1,5 +1,7 @@
 #include "platform/cloud/folder/folder_watcher.h"
 
+#include "common/thread_counters.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -96,9 +98,21 @@ TEST(FolderWatcher, TenThousandPathsNeverHoldTheInterfaceThreadAndANewOneIsFollo
     });
     stamp.start();
 
+    // Processor time, which a busy machine does not stretch: what handing
+    // the sets over costs this thread, against what the rest of the
+    // program (the watcher's thread) spends applying them.
+    qint64 handingOver = 0;
+    const auto follow = [&](const QStringList& set) {
+        const qint64 start = test::threadCpuMicroseconds();
+        watcher.follow(set);
+        handingOver += test::threadCpuMicroseconds() - start;
+    };
+    const qint64 threadStart = test::threadCpuMicroseconds();
+    const qint64 processStart = test::processCpuMicroseconds();
+
     // The first set, then the same set with one zone gone and one made,
     // as the store's list after a peer's changes.
-    watcher.follow(paths);
+    follow(paths);
     waitForSetApplied(watcher, counted, 1, 0);
     EXPECT_EQ(watcher.followedCount(), 10000);
 
@@ -108,9 +122,11 @@ TEST(FolderWatcher, TenThousandPathsNeverHoldTheInterfaceThreadAndANewOneIsFollo
     QStringList next = paths.mid(2);
     next << made << made + QStringLiteral("/changes.log");
     const int beforeNext = counted.changes;
-    watcher.follow(next);
+    follow(next);
     waitForSetApplied(watcher, counted, 2, beforeNext);
     EXPECT_EQ(watcher.followedCount(), 10000);
+    const qint64 elsewhere =
+        (test::processCpuMicroseconds() - processStart) - (test::threadCpuMicroseconds() - threadStart);
 
     // A write to the newly followed log is told.
     const int beforeWrite = counted.changes;
@@ -118,9 +134,12 @@ TEST(FolderWatcher, TenThousandPathsNeverHoldTheInterfaceThreadAndANewOneIsFollo
     EXPECT_TRUE(waitUntil([&] { return counted.changes > beforeWrite; }, 10000))
         << "a write to a newly followed file was not told";
     stamp.stop();
-    // Generous: a sanitized build on a busy machine; the watcher's work
-    // itself costs the interface thread nothing per path.
-    EXPECT_LT(longestGap, 1000) << "the interface thread was held for " << longestGap << " ms";
+    std::printf("[ measured ] two sets of 10,000 paths: %lld us of this thread's processor time handing them over, "
+                "%lld us elsewhere applying them; longest gap between ticks %lld ms\n",
+                qlonglong(handingOver), qlonglong(elsewhere), qlonglong(longestGap));
+    // Work per path on this thread would make handing over cost about what
+    // applying does.
+    EXPECT_LT(handingOver * 10, elsewhere);
 }
 
 // What happens in the folder, and whether the watcher tells of it.

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace task_runner_test {
 
@@ -46,7 +47,16 @@ TEST(TaskRunner, ATaskStillWaitingAtTheBoundEndsWithTheCall)
     qvl::test::ManualScheduler scheduler;
     auto gate = std::make_shared<Gate>();
     auto resumed = std::make_shared<bool>(false);
-    EXPECT_THROW(qvl::test::runTask(scheduler, waitsOnAWorker(gate, resumed), 50ms), std::runtime_error);
+    std::string said;
+    try {
+        qvl::test::runTask(scheduler, waitsOnAWorker(gate, resumed), 50ms);
+    } catch (const std::runtime_error& e) {
+        said = e.what();
+    }
+    // Which wait ended the test, and how long it went on.
+    EXPECT_NE(said.find("task_runner_test.cpp:"), std::string::npos) << said;
+    EXPECT_NE(said.find("did not finish: waited "), std::string::npos) << said;
+    EXPECT_NE(said.find(" s (bound 0.05 s)"), std::string::npos) << said;
     // The worker's answer comes after the call gave up: nothing takes it.
     gate->open = true;
     gate->open.notify_all();

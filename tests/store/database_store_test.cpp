@@ -26,11 +26,13 @@ namespace qvl {
 namespace database_store_test {
 namespace {
 
-// Runs the event loop until `done` holds or two seconds pass.
+// Runs the event loop until `done` holds or a minute passes: a small
+// database's write, given room for two cores kept busy under the
+// sanitizers.
 template <typename Predicate>
 bool waitFor(Predicate done)
 {
-    QDeadlineTimer deadline(2000);
+    QDeadlineTimer deadline(60'000);
     while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -5,8 +5,10 @@ Each file of tests/fixtures/bench is the saved console output of one of the
 benchmark programs (release build, short runs). For each, every benchmark
 line must give a figure of its own, keyed by its name and all of its
 arguments, and every counter of that line one more, whether the line writes
-its counters as name=value or in the columns of the tabular form. A second
-case compares two logs end to end.
+its counters as name=value or in the columns of the tabular form; the
+spread of repetitions ("_cv", in percent) and each line of a figure per the
+json_parse of its process are figures too. A second case compares two logs
+end to end.
 """
 
 import importlib.util
@@ -26,8 +28,10 @@ bench_compare = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(bench_compare)
 
 # A benchmark line as the console writes it, read here on its own terms:
-# name, two times with units, iterations, the rest.
-ROW = re.compile(r"^(\S+)\s+\S+ (?:ns|us|ms|s)\s+\S+ (?:ns|us|ms|s)\s+\d+\s*(.*)$")
+# name, two times with units (a spread's in percent), iterations, the rest.
+ROW = re.compile(r"^(\S+)\s+\S+ (?:ns|us|ms|s|%)\s+\S+ (?:ns|us|ms|s|%)\s+\d+\s*(.*)$")
+# "stall_open/1MB per json_parse of the same process: 1.665 (...)".
+PER_BASELINE = re.compile(r"^(\S+) per (\S+) of the same process: ")
 COLOUR = re.compile(r"\x1b\[[0-9;]*m")
 
 
@@ -69,6 +73,13 @@ class EverySavedOutput(unittest.TestCase):
                 self.assertTrue(rows, f"{name} holds no benchmark line")
                 figures, _ = bench_compare.parse_lines(text.splitlines(), False)
                 expected = set()
+                for line in text.splitlines():
+                    per = PER_BASELINE.match(COLOUR.sub("", line))
+                    if per:
+                        base, label = bench_compare.figure_key(per.group(1))
+                        key = bench_compare.labelled(f"{base} per {per.group(2)}", label)
+                        self.assertIn(key, figures, line)
+                        expected.add(key)
                 for row, counters in rows:
                     base, label = bench_compare.figure_key(row)
                     # Every argument of the line is in its key.
@@ -117,6 +128,8 @@ class Keys(unittest.TestCase):
             "open_peak/100MB              820 ms          800 ms            1       2.13     29.5",
             "open_peak/100MB              900 ms          880 ms            1       2.15     31.5",
             "BM_Plain                    1.50 us         1.49 us       466667 bytes=1.5k items_per_second=2M/s",
+            "json_parse/1MB/min_time:0.100/repeats:5/real_time_cv          16.56 %         15.90 %             5",
+            "stall_open/1MB per json_parse of the same process: 1.665 (json_parse 19.36 ms)",
         ]
         figures, _ = bench_compare.parse_lines(lines, False)
         self.assertEqual(figures["open_peak [100MB]"], 820)
@@ -127,6 +140,9 @@ class Keys(unittest.TestCase):
         self.assertEqual(figures["BM_Plain.items_per_second"], 2e6)
         self.assertEqual(figures["BM_Column.load ms"], 2736)
         self.assertEqual(figures["BM_Column.PDF bytes"], 466857)
+        # The spread stays in percent; the ratio is a figure of its own.
+        self.assertEqual(figures["json_parse_cv [1MB]"], 16.56)
+        self.assertEqual(figures["stall_open per json_parse [1MB]"], 1.665)
 
 
 class TwoLogs(unittest.TestCase):

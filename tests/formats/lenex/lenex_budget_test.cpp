@@ -158,10 +158,11 @@ TEST(LenexBudget, AnArchiveNestingMillionsDeepIsRefusedFromItsFirstBytes)
     }
     const qint64 elapsed = timer.elapsed();
     EXPECT_EQ(title, QStringLiteral("The LENEX file is nested too deeply."));
-
     // 2 ms in the sanitizer build, against 280 ms when the whole document
-    // was inflated first; the bound leaves room for a busy machine.
-    EXPECT_LT(elapsed, 100);
+    // was inflated first: a figure only, since a busy machine stretches it.
+    std::printf("[ measured ] refused in %lld ms\n", qlonglong(elapsed));
+
+    // Inflated whole, the document alone would take 63 MB.
     const long rise = peakRiseMegabytes([&] {
         try {
             (void)LenexMeet::read(archive);

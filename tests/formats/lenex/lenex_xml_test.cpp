@@ -9,7 +9,8 @@
 
 #include "platform/error.h"
 
-#include <QElapsedTimer>
+#include "common/thread_counters.h"
+
 
 #include <gtest/gtest.h>
 
@@ -204,15 +205,30 @@ TEST(LenexXml, AnElementOfTooManyAttributesIsRefusedByBothWalksInLinearTime)
         {"a million attributes", elementOf(1'000'000), nullptr},
         {"a million attributes, the last repeating the first", elementOf(1'000'000, " a0=\"2\""), nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const LenexXmlWalk how : {LenexXmlWalk::fastest, LenexXmlWalk::xmlStreamOnly}) {
-            QElapsedTimer timer;
-            timer.start();
+    // The control: 16,000 attributes, eight to an element, walked whole.
+    // Processor time, which a busy machine does not stretch: a refusal
+    // takes a small part of the control's, where a check against every
+    // earlier attribute of a tag would make the case of 80,000 take
+    // hundreds of times more.
+    QByteArray control = "<LENEX>";
+    for (int element = 0; element < 2000; ++element) {
+        control += "<MEET";
+        for (int i = 0; i < 8; ++i)
+            control += " a" + QByteArray::number(i) + "=\"1\"";
+        control += "/>";
+    }
+    control += "</LENEX>";
+    for (const LenexXmlWalk how : {LenexXmlWalk::fastest, LenexXmlWalk::xmlStreamOnly}) {
+        SCOPED_TRACE(how == LenexXmlWalk::fastest ? "fastest" : "QXmlStreamReader only");
+        const qint64 controlStart = test::threadCpuMicroseconds();
+        EXPECT_EQ(verdict(control, how), QStringLiteral("ok"));
+        const qint64 controlCpu = test::threadCpuMicroseconds() - controlStart;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const qint64 start = test::threadCpuMicroseconds();
             EXPECT_EQ(verdict(c.bytes, how), c.expected ? QString::fromLatin1(c.expected) : refused);
-            // A pass over a few megabytes, with room for a slow build and a
-            // busy machine.
-            EXPECT_LT(timer.elapsed(), 5000);
+            const qint64 cpu = test::threadCpuMicroseconds() - start;
+            EXPECT_LT(cpu, 10 * controlCpu) << cpu << " us against " << controlCpu << " us walking the control";
         }
     }
     // Past an end tag that closes nothing the walks stop, and so does the

@@ -821,8 +821,11 @@ TEST_F(LocalDiffTest, ADiffOfManySwimsMadeOnSeveralThreadsIsTheOneOfTreesMadeInT
         auto inTurn = sideWith();
         auto parts = threads->adapter(SyncDataset::swimResults, SwimsSyncMapping());
         auto trees = inTurn->adapter(SyncDataset::swimResults, TreeOnlySwimsMapping());
-        const auto byParts = runTask(scheduler, parts->localDiff(c.ledger));
-        const auto byTrees = runTask(scheduler, trees->localDiff(c.ledger));
+        // Some 8,200 swims compared on two loaded cores under the
+        // sanitizers: far past the ordinary bound, which fits a few records.
+        const auto bound = boundFor(keys.size(), std::chrono::milliseconds(10));
+        const auto byParts = runTask(scheduler, parts->localDiff(c.ledger), bound);
+        const auto byTrees = runTask(scheduler, trees->localDiff(c.ledger), bound);
         ASSERT_TRUE(byParts);
         ASSERT_TRUE(byTrees);
         EXPECT_EQ(*byParts, *byTrees);

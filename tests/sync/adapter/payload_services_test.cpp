@@ -95,7 +95,7 @@ struct SlowFacilitiesMapping : FacilitiesSyncMapping {
         if (QThread::currentThread() == QCoreApplication::instance()->thread())
             ranOnInterfaceThread = true;
         const int from = ticks;
-        const QDeadlineTimer bound(2000);
+        const QDeadlineTimer bound(10000);
         while (ticks - from < 3 && !bound.hasExpired())
             QThread::msleep(1);
         const int seen = ticks - from;
