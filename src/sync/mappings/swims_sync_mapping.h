@@ -21,6 +21,12 @@ struct SwimSyncItem {
     SwimResult swim;
     std::optional<QUuid> remoteMeetID;
     std::optional<QUuid> remoteEventID;
+    // The event the swim sits in as computers name it to each other: a
+    // result event by its own ID (another computer makes it under the same
+    // one), an entry event by its phone ID. Several events of this computer
+    // can stand for one phone event (10 and 10A, one number for several age
+    // groups), so the phone event alone does not tell which one.
+    std::optional<QUuid> eventAsStored;
     QString meetName;
 
     bool operator==(const SwimSyncItem&) const = default;
@@ -82,7 +88,14 @@ struct SwimsSyncMapping : MacSyncMappingBase {
 
     WireKeySchema keySchema() const;
     // The phone event and the entry a swim falls in: they follow its meet.
-    QSet<QString> borrowedMembers() const { return {QStringLiteral("eventID"), QStringLiteral("meetEntryID")}; }
+    QSet<QString> borrowedMembers() const
+    {
+        return {QStringLiteral("eventID"), QStringLiteral("eventAsStored"), QStringLiteral("meetEntryID")};
+    }
+    // The event a payload's "eventAsStored" names, while the phone event
+    // beside it is the one the sender wrote; none otherwise (a phone's
+    // payload, an older computer's, a swim the phone moved).
+    static std::optional<QUuid> eventAsStored(const WireJSON& payload);
     // The payload keeps the phone's meet of a swim this computer holds in a
     // holder meet: that comes from the payload last synced.
     bool needsBasePayload(const Item& item) const { return !item.remoteMeetID; }
