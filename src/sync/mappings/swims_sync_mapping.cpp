@@ -691,7 +691,7 @@ SwimSyncItem SwimsSyncMapping::itemOf(const SwimResult& stored, SyncContext& con
     const SyncIDMap& ids = context.ids;
     // Copied straight from the stored swim: a default swim would draw a
     // fresh random ID only to have it overwritten.
-    SwimSyncItem item{stored, std::nullopt, std::nullopt, std::nullopt, QString()};
+    SwimSyncItem item{stored, std::nullopt, std::nullopt, QString(), std::nullopt};
     if (item.swim.athleteID)
         item.swim.athleteID = ids.athletes.remoteID(*item.swim.athleteID);
     if (item.swim.teamID)

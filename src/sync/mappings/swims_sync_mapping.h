@@ -21,13 +21,13 @@ struct SwimSyncItem {
     SwimResult swim;
     std::optional<QUuid> remoteMeetID;
     std::optional<QUuid> remoteEventID;
+    QString meetName;
     // The event the swim sits in as computers name it to each other: a
     // result event by its own ID (another computer makes it under the same
     // one), an entry event by its phone ID. Several events of this computer
     // can stand for one phone event (10 and 10A, one number for several age
     // groups), so the phone event alone does not tell which one.
     std::optional<QUuid> eventAsStored;
-    QString meetName;
 
     bool operator==(const SwimSyncItem&) const = default;
 };

@@ -300,6 +300,23 @@ TEST(SwimsSyncMappingTest, ComparisonBytesAreThoseOfThePayloadsTree)
         EXPECT_EQ(tree, payload.write()) << name;
     }
 
+    // In one of two events of its phone event: the bytes name it too.
+    {
+        Club here = club;
+        MeetEvent tenA = here.entry100;
+        tenA.id = id("R2");
+        tenA.kind = EventKind::result;
+        tenA.letter = QStringLiteral("A");
+        here.db.meets[0].events.push_back(tenA);
+        here.db.results.append(swim(id("01"), here.meetID, tenA.id, 58.12));
+        SyncContext context(here.db, here.ids, {}, std::nullopt);
+        const auto item = m.item(key, context);
+        ASSERT_TRUE(item);
+        const WireJSON payload = m.encode(*item, key, nullptr, false, context);
+        ASSERT_TRUE(payload.valueForKey(u"eventAsStored"));
+        EXPECT_EQ(m.comparisonBytes(*item, key, context), canonicalBytes(m, payload));
+    }
+
     // Found with its entry: the bytes name it.
     {
         Club here = club;
@@ -708,6 +725,76 @@ TEST(SwimsSyncMappingTest, IncomingSwimsArePlacedInMeetsAndEvents)
     mapping().applyChanges({MacSyncChange::remove(uuidText(id("F7"))), MacSyncChange::remove(QStringLiteral("nope"))},
                            club.db, club.ids, {});
     EXPECT_EQ(club.db.results.size(), before);
+}
+
+// Events 10 and 10A of one swim and ages, and two age groups of one number,
+// stand for one phone event each: the phone event alone does not tell the
+// receiving computer which of them a swim is in.
+TEST(SwimsSyncMappingTest, ASwimIsFiledUnderTheEventItsSenderNames)
+{
+    Club sender;
+    sender.db.meets[0].events[0].number = 10;
+    MeetEvent ten = event(EventKind::result, 10, Stroke::free, 100, Gender::female);
+    ten.id = id("R1");
+    MeetEvent tenA = ten;
+    tenA.id = id("R2");
+    tenA.letter = QStringLiteral("A");
+    MeetEvent tenOlder = ten;
+    tenOlder.id = id("R3");
+    tenOlder.lowAge = 11;
+    tenOlder.highAge = 12;
+    sender.db.meets[0].events.insert(sender.db.meets[0].events.end(), {ten, tenA, tenOlder});
+    const auto slots = sender.slots();
+    const auto slotOf = [&slots](const QUuid& event) { return slots[size_t(*MeetFold::slotIndex(event, slots))]; };
+    ASSERT_EQ(slotOf(ten.id).remoteID, slotOf(tenA.id).remoteID) << "the two fold into one phone event";
+    ASSERT_EQ(slotOf(ten.id).remoteID, slotOf(tenOlder.id).remoteID);
+
+    const QString key = uuidText(id("01"));
+    const auto sentFrom = [&](const MeetEvent& in) {
+        Club here = sender;
+        here.db.results.append(swim(id("01"), here.meetID, in.id, 58.12));
+        return payloadOf(here, key);
+    };
+    const auto filedUnder = [&](const WireJSON& payload) -> std::optional<QUuid> {
+        Club receiver = sender;
+        mapping().applyChanges({MacSyncChange::upsert(key, payload)}, receiver.db, receiver.ids, {});
+        if (receiver.db.results.size() != 1)
+            return std::nullopt;
+        return receiver.db.results.at(0).eventID;
+    };
+    for (const MeetEvent& in : {ten, tenA, tenOlder}) {
+        SCOPED_TRACE(in.letter.toStdString() + std::to_string(in.highAge));
+        EXPECT_EQ(filedUnder(sentFrom(in)), in.id);
+    }
+
+    // A payload without it (the phone's, an older computer's) is filed by
+    // its phone event and number as before.
+    WireJSON older = sentFrom(tenA);
+    older.ifObject()->erase(QStringLiteral("eventAsStored"));
+    EXPECT_EQ(filedUnder(older), ten.id);
+    // The phone moved the swim to another of its events: the phone's choice
+    // holds over the event the sender named beside the old one.
+    WireJSON moved = sentFrom(tenA);
+    const QString backSlot = uuidText(slotOf(sender.result50.id).remoteID);
+    moved.ifObject()->insert_or_assign(QStringLiteral("eventID"), WireJSON(backSlot));
+    moved.ifObject()->insert_or_assign(QStringLiteral("eventNumber"), WireJSON(2));
+    EXPECT_EQ(filedUnder(moved), sender.result50.id);
+    // An event this computer does not hold, or a member that is no stored
+    // event, is passed over.
+    for (const char* stored : {R"({"id":"00000000-0000-0000-0000-0000000000FF","shown":"x"})", R"("R2")", "[]"}) {
+        WireJSON other = sentFrom(tenA);
+        other.ifObject()->insert_or_assign(QStringLiteral("eventAsStored"), WireJSON::read(stored));
+        EXPECT_EQ(filedUnder(other), ten.id) << stored;
+    }
+
+    // A phone event of one event here needs no name for it.
+    EXPECT_FALSE(payloadOf([&] {
+                     Club here = sender;
+                     here.db.results.append(swim(id("01"), here.meetID, here.result50.id, 31.5));
+                     return here;
+                 }(),
+                           key)
+                     .valueForKey(u"eventAsStored"));
 }
 
 // A batch written with the context it was weighed in takes where the swims
