@@ -1350,9 +1350,15 @@ void SwimsSyncMapping::applyChangesFound(const std::vector<MacSyncChange>& chang
                 }
             }
             if (slot && !slot->resultEvents.empty()) {
-                const auto fit = std::find_if(slot->resultEvents.begin(), slot->resultEvents.end(), [&](const MeetEvent& e) {
-                    return swim.eventNumber <= 0 || e.number == swim.eventNumber;
+                // Of the events of the swim's number, the one of its ages: one
+                // number can be several age groups' races.
+                auto fit = std::find_if(slot->resultEvents.begin(), slot->resultEvents.end(), [&](const MeetEvent& e) {
+                    return e.number == swim.eventNumber && e.lowAge == swim.lowAge && e.highAge == swim.highAge;
                 });
+                if (fit == slot->resultEvents.end())
+                    fit = std::find_if(slot->resultEvents.begin(), slot->resultEvents.end(), [&](const MeetEvent& e) {
+                        return swim.eventNumber <= 0 || e.number == swim.eventNumber;
+                    });
                 if (fit != slot->resultEvents.end()) {
                     eventID = fit->id;
                 } else {

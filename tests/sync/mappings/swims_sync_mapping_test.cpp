@@ -752,7 +752,11 @@ TEST(SwimsSyncMappingTest, ASwimIsFiledUnderTheEventItsSenderNames)
     const QString key = uuidText(id("01"));
     const auto sentFrom = [&](const MeetEvent& in) {
         Club here = sender;
-        here.db.results.append(swim(id("01"), here.meetID, in.id, 58.12));
+        SwimResult s = swim(id("01"), here.meetID, in.id, 58.12);
+        s.eventNumber = in.number;
+        s.lowAge = in.lowAge;
+        s.highAge = in.highAge;
+        here.db.results.append(s);
         return payloadOf(here, key);
     };
     const auto filedUnder = [&](const WireJSON& payload) -> std::optional<QUuid> {
@@ -768,10 +772,13 @@ TEST(SwimsSyncMappingTest, ASwimIsFiledUnderTheEventItsSenderNames)
     }
 
     // A payload without it (the phone's, an older computer's) is filed by
-    // its phone event and number as before.
-    WireJSON older = sentFrom(tenA);
-    older.ifObject()->erase(QStringLiteral("eventAsStored"));
-    EXPECT_EQ(filedUnder(older), ten.id);
+    // its phone event and number, and among the events of that number by
+    // its ages.
+    for (const auto& [in, expected] : {std::pair(tenA, ten.id), std::pair(tenOlder, tenOlder.id)}) {
+        WireJSON older = sentFrom(in);
+        older.ifObject()->erase(QStringLiteral("eventAsStored"));
+        EXPECT_EQ(filedUnder(older), expected) << in.highAge;
+    }
     // The phone moved the swim to another of its events: the phone's choice
     // holds over the event the sender named beside the old one.
     WireJSON moved = sentFrom(tenA);
