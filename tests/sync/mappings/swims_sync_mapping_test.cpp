@@ -303,12 +303,11 @@ TEST(SwimsSyncMappingTest, ComparisonBytesAreThoseOfThePayloadsTree)
     // In one of two events of its phone event: the bytes name it too.
     {
         Club here = club;
-        MeetEvent tenA = here.entry100;
-        tenA.id = id("R2");
-        tenA.kind = EventKind::result;
-        tenA.letter = QStringLiteral("A");
-        here.db.meets[0].events.push_back(tenA);
-        here.db.results.append(swim(id("01"), here.meetID, tenA.id, 58.12));
+        MeetEvent again = here.entry100;
+        again.id = id("D2");
+        again.kind = EventKind::result;
+        here.db.meets[0].events.push_back(again);
+        here.db.results.append(swim(id("01"), here.meetID, again.id, 58.12));
         SyncContext context(here.db, here.ids, {}, std::nullopt);
         const auto item = m.item(key, context);
         ASSERT_TRUE(item);
@@ -727,27 +726,32 @@ TEST(SwimsSyncMappingTest, IncomingSwimsArePlacedInMeetsAndEvents)
     EXPECT_EQ(club.db.results.size(), before);
 }
 
-// Events 10 and 10A of one swim and ages, and two age groups of one number,
-// stand for one phone event each: the phone event alone does not tell the
-// receiving computer which of them a swim is in.
+// A phone event can stand for several events of one number here (the same
+// race kept twice, an event the phone's swims were paired with), and the
+// phone event alone does not tell the receiving computer which of them a
+// swim is in.
 TEST(SwimsSyncMappingTest, ASwimIsFiledUnderTheEventItsSenderNames)
 {
     Club sender;
     sender.db.meets[0].events[0].number = 10;
     MeetEvent ten = event(EventKind::result, 10, Stroke::free, 100, Gender::female);
-    ten.id = id("R1");
-    MeetEvent tenA = ten;
-    tenA.id = id("R2");
-    tenA.letter = QStringLiteral("A");
+    ten.id = id("D1");
+    MeetEvent tenAgain = ten;
+    tenAgain.id = id("D2");
     MeetEvent tenOlder = ten;
-    tenOlder.id = id("R3");
+    tenOlder.id = id("D3");
     tenOlder.lowAge = 11;
     tenOlder.highAge = 12;
-    sender.db.meets[0].events.insert(sender.db.meets[0].events.end(), {ten, tenA, tenOlder});
+    MeetEvent tenA = ten;
+    tenA.id = id("D4");
+    tenA.letter = QStringLiteral("A");
+    sender.db.meets[0].events.insert(sender.db.meets[0].events.end(), {ten, tenAgain, tenOlder, tenA});
+    sender.ids.resultEvents[uuidText(sender.entry100.id)] = uuidText(tenOlder.id);
     const auto slots = sender.slots();
     const auto slotOf = [&slots](const QUuid& event) { return slots[size_t(*MeetFold::slotIndex(event, slots))]; };
-    ASSERT_EQ(slotOf(ten.id).remoteID, slotOf(tenA.id).remoteID) << "the two fold into one phone event";
-    ASSERT_EQ(slotOf(ten.id).remoteID, slotOf(tenOlder.id).remoteID);
+    for (const MeetEvent& in : {ten, tenAgain, tenOlder})
+        ASSERT_EQ(slotOf(in.id).remoteID, sender.entry100.id) << "one phone event";
+    ASSERT_NE(slotOf(tenA.id).remoteID, sender.entry100.id) << "10A is a phone event of its own";
 
     const QString key = uuidText(id("01"));
     const auto sentFrom = [&](const MeetEvent& in) {
@@ -766,42 +770,36 @@ TEST(SwimsSyncMappingTest, ASwimIsFiledUnderTheEventItsSenderNames)
             return std::nullopt;
         return receiver.db.results.at(0).eventID;
     };
-    for (const MeetEvent& in : {ten, tenA, tenOlder}) {
-        SCOPED_TRACE(in.letter.toStdString() + std::to_string(in.highAge));
+    for (const MeetEvent& in : {ten, tenAgain, tenOlder, tenA}) {
+        SCOPED_TRACE(uuidText(in.id).toStdString());
         EXPECT_EQ(filedUnder(sentFrom(in)), in.id);
     }
 
     // A payload without it (the phone's, an older computer's) is filed by
     // its phone event and number, and among the events of that number by
     // its ages.
-    for (const auto& [in, expected] : {std::pair(tenA, ten.id), std::pair(tenOlder, tenOlder.id)}) {
+    for (const auto& [in, expected] : {std::pair(tenAgain, ten.id), std::pair(tenOlder, tenOlder.id)}) {
         WireJSON older = sentFrom(in);
         older.ifObject()->erase(QStringLiteral("eventAsStored"));
         EXPECT_EQ(filedUnder(older), expected) << in.highAge;
     }
     // The phone moved the swim to another of its events: the phone's choice
     // holds over the event the sender named beside the old one.
-    WireJSON moved = sentFrom(tenA);
+    WireJSON moved = sentFrom(tenAgain);
     const QString backSlot = uuidText(slotOf(sender.result50.id).remoteID);
     moved.ifObject()->insert_or_assign(QStringLiteral("eventID"), WireJSON(backSlot));
     moved.ifObject()->insert_or_assign(QStringLiteral("eventNumber"), WireJSON(2));
     EXPECT_EQ(filedUnder(moved), sender.result50.id);
     // An event this computer does not hold, or a member that is no stored
     // event, is passed over.
-    for (const char* stored : {R"({"id":"00000000-0000-0000-0000-0000000000FF","shown":"x"})", R"("R2")", "[]"}) {
-        WireJSON other = sentFrom(tenA);
+    for (const char* stored : {R"({"id":"00000000-0000-0000-0000-0000000000FF","shown":"x"})", R"("D2")", "[]"}) {
+        WireJSON other = sentFrom(tenAgain);
         other.ifObject()->insert_or_assign(QStringLiteral("eventAsStored"), WireJSON::read(stored));
         EXPECT_EQ(filedUnder(other), ten.id) << stored;
     }
 
     // A phone event of one event here needs no name for it.
-    EXPECT_FALSE(payloadOf([&] {
-                     Club here = sender;
-                     here.db.results.append(swim(id("01"), here.meetID, here.result50.id, 31.5));
-                     return here;
-                 }(),
-                           key)
-                     .valueForKey(u"eventAsStored"));
+    EXPECT_FALSE(sentFrom(tenA).valueForKey(u"eventAsStored"));
 }
 
 // A batch written with the context it was weighed in takes where the swims
