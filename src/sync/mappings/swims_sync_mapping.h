@@ -25,8 +25,10 @@ struct SwimSyncItem {
     // The event the swim sits in as computers name it to each other: a
     // result event by its own ID (another computer makes it under the same
     // one), an entry event by its phone ID. Several events of this computer
-    // can stand for one phone event (10 and 10A, one number for several age
-    // groups), so the phone event alone does not tell which one.
+    // can stand for one phone event (the same race kept twice, races of one
+    // shape and ages under other numbers, an event the phone's swims were
+    // paired with), so the phone event and the swim's number alone do not
+    // always tell which one.
     std::optional<QUuid> eventAsStored;
 
     bool operator==(const SwimSyncItem&) const = default;
