@@ -19,16 +19,58 @@ QString idText(const QUuid& id)
     return uuidText(id);
 }
 
-// Stroke, distance, relay flag and gender equal, and either the same number
-// and letter or the same ages.
-bool leadMatches(const MeetEvent& lead, const MeetEvent& result)
+// MeetFoldSlot::leadEvent without the copy, for the matching of every result
+// event against every slot.
+const MeetEvent& leadOf(const MeetFoldSlot& slot)
 {
-    if (lead.stroke != result.stroke || lead.distance != result.distance || lead.isRelay != result.isRelay
-        || lead.gender != result.gender)
+    static const MeetEvent none;
+    if (slot.entryEvent)
+        return *slot.entryEvent;
+    if (!slot.resultEvents.empty())
+        return slot.resultEvents.front();
+    return none;
+}
+
+bool sameShape(const MeetEvent& a, const MeetEvent& b)
+{
+    return a.stroke == b.stroke && a.distance == b.distance && a.isRelay == b.isRelay && a.gender == b.gender;
+}
+
+bool sameAges(const MeetEvent& a, const MeetEvent& b)
+{
+    return a.lowAge == b.lowAge && a.highAge == b.highAge;
+}
+
+// The same race: shape, number, letter and ages.
+bool sameRace(const MeetEvent& lead, const MeetEvent& result)
+{
+    return sameShape(lead, result) && lead.number == result.number && lead.letter == result.letter
+        && sameAges(lead, result);
+}
+
+// The same shape (stroke, distance, relay flag and gender), and either the
+// same number and letter or the same ages and letter. A number the meet's
+// result events use for several age groups ("one number for 8 & under, 9-10
+// and 11-12") joins by ages alone, and a lettered event (10A beside 10) only
+// an event of its letter: folded into another, its swims would show on the
+// phone as the other's.
+bool leadMatches(const MeetEvent& lead, const MeetEvent& result, bool numberShared)
+{
+    if (!sameShape(lead, result))
         return false;
-    if (lead.number == result.number && lead.letter == result.letter)
+    if (lead.number == result.number && lead.letter == result.letter && !numberShared)
         return true;
-    return lead.lowAge == result.lowAge && lead.highAge == result.highAge;
+    return sameAges(lead, result) && lead.letter == result.letter;
+}
+
+// Whether the result events hold one number and letter of this shape for
+// more than one age group.
+bool numberShared(const MeetEvent& result, const std::vector<MeetEvent>& results)
+{
+    return std::any_of(results.begin(), results.end(), [&result](const MeetEvent& other) {
+        return sameShape(other, result) && other.number == result.number && other.letter == result.letter
+            && !sameAges(other, result);
+    });
 }
 
 // Code-point order of the composed texts (UTF-16 order would put the
@@ -148,7 +190,8 @@ std::vector<MeetFoldSlot> MeetFold::buildSlots(const Meet& meet, const SyncIDMap
         return nullptr;
     };
 
-    for (const MeetEvent& result : meet.resultEvents()) {
+    const std::vector<MeetEvent> results = meet.resultEvents();
+    for (const MeetEvent& result : results) {
         if (const auto paired = pairing.remoteFor(idText(result.id))) {
             if (MeetFoldSlot* slot = slotWithRemote(*paired))
                 slot->resultEvents.push_back(result);
@@ -160,12 +203,20 @@ std::vector<MeetFoldSlot> MeetFold::buildSlots(const Meet& meet, const SyncIDMap
             slot->resultEvents.push_back(result);
             continue;
         }
+        // The slot of the same race first, else the first that matches.
         MeetFoldSlot* matching = nullptr;
         for (MeetFoldSlot& slot : slots) {
-            if (leadMatches(slot.leadEvent(), result)) {
+            if (sameRace(leadOf(slot), result)) {
                 matching = &slot;
                 break;
             }
+        }
+        const bool shared = !matching && numberShared(result, results);
+        for (MeetFoldSlot& slot : slots) {
+            if (matching)
+                break;
+            if (leadMatches(leadOf(slot), result, shared))
+                matching = &slot;
         }
         if (matching)
             matching->resultEvents.push_back(result);

@@ -7,6 +7,7 @@
 #include "model/swim_time.h"
 #include "sync/adapter/sync_context.h"
 #include "sync/mappings/meet_entry_writer.h"
+#include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/standard_reference.h"
 #include "sync/wire/wire_constants.h"
 #include "sync/wire/wire_text.h"
@@ -154,6 +155,20 @@ void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
         if (const auto distance = boundedWhole(element, u"diveDistance", 9999))
             slot.event.distance = *distance;
     }
+    // The sender's letter and ages, while the phone's number and age group
+    // are as it wrote them; a phone's edit of those keeps its own values
+    // (and the letter this computer holds).
+    if (const WireJSON* stored = element.valueForKey(u"eventAsStored");
+        stored && stored->ifObject() && stored->stringForKey(u"shown") == shownEventDigest(element)) {
+        const auto letter = stored->stringForKey(u"letter");
+        const auto low = boundedWhole(*stored, u"lowAge", 999);
+        const auto high = boundedWhole(*stored, u"highAge", 999);
+        if (letter && letter->size() <= 4 && low && high) {
+            slot.event.letter = *letter;
+            slot.event.lowAge = *low;
+            slot.event.highAge = *high;
+        }
+    }
     const WireJSON* list = element.valueForKey(u"resultEvents");
     if (!list || !list->ifArray())
         return;
@@ -174,6 +189,8 @@ void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
         result.kind = EventKind::result;
         result.number = boundedWhole(r, u"number", 99999).value_or(slot.event.number);
         result.letter = r.stringForKey(u"letter").value_or(QString()).left(4);
+        result.lowAge = boundedWhole(r, u"lowAge", 999).value_or(result.lowAge);
+        result.highAge = boundedWhole(r, u"highAge", 999).value_or(result.highAge);
         result.numDives = boundedWhole(r, u"numDives", 99).value_or(result.numDives);
         result.session = boundedWhole(r, u"session", 9999).value_or(result.session);
         result.maxEntriesPerTeam = boundedWhole(r, u"maxEntriesPerTeam", 9999).value_or(result.maxEntriesPerTeam);

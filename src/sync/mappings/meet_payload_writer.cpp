@@ -96,6 +96,11 @@ struct FiledEntry {
 } // namespace
 } // namespace meet_payload_writer
 
+QString shownEventDigest(const WireJSON& eventObject)
+{
+    return shownMembersDigest(eventObject, {u"number", u"ageGroup"});
+}
+
 bool entryHoldsSwim(const MeetEntry& entry, const SwimResult& swim)
 {
     return meet_payload_writer::holds(entry, meet_payload_writer::entrantOf(swim));
@@ -296,6 +301,19 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
     // said: another computer writes the event back with the same words.
     if (event.genderDesignation)
         o.emplace(QStringLiteral("genderDesignation"), WireJSON(rawValue(*event.genderDesignation)));
+    // The event's letter and ages as stored, which only computers read: the
+    // phone knows an event by its number and an age-group text, which carry
+    // no letter (10 and 10A, 1A-1H are one number there) and read back an
+    // upper age of 99 to 108 as open. They hold while the phone's number and
+    // age group are as written here.
+    {
+        WireJSON::Object stored;
+        stored.emplace(QStringLiteral("letter"), WireJSON(event.letter));
+        stored.emplace(QStringLiteral("lowAge"), WireJSON(event.lowAge));
+        stored.emplace(QStringLiteral("highAge"), WireJSON(event.highAge));
+        stored.emplace(QStringLiteral("shown"), WireJSON(shownEventDigest(WireJSON(o))));
+        o.emplace(QStringLiteral("eventAsStored"), WireJSON(std::move(stored)));
+    }
     if (!slot.foldedResults.empty()) {
         std::vector<const MeetEvent*> folded;
         for (const MeetEvent& result : slot.foldedResults)
@@ -308,6 +326,10 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
             r.emplace(QStringLiteral("id"), WireJSON(uuidText(result->id)));
             r.emplace(QStringLiteral("number"), WireJSON(result->number));
             r.emplace(QStringLiteral("letter"), WireJSON(result->letter));
+            // Its own ages: an event of the same number and letter folds in
+            // whatever its ages.
+            r.emplace(QStringLiteral("lowAge"), WireJSON(result->lowAge));
+            r.emplace(QStringLiteral("highAge"), WireJSON(result->highAge));
             r.emplace(QStringLiteral("numDives"), WireJSON(result->numDives));
             // Its own session and entry limit, which can differ from the
             // phone event's: made from that event, it would take those.

@@ -49,6 +49,10 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
 MeetEntry resultOnlyEntry(const std::vector<SwimResult>& results, const QUuid& id, const Meet& meet,
                           const SyncIDMap& ids);
 
+// The phone members of an event object that the event's stored letter and
+// ages stand beside, as one short text.
+QString shownEventDigest(const WireJSON& eventObject);
+
 // The sibling meet program's setup with the two event-number maps that
 // arrive as flat key, value arrays put in ascending key order (a stable
 // sort). Objects, and arrays that are no whole list of pairs, pass

@@ -2,6 +2,7 @@
 
 #include "model/swim_time.h"
 #include "model/text_fields.h"
+#include "sync/mappings/meet_entry_writer.h"
 #include "sync/mappings/meet_fold_cache.h"
 #include "sync/mappings/meets_sync_mapping.h"
 #include "sync/wire/item_titles.h"
@@ -29,6 +30,7 @@ namespace qvl {
 namespace swims_sync_mapping {
 
 QUuid derivedSwimID(const QString& signature, const SwimSyncItem& item);
+QString shownPhoneEventDigest(const std::optional<QUuid>& phoneEvent);
 
 // The UUID of a text exactly as wireUuidText writes one (upper-case digits);
 // none for any other text. Read without making a text, as it is asked of
@@ -689,7 +691,7 @@ SwimSyncItem SwimsSyncMapping::itemOf(const SwimResult& stored, SyncContext& con
     const SyncIDMap& ids = context.ids;
     // Copied straight from the stored swim: a default swim would draw a
     // fresh random ID only to have it overwritten.
-    SwimSyncItem item{stored, std::nullopt, std::nullopt, QString()};
+    SwimSyncItem item{stored, std::nullopt, std::nullopt, QString(), std::nullopt};
     if (item.swim.athleteID)
         item.swim.athleteID = ids.athletes.remoteID(*item.swim.athleteID);
     if (item.swim.teamID)
@@ -705,8 +707,20 @@ SwimSyncItem SwimsSyncMapping::itemOf(const SwimResult& stored, SyncContext& con
     item.meetName = meet->name;
     if (stored.eventID) {
         const auto& slots = meetFoldSlots(context, *meet);
-        if (const auto slot = MeetFold::slotIndex(*stored.eventID, slots))
+        const auto slot = MeetFold::slotIndex(*stored.eventID, slots);
+        if (slot)
             item.remoteEventID = slots[size_t(*slot)].remoteID;
+        // Named only where the phone event stands for more than one event
+        // here: a phone event of one event names it already.
+        const MeetFoldSlot* folded = slot ? &slots[size_t(*slot)] : nullptr;
+        if (folded && folded->resultEvents.size() + (folded->entryEvent ? 1 : 0) > 1) {
+            for (const MeetEvent& event : meet->events) {
+                if (event.id != *stored.eventID)
+                    continue;
+                item.eventAsStored = event.kind == EventKind::entry ? ids.events.remoteID(event.id) : event.id;
+                break;
+            }
+        }
     }
     return item;
 }
@@ -727,10 +741,24 @@ std::optional<SwimSyncItem> SwimsSyncMapping::decodeItem(const WireJSON& payload
         if (meet && isSyncedMeet(*meet, context.ids)) {
             item.remoteMeetID = remoteMeet;
             item.remoteEventID = payload.uuidForKey(u"eventID");
+            item.eventAsStored = eventAsStored(payload);
             item.meetName = meet->name;
         }
     }
     return item;
+}
+
+std::optional<QUuid> SwimsSyncMapping::eventAsStored(const WireJSON& payload)
+{
+    const WireJSON* stored = payload.valueForKey(u"eventAsStored");
+    if (!stored || !stored->ifObject())
+        return std::nullopt;
+    if (stored->stringForKey(u"shown") != swims_sync_mapping::shownPhoneEventDigest(payload.uuidForKey(u"eventID")))
+        return std::nullopt;
+    const auto id = stored->uuidForKey(u"id");
+    if (!id || id->isNull())
+        return std::nullopt;
+    return id;
 }
 
 bool SwimsSyncMapping::readsAsItem(const WireJSON& payload, const QString& key, SyncContext&) const
@@ -769,6 +797,13 @@ struct TreeSink {
     {
         if (auto dives = SwimsSyncMapping::encodeDiveScores(sheet))
             put(std::move(member), std::move(*dives));
+    }
+    void storedEvent(QString member, const QUuid& id, const QString& shown)
+    {
+        WireJSON::Object stored;
+        stored.emplace(QStringLiteral("id"), WireJSON(wireUuidText(id)));
+        stored.emplace(QStringLiteral("shown"), WireJSON(shown));
+        put(std::move(member), WireJSON(std::move(stored)));
     }
 };
 
@@ -820,7 +855,28 @@ struct ByteSink {
     // A dive sheet's list of records may need sorting by ID before its bytes
     // compare: left to the tree.
     void dives(const QString&, const std::vector<DiveScore>&) { w.fail(); }
+    void storedEvent(const QString& member, const QUuid& id, const QString& shown)
+    {
+        w.name(member);
+        w.beginObject();
+        w.name(QStringLiteral("id"));
+        w.uuid(id);
+        w.name(QStringLiteral("shown"));
+        w.string(shown);
+        w.endObject();
+    }
 };
+
+// The phone member the stored event stands beside, as one short text: a
+// phone that files the swim under another of its events leaves the stored
+// event behind.
+QString shownPhoneEventDigest(const std::optional<QUuid>& phoneEvent)
+{
+    WireJSON::Object shown;
+    if (phoneEvent)
+        shown.emplace(QStringLiteral("eventID"), WireJSON(wireUuidText(*phoneEvent)));
+    return shownMembersDigest(WireJSON(std::move(shown)), {u"eventID"});
+}
 
 // The members every swim's payload has from the swim itself, in name order.
 template <typename Sink>
@@ -838,6 +894,8 @@ void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, co
     if (s.diveSheet)
         sink.dives(QStringLiteral("diveSheet"), *s.diveSheet);
     sink.put(QStringLiteral("dqCode"), s.dqCode);
+    if (item.eventAsStored)
+        sink.storedEvent(QStringLiteral("eventAsStored"), *item.eventAsStored, shownPhoneEventDigest(item.remoteEventID));
     if (item.remoteEventID)
         sink.put(QStringLiteral("eventID"), *item.remoteEventID);
     sink.put(QStringLiteral("eventNumber"), s.eventNumber);
@@ -1265,6 +1323,18 @@ void SwimsSyncMapping::applyChangesFound(const std::vector<MacSyncChange>& chang
         if (keepLocalEvent && existing && hasEvent(meet, existing->eventID))
             eventID = existing->eventID;
         const auto phoneEvent = change.remote.uuidForKey(u"eventID");
+        // The event the sending computer names, where this one holds it:
+        // the phone event can stand for several of them.
+        if (!eventID && isSyncedMeet(meet, ids)) {
+            if (const auto stored = eventAsStored(change.remote)) {
+                for (const MeetEvent& e : meet.events) {
+                    if (e.kind == EventKind::result ? e.id == *stored : ids.events.remoteID(e.id) == *stored) {
+                        eventID = e.id;
+                        break;
+                    }
+                }
+            }
+        }
         if (!eventID && isSyncedMeet(meet, ids) && phoneEvent) {
             auto fold = folds.find(meetID);
             if (fold == folds.end()) {
@@ -1280,9 +1350,15 @@ void SwimsSyncMapping::applyChangesFound(const std::vector<MacSyncChange>& chang
                 }
             }
             if (slot && !slot->resultEvents.empty()) {
-                const auto fit = std::find_if(slot->resultEvents.begin(), slot->resultEvents.end(), [&](const MeetEvent& e) {
-                    return swim.eventNumber <= 0 || e.number == swim.eventNumber;
+                // Of the events of the swim's number, the one of its ages: one
+                // number can be several age groups' races.
+                auto fit = std::find_if(slot->resultEvents.begin(), slot->resultEvents.end(), [&](const MeetEvent& e) {
+                    return e.number == swim.eventNumber && e.lowAge == swim.lowAge && e.highAge == swim.highAge;
                 });
+                if (fit == slot->resultEvents.end())
+                    fit = std::find_if(slot->resultEvents.begin(), slot->resultEvents.end(), [&](const MeetEvent& e) {
+                        return swim.eventNumber <= 0 || e.number == swim.eventNumber;
+                    });
                 if (fit != slot->resultEvents.end()) {
                     eventID = fit->id;
                 } else {

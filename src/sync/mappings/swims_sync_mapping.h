@@ -22,6 +22,14 @@ struct SwimSyncItem {
     std::optional<QUuid> remoteMeetID;
     std::optional<QUuid> remoteEventID;
     QString meetName;
+    // The event the swim sits in as computers name it to each other: a
+    // result event by its own ID (another computer makes it under the same
+    // one), an entry event by its phone ID. Several events of this computer
+    // can stand for one phone event (the same race kept twice, races of one
+    // shape and ages under other numbers, an event the phone's swims were
+    // paired with), so the phone event and the swim's number alone do not
+    // always tell which one.
+    std::optional<QUuid> eventAsStored;
 
     bool operator==(const SwimSyncItem&) const = default;
 };
@@ -82,7 +90,14 @@ struct SwimsSyncMapping : MacSyncMappingBase {
 
     WireKeySchema keySchema() const;
     // The phone event and the entry a swim falls in: they follow its meet.
-    QSet<QString> borrowedMembers() const { return {QStringLiteral("eventID"), QStringLiteral("meetEntryID")}; }
+    QSet<QString> borrowedMembers() const
+    {
+        return {QStringLiteral("eventID"), QStringLiteral("eventAsStored"), QStringLiteral("meetEntryID")};
+    }
+    // The event a payload's "eventAsStored" names, while the phone event
+    // beside it is the one the sender wrote; none otherwise (a phone's
+    // payload, an older computer's, a swim the phone moved).
+    static std::optional<QUuid> eventAsStored(const WireJSON& payload);
     // The payload keeps the phone's meet of a swim this computer holds in a
     // holder meet: that comes from the payload last synced.
     bool needsBasePayload(const Item& item) const { return !item.remoteMeetID; }

@@ -7,6 +7,7 @@
 #include "model/text_fields.h"
 #include "store/database_operations.h"
 #include "sync/adapter/adapter_support.h"
+#include "sync/mappings/meet_entry_writer.h"
 #include "sync/wire/item_titles.h"
 #include "sync/wire/wire_constants.h"
 #include "sync/wire/wire_key_schema.h"
@@ -57,6 +58,39 @@ QString relayLetter(const QString& key)
     return letter.isEmpty() ? QStringLiteral("A") : letter;
 }
 
+// The phone members of an athlete object its stored ages stand beside.
+QString shownAgeDigest(const WireJSON& athleteObject)
+{
+    return shownMembersDigest(athleteObject, {u"manualAge", u"dateOfBirth", u"birthDateKnown"});
+}
+
+// The sending computer's manual age and age of an athlete object, while its
+// phone members are as that computer wrote them; none otherwise (a phone's
+// object, or one the phone edited).
+std::optional<std::pair<std::optional<qint64>, qint64>> agesAsStored(const WireJSON& athleteObject)
+{
+    const WireJSON* stored = athleteObject.valueForKey(u"ageAsStored");
+    if (!stored || !stored->ifObject() || stored->stringForKey(u"shown") != shownAgeDigest(athleteObject))
+        return std::nullopt;
+    // Bounded like any age a file gives.
+    const auto whole = [](const WireJSON* value) -> std::optional<qint64> {
+        const auto n = value ? value->finiteDouble() : std::nullopt;
+        if (!n || *n < -999 || *n > 999 || std::floor(*n) != *n)
+            return std::nullopt;
+        return qint64(*n);
+    };
+    const WireJSON* manual = stored->valueForKey(u"manualAge");
+    const auto age = whole(stored->valueForKey(u"age"));
+    if (!manual || !age)
+        return std::nullopt;
+    if (manual->isNull())
+        return std::pair(std::optional<qint64>(), *age);
+    const auto manualAge = whole(manual);
+    if (!manualAge)
+        return std::nullopt;
+    return std::pair(manualAge, *age);
+}
+
 WireJSON encodeAthlete(const Athlete& a)
 {
     WireJSON::Object o;
@@ -87,10 +121,26 @@ WireJSON encodeAthlete(const Athlete& a)
         put("yearOfGraduation", WireJSON(*a.yearOfGraduation));
     else if (a.hsGradYear >= 1)
         put("yearOfGraduation", WireJSON(a.hsGradYear));
+    std::optional<qint64> shownAge;
     if (a.manualAge && *a.manualAge >= 1)
-        put("manualAge", WireJSON(*a.manualAge));
+        shownAge = *a.manualAge;
     else if (!known && a.age >= 1)
-        put("manualAge", WireJSON(a.age));
+        shownAge = a.age;
+    if (shownAge)
+        put("manualAge", WireJSON(*shownAge));
+    // The phone needs an age for an athlete without birth date and takes
+    // the one it is shown as the athlete's own manual age; another computer
+    // would store it so, making a manual age this computer does not hold.
+    // Where the shown age is not this computer's manual age, the manual age
+    // and age travel as stored (which only computers read), to hold while
+    // the phone's age and birth date are as written here.
+    if (shownAge != a.manualAge) {
+        WireJSON::Object stored;
+        stored.emplace(QStringLiteral("manualAge"), a.manualAge ? WireJSON(*a.manualAge) : WireJSON());
+        stored.emplace(QStringLiteral("age"), WireJSON(a.age));
+        stored.emplace(QStringLiteral("shown"), WireJSON(shownAgeDigest(WireJSON(o))));
+        put("ageAsStored", WireJSON(std::move(stored)));
+    }
     return WireJSON(std::move(o));
 }
 
@@ -264,6 +314,11 @@ void mergeAthlete(Athlete& target, const Athlete& in, const QUuid& teamID, const
     target.yearOfGraduation = in.yearOfGraduation;
     target.hsGradYear = in.hsGradYear;
     target.manualAge = in.manualAge;
+    // Without birth date or manual age the record's own age is the one to
+    // hold (the sending computer's stored one; an athlete read without it
+    // comes with none).
+    if (!in.birthDate && !(in.manualAge && *in.manualAge >= 1) && in.age >= 1)
+        target.age = in.age;
     target.federationID = in.federationID;
     target.nameKana = in.nameKana;
     target.isInactive = in.isInactive;
@@ -438,11 +493,16 @@ std::optional<TeamSyncItem> TeamsSyncMapping::decodeOver(const WireJSON& payload
     // The marks of the athletes' stand-in school years, where the sender
     // wrote them.
     QHash<QUuid, bool> blankMarks;
+    // Their manual ages and ages as the sender stores them, where it wrote
+    // them.
+    QHash<QUuid, std::pair<std::optional<qint64>, qint64>> storedAges;
     for (const WireJSON& athlete : payload.arrayForKey(u"athletes")) {
         const auto id = athlete.uuidForKey(u"id");
         const auto mark = athlete.boolForKey(u"classYearBlank");
         if (id && mark && !blankMarks.contains(*id))
             blankMarks.insert(*id, *mark);
+        if (const auto ages = agesAsStored(athlete); id && ages && !storedAges.contains(*id))
+            storedAges.insert(*id, *ages);
     }
     QSet<QUuid> seen;
     for (const HRNAthlete& in : record->athletes.value_or(std::vector<HRNAthlete>())) {
@@ -454,6 +514,11 @@ std::optional<TeamSyncItem> TeamsSyncMapping::decodeOver(const WireJSON& payload
         athlete.id = *in.id;
         const auto mark = blankMarks.constFind(*in.id);
         applyIncomingAthlete(in, athlete, now, mark != blankMarks.cend() ? std::optional<bool>(*mark) : std::nullopt);
+        if (const auto ages = storedAges.constFind(*in.id); ages != storedAges.cend()) {
+            athlete.manualAge = ages->first;
+            if (!athlete.birthDate)
+                athlete.age = ages->second;
+        }
         item.athletes.push_back(std::move(athlete));
     }
     item.relays = decodeRelays(record->relayBestTimes.value_or(HRNRelayTimeMap()),

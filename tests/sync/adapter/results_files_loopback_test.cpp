@@ -251,7 +251,8 @@ std::string fileCaseName(const ::testing::TestParamInfo<const char*>& info)
     static const char* const names[] = {"Mm4Ymca",        "Mm2MultiTeam",   "Mm5RelayAlternates", "Sec2019",
                                         "PgSoudertonHy3", "TennEntriesHy3", "PgSoudertonCl2",     "TennEntriesCl2",
                                         "SampleRoster",   "LenexMasters",   "LenexResults",       "DsvMarienberg",
-                                        "DsvDresden"};
+                                        "DsvDresden",     "LetteredSharedNumbersHy3", "LetteredSharedNumbersCl2",
+                                        "SwimOffsLetteredHy3"};
     return names[info.index];
 }
 
@@ -358,7 +359,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "hytek/Sample Roster.HY3", "formats/lenex/sem2004-results.lef",
                       "formats/lenex/lenex-java_example-results.lxf",
                       "formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6",
-                      "formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7"),
+                      "formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7",
+                      // The youth dual meet and the championship above with
+                      // the shapes real meets often have: events 1A-1H of the
+                      // relay's number, 40 and 40A of one swim and ages, one
+                      // number for the 8 & under, 9-10 and 11-12 races,
+                      // swim-offs lettered after their event (prelims,
+                      // finals, diving), and athletes whose files give an age
+                      // without birth date.
+                      "sync/pg-souderton-lettered-shared-numbers.hy3",
+                      "sync/pg-souderton-lettered-shared-numbers.cl2", "sync/sec-2019-swim-offs-lettered.hy3"),
     fileCaseName);
 
 // ---- Each field of a team and of its athletes ------------------------------
@@ -452,8 +462,7 @@ TEST(FieldTable, EachFieldOfATeamAndItsAthletesTravelsOrStaysOnAComputer)
         {"isInactive", T, [](A& a) { a.isInactive = !a.isInactive; }},
         {"federationID", T, [](A& a) { a.federationID = QStringLiteral("F-77"); }},
         {"nameKana", T, [](A& a) { a.nameKana = QStringLiteral("\u30A2\u30C3\u30AB\u30FC"); }},
-        {"manualAge", T, [](A& a) { a.manualAge = 14; }, nullptr,
-         "without a birth date the phone's record holds the age as the manual age"},
+        {"manualAge", T, [](A& a) { a.manualAge = 14; }},
         {"preferredName", S, [](A& a) { a.preferredName = QStringLiteral("Leo"); }, "preferred name"},
         {"primary", S, [](A& a) { a.primary.city = QStringLiteral("Knoxville"); }, "contact details"},
         {"secondary", S, [](A& a) { a.secondary.city = QStringLiteral("Nashville"); }, "contact details"},
@@ -822,8 +831,12 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysOnAComput
     using E = MeetEvent;
     const std::vector<FieldRow<E>> eventRows = {
         {"id", N, nullptr}, {"kind", N, nullptr},
-        {"number", N, nullptr}, {"letter", N, nullptr}, {"gender", N, nullptr}, {"isRelay", N, nullptr},
-        {"stroke", N, nullptr}, {"distance", N, nullptr}, {"lowAge", N, nullptr}, {"highAge", N, nullptr},
+        {"number", N, nullptr}, {"gender", N, nullptr}, {"isRelay", N, nullptr},
+        {"stroke", N, nullptr}, {"distance", N, nullptr}, {"lowAge", N, nullptr},
+        // The phone's event has no letter, and reads an upper age of 99 back
+        // as open.
+        {"letter", T, [](E& e) { e.letter = QStringLiteral("B"); }},
+        {"highAge", T, [](E& e) { e.highAge = 99; }},
         {"session", T, [](E& e) { e.session = 2; }},
         {"maxEntriesPerTeam", T, [](E& e) { e.maxEntriesPerTeam = 3; }},
         {"division", S, [](E& e) { e.division = QStringLiteral("Open"); }, "and rounds"},

@@ -673,6 +673,87 @@ TEST(MeetPayloadReaderTest, AnEntryAsAnotherComputerStoresIt)
     EXPECT_FALSE(readStoredEntryFields(json(R"({"seedTime":"52.11"})"), entry));
 }
 
+// An event's letter and ages as another computer stores them: 10A and an
+// upper age of 99 hold while the phone's number and age group are as that
+// computer wrote them; a phone that changed either keeps its own values and
+// the letter this computer holds.
+TEST(MeetPayloadReaderTest, AnEventsLetterAndAgesAsAnotherComputerStoresThem)
+{
+    MeetEvent sent;
+    sent.number = 10;
+    sent.letter = QStringLiteral("A");
+    sent.lowAge = 15;
+    sent.highAge = 99;
+    WireJSON::Object written;
+    written.emplace(QStringLiteral("id"), WireJSON(key("E1")));
+    written.emplace(QStringLiteral("number"), WireJSON(10));
+    written.emplace(QStringLiteral("name"), WireJSON(QStringLiteral("100 Free")));
+    written.emplace(QStringLiteral("ageGroup"), WireJSON(QStringLiteral("15 & Over")));
+    {
+        WireJSON::Object stored;
+        stored.emplace(QStringLiteral("letter"), WireJSON(sent.letter));
+        stored.emplace(QStringLiteral("lowAge"), WireJSON(sent.lowAge));
+        stored.emplace(QStringLiteral("highAge"), WireJSON(sent.highAge));
+        stored.emplace(QStringLiteral("shown"), WireJSON(shownEventDigest(WireJSON(written))));
+        written.emplace(QStringLiteral("eventAsStored"), WireJSON(std::move(stored)));
+    }
+    const auto stored = [](WireJSON::Object& o) -> WireJSON::Object& {
+        return *o.at(QStringLiteral("eventAsStored")).ifObject();
+    };
+    struct Case {
+        const char* title;
+        std::function<void(WireJSON::Object&)> change;
+        // Number, letter, low and high age read.
+        qint64 number;
+        const char* letter;
+        qint64 low, high;
+    };
+    const std::vector<Case> cases = {
+        {"as written", [](WireJSON::Object&) {}, 10, "A", 15, 99},
+        {"the phone renumbered it",
+         [](WireJSON::Object& o) { o.insert_or_assign(QStringLiteral("number"), WireJSON(11)); }, 11, "k", 15, 109},
+        {"the phone changed its ages",
+         [](WireJSON::Object& o) { o.insert_or_assign(QStringLiteral("ageGroup"), WireJSON(QStringLiteral("13-14"))); },
+         10, "k", 13, 14},
+        {"an older computer's (none)", [](WireJSON::Object& o) { o.erase(QStringLiteral("eventAsStored")); }, 10, "k", 15,
+         109},
+        {"a letter past its bound",
+         [&](WireJSON::Object& o) { stored(o).insert_or_assign(QStringLiteral("letter"), WireJSON(QStringLiteral("ABCDE"))); },
+         10, "k", 15, 109},
+        {"an age that is no whole number",
+         [&](WireJSON::Object& o) { stored(o).insert_or_assign(QStringLiteral("highAge"), WireJSON(99.5)); }, 10, "k", 15,
+         109},
+        {"an age past any",
+         [&](WireJSON::Object& o) { stored(o).insert_or_assign(QStringLiteral("lowAge"), WireJSON(1e6)); }, 10, "k", 15, 109},
+        {"no object", [](WireJSON::Object& o) { o.insert_or_assign(QStringLiteral("eventAsStored"), WireJSON(QStringLiteral("A"))); },
+         10, "k", 15, 109},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        WireJSON::Object event = written;
+        c.change(event);
+        WireJSON::Array events{WireJSON(std::move(event))};
+        WireJSON payload = meetPayload();
+        payload.ifObject()->emplace(QStringLiteral("events"), WireJSON(std::move(events)));
+        // Over a meet that holds the event with a letter of its own.
+        MeetSyncItem existing = existingItem(Meet());
+        MeetSyncSlot slot;
+        slot.remoteID = id("E1");
+        slot.event.id = id("E1");
+        slot.event.letter = QStringLiteral("k");
+        slot.hasEntryEvent = true;
+        existing.slots.push_back(slot);
+        const auto item = decode(payload, existing);
+        ASSERT_TRUE(item);
+        ASSERT_EQ(item->slots.size(), 1u);
+        const MeetEvent& read = item->slots[0].event;
+        EXPECT_EQ(read.number, c.number);
+        EXPECT_EQ(read.letter, QString::fromUtf8(c.letter));
+        EXPECT_EQ(read.lowAge, c.low);
+        EXPECT_EQ(read.highAge, c.high);
+    }
+}
+
 // The meet's members only computers read: the whole course mode another
 // computer holds (any one to three courses), and its lane count and
 // even/odd lanes while its lane setup is as it sent it.

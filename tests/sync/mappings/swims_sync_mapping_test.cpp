@@ -300,6 +300,22 @@ TEST(SwimsSyncMappingTest, ComparisonBytesAreThoseOfThePayloadsTree)
         EXPECT_EQ(tree, payload.write()) << name;
     }
 
+    // In one of two events of its phone event: the bytes name it too.
+    {
+        Club here = club;
+        MeetEvent again = here.entry100;
+        again.id = id("D2");
+        again.kind = EventKind::result;
+        here.db.meets[0].events.push_back(again);
+        here.db.results.append(swim(id("01"), here.meetID, again.id, 58.12));
+        SyncContext context(here.db, here.ids, {}, std::nullopt);
+        const auto item = m.item(key, context);
+        ASSERT_TRUE(item);
+        const WireJSON payload = m.encode(*item, key, nullptr, false, context);
+        ASSERT_TRUE(payload.valueForKey(u"eventAsStored"));
+        EXPECT_EQ(m.comparisonBytes(*item, key, context), canonicalBytes(m, payload));
+    }
+
     // Found with its entry: the bytes name it.
     {
         Club here = club;
@@ -708,6 +724,82 @@ TEST(SwimsSyncMappingTest, IncomingSwimsArePlacedInMeetsAndEvents)
     mapping().applyChanges({MacSyncChange::remove(uuidText(id("F7"))), MacSyncChange::remove(QStringLiteral("nope"))},
                            club.db, club.ids, {});
     EXPECT_EQ(club.db.results.size(), before);
+}
+
+// A phone event can stand for several events of one number here (the same
+// race kept twice, an event the phone's swims were paired with), and the
+// phone event alone does not tell the receiving computer which of them a
+// swim is in.
+TEST(SwimsSyncMappingTest, ASwimIsFiledUnderTheEventItsSenderNames)
+{
+    Club sender;
+    sender.db.meets[0].events[0].number = 10;
+    MeetEvent ten = event(EventKind::result, 10, Stroke::free, 100, Gender::female);
+    ten.id = id("D1");
+    MeetEvent tenAgain = ten;
+    tenAgain.id = id("D2");
+    MeetEvent tenOlder = ten;
+    tenOlder.id = id("D3");
+    tenOlder.lowAge = 11;
+    tenOlder.highAge = 12;
+    MeetEvent tenA = ten;
+    tenA.id = id("D4");
+    tenA.letter = QStringLiteral("A");
+    sender.db.meets[0].events.insert(sender.db.meets[0].events.end(), {ten, tenAgain, tenOlder, tenA});
+    sender.ids.resultEvents[uuidText(sender.entry100.id)] = uuidText(tenOlder.id);
+    const auto slots = sender.slots();
+    const auto slotOf = [&slots](const QUuid& event) { return slots[size_t(*MeetFold::slotIndex(event, slots))]; };
+    for (const MeetEvent& in : {ten, tenAgain, tenOlder})
+        ASSERT_EQ(slotOf(in.id).remoteID, sender.entry100.id) << "one phone event";
+    ASSERT_NE(slotOf(tenA.id).remoteID, sender.entry100.id) << "10A is a phone event of its own";
+
+    const QString key = uuidText(id("01"));
+    const auto sentFrom = [&](const MeetEvent& in) {
+        Club here = sender;
+        SwimResult s = swim(id("01"), here.meetID, in.id, 58.12);
+        s.eventNumber = in.number;
+        s.lowAge = in.lowAge;
+        s.highAge = in.highAge;
+        here.db.results.append(s);
+        return payloadOf(here, key);
+    };
+    const auto filedUnder = [&](const WireJSON& payload) -> std::optional<QUuid> {
+        Club receiver = sender;
+        mapping().applyChanges({MacSyncChange::upsert(key, payload)}, receiver.db, receiver.ids, {});
+        if (receiver.db.results.size() != 1)
+            return std::nullopt;
+        return receiver.db.results.at(0).eventID;
+    };
+    for (const MeetEvent& in : {ten, tenAgain, tenOlder, tenA}) {
+        SCOPED_TRACE(uuidText(in.id).toStdString());
+        EXPECT_EQ(filedUnder(sentFrom(in)), in.id);
+    }
+
+    // A payload without it (the phone's, an older computer's) is filed by
+    // its phone event and number, and among the events of that number by
+    // its ages.
+    for (const auto& [in, expected] : {std::pair(tenAgain, ten.id), std::pair(tenOlder, tenOlder.id)}) {
+        WireJSON older = sentFrom(in);
+        older.ifObject()->erase(QStringLiteral("eventAsStored"));
+        EXPECT_EQ(filedUnder(older), expected) << in.highAge;
+    }
+    // The phone moved the swim to another of its events: the phone's choice
+    // holds over the event the sender named beside the old one.
+    WireJSON moved = sentFrom(tenAgain);
+    const QString backSlot = uuidText(slotOf(sender.result50.id).remoteID);
+    moved.ifObject()->insert_or_assign(QStringLiteral("eventID"), WireJSON(backSlot));
+    moved.ifObject()->insert_or_assign(QStringLiteral("eventNumber"), WireJSON(2));
+    EXPECT_EQ(filedUnder(moved), sender.result50.id);
+    // An event this computer does not hold, or a member that is no stored
+    // event, is passed over.
+    for (const char* stored : {R"({"id":"00000000-0000-0000-0000-0000000000FF","shown":"x"})", R"("D2")", "[]"}) {
+        WireJSON other = sentFrom(tenAgain);
+        other.ifObject()->insert_or_assign(QStringLiteral("eventAsStored"), WireJSON::read(stored));
+        EXPECT_EQ(filedUnder(other), ten.id) << stored;
+    }
+
+    // A phone event of one event here needs no name for it.
+    EXPECT_FALSE(sentFrom(tenA).valueForKey(u"eventAsStored"));
 }
 
 // A batch written with the context it was weighed in takes where the swims

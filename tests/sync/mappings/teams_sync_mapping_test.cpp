@@ -212,6 +212,71 @@ TEST(TeamsSyncMappingTest, ReadingATeam)
     EXPECT_NE(form(R"(,"isInactive":true)"), form(""));
 }
 
+// The phone needs an age for an athlete without birth date and is shown the
+// athlete's age as its manual age; another computer holds the manual age and
+// age this one does, into an empty database and over its own athlete, while
+// an age the phone changed is the phone's.
+TEST(TeamsSyncMappingTest, AManualAgeIsNeitherMadeNorDroppedOnTheWay)
+{
+    struct Case {
+        const char* title;
+        std::optional<qint64> manualAge;
+        qint64 age;
+        bool born;
+    };
+    const Case cases[] = {
+        {"an age from a file, no manual age", std::nullopt, 13, false},
+        {"a manual age of 0", 0, 13, false},
+        {"a manual age and a stored age of its own", 12, 13, false},
+        {"no age at all", std::nullopt, 0, false},
+        {"a birth date", std::nullopt, 14, true},
+    };
+    const QString key = uuidText(id("C1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TeamDatabase sender = club();
+        Athlete& bo = sender.athletes[1];
+        bo.manualAge = c.manualAge;
+        bo.age = c.age;
+        if (c.born)
+            bo.birthDate = QDateTime(QDate(2010, 5, 1), QTime(12, 0), Qt::UTC);
+        const Athlete sent = bo;
+        const WireJSON payload = payloadOf(sender, {}, key);
+        for (const bool over : {false, true}) {
+            SCOPED_TRACE(over ? "over its own athlete" : "into an empty database");
+            TeamDatabase receiver;
+            if (over) {
+                receiver = club();
+                receiver.athletes[1].manualAge = 9;
+                receiver.athletes[1].age = 9;
+            }
+            SyncIDMap ids;
+            mapping().applyChanges({MacSyncChange::upsert(key, payload)}, receiver, ids, over ? std::set{key} : std::set<QString>());
+            const auto got = std::find_if(receiver.athletes.begin(), receiver.athletes.end(),
+                                          [](const Athlete& a) { return a.id == id("A2"); });
+            ASSERT_NE(got, receiver.athletes.end());
+            // An athlete with a manual age ages by it; with a birth date each
+            // computer works the age out.
+            EXPECT_EQ(got->manualAge, sent.manualAge);
+            if (!c.born && !(sent.manualAge && *sent.manualAge >= 1) && (c.age >= 1 || !over))
+                EXPECT_EQ(got->age, sent.age);
+        }
+    }
+
+    // The phone changed the age it was shown: its age is the manual age.
+    TeamDatabase sender = club();
+    WireJSON payload = payloadOf(sender, {}, key);
+    WireJSON& shown = (*payload.ifObject()->at(QStringLiteral("athletes")).ifArray())[1];
+    ASSERT_TRUE(shown.valueForKey(u"ageAsStored"));
+    shown.ifObject()->insert_or_assign(QStringLiteral("manualAge"), WireJSON(15));
+    TeamDatabase receiver;
+    SyncIDMap ids;
+    mapping().applyChanges({MacSyncChange::upsert(key, payload)}, receiver, ids, {});
+    ASSERT_EQ(receiver.athletes.size(), 2);
+    EXPECT_EQ(receiver.athletes.at(1).manualAge, 15);
+    EXPECT_EQ(receiver.athletes.at(1).age, 15);
+}
+
 TEST(TeamsSyncMappingTest, ASchoolYearWithBlanksIsSentAsItIsReadAndComesBackUnchanged)
 {
     const TeamsSyncMapping m = mapping();
