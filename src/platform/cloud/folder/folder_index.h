@@ -66,11 +66,14 @@ std::optional<ChangeOrder> orderOf(const FolderLogEntry& entry, const QString& w
 // a new file in its place; only its bytes count.
 struct LogRead {
     qint64 end = 0;
-    // Past `end`, a line too long to be one was looked through up to here
-    // (0: none): the next look goes on from there.
+    // Past `end`, junk (a line too long to be one, a run of zero bytes) was
+    // looked through up to here (0: none): the next look goes on from
+    // there. `junkTail`: the bytes just before it, to tell it is still the
+    // file looked through.
     qint64 junkUntil = 0;
     QByteArray head;
     QByteArray tail;
+    QByteArray junkTail;
     // A line of it read: it is a writer's log, not a file named like one.
     bool proven = false;
     // Where this program's own last write to it ended: a log found shorter
