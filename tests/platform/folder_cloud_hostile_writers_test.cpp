@@ -26,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace folder_cloud_hostile_writers_test {
@@ -1066,6 +1067,80 @@ TEST(SpoiltOwnLog, ItsLinesGoOutAgainAfterTheZerosAndAreRead)
     const FolderCloudStore newcomer(joined, QStringLiteral("Production"), QStringLiteral("dddddddddddddddddddddddddddddddd"));
     EXPECT_TRUE(newcomer.databaseChanges({}).changedZones.contains(zone));
     EXPECT_EQ(fetchedWithin(newcomer, 8, both), both);
+}
+
+} // namespace folder_cloud_hostile_writers_test
+
+namespace folder_cloud_hostile_writers_test {
+
+// A thousand made-up writers, each with a zone of its own (a database log
+// naming it and a change log in its folder), beside a real computer's zone
+// of three records. A computer joining makes the engine's fetch round
+// through the database: the zone list, then every zone it names. The
+// database logs are read a few times in the round, not again for each of
+// the thousand zones (and the sizes and paths looked at around each zone's
+// fetch are that zone's own), and the real computer's records all come.
+TEST(HostileWritersBound, ZonesOfMadeUpWritersAreFetchedWithoutReadingEveryLogForEach)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    constexpr int fakes = 1000;
+    {
+        const FolderCloudStore real(shared, QStringLiteral("Production"), peerID);
+        ASSERT_EQ(real.createAccount().status, qvl::CloudAccountStatus::available);
+        real.modifyZones({zone}, {});
+        const auto saved = real.modifyRecords({item(QStringLiteral("a"), "1"), item(QStringLiteral("b"), "2"),
+                                               item(QStringLiteral("c"), "3")},
+                                              {}, QDateTime::currentDateTimeUtc());
+        ASSERT_FALSE(saved.saves.value(0).error);
+        for (int i = 1; i <= fakes; ++i) {
+            const QString name = QStringLiteral("made up %1").arg(i);
+            append(real.root() + QStringLiteral("/database-") + fakeWriter(i) + QStringLiteral(".log"),
+                   line(FolderLogEntry::Op::saveZone, name, 1));
+            append(real.zoneFolder(name) + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log"),
+                   line(FolderLogEntry::Op::deleteRecord, QStringLiteral("teams_1"), 2));
+        }
+    }
+    const QString joined = dir.filePath(QStringLiteral("joined"));
+    copyTree(shared, joined);
+    qvl::test::ManualScheduler scheduler;
+    qvl::FolderCloudDatabase computer(joined, QStringLiteral("Production"), scheduler, nullptr, ourID);
+    const auto index = qvl::folder_cloud_store::indexOf(computer.store().root());
+    const auto refreshes = [&] {
+        const std::lock_guard lock(index->mutex);
+        return index->zoneRefreshes;
+    };
+
+    const qint64 before = refreshes();
+    std::set<CloudZoneID> zones;
+    QByteArray token;
+    for (int page = 0; page < 50; ++page) {
+        const auto changes = qvl::test::runTask(scheduler, computer.fetchDatabaseChanges(token));
+        zones.insert(changes.changedZones.begin(), changes.changedZones.end());
+        token = changes.token;
+        if (!changes.moreComing)
+            break;
+    }
+    ASSERT_EQ(zones.size(), std::size_t(fakes + 1));
+    QStringList arrived;
+    for (const CloudZoneID& each : zones) {
+        QByteArray zoneToken;
+        for (int page = 0; page < 50; ++page) {
+            const auto changes = qvl::test::runTask(scheduler, computer.fetchZoneChanges(each, zoneToken, 400));
+            if (each == zone)
+                arrived += namesIn(changes);
+            zoneToken = changes.token;
+            if (!changes.moreComing)
+                break;
+        }
+    }
+    EXPECT_EQ(arrived, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    // Each zone's fetch reading every writer's database log (and looking
+    // at every zone's files) made thousands; a round makes a few, and one
+    // more each time a refresh grows old while the round goes on.
+    EXPECT_LT(refreshes() - before, fakes / 10);
 }
 
 } // namespace folder_cloud_hostile_writers_test

@@ -731,6 +731,11 @@ void refreshZones(FolderIndex& index, const QString& root)
                 return !listed.count(ownLog(databaseLogPrefix, joins.first));
             });
             index.zonesRead = true;
+            ++index.zoneRefreshes;
+            if (index.behind)
+                index.zonesReadAt.invalidate();
+            else
+                index.zonesReadAt.start();
             return;
         }
         index.logs.clear();
@@ -739,6 +744,14 @@ void refreshZones(FolderIndex& index, const QString& root)
         index.zonesByWriter.clear();
         index.accountJoins.clear();
     }
+}
+
+void refreshZonesForZone(FolderIndex& index, const QString& root, const QString& zoneName)
+{
+    if (index.zonesRead && index.zonesReadAt.isValid() && index.zonesReadAt.elapsed() < zonesFreshMs
+        && zoneExists(index, zoneName))
+        return;
+    refreshZones(index, root);
 }
 
 void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder)

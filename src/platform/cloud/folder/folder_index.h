@@ -217,6 +217,10 @@ struct FolderIndex {
     std::map<QString, AccountJoins> accountJoins;
     // The database logs were read at least once.
     bool zonesRead = false;
+    // When they were last read to their ends (invalid: the last refresh
+    // stopped one short), and how many refreshes read them.
+    QElapsedTimer zonesReadAt;
+    qint64 zoneRefreshes = 0;
     // IDs this computer wrote under before its current one (set by each
     // operation): their logs are no writers' once what they hold is
     // replaced.
@@ -300,6 +304,15 @@ std::optional<OverlookedSave> overlookedOwnSave(const ZoneIndex& zone, const QSt
 // the folder no longer holds is kept (`carried`) and noted in `wentBack`,
 // so that no record turns back to an older version on its account.
 void refreshZones(FolderIndex& index, const QString& root);
+// How long a refresh of the database logs stands for a fetch of one of the
+// zones they name: a fetch round reads the zone list and then every zone,
+// and each of thousands of zones must not read every writer's database log
+// again. A change a peer makes meanwhile is the next round's, as it would
+// be had it come a moment later.
+inline constexpr qint64 zonesFreshMs = 2000;
+// Refreshes the database logs unless a refresh read them to their ends
+// within `zonesFreshMs` and they name `zoneName` as there.
+void refreshZonesForZone(FolderIndex& index, const QString& root, const QString& zoneName);
 void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder);
 
 bool zoneExists(const FolderIndex& index, const QString& name);
