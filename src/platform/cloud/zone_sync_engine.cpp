@@ -380,11 +380,13 @@ void ZoneSyncEngine::removePendingZoneSaves(const QList<CloudZoneID>& zones)
 
 void ZoneSyncEngine::setAutomaticallySync(bool on)
 {
-    const bool turnedOn = on && !m_automatic;
     m_automatic = on;
-    // Additions made while it was off armed nothing, and no later event
-    // need ever come to start a send for them.
-    if (turnedOn && (!m_state.pendingRecordZoneChanges.isEmpty() || !m_state.pendingZoneSaves.isEmpty()))
+    // Additions made while it was off armed nothing, and neither did the
+    // changes the saved state brought from the last run (one that waited
+    // for a folder that could not be written, say): no later event need
+    // ever come to start a send for them, and adding the same change again
+    // arms nothing either.
+    if (on && (!m_state.pendingRecordZoneChanges.isEmpty() || !m_state.pendingZoneSaves.isEmpty()))
         scheduleSend(1000ms);
 }
 
