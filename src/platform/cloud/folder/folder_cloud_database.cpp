@@ -149,7 +149,7 @@ void FolderCloudDatabase::observe(const Observed& observed, bool fetched)
         follow(observed.watched);
     else
         followZone(observed.zone, observed.watched);
-    noteWaiting(observed.waiting);
+    noteWaiting(observed.waiting, !observed.zone.isEmpty());
     noteWriterChange(fetched);
     notePassedOver(fetched);
 }
@@ -334,7 +334,7 @@ Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, Q
         result.observed.zone = zone.zoneName;
         result.changes = store.zoneChanges(zone, token, limit, &result.observed.sizes);
         result.observed.watched = store.watchedFilesOfZone(zone.zoneName);
-        result.observed.waiting = store.waitingCounts();
+        result.observed.waiting[zone.zoneName] = store.waitingCountOf(zone.zoneName);
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
@@ -342,12 +342,20 @@ Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, Q
     co_return std::move(result.changes);
 }
 
-void FolderCloudDatabase::noteWaiting(const std::map<QString, qsizetype>& counts)
+void FolderCloudDatabase::noteWaiting(const std::map<QString, qsizetype>& counts, bool oneZone)
 {
     // Told from the operation that finds it: a file still to come is
     // waited for, and the pane says so rather than "Up to date".
+    if (!oneZone)
+        m_waitingByZone.clear();
+    for (const auto& [zone, waiting] : counts) {
+        if (waiting > 0)
+            m_waitingByZone[zone] = waiting;
+        else
+            m_waitingByZone.erase(zone);
+    }
     qsizetype count = 0;
-    for (const auto& [zone, waiting] : counts)
+    for (const auto& [zone, waiting] : m_waitingByZone)
         count += waiting;
     if (std::exchange(m_waitingChanges, count) != count)
         Q_EMIT waitingChanged();

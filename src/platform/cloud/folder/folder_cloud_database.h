@@ -85,7 +85,9 @@ private:
     // tells of it no longer.
     void notePassedOver(bool fetched);
     // Notes how many changes wait for their files.
-    void noteWaiting(const std::map<QString, qsizetype>& counts);
+    // `oneZone`: the counts are of the zone a fetch read alone; the other
+    // zones wait as they did.
+    void noteWaiting(const std::map<QString, qsizetype>& counts, bool oneZone = false);
 
     FolderCloudStore m_store;
     TaskScheduler& m_scheduler;
@@ -105,6 +107,7 @@ private:
     int m_lockWaits = 0;
     // Changes whose files have not arrived.
     qsizetype m_waitingChanges = 0;
+    std::map<QString, qsizetype> m_waitingByZone;
     std::optional<QString> m_layoutProblem;
     // The new ID this computer took last, told for a while.
     std::optional<QDateTime> m_writerChangeSeen;

@@ -1260,13 +1260,29 @@ std::map<QString, qsizetype> FolderCloudStore::waitingCounts() const
     const auto index = folder_cloud_store::indexOf(m_place.root);
     const std::lock_guard lock(index->mutex);
     for (const auto& [zone, waiting] : folder_cloud_store::waitingOf(m_place.root).zones) {
+        if (waiting.missing.empty())
+            continue;
         // A zone deleted (or made again) since waits for nothing.
         const auto state = index->zones.find(zone);
-        if (!waiting.missing.empty() && state != index->zones.end() && !state->second.deleted
-            && state->second.epoch == waiting.epoch)
+        if (state != index->zones.end() && !state->second.deleted && state->second.epoch == waiting.epoch)
             counts[zone] = qsizetype(waiting.missing.size());
     }
     return counts;
+}
+
+qsizetype FolderCloudStore::waitingCountOf(const QString& zoneName) const
+{
+    if (m_place.root.isEmpty())
+        return 0;
+    const auto index = folder_cloud_store::indexOf(m_place.root);
+    const std::lock_guard lock(index->mutex);
+    const auto& zones = folder_cloud_store::waitingOf(m_place.root).zones;
+    const auto waiting = zones.find(zoneName);
+    const auto state = index->zones.find(zoneName);
+    if (waiting == zones.end() || waiting->second.missing.empty() || state == index->zones.end()
+        || state->second.deleted || state->second.epoch != waiting->second.epoch)
+        return 0;
+    return qsizetype(waiting->second.missing.size());
 }
 
 std::map<QString, qint64> FolderCloudStore::logSizes() const

@@ -120,6 +120,8 @@ public:
     // version a save was made over) whose files have not arrived yet.
     // Zones with none are left out. Reads no file.
     std::map<QString, qsizetype> waitingCounts() const;
+    // The same for one zone (0 when it waits for nothing).
+    qsizetype waitingCountOf(const QString& zoneName) const;
     std::map<QString, qint64> logSizes() const;
 
     // Told (on the thread of the call) when a call starts waiting for a
