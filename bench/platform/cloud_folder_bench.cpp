@@ -537,10 +537,12 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // One folder per number of made-up writers, made once per run.
-QTemporaryDir& writersFolder(int fakes)
+// `oneWriter`: the zones all named by one made-up writer's database log
+// instead (each zone's change log still its own writer's).
+QTemporaryDir& writersFolder(int fakes, bool oneWriter = false)
 {
-    static std::map<int, std::unique_ptr<QTemporaryDir>> made;
-    std::unique_ptr<QTemporaryDir>& dir = made[fakes];
+    static std::map<std::pair<int, bool>, std::unique_ptr<QTemporaryDir>> made;
+    std::unique_ptr<QTemporaryDir>& dir = made[{fakes, oneWriter}];
     if (dir)
         return *dir;
     dir = std::make_unique<QTemporaryDir>();
@@ -558,8 +560,11 @@ QTemporaryDir& writersFolder(int fakes)
         zoneLine.name = name;
         zoneLine.epoch = QUuid::createUuid().toString(QUuid::WithoutBraces);
         zoneLine.counter = 1;
-        writeFile(real.root() + QStringLiteral("/database-") + writer + QStringLiteral(".log"),
-                  qvl::encodeFolderLogLine(zoneLine) + '\n');
+        const QString databaseLog =
+            real.root() + QStringLiteral("/database-") + (oneWriter ? fakeWriter(1) : writer) + QStringLiteral(".log");
+        QFile log(databaseLog);
+        if (log.open(QIODevice::Append))
+            log.write(qvl::encodeFolderLogLine(zoneLine) + '\n');
         qvl::FolderLogEntry recordLine;
         recordLine.op = qvl::FolderLogEntry::Op::deleteRecord;
         recordLine.name = QStringLiteral("teams_1");
@@ -595,11 +600,11 @@ qvl::Task<void> fetchRound(qvl::FolderCloudDatabase& database, std::set<qvl::Clo
     done = true;
 }
 
-void folder_fetch_round_made_up_writers(benchmark::State& state)
+void fetchRounds(benchmark::State& state, bool oneWriter)
 {
     application();
     const int fakes = int(state.range(0));
-    QTemporaryDir& folder = writersFolder(fakes);
+    QTemporaryDir& folder = writersFolder(fakes, oneWriter);
     double first = 0;
     double again = 0;
     int round = 0;
@@ -632,6 +637,10 @@ void folder_fetch_round_made_up_writers(benchmark::State& state)
     state.counters["first_round_ms"] = first / 1e6 / rounds;
     state.counters["round_again_ms"] = again / 1e6 / rounds;
 }
+void folder_fetch_round_made_up_writers(benchmark::State& state) { fetchRounds(state, false); }
+// One log (75 KB for 1,000) declaring every made-up zone.
+void folder_fetch_round_zones_of_one_log(benchmark::State& state) { fetchRounds(state, true); }
 BENCHMARK(folder_fetch_round_made_up_writers)->Arg(0)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(folder_fetch_round_zones_of_one_log)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace cloud_folder_writers_bench
