@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include <unistd.h>
@@ -506,3 +508,139 @@ void folder_save_one(benchmark::State& state)
 BENCHMARK(folder_save_one)->Arg(1000)->Arg(3000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace cloud_folder_zones_bench
+
+// Writers a peer made up, each with a zone of its own: a database log
+// naming the zone and a change log in its folder, beside one real computer
+// with a zone of 500 records. A new computer (its own index, on a copy of
+// the folder) makes the engine's fetch round through the database as the
+// program does (zone list, then every zone it names, page by page, with the
+// watcher's bookkeeping after each call), then the round again with
+// nothing new. Figures: ms for each round; the unattacked folder is the
+// argument 0, and the others should stay within a few times it.
+
+namespace cloud_folder_writers_bench {
+
+const QString realID = QStringLiteral("abcdefabcdefabcdefabcdefabcdefab");
+const QString readerID = QStringLiteral("fedcba9876543210fedcba9876543210");
+
+QString fakeWriter(int n)
+{
+    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+// One folder per number of made-up writers, made once per run.
+// `oneWriter`: the zones all named by one made-up writer's database log
+// instead (each zone's change log still its own writer's).
+QTemporaryDir& writersFolder(int fakes, bool oneWriter = false)
+{
+    static std::map<std::pair<int, bool>, std::unique_ptr<QTemporaryDir>> made;
+    std::unique_ptr<QTemporaryDir>& dir = made[{fakes, oneWriter}];
+    if (dir)
+        return *dir;
+    dir = std::make_unique<QTemporaryDir>();
+    const QString shared = dir->filePath(QStringLiteral("shared"));
+    QDir().mkpath(shared);
+    const qvl::FolderCloudStore real(shared, QStringLiteral("Production"), realID, dir->filePath(QStringLiteral("state")));
+    real.createAccount();
+    real.modifyZones({zone}, {});
+    saveAll(real, records().mid(0, 500));
+    for (int i = 1; i <= fakes; ++i) {
+        const QString writer = fakeWriter(i);
+        const QString name = QStringLiteral("made up %1").arg(i);
+        qvl::FolderLogEntry zoneLine;
+        zoneLine.op = qvl::FolderLogEntry::Op::saveZone;
+        zoneLine.name = name;
+        zoneLine.epoch = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        zoneLine.counter = 1;
+        const QString databaseLog =
+            real.root() + QStringLiteral("/database-") + (oneWriter ? fakeWriter(1) : writer) + QStringLiteral(".log");
+        QFile log(databaseLog);
+        if (log.open(QIODevice::Append))
+            log.write(qvl::encodeFolderLogLine(zoneLine) + '\n');
+        qvl::FolderLogEntry recordLine;
+        recordLine.op = qvl::FolderLogEntry::Op::deleteRecord;
+        recordLine.name = QStringLiteral("teams_1");
+        recordLine.counter = 2;
+        writeFile(real.zoneFolder(name) + QStringLiteral("/changes-") + writer + QStringLiteral(".log"),
+                  qvl::encodeFolderLogLine(recordLine) + '\n');
+    }
+    return *dir;
+}
+
+// The engine's fetch round: the zone list page by page, then each zone
+// known, page by page. `zones` gathers what the list names.
+qvl::Task<void> fetchRound(qvl::FolderCloudDatabase& database, std::set<qvl::CloudZoneID>& zones, QByteArray& token,
+                           std::map<qvl::CloudZoneID, QByteArray>& zoneTokens, int& records, bool& done)
+{
+    for (;;) {
+        const qvl::CloudDatabaseChanges changes = co_await database.fetchDatabaseChanges(token);
+        for (const qvl::CloudZoneID& changed : changes.changedZones)
+            zones.insert(changed);
+        token = changes.token;
+        if (!changes.moreComing)
+            break;
+    }
+    for (const qvl::CloudZoneID& each : zones) {
+        for (;;) {
+            const qvl::CloudZoneChanges changes = co_await database.fetchZoneChanges(each, zoneTokens[each], 400);
+            records += int(changes.records.size());
+            zoneTokens[each] = changes.token;
+            if (!changes.moreComing)
+                break;
+        }
+    }
+    done = true;
+}
+
+void fetchRounds(benchmark::State& state, bool oneWriter)
+{
+    application();
+    const int fakes = int(state.range(0));
+    QTemporaryDir& folder = writersFolder(fakes, oneWriter);
+    double first = 0;
+    double again = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copy = folder.filePath(QStringLiteral("copy-%1").arg(++round));
+        cloud_folder_zones_bench::copyTree(folder.filePath(QStringLiteral("shared")), copy);
+        state.ResumeTiming();
+        qvl::FolderCloudDatabase database(copy, QStringLiteral("Production"), qvl::TaskScheduler::mainThread(), nullptr,
+                                          readerID);
+        std::set<qvl::CloudZoneID> zones;
+        QByteArray token;
+        std::map<qvl::CloudZoneID, QByteArray> zoneTokens;
+        for (double* took : {&first, &again}) {
+            QElapsedTimer timer;
+            timer.start();
+            int records = 0;
+            bool done = false;
+            (void)qvl::spawn(&database, fetchRound(database, zones, token, zoneTokens, records, done));
+            if (!loopUntil([&] { return done; }, 3'600'000)) {
+                state.SkipWithError("the round did not end");
+                return;
+            }
+            *took += double(timer.nsecsElapsed());
+            if (took == &first && records != 500)
+                state.SkipWithError("the real computer's records did not all come");
+        }
+    }
+    const double rounds = double(std::max<qint64>(1, state.iterations()));
+    state.counters["first_round_ms"] = first / 1e6 / rounds;
+    state.counters["round_again_ms"] = again / 1e6 / rounds;
+}
+void folder_fetch_round_made_up_writers(benchmark::State& state) { fetchRounds(state, false); }
+// One log (75 KB for 1,000) declaring every made-up zone.
+void folder_fetch_round_zones_of_one_log(benchmark::State& state) { fetchRounds(state, true); }
+BENCHMARK(folder_fetch_round_made_up_writers)->Arg(0)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(folder_fetch_round_zones_of_one_log)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace cloud_folder_writers_bench

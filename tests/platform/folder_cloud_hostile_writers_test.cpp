@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace folder_cloud_hostile_writers_test {
@@ -955,6 +956,214 @@ TEST(LeftBehindTemporaries, OwnOldOnesAreSweptAndOthersKept)
     EXPECT_FALSE(QFileInfo::exists(ownOld));
     EXPECT_TRUE(QFileInfo::exists(ownNew));
     EXPECT_TRUE(QFileInfo::exists(othersOld));
+}
+
+} // namespace folder_cloud_hostile_writers_test
+
+namespace folder_cloud_hostile_writers_test {
+
+// The bytes of a file, none when it cannot be read.
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void replaceBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The records a computer has from a zone after up to `fetches` fetches from
+// the start, each reading on from where the last one's refresh stopped,
+// stopping once `expected` are all there.
+QStringList fetchedWithin(const FolderCloudStore& store, int fetches, const QStringList& expected)
+{
+    QStringList names;
+    for (int i = 0; i < fetches && names != expected; ++i)
+        names = namesIn(store.zoneChanges(zone, {}, 400));
+    return names;
+}
+
+// A writer's change log spoilt where a power cut left blocks unwritten
+// (zero bytes) or where a peer wrote a line longer than any line, at its
+// head or between two lines. Every line that reads after the junk is read,
+// by a computer that joins afterwards and by one that had read the log
+// before, each within a few fetches: the junk is looked through a bounded
+// step at a time, on from where the last step stopped.
+struct Spoiling {
+    const char* what;
+    // The log as it reads after the damage, from its two lines.
+    std::function<QByteArray(const QByteArray& first, const QByteArray& second)> spoil;
+};
+
+void PrintTo(const Spoiling& spoiling, std::ostream* out)
+{
+    *out << spoiling.what;
+}
+
+class SpoiltLogTest : public ::testing::TestWithParam<Spoiling> {};
+
+TEST_P(SpoiltLogTest, EveryLineAfterTheJunkIsRead)
+{
+    for (const bool readBefore : {false, true}) {
+        SCOPED_TRACE(readBefore ? "read before the damage" : "joining after the damage");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkpath(shared));
+        const FolderCloudStore ours(shared, QStringLiteral("Production"), ourID);
+        ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+        ours.modifyZones({zone}, {});
+        const FolderCloudStore peer(shared, QStringLiteral("Production"), peerID);
+        const QString log = ours.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + peerID + QStringLiteral(".log");
+        ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("first"), "1")}, {}, QDateTime::currentDateTimeUtc())
+                         .saves.value(0)
+                         .error);
+        const QByteArray first = bytesOf(log);
+        ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("second"), "2")}, {}, QDateTime::currentDateTimeUtc())
+                         .saves.value(0)
+                         .error);
+        const QByteArray second = bytesOf(log).mid(first.size());
+        ASSERT_TRUE(first.endsWith('\n') && second.endsWith('\n'));
+        const QStringList both{QStringLiteral("first"), QStringLiteral("second")};
+        if (readBefore)
+            ASSERT_EQ(namesIn(ours.zoneChanges(zone, {}, 400)), both);
+
+        replaceBytes(log, GetParam().spoil(first, second));
+        if (readBefore) {
+            EXPECT_EQ(fetchedWithin(ours, 8, both), both);
+        } else {
+            const QString joined = dir.filePath(QStringLiteral("joined"));
+            copyTree(shared, joined);
+            const FolderCloudStore newcomer(joined, QStringLiteral("Production"),
+                                            QStringLiteral("dddddddddddddddddddddddddddddddd"));
+            EXPECT_TRUE(newcomer.databaseChanges({}).changedZones.contains(zone));
+            EXPECT_EQ(fetchedWithin(newcomer, 8, both), both);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, SpoiltLogTest,
+    ::testing::Values(
+        Spoiling{"SeventyThousandZeroBytesAtTheHead",
+                 [](const QByteArray& a, const QByteArray& b) { return QByteArray(70'000, '\0') + '\n' + a + b; }},
+        Spoiling{"AFirstLineOf64KBOfZeros",
+                 [](const QByteArray& a, const QByteArray& b) { return QByteArray(64 * 1024, '\0') + '\n' + a + b; }},
+        Spoiling{"ZerosRightBeforeTheFirstLine",
+                 [](const QByteArray& a, const QByteArray& b) { return QByteArray(70'000, '\0') + a + b; }},
+        Spoiling{"ThreeMegabytesOfZerosAtTheHead",
+                 [](const QByteArray& a, const QByteArray& b) { return QByteArray(3 * 1024 * 1024, '\0') + a + b; }},
+        Spoiling{"ALineOfTwoMegabytesAtTheHead",
+                 [](const QByteArray& a, const QByteArray& b) { return QByteArray(2 * 1024 * 1024, 'x') + '\n' + a + b; }},
+        Spoiling{"ZerosBetweenTwoLines",
+                 [](const QByteArray& a, const QByteArray& b) { return a + QByteArray(5000, '\0') + b; }}),
+    [](const ::testing::TestParamInfo<Spoiling>& info) { return std::string(info.param.what); });
+
+// A power cut leaves this computer's own change log as 70,000 zero bytes
+// (its size written, its blocks not): its lines are lost, so it sends them
+// again after the zeros, and a computer joining afterwards reads them there.
+TEST(SpoiltOwnLog, ItsLinesGoOutAgainAfterTheZerosAndAreRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const FolderCloudStore ours(shared, QStringLiteral("Production"), ourID);
+    ASSERT_EQ(ours.createAccount().status, qvl::CloudAccountStatus::available);
+    ours.modifyZones({zone}, {});
+    ASSERT_FALSE(ours.modifyRecords({item(QStringLiteral("a"), "1"), item(QStringLiteral("b"), "2")}, {},
+                                    QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    const QString log = ours.zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + ourID + QStringLiteral(".log");
+    replaceBytes(log, QByteArray(70'000, '\0'));
+
+    const QStringList both{QStringLiteral("a"), QStringLiteral("b")};
+    EXPECT_EQ(fetchedWithin(ours, 8, both), both);
+    EXPECT_GT(bytesOf(log).size(), 70'000) << "its lines were written again after the zeros";
+    const QString joined = dir.filePath(QStringLiteral("joined"));
+    copyTree(shared, joined);
+    const FolderCloudStore newcomer(joined, QStringLiteral("Production"), QStringLiteral("dddddddddddddddddddddddddddddddd"));
+    EXPECT_TRUE(newcomer.databaseChanges({}).changedZones.contains(zone));
+    EXPECT_EQ(fetchedWithin(newcomer, 8, both), both);
+}
+
+} // namespace folder_cloud_hostile_writers_test
+
+namespace folder_cloud_hostile_writers_test {
+
+// A thousand made-up writers, each with a zone of its own (a database log
+// naming it and a change log in its folder), beside a real computer's zone
+// of three records. A computer joining makes the engine's fetch round
+// through the database: the zone list, then every zone it names. The
+// database logs are read a few times in the round, not again for each of
+// the thousand zones (and the sizes and paths looked at around each zone's
+// fetch are that zone's own), and the real computer's records all come.
+TEST(HostileWritersBound, ZonesOfMadeUpWritersAreFetchedWithoutReadingEveryLogForEach)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    constexpr int fakes = 1000;
+    {
+        const FolderCloudStore real(shared, QStringLiteral("Production"), peerID);
+        ASSERT_EQ(real.createAccount().status, qvl::CloudAccountStatus::available);
+        real.modifyZones({zone}, {});
+        const auto saved = real.modifyRecords({item(QStringLiteral("a"), "1"), item(QStringLiteral("b"), "2"),
+                                               item(QStringLiteral("c"), "3")},
+                                              {}, QDateTime::currentDateTimeUtc());
+        ASSERT_FALSE(saved.saves.value(0).error);
+        for (int i = 1; i <= fakes; ++i) {
+            const QString name = QStringLiteral("made up %1").arg(i);
+            append(real.root() + QStringLiteral("/database-") + fakeWriter(i) + QStringLiteral(".log"),
+                   line(FolderLogEntry::Op::saveZone, name, 1));
+            append(real.zoneFolder(name) + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log"),
+                   line(FolderLogEntry::Op::deleteRecord, QStringLiteral("teams_1"), 2));
+        }
+    }
+    const QString joined = dir.filePath(QStringLiteral("joined"));
+    copyTree(shared, joined);
+    qvl::test::ManualScheduler scheduler;
+    qvl::FolderCloudDatabase computer(joined, QStringLiteral("Production"), scheduler, nullptr, ourID);
+    const auto index = qvl::folder_cloud_store::indexOf(computer.store().root());
+    const auto refreshes = [&] {
+        const std::lock_guard lock(index->mutex);
+        return index->zoneRefreshes;
+    };
+
+    const qint64 before = refreshes();
+    std::set<CloudZoneID> zones;
+    QByteArray token;
+    for (int page = 0; page < 50; ++page) {
+        const auto changes = qvl::test::runTask(scheduler, computer.fetchDatabaseChanges(token));
+        zones.insert(changes.changedZones.begin(), changes.changedZones.end());
+        token = changes.token;
+        if (!changes.moreComing)
+            break;
+    }
+    ASSERT_EQ(zones.size(), std::size_t(fakes + 1));
+    QStringList arrived;
+    for (const CloudZoneID& each : zones) {
+        QByteArray zoneToken;
+        for (int page = 0; page < 50; ++page) {
+            const auto changes = qvl::test::runTask(scheduler, computer.fetchZoneChanges(each, zoneToken, 400));
+            if (each == zone)
+                arrived += namesIn(changes);
+            zoneToken = changes.token;
+            if (!changes.moreComing)
+                break;
+        }
+    }
+    EXPECT_EQ(arrived, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    // Each zone's fetch reading every writer's database log (and looking
+    // at every zone's files) made thousands; a round makes a few, and one
+    // more each time a refresh grows old while the round goes on.
+    EXPECT_LT(refreshes() - before, fakes / 10);
 }
 
 } // namespace folder_cloud_hostile_writers_test

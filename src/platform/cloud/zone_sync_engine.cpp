@@ -380,11 +380,13 @@ void ZoneSyncEngine::removePendingZoneSaves(const QList<CloudZoneID>& zones)
 
 void ZoneSyncEngine::setAutomaticallySync(bool on)
 {
-    const bool turnedOn = on && !m_automatic;
     m_automatic = on;
-    // Additions made while it was off armed nothing, and no later event
-    // need ever come to start a send for them.
-    if (turnedOn && (!m_state.pendingRecordZoneChanges.isEmpty() || !m_state.pendingZoneSaves.isEmpty()))
+    // Additions made while it was off armed nothing, and neither did the
+    // changes the saved state brought from the last run (one that waited
+    // for a folder that could not be written, say): no later event need
+    // ever come to start a send for them, and adding the same change again
+    // arms nothing either.
+    if (on && (!m_state.pendingRecordZoneChanges.isEmpty() || !m_state.pendingZoneSaves.isEmpty()))
         scheduleSend(1000ms);
 }
 
@@ -622,6 +624,11 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
     ZoneSyncEvent willFetch = makeEvent(ZoneSyncEvent::Kind::willFetchChanges);
     co_await deliver(std::move(willFetch));
     std::exception_ptr failure;
+    // A zone's page that brought nothing moves only its token: the state
+    // (every zone's token and every pending change) is handed over once for
+    // all such pages, at the round's end or with the next page that brings
+    // news, not once per zone of a folder of thousands.
+    bool stateOwed = false;
     try {
         // Database changes: which zones appeared or went away.
         std::set<CloudZoneID> zones;
@@ -694,8 +701,11 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
                     m_database.releaseDownloads(changes.records);
                     if (handling)
                         std::rethrow_exception(handling);
+                    co_await deliverState();
+                    stateOwed = false;
+                } else if (changes.token != token) {
+                    stateOwed = true;
                 }
-                co_await deliverState();
                 if (!changes.moreComing)
                     break;
                 co_await letSendsThrough();
@@ -713,6 +723,9 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
     } catch (...) {
         failure = std::current_exception();
     }
+    // Not for a round cancelled: what it moved is not this engine's to keep.
+    if (stateOwed && generation == m_generation)
+        co_await deliverState();
     ZoneSyncEvent didFetch = makeEvent(ZoneSyncEvent::Kind::didFetchChanges);
     didFetch.error = zone_sync_engine::cloudErrorOf(failure);
     co_await deliver(std::move(didFetch));

@@ -133,8 +133,9 @@ public:
     QByteArray serialization() const { return m_state.encode(); }
 
     // Sends on its own after additions and retries, and fetches when the
-    // database says changes are available. On by default. Turned on, it
-    // sends what was added meanwhile a second later, as for an addition.
+    // database says changes are available. On by default. Set on, it sends
+    // what waits (added meanwhile, or brought by the saved state) a second
+    // later, as for an addition.
     void setAutomaticallySync(bool on);
     // The backend answers again (the computer woke, a folder came back):
     // the waiting changes go now, not at the end of a backoff that grew

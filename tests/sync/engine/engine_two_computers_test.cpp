@@ -484,6 +484,60 @@ TEST_F(TwoComputersTest, TheQuitDrainSendsAnEditUnlessQuittingWithoutSaving)
     EXPECT_EQ(firstNameOf(b->store, athlete), QStringLiteral("Sent At Quit"));
 }
 
+// The shared folder cannot be written while the coach edits on A (moved
+// away, as a drive unplugged, or an empty folder in its place, as a mount
+// point with nothing mounted): the edit waits. The coach quits, the folder
+// comes back, and A starts again: the edit waiting since before the quit
+// goes out without Sync Now, as it does when the folder comes back while A
+// runs, and reaches B.
+TEST_F(TwoComputersTest, AnEditThatWaitedForTheFolderGoesOutAfterARestart)
+{
+    joinBoth();
+    const QUuid athlete = a->store.db().athletes[0].id;
+    const QString away = cloudFolder + QStringLiteral(".away");
+    struct Case {
+        const char* what;
+        bool emptyInItsPlace;
+    };
+    int round = 0;
+    for (const Case c : {Case{"moved away", false}, Case{"an empty folder in its place", true}}) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Waited %1").arg(++round);
+        ASSERT_TRUE(QDir().rename(cloudFolder, away));
+        if (c.emptyInItsPlace)
+            ASSERT_TRUE(QDir().mkpath(cloudFolder));
+        ASSERT_TRUE(a->store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
+            for (Athlete& x : db.athletes) {
+                if (x.id == athlete)
+                    x.firstName = name;
+            }
+        }));
+        for (int i = 0; i < 40 && a->sync->engine()->pendingRecordZoneChanges().isEmpty(); ++i)
+            run(500ms);
+        ASSERT_FALSE(a->sync->engine()->pendingRecordZoneChanges().isEmpty()) << "the edit waits for the folder";
+        run(5000ms);
+        ASSERT_FALSE(a->sync->engine()->pendingRecordZoneChanges().isEmpty()) << "nothing took the edit meanwhile";
+
+        // Quit, the folder back, and start again.
+        a->sync->saveStateAndWait();
+        a->sync.reset();
+        syncFilesQueue().waitUntilIdle();
+        if (c.emptyInItsPlace)
+            ASSERT_TRUE(QDir(cloudFolder).removeRecursively());
+        ASSERT_TRUE(QDir().rename(away, cloudFolder));
+        startEngine(*a);
+        for (int i = 0; i < 240 && !(a->sync->engine() && a->sync->engine()->pendingRecordZoneChanges().isEmpty()
+                                     && !a->sync->diffScheduled());
+             ++i)
+            run(500ms);
+        ASSERT_TRUE(a->sync->engine());
+        EXPECT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty()) << a->sync->statusText().toStdString();
+        (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
+        run(2000ms);
+        EXPECT_EQ(firstNameOf(b->store, athlete), name);
+    }
+}
+
 std::set<QUuid> swimIDs(const DatabaseStore& store)
 {
     std::set<QUuid> ids;

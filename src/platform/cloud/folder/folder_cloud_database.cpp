@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace qvl {
 
 namespace folder_cloud_database {
@@ -110,18 +112,44 @@ void FolderCloudDatabase::look(bool announce)
 
 void FolderCloudDatabase::observe(const Observed& observed, bool fetched)
 {
+    // A fetch of one zone looked at the environment folder and that zone's
+    // files alone: only those of the sizes known are compared and replaced.
+    std::map<QString, qint64> known;
+    const QString zoneFolder = observed.zone.isEmpty() ? QString() : m_store.zoneFolder(observed.zone);
+    const auto inZone = [&zoneFolder](const QString& path) {
+        return path.startsWith(zoneFolder)
+               && (path.size() == zoneFolder.size() || path.at(zoneFolder.size()) == QLatin1Char('/'));
+    };
+    if (!observed.zone.isEmpty()) {
+        if (const auto it = m_known.find(m_store.root()); it != m_known.end())
+            known.insert(*it);
+        for (auto it = m_known.lower_bound(zoneFolder); it != m_known.end() && inZone(it->first); ++it)
+            known.insert(*it);
+    }
+    const std::map<QString, qint64>& compared = observed.zone.isEmpty() ? m_known : known;
     // Sizes that moved between what we knew and the start of our own
     // operation are a peer's writes, and so is anything the operation
     // found changed that it did not write itself.
-    if ((!observed.sizes.before.empty() && observed.sizes.before != m_known) || observed.sizes.othersWrote) {
+    if ((!observed.sizes.before.empty() && observed.sizes.before != compared) || observed.sizes.othersWrote) {
         m_changeSeen = true;
         if (!m_settle.isActive())
             m_settle.start(std::chrono::milliseconds(1000));
     }
-    if (!observed.sizes.after.empty())
-        m_known = observed.sizes.after;
-    follow(observed.watched);
-    noteWaiting(observed.waiting);
+    if (!observed.sizes.after.empty()) {
+        if (observed.zone.isEmpty()) {
+            m_known = observed.sizes.after;
+        } else {
+            for (auto it = m_known.lower_bound(zoneFolder); it != m_known.end() && inZone(it->first);)
+                it = m_known.erase(it);
+            for (const auto& [path, size] : observed.sizes.after)
+                m_known[path] = size;
+        }
+    }
+    if (observed.zone.isEmpty())
+        follow(observed.watched);
+    else
+        followZone(observed.zone, observed.watched);
+    noteWaiting(observed.waiting, !observed.zone.isEmpty());
     noteWriterChange(fetched);
     notePassedOver(fetched);
 }
@@ -175,7 +203,26 @@ void FolderCloudDatabase::follow(const QStringList& files)
     // The watcher compares the list with what it follows on its own
     // thread: a folder of thousands of zones follows tens of thousands of
     // paths, and this runs on the interface thread after every operation.
+    m_followed = files;
+    m_followedSet = QSet<QString>(files.begin(), files.end());
+    m_zoneFollowed.clear();
     m_watcher.follow(files);
+}
+
+void FolderCloudDatabase::followZone(const QString& zone, const QStringList& files)
+{
+    if (std::all_of(files.begin(), files.end(), [this](const QString& path) { return m_followedSet.contains(path); })) {
+        m_zoneFollowed.erase(zone);
+        return;
+    }
+    QStringList& was = m_zoneFollowed[zone];
+    if (was == files)
+        return;
+    was = files;
+    QStringList all = m_followed;
+    for (const auto& [name, paths] : m_zoneFollowed)
+        all += paths;
+    m_watcher.follow(all);
 }
 
 // The pool jobs are named std::function locals: g++ 12 warns about a lambda's
@@ -277,11 +324,17 @@ Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, Q
         CloudZoneChanges changes;
         Observed observed;
     };
+    // Only this zone's files are looked at around the fetch: a round
+    // fetches every zone, and each must not cost what the whole folder
+    // holds. The look at the whole folder comes with the round's fetch of
+    // the zone list and with the watcher's looks.
     std::function<Result()> job = [store, zone, token, limit] {
         Result result;
+        result.observed.sizes.zoneOnly = true;
+        result.observed.zone = zone.zoneName;
         result.changes = store.zoneChanges(zone, token, limit, &result.observed.sizes);
-        result.observed.watched = store.watchedFiles();
-        result.observed.waiting = store.waitingCounts();
+        result.observed.watched = store.watchedFilesOfZone(zone.zoneName);
+        result.observed.waiting[zone.zoneName] = store.waitingCountOf(zone.zoneName);
         return result;
     };
     Result result = co_await runInBackground(std::move(job));
@@ -289,12 +342,20 @@ Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, Q
     co_return std::move(result.changes);
 }
 
-void FolderCloudDatabase::noteWaiting(const std::map<QString, qsizetype>& counts)
+void FolderCloudDatabase::noteWaiting(const std::map<QString, qsizetype>& counts, bool oneZone)
 {
     // Told from the operation that finds it: a file still to come is
     // waited for, and the pane says so rather than "Up to date".
+    if (!oneZone)
+        m_waitingByZone.clear();
+    for (const auto& [zone, waiting] : counts) {
+        if (waiting > 0)
+            m_waitingByZone[zone] = waiting;
+        else
+            m_waitingByZone.erase(zone);
+    }
     qsizetype count = 0;
-    for (const auto& [zone, waiting] : counts)
+    for (const auto& [zone, waiting] : m_waitingByZone)
         count += waiting;
     if (std::exchange(m_waitingChanges, count) != count)
         Q_EMIT waitingChanged();

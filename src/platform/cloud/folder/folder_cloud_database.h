@@ -5,6 +5,8 @@
 #include "platform/cloud/folder/folder_watcher.h"
 #include "platform/task_scheduler.h"
 
+#include <QSet>
+
 #include <map>
 
 namespace qvl {
@@ -55,6 +57,9 @@ public:
         QStringList watched;
         // Changes whose files have not arrived, by zone.
         std::map<QString, qsizetype> waiting;
+        // The zone a fetch of one zone looked at (its sizes and paths
+        // alone); empty when the operation looked at the whole folder.
+        QString zone;
     };
 
 private:
@@ -67,7 +72,11 @@ private:
     // Looks at the folder on a pool thread; `announce`: tell of sizes that
     // moved, else only take them as the ones known.
     void look(bool announce = true);
+    // What the whole folder's last look said to follow.
     void follow(const QStringList& files);
+    // What a fetch of one zone found to follow there: handed to the watcher
+    // only when it holds a path not followed yet.
+    void followZone(const QString& zone, const QStringList& files);
     // Tells of a new ID the store took since it was last looked at; after
     // a fetch that took none, tells of it no longer.
     void noteWriterChange(bool fetched);
@@ -76,7 +85,9 @@ private:
     // tells of it no longer.
     void notePassedOver(bool fetched);
     // Notes how many changes wait for their files.
-    void noteWaiting(const std::map<QString, qsizetype>& counts);
+    // `oneZone`: the counts are of the zone a fetch read alone; the other
+    // zones wait as they did.
+    void noteWaiting(const std::map<QString, qsizetype>& counts, bool oneZone = false);
 
     FolderCloudStore m_store;
     TaskScheduler& m_scheduler;
@@ -84,6 +95,11 @@ private:
     OneShotTimer m_settle;
     // The logs' sizes as this database last wrote or read them.
     std::map<QString, qint64> m_known;
+    // The paths the last look at the whole folder followed, and those fetches
+    // of single zones added since.
+    QStringList m_followed;
+    QSet<QString> m_followedSet;
+    std::map<QString, QStringList> m_zoneFollowed;
     bool m_changeSeen = false;
     bool m_looking = false;
     // The folder changed while a look was under way: look again after it.
@@ -91,6 +107,7 @@ private:
     int m_lockWaits = 0;
     // Changes whose files have not arrived.
     qsizetype m_waitingChanges = 0;
+    std::map<QString, qsizetype> m_waitingByZone;
     std::optional<QString> m_layoutProblem;
     // The new ID this computer took last, told for a while.
     std::optional<QDateTime> m_writerChangeSeen;

@@ -234,10 +234,34 @@ bool readPast(const std::map<QString, qint64>& positions, const QString& log, qi
     return it != positions.end() && start < it->second;
 }
 
+// The sizes of one zone's change logs and of the record files it still
+// waits for (see `logSizesOf`), into `sizes`; under the index's mutex.
+void zoneSizesOf(const FolderCloudStore& store, const FolderIndex& index, const QString& name,
+                 std::map<QString, qint64>& sizes, std::size_t& partial)
+{
+    const QString folder = store.zoneFolder(name);
+    const auto read = index.zoneIndexes.find(name);
+    for (const QString& log : followedLogs(folder, legacyChangesLog, changesLogPrefix,
+                                           read == index.zoneIndexes.end() ? nullptr : &read->second.logs))
+        sizes[folder + QLatin1Char('/') + log] = sizeOf(folder + QLatin1Char('/') + log);
+    const auto& zones = waitingOf(store.root()).zones;
+    const auto waiting = zones.find(name);
+    if (waiting == zones.end() || waiting->second.missing.empty())
+        return;
+    const QString records = folder + QStringLiteral("/records");
+    const FileLook look = lookAt(records);
+    sizes[records] = look.exists ? look.modified : -1;
+    for (const auto& [record, missing] : waiting->second.missing) {
+        if (missing.look.exists && partial++ < maxWatchedPartialFiles)
+            sizes[missing.path] = sizeOf(missing.path);
+    }
+}
+
 // The sizes of the logs now (each writer's database log and zone change
 // logs) and of the record files still waited for. A watcher compares them
-// to tell a peer's writes from ours.
-std::map<QString, qint64> logSizesOf(const FolderCloudStore& store)
+// to tell a peer's writes from ours. `onlyZone`: the environment folder and
+// that zone's files alone.
+std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const QString* onlyZone = nullptr)
 {
     std::map<QString, qint64> sizes;
     const QString root = store.root();
@@ -246,6 +270,11 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store)
         return sizes;
     const auto index = indexOf(root);
     const std::lock_guard lock(index->mutex);
+    if (onlyZone) {
+        std::size_t partial = 0;
+        zoneSizesOf(store, *index, *onlyZone, sizes, partial);
+        return sizes;
+    }
     refreshZones(*index, root);
     for (const QString& name : followedLogs(root, legacyDatabaseLog, databaseLogPrefix, &index->logs))
         sizes[root + QLatin1Char('/') + name] = sizeOf(root + QLatin1Char('/') + name);
@@ -305,16 +334,19 @@ void sweepOwnTemporaries(FolderIndex& index, const QString& zoneFolder, const QS
 // Takes the sizes before and after one operation, both under its lock.
 class SizesTaken {
 public:
-    SizesTaken(const FolderCloudStore& store, FolderLogSizes* sizes) : m_store(store), m_sizes(sizes)
+    // `zone`: the zone a fetch reads, when the caller asked for its sizes
+    // alone.
+    SizesTaken(const FolderCloudStore& store, FolderLogSizes* sizes, const QString* zone = nullptr)
+        : m_store(store), m_sizes(sizes), m_zone(sizes && sizes->zoneOnly ? zone : nullptr)
     {
         if (m_sizes)
-            m_sizes->before = logSizesOf(m_store);
+            m_sizes->before = logSizesOf(m_store, m_zone);
     }
     ~SizesTaken()
     {
         if (m_sizes) {
             try {
-                m_sizes->after = logSizesOf(m_store);
+                m_sizes->after = logSizesOf(m_store, m_zone);
                 m_sizes->othersWrote = othersWroteBetween(*m_sizes, m_store.computerID());
                 // A file found missing or in part that changed since it was
                 // read is news, though the sizes after already show it.
@@ -337,6 +369,7 @@ public:
 private:
     const FolderCloudStore& m_store;
     FolderLogSizes* m_sizes;
+    const QString* m_zone;
     std::vector<std::pair<QString, FileLook>> m_waitedFor;
 };
 
@@ -643,13 +676,13 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
                                                FolderLogSizes* sizes, qsizetype* waiting) const
 {
     auto session = folder_cloud_store::lockStore(m_place, m_lockWait);
-    folder_cloud_store::SizesTaken taken(*this, sizes);
+    folder_cloud_store::SizesTaken taken(*this, sizes, &zone.zoneName);
     const auto index = folder_cloud_store::indexOf(m_place.root);
     const std::lock_guard lock(index->mutex);
     const std::set<QString> used{zone.zoneName};
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
                                                  folder_cloud_store::readAccount(m_place, *index).userRecordName, &used);
-    folder_cloud_store::refreshZones(*index, m_place.root);
+    folder_cloud_store::refreshZonesForZone(*index, m_place.root, zone.zoneName);
     if (!folder_cloud_store::zoneExists(*index, zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
         throw folder_cloud_store::failure(CloudErrorCode::zoneNotFound,
                                           QStringLiteral("The zone %1 does not exist.").arg(zone.zoneName));
@@ -1180,6 +1213,45 @@ QStringList FolderCloudStore::watchedFiles() const
     return files;
 }
 
+QStringList FolderCloudStore::watchedFilesOfZone(const QString& zoneName) const
+{
+    QStringList files;
+    if (m_place.root.isEmpty())
+        return files;
+    try {
+        folder_cloud_store::requireNoLinksBelow(m_place.folder, m_place.root + QStringLiteral("/zones"));
+        const auto index = folder_cloud_store::indexOf(m_place.root);
+        const std::lock_guard lock(index->mutex);
+        if (!folder_cloud_store::zoneExists(*index, zoneName))
+            return files;
+        const QString folder = zoneFolder(zoneName);
+        folder_cloud_store::requireZoneFolders(m_place, folder);
+        if (!QFileInfo(folder).isDir())
+            return files;
+        files << folder;
+        const auto read = index->zoneIndexes.find(zoneName);
+        for (const QString& log :
+             folder_cloud_store::followedLogs(folder, folder_cloud_store::legacyChangesLog,
+                                              folder_cloud_store::changesLogPrefix,
+                                              read == index->zoneIndexes.end() ? nullptr : &read->second.logs))
+            files << folder + QLatin1Char('/') + log;
+        const auto& zones = folder_cloud_store::waitingOf(m_place.root).zones;
+        const auto waiting = zones.find(zoneName);
+        if (waiting != zones.end() && !waiting->second.missing.empty()) {
+            const QString records = folder + QStringLiteral("/records");
+            if (QFileInfo(records).isDir())
+                files << records;
+            std::size_t partial = 0;
+            for (const auto& [name, missing] : waiting->second.missing) {
+                if (missing.look.exists && partial++ < folder_cloud_store::maxWatchedPartialFiles)
+                    files << missing.path;
+            }
+        }
+    } catch (const CloudError&) {
+    }
+    return files;
+}
+
 std::map<QString, qsizetype> FolderCloudStore::waitingCounts() const
 {
     std::map<QString, qsizetype> counts;
@@ -1188,13 +1260,29 @@ std::map<QString, qsizetype> FolderCloudStore::waitingCounts() const
     const auto index = folder_cloud_store::indexOf(m_place.root);
     const std::lock_guard lock(index->mutex);
     for (const auto& [zone, waiting] : folder_cloud_store::waitingOf(m_place.root).zones) {
+        if (waiting.missing.empty())
+            continue;
         // A zone deleted (or made again) since waits for nothing.
         const auto state = index->zones.find(zone);
-        if (!waiting.missing.empty() && state != index->zones.end() && !state->second.deleted
-            && state->second.epoch == waiting.epoch)
+        if (state != index->zones.end() && !state->second.deleted && state->second.epoch == waiting.epoch)
             counts[zone] = qsizetype(waiting.missing.size());
     }
     return counts;
+}
+
+qsizetype FolderCloudStore::waitingCountOf(const QString& zoneName) const
+{
+    if (m_place.root.isEmpty())
+        return 0;
+    const auto index = folder_cloud_store::indexOf(m_place.root);
+    const std::lock_guard lock(index->mutex);
+    const auto& zones = folder_cloud_store::waitingOf(m_place.root).zones;
+    const auto waiting = zones.find(zoneName);
+    const auto state = index->zones.find(zoneName);
+    if (waiting == zones.end() || waiting->second.missing.empty() || state == index->zones.end()
+        || state->second.deleted || state->second.epoch != waiting->second.epoch)
+        return 0;
+    return qsizetype(waiting->second.missing.size());
 }
 
 std::map<QString, qint64> FolderCloudStore::logSizes() const

@@ -31,6 +31,10 @@ struct FolderLogSizes {
     // Something changed between the two that this operation did not write
     // (a peer's append carried in meanwhile): news at once.
     bool othersWrote = false;
+    // Set by the caller of a fetch of one zone: only that zone's files and
+    // the environment folder are looked at, so that fetching each of many
+    // zones costs what each holds, not what the whole folder does.
+    bool zoneOnly = false;
 };
 
 // Whether `before` and `after` differ by more than `writer`'s own logs
@@ -109,10 +113,15 @@ public:
     // `logSizes` takes the lock; both read files, so neither belongs on the
     // interface thread.
     QStringList watchedFiles() const;
+    // Of those, the ones of one zone: its folder, its change logs and the
+    // record files it waits for. Reads no other zone's files.
+    QStringList watchedFilesOfZone(const QString& zoneName) const;
     // By zone, how many records the logs name (read by a fetch, or the
     // version a save was made over) whose files have not arrived yet.
     // Zones with none are left out. Reads no file.
     std::map<QString, qsizetype> waitingCounts() const;
+    // The same for one zone (0 when it waits for nothing).
+    qsizetype waitingCountOf(const QString& zoneName) const;
     std::map<QString, qint64> logSizes() const;
 
     // Told (on the thread of the call) when a call starts waiting for a

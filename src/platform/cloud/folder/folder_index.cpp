@@ -34,7 +34,8 @@ constexpr std::size_t maxRecordsPerZone = 2'000'000;
 constexpr std::size_t maxRecordsFoldersOpen = 8;
 constexpr qint64 sampleBytes = 4096;
 constexpr qint64 junkSampleBytes = 64;
-constexpr qint64 junkScanBytes = 64 * 1024;
+// What one look at a file that has shown no line yet reads at most.
+constexpr qint64 junkStepBytes = 1024 * 1024;
 
 // The latest saves of each record, newest last. A few are enough: a version
 // is followed back only through the changes made since this computer's own
@@ -65,26 +66,22 @@ LogLook readOn(const QString& path, LogRead& read, qint64 share, Apply&& apply, 
         return look;
     }
     const bool writer = read.proven || read.written > 0;
+    const bool junkSame = read.junkUntil == 0
+                          || (read.junkUntil <= log.size()
+                              && log.bytesAt(read.junkUntil - read.junkTail.size(), read.junkTail.size()) == read.junkTail);
     const bool same = log.size() >= read.end && log.bytesAt(0, read.head.size()) == read.head
-                      && log.bytesAt(read.end - read.tail.size(), read.tail.size()) == read.tail;
+                      && log.bytesAt(read.end - read.tail.size(), read.tail.size()) == read.tail && junkSame;
     if (!same) {
         read.proven = false;
         read.junkUntil = 0;
         restart();
     }
     const qint64 from = same ? read.end : 0;
-    // Within a line too long to be one, looked through up to `junkUntil`
-    // before: the look goes on from there, and what ends that line is no
-    // line of its own.
-    qint64 scanFrom = from;
-    bool inJunk = false;
-    if (same && read.junkUntil > from && read.junkUntil <= log.size()) {
-        scanFrom = read.junkUntil;
-        inJunk = true;
-    }
-    const auto visit = [&apply, &read, &inJunk](const ScannedLine& line) {
-        if (std::exchange(inJunk, false))
-            return true;
+    // Within junk looked through up to `junkUntil` before (a line too long
+    // to be one, a run of zero bytes): the look goes on from there.
+    const bool midLine = same && read.junkUntil > from;
+    const qint64 scanFrom = midLine ? read.junkUntil : from;
+    const auto visit = [&apply, &read](const ScannedLine& line) {
         if (line.entry) {
             read.proven = true;
             apply(*line.entry, line.start);
@@ -95,33 +92,38 @@ LogLook readOn(const QString& path, LogRead& read, qint64 share, Apply&& apply, 
     // A file that has shown no line yet is looked into a step at a time: a
     // writer's log begins with a line, and a peer's file of junk (without
     // a line break, say) then costs a step per look, not its whole size.
-    // Once a line reads, the log is read on as far as its share goes.
-    qint64 until = writer ? bound : std::min(bound, scanFrom + junkScanBytes);
-    ScanCounts counts = log.scan(scanFrom, visit, until);
+    // The steps go on from where the last one stopped, so that a log whose
+    // head a power cut or a peer spoilt is still read past it, however
+    // long the spoilt part. Once a line reads, the log is read on as far
+    // as its share goes.
+    qint64 until = writer ? bound : std::min(bound, scanFrom + junkStepBytes);
+    // A step within junk always reaches past a line's length, so that a
+    // line that starts right after it is seen whole.
+    if (midLine)
+        until = std::max(until, std::min(log.size(), scanFrom + folderLogLineMaxBytes + 2));
+    ScanCounts counts = log.scan(scanFrom, visit, until, midLine);
     if (!writer && read.proven && until < bound) {
         counts = log.scan(counts.end, visit, bound);
         until = bound;
     }
     look.scanned = until - scanFrom;
     const bool isWriter = read.proven || read.written > 0;
-    if (inJunk) {
-        // Still no end to that line: looked on from here next time.
-        read.junkUntil = until;
-    } else {
+    // Still inside the junk it started in: no line ended, so where the
+    // lines were read to stays.
+    if (!midLine || counts.lines > 0)
         read.end = counts.end;
-        // What is left unended past the last line, when longer than a line
-        // may be, is junk: the next look goes on past it instead of
-        // reading it again. Only a writer's log is looked through so; a
-        // file that never showed a line keeps costing its first step.
-        read.junkUntil = isWriter && until - read.end > folderLogLineMaxBytes ? until : 0;
-    }
-    look.behind = isWriter && until < log.size() && read.junkUntil == 0;
+    // What is past the last line, when it is junk so far, is not looked
+    // through again: the next look goes on from where this one stopped.
+    read.junkUntil = counts.junkResume > read.end ? counts.junkResume : 0;
+    look.behind = isWriter && until < log.size();
     const bool lostOwnLines = read.end < read.written;
     // A file of junk is told by a short sample: read again from its start
     // at worst, it costs no memory per name a peer makes up.
     const qint64 sample = std::min(read.proven ? sampleBytes : junkSampleBytes, read.end);
-    read.head = log.bytesAt(0, sample);
+    read.head = log.bytesAt(0, std::min(read.proven ? sampleBytes : junkSampleBytes, std::max(read.end, read.junkUntil)));
     read.tail = log.bytesAt(read.end - sample, sample);
+    const qint64 junkSample = std::min(junkSampleBytes, read.junkUntil - read.end);
+    read.junkTail = read.junkUntil > 0 ? log.bytesAt(read.junkUntil - junkSample, junkSample) : QByteArray();
     look.same = same && !lostOwnLines;
     return look;
 }
@@ -729,6 +731,11 @@ void refreshZones(FolderIndex& index, const QString& root)
                 return !listed.count(ownLog(databaseLogPrefix, joins.first));
             });
             index.zonesRead = true;
+            ++index.zoneRefreshes;
+            if (index.behind)
+                index.zonesReadAt.invalidate();
+            else
+                index.zonesReadAt.start();
             return;
         }
         index.logs.clear();
@@ -737,6 +744,14 @@ void refreshZones(FolderIndex& index, const QString& root)
         index.zonesByWriter.clear();
         index.accountJoins.clear();
     }
+}
+
+void refreshZonesForZone(FolderIndex& index, const QString& root, const QString& zoneName)
+{
+    if (index.zonesRead && index.zonesReadAt.isValid() && index.zonesReadAt.elapsed() < zonesFreshMs
+        && zoneExists(index, zoneName))
+        return;
+    refreshZones(index, root);
 }
 
 void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder)

@@ -66,11 +66,14 @@ std::optional<ChangeOrder> orderOf(const FolderLogEntry& entry, const QString& w
 // a new file in its place; only its bytes count.
 struct LogRead {
     qint64 end = 0;
-    // Past `end`, a line too long to be one was looked through up to here
-    // (0: none): the next look goes on from there.
+    // Past `end`, junk (a line too long to be one, a run of zero bytes) was
+    // looked through up to here (0: none): the next look goes on from
+    // there. `junkTail`: the bytes just before it, to tell it is still the
+    // file looked through.
     qint64 junkUntil = 0;
     QByteArray head;
     QByteArray tail;
+    QByteArray junkTail;
     // A line of it read: it is a writer's log, not a file named like one.
     bool proven = false;
     // Where this program's own last write to it ended: a log found shorter
@@ -214,6 +217,10 @@ struct FolderIndex {
     std::map<QString, AccountJoins> accountJoins;
     // The database logs were read at least once.
     bool zonesRead = false;
+    // When they were last read to their ends (invalid: the last refresh
+    // stopped one short), and how many refreshes read them.
+    QElapsedTimer zonesReadAt;
+    qint64 zoneRefreshes = 0;
     // IDs this computer wrote under before its current one (set by each
     // operation): their logs are no writers' once what they hold is
     // replaced.
@@ -297,6 +304,15 @@ std::optional<OverlookedSave> overlookedOwnSave(const ZoneIndex& zone, const QSt
 // the folder no longer holds is kept (`carried`) and noted in `wentBack`,
 // so that no record turns back to an older version on its account.
 void refreshZones(FolderIndex& index, const QString& root);
+// How long a refresh of the database logs stands for a fetch of one of the
+// zones they name: a fetch round reads the zone list and then every zone,
+// and each of thousands of zones must not read every writer's database log
+// again. A change a peer makes meanwhile is the next round's, as it would
+// be had it come a moment later.
+inline constexpr qint64 zonesFreshMs = 2000;
+// Refreshes the database logs unless a refresh read them to their ends
+// within `zonesFreshMs` and they name `zoneName` as there.
+void refreshZonesForZone(FolderIndex& index, const QString& root, const QString& zoneName);
 void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder);
 
 bool zoneExists(const FolderIndex& index, const QString& name);

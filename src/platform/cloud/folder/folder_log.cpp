@@ -227,7 +227,12 @@ FolderLog parseFolderLog(const QByteArray& bytes)
         const qsizetype end = bytes.indexOf('\n', start);
         if (end < 0)
             break; // a torn last line (or none) is not part of the log
-        log.lines.push_back(parseFolderLogLine(QByteArrayView(bytes).sliced(start, end - start)));
+        // As the streaming reader takes it: what follows a line's last zero
+        // byte is the line.
+        QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
+        if (const qsizetype zero = line.lastIndexOf('\0'); zero >= 0)
+            line = line.sliced(zero + 1);
+        log.lines.push_back(parseFolderLogLine(line));
         start = end + 1;
     }
     log.completeBytes = start;

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -210,14 +211,24 @@ struct ScanCounts {
     qint64 lines = 0;
     qint64 skipped = 0; // blank, unreadable or too long
     qint64 end = 0;     // just after the last complete line read
+    // When the bytes past `end` are junk so far (a line too long already,
+    // or a run with a zero byte in it): where a scan started inside that
+    // line goes on exactly as this one would have. -1 when what is past
+    // `end` may still be a line's beginning, or nothing is.
+    qint64 junkResume = -1;
 };
 
 // Splits the bytes `read` gives, from `from` up to `size`, into complete
 // lines and hands each to `visit` until it returns false (that line is then
 // left for the next reader). Memory stays one read step and one line
 // whatever the log holds: a line past the bound is skipped, not gathered.
+// A zero byte is never part of a line (a line is JSON text): a run of them,
+// as a power cut leaves where a file's blocks were never written, ends
+// what came before it, and a line written right after it still reads.
+// `midLine`: `from` is inside a line already too long (a scan that stopped
+// there goes on), so what ends that line is no line of its own.
 template <typename Read, typename Visit>
-ScanCounts scanLines(qint64 from, qint64 size, Read&& read, Visit&& visit)
+ScanCounts scanLines(qint64 from, qint64 size, Read&& read, Visit&& visit, bool midLine = false)
 {
     ScanCounts counts;
     counts.end = from;
@@ -225,7 +236,9 @@ ScanCounts scanLines(qint64 from, qint64 size, Read&& read, Visit&& visit)
         return counts;
     QByteArray buffer(std::min<qint64>(readStep, size - from), '\0');
     QByteArray line;
-    bool overlong = false;
+    bool overlong = midLine;
+    // The last zero byte of the line being gathered, -1 when none.
+    qint64 lastZero = -1;
     qint64 lineStart = from;
     qint64 offset = from;
     while (offset < size) {
@@ -235,6 +248,13 @@ ScanCounts scanLines(qint64 from, qint64 size, Read&& read, Visit&& visit)
         while (at < n) {
             const char* found = static_cast<const char*>(std::memchr(data + at, '\n', std::size_t(n - at)));
             const qint64 stop = found ? found - data : n;
+            const auto zero = std::find(std::make_reverse_iterator(data + stop), std::make_reverse_iterator(data + at), '\0');
+            if (zero.base() != data + at) {
+                at = zero.base() - data;
+                lastZero = offset + at - 1;
+                line.clear();
+                overlong = false;
+            }
             if (!overlong) {
                 if (line.size() + (stop - at) > folderLogLineMaxBytes) {
                     overlong = true;
@@ -259,11 +279,16 @@ ScanCounts scanLines(qint64 from, qint64 size, Read&& read, Visit&& visit)
                 ++counts.skipped;
             line.clear();
             overlong = false;
+            lastZero = -1;
             lineStart = lineEnd;
             at = stop + 1;
         }
         offset += n;
     }
+    if (lineStart < size && overlong)
+        counts.junkResume = size;
+    else if (lineStart < size && lastZero >= 0)
+        counts.junkResume = lastZero;
     return counts;
 }
 
@@ -337,7 +362,7 @@ public:
     // to `visit` until it returns false; memory stays one read step and one
     // line whatever the log holds.
     template <typename Visit>
-    ScanCounts scan(qint64 from, Visit&& visit, qint64 until = -1) const
+    ScanCounts scan(qint64 from, Visit&& visit, qint64 until = -1, bool midLine = false) const
     {
         if (m_fd < 0)
             return ScanCounts{0, 0, from};
@@ -351,7 +376,7 @@ public:
                     throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not read %1.").arg(m_path));
                 return n;
             }
-        }, visit);
+        }, visit, midLine);
     }
 
 private:
