@@ -49,6 +49,7 @@
 #include "views/roster/athletes_view.h"
 #include "views/roster/teams_coaches_table.h"
 #include "views/roster/teams_view.h"
+#include "views/tools/stopwatch/stopwatch_view.h"
 #include "views/training/pool/facility_group_setup_view.h"
 #include "views/training/practice/practice_generate_sheet.h"
 #include "views/training/season/season_plan_weeks_view.h"
@@ -1103,9 +1104,12 @@ TEST_F(PageSizesTest, TeamEditorCanBeReachedWhole)
 }
 
 
-const Size kLaptopSizes[] = {{"1280x800", QSize(1280, 800), 1.0}, {"1080x700", QSize(1080, 700), 1.0}};
+// The commonest laptop screen, a larger laptop's and the smallest window.
+const Size kLaptopSizes[] = {{"1366x768", QSize(1366, 768), 1.0},
+                             {"1280x800", QSize(1280, 800), 1.0},
+                             {"1080x700", QSize(1080, 700), 1.0}};
 
-// Every page of the sidebar in the two sizes a coach's laptop gives it:
+// Every page of the sidebar in the sizes a coach's laptop gives it:
 // each control can be reached, scrolling where the page scrolls, and no
 // label's text is cut. The sidebar's size and appearance panel folds away.
 TEST_F(PageSizesTest, EveryPageIsWholeAtBothLaptopSizes)
@@ -1180,6 +1184,18 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
                 entries.push_back(copy);
             }
             meet.events.insert(meet.events.end(), entries.begin(), entries.end());
+            // A diving event in both lists: its row shows the dives and the
+            // board beside the stroke.
+            for (const EventKind kind : {EventKind::entry, EventKind::result}) {
+                MeetEvent dive;
+                dive.kind = kind;
+                dive.number = 0; // the first row, on screen
+                dive.stroke = Stroke::diving;
+                dive.numDives = 6;
+                dive.diveBoard = 3;
+                dive.gender = Gender::female;
+                meet.events.insert(meet.events.begin(), dive);
+            }
         }
         // A swimmer whose name fills a picker's row.
         Athlete longName;
@@ -1245,6 +1261,19 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             page->editor()->tabButton(1)->click();
             test::settle(200);
             ASSERT_EQ(page->editor()->shownTab(), 1);
+            // The diving row's dives, board and stroke side by side, whole
+            // (the page check sees them covering each other).
+            QList<QComboBox*> diving;
+            for (const char* name : {"eventDives", "eventBoard"})
+                for (QComboBox* box : page->editor()->findChildren<QComboBox*>(QString::fromLatin1(name)))
+                    if (box->isVisible())
+                        diving << box;
+            ASSERT_FALSE(diving.isEmpty()) << "no diving row shown";
+            for (QComboBox* box : diving) {
+                const QWidget* cell = box->parentWidget();
+                EXPECT_TRUE(QRect(QPoint(0, 0), cell->size()).contains(box->geometry()))
+                    << box->objectName().toStdString() << " cut by its cell";
+            }
             expectWhole(QStringLiteral("chosen/meet-events"), size);
         }
         {
@@ -1268,6 +1297,13 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             // a long name or not.
             SCOPED_TRACE("the stopwatch with a long name in its picker");
             open(size, false, SidebarItem::stopwatch);
+            // Save swim is on screen beside the clock: saving never
+            // scrolls the clock away.
+            auto* watch = window->currentPage()->findChild<StopwatchView*>();
+            if (!watch)
+                watch = qobject_cast<StopwatchView*>(window->currentPage());
+            ASSERT_TRUE(watch && watch->saveButton());
+            EXPECT_EQ(whyUnreachable(watch->saveButton(), false), QString());
             expectWhole(QStringLiteral("chosen/stopwatch"), size);
         }
         {
