@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -235,15 +236,20 @@ TEST_F(StandardEditor, ACellLeftWithATypoIsToldHoweverItIsLeft)
     QObject owner;
     QStringList announced;
     setFieldProblemAnnouncer(&owner, [&announced](const QString& why) { announced << why; });
-    StandardSetEditor view(editor.get());
-    view.resize(700, 500);
-    view.show();
-    view.activateWindow();
-    QApplication::setActiveWindow(&view);
+    // The editor owns its model, and sits in a window as on its page.
+    StandardSetEditorModel* model = editor.release();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new StandardSetEditor(model, &window);
+    layout->addWidget(view);
+    window.resize(700, 500);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
     QTest::qWait(20);
-    auto* grid = view.findChild<QTableView*>(QStringLiteral("cutGrid"));
+    auto* grid = view->findChild<QTableView*>(QStringLiteral("cutGrid"));
     ASSERT_TRUE(grid);
-    auto* other = view.findChild<QLineEdit*>();
+    auto* other = view->findChild<QLineEdit*>();
     ASSERT_TRUE(other);
     for (const bool byTab : {true, false}) {
         SCOPED_TRACE(byTab ? "Tab" : "a click elsewhere");
@@ -261,7 +267,7 @@ TEST_F(StandardEditor, ACellLeftWithATypoIsToldHoweverItIsLeft)
         else
             other->setFocus(Qt::MouseFocusReason);
         QTest::qWait(10);
-        EXPECT_EQ(editor->cut(row.id, 0), 27.5);
+        EXPECT_EQ(model->cut(row.id, 0), 27.5);
         EXPECT_EQ(grid->model()->index(0, 2).data().toString(), QStringLiteral("27.50"));
         const QString why = QStringLiteral("Not a time: \u201c2x.5q\u201d. The cut stays 27.50; type it as 1:02.34.");
         EXPECT_EQ(fieldProblem(grid), why);
