@@ -1469,6 +1469,98 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
     }
 }
 
+// The pages a coach uses every day, whole on the commonest laptop screen and
+// on a full-HD one, with the summer-league meet imported (its 25s and 50s):
+// the season plan with a chosen day, the Events table with a diving row,
+// the stopwatch with Save swim in view, and Top Times on the 25 free the
+// picker offers from the results. Their pictures go under
+// $QVL_SHOTS_DIR/pages/everyday/.
+TEST_F(PageSizesTest, EverydayPagesAreWholeOnTheCommonestScreens)
+{
+    SeasonPlanRecord plan;
+    plan.name = QStringLiteral("Summer League 2026");
+    plan.teamID = teamID;
+    plan.setup.startDate = QDateTime(QDate(2026, 6, 1), QTime(0, 0));
+    plan.setup.endDate = QDateTime(QDate(2026, 6, 14), QTime(0, 0));
+    plan.weeks = builtWeeks(plan.setup.startDate);
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+        db.seasonPlans.push_back(plan);
+        for (Meet& meet : db.meets) {
+            if (meet.id != meetID)
+                continue;
+            MeetEvent dive;
+            dive.kind = EventKind::result;
+            dive.number = 0;
+            dive.stroke = Stroke::diving;
+            dive.numDives = 6;
+            dive.diveBoard = 1;
+            dive.gender = Gender::female;
+            meet.events.insert(meet.events.begin(), dive);
+        }
+    }));
+    const EventKey free25{Stroke::free, 25, false};
+    const Size screens[] = {{"1366x768", QSize(1366, 768), 1.0}, {"1920x1080", QSize(1920, 1080), 1.0}};
+    for (const Size& size : screens) {
+        SCOPED_TRACE(size.name);
+        {
+            SCOPED_TRACE("season plan");
+            open(size, false, SidebarItem::seasonPlanner);
+            auto* page = qobject_cast<SeasonPlannerView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->model().setSelection({plan.id});
+            page->model().setTab(1);
+            test::settle(200);
+            page->model().setSelectedDayID(plan.weeks.front().days.at(2).id);
+            test::settle(200);
+            expectWhole(QStringLiteral("everyday/season-plan"), size);
+        }
+        {
+            SCOPED_TRACE("events with a diving row");
+            open(size, false, SidebarItem::meets);
+            auto* page = qobject_cast<MeetsView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->model().selectOnly({meetID});
+            test::settle(200);
+            ASSERT_TRUE(page->editor() && page->editor()->tabButton(1));
+            page->editor()->tabButton(1)->click();
+            test::settle(200);
+            for (QAbstractButton* kind : page->editor()->findChildren<QAbstractButton*>())
+                if (kind->text() == QStringLiteral("Result Events") && kind->isVisible())
+                    kind->click();
+            test::settle(200);
+            bool diving = false;
+            for (QComboBox* box : page->editor()->findChildren<QComboBox*>(QStringLiteral("eventBoard")))
+                diving = diving || box->isVisible();
+            EXPECT_TRUE(diving) << "no diving row shown";
+            expectWhole(QStringLiteral("everyday/meet-events"), size);
+        }
+        {
+            SCOPED_TRACE("stopwatch");
+            open(size, false, SidebarItem::stopwatch);
+            auto* watch = window->currentPage()->findChild<StopwatchView*>();
+            if (!watch)
+                watch = qobject_cast<StopwatchView*>(window->currentPage());
+            ASSERT_TRUE(watch);
+            EXPECT_EQ(whyUnreachable(watch->saveButton(), false), QString());
+            expectWhole(QStringLiteral("everyday/stopwatch"), size);
+        }
+        {
+            SCOPED_TRACE("top times of the 25 free");
+            open(size, false, SidebarItem::topTimes);
+            auto* page = qobject_cast<TopTimesView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            const std::vector<EventKey> offered = page->model().shownEventChoices();
+            ASSERT_NE(std::find(offered.begin(), offered.end(), free25), offered.end());
+            page->model().setEventKey(free25);
+            test::settle(200);
+            EXPECT_GE(page->eventPicker()->currentIndex(), 0);
+            EXPECT_EQ(page->eventPicker()->currentText(), free25.displayName());
+            EXPECT_FALSE(page->model().rows().isEmpty()) << "the league's 25s are ranked";
+            expectWhole(QStringLiteral("everyday/top-times"), size);
+        }
+    }
+}
+
 // The checks themselves: two buttons laid over each other are seen, a
 // button beside them and a spin box's own line edit are not, nor a button
 // scrolled out of a scroll area's view over another outside it; a form
