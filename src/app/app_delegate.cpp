@@ -4,6 +4,7 @@
 #include "model/localization.h"
 #include "store/database_store.h"
 #include "ui/click_selects_all.h"
+#include "ui/wheel_needs_focus.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -22,6 +23,7 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationDidFinishLaunching()
 {
     ClickSelectsAll::install();
+    WheelNeedsFocus::install();
 }
 
 namespace {

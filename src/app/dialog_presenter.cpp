@@ -212,13 +212,13 @@ int DialogPresenter::askWithRoles(const QString& title, const QString& detail, c
 }
 
 AlertCloser DialogPresenter::presentAlert(const QString& title, const QString& detail, const QList<AlertButton>& buttons,
-                                          std::function<void(int chosen)> answered, QObject* over)
+                                          std::function<void(int chosen)> answered, QObject* over, AlertTone tone)
 {
     auto* overWidget = qobject_cast<QWidget*>(over);
     auto* box = new QMessageBox(overWidget ? overWidget->window() : parentWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    box->setIcon(QMessageBox::Warning);
+    box->setIcon(tone == AlertTone::information ? QMessageBox::Information : QMessageBox::Warning);
     box->setWindowTitle(QApplication::applicationDisplayName());
     setPlainTexts(*box, title, detail);
     const QList<QPushButton*> made = addRoleButtons(*box, buttons);

@@ -32,7 +32,8 @@ public:
     // of `over` when it is a widget, else over the presenter's window (or
     // the active window); the closer closes it without an answer.
     AlertCloser presentAlert(const QString& title, const QString& detail, const QList<AlertButton>& buttons,
-                             std::function<void(int chosen)> answered, QObject* over = nullptr) override;
+                             std::function<void(int chosen)> answered, QObject* over = nullptr,
+                             AlertTone tone = AlertTone::warning) override;
     // The suffix is added to a chosen name that lacks it.
     std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedName,
                                           const QString& allowedSuffix) override;

@@ -17,9 +17,12 @@
 #include "store/database_store.h"
 #include "ui/content_zoom_context_root.h"
 #include "ui/data_window_store.h"
+#include "ui/field_problem.h"
 #include "ui/focus_ring.h"
 #include "ui/symbol_icon.h"
+#include "ui/typing_run_breaks.h"
 #include "ui/ui_scale.h"
+#include "ui/wheel_needs_focus.h"
 #include "ui/zoom_hud_model.h"
 #include "ui/zoom_live_model.h"
 #include "ui/zoom_roots.h"
@@ -90,6 +93,14 @@ MainWindow::MainWindow(DatabaseStore& store, NavigationState& navigation, UIScal
     setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(applicationIcon());
     FocusRing::install();
+    // A scroll over a form moves the form, not the pickers it passes, and a
+    // field left and typed in again is an undo step of its own.
+    WheelNeedsFocus::install();
+    endTypingRunsWhenFieldsAreLeft(store);
+    // A typo not taken as its field is left is told in the window's toast.
+    setFieldProblemAnnouncer(this, [&store](const QString& why) {
+        store.postMessage(QStringLiteral("Change not made"), why, true);
+    });
     setContextMenuPolicy(Qt::PreventContextMenu);
     // The pages' kit widgets draw the application's symbols.
     installKitSymbols();

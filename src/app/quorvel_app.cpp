@@ -62,6 +62,9 @@ QuorvelApp::QuorvelApp(const QuorvelAppServices& services, QObject* parent)
     // renamed when the choice changes.
     m_previousBackendSource = setSyncBackendSource(
         [this] { return m_defaults.stringValue(QStringLiteral("cloudSync.backend"), QStringLiteral("folder")); });
+    // What says "with sync on" asks whether it is.
+    m_previousInUseSource = setSyncInUseSource(
+        [this] { return m_sync.isActiveForOpenDatabase && m_sync.isActiveForOpenDatabase(); });
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key != QLatin1String("cloudSync.backend"))
             return;
@@ -149,6 +152,7 @@ QuorvelApp::~QuorvelApp()
     m_dataWindow->attach(nullptr);
     m_store.setPresenter(nullptr);
     setSyncBackendSource(std::move(m_previousBackendSource));
+    setSyncInUseSource(std::move(m_previousInUseSource));
 }
 
 ZoomHUDModel& QuorvelApp::zoomHUD()

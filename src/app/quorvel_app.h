@@ -153,6 +153,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
     SyncBackendSource m_previousBackendSource;
+    SyncInUseSource m_previousInUseSource;
     MenuCommands* m_menus = nullptr;
 
     QStringList m_missingFiles;

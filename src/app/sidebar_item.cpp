@@ -75,6 +75,11 @@ SyncBackendSource& backendSource()
     static SyncBackendSource source;
     return source;
 }
+SyncInUseSource& inUseSource()
+{
+    static SyncInUseSource source;
+    return source;
+}
 } // namespace
 } // namespace sidebar_item
 
@@ -86,6 +91,20 @@ QString syncPageTitle(const QString& backend)
 SyncBackendSource setSyncBackendSource(SyncBackendSource source)
 {
     return std::exchange(sidebar_item::backendSource(), std::move(source));
+}
+
+SyncInUseSource setSyncInUseSource(SyncInUseSource source)
+{
+    return std::exchange(sidebar_item::inUseSource(), std::move(source));
+}
+
+std::optional<QString> syncBackendInUse()
+{
+    const SyncInUseSource& inUse = sidebar_item::inUseSource();
+    if (!inUse || !inUse())
+        return std::nullopt;
+    const SyncBackendSource& backend = sidebar_item::backendSource();
+    return backend ? backend() : QString();
 }
 
 QString sidebarItemTitle(SidebarItem item)

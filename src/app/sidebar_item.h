@@ -113,6 +113,13 @@ QString syncPageTitle(const QString& backend);
 // the one it replaces; none stands for the folder.
 using SyncBackendSource = std::function<QString()>;
 SyncBackendSource setSyncBackendSource(SyncBackendSource source);
+// Whether sync is on for the open database; the application sets it, and
+// none stands for off. Returns the one it replaces.
+using SyncInUseSource = std::function<bool()>;
+SyncInUseSource setSyncInUseSource(SyncInUseSource source);
+// The backend the open database syncs through (as the backend source names
+// it, "" for the folder); none while sync is off.
+std::optional<QString> syncBackendInUse();
 
 // The symbol name of the page's picture (see symbolIconResource).
 QString sidebarItemSystemImage(SidebarItem item);

@@ -170,6 +170,9 @@ public:
     // non-empty run make one step, so that Undo takes back the whole run of
     // typing. Any other edit, an undo or a redo ends the run.
     [[nodiscard]] bool mutate(const QString& actionName, const Change& change, const QString& typingRun = {});
+    // Ends the run of typing under way, as leaving its field does: the next
+    // keystroke, in the same field or not, starts a step of its own.
+    void endTypingRun() { m_typingRun.clear(); }
     enum class EditOutcome { refused, unchanged, applied };
     // The named edit for an import that may find everything already stored:
     // when the database comes out of `change` as it went in, no step is

@@ -21,6 +21,13 @@ enum class AlertButtonRole {
     cancel,
 };
 
+// The sign an alert carries: a warning, or none for news that is good (a
+// success told) and needs no one's attention.
+enum class AlertTone {
+    warning,
+    information,
+};
+
 // One button of an alert. The text is shown as written (an "&" is an
 // ampersand, not a mnemonic); the default button is the one Return presses
 // (at most one; none: Return presses nothing).
@@ -81,12 +88,14 @@ public:
     // after the returned closer was called, nor when the alert goes away
     // with its window. `over`, when given, is the part of the interface the
     // alert belongs to (it shows over that window rather than the
-    // presenter's). A presenter without such alerts asks at once and answers
-    // before returning.
+    // presenter's). `tone` chooses its sign. A presenter without such alerts
+    // asks at once and answers before returning.
     virtual AlertCloser presentAlert(const QString& title, const QString& detail, const QList<AlertButton>& buttons,
-                                     std::function<void(int chosen)> answered, QObject* over = nullptr)
+                                     std::function<void(int chosen)> answered, QObject* over = nullptr,
+                                     AlertTone tone = AlertTone::warning)
     {
         (void)over;
+        (void)tone;
         const int chosen = askWithRoles(title, detail, buttons);
         if (answered)
             answered(chosen);

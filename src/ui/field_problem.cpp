@@ -1,6 +1,7 @@
 #include "ui/field_problem.h"
 
 #include <QAbstractItemView>
+#include <QPointer>
 #include <QTimer>
 #include <QToolTip>
 #include <QVariant>
@@ -14,6 +15,17 @@ namespace {
 constexpr const char* kProblem = "qvlFieldProblem";
 constexpr const char* kOwnToolTip = "qvlFieldOwnToolTip";
 constexpr const char* kOwnStyle = "qvlFieldOwnStyle";
+
+struct Announcer {
+    QPointer<QObject> owner;
+    std::function<void(const QString&)> announce;
+};
+
+Announcer& announcer()
+{
+    static Announcer shared;
+    return shared;
+}
 
 } // namespace
 } // namespace field_problem
@@ -64,6 +76,21 @@ void showFieldProblem(QWidget* field, const QString& why)
 QString fieldProblem(const QWidget* field)
 {
     return field ? field->property(field_problem::kProblem).toString() : QString();
+}
+
+void announceFieldProblem(const QString& why)
+{
+    const field_problem::Announcer& shared = field_problem::announcer();
+    if (why.isEmpty() || !shared.owner || !shared.announce)
+        return;
+    shared.announce(why);
+}
+
+void setFieldProblemAnnouncer(QObject* owner, std::function<void(const QString&)> announce)
+{
+    field_problem::Announcer& shared = field_problem::announcer();
+    shared.owner = owner;
+    shared.announce = owner ? std::move(announce) : std::function<void(const QString&)>();
 }
 
 } // namespace qvl

@@ -10,6 +10,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 class QWidget;
 
 namespace qvl {
@@ -19,5 +23,15 @@ namespace qvl {
 void showFieldProblem(QWidget* field, const QString& why);
 // The reason the field is marked with, empty when it is not marked.
 QString fieldProblem(const QWidget* field);
+
+// A typo that was not taken as the user left its field (Tab, a click
+// elsewhere, the editor closing), when a tip at the field may be gone with
+// the next click or the field with its editor: said through what the
+// window set (its message toast), in the same sentence the field is marked
+// with. Nothing is said while none is set.
+void announceFieldProblem(const QString& why);
+// Sets where `announceFieldProblem` speaks for as long as `owner` lives; a
+// later owner takes over.
+void setFieldProblemAnnouncer(QObject* owner, std::function<void(const QString&)> announce);
 
 } // namespace qvl

@@ -1,6 +1,7 @@
 #include "ui/select_all_fields.h"
 
 #include "model/localization.h"
+#include "ui/field_problem.h"
 #include "ui/flow_field_tracker.h"
 #include "ui/number_field_format.h"
 
@@ -13,6 +14,14 @@ SelectAllNumberField::SelectAllNumberField(const QString& placeholder, QWidget* 
 {
     setPlaceholderText(localized(placeholder));
     connect(this, &QLineEdit::editingFinished, this, &SelectAllNumberField::finishEditing);
+    // Typing over a typo puts it right or not: the next commit tells.
+    connect(this, &QLineEdit::textEdited, this, [this] { showFieldProblem(this, QString()); });
+}
+
+QString notANumberText(const QString& typed, const QString& kept)
+{
+    return localized(QStringLiteral("Not a number: \u201c%1\u201d. It stays %2."))
+        .arg(typed.trimmed(), kept.isEmpty() ? localized(QStringLiteral("empty")) : kept);
 }
 
 void SelectAllNumberField::setFlow(const std::optional<FlowFieldFocus>& flow)
@@ -25,10 +34,27 @@ void SelectAllNumberField::showValue()
     setText(valueText());
 }
 
+void SelectAllNumberField::valueReplaced()
+{
+    if (text() != valueText())
+        showFieldProblem(this, QString());
+}
+
 void SelectAllNumberField::finishEditing()
 {
-    takeText(text());
+    const QString typed = text();
+    if (takeText(typed)) {
+        showFieldProblem(this, QString());
+        showValue();
+        return;
+    }
+    // The value is never left behind a typo: the field shows what it
+    // holds, and says what was not taken, on Return and on leaving alike.
+    const QString why = notANumberText(typed, valueText());
     showValue();
+    showFieldProblem(this, why);
+    if (!hasFocus())
+        announceFieldProblem(why);
 }
 
 SelectAllIntField::SelectAllIntField(const QString& placeholder, QWidget* parent)
@@ -40,6 +66,7 @@ SelectAllIntField::SelectAllIntField(const QString& placeholder, QWidget* parent
 void SelectAllIntField::setValue(qint64 value)
 {
     m_value = value;
+    valueReplaced();
     showValue();
 }
 
@@ -69,6 +96,7 @@ SelectAllOptionalIntField::SelectAllOptionalIntField(const QString& placeholder,
 void SelectAllOptionalIntField::setValue(const std::optional<qint64>& value)
 {
     m_value = value;
+    valueReplaced();
     showValue();
 }
 
@@ -102,6 +130,7 @@ SelectAllDoubleField::SelectAllDoubleField(const QString& placeholder, std::opti
 void SelectAllDoubleField::setValue(double value)
 {
     m_value = value;
+    valueReplaced();
     showValue();
 }
 

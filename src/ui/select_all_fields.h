@@ -4,9 +4,11 @@
 // Tab, by a keyboard flow grid moving onto them, or by a click), so that
 // typing replaces it. They show and read numbers in the user's current
 // locale and write their value when editing ends (Return, or the focus
-// leaving): text that reads as a number replaces the value, other text is
-// dropped and the value shown again. In a grid they follow the grid's text
-// focus and register no pending commit: losing the focus writes them.
+// leaving): text that reads as a number replaces the value; other text is
+// not taken: the value is shown again and the field is marked with why
+// (announced too when the field was left, see announceFieldProblem). In a
+// grid they follow the grid's text focus and register no pending commit:
+// losing the focus writes them.
 
 #include "ui/flow_context.h"
 
@@ -17,6 +19,10 @@
 namespace qvl {
 
 class FlowFieldTracker;
+
+// Why a typed number was not taken: "Not a number: “8x”. It stays 6."
+// (`kept` empty: "It stays empty.").
+QString notANumberText(const QString& typed, const QString& kept);
 
 // The shared behaviour of the three fields.
 class SelectAllNumberField : public QLineEdit {
@@ -30,6 +36,9 @@ protected:
     virtual bool takeText(const QString& text) = 0;
     virtual QString valueText() const = 0;
     void showValue();
+    // A value set from outside that differs from the one shown takes the
+    // mark of an earlier typo away.
+    void valueReplaced();
 
 private:
     void finishEditing();

@@ -2,6 +2,7 @@
 
 #include "model/localization.h"
 #include "model/swim_time.h"
+#include "ui/field_problem.h"
 
 #include <QStringList>
 
@@ -83,8 +84,15 @@ void TimeFieldModel::focusChanged(bool focusedNow)
     if (focusedNow)
         return;
     commit();
-    if (!m_problem.isEmpty())
-        setText(displayText(m_seconds()));
+    if (m_problem.isEmpty())
+        return;
+    // Left with a typo: the field shows the time it kept and still says why
+    // the text was not taken; the window says it too, as a tip at the field
+    // goes with the next click.
+    const QString why = m_problem;
+    setText(displayText(m_seconds()));
+    setProblem(why);
+    announceFieldProblem(why);
 }
 
 void TimeFieldModel::textChanged(const QString& text, bool focusedNow)
@@ -103,9 +111,11 @@ void TimeFieldModel::textChanged(const QString& text, bool focusedNow)
 
 void TimeFieldModel::disappear()
 {
-    if (m_typed)
+    if (m_typed) {
         commit();
-    else if (m_commits)
+        // The field goes with its editor: only the window can say it.
+        announceFieldProblem(m_problem);
+    } else if (m_commits)
         m_commits->remove(m_commitID);
 }
 

@@ -57,16 +57,18 @@ public:
     void appear();
     // The bound value changed elsewhere: shown unless the field is focused.
     void boundValueChanged(bool focusedNow);
-    // Losing the focus commits. Unreadable text is told, then the field
-    // shows the time it kept, unmarked: a field the coach has left shows
-    // the value it holds, never a typo in red that reads as stored.
+    // Losing the focus commits. Unreadable text is told (announced too, see
+    // announceFieldProblem), then the field shows the time it kept, still
+    // marked with why: a field the coach has left shows the value it
+    // holds, never a typo that reads as stored, and says what was not
+    // taken.
     void focusChanged(bool focusedNow);
     // The user changed the text; only typing into the focused field counts.
     void textChanged(const QString& text, bool focusedNow);
     // Return.
     void submit() { commit(); }
-    // The field leaves the screen: typed text is committed, a clean field
-    // withdraws its pending commit.
+    // The field leaves the screen: typed text is committed (a typo is
+    // announced), a clean field withdraws its pending commit.
     void disappear();
 
     // Withdraws the pending commit and reads the text. Unreadable text is

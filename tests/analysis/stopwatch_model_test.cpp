@@ -389,15 +389,12 @@ TEST_F(StopwatchTexts, SwimsText)
                                             "  Final Time: 01:02.35\n"
                                             "\n"
                                             "Race 2: Kick\n"
-                                            "  Splits Added: 00:00.00\n"
                                             "  Final Time: 00:12.30\n"
                                             "\n"
                                             "Race 3:\n"
-                                            "  Splits Added: 00:00.00\n"
                                             "  Final Time: 00:00.00\n"
                                             "\n"
                                             "Race 12: \u2014\n"
-                                            "  Splits Added: 00:00.00\n"
                                             "  Final Time: 62:05.50\n"
                                             "\n");
     EXPECT_EQ(stopwatchSwimsText({full, labelOnly, bare, deleted}, index), expected);

@@ -275,6 +275,15 @@ TEST_F(DatabaseStoreTest, ARunOfTypingInOneFieldIsOneStep)
     store.undo();
     EXPECT_EQ(store.db().name, QStringLiteral("B"));
     EXPECT_EQ(store.db().preferences.backupReminderDays, 2);
+
+    // Ending the run (the field was left) makes the next key of the same
+    // field a step of its own.
+    type(QStringLiteral("Ann"), QStringLiteral("name"));
+    store.endTypingRun();
+    type(QStringLiteral("Dan"), QStringLiteral("name"));
+    EXPECT_EQ(store.undoStack().size(), 10);
+    store.undo();
+    EXPECT_EQ(store.db().name, QStringLiteral("Ann"));
 }
 
 // The keys after the first of a run change the database itself, not a copy

@@ -147,10 +147,10 @@ TEST(KeyboardGridWidget, KeysThroughTheGridWithTabShiftTabAndReturnAndEditsTimes
     EXPECT_EQ(page.scope->context()->at(), std::nullopt);
     EXPECT_EQ(page.storedAt(1, 1), std::nullopt);
     EXPECT_EQ(page.field(1, 1)->seconds(), 30);
-    // The typo was told as the field was left; the field shows the time it
-    // kept, unmarked, not a typo in red that reads as stored.
+    // The typo is told as the field is left; the field shows the time it
+    // kept, not a typo that reads as stored, and still says why.
     EXPECT_EQ(page.field(1, 1)->lineEdit()->text(), QStringLiteral("30.00"));
-    EXPECT_TRUE(fieldProblem(page.field(1, 1)->lineEdit()).isEmpty());
+    EXPECT_TRUE(fieldProblem(page.field(1, 1)->lineEdit()).contains(QStringLiteral("??")));
 
     // Shift-Tab with no current cell goes the normal focus chain, back into
     // the grid's last field, and the grid follows the focused field.

@@ -107,22 +107,24 @@ TEST(TimeFieldModel, UnreadableTextKeepsTheTimeAndSaysWhy)
         EXPECT_TRUE(told.isEmpty());
     }
 
-    // Left with a typo: told once, then the field shows the time it kept,
-    // unmarked, and nothing is written.
+    // Left with a typo: nothing is written, the field shows the time it
+    // kept and still says why, in the sentence Return gives.
     {
         BoundTime left;
         left.seconds = 72.34;
-        QStringList told;
-        left.model.setProblemSink([&](const QString& problem) { told << problem; });
         left.model.appear();
         left.model.textChanged(QStringLiteral("2x.5q"), true);
+        left.model.submit();
+        const QString returned = left.model.problem();
         left.model.focusChanged(false);
         EXPECT_EQ(left.writes, 0);
         EXPECT_DOUBLE_EQ(left.seconds, 72.34);
-        ASSERT_EQ(told.size(), 2);
-        EXPECT_TRUE(told[0].contains(QStringLiteral("2x.5q"))) << told[0].toStdString();
-        EXPECT_TRUE(told[1].isEmpty()) << "the mark goes with the typo";
         EXPECT_EQ(left.model.text(), QStringLiteral("1:12.34"));
+        EXPECT_EQ(left.model.problem(), returned);
+        EXPECT_TRUE(returned.contains(QStringLiteral("2x.5q"))) << returned.toStdString();
+        // Left again without typing, it shows the same and the mark goes.
+        left.model.focusChanged(true);
+        left.model.focusChanged(false);
         EXPECT_TRUE(left.model.problem().isEmpty());
     }
 

@@ -251,7 +251,8 @@ QString stopwatchSwimsText(const QList<StopwatchSwim>& swims, const DatabaseInde
                    stopwatchSplitText(s.cumulativeTime) + QLatin1Char('\n');
             sum += s.splitTime;
         }
-        out += QStringLiteral("  Splits Added: ") + stopwatchSplitText(sum) + QLatin1Char('\n');
+        if (!swim.splits.empty())
+            out += QStringLiteral("  Splits Added: ") + stopwatchSplitText(sum) + QLatin1Char('\n');
         out += QStringLiteral("  Final Time: ") + stopwatchSplitText(swim.finalTime) + QStringLiteral("\n\n");
     }
     return out;

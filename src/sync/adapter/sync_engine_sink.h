@@ -18,6 +18,8 @@ struct SyncNotice {
     QString title;
     QString message;
     QDateTime date;
+    // News that is good (sync turned on): told without a warning sign.
+    bool isGoodNews = false;
 
     bool operator==(const SyncNotice&) const = default;
 };

@@ -326,6 +326,7 @@ Task<void> SyncAttachment::join(quint64 serial)
     notice.message =
         m_hooks.firstSyncSummary(m_incoming.firstMergeAdded(), m_incoming.firstMergeReplaced(), outgoing);
     notice.date = m_context.scheduler().currentDateTime();
+    notice.isGoodNews = true;
     m_hooks.setNotice(notice);
     co_await m_hooks.runLocalDiff();
     m_hooks.updateStatus();

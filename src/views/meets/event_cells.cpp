@@ -2,6 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
+#include "ui/fitting_combo_box.h"
 #include "ui/kit_style.h"
 #include "ui/select_all_fields.h"
 #include "ui/time_field.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QResizeEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,28 +169,35 @@ private:
 };
 
 // "Event": the distance, or the dive count and board of a diving event,
-// then the stroke.
+// then the stroke. A diving row has two lines: the dives and the board, then
+// the stroke under them, so that the three pickers never lie over each other
+// in a column as narrow as a laptop's table gives it.
 class StrokeCell : public EventCell {
 public:
     StrokeCell(EventsTableModel& model, const QUuid& id, double zoom, QWidget* parent)
         : EventCell(model, id, zoom, parent)
     {
-        auto* layout = rowLayout(this, 4, zoom);
+        m_grid = new QGridLayout(this);
+        m_grid->setContentsMargins(px(2), 0, px(2), 0);
+        m_grid->setHorizontalSpacing(px(4));
+        m_grid->setVerticalSpacing(px(2));
         m_distance = track(new SelectAllIntField(QString(), this));
         m_distance->setObjectName(QStringLiteral("eventDistance"));
         m_distance->setFixedWidth(px(50));
-        m_dives = track(new QComboBox(this));
-        m_dives->setObjectName(QStringLiteral("eventDives"));
-        m_dives->setFixedWidth(px(82));
-        m_board = track(new QComboBox(this));
-        m_board->setObjectName(QStringLiteral("eventBoard"));
-        m_board->setFixedWidth(px(82));
+        // As wide as the text they show ("6 dives", "3 m platform").
+        const auto fitting = [this](const char* name) {
+            auto* box = new FittingComboBox(this);
+            box->setObjectName(QString::fromLatin1(name));
+            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            box->setMinimumContentsLength(3);
+            box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            return box;
+        };
+        m_dives = track(fitting("eventDives"));
+        m_board = track(fitting("eventBoard"));
         m_stroke = track(new QComboBox(this));
         m_stroke->setObjectName(QStringLiteral("eventStroke"));
-        layout->addWidget(m_distance);
-        layout->addWidget(m_dives);
-        layout->addWidget(m_board);
-        layout->addWidget(m_stroke, 1);
+        place(false);
         connect(m_distance, &SelectAllIntField::valueEdited, this,
                 [this](qint64 value) { m_model.setInteger(m_id, IntField::distance, value); });
         connect(m_dives, &QComboBox::activated, this, [this](int index) {
@@ -208,6 +217,7 @@ public:
     void showValues(const MeetEvent& event) override
     {
         const bool diving = event.isDiving();
+        place(diving);
         m_distance->setVisible(!diving);
         m_dives->setVisible(diving);
         m_board->setVisible(diving);
@@ -227,10 +237,34 @@ public:
     }
 
 private:
+    // One line (the distance, the stroke) or two (the dives and the board,
+    // the stroke under them).
+    void place(bool diving)
+    {
+        if (m_placed && *m_placed == diving)
+            return;
+        m_placed = diving;
+        for (QWidget* w : {static_cast<QWidget*>(m_distance), static_cast<QWidget*>(m_dives),
+                           static_cast<QWidget*>(m_board), static_cast<QWidget*>(m_stroke)})
+            m_grid->removeWidget(w);
+        if (diving) {
+            m_grid->addWidget(m_dives, 0, 0);
+            m_grid->addWidget(m_board, 0, 1, Qt::AlignLeft);
+            m_grid->addWidget(m_stroke, 1, 0, 1, 3);
+        } else {
+            m_grid->addWidget(m_distance, 0, 0);
+            m_grid->addWidget(m_stroke, 0, 1, 1, 2);
+        }
+        for (int c = 0; c < 3; ++c)
+            m_grid->setColumnStretch(c, c == 2 ? 1 : 0);
+    }
+
+    QGridLayout* m_grid;
     SelectAllIntField* m_distance;
     QComboBox* m_dives;
     QComboBox* m_board;
     QComboBox* m_stroke;
+    std::optional<bool> m_placed;
 };
 
 class RoundsCell : public EventCell {

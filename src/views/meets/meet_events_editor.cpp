@@ -226,6 +226,7 @@ MeetEventsEditor::MeetEventsEditor(DatabaseStore& store, UserDefaults& defaults,
     connect(m_table.get(), &QAbstractItemModel::modelReset, this, [this] {
         applyColumnWidths();
         openCellEditors();
+        applyRowHeights();
     });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         const auto& columns = m_table->columns();
@@ -341,6 +342,8 @@ void MeetEventsEditor::refresh()
     const std::vector<QUuid> before = m_table->rowIDs();
     m_table->setFace(face);
     m_table->setRows(m_model->rowIDs());
+    // An event turned to diving, or back, without a new row order.
+    applyRowHeights();
     showSelection();
     if (focused && sameFace && before != m_table->rowIDs() && !focused->name.isEmpty()) {
         if (const std::optional<int> row = m_table->rowOf(focused->id)) {
@@ -359,6 +362,19 @@ void MeetEventsEditor::openCellEditors()
             if (m_delegate->hasControls(column))
                 m_view->openPersistentEditor(m_table->index(row, column));
         }
+    }
+}
+
+void MeetEventsEditor::applyRowHeights()
+{
+    QHeaderView* rows = m_view->verticalHeader();
+    const bool events = m_table->face() == EventsTableModel::Face::events;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const QUuid id = m_table->index(row, 0).data(Qt::UserRole).toUuid();
+        const bool twoLines = events && m_table->currentEvent(id).isDiving();
+        const int height = meet_events_editor::px(twoLines ? 56 : 30, m_zoom);
+        if (rows->sectionSize(row) != height)
+            rows->resizeSection(row, height);
     }
 }
 

@@ -66,6 +66,8 @@ protected:
 
 private:
     void openCellEditors();
+    // A diving row's Event cell has two lines: its row is that much taller.
+    void applyRowHeights();
     void applyColumnWidths();
     void showSelection();
     void takeTableSelection();

@@ -383,7 +383,12 @@ RecordSetEditor::RecordSetEditor(RecordSetEditorModel* model, QWidget* parent) :
     m_rows->setIcons(performanceIcon(QStringLiteral("minus.circle"), palette()), brandCoral().resolved(this),
                      kit::secondaryText(palette()));
     m_table->setModel(m_rows);
-    connect(m_rows, &RecordRowsModel::typedProblem, m_table, [this](const QString& why) { showFieldProblem(m_table, why); });
+    connect(m_rows, &RecordRowsModel::typedProblem, m_table, [this](const QString& why) {
+        showFieldProblem(m_table, why);
+        // The tip at the cell goes with the next click or the next cell's
+        // editor: the window says it too.
+        announceFieldProblem(why);
+    });
     m_table->setItemDelegate(new RecordDelegate(m_table));
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setShowGrid(false);

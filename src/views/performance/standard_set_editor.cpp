@@ -298,7 +298,12 @@ StandardSetEditor::StandardSetEditor(StandardSetEditorModel* model, QWidget* par
     m_gridModel->setRemoveIcon(performanceIcon(QStringLiteral("minus.circle"), palette()));
     m_grid->setModel(m_gridModel);
     // A typo leaves the stored cut in its cell; the grid says why at once.
-    connect(m_gridModel, &CutGridModel::typedProblem, m_grid, [this](const QString& why) { showFieldProblem(m_grid, why); });
+    connect(m_gridModel, &CutGridModel::typedProblem, m_grid, [this](const QString& why) {
+        showFieldProblem(m_grid, why);
+        // The tip at the cell goes with the next click or the next cell's
+        // editor: the window says it too.
+        announceFieldProblem(why);
+    });
     m_grid->setItemDelegate(new CutDelegate(m_grid));
     m_grid->setFrameShape(QFrame::NoFrame);
     m_grid->setShowGrid(false);

@@ -106,9 +106,26 @@ const std::vector<EventKey>& TopTimesPageModel::eventChoices(Course course)
     return standardEvents(course);
 }
 
+std::vector<EventKey> TopTimesPageModel::shownEventChoices() const
+{
+    std::vector<EventKey> keys = eventChoices(m_state.course);
+    for (const SwimResult& result : m_store.db().results) {
+        if (result.course != m_state.course || result.stroke == Stroke::diving || result.distance <= 0)
+            continue;
+        const EventKey key{result.stroke, result.distance, result.isRelay};
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            continue;
+        // In its place among the listed ones, which keep their order.
+        const qint64 order = eventOrderKey(key);
+        keys.insert(std::find_if(keys.begin(), keys.end(), [order](const EventKey& k) { return eventOrderKey(k) > order; }),
+                    key);
+    }
+    return keys;
+}
+
 int TopTimesPageModel::eventChoiceIndex() const
 {
-    const auto& listed = eventChoices(m_state.course);
+    const auto listed = shownEventChoices();
     const auto found = std::find(listed.begin(), listed.end(), m_state.eventKey);
     return found == listed.end() ? -1 : int(found - listed.begin());
 }
@@ -143,6 +160,12 @@ QString TopTimesPageModel::conversionMethodText() const
 
 QString TopTimesPageModel::emptyMessage() const
 {
+    // Results there are, only none for these choices: an import that worked
+    // must not read as one that failed.
+    if (!m_store.db().results.isEmpty())
+        return QStringLiteral("No times for these choices. The Event menu lists every event the results hold. "
+                              "Conversion uses ")
+            + conversionMethodText() + QLatin1Char('.');
     return QStringLiteral("Import or key results, then rank any event here. Conversion uses ") + conversionMethodText()
         + QLatin1Char('.');
 }

@@ -58,9 +58,14 @@ public:
     // The conversion switch keeps its value but is off limits for relays.
     bool convertEnabled() const { return !m_state.showRelays; }
 
-    // The Event picker's list for the course, and the chosen event's place
-    // in it (-1 when the course does not list it: the picker shows none).
+    // The course's standard events.
     static const std::vector<EventKey>& eventChoices(Course course);
+    // The Event picker's list: the chosen course's standard events and
+    // every other event the database's results hold in that course (a
+    // summer league's 25s), diving aside, individual events before relays,
+    // then by stroke and distance; and the chosen event's place in it (-1
+    // when it is not listed: the picker shows none).
+    std::vector<EventKey> shownEventChoices() const;
     int eventChoiceIndex() const;
     static const std::vector<qint64>& topChoices();
     // "No tags" first, then the database's sets in stored order.

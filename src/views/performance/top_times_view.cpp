@@ -316,7 +316,7 @@ TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UI
             m_model.setCourse(top_times_view::courses[i]);
     });
     connect(m_event, &QComboBox::activated, this, [this](int i) {
-        const auto& listed = TopTimesPageModel::eventChoices(m_model.state().course);
+        const auto listed = m_model.shownEventChoices();
         if (i >= 0 && size_t(i) < listed.size())
             m_model.setEventKey(listed[size_t(i)]);
     });
@@ -347,7 +347,7 @@ TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UI
 
 void TopTimesView::fillEvents()
 {
-    const auto& listed = TopTimesPageModel::eventChoices(m_model.state().course);
+    const auto listed = m_model.shownEventChoices();
     m_event->clear();
     for (const EventKey& key : listed)
         m_event->addItem(key.displayName());

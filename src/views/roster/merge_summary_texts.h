@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace qvl {
 
 struct MergeSummaryTexts {
@@ -20,6 +22,9 @@ struct MergeSummaryTexts {
     QString undoNote;
 };
 
-MergeSummaryTexts mergeSummaryTexts(const MergeSummary& summary);
+// `syncBackend`: the backend the open database syncs through ("" for the
+// shared folder), none while sync is off; the undo note names that sync, or
+// none at all.
+MergeSummaryTexts mergeSummaryTexts(const MergeSummary& summary, const std::optional<QString>& syncBackend);
 
 } // namespace qvl

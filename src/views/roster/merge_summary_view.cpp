@@ -1,5 +1,6 @@
 #include "views/roster/merge_summary_view.h"
 
+#include "app/sidebar_item.h"
 #include "ui/brand_palette.h"
 #include "views/roster/merge_summary_texts.h"
 #include "views/roster/merge_view_kit.h"
@@ -12,7 +13,7 @@ namespace qvl {
 MergeSummaryView::MergeSummaryView(const MergeSummary& summary, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("mergeSummaryView"));
-    const MergeSummaryTexts texts = mergeSummaryTexts(summary);
+    const MergeSummaryTexts texts = mergeSummaryTexts(summary, syncBackendInUse());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);

@@ -71,7 +71,8 @@ void CloudSyncAlerts::promptChanged()
                     self->m_model.answer(showing, chosen);
                 else
                     self->m_model.cancel(showing);
-            });
+            },
+            nullptr, m_model.tone());
         if (!self)
             return;
         m_presenting = false;

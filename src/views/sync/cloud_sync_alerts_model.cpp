@@ -73,6 +73,11 @@ QString CloudSyncAlertsModel::message() const
     return m_prompt ? syncPromptMessage(*m_prompt, cloudSyncTexts(m_source.backendSettings())) : QString();
 }
 
+AlertTone CloudSyncAlertsModel::tone() const
+{
+    return m_prompt && m_prompt->notice && m_prompt->notice->isGoodNews ? AlertTone::information : AlertTone::warning;
+}
+
 QList<CloudSyncButton> CloudSyncAlertsModel::buttons() const
 {
     return m_prompt ? syncPromptButtons(*m_prompt) : QList<CloudSyncButton>{};

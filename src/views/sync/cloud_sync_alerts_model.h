@@ -4,6 +4,7 @@
 // widgets: a deletion held for the user's OK, always before a notice; its
 // title, message and buttons; and the answer. Main thread only.
 
+#include "store/store_presenter.h"
 #include "views/sync/cloud_sync_button.h"
 #include "views/sync/cloud_sync_source.h"
 #include "views/sync/cloud_sync_texts.h"
@@ -46,6 +47,8 @@ public:
     QString title() const;
     QString message() const;
     QList<CloudSyncButton> buttons() const;
+    // A notice of good news carries no warning sign.
+    AlertTone tone() const;
     // A button of the prompt shown; nothing when that prompt is no longer
     // the current one (it was settled elsewhere).
     void answer(const CloudSyncPrompt& prompt, int buttonIndex);

@@ -81,6 +81,7 @@ TEST_F(EngineAttachTest, TheFirstJoinBacksUpFetchesDiffsAndAnnouncesItself)
     ASSERT_TRUE(s.notice().has_value());
     EXPECT_EQ(s.notice()->title, QStringLiteral("Folder Sync Is On"));
     EXPECT_EQ(s.notice()->message, QStringLiteral("summary 0 0 20"));
+    EXPECT_TRUE(s.notice()->isGoodNews) << "a success, told without a warning sign";
     // The zone is saved by the engine's first send.
     EXPECT_EQ(s.engine()->pendingZoneSaves(), QList<CloudZoneID>{CloudZoneID{QStringLiteral("CoachData")}});
     EXPECT_EQ(s.status().kind, Kind::upToDate);

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace qvl {
@@ -198,6 +199,54 @@ TEST_F(FocusedUndo, TheTeamEditorUndoesTheStepItNames)
     expectNamedStepsUndone(
         name, shortName, QStringLiteral("Edit Team"), [this] { return store.db().teams.first().name; },
         [this] { return store.db().teams.first().shortName; });
+}
+
+// The case: a field typed and left, typed again later and left:
+// two undo steps, the first visit's value between them, in the athlete
+// editor's first name and the team editor's short name.
+TEST_F(FocusedUndo, TwoVisitsToOneFieldAreTwoSteps)
+{
+    for (const SidebarItem item : {SidebarItem::athletes, SidebarItem::teams}) {
+        SCOPED_TRACE(int(item));
+        open(item);
+        QLineEdit* field = nullptr;
+        QLineEdit* other = nullptr;
+        std::function<QString()> stored;
+        if (auto* athletes = qobject_cast<AthletesView*>(window->currentPage())) {
+            athletes->model().setInspectorShown(true);
+            athletes->model().setSelection({athleteID});
+            test::waitForLayouts();
+            auto* editor = athletes->findChild<AthleteEditor*>();
+            ASSERT_TRUE(editor);
+            field = editor->lineEdit(QStringLiteral("First"));
+            other = editor->lineEdit(QStringLiteral("Middle"));
+            stored = [this] { return store.db().athletes.first().firstName; };
+        } else {
+            auto* teams = qobject_cast<TeamsView*>(window->currentPage());
+            ASSERT_TRUE(teams);
+            teams->model().setSelection({teamID});
+            test::waitForLayouts();
+            ASSERT_TRUE(teams->editor());
+            field = teams->editor()->field(&Team::shortName);
+            other = teams->editor()->field(&Team::name);
+            stored = [this] { return store.db().teams.first().shortName; };
+        }
+        ASSERT_TRUE(field && other);
+        const QString original = stored();
+        typeOver(field, QStringLiteral("Ann"));
+        other->setFocus(Qt::MouseFocusReason);
+        typeOver(field, QStringLiteral("Dan"));
+        QTest::keyClick(field, Qt::Key_Tab);
+        ASSERT_EQ(stored(), QStringLiteral("Dan"));
+        store.undo();
+        EXPECT_EQ(stored(), QStringLiteral("Ann")) << "the first visit is a step of its own";
+        EXPECT_EQ(field->text(), QStringLiteral("Ann"));
+        store.undo();
+        EXPECT_EQ(stored(), original);
+        store.redo();
+        store.redo();
+        EXPECT_EQ(stored(), QStringLiteral("Dan"));
+    }
 }
 
 // A field that stores its text only when it is left (as time fields do):

@@ -49,6 +49,7 @@
 #include "views/roster/athletes_view.h"
 #include "views/roster/teams_coaches_table.h"
 #include "views/roster/teams_view.h"
+#include "views/tools/stopwatch/stopwatch_view.h"
 #include "views/training/pool/facility_group_setup_view.h"
 #include "views/training/practice/practice_generate_sheet.h"
 #include "views/training/season/season_plan_weeks_view.h"
@@ -1103,9 +1104,12 @@ TEST_F(PageSizesTest, TeamEditorCanBeReachedWhole)
 }
 
 
-const Size kLaptopSizes[] = {{"1280x800", QSize(1280, 800), 1.0}, {"1080x700", QSize(1080, 700), 1.0}};
+// The commonest laptop screen, a larger laptop's and the smallest window.
+const Size kLaptopSizes[] = {{"1366x768", QSize(1366, 768), 1.0},
+                             {"1280x800", QSize(1280, 800), 1.0},
+                             {"1080x700", QSize(1080, 700), 1.0}};
 
-// Every page of the sidebar in the two sizes a coach's laptop gives it:
+// Every page of the sidebar in the sizes a coach's laptop gives it:
 // each control can be reached, scrolling where the page scrolls, and no
 // label's text is cut. The sidebar's size and appearance panel folds away.
 TEST_F(PageSizesTest, EveryPageIsWholeAtBothLaptopSizes)
@@ -1180,6 +1184,18 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
                 entries.push_back(copy);
             }
             meet.events.insert(meet.events.end(), entries.begin(), entries.end());
+            // A diving event in both lists: its row shows the dives and the
+            // board beside the stroke.
+            for (const EventKind kind : {EventKind::entry, EventKind::result}) {
+                MeetEvent dive;
+                dive.kind = kind;
+                dive.number = 0; // the first row, on screen
+                dive.stroke = Stroke::diving;
+                dive.numDives = 6;
+                dive.diveBoard = 3;
+                dive.gender = Gender::female;
+                meet.events.insert(meet.events.begin(), dive);
+            }
         }
         // A swimmer whose name fills a picker's row.
         Athlete longName;
@@ -1245,6 +1261,19 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             page->editor()->tabButton(1)->click();
             test::settle(200);
             ASSERT_EQ(page->editor()->shownTab(), 1);
+            // The diving row's dives, board and stroke side by side, whole
+            // (the page check sees them covering each other).
+            QList<QComboBox*> diving;
+            for (const char* name : {"eventDives", "eventBoard"})
+                for (QComboBox* box : page->editor()->findChildren<QComboBox*>(QString::fromLatin1(name)))
+                    if (box->isVisible())
+                        diving << box;
+            ASSERT_FALSE(diving.isEmpty()) << "no diving row shown";
+            for (QComboBox* box : diving) {
+                const QWidget* cell = box->parentWidget();
+                EXPECT_TRUE(QRect(QPoint(0, 0), cell->size()).contains(box->geometry()))
+                    << box->objectName().toStdString() << " cut by its cell";
+            }
             expectWhole(QStringLiteral("chosen/meet-events"), size);
         }
         {
@@ -1268,6 +1297,13 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             // a long name or not.
             SCOPED_TRACE("the stopwatch with a long name in its picker");
             open(size, false, SidebarItem::stopwatch);
+            // Save swim is on screen beside the clock: saving never
+            // scrolls the clock away.
+            auto* watch = window->currentPage()->findChild<StopwatchView*>();
+            if (!watch)
+                watch = qobject_cast<StopwatchView*>(window->currentPage());
+            ASSERT_TRUE(watch && watch->saveButton());
+            EXPECT_EQ(whyUnreachable(watch->saveButton(), false), QString());
             expectWhole(QStringLiteral("chosen/stopwatch"), size);
         }
         {
@@ -1429,6 +1465,98 @@ TEST_F(PageSizesTest, ChosenStatesAreWholeAtBothLaptopSizes)
             EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
             test::saveScreenshot(*sheet, QStringLiteral("pages/chosen/generator-%1").arg(QString::fromLatin1(size.name)));
             sheet.reset();
+        }
+    }
+}
+
+// The pages a coach uses every day, whole on the commonest laptop screen and
+// on a full-HD one, with the summer-league meet imported (its 25s and 50s):
+// the season plan with a chosen day, the Events table with a diving row,
+// the stopwatch with Save swim in view, and Top Times on the 25 free the
+// picker offers from the results. Their pictures go under
+// $QVL_SHOTS_DIR/pages/everyday/.
+TEST_F(PageSizesTest, EverydayPagesAreWholeOnTheCommonestScreens)
+{
+    SeasonPlanRecord plan;
+    plan.name = QStringLiteral("Summer League 2026");
+    plan.teamID = teamID;
+    plan.setup.startDate = QDateTime(QDate(2026, 6, 1), QTime(0, 0));
+    plan.setup.endDate = QDateTime(QDate(2026, 6, 14), QTime(0, 0));
+    plan.weeks = builtWeeks(plan.setup.startDate);
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+        db.seasonPlans.push_back(plan);
+        for (Meet& meet : db.meets) {
+            if (meet.id != meetID)
+                continue;
+            MeetEvent dive;
+            dive.kind = EventKind::result;
+            dive.number = 0;
+            dive.stroke = Stroke::diving;
+            dive.numDives = 6;
+            dive.diveBoard = 1;
+            dive.gender = Gender::female;
+            meet.events.insert(meet.events.begin(), dive);
+        }
+    }));
+    const EventKey free25{Stroke::free, 25, false};
+    const Size screens[] = {{"1366x768", QSize(1366, 768), 1.0}, {"1920x1080", QSize(1920, 1080), 1.0}};
+    for (const Size& size : screens) {
+        SCOPED_TRACE(size.name);
+        {
+            SCOPED_TRACE("season plan");
+            open(size, false, SidebarItem::seasonPlanner);
+            auto* page = qobject_cast<SeasonPlannerView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->model().setSelection({plan.id});
+            page->model().setTab(1);
+            test::settle(200);
+            page->model().setSelectedDayID(plan.weeks.front().days.at(2).id);
+            test::settle(200);
+            expectWhole(QStringLiteral("everyday/season-plan"), size);
+        }
+        {
+            SCOPED_TRACE("events with a diving row");
+            open(size, false, SidebarItem::meets);
+            auto* page = qobject_cast<MeetsView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->model().selectOnly({meetID});
+            test::settle(200);
+            ASSERT_TRUE(page->editor() && page->editor()->tabButton(1));
+            page->editor()->tabButton(1)->click();
+            test::settle(200);
+            for (QAbstractButton* kind : page->editor()->findChildren<QAbstractButton*>())
+                if (kind->text() == QStringLiteral("Result Events") && kind->isVisible())
+                    kind->click();
+            test::settle(200);
+            bool diving = false;
+            for (QComboBox* box : page->editor()->findChildren<QComboBox*>(QStringLiteral("eventBoard")))
+                diving = diving || box->isVisible();
+            EXPECT_TRUE(diving) << "no diving row shown";
+            expectWhole(QStringLiteral("everyday/meet-events"), size);
+        }
+        {
+            SCOPED_TRACE("stopwatch");
+            open(size, false, SidebarItem::stopwatch);
+            auto* watch = window->currentPage()->findChild<StopwatchView*>();
+            if (!watch)
+                watch = qobject_cast<StopwatchView*>(window->currentPage());
+            ASSERT_TRUE(watch);
+            EXPECT_EQ(whyUnreachable(watch->saveButton(), false), QString());
+            expectWhole(QStringLiteral("everyday/stopwatch"), size);
+        }
+        {
+            SCOPED_TRACE("top times of the 25 free");
+            open(size, false, SidebarItem::topTimes);
+            auto* page = qobject_cast<TopTimesView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            const std::vector<EventKey> offered = page->model().shownEventChoices();
+            ASSERT_NE(std::find(offered.begin(), offered.end(), free25), offered.end());
+            page->model().setEventKey(free25);
+            test::settle(200);
+            EXPECT_GE(page->eventPicker()->currentIndex(), 0);
+            EXPECT_EQ(page->eventPicker()->currentText(), free25.displayName());
+            EXPECT_FALSE(page->model().rows().isEmpty()) << "the league's 25s are ranked";
+            expectWhole(QStringLiteral("everyday/top-times"), size);
         }
     }
 }

@@ -8,7 +8,11 @@
 #include "views/performance/standard_set_editor_model.h"
 #include "views/performance/standards_page_model.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +220,60 @@ TEST_F(StandardEditor, ATypedCutThatIsNotATimeIsToldAndTheCutStays)
     EXPECT_EQ(fieldProblem(&view), editor->cutProblem());
     EXPECT_TRUE(grid.setData(grid.index(0, 2), QStringLiteral("27.30"), Qt::EditRole));
     EXPECT_TRUE(fieldProblem(&view).isEmpty());
+}
+
+// In the editor itself: a typo in a cell, left by Tab or by a click
+// elsewhere, keeps the cut, shows it in the cell and is told in the
+// sentence the grid carries, by the window too.
+TEST_F(StandardEditor, ACellLeftWithATypoIsToldHoweverItIsLeft)
+{
+    TimeStandardSet set;
+    set.designators = {{QUuid::createUuid(), "A", ""}, {QUuid::createUuid(), "B", ""}};
+    StandardRow row = test::standardRow(Gender::female, Stroke::free, 50);
+    row.faster = {{27.5, 30.0}};
+    set.rows = {row};
+    start(set);
+    QObject owner;
+    QStringList announced;
+    setFieldProblemAnnouncer(&owner, [&announced](const QString& why) { announced << why; });
+    // The editor owns its model, and sits in a window as on its page.
+    StandardSetEditorModel* model = editor.release();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new StandardSetEditor(model, &window);
+    layout->addWidget(view);
+    window.resize(700, 500);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QTest::qWait(20);
+    auto* grid = view->findChild<QTableView*>(QStringLiteral("cutGrid"));
+    ASSERT_TRUE(grid);
+    auto* other = view->findChild<QLineEdit*>();
+    ASSERT_TRUE(other);
+    for (const bool byTab : {true, false}) {
+        SCOPED_TRACE(byTab ? "Tab" : "a click elsewhere");
+        announced.clear();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 2));
+        grid->edit(grid->currentIndex());
+        QTest::qWait(10);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(cell && grid->isAncestorOf(cell));
+        cell->selectAll();
+        QTest::keyClicks(cell, QStringLiteral("2x.5q"));
+        if (byTab)
+            QTest::keyClick(cell, Qt::Key_Tab);
+        else
+            other->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(10);
+        EXPECT_EQ(model->cut(row.id, 0), 27.5);
+        EXPECT_EQ(grid->model()->index(0, 2).data().toString(), QStringLiteral("27.50"));
+        const QString why = QStringLiteral("Not a time: \u201c2x.5q\u201d. The cut stays 27.50; type it as 1:02.34.");
+        EXPECT_EQ(fieldProblem(grid), why);
+        EXPECT_EQ(announced, QStringList{why});
+        grid->closePersistentEditor(grid->currentIndex());
+    }
 }
 
 TEST_F(StandardEditor, TypingAfterAStructuralStepIsUndoneBeforeIt)

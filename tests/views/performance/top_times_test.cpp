@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qvl {
 namespace {
 
@@ -408,11 +410,43 @@ TEST_F(TopTimesPageTest, TheRelaysSwitchMovesTheEvent)
     EXPECT_TRUE(page.convertEnabled());
 }
 
+// A summer league swims 25s: the picker offers the course's standard list
+// and, in their places, the events the results hold beyond it, in the
+// chosen course only and never diving; chosen, such an event is ranked.
+TEST_F(TopTimesPageTest, ThePickerOffersEveryEventTheResultsHold)
+{
+    SwimFixture f = makeSwimFixture();
+    f.db.results = {swimOf(f.spring, f.ada, Stroke::free, 25, 14.8), swimOf(f.spring, f.eve, Stroke::free, 25, 15.9),
+                    swimOf(f.spring, f.ada, Stroke::fly, 25, 17.2), swimOf(f.spring, f.eve, Stroke::back, 25, 19.0, Course::scm),
+                    swimOf(f.spring, f.ada, Stroke::diving, 1, 180.0), swimOf(f.spring, f.eve, Stroke::free, 50, 31.0)};
+    store.setDatabaseForTest(f.db);
+    const std::vector<EventKey> standard = TopTimesPageModel::eventChoices(Course::scy);
+    const std::vector<EventKey> shown = model.shownEventChoices();
+    ASSERT_EQ(shown.size(), standard.size() + 2);
+    const auto place = [&](const EventKey& key) { return std::find(shown.begin(), shown.end(), key) - shown.begin(); };
+    const EventKey free25{Stroke::free, 25, false};
+    const EventKey fly25{Stroke::fly, 25, false};
+    EXPECT_LT(place(free25), place(EventKey{Stroke::free, 50, false})) << "in its place, before the 50";
+    EXPECT_LT(place(fly25), qsizetype(shown.size()));
+    EXPECT_EQ(place(EventKey{Stroke::back, 25, false}), qsizetype(shown.size())) << "a meters swim, not in yards";
+    for (const EventKey& key : standard)
+        EXPECT_LT(place(key), qsizetype(shown.size())) << key.displayName().toStdString();
+
+    model.setEventKey(free25);
+    EXPECT_EQ(model.eventChoiceIndex(), place(free25));
+    EXPECT_EQ(namesOf(model.rows()).size(), 2);
+    model.setCourse(Course::scm);
+    EXPECT_EQ(model.eventChoiceIndex(), -1) << "25 free is not swum in meters";
+    // With results, none in these choices reads as no import at all no more.
+    EXPECT_TRUE(model.emptyMessage().startsWith(QStringLiteral("No times for these choices."))) << model.emptyMessage().toStdString();
+}
+
 TEST_F(TopTimesPageTest, EmptyStateNamesTheConversionMethodInForce)
 {
     EXPECT_EQ(model.emptyTitle(), QStringLiteral("No times"));
     EXPECT_TRUE(model.rows().isEmpty());
     TeamDatabase db = store.db();
+    db.results.clear();
     db.preferences.conversionSetChoice = QStringLiteral("NFHS");
     store.setDatabaseForTest(db);
     EXPECT_EQ(model.emptyMessage(),

@@ -226,7 +226,7 @@ TEST_F(AthleteMergePaneTest, AKeptRecordDeletedMeanwhileEndsInNothingWasMerged)
     ASSERT_TRUE(model.summary());
     EXPECT_EQ(model.summary()->title, QStringLiteral("Merge Athletes"));
     EXPECT_TRUE(model.summary()->headline.isEmpty());
-    EXPECT_EQ(mergeSummaryTexts(*model.summary()).headline, QStringLiteral("Nothing was merged."));
+    EXPECT_EQ(mergeSummaryTexts(*model.summary(), std::nullopt).headline, QStringLiteral("Nothing was merged."));
     EXPECT_EQ(test::savedContent(store.db()), before);
     EXPECT_EQ(store.undoStack().size(), depth);
 }

@@ -1,3 +1,4 @@
+#include "app/sidebar_item.h"
 #include "views/roster/merge_summary_texts.h"
 #include "views/roster/merge_summary_view.h"
 
@@ -40,7 +41,7 @@ TEST(MergeSummaryTexts, CountLinesHeadlineAndUndoNote)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const MergeSummaryTexts texts = mergeSummaryTexts(summaryOf(c.headline, c.counts));
+        const MergeSummaryTexts texts = mergeSummaryTexts(summaryOf(c.headline, c.counts), std::nullopt);
         EXPECT_EQ(texts.headline, c.shownHeadline);
         EXPECT_EQ(texts.countLines, c.lines);
         EXPECT_EQ(texts.noLinesText, c.noLines);
@@ -53,10 +54,30 @@ TEST(MergeSummaryTexts, CountLinesHeadlineAndUndoNote)
         EXPECT_EQ(noLines != nullptr, !c.noLines.isEmpty());
     }
     const QString undo = QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText);
-    EXPECT_EQ(mergeSummaryTexts(summaryOf(QString(), {})).undoNote,
-              QStringLiteral("Edit \u25B8 Undo Merge Athletes (") + undo
-                  + QStringLiteral(") puts everything back. With iCloud sync on, your iPhone or iPad sees the kept "
-                                   "record updated and the others removed."));
+    // The note names the sync the database is on, or none while sync is off.
+    const QString back = QStringLiteral("Edit \u25B8 Undo Merge Athletes (") + undo + QStringLiteral(") puts everything back.");
+    const struct {
+        std::optional<QString> backend;
+        QString note;
+    } notes[] = {
+        {std::nullopt, back},
+        {QStringLiteral("folder"),
+         back + QStringLiteral(" With Folder Sync on, your other computers see the kept record updated and the others "
+                               "removed.")},
+        {QString(), back + QStringLiteral(" With Folder Sync on, your other computers see the kept record updated and "
+                                          "the others removed.")},
+        {QStringLiteral("cloudkit"),
+         back + QStringLiteral(" With iCloud Sync on, your other devices see the kept record updated and the others "
+                               "removed.")},
+    };
+    for (const auto& n : notes) {
+        SCOPED_TRACE(n.backend.value_or(QStringLiteral("off")).toStdString());
+        EXPECT_EQ(mergeSummaryTexts(summaryOf(QString(), {}), n.backend).undoNote, n.note);
+    }
+    // The view asks the application whether sync is on.
+    const SyncInUseSource previous = setSyncInUseSource([] { return false; });
+    EXPECT_EQ(MergeSummaryView(summaryOf(QString(), {})).undoNoteLabel()->text(), back);
+    setSyncInUseSource(previous);
     EXPECT_EQ(undo, QStringLiteral("Ctrl+Z"));
 }
 

@@ -1,5 +1,5 @@
 // The Preferences page model over a real store: the tabs, the whole-record
-// and per-field writes (no undo step, redo emptied, the database changed),
+// and per-field writes (each an undo step, typing one step per preference),
 // the Reports, Custom Fields and Conversion settings, and that showing tabs
 // writes nothing.
 
@@ -39,27 +39,42 @@ TEST_F(PreferencesPageModelTest, TenTabsInOrderAndUnknownTagsShowTraining)
     EXPECT_EQ(PreferencesPageModel::shownTab(-1), PreferencesPageModel::training);
 }
 
-TEST_F(PreferencesPageModelTest, WritesTakeNoUndoStepKeepRedoAndChangeTheDatabase)
+// A preference changed any way is an undo step: a pick or a switch each
+// time, the keystrokes of one typed preference one step together, a write
+// that changes nothing none; Undo puts the value back.
+TEST_F(PreferencesPageModelTest, WritesAreUndoSteps)
 {
     ASSERT_TRUE(store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.teams.append(Team{}); }));
-    ASSERT_TRUE(store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) { db.teams.append(Team{}); }));
-    store.undo();
-    ASSERT_EQ(store.redoStack().size(), 1);
     const qsizetype depth = store.undoStack().size();
 
     for (int tab = 0; tab < 10; ++tab)
         model.setTab(tab);
-    EXPECT_EQ(store.redoStack().size(), 1);
+    EXPECT_EQ(store.undoStack().size(), depth) << "showing tabs writes nothing";
 
-    model.setReportHeader1(QStringLiteral("Sharks & Rays"));
-    EXPECT_EQ(store.db().preferences.reportHeader1, QStringLiteral("Sharks & Rays"));
-    EXPECT_EQ(store.undoStack().size(), depth);
-    // Redo stays, and takes the setting along.
-    ASSERT_EQ(store.redoStack().size(), 1);
+    const GenderDesignation gender = store.db().preferences.genderDesignation;
+    const GenderDesignation other =
+        gender == GenderDesignation::boysGirls ? GenderDesignation::maleFemale : GenderDesignation::boysGirls;
+    model.writePreferences([&](Preferences& p) { p.genderDesignation = other; });
+    EXPECT_EQ(store.undoStack().size(), depth + 1);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Preferences"));
     EXPECT_TRUE(store.isDirty());
+    model.writePreferences([&](Preferences& p) { p.genderDesignation = other; });
+    EXPECT_EQ(store.undoStack().size(), depth + 1) << "a write that changes nothing";
+    model.writePreferences([&](Preferences& p) { p.genderDesignation = gender; });
+    EXPECT_EQ(store.undoStack().size(), depth + 2) << "a second pick is a step of its own";
+
+    for (const QString& typed : {QStringLiteral("S"), QStringLiteral("Sh"), QStringLiteral("Sharks")})
+        model.whileTyping([&] { model.setReportHeader1(typed); });
+    EXPECT_EQ(store.undoStack().size(), depth + 3) << "one step for the typing";
+    store.undo();
+    EXPECT_NE(store.db().preferences.reportHeader1, QStringLiteral("Sharks"));
+    store.undo();
+    EXPECT_EQ(store.db().preferences.genderDesignation, other);
+    store.undo();
+    EXPECT_EQ(store.db().preferences.genderDesignation, gender);
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Add Team"));
     store.redo();
-    EXPECT_EQ(store.db().preferences.reportHeader1, QStringLiteral("Sharks & Rays"));
+    EXPECT_EQ(store.db().preferences.genderDesignation, other);
 }
 
 TEST_F(PreferencesPageModelTest, ReportTextsAreStoredAsTyped)
@@ -132,7 +147,7 @@ TEST_F(PreferencesPageModelTest, AgeGroupParametersReadTheLocaleAndRefuseWhatIsN
     EXPECT_DOUBLE_EQ(convert(), 61.40);
     model.setUseTurnValues(false);
     EXPECT_DOUBLE_EQ(convert(), 61.20);
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Preferences")) << "each write an undo step";
 }
 
 TEST_F(PreferencesPageModelTest, TrainingSettingsShowTheirFallbacksUntilWritten)
@@ -157,7 +172,7 @@ TEST_F(PreferencesPageModelTest, TrainingSettingsShowTheirFallbacksUntilWritten)
     model.setStopwatchKeepSwims(false);
     EXPECT_EQ(store.db().preferences.attendanceMarkAllPresent, false);
     EXPECT_EQ(store.db().preferences.stopwatchKeepSwims, false);
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Preferences")) << "each write an undo step";
 }
 
 TEST_F(PreferencesPageModelTest, ThePracticeLengthStepsByFiveWithinItsRange)
@@ -223,7 +238,7 @@ TEST_F(PreferencesPageModelTest, TheMeetAgeUpDateShowsOnlyInItsModeAndIsKeptOthe
     EXPECT_EQ(store.db().preferences.meetAgeUpDate, day);
     model.setMeetAgeUpDate(std::nullopt);
     EXPECT_FALSE(store.db().preferences.meetAgeUpDate.has_value());
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Preferences")) << "each write an undo step";
 }
 
 TEST_F(PreferencesPageModelTest, DefaultsOfferTheReferenceListsAndLanesStopAtTheirEnds)
@@ -246,7 +261,7 @@ TEST_F(PreferencesPageModelTest, DefaultsOfferTheReferenceListsAndLanesStopAtThe
     for (int i = 0; i < 10; ++i)
         model.stepDefaultLanes(-1);
     EXPECT_EQ(store.db().preferences.defaultLanes, 4);
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Preferences")) << "each write an undo step";
 }
 
 TEST_F(PreferencesPageModelTest, MeetsAndDivingShowTheirFallbacksInANewDatabase)
@@ -263,7 +278,7 @@ TEST_F(PreferencesPageModelTest, MeetsAndDivingShowTheirFallbacksInANewDatabase)
     model.setDefaultAgeGroupSystemID(QStringLiteral("ymca"));
     EXPECT_EQ(model.shownAgeGroupSystemID(), QStringLiteral("ymca"));
     EXPECT_TRUE(model.ageGroupSystemRuleCaption().endsWith(QStringLiteral("December 1 of the season (YMCA)")));
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Preferences")) << "each write an undo step";
 }
 
 TEST_F(PreferencesPageModelTest, ScoringLabelsListEightPlacesOrTheWholeDualTable)
@@ -352,7 +367,7 @@ TEST_F(PreferencesPageModelTest, FoldersAreStoredAsTypedAndACancelledPanelChange
     EXPECT_EQ(store.db().preferences.reportExportDirectory, QStringLiteral("/srv/reports"));
     model.setFolder(&Preferences::backupDirectory, QString());
     EXPECT_EQ(store.db().preferences.backupDirectory, QString());
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Preferences")) << "each write an undo step";
 }
 
 TEST_F(PreferencesPageModelTest, FeesReadAndShowUSDollarsInTheUsersLocale)
@@ -475,7 +490,7 @@ TEST_F(PreferencesPageModelTest, LegRanksPadTheListAndMayRepeat)
     model.setLegRank(0, 1);
     model.setLegRank(1, 1);
     EXPECT_EQ(store.db().preferences.bestRelayOrder, (std::vector<qint64>{1, 1, 1, 4, 9}));
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Preferences")) << "each write an undo step";
 }
 
 TEST_F(PreferencesPageModelTest, EveryTableCaptionEndsWithTheRescoringNote)

@@ -12,6 +12,7 @@
 #include "platform/user_defaults.h"
 #include "ui/appearance.h"
 #include "ui/data_window_store.h"
+#include "ui/wheel_needs_focus.h"
 #include "views/setup/favorite_filters_view.h"
 #include "views/setup/preferences/preferences_view.h"
 
@@ -26,11 +27,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -88,7 +92,7 @@ TEST(PreferencesViewTest, AFieldWritesEveryKeystrokeAndKeepsItsCursor)
     QTest::keyClick(sixth, Qt::Key_X);
     EXPECT_EQ(store.db().preferences.customFieldNames.value(5), QStringLiteral("Lxan"));
     EXPECT_EQ(sixth->cursorPosition(), 2);
-    EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_EQ(store.undoStack().size(), 1) << "one step for the field's typing";
 
     view.tabBar()->setCurrentIndex(4);
     test::settle(30);
@@ -238,7 +242,48 @@ TEST(PreferencesViewTest, EveryFieldStoresWhatIsTypedBeforeItsTabGoes)
             EXPECT_FALSE(line->text().isEmpty());
         }
     }
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Preferences"));
+}
+
+// One notch of the wheel over the Gender designation picker, as the page
+// scrolls under the pointer, scrolls the page and changes nothing; the
+// picker clicked first takes the wheel, and the change is an undo step.
+TEST(PreferencesViewTest, AWheelOverAPickerScrollsThePageAndChangesNothing)
+{
+    WheelNeedsFocus::install();
+    test::SetupStore store;
+    const GenderDesignation before = store.db().preferences.genderDesignation;
+    PreferencesView view(store);
+    view.resize(840, 260);
+    ASSERT_TRUE(test::showAndActivate(&view));
+    view.tabBar()->setCurrentIndex(0);
+    test::settle(30);
+    auto* gender = view.findChild<QComboBox*>(QStringLiteral("genderDesignationPicker"));
+    ASSERT_TRUE(gender && gender->isVisible());
+    QScrollArea* area = nullptr;
+    for (QWidget* up = gender->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    ASSERT_TRUE(area);
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+    const int scrolled = area->verticalScrollBar()->value();
+    const auto notch = [&] {
+        const QPointF at(gender->width() / 2.0, gender->height() / 2.0);
+        QWheelEvent wheel(at, gender->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(gender, &wheel);
+        test::settle(10);
+    };
+    notch();
+    EXPECT_EQ(store.db().preferences.genderDesignation, before);
     EXPECT_TRUE(store.undoStack().isEmpty());
+    EXPECT_GT(area->verticalScrollBar()->value(), scrolled);
+
+    gender->setFocus(Qt::MouseFocusReason);
+    notch();
+    ASSERT_NE(store.db().preferences.genderDesignation, before);
+    EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Preferences"));
+    store.undo();
+    EXPECT_EQ(store.db().preferences.genderDesignation, before);
 }
 
 TEST(PreferencesViewTest, ShowingAStoredValueOutsideAPickersChoicesKeepsIt)

@@ -78,13 +78,22 @@ TEST(CloudSyncAlerts, AHeldDeletionComesBeforeANoticeWhichFollowsOnceItIsSettled
     source.emitChanged();
     EXPECT_EQ(changes.size(), 1);
 
+    // A held deletion and a problem carry the warning sign; good news none.
+    EXPECT_EQ(alerts.tone(), AlertTone::warning);
+    SyncNotice on = notice(QStringLiteral("Folder Sync Is On"));
+    on.isGoodNews = true;
+    source.setNotice(on);
+    source.emitChanged();
+    EXPECT_EQ(alerts.title(), QStringLiteral("Folder Sync Is On"));
+    EXPECT_EQ(alerts.tone(), AlertTone::information);
+
     // "OK": the notice goes from the engine, stays among the messages.
     alerts.answer(*alerts.prompt(), 0);
     EXPECT_FALSE(source.noticeValue.has_value());
     EXPECT_FALSE(alerts.prompt().has_value());
-    EXPECT_EQ(changes.size(), 2);
-    ASSERT_EQ(source.recent.size(), 1);
-    EXPECT_EQ(source.recent[0].title, QStringLiteral("Later"));
+    EXPECT_EQ(changes.size(), 3);
+    ASSERT_FALSE(source.recent.isEmpty());
+    EXPECT_EQ(source.recent.front().title, QStringLiteral("Folder Sync Is On")) << "the newest first";
 }
 
 TEST(CloudSyncAlerts, EscapeAndClosingPutTheItemsBack)

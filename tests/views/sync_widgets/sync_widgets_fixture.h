@@ -28,12 +28,13 @@ public:
         std::function<void(int)> answered;
         bool open = true;
         QObject* over = nullptr;
+        AlertTone tone = AlertTone::warning;
     };
 
     AlertCloser presentAlert(const QString& title, const QString& detail, const QList<AlertButton>& buttons,
-                             std::function<void(int chosen)> answered, QObject* over) override
+                             std::function<void(int chosen)> answered, QObject* over, AlertTone tone) override
     {
-        alerts.push_back(std::make_shared<Alert>(Alert{title, detail, buttons, std::move(answered), true, over}));
+        alerts.push_back(std::make_shared<Alert>(Alert{title, detail, buttons, std::move(answered), true, over, tone}));
         std::weak_ptr<Alert> shown = alerts.back();
         return [shown] {
             if (auto alert = shown.lock())

@@ -175,7 +175,8 @@ TEST_F(StopwatchSwims, RowsShowTheSwimsFacts)
               QStringList({"Split 1: 00:25.00   Cumulative: 00:25.00", "Split 2: 00:26.00   Cumulative: 00:51.00",
                            "Split 3: 00:01.34   Cumulative: 00:52.34", "Splits Added: 00:52.34",
                            "Final Time at Stop: 00:52.34"}));
-    EXPECT_EQ(PastSwimsModel::detailLines(bare), QStringList({"Splits Added: 00:00.00", "Final Time at Stop: 00:34.00"}));
+    // No splits, no sum of them that would read as a split of zero.
+    EXPECT_EQ(PastSwimsModel::detailLines(bare), QStringList({"Final Time at Stop: 00:34.00"}));
 
     // The detail shows only for exactly one selected swim that exists.
     past.setSelection({full.id});

@@ -11,6 +11,7 @@
 #include "model/team_database.h"
 #include "store/database_store.h"
 #include "ui/appearance.h"
+#include "ui/field_problem.h"
 #include "ui/inactive_tag.h"
 #include "ui/kit_style.h"
 #include "ui/search_field.h"
@@ -201,6 +202,55 @@ TEST_F(PoolFacilitiesWidgetsTest, FacilitiesBarMenuAndEditorFields)
     unlink->click();
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Unlink Facility"));
     EXPECT_FALSE(store.db().meets[0].facilityID.has_value());
+}
+
+// A typo in Lanes or Altitude, Return or Tab: the field shows the stored
+// value at once, focused or not, and says why; left, the window says it too.
+TEST_F(PoolFacilitiesWidgetsTest, ANumberTypoShowsTheStoredValueAndIsTold)
+{
+    QObject owner;
+    QStringList announced;
+    setFieldProblemAnnouncer(&owner, [&announced](const QString& why) { announced << why; });
+    FacilitiesView page(store);
+    page.resize(900, 700);
+    page.show();
+    page.activateWindow();
+    QApplication::setActiveWindow(&page);
+    page.model().setSelection({main.id});
+    test::settle(30);
+    FacilityEditor* editor = page.editor();
+    ASSERT_TRUE(editor);
+    for (QLineEdit* field : {editor->lanesField(), editor->altitudeField()}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        announced.clear();
+        const QString shown = field->text();
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("8x"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->text(), shown) << "the stored value, not the typo";
+        EXPECT_EQ(fieldProblem(field), QStringLiteral("Not a number: \u201c8x\u201d. It stays %1.").arg(shown));
+        EXPECT_TRUE(announced.isEmpty());
+
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("8x"));
+        EXPECT_TRUE(fieldProblem(field).isEmpty()) << "typing takes the mark away";
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_FALSE(field->hasFocus());
+        EXPECT_EQ(field->text(), shown);
+        EXPECT_EQ(fieldProblem(field), QStringLiteral("Not a number: \u201c8x\u201d. It stays %1.").arg(shown));
+        EXPECT_EQ(announced, QStringList{fieldProblem(field)});
+    }
+    EXPECT_EQ(store.db().facilities[0].lanes, 8);
+    // Too many lanes says so.
+    editor->lanesField()->setFocus(Qt::TabFocusReason);
+    editor->lanesField()->selectAll();
+    QTest::keyClicks(editor->lanesField(), QStringLiteral("100"));
+    QTest::keyClick(editor->lanesField(), Qt::Key_Return);
+    EXPECT_EQ(editor->lanesField()->text(), QStringLiteral("8"));
+    EXPECT_EQ(fieldProblem(editor->lanesField()),
+              QStringLiteral("A facility has at most 99 lanes: \u201c100\u201d is not taken. It stays 8."));
 }
 
 TEST_F(PoolFacilitiesWidgetsTest, DeleteKeyAsksAboutTheSelectionThenDeletes)

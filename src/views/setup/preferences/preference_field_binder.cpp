@@ -57,7 +57,7 @@ QWidget* PreferenceFieldBinder::control(const PreferenceField& field, QWidget* p
         if (field.placeholder)
             edit->setPlaceholderText(localized(field.label));
         QObject::connect(edit, &QLineEdit::textEdited, m_context, [this, store = field.store](const QString& typed) {
-            store(m_model, typed);
+            m_model.whileTyping([&] { store(m_model, typed); });
         });
         m_refreshers.append([this, edit, stored = field.stored] {
             preference_field_binder::showText(edit, stored(m_model).toString());
@@ -70,7 +70,7 @@ QWidget* PreferenceFieldBinder::control(const PreferenceField& field, QWidget* p
         edit->setMinimumHeight(kit::zoomedPixels(70, m_zoom));
         QObject::connect(edit, &QPlainTextEdit::textChanged, m_context, [this, edit, store = field.store] {
             if (!m_refreshing)
-                store(m_model, edit->toPlainText());
+                m_model.whileTyping([&] { store(m_model, edit->toPlainText()); });
         });
         m_refreshers.append([this, edit, stored = field.stored] {
             const QString value = stored(m_model).toString();
@@ -110,8 +110,9 @@ QWidget* PreferenceFieldBinder::control(const PreferenceField& field, QWidget* p
     }
     case PreferenceField::Kind::decimal: {
         auto* edit = new SelectAllDoubleField(QString(), std::nullopt, parent);
-        QObject::connect(edit, &QLineEdit::textEdited, m_context,
-                [this, store = field.store](const QString& typed) { store(m_model, typed); });
+        QObject::connect(edit, &QLineEdit::textEdited, m_context, [this, store = field.store](const QString& typed) {
+            m_model.whileTyping([&] { store(m_model, typed); });
+        });
         if (field.storeNumber)
             QObject::connect(edit, &SelectAllDoubleField::valueEdited, m_context,
                     [this, store = field.storeNumber](double value) { store(m_model, value); });
@@ -124,8 +125,9 @@ QWidget* PreferenceFieldBinder::control(const PreferenceField& field, QWidget* p
     }
     case PreferenceField::Kind::amount: {
         auto* edit = new QLineEdit(parent);
-        QObject::connect(edit, &QLineEdit::textEdited, m_context,
-                [this, store = field.store](const QString& typed) { store(m_model, typed); });
+        QObject::connect(edit, &QLineEdit::textEdited, m_context, [this, store = field.store](const QString& typed) {
+            m_model.whileTyping([&] { store(m_model, typed); });
+        });
         // When editing ends the field shows the stored amount in its own
         // layout, so text that is no amount shows the stored one again.
         QObject::connect(edit, &QLineEdit::editingFinished, m_context,

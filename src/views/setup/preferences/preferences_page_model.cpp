@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "store/load_time_checks.h"
 #include "store/store_presenter.h"
+#include "store/typing_run.h"
 #include "ui/file_dialog_folders.h"
 #include "ui/number_field_format.h"
 #include "ui/url_opener.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qvl {
 
@@ -74,10 +76,22 @@ const Preferences& PreferencesPageModel::preferences() const
 
 void PreferencesPageModel::writePreferences(const std::function<void(Preferences&)>& change)
 {
-    // The change itself, not the whole edited preferences: a change without
-    // undo is also made in every step of the history, where it must leave
-    // the other settings as each step holds them.
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { change(db.preferences); });
+    // A preference is the team's data as much as a record: a change of it,
+    // made by a pick, a switch or a scroll, is taken back by Undo.
+    const Preferences& stored = m_store.db().preferences;
+    Preferences edited = stored;
+    change(edited);
+    if (edited == stored)
+        return;
+    const QString run = m_typing ? typingRunOf(QUuid(), stored, edited) : QString();
+    (void)m_store.mutate(QStringLiteral("Edit Preferences"), [&](TeamDatabase& db) { change(db.preferences); }, run);
+}
+
+void PreferencesPageModel::whileTyping(const std::function<void()>& write)
+{
+    const bool was = std::exchange(m_typing, true);
+    write();
+    m_typing = was;
 }
 
 void PreferencesPageModel::setDatabaseName(const QString& name)
@@ -284,8 +298,8 @@ void PreferencesPageModel::setLegRank(int leg, qint64 rank)
 {
     if (leg < 0 || leg > 3)
         return;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        std::vector<qint64>& order = db.preferences.bestRelayOrder;
+    writePreferences([&](Preferences& p) {
+        std::vector<qint64>& order = p.bestRelayOrder;
         while (order.size() < 4)
             order.push_back(qint64(order.size()) + 1);
         order[size_t(leg)] = rank;
@@ -404,12 +418,12 @@ void PreferencesPageModel::setCustomFieldName(int position, const QString& text)
 {
     if (position < 0 || position >= customFieldCount)
         return;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) {
-        QStringList names = db.preferences.customFieldNames;
+    writePreferences([&](Preferences& p) {
+        QStringList names = p.customFieldNames;
         while (names.size() < customFieldCount)
             names.append(QString());
         names[position] = text;
-        db.preferences.customFieldNames = names;
+        p.customFieldNames = names;
     });
 }
 
@@ -470,7 +484,7 @@ AttendanceSession PreferencesPageModel::attendanceDefaultSession() const
 
 void PreferencesPageModel::setAttendanceDefaultSession(AttendanceSession session)
 {
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.attendanceDefaultSession = session; });
+    writePreferences([&](Preferences& p) { p.attendanceDefaultSession = session; });
 }
 
 bool PreferencesPageModel::attendanceMarkAllPresent() const
@@ -480,7 +494,7 @@ bool PreferencesPageModel::attendanceMarkAllPresent() const
 
 void PreferencesPageModel::setAttendanceMarkAllPresent(bool on)
 {
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.attendanceMarkAllPresent = on; });
+    writePreferences([&](Preferences& p) { p.attendanceMarkAllPresent = on; });
 }
 
 QStringList PreferencesPageModel::trainingLevels()
@@ -496,7 +510,7 @@ QString PreferencesPageModel::practiceTrainingLevel() const
 
 void PreferencesPageModel::setPracticeTrainingLevel(const QString& level)
 {
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.practiceTrainingLevel = level; });
+    writePreferences([&](Preferences& p) { p.practiceTrainingLevel = level; });
 }
 
 qint64 PreferencesPageModel::practiceDefaultMinutes() const
@@ -513,7 +527,7 @@ void PreferencesPageModel::stepPracticeMinutes(int steps)
                                    maximumPracticeMinutes);
     if (next == shown)
         return;
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.practiceDefaultMinutes = next; });
+    writePreferences([&](Preferences& p) { p.practiceDefaultMinutes = next; });
 }
 
 QString PreferencesPageModel::practiceLengthLabel() const
@@ -528,7 +542,7 @@ Course PreferencesPageModel::practiceCourse() const
 
 void PreferencesPageModel::setPracticeCourse(Course course)
 {
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.practiceCourse = course; });
+    writePreferences([&](Preferences& p) { p.practiceCourse = course; });
 }
 
 bool PreferencesPageModel::stopwatchKeepSwims() const
@@ -538,7 +552,7 @@ bool PreferencesPageModel::stopwatchKeepSwims() const
 
 void PreferencesPageModel::setStopwatchKeepSwims(bool on)
 {
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.stopwatchKeepSwims = on; });
+    writePreferences([&](Preferences& p) { p.stopwatchKeepSwims = on; });
 }
 
 void PreferencesPageModel::setAutoAgeUpToToday(bool on)
@@ -659,7 +673,7 @@ QString PreferencesPageModel::ageGroupSystemRuleCaption() const
 
 void PreferencesPageModel::setDefaultAgeGroupSystemID(const QString& id)
 {
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.defaultAgeGroupSystemID = id; });
+    writePreferences([&](Preferences& p) { p.defaultAgeGroupSystemID = id; });
 }
 
 QString PreferencesPageModel::scoringChoiceLabel(ScoringFormat format)
@@ -688,7 +702,7 @@ QList<std::pair<std::optional<ScoringFormat>, QString>> PreferencesPageModel::sc
 
 void PreferencesPageModel::setDefaultScoringFormat(const std::optional<ScoringFormat>& format)
 {
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.defaultScoringFormat = format; });
+    writePreferences([&](Preferences& p) { p.defaultScoringFormat = format; });
 }
 
 NCAADivision PreferencesPageModel::ncaaDivision() const
@@ -727,7 +741,7 @@ QString PreferencesPageModel::shownDDColumn() const
 
 void PreferencesPageModel::setDDColumn(const QString& column)
 {
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.divingDDColumn = column; });
+    writePreferences([&](Preferences& p) { p.divingDDColumn = column; });
 }
 
 QList<PreferencesPageModel::TextChoice> PreferencesPageModel::exchangeFormatChoices()
@@ -745,7 +759,7 @@ QString PreferencesPageModel::shownExchangeFormat() const
 
 void PreferencesPageModel::setExchangeFormat(const QString& format)
 {
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.defaultExchangeFormat = format; });
+    writePreferences([&](Preferences& p) { p.defaultExchangeFormat = format; });
 }
 
 QString PreferencesPageModel::exchangeFolder() const
@@ -755,7 +769,7 @@ QString PreferencesPageModel::exchangeFolder() const
 
 void PreferencesPageModel::setExchangeFolder(const QString& path)
 {
-    (void)m_store.mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.exchangeFolder = path; });
+    writePreferences([&](Preferences& p) { p.exchangeFolder = path; });
 }
 
 void PreferencesPageModel::chooseExchangeFolder()

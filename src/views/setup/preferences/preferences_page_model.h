@@ -60,9 +60,14 @@ public:
     static Tab shownTab(int tag);
 
     const Preferences& preferences() const;
-    // The whole-record write: `change` applied to a copy of the preferences
-    // as they are now, the copy written back.
+    // The write of a preference: `change` made to the stored preferences as
+    // one undo step ("Edit Preferences"); a change that leaves them as they
+    // are records nothing. The keystrokes of one typed preference make one
+    // step while its field keeps the focus.
     void writePreferences(const std::function<void(Preferences&)>& change);
+    // Runs `write` as typing: the writes it makes continue the run of
+    // typing in the same preference.
+    void whileTyping(const std::function<void()>& write);
 
     // ----- General: database and display -----
     // The database's name, written without an undo step.
@@ -249,6 +254,7 @@ Q_SIGNALS:
 private:
     DatabaseStore& m_store;
     int m_tab = 0;
+    bool m_typing = false;
     FolderChooser m_chooseFolder;
     QPointer<QWidget> m_folderPanelParent;
     qint64 m_niscaCount = 0;

@@ -74,7 +74,9 @@ QStringList PastSwimsModel::detailLines(const StopwatchSwim& swim)
                      stopwatchSplitText(split.cumulativeTime);
         added += split.splitTime;
     }
-    lines << localized(QStringLiteral("Splits Added: ")) + stopwatchSplitText(added);
+    // A sum of no splits would read as a split of zero.
+    if (!swim.splits.empty())
+        lines << localized(QStringLiteral("Splits Added: ")) + stopwatchSplitText(added);
     lines << localized(QStringLiteral("Final Time at Stop: ")) + stopwatchSplitText(swim.finalTime);
     return lines;
 }

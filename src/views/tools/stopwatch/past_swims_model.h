@@ -49,8 +49,8 @@ public:
 
     static QString rowTitle(const StopwatchSwim& swim);
     QString rowSubtitle(const StopwatchSwim& swim) const;
-    // The split lines, "Splits Added: …" and "Final Time at Stop: …" (the
-    // last is shown in bold).
+    // The split lines, "Splits Added: …" (only with splits) and "Final Time
+    // at Stop: …" (the last is shown in bold).
     static QStringList detailLines(const StopwatchSwim& swim);
 
     const QSet<QUuid>& selection() const { return m_selection; }

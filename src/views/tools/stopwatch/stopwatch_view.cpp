@@ -227,8 +227,9 @@ QWidget* StopwatchView::buildControlsPane()
     m_splitsTable->setColumnWidth(0, kit::zoomedPixels(50, zoom));
     m_splitsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_splitsTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    m_splitsTable->setMinimumHeight(kit::zoomedPixels(140, zoom));
-    m_splitsTable->setMaximumHeight(kit::zoomedPixels(260, zoom));
+    // Room for a few splits (the table scrolls through more): a taller one
+    // would push Save swim below a laptop screen's fold.
+    m_splitsTable->setFixedHeight(kit::zoomedPixels(116, zoom));
     // Shown from the start, empty until the first split: appearing with it
     // would move every control below while the watch runs.
     m_splitsCard->contentLayout()->addWidget(m_splitsTable);
@@ -286,11 +287,8 @@ QWidget* StopwatchView::buildControlsPane()
     athleteRow->addWidget(m_clearAthlete);
     saveCard->contentLayout()->addLayout(athleteRow);
 
-    m_athletePicker = new AthletePicker(&m_model.store(), saveCard);
-    m_athletePicker->setZoom(zoom);
-    m_athletePicker->setFixedHeight(kit::zoomedPixels(150, zoom));
-    saveCard->contentLayout()->addWidget(m_athletePicker);
-
+    // Save swim above the athlete list, within a laptop screen beside the
+    // clock: saving never scrolls the clock away.
     auto* saveRow = new QHBoxLayout;
     m_keep = new QCheckBox(localized(QStringLiteral("Save automatically when stopped")), saveCard);
     saveRow->addWidget(m_keep);
@@ -300,6 +298,11 @@ QWidget* StopwatchView::buildControlsPane()
     stopwatch_view::tintButton(m_save, kit::accent(palette()));
     saveRow->addWidget(m_save);
     saveCard->contentLayout()->addLayout(saveRow);
+    m_athletePicker = new AthletePicker(&m_model.store(), saveCard);
+    m_athletePicker->setZoom(zoom);
+    m_athletePicker->setFixedHeight(kit::zoomedPixels(150, zoom));
+    saveCard->contentLayout()->addWidget(m_athletePicker);
+
     column->addWidget(saveCard);
     column->addStretch(1);
 

@@ -7,6 +7,7 @@
 #include "ui/field_text.h"
 #include "ui/form_card.h"
 #include "ui/kit_style.h"
+#include "ui/select_all_fields.h"
 #include "ui/symbol_icon.h"
 
 #include <QComboBox>
@@ -122,18 +123,34 @@ FacilityEditor::FacilityEditor(DatabaseStore& store, const QUuid& facilityID, st
     numbers->addWidget(m_altitude);
     numbers->addStretch(1);
     form->addLayout(numbers);
-    // Whole numbers are read in the user's locale when the field is left;
-    // what is not a number, or too many lanes, shows the stored value again.
-    const auto numberField = [this](QLineEdit* field, bool (FacilityEditorModel::*write)(qint64)) {
-        connect(field, &QLineEdit::editingFinished, this, [this, field, write] {
+    // Whole numbers are read in the user's locale on Return and when the
+    // field is left. What is not a number, or too many lanes, is not taken:
+    // the field shows the stored value again at once, focused or not, and
+    // says why (the window too once the field is left).
+    const auto numberField = [this](QLineEdit* field, bool (FacilityEditorModel::*write)(qint64),
+                                    std::optional<qint64> Facility::*stored) {
+        connect(field, &QLineEdit::editingFinished, this, [this, field, write, stored] {
+            const QString typed = field->text().trimmed();
             bool ok = false;
-            const qint64 value = QLocale().toLongLong(field->text().trimmed(), &ok);
-            if (!ok || !(m_model.*write)(value))
-                refresh();
+            const qint64 value = QLocale().toLongLong(typed, &ok);
+            if (ok && (m_model.*write)(value)) {
+                showFieldProblem(field, QString());
+                return;
+            }
+            const QString kept = QLocale().toString(FacilityEditorModel::shownNumber(m_model.facility().*stored));
+            const QString why = ok && write == &FacilityEditorModel::setLanes
+                ? localized(QStringLiteral("A facility has at most %1 lanes: \u201c%2\u201d is not taken. It stays %3."))
+                      .arg(QLocale().toString(maxFacilityLanes), typed, kept)
+                : notANumberText(typed, kept);
+            field->setText(kept);
+            showFieldProblem(field, why);
+            if (!field->hasFocus())
+                announceFieldProblem(why);
         });
+        connect(field, &QLineEdit::textEdited, this, [field] { showFieldProblem(field, QString()); });
     };
-    numberField(m_lanes, &FacilityEditorModel::setLanes);
-    numberField(m_altitude, &FacilityEditorModel::setAltitude);
+    numberField(m_lanes, &FacilityEditorModel::setLanes, &Facility::lanes);
+    numberField(m_altitude, &FacilityEditorModel::setAltitude, &Facility::altitude);
     connect(m_course, &QComboBox::activated, this, [this] {
         const QVariant data = m_course->currentData();
         m_model.setCourse(data.isValid() ? std::optional<Course>(Course(data.toInt())) : std::nullopt);

@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -78,7 +79,12 @@ void splitStacked(QSplitter* split, int height)
         wanted = rows->hasHeightForWidth() ? rows->heightForWidth(across) : rows->sizeHint().height();
         wanted += weeks->height() - weeks->viewport()->height();
     }
-    const int top = std::clamp(wanted, height / 3, std::max(height / 3, height / 2));
+    // The day below takes what it shows, up to half the height: a day
+    // still to be picked leaves the weeks the rest.
+    int dayNeeds = height / 2;
+    if (const auto* day = qobject_cast<const QScrollArea*>(split->widget(1)); day && day->widget())
+        dayNeeds = std::min(dayNeeds, day->widget()->sizeHint().height() + split->handleWidth());
+    const int top = std::clamp(wanted, height / 3, std::max(height / 3, height - dayNeeds));
     if (split->sizes().value(0) != top)
         split->setSizes({top, std::max(0, height - top)});
 }
@@ -267,6 +273,7 @@ SeasonPlanWeeksView::SeasonPlanWeeksView(DatabaseStore& store, const QUuid& plan
     outer->setSizeConstraint(QLayout::SetNoConstraint);
 
     auto* weeksScroll = new QScrollArea(m_split);
+    m_weeksScroll = weeksScroll;
     weeksScroll->setWidgetResizable(true);
     weeksScroll->setFrameShape(QFrame::NoFrame);
     weeksScroll->setMinimumWidth(kit::zoomedPixels(season_plan_weeks_view::kWeeksMinimum, zoom));
@@ -343,17 +350,50 @@ QSize SeasonPlanWeeksView::minimumSizeHint() const
 
 void SeasonPlanWeeksView::resizeEvent(QResizeEvent* event)
 {
-    using namespace season_plan_weeks_view;
     QWidget::resizeEvent(event);
-    const bool beside = width() >= kit::zoomedPixels(kWeeksMinimum + kDayMinimum + 8, m_zoom);
+    arrange();
+}
+
+int SeasonPlanWeeksView::weeksWidthBeside() const
+{
+    using namespace season_plan_weeks_view;
+    const QWidget* weeks = m_weeksScroll->widget();
+    int chip = kit::zoomedPixels(kChipColumn, m_zoom);
+    if (!m_shown.empty() && !m_shown.front().chips.isEmpty())
+        chip = std::max(chip, m_shown.front().chips.front()->sizeHint().width());
+    // The content's least width holds one chip a line.
+    const int content = weeks ? weeks->minimumSizeHint().width() : kit::zoomedPixels(kWeeksMinimum, m_zoom);
+    const int bar = m_weeksScroll->verticalScrollBar()->sizeHint().width();
+    return std::max(kit::zoomedPixels(kWeeksMinimum, m_zoom), content + 3 * (chip + kSpacing) + bar);
+}
+
+void SeasonPlanWeeksView::arrange()
+{
+    using namespace season_plan_weeks_view;
+    const int dayMinimum = kit::zoomedPixels(kDayMinimum, m_zoom);
+    const int handle = m_split->handleWidth();
+    const int weeksNeed = weeksWidthBeside();
+    const bool beside = width() >= weeksNeed + dayMinimum + handle;
     const Qt::Orientation wanted = beside ? Qt::Horizontal : Qt::Vertical;
-    if (m_split->orientation() != wanted) {
+    const bool turned = m_split->orientation() != wanted;
+    if (turned)
         m_split->setOrientation(wanted);
-        if (beside)
-            m_split->setSizes({kit::zoomedPixels(700, m_zoom), kit::zoomedPixels(380, m_zoom)});
-    }
-    if (!beside)
+    if (!beside) {
         season_plan_weeks_view::splitStacked(m_split, height());
+        return;
+    }
+    // Beside: the day as wide as what it shows (a day to pick, its least;
+    // a practice, up to 380), never taking the weeks' room; the weeks the
+    // rest. A width the user dragged stays while the weeks keep theirs.
+    const int room = width() - handle;
+    int day = dayMinimum;
+    if (m_dayPane)
+        day = std::clamp(m_dayPane->sizeHint().width(), dayMinimum, kit::zoomedPixels(380, m_zoom));
+    day = std::min(day, room - weeksNeed);
+    const QList<int> sizes = m_split->sizes();
+    if (turned || m_fitDay || sizes.value(0) < weeksNeed || sizes.value(1) < dayMinimum)
+        m_split->setSizes({room - day, day});
+    m_fitDay = false;
 }
 
 void SeasonPlanWeeksView::scheduleRefresh()
@@ -412,13 +452,10 @@ void SeasonPlanWeeksView::refresh()
     // New rows change the height the weeks need. Rows just added are shown
     // on the next turn of the event loop and count for nothing until then:
     // measured now, a season of 17 weeks was given the height of none.
-    if (m_split->orientation() == Qt::Vertical) {
-        season_plan_weeks_view::splitStacked(m_split, height());
-        QTimer::singleShot(0, this, [this] {
-            if (m_split->orientation() == Qt::Vertical)
-                season_plan_weeks_view::splitStacked(m_split, height());
-        });
-    }
+    // The chips' width, a day picked or not: laid out again now and once
+    // the new rows are shown.
+    arrange();
+    QTimer::singleShot(0, this, [this] { arrange(); });
 }
 
 void SeasonPlanWeeksView::dropRows()
@@ -503,12 +540,16 @@ SeasonPlanWeeksView::ShownWeek SeasonPlanWeeksView::buildRow(const SeasonPlanWee
 void SeasonPlanWeeksView::refreshDay(const SeasonPlanRecord& plan)
 {
     const std::optional<SeasonPlanWeeksModel::DayDetail> day = SeasonPlanWeeksModel::dayDetail(plan, m_selectedDay());
+    // A day picked or put away changes how wide the day wants to be.
+    if ((m_dayPane && m_dayPane->property("qvlPicked").toBool()) != day.has_value())
+        m_fitDay = true;
     QWidget* old = m_dayScroll->takeWidget();
     if (old)
         old->deleteLater();
     auto* pane = new QWidget();
     pane->setObjectName(QStringLiteral("seasonDayPane"));
     m_dayPane = pane;
+    pane->setProperty("qvlPicked", day.has_value());
     auto* column = new QVBoxLayout(pane);
     if (!day) {
         column->setContentsMargins(0, 0, 0, 0);

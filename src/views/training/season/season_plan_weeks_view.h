@@ -107,6 +107,12 @@ private:
     ShownWeek buildRow(const SeasonPlanWeeksModel::WeekRow& week);
     void dropRows();
     void refreshDay(const SeasonPlanRecord& plan);
+    // The width the weeks need beside the day: their columns and room for
+    // four chips a line, so that a week's days wrap in two lines at most.
+    int weeksWidthBeside() const;
+    // Side by side or stacked, as the width allows, and the day's share
+    // sized by what it shows.
+    void arrange();
 
     DatabaseStore& m_store;
     QUuid m_planID;
@@ -116,11 +122,13 @@ private:
     std::vector<StatTile*> m_tiles;
     QWidget* m_rowsHolder = nullptr;
     QVBoxLayout* m_rows = nullptr;
+    QScrollArea* m_weeksScroll = nullptr;
     QScrollArea* m_dayScroll = nullptr;
     QWidget* m_dayPane = nullptr;
     QSplitter* m_split = nullptr;
     std::vector<ShownWeek> m_shown;
     qint64 m_rowsBuilt = 0;
+    bool m_fitDay = true;
     CoalescedCall m_refreshLater{this, [this] { refresh(); }};
 };
 
