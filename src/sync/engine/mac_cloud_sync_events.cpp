@@ -297,6 +297,10 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         m_waitingForSignIn = false;
         if (std::exchange(m_cloudUnreachable, false))
             backendIsBack();
+        // The server answers again: a change it had told to wait (however
+        // long it asked) goes now, not at the end of that wait.
+        else if (m_outgoing.takeServerWait())
+            engine.retryWaitingNow();
         publish(m_isOffline, !m_networkReachable, &MacCloudSync::isOfflineChanged);
         updateStatus();
         break;

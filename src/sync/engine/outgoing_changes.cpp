@@ -76,6 +76,13 @@ bool isLeftToEngine(int code)
     }
 }
 
+// The server is busy or takes too many requests: a wait it names is about
+// the server, not about the change.
+bool isServerWait(int code)
+{
+    return code == int(CloudErrorCode::serviceUnavailable) || code == int(CloudErrorCode::requestRateLimited);
+}
+
 // A refusal the backend asks to try again only after this long is a change
 // held back, told by name; shorter ones (a save waiting for a file still on
 // its way) are told as waiting by the backend itself.
@@ -507,6 +514,8 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
         if (code == 3 || code == 4) {
             networkTrouble = true;
         } else if (isLeftToEngine(code)) {
+            if (isServerWait(code))
+                m_serverAskedToWait = true;
             if (isHeldBack(error))
                 noteHeldBack(record.recordID().recordName, *name, error,
                              sent ? std::optional<QByteArray>(sent->payload) : std::nullopt);
@@ -568,6 +577,8 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
         if (code == 3 || code == 4) {
             networkTrouble = true;
         } else if (isLeftToEngine(code)) {
+            if (isServerWait(code))
+                m_serverAskedToWait = true;
             // Left to the engine; a delete says nothing about the account.
             if (isHeldBack(error))
                 noteHeldBack(id.recordName, *name, error, std::nullopt);
