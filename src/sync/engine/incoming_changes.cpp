@@ -359,7 +359,9 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
     options.commitLedger = [alive = std::weak_ptr<bool>(m_alive), this, dataset, serial](SyncLedger&& updated) {
         return alive.lock() && commitLedger(std::move(updated), dataset, serial);
     };
-    ApplyOutcome outcome = co_await applyOrUnapplied(adapter, toApply, deletions, working, std::move(options));
+    auto adapterThrew = std::make_shared<bool>(false);
+    ApplyOutcome outcome =
+        co_await applyOrUnapplied(adapter, toApply, deletions, working, std::move(options), adapterThrew);
     if (m_context.engineSerial() != serial)
         co_return;
     // What this computer sent is kept as the version the incoming one
@@ -430,7 +432,13 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
         for (const IncomingRecord& record : toApply) {
             if (!outcome.unapplied.contains(record.key))
                 continue;
-            after.parked[record.key] = incoming_changes::parkedFrom(record);
+            ParkedRecord kept = incoming_changes::parkedFrom(record);
+            // The adapter read the payload and refused it: of a shape this
+            // version does not take (a member of another type, an "id" that
+            // is no identifier). An adapter that failed may take it later.
+            if (!*adapterThrew)
+                kept.unreadable = QStringLiteral("its contents are not of a shape this version reads");
+            after.parked[record.key] = std::move(kept);
         }
         const QDateTime now = m_context.scheduler().currentDateTime();
         for (const QString& key : deletions) {
@@ -634,15 +642,23 @@ void IncomingChanges::refreshParkedCount()
     // their way, not from a newer version: the status line tells of them.
     qint64 total = 0;
     qint64 awaiting = 0;
+    // Records set aside as unreadable are told apart: nothing newer will
+    // read them, and the coach's own edits go over them.
+    std::map<SyncDataset, qint64> setAside;
     for (const auto& [dataset, ledger] : m_saved.ledgers()) {
         for (const auto& [key, parked] : ledger.parked) {
             // A removal held to the end of the fetch is no parked change.
             if (dataset == SyncDataset::swimResults && m_swimRemovalsOfFetch.contains(key))
                 continue;
-            ++(parked.awaiting ? awaiting : total);
+            if (parked.unreadable)
+                ++setAside[dataset];
+            else
+                ++(parked.awaiting ? awaiting : total);
         }
     }
     m_hooks.parkedCountChanged(total);
+    if (m_hooks.setAsideChanged)
+        m_hooks.setAsideChanged(setAside);
     if (std::exchange(m_awaitingCount, awaiting) != awaiting)
         m_hooks.updateStatus();
 }

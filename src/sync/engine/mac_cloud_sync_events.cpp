@@ -83,7 +83,12 @@ qint64 addArriving(const CloudRecord& record, std::map<SyncDataset, ArrivingBatc
         batch.records.push_back(std::move(*incoming));
         return held;
     }
-    batch.parked[name->key] = parkedRecord(record);
+    ParkedRecord parked = parkedRecord(record);
+    // A record of this version's own format that does not read is set
+    // aside with its reason; one of a newer format waits for a newer version.
+    if (parked.format < 2)
+        parked.unreadable = reason.isEmpty() ? QStringLiteral("its payload could not be read") : reason;
+    batch.parked[name->key] = std::move(parked);
     if (setAside && !reason.isEmpty())
         *setAside << QStringLiteral("An item from iCloud (%1) was set aside: %2.").arg(name->key, reason);
     return 0;

@@ -227,6 +227,8 @@ TEST_F(EngineArrivalsTest, TheOutcomeBecomesParkedItemsPendingCorrectionsCopiesA
     EXPECT_EQ(keptRecord.serverModifiedAt, unapplied.serverModifiedAt);
     EXPECT_EQ(keptRecord.format, 1);
     EXPECT_FALSE(keptRecord.deleted);
+    // The adapter read it and refused it: set aside, not waiting.
+    EXPECT_TRUE(keptRecord.unreadable);
     const ParkedRecord& keptDeletion = after.parked.at(QStringLiteral("D"));
     EXPECT_FALSE(keptDeletion.compressedPayload);
     EXPECT_FALSE(keptDeletion.systemFields);
@@ -234,8 +236,10 @@ TEST_F(EngineArrivalsTest, TheOutcomeBecomesParkedItemsPendingCorrectionsCopiesA
     EXPECT_EQ(keptDeletion.modifiedAt, scheduler.currentDateTime());
     EXPECT_EQ(keptDeletion.format, 1);
     EXPECT_EQ(keptDeletion.deleted, true);
+    EXPECT_FALSE(keptDeletion.unreadable);
     EXPECT_EQ(after.parked.size(), 2u);
-    EXPECT_EQ(s.parkedCount(), 2);
+    // The record set aside is told apart from what is parked to be tried again.
+    EXPECT_EQ(s.parkedCount(), 1);
 
     EXPECT_EQ(engine->pendingRecordZoneChanges(),
               (QList<PendingRecordZoneChange>{pendingSaveOf(SyncDataset::teams, QStringLiteral("other")),
