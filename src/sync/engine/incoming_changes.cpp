@@ -47,6 +47,54 @@ ParkedRecord parkedFrom(const IncomingRecord& record)
     return kept;
 }
 
+// How much of their payloads the records parked for one dataset keep. Past
+// either bound a record is kept without its payload (its server fields,
+// format and reason stay): a peer sending thousands of records this version
+// cannot take holds no gigabytes here, and the cloud's copy of each stays
+// as it is. Records that wait for another one are placed at the end of the
+// fetch and are not counted.
+constexpr qint64 parkedPayloadBytesPerDataset = 64LL * 1024 * 1024;
+constexpr qsizetype parkedPayloadsPerDataset = 2000;
+
+class ParkedBudget {
+public:
+    explicit ParkedBudget(const SyncLedger& ledger)
+    {
+        for (const auto& [key, record] : ledger.parked)
+            count(record, +1);
+    }
+
+    void keep(SyncLedger& ledger, const QString& key, ParkedRecord record)
+    {
+        if (const auto old = ledger.parked.find(key); old != ledger.parked.end())
+            count(old->second, -1);
+        if (counts(record) && (m_payloads >= parkedPayloadsPerDataset
+                               || m_bytes + qint64(record.compressedPayload->size()) > parkedPayloadBytesPerDataset)) {
+            record.compressedPayload.reset();
+            // Without its payload it can never be applied: it is told as set
+            // aside, and holds back no edit made here, unless it is a newer
+            // format's, whose record stays as the cloud holds it.
+            if (record.format < 2 && !record.deleted.value_or(false) && !record.unreadable)
+                record.unreadable = QStringLiteral("more records were set aside than are kept");
+        }
+        count(record, +1);
+        ledger.parked[key] = std::move(record);
+    }
+
+private:
+    static bool counts(const ParkedRecord& record) { return !record.awaiting && record.compressedPayload; }
+    void count(const ParkedRecord& record, int sign)
+    {
+        if (!counts(record))
+            return;
+        m_payloads += sign;
+        m_bytes += sign * qint64(record.compressedPayload->size());
+    }
+
+    qsizetype m_payloads = 0;
+    qint64 m_bytes = 0;
+};
+
 std::optional<QByteArray> valueOrNone(const std::map<QString, QByteArray>& values, const QString& key)
 {
     const auto it = values.find(key);
@@ -280,8 +328,11 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
     // Settled in place: a large dataset's ledger costs the interface thread
     // for every copy made of it.
     SyncLedger& working = m_saved.ledgers()[dataset];
-    for (const auto& [key, record] : parked)
-        working.parked[key] = record;
+    if (!parked.empty()) {
+        incoming_changes::ParkedBudget budget(working);
+        for (const auto& [key, record] : parked)
+            budget.keep(working, key, record);
+    }
     for (const IncomingRecord& record : records)
         working.parked.erase(record.key);
     for (const QString& key : deletions)
@@ -429,6 +480,7 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
 
     if (!outcome.unapplied.empty()) {
         SyncLedger after = ledger(dataset);
+        incoming_changes::ParkedBudget budget(after);
         for (const IncomingRecord& record : toApply) {
             if (!outcome.unapplied.contains(record.key))
                 continue;
@@ -438,7 +490,7 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
             // is no identifier). An adapter that failed may take it later.
             if (!*adapterThrew)
                 kept.unreadable = QStringLiteral("its contents are not of a shape this version reads");
-            after.parked[record.key] = std::move(kept);
+            budget.keep(after, record.key, std::move(kept));
         }
         const QDateTime now = m_context.scheduler().currentDateTime();
         for (const QString& key : deletions) {

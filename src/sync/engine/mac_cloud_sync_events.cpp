@@ -88,10 +88,12 @@ qint64 addArriving(const CloudRecord& record, std::map<SyncDataset, ArrivingBatc
     // aside with its reason; one of a newer format waits for a newer version.
     if (parked.format < 2)
         parked.unreadable = reason.isEmpty() ? QStringLiteral("its payload could not be read") : reason;
+    // What it keeps counts as what the group and the join buffer hold.
+    const qint64 held = ArrivingBatch::payloadBytes(parked);
     batch.parked[name->key] = std::move(parked);
     if (setAside && !reason.isEmpty())
         *setAside << QStringLiteral("An item from iCloud (%1) was set aside: %2.").arg(name->key, reason);
-    return 0;
+    return held;
 }
 
 void addDeletions(const QList<CloudRecordID>& deletions, std::map<SyncDataset, ArrivingBatch>& batches)
