@@ -579,7 +579,8 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
             continue;
         SyncLedger& removed = m_saved.ledgers()[name->dataset];
         forgetDeletedKey(removed, name->key, now);
-        if (const auto parked = removed.parked.find(name->key); parked != removed.parked.end() && parked->second.unreadable)
+        if (const auto parked = removed.parked.find(name->key);
+            parked != removed.parked.end() && parked->second.unreadable)
             removed.parked.erase(parked);
         ledgerChanged(name->dataset);
         m_dirty.insert(name->dataset);

@@ -326,8 +326,8 @@ Task<CloudKitWebDatabase::WithFiles> CloudKitWebDatabase::withAssets(CloudKitAns
                 releaseDownloads({record});
                 throw cloudkit_web_database::refusedFiles(budget->refused);
             }
-            releaseDownloads({record});
-            co_return WithFiles{std::nullopt, QStringLiteral("its file did not fit with this page's")};
+            co_return withoutFiles(std::move(record), answer.assets,
+                                   QStringLiteral("its file did not fit in what this page may download"));
         }
         const QString path =
             QDir(m_cacheFolder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".asset"));
@@ -338,7 +338,9 @@ Task<CloudKitWebDatabase::WithFiles> CloudKitWebDatabase::withAssets(CloudKitAns
             // Kept so that a file refused below is removed with the others.
             record.setField(asset.fieldName, CloudAsset{path});
             if (asset.size >= 0 && got.bytes != asset.size)
-                problem = QStringLiteral("its file came with %1 bytes where its record says %2").arg(got.bytes).arg(asset.size);
+                problem = QStringLiteral("its file came with %1 bytes where its record says %2")
+                              .arg(got.bytes)
+                              .arg(asset.size);
             else if (!asset.sha256.isEmpty() && got.sha256 != asset.sha256)
                 problem = QStringLiteral("its file does not match its checksum");
         } catch (const CloudError& e) {
@@ -357,15 +359,26 @@ Task<CloudKitWebDatabase::WithFiles> CloudKitWebDatabase::withAssets(CloudKitAns
         if (problem.isEmpty())
             continue;
         budget->refused += cost;
-        releaseDownloads({record});
         // A page is asked for no more files than its budget holds, so the
         // check above seldom comes into play: files that come down and
         // cannot be used past half the budget end the page as well.
-        if (budget->refused > m_pageDownloadBudget / 2)
+        if (budget->refused > m_pageDownloadBudget / 2) {
+            releaseDownloads({record});
             throw cloudkit_web_database::refusedFiles(budget->refused);
-        co_return WithFiles{std::nullopt, problem};
+        }
+        co_return withoutFiles(std::move(record), answer.assets, problem);
     }
     co_return WithFiles{std::move(record), {}};
+}
+
+CloudKitWebDatabase::WithFiles CloudKitWebDatabase::withoutFiles(CloudRecord record,
+                                                                 const QList<CloudKitAssetField>& assets,
+                                                                 QString problem)
+{
+    releaseDownloads({record});
+    for (const CloudKitAssetField& asset : assets)
+        record.removeField(asset.fieldName);
+    return WithFiles{std::move(record), std::move(problem)};
 }
 
 std::chrono::milliseconds CloudKitWebDatabase::now() const
@@ -392,7 +405,8 @@ void CloudKitWebDatabase::waitForFile(const CloudZoneID& zone, const QString& re
     for (int i = 1; i < wait.failures && pause < longestFileRetry; ++i)
         pause *= 2;
     wait.dueAt = now() + std::min(pause, longestFileRetry);
-    reportDiagnostic(QStringLiteral("An item from iCloud waits for its file (try %1): %2.").arg(wait.failures).arg(problem));
+    reportDiagnostic(
+        QStringLiteral("An item from iCloud waits for its file (try %1): %2.").arg(wait.failures).arg(problem));
 }
 
 void CloudKitWebDatabase::stopWaiting(const CloudZoneID& zone, const QString& recordName)
@@ -508,7 +522,7 @@ Task<QList<CloudRecord>> CloudKitWebDatabase::retryFileWaits(CloudZoneID zone, s
             }
             WithFiles got = co_await withAssets(std::move(read), budget);
             changed = true;
-            if (got.record) {
+            if (got.problem.isEmpty()) {
                 stopWaiting(zone, name);
                 arrived << std::move(*got.record);
             } else {
@@ -673,7 +687,7 @@ Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, Q
         }
         try {
             WithFiles got = co_await withAssets(std::move(record), budget);
-            if (got.record)
+            if (got.problem.isEmpty())
                 changes.records << std::move(*got.record);
             else
                 missingFiles.emplace_back(name, got.problem);
@@ -726,11 +740,11 @@ Task<std::map<QString, CloudRecord>> CloudKitWebDatabase::lookup(CloudZoneID zon
             if (read.deleted)
                 continue;
             const QString name = read.record.recordID().recordName;
-            // A server record whose file does not come is left out: the
-            // conflict goes without it and its save is asked again.
+            // A server record whose file does not come goes without it: the
+            // engine then fetches the changes again rather than saving over
+            // a version it could not read.
             WithFiles got = co_await withAssets(std::move(read), budget);
-            if (got.record)
-                found.insert_or_assign(name, std::move(*got.record));
+            found.insert_or_assign(name, std::move(*got.record));
         }
     }
     co_return found;

@@ -119,8 +119,8 @@ public:
         qint64 left = 0;
         qint64 refused = 0;
     };
-    // A record with its files, or, when a file did not come whole, none and
-    // why.
+    // A record with its files, or, when a file did not come whole, the
+    // record without its files (those that came removed) and why.
     struct WithFiles {
         std::optional<CloudRecord> record;
         QString problem;
@@ -135,15 +135,16 @@ private:
     // Every byte downloaded is charged to `budget`, used or not; once
     // refused downloads have spent what the next asset needs, the page fails
     // with 27 rather than going on.
-    // A file that does not come whole leaves the record out (its other
-    // files removed) with the reason; the network being down, or a call
-    // cancelled, fails the call.
+    // A file that does not come whole answers the record without its files
+    // with the reason; the network being down, or a call cancelled, fails
+    // the call.
     Task<WithFiles> withAssets(CloudKitAnswerRecord record, std::shared_ptr<DownloadBudget> budget);
     // The records of `zone` that wait for their files and are due, asked
     // for again (but those in `skip`, which the page brings itself): those
     // whose files came now. A call that fails leaves them waiting.
     Task<QList<CloudRecord>> retryFileWaits(CloudZoneID zone, std::set<QString> skip,
                                             std::shared_ptr<DownloadBudget> budget);
+    WithFiles withoutFiles(CloudRecord record, const QList<CloudKitAssetField>& assets, QString problem);
     void waitForFile(const CloudZoneID& zone, const QString& recordName, const QString& problem);
     // The record came (or is gone): it waits no longer.
     void stopWaiting(const CloudZoneID& zone, const QString& recordName);
