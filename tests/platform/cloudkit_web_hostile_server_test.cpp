@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
@@ -356,10 +357,11 @@ TEST_F(HostileServerTest, AnAssetIsReadNoFurtherThanItsDeclaredSize)
     busyAfter(20, 500ms);
     const CloudZoneChanges changes = runTask(scheduler, db->fetchZoneChanges(zone, {}, 10));
     hostile.stop();
-    ASSERT_EQ(changes.records.size(), 2);
-    for (const CloudRecord& record : changes.records)
-        EXPECT_EQ(record.field(QStringLiteral("payloadAsset")), nullptr) << record.recordID().recordName.toStdString();
-    EXPECT_EQ(bytesUnder(cacheRoot()), 0) << "a refused asset leaves no file";
+    // Neither record goes on without its file: both wait for it.
+    EXPECT_TRUE(changes.records.isEmpty());
+    EXPECT_EQ(db->itemsWaitingForFiles(), 2);
+    db->waitForFileWork();
+    EXPECT_EQ(bytesUnder(db->cacheFolder()), 0) << "a refused asset leaves no file";
     EXPECT_LT(hostile.sent(), 64 * megabyte);
 }
 
@@ -1015,6 +1017,186 @@ TEST_F(HostileServerTest, AFetchRoundEndsPastItsByteBudgetOrItsDeadline)
         EXPECT_EQ(delegate.zoneFetchError()->codeNumber(), 27);
     }
     fake.clearFaults();
+}
+
+// One file of three answered badly during a join: the two others arrive,
+// the third's record waits (the pane hears so, rather than "Up to date")
+// and is asked for again after a pause, until its file comes whole.
+TEST_F(HostileServerTest, ABadFileKeepsItsItemWaitingUntilItComesWhole)
+{
+    constexpr qint64 assetBytes = 4096;
+    // A port nothing listens on: a redirect there cannot be followed.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    struct Row {
+        const char* name;
+        std::function<void(Fault&)> fault;
+    };
+    const Row rows[] = {
+        {"truncated", [](Fault& f) { f.rawBody = QByteArray(assetBytes / 2, 'b'); }},
+        {"empty", [](Fault& f) { f.emptyBody = true; }},
+        {"garbage of the right size", [](Fault& f) { f.rawBody = QByteArray(assetBytes, '\x5a'); }},
+        {"another item's file", [](Fault& f) { f.rawBody = QByteArray(assetBytes, 'a'); }},
+        {"not found", [](Fault& f) { f.status = 404; }},
+        {"redirected to a host that cannot be reached",
+         [closedPort](Fault& f) { f.location = QStringLiteral("http://127.0.0.1:%1/gone").arg(closedPort); }},
+    };
+    std::chrono::milliseconds clock{1'000'000};
+    db->setClock([&clock] { return clock; });
+    int round = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ++round;
+        const CloudZoneID rowZone{QStringLiteral("Zone%1").arg(round)};
+        runTask(scheduler, db->modifyZones({rowZone}, {}));
+        QList<CloudRecord> saves;
+        for (int i = 0; i < 3; ++i) {
+            const QString path = dir.filePath(QStringLiteral("row%1-%2.lzfse").arg(round).arg(i));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(assetBytes, char('a' + i)));
+            file.close();
+            CloudRecord record(CloudRecordID{rowZone, QStringLiteral("item-%1").arg(i)}, QStringLiteral("CoachItem"));
+            record.setField(QStringLiteral("payloadAsset"), CloudAsset{path});
+            saves << record;
+        }
+        const CloudModifyResult saved = runTask(scheduler, db->modifyRecords(saves, {}));
+        for (const CloudRecordSaveResult& result : saved.saves)
+            ASSERT_FALSE(result.error) << result.error->description().toStdString();
+
+        clock += std::chrono::hours(1);
+        Fault bad;
+        bad.operation = QStringLiteral("asset");
+        bad.after = 1;
+        row.fault(bad);
+        fake.addFault(bad);
+
+        FileCountingDelegate delegate(assetBytes);
+        ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+        engine.setAutomaticallySync(false);
+        auto error = failure(engine.fetchChanges());
+        ASSERT_FALSE(error) << error->description().toStdString();
+        EXPECT_EQ(delegate.withFile.size(), 2u);
+        EXPECT_TRUE(delegate.withoutFile.empty()) << "no record goes on without its file";
+        EXPECT_EQ(db->itemsWaitingForFiles(), 1);
+        ASSERT_TRUE(db->waitingText());
+        EXPECT_TRUE(db->waitingText()->contains(QLatin1String("1 item waits for its file"))) << db->waitingText()->toStdString();
+        EXPECT_TRUE(db->awaitsChanges());
+
+        // Not asked for again before its pause is over; then it comes.
+        fake.clearLog();
+        error = failure(engine.fetchChanges());
+        ASSERT_FALSE(error) << error->description().toStdString();
+        EXPECT_TRUE(fake.requestLog().filter(QStringLiteral("records/lookup")).isEmpty());
+        EXPECT_EQ(delegate.withFile.size(), 2u);
+        clock += CloudKitWebDatabase::firstFileRetry;
+        error = failure(engine.fetchChanges());
+        ASSERT_FALSE(error) << error->description().toStdString();
+        EXPECT_EQ(delegate.withFile.size(), 3u) << "3 of 3 in the end";
+        EXPECT_TRUE(delegate.withoutFile.empty());
+        EXPECT_EQ(db->itemsWaitingForFiles(), 0);
+        EXPECT_FALSE(db->waitingText());
+        EXPECT_FALSE(db->awaitsChanges());
+        db->waitForFileWork();
+        EXPECT_EQ(bytesUnder(cacheRoot()), 0) << "the refused file and the delivered ones are gone";
+        // The next row's engine joins afresh: this zone is gone by then.
+        fake.deleteZone(QStringLiteral("development"), rowZone.zoneName);
+    }
+    db->setClock({});
+}
+
+// A file that keeps failing is asked for again after pauses that grow to
+// their bound, and what waits is still known to a new backend after a
+// restart: the file comes then.
+TEST_F(HostileServerTest, AWaitingFileIsAskedForLessOftenAndStillAfterARestart)
+{
+    const QString path = dir.filePath(QStringLiteral("one.lzfse"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1000, 'q'));
+    file.close();
+    CloudRecord record(CloudRecordID{zone, QStringLiteral("lonely")}, QStringLiteral("CoachItem"));
+    record.setField(QStringLiteral("payloadAsset"), CloudAsset{path});
+    ASSERT_FALSE(runTask(scheduler, db->modifyRecords({record}, {})).saves[0].error);
+
+    std::chrono::milliseconds clock{5'000'000};
+    db->setClock([&clock] { return clock; });
+    Fault missing;
+    missing.operation = QStringLiteral("asset");
+    missing.status = 404;
+    for (int i = 0; i < 12; ++i)
+        fake.addFault(missing);
+    CloudZoneChanges changes = runTask(scheduler, db->fetchZoneChanges(zone, {}, 200));
+    EXPECT_TRUE(changes.records.isEmpty());
+    const QByteArray token = changes.token;
+    // Each try fails again; the pause before the next one doubles up to
+    // its bound and no further.
+    std::chrono::milliseconds pause = CloudKitWebDatabase::firstFileRetry;
+    for (int tryNumber = 2; tryNumber <= 9; ++tryNumber) {
+        SCOPED_TRACE(tryNumber);
+        clock += pause - 1ms;
+        fake.clearLog();
+        (void)runTask(scheduler, db->fetchZoneChanges(zone, token, 200));
+        EXPECT_TRUE(fake.requestLog().filter(QStringLiteral("records/lookup")).isEmpty()) << "asked before its pause";
+        clock += 1ms;
+        changes = runTask(scheduler, db->fetchZoneChanges(zone, token, 200));
+        EXPECT_EQ(fake.requestLog().filter(QStringLiteral("records/lookup")).size(), 1);
+        EXPECT_TRUE(changes.records.isEmpty());
+        pause = std::min(pause * 2, CloudKitWebDatabase::longestFileRetry);
+    }
+    EXPECT_EQ(pause, CloudKitWebDatabase::longestFileRetry);
+    EXPECT_EQ(db->itemsWaitingForFiles(), 1);
+
+    // A restart: the new backend asks at its first fetch, with the zone
+    // named as changed though the server says nothing changed.
+    db->waitForFileWork();
+    fake.clearFaults();
+    CloudKitWebSettings settings{container, QStringLiteral("Development"), apiToken};
+    db = std::make_unique<CloudKitWebDatabase>(settings, std::make_unique<MemoryTokenStore>(true), cacheRoot());
+    ASSERT_TRUE(db->client().setBaseAddress(fake.baseAddress()));
+    runTask(scheduler, db->acceptWebAuthToken(webToken));
+    EXPECT_EQ(db->itemsWaitingForFiles(), 1);
+    const CloudDatabaseChanges zones = runTask(scheduler, db->fetchDatabaseChanges({}));
+    EXPECT_TRUE(zones.changedZones.contains(zone));
+    changes = runTask(scheduler, db->fetchZoneChanges(zone, token, 200));
+    ASSERT_EQ(changes.records.size(), 1);
+    const CloudValue* value = changes.records[0].field(QStringLiteral("payloadAsset"));
+    ASSERT_TRUE(value && std::holds_alternative<CloudAsset>(*value));
+    QFile came(std::get<CloudAsset>(*value).filePath);
+    ASSERT_TRUE(came.open(QIODevice::ReadOnly));
+    EXPECT_EQ(came.readAll(), QByteArray(1000, 'q'));
+    EXPECT_EQ(db->itemsWaitingForFiles(), 0);
+    db->releaseDownloads(changes.records);
+}
+
+// A server asking to wait a day is taken for the bound, no longer.
+TEST_F(HostileServerTest, ALongRetryAfterIsTakenForItsBound)
+{
+    Fault busy;
+    busy.operation = QStringLiteral("records/modify");
+    busy.rawBody = "{\"records\":[{\"recordName\":\"held\",\"serverErrorCode\":\"THROTTLED\",\"retryAfter\":100000}]}";
+    fake.addFault(busy);
+    Delegate delegate;
+    ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(true);
+    const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::save, CloudRecordID{zone, QStringLiteral("held")}};
+    engine.addPendingRecordZoneChanges({change});
+    runTask(scheduler, engine.sendChanges());
+    ASSERT_EQ(engine.pendingRecordZoneChanges(), QList<PendingRecordZoneChange>{change});
+    scheduler.advance(std::chrono::seconds(qint64(cloudKitRetryAfterMaxSeconds)));
+    ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&] { return engine.pendingRecordZoneChanges().isEmpty(); }));
+    EXPECT_EQ(fake.recordCount(QStringLiteral("development"), zone.zoneName), 1);
+
+    // The header says the same, and is bounded the same way.
+    for (const QByteArray header : {QByteArray("100000"), QByteArray("86400.5"), QByteArray("12")}) {
+        const CloudError error = cloudKitRequestError(429, {}, header);
+        ASSERT_TRUE(error.retryAfter());
+        EXPECT_EQ(*error.retryAfter(), std::min(header.toDouble(), cloudKitRetryAfterMaxSeconds));
+    }
 }
 
 } // namespace cloudkit_web_hostile_server_test

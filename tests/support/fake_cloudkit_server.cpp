@@ -154,7 +154,13 @@ void FakeCloudKitServer::respond(QTcpSocket* socket, const QByteArray& method, c
     m_log << QString::fromLatin1(method) + QLatin1Char(' ') + target.path();
 
     std::optional<Fault> fault;
-    if (!m_faults.empty() && (m_faults.front().operation.isEmpty() || target.path().endsWith(m_faults.front().operation))) {
+    // Operations end the path ("records/modify"); the upload and download
+    // addresses name theirs first ("/asset/<id>").
+    const auto matches = [&target](const QString& operation) {
+        return operation.isEmpty() || target.path().endsWith(operation)
+            || target.path().startsWith(QLatin1Char('/') + operation + QLatin1Char('/'));
+    };
+    if (!m_faults.empty() && matches(m_faults.front().operation)) {
         if (m_faults.front().after > 0) {
             --m_faults.front().after;
         } else {
@@ -163,9 +169,16 @@ void FakeCloudKitServer::respond(QTcpSocket* socket, const QByteArray& method, c
         }
     }
     Answer answer;
-    if (fault && (fault->status || fault->dropConnection || !fault->rawBody.isEmpty())) {
+    if (fault && (fault->status || fault->dropConnection || !fault->rawBody.isEmpty() || fault->emptyBody
+                  || !fault->location.isEmpty())) {
         if (fault->dropConnection) {
             answer.drop = true;
+        } else if (fault->emptyBody) {
+            answer.status = 200;
+            answer.contentType = "application/octet-stream";
+        } else if (!fault->location.isEmpty()) {
+            answer.status = fault->status ? fault->status : 302;
+            answer.location = fault->location.toUtf8();
         } else if (!fault->rawBody.isEmpty()) {
             answer.status = fault->status ? fault->status : 200;
             answer.body = fault->rawBody;
@@ -198,6 +211,8 @@ void FakeCloudKitServer::respond(QTcpSocket* socket, const QByteArray& method, c
         }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + statusText(answer.status) + "\r\n";
         out += "Content-Type: " + answer.contentType + "\r\n";
+        if (!answer.location.isEmpty())
+            out += "Location: " + answer.location + "\r\n";
         out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
         out += answer.body;
@@ -509,7 +524,10 @@ FakeCloudKitServer::Answer FakeCloudKitServer::handleDatabase(Environment& env, 
                     }
                     field.insert(QStringLiteral("value"),
                                  QJsonObject{{QStringLiteral("size"), qint64(m_assets[asset->second].size())},
-                                             {QStringLiteral("fileChecksum"), QStringLiteral("sum")},
+                                             {QStringLiteral("fileChecksum"),
+                                              QString::fromLatin1(QCryptographicHash::hash(m_assets[asset->second],
+                                                                                           QCryptographicHash::Sha256)
+                                                                      .toBase64())},
                                              {QStringLiteral("downloadURL"),
                                               QStringLiteral("http://127.0.0.1:%1/asset/%2").arg(port()).arg(asset->second)}});
                 }

@@ -36,6 +36,8 @@ public:
         QString redirectURL;
         QByteArray rawBody;       // answered as it is, with `status` (200 when 0)
         bool dropConnection = false;
+        bool emptyBody = false;   // answered 200 with no body at all
+        QString location;         // answered as a redirect (302 unless `status`) there
         int delayMs = 0;          // waits this long first
         int after = 0;            // lets this many matching requests through first
     };
@@ -93,6 +95,7 @@ private:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/json";
+        QByteArray location;
         bool drop = false;
     };
 

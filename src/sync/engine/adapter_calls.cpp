@@ -30,7 +30,8 @@ Task<std::optional<LocalDiff>> localDiffOrNone(std::shared_ptr<CloudSyncAdapter>
 }
 
 Task<ApplyOutcome> applyOrUnapplied(std::shared_ptr<CloudSyncAdapter> adapter, std::vector<IncomingRecord> records,
-                                    std::vector<QString> deletions, SyncLedger ledger, SyncApplyOptions options)
+                                    std::vector<QString> deletions, SyncLedger ledger, SyncApplyOptions options,
+                                    std::shared_ptr<bool> threw)
 {
     const SyncDataset dataset = adapter->dataset();
     // Only the keys are kept for a failure: a copy of the ledger (tens of
@@ -46,6 +47,8 @@ Task<ApplyOutcome> applyOrUnapplied(std::shared_ptr<CloudSyncAdapter> adapter, s
     } catch (...) {
         adapter_calls::report("apply", dataset);
     }
+    if (threw)
+        *threw = true;
     co_return failed;
 }
 

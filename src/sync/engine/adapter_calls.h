@@ -17,9 +17,11 @@ Task<std::optional<LocalDiff>> localDiffOrNone(std::shared_ptr<CloudSyncAdapter>
 
 // The adapter's apply; when it throws, an outcome that names every record
 // and deletion key unapplied and holds an empty ledger (the caller's own
-// ledger is the one to keep).
+// ledger is the one to keep), and `threw` (when given) is set: the keys were
+// not refused for what they hold.
 Task<ApplyOutcome> applyOrUnapplied(std::shared_ptr<CloudSyncAdapter> adapter, std::vector<IncomingRecord> records,
-                                    std::vector<QString> deletions, SyncLedger ledger, SyncApplyOptions options);
+                                    std::vector<QString> deletions, SyncLedger ledger, SyncApplyOptions options,
+                                    std::shared_ptr<bool> threw = nullptr);
 
 // The number of items the adapter wrote back from the ledger; 0 when it throws.
 qint64 reapplyOrZero(CloudSyncAdapter& adapter, const std::set<QString>& keys, const SyncLedger& ledger,

@@ -17,6 +17,19 @@ bool working(Kind kind)
         || kind == Kind::starting;
 }
 
+// "1 team from the other computer could not be read; kept aside", or
+// "3 items …" when they are of several datasets.
+QString setAsideText(const std::map<SyncDataset, qint64>& setAside, bool throughFolder)
+{
+    qint64 count = 0;
+    for (const auto& [dataset, n] : setAside)
+        count += n;
+    const QString what = setAside.size() == 1 ? noun(setAside.begin()->first, count)
+                                              : QLatin1String(count == 1 ? "item" : "items");
+    const QString from = throughFolder ? QStringLiteral("from the other computer") : QStringLiteral("from iCloud");
+    return QStringLiteral("%1 %2 %3 could not be read; kept aside").arg(count).arg(what, from);
+}
+
 } // namespace
 } // namespace engine_status
 
@@ -79,6 +92,10 @@ SyncStatus EngineStatus::decide(const SyncStatusInputs& in)
         next.text = in.awaitingCount == 1 ? QStringLiteral("Waiting for 1 change") + from
                                           : QStringLiteral("Waiting for %1 changes").arg(in.awaitingCount) + from;
     }
+    // Nor while a record from elsewhere could not be read: it is kept aside,
+    // and the coach hears of it.
+    if (next.kind == Kind::upToDate && next.text.isEmpty() && !in.setAside.empty())
+        next.text = engine_status::setAsideText(in.setAside, in.throughFolder);
     return next;
 }
 

@@ -9,6 +9,7 @@
 #include "sync/adapter/sync_engine_sink.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/engine/sync_service_words.h"
+#include "sync/wire/sync_dataset.h"
 
 #include <QDateTime>
 #include <QList>
@@ -47,6 +48,8 @@ struct SyncStatusInputs {
     qsizetype heldBackCount = 0;
     // Records waiting for another record of another computer's.
     qint64 awaitingCount = 0;
+    // Records from elsewhere set aside as unreadable, by dataset.
+    std::map<SyncDataset, qint64> setAside;
     bool throughFolder = false;
 };
 

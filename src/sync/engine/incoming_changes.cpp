@@ -47,6 +47,54 @@ ParkedRecord parkedFrom(const IncomingRecord& record)
     return kept;
 }
 
+// How much of their payloads the records parked for one dataset keep. Past
+// either bound a record is kept without its payload (its server fields,
+// format and reason stay): a peer sending thousands of records this version
+// cannot take holds no gigabytes here, and the cloud's copy of each stays
+// as it is. Records that wait for another one are placed at the end of the
+// fetch and are not counted.
+constexpr qint64 parkedPayloadBytesPerDataset = 64LL * 1024 * 1024;
+constexpr qsizetype parkedPayloadsPerDataset = 2000;
+
+class ParkedBudget {
+public:
+    explicit ParkedBudget(const SyncLedger& ledger)
+    {
+        for (const auto& [key, record] : ledger.parked)
+            count(record, +1);
+    }
+
+    void keep(SyncLedger& ledger, const QString& key, ParkedRecord record)
+    {
+        if (const auto old = ledger.parked.find(key); old != ledger.parked.end())
+            count(old->second, -1);
+        if (counts(record) && (m_payloads >= parkedPayloadsPerDataset
+                               || m_bytes + qint64(record.compressedPayload->size()) > parkedPayloadBytesPerDataset)) {
+            record.compressedPayload.reset();
+            // Without its payload it can never be applied: it is told as set
+            // aside, and holds back no edit made here, unless it is a newer
+            // format's, whose record stays as the cloud holds it.
+            if (record.format < 2 && !record.deleted.value_or(false) && !record.unreadable)
+                record.unreadable = QStringLiteral("more records were set aside than are kept");
+        }
+        count(record, +1);
+        ledger.parked[key] = std::move(record);
+    }
+
+private:
+    static bool counts(const ParkedRecord& record) { return !record.awaiting && record.compressedPayload; }
+    void count(const ParkedRecord& record, int sign)
+    {
+        if (!counts(record))
+            return;
+        m_payloads += sign;
+        m_bytes += sign * qint64(record.compressedPayload->size());
+    }
+
+    qsizetype m_payloads = 0;
+    qint64 m_bytes = 0;
+};
+
 std::optional<QByteArray> valueOrNone(const std::map<QString, QByteArray>& values, const QString& key)
 {
     const auto it = values.find(key);
@@ -280,8 +328,11 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
     // Settled in place: a large dataset's ledger costs the interface thread
     // for every copy made of it.
     SyncLedger& working = m_saved.ledgers()[dataset];
-    for (const auto& [key, record] : parked)
-        working.parked[key] = record;
+    if (!parked.empty()) {
+        incoming_changes::ParkedBudget budget(working);
+        for (const auto& [key, record] : parked)
+            budget.keep(working, key, record);
+    }
     for (const IncomingRecord& record : records)
         working.parked.erase(record.key);
     for (const QString& key : deletions)
@@ -359,7 +410,9 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
     options.commitLedger = [alive = std::weak_ptr<bool>(m_alive), this, dataset, serial](SyncLedger&& updated) {
         return alive.lock() && commitLedger(std::move(updated), dataset, serial);
     };
-    ApplyOutcome outcome = co_await applyOrUnapplied(adapter, toApply, deletions, working, std::move(options));
+    auto adapterThrew = std::make_shared<bool>(false);
+    ApplyOutcome outcome =
+        co_await applyOrUnapplied(adapter, toApply, deletions, working, std::move(options), adapterThrew);
     if (m_context.engineSerial() != serial)
         co_return;
     // What this computer sent is kept as the version the incoming one
@@ -427,10 +480,17 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
 
     if (!outcome.unapplied.empty()) {
         SyncLedger after = ledger(dataset);
+        incoming_changes::ParkedBudget budget(after);
         for (const IncomingRecord& record : toApply) {
             if (!outcome.unapplied.contains(record.key))
                 continue;
-            after.parked[record.key] = incoming_changes::parkedFrom(record);
+            ParkedRecord kept = incoming_changes::parkedFrom(record);
+            // The adapter read the payload and refused it: of a shape this
+            // version does not take (a member of another type, an "id" that
+            // is no identifier). An adapter that failed may take it later.
+            if (!*adapterThrew)
+                kept.unreadable = QStringLiteral("its contents are not of a shape this version reads");
+            budget.keep(after, record.key, std::move(kept));
         }
         const QDateTime now = m_context.scheduler().currentDateTime();
         for (const QString& key : deletions) {
@@ -634,15 +694,23 @@ void IncomingChanges::refreshParkedCount()
     // their way, not from a newer version: the status line tells of them.
     qint64 total = 0;
     qint64 awaiting = 0;
+    // Records set aside as unreadable are told apart: nothing newer will
+    // read them, and the coach's own edits go over them.
+    std::map<SyncDataset, qint64> setAside;
     for (const auto& [dataset, ledger] : m_saved.ledgers()) {
         for (const auto& [key, parked] : ledger.parked) {
             // A removal held to the end of the fetch is no parked change.
             if (dataset == SyncDataset::swimResults && m_swimRemovalsOfFetch.contains(key))
                 continue;
-            ++(parked.awaiting ? awaiting : total);
+            if (parked.unreadable)
+                ++setAside[dataset];
+            else
+                ++(parked.awaiting ? awaiting : total);
         }
     }
     m_hooks.parkedCountChanged(total);
+    if (m_hooks.setAsideChanged)
+        m_hooks.setAsideChanged(setAside);
     if (std::exchange(m_awaitingCount, awaiting) != awaiting)
         m_hooks.updateStatus();
 }

@@ -79,6 +79,8 @@ public:
         // What is published changed.
         std::function<void(SyncDataset, const QDateTime&)> datasetChanged;
         std::function<void(qint64)> parkedCountChanged;
+        // The records set aside as unreadable, counted by dataset.
+        std::function<void(const std::map<SyncDataset, qint64>&)> setAsideChanged;
         // The backend still waits for changes a log names.
         std::function<bool()> backendAwaitsChanges;
     };
@@ -122,8 +124,9 @@ public:
     // The parked records of every dataset tried again, each dataset's in the
     // exclusive section.
     Task<void> retryParked();
-    // Counts the parked records and those that wait for another record; the
-    // status is told when the latter changed.
+    // Counts the parked records, those that wait for another record and
+    // those set aside as unreadable; the status is told when either of the
+    // latter changed.
     void refreshParkedCount();
     qint64 awaitingCount() const { return m_awaitingCount; }
     // The records waiting for these records (by record name), which have

@@ -22,13 +22,20 @@ qint64 ArrivingBatch::merge(const std::vector<IncomingRecord>& newRecords, const
         return true;
     });
     std::erase_if(deletions, [&touched](const QString& k) { return touched.contains(k); });
-    std::erase_if(parked, [&touched](const auto& entry) { return touched.contains(entry.first); });
+    std::erase_if(parked, [&touched, &grown](const auto& entry) {
+        if (!touched.contains(entry.first))
+            return false;
+        grown -= payloadBytes(entry.second);
+        return true;
+    });
     records.insert(records.end(), newRecords.begin(), newRecords.end());
     for (const IncomingRecord& record : newRecords)
         grown += payloadBytes(record);
     deletions.insert(deletions.end(), newDeletions.begin(), newDeletions.end());
-    for (const auto& [key, parkedRecord] : newParked)
+    for (const auto& [key, parkedRecord] : newParked) {
         parked[key] = parkedRecord;
+        grown += payloadBytes(parkedRecord);
+    }
     return grown;
 }
 

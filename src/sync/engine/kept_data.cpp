@@ -191,8 +191,9 @@ void KeptData::queueDeletionsNow(const std::set<QString>& keys, SyncDataset data
         copy.deleting[key] = now;
         copy.pendingSince.erase(key);
         copy.pendingCopies.erase(key);
-        // A record of a newer format stays in the cloud.
-        if (copy.parked.contains(key))
+        // A record of a newer format stays in the cloud; one set aside as
+        // unreadable goes with the item.
+        if (copy.holdsBack(key))
             continue;
         changes << PendingRecordZoneChange{PendingRecordZoneChange::Kind::deleteRecord,
                                            CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)},

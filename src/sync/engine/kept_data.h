@@ -13,6 +13,7 @@
 // of a published value) goes through the hooks the engine sets.
 
 #include "platform/async/task.h"
+#include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/engine/held_deletions.h"
 #include "sync/engine/incoming_changes.h"
 #include "sync/engine/kept_copies.h"

@@ -144,6 +144,10 @@ void MacCloudSync::wireIncoming()
     hooks.parkedCountChanged = [this](qint64 count) {
         publish(m_parkedCount, count, &MacCloudSync::parkedCountChanged);
     };
+    hooks.setAsideChanged = [this](const std::map<SyncDataset, qint64>& setAside) {
+        if (std::exchange(m_setAside, setAside) != setAside)
+            updateStatus();
+    };
     hooks.backendAwaitsChanges = [this] { return backend() && backend()->awaitsChanges(); };
     m_incoming.setHooks(std::move(hooks));
 }
@@ -308,6 +312,7 @@ void MacCloudSync::wireBinding()
             publish(m_datasetChangedAt, SyncDatasetDates(), &MacCloudSync::datasetChangedAtChanged);
         }
         publish(m_parkedCount, qint64(0), &MacCloudSync::parkedCountChanged);
+        m_setAside.clear();
         publish(m_pendingByDataset, SyncDatasetCounts(), &MacCloudSync::pendingByDatasetChanged);
         publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
     };

@@ -665,6 +665,9 @@ protected:
     bool m_waitingForSignIn = false;
     bool m_networkReachable = true;
     bool m_cloudUnreachable = false;
+    // Records from elsewhere set aside as unreadable, by dataset: the status
+    // line tells of them.
+    std::map<SyncDataset, qint64> m_setAside;
     // Monotonic; none is the distant past.
     std::optional<std::chrono::milliseconds> m_lastForegroundFetch;
     // When sync last joined again after a reset of the encrypted data.

@@ -83,10 +83,17 @@ qint64 addArriving(const CloudRecord& record, std::map<SyncDataset, ArrivingBatc
         batch.records.push_back(std::move(*incoming));
         return held;
     }
-    batch.parked[name->key] = parkedRecord(record);
+    ParkedRecord parked = parkedRecord(record);
+    // A record of this version's own format that does not read is set
+    // aside with its reason; one of a newer format waits for a newer version.
+    if (parked.format < 2)
+        parked.unreadable = reason.isEmpty() ? QStringLiteral("its payload could not be read") : reason;
+    // What it keeps counts as what the group and the join buffer hold.
+    const qint64 held = ArrivingBatch::payloadBytes(parked);
+    batch.parked[name->key] = std::move(parked);
     if (setAside && !reason.isEmpty())
         *setAside << QStringLiteral("An item from iCloud (%1) was set aside: %2.").arg(name->key, reason);
-    return 0;
+    return held;
 }
 
 void addDeletions(const QList<CloudRecordID>& deletions, std::map<SyncDataset, ArrivingBatch>& batches)
@@ -297,6 +304,10 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         m_waitingForSignIn = false;
         if (std::exchange(m_cloudUnreachable, false))
             backendIsBack();
+        // The server answers again: a change it had told to wait (however
+        // long it asked) goes now, not at the end of that wait.
+        else if (m_outgoing.takeServerWait())
+            engine.retryWaitingNow();
         publish(m_isOffline, !m_networkReachable, &MacCloudSync::isOfflineChanged);
         updateStatus();
         break;

@@ -71,8 +71,9 @@ void MacCloudSync::updateStatus()
     inputs.heldBackText = m_outgoing.heldBack().firstLine();
     inputs.heldBackCount = m_outgoing.heldBack().size();
     inputs.awaitingCount = m_incoming.awaitingCount();
-    // Read from the settings only when the awaited records are told of.
-    inputs.throughFolder = m_incoming.awaitingCount() > 0 && syncsThroughFolder();
+    inputs.setAside = m_setAside;
+    // Read from the settings only when records from elsewhere are told of.
+    inputs.throughFolder = (m_incoming.awaitingCount() > 0 || !m_setAside.empty()) && syncsThroughFolder();
     if (m_statusPart.setStatus(EngineStatus::decide(inputs)))
         Q_EMIT statusChanged();
 }

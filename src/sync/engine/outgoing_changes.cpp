@@ -76,6 +76,13 @@ bool isLeftToEngine(int code)
     }
 }
 
+// The server is busy or takes too many requests: a wait it names is about
+// the server, not about the change.
+bool isServerWait(int code)
+{
+    return code == int(CloudErrorCode::serviceUnavailable) || code == int(CloudErrorCode::requestRateLimited);
+}
+
 // A refusal the backend asks to try again only after this long is a change
 // held back, told by name; shorter ones (a save waiting for a file still on
 // its way) are told as waiting by the backend itself.
@@ -303,7 +310,7 @@ Task<std::optional<CloudRecord>> OutgoingChanges::recordToSend(CloudRecordID id,
     QDateTime modifiedAt = syncEpoch();
     const auto parkedNow = [this, dataset, &key] {
         const auto known = m_saved.ledgers().find(dataset);
-        return known != m_saved.ledgers().end() && known->second.parked.contains(key);
+        return known != m_saved.ledgers().end() && known->second.holdsBack(key);
     };
     if (const auto known = m_saved.ledgers().find(dataset); known != m_saved.ledgers().end()) {
         if (const auto it = known->second.entries.find(key); it != known->second.entries.end())
@@ -338,7 +345,17 @@ Task<std::optional<CloudRecord>> OutgoingChanges::recordToSend(CloudRecordID id,
             payload = adapter->mergeUnknownKeys(*payload, *stored);
     }
     std::optional<CloudRecord> rebuilt;
-    if (entry)
+    // Over a version set aside as unreadable, the save is made on that
+    // version's server fields: it replaces it rather than meeting it as a
+    // conflict it could not read.
+    std::optional<QByteArray> setAsideFields;
+    if (const auto known = m_saved.ledgers().find(dataset); known != m_saved.ledgers().end()) {
+        if (const auto it = known->second.parked.find(key); it != known->second.parked.end() && it->second.unreadable)
+            setAsideFields = it->second.systemFields;
+    }
+    if (setAsideFields)
+        rebuilt = recordFromSystemFields(setAsideFields, id, QString::fromLatin1(coachItemRecordType));
+    if (!rebuilt && entry)
         rebuilt = recordFromSystemFields(entry->systemFields, id, QString::fromLatin1(coachItemRecordType));
     CloudRecord record = rebuilt ? std::move(*rebuilt) : CloudRecord(id, QString::fromLatin1(coachItemRecordType));
     std::optional<QString> assetPath;
@@ -478,6 +495,11 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
             }
         }
         updated.entries[name->key] = std::move(entry);
+        // This computer's version now stands over one set aside as
+        // unreadable: nothing of that one is left to hold.
+        if (const auto parked = updated.parked.find(name->key);
+            parked != updated.parked.end() && parked->second.unreadable)
+            updated.parked.erase(parked);
         updated.deleting.erase(name->key);
         updated.deleted.erase(name->key);
         updated.uploadedAt[name->key] = now;
@@ -507,6 +529,8 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
         if (code == 3 || code == 4) {
             networkTrouble = true;
         } else if (isLeftToEngine(code)) {
+            if (isServerWait(code))
+                m_serverAskedToWait = true;
             if (isHeldBack(error))
                 noteHeldBack(record.recordID().recordName, *name, error,
                              sent ? std::optional<QByteArray>(sent->payload) : std::nullopt);
@@ -553,7 +577,11 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
         const auto name = parseSyncRecordName(id.recordName);
         if (!name)
             continue;
-        forgetDeletedKey(m_saved.ledgers()[name->dataset], name->key, now);
+        SyncLedger& removed = m_saved.ledgers()[name->dataset];
+        forgetDeletedKey(removed, name->key, now);
+        if (const auto parked = removed.parked.find(name->key);
+            parked != removed.parked.end() && parked->second.unreadable)
+            removed.parked.erase(parked);
         ledgerChanged(name->dataset);
         m_dirty.insert(name->dataset);
         m_hooks.noteDatasetChanged(name->dataset);
@@ -568,6 +596,8 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
         if (code == 3 || code == 4) {
             networkTrouble = true;
         } else if (isLeftToEngine(code)) {
+            if (isServerWait(code))
+                m_serverAskedToWait = true;
             // Left to the engine; a delete says nothing about the account.
             if (isHeldBack(error))
                 noteHeldBack(id.recordName, *name, error, std::nullopt);
@@ -616,7 +646,7 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
         if (!name)
             return false;
         const auto it = m_saved.ledgers().find(name->dataset);
-        return it != m_saved.ledgers().end() && it->second.parked.contains(name->key);
+        return it != m_saved.ledgers().end() && it->second.holdsBack(name->key);
     });
     if (!requeue.isEmpty())
         engine->addPendingRecordZoneChanges(requeue);

@@ -46,6 +46,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace qvl {
 
@@ -191,6 +192,10 @@ public:
     // Changes the backend holds back for a long while, each with its line.
     HeldBackChanges& heldBack() { return m_heldBack; }
     const HeldBackChanges& heldBack() const { return m_heldBack; }
+    // A change the server refused for now (busy, or too many requests) waits
+    // for the time it named; once a later request of the server's goes
+    // through, it need wait no longer. True once after such a refusal.
+    bool takeServerWait() { return std::exchange(m_serverAskedToWait, false); }
 
     // The next batch for `engine`: its pending changes with their records,
     // none while the sends are paused.
@@ -235,6 +240,7 @@ private:
     std::map<QString, SentPayload> m_sentPayloads;
     std::map<QString, QString> m_replacedTags;
     HeldBackChanges m_heldBack;
+    bool m_serverAskedToWait = false;
     qint64 m_fetching = 0;
     qint64 m_sending = 0;
     // The app quits without saving the open file: nothing of it is saved to send.

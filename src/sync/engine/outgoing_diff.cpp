@@ -204,8 +204,9 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
             cancellations << change(Kind::deleteRecord, recordID(dataset, key));
         // Back here (an undo): no longer deleted.
         working.deleted.erase(key);
-        // A record of a newer format stays as the cloud holds it.
-        if (!working.parked.contains(key))
+        // A record of a newer format stays as the cloud holds it; one set
+        // aside as unreadable is saved over.
+        if (!working.holdsBack(key))
             saves.push_back(recordID(dataset, key));
     }
 
@@ -301,13 +302,13 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
             working.deleting[key] = touch;
             working.pendingSince.erase(key);
             working.pendingCopies.erase(key);
-            if (!working.parked.contains(key))
+            if (!working.holdsBack(key))
                 deletes.push_back(recordID(dataset, key));
         }
     }
     // Every diff hands the engine all deletions still pending.
     for (const QString& key : queuedDeletions) {
-        if (!working.parked.contains(key))
+        if (!working.holdsBack(key))
             deletes.push_back(recordID(dataset, key));
     }
     if (!held)

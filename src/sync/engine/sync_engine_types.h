@@ -40,7 +40,10 @@ enum class SyncProblemSource { account, fetch, send, other };
 
 // What sync is doing, for the pane, the toolbar and the home line. Only the
 // member of the kind's payload is meaningful; two values are equal when the
-// kind and that payload are.
+// kind and that payload are, and the text: on a working status it is what
+// the status line shows instead of the kind's own words (what the backend
+// waits for, a change held back, records awaited or set aside), so a new
+// text is a new status to publish.
 struct SyncStatus {
     enum class Kind {
         sending,   // `count`: pending record changes
@@ -75,14 +78,11 @@ struct SyncStatus {
         switch (a.kind) {
         case Kind::sending:
         case Kind::pending:
-            return a.count == b.count;
+            return a.count == b.count && a.text == b.text;
         case Kind::paused:
             return a.pauseReason == b.pauseReason;
-        case Kind::notSetUp:
-        case Kind::problem:
-            return a.text == b.text;
         default:
-            return true;
+            return a.text == b.text;
         }
     }
 };
@@ -124,7 +124,8 @@ struct ArrivingBatch {
     // The newest word about a key wins, whatever its kind: every key the new
     // records, deletions or parked records name leaves the batch first, then
     // the new ones are added in their order. Answers by how many payload
-    // bytes (`payloadBytes`) the batch grew; negative when it shrank.
+    // bytes (`payloadBytes`, of records and parked records alike) the batch
+    // grew; negative when it shrank.
     qint64 merge(const std::vector<IncomingRecord>& newRecords, const std::vector<QString>& newDeletions,
                  const std::map<QString, ParkedRecord>& newParked);
 
@@ -133,6 +134,11 @@ struct ArrivingBatch {
     static qint64 payloadBytes(const IncomingRecord& record)
     {
         return qint64(record.payload.size()) + qint64(record.compressedPayload.size()) + record.parsedBytes;
+    }
+    // What a parked record holds: its packed payload, kept as it came.
+    static qint64 payloadBytes(const ParkedRecord& record)
+    {
+        return record.compressedPayload ? qint64(record.compressedPayload->size()) : 0;
     }
 
     bool operator==(const ArrivingBatch&) const = default;

@@ -32,6 +32,12 @@ std::optional<HRNTeam> readTeam(const WireJSON& payload)
 {
     if (!payload.ifObject())
         return std::nullopt;
+    // A team whose athletes are not a list is of another shape, not a team
+    // without athletes: read as one, it would take every athlete away here
+    // and from every computer this one sends the team to.
+    const WireJSON* athletes = payload.valueForKey(u"athletes");
+    if (athletes && !athletes->isNull() && !athletes->ifArray())
+        return std::nullopt;
     return HRNTeam::fromJson(payload.toJsonValue());
 }
 

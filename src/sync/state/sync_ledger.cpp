@@ -109,6 +109,8 @@ plist_t parkedNode(const ParkedRecord& record)
         plist_dict_set_item(dict, "deleted", plist_new_bool(*record.deleted ? 1 : 0));
     if (record.awaiting)
         plist_dict_set_item(dict, "awaiting", plist_new_string(record.awaiting->toUtf8().constData()));
+    if (record.unreadable)
+        plist_dict_set_item(dict, "unreadable", plist_new_string(record.unreadable->toUtf8().constData()));
     return dict;
 }
 
@@ -243,6 +245,15 @@ ParkedRecord readParked(plist_t node)
         char* text = nullptr;
         plist_get_string_val(awaiting, &text);
         record.awaiting = QString::fromUtf8(text ? text : "");
+        std::free(text);
+    }
+    if (plist_t unreadable = plist_dict_get_item(node, "unreadable")) {
+        if (plist_get_node_type(unreadable) != PLIST_STRING)
+            throw Unreadable{};
+        char* text = nullptr;
+        plist_get_string_val(unreadable, &text);
+        // A reason is told, never parsed: kept short.
+        record.unreadable = QString::fromUtf8(text ? text : "").left(500);
         std::free(text);
     }
     return record;

@@ -54,6 +54,11 @@ struct ParkedRecord {
     // placed it (a swim's meet, as a record name): it is tried again when
     // that record arrives, and is no record from a newer version.
     std::optional<QString> awaiting;
+    // Why a record of a format this version reads could not be read here
+    // (a payload of another shape, say): set aside, it holds back no edit
+    // made here, which is saved over it. Absent for a newer format's record,
+    // one that waits, and one the adapter could not apply yet.
+    std::optional<QString> unreadable;
 
     bool operator==(const ParkedRecord&) const = default;
 };
@@ -126,6 +131,15 @@ struct SyncLedger {
     // is present but cannot be read makes the whole ledger unreadable (none).
     // Of more remembered deletions than are ever kept, the newest are read.
     static std::optional<SyncLedger> fromPropertyList(QByteArrayView bytes);
+
+    // A record of the key is parked that holds back what this computer
+    // would send of it: one of a newer format, one that waits, or one not
+    // applied yet. One set aside as unreadable holds back nothing.
+    bool holdsBack(const QString& key) const
+    {
+        const auto it = parked.find(key);
+        return it != parked.end() && !it->second.unreadable;
+    }
 
     bool operator==(const SyncLedger&) const = default;
 };

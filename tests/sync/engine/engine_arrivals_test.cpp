@@ -227,6 +227,8 @@ TEST_F(EngineArrivalsTest, TheOutcomeBecomesParkedItemsPendingCorrectionsCopiesA
     EXPECT_EQ(keptRecord.serverModifiedAt, unapplied.serverModifiedAt);
     EXPECT_EQ(keptRecord.format, 1);
     EXPECT_FALSE(keptRecord.deleted);
+    // The adapter read it and refused it: set aside, not waiting.
+    EXPECT_TRUE(keptRecord.unreadable);
     const ParkedRecord& keptDeletion = after.parked.at(QStringLiteral("D"));
     EXPECT_FALSE(keptDeletion.compressedPayload);
     EXPECT_FALSE(keptDeletion.systemFields);
@@ -234,8 +236,10 @@ TEST_F(EngineArrivalsTest, TheOutcomeBecomesParkedItemsPendingCorrectionsCopiesA
     EXPECT_EQ(keptDeletion.modifiedAt, scheduler.currentDateTime());
     EXPECT_EQ(keptDeletion.format, 1);
     EXPECT_EQ(keptDeletion.deleted, true);
+    EXPECT_FALSE(keptDeletion.unreadable);
     EXPECT_EQ(after.parked.size(), 2u);
-    EXPECT_EQ(s.parkedCount(), 2);
+    // The record set aside is told apart from what is parked to be tried again.
+    EXPECT_EQ(s.parkedCount(), 1);
 
     EXPECT_EQ(engine->pendingRecordZoneChanges(),
               (QList<PendingRecordZoneChange>{pendingSaveOf(SyncDataset::teams, QStringLiteral("other")),
@@ -352,6 +356,60 @@ TEST_F(EngineArrivalsTest, TheRetryHandsOverWhatCanBeReadAndLeavesTheRest)
     EXPECT_EQ(after.parked.at(QStringLiteral("del1")).deleted, true);
     // bad, empty, newer, del1, del2 and the meets record.
     EXPECT_EQ(s.parkedCount(), 6);
+}
+
+// A peer floods a dataset with records this version sets aside: each is
+// kept and told, but only so many of their payloads, in count and bytes.
+TEST_F(EngineArrivalsTest, RecordsSetAsideKeepTheirPayloadsWithinABound)
+{
+    struct Row {
+        const char* what;
+        SyncDataset dataset;
+        int records;
+        qsizetype payloadBytes;
+        int keptWithPayload;
+    };
+    const Row rows[] = {
+        {"many small", SyncDataset::teams, 2100, 64, 2000},
+        {"a few large", SyncDataset::meets, 70, 1024 * 1024, 64},
+    };
+    ArrivalSync& s = joined();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::map<QString, ParkedRecord> parked;
+        for (int i = 0; i < row.records; ++i) {
+            ParkedRecord record;
+            record.compressedPayload = QByteArray(row.payloadBytes, char('a' + i % 26));
+            record.systemFields = QByteArray("fields");
+            record.unreadable = QStringLiteral("another shape");
+            parked[QStringLiteral("bad-%1").arg(i)] = record;
+        }
+        // One that waits for another record is no part of the bound.
+        ParkedRecord waiting = parkedOfFormat(1);
+        waiting.awaiting = QStringLiteral("meets_M");
+        parked[QStringLiteral("waiting")] = waiting;
+        apply(s, {}, {}, parked, row.dataset);
+        const SyncLedger after = s.ledger(row.dataset);
+        ASSERT_EQ(after.parked.size(), size_t(row.records + 1));
+        int withPayload = 0;
+        for (const auto& [key, record] : after.parked) {
+            if (record.awaiting)
+                continue;
+            withPayload += record.compressedPayload.has_value();
+            EXPECT_TRUE(record.unreadable) << key.toStdString();
+            EXPECT_EQ(record.systemFields, QByteArray("fields")) << "sends still go over it";
+        }
+        EXPECT_EQ(withPayload, row.keptWithPayload);
+        EXPECT_TRUE(after.parked.at(QStringLiteral("waiting")).compressedPayload);
+    }
+    // Once nothing waits, the status line tells of all that was set aside.
+    for (const Row& row : rows) {
+        SyncLedger ledger = s.ledger(row.dataset);
+        ledger.parked.erase(QStringLiteral("waiting"));
+        s.setLedger(row.dataset, ledger);
+    }
+    s.refreshParkedCount();
+    EXPECT_EQ(s.statusText(), QStringLiteral("2170 items from the other computer could not be read; kept aside"));
 }
 
 TEST_F(EngineArrivalsTest, TheRetryWaitsBehindARunningDiff)

@@ -143,6 +143,19 @@ TEST(EngineStatusRulesTest, AWorkingStatusTellsWhatItWaitsFor)
          QStringLiteral("Waiting for 5 changes from iCloud")},
         {"awaited records are told only when up to date", [](SyncStatusInputs& in) { in.pending = 1; in.awaitingCount = 5; },
          Kind::pending, QString()},
+        {"a team set aside through the folder",
+         [](SyncStatusInputs& in) { in.setAside = {{SyncDataset::teams, 1}}; in.throughFolder = true; }, Kind::upToDate,
+         QStringLiteral("1 team from the other computer could not be read; kept aside")},
+        {"meets set aside through iCloud", [](SyncStatusInputs& in) { in.setAside = {{SyncDataset::meets, 2}}; },
+         Kind::upToDate, QStringLiteral("2 meets from iCloud could not be read; kept aside")},
+        {"items of two datasets set aside",
+         [](SyncStatusInputs& in) { in.setAside = {{SyncDataset::meets, 2}, {SyncDataset::teams, 1}}; }, Kind::upToDate,
+         QStringLiteral("3 items from iCloud could not be read; kept aside")},
+        {"awaited records are told before those set aside",
+         [](SyncStatusInputs& in) { in.awaitingCount = 1; in.setAside = {{SyncDataset::teams, 1}}; }, Kind::upToDate,
+         QStringLiteral("Waiting for 1 change from iCloud")},
+        {"records set aside are told only when up to date",
+         [](SyncStatusInputs& in) { in.pending = 2; in.setAside = {{SyncDataset::teams, 1}}; }, Kind::pending, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

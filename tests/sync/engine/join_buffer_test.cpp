@@ -26,6 +26,8 @@ qint64 heldBytes(const JoinBuffer& buffer)
     for (const auto& [dataset, batch] : buffer.batches()) {
         for (const IncomingRecord& record : batch.records)
             bytes += ArrivingBatch::payloadBytes(record);
+        for (const auto& [key, parked] : batch.parked)
+            bytes += ArrivingBatch::payloadBytes(parked);
     }
     return bytes;
 }
@@ -56,6 +58,17 @@ TEST(JoinBufferTest, ItsBytesAreWhatItHoldsThroughEveryMergeAndTake)
     buffer.add(SyncDataset::meets, ArrivingBatch{{}, {}, {{k, parked}}});
     EXPECT_EQ(buffer.bytes(), 0);
     EXPECT_EQ(buffer.batches().at(SyncDataset::meets).parked.at(k).format, 2);
+
+    // A parked record's packed payload is held too, and goes with it: a join
+    // of records set aside fills the buffer as readable ones do.
+    ParkedRecord unreadable;
+    unreadable.compressedPayload = QByteArray(5000, 'p');
+    unreadable.unreadable = QStringLiteral("another shape");
+    buffer.add(SyncDataset::teams, ArrivingBatch{{}, {}, {{k, unreadable}}});
+    EXPECT_EQ(buffer.bytes(), 5000);
+    buffer.add(SyncDataset::teams, ArrivingBatch{{recordOf(k, "readable again")}, {}, {}});
+    EXPECT_EQ(buffer.bytes(), heldBytes(buffer));
+    EXPECT_TRUE(buffer.batches().at(SyncDataset::teams).parked.empty());
 
     buffer.add(SyncDataset::swimResults, ArrivingBatch{{recordOf(QStringLiteral("S"), "a swim")}, {}, {}});
     const std::map<SyncDataset, ArrivingBatch> taken = buffer.take();

@@ -83,6 +83,10 @@ SyncLedger fullLedger()
     waiting.compressedPayload = QByteArray("w");
     waiting.awaiting = QStringLiteral("meets_4D2A1C3E-5B6F-4A70-8B91-A2B3C4D5E6F7");
     ledger.parked[QStringLiteral("F")] = waiting;
+    ParkedRecord setAside;
+    setAside.compressedPayload = QByteArray("s");
+    setAside.unreadable = QStringLiteral("its contents are not of a shape this version reads");
+    ledger.parked[QStringLiteral("G")] = setAside;
     ledger.uploadedAt[QStringLiteral("A")] = utc(2024, 3, 9, 17, 5, 2);
     return ledger;
 }
@@ -264,6 +268,7 @@ assert 'systemFields' not in d['entries']['Zo\u00eb_1']
 assert d['parked']['D']['format'] == 2 and 'deleted' not in d['parked']['D']
 assert d['parked']['E']['deleted'] is True
 assert d['parked']['F']['awaiting'] == 'meets_4D2A1C3E-5B6F-4A70-8B91-A2B3C4D5E6F7' and 'awaiting' not in d['parked']['D']
+assert d['parked']['G']['unreadable'] == 'its contents are not of a shape this version reads' and 'unreadable' not in d['parked']['F']
 assert d['deleting']['C'] == datetime.datetime(1999, 1, 2, 3, 4, 5, 6000)
 assert sorted(d) == ['deleting', 'entries', 'parked', 'pendingCopies', 'pendingSince', 'uploadedAt']
 theirs = {'entries': {'K': {'compressedPayload': b'p', 'payloadHash': b'h', 'modifiedAt': datetime.datetime(2020, 2, 29, 12, 0, 0, 500000)}},

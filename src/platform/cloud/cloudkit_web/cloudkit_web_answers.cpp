@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qvl {
@@ -86,7 +87,7 @@ std::optional<double> retryAfterOf(const QJsonObject& item)
     const QJsonValue value = item.value(QStringLiteral("retryAfter"));
     if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() < 0)
         return std::nullopt;
-    return value.toDouble();
+    return std::min(value.toDouble(), cloudKitRetryAfterMaxSeconds);
 }
 
 // The sync token of an answer or zone item; a missing one, or one longer
@@ -192,7 +193,7 @@ CloudError cloudKitRequestError(int httpStatus, const QByteArray& body, const QB
         bool ok = false;
         const double seconds = retryAfterHeader.trimmed().toDouble(&ok);
         if (ok && std::isfinite(seconds) && seconds >= 0)
-            retryAfter = seconds;
+            retryAfter = std::min(seconds, cloudKitRetryAfterMaxSeconds);
     }
     QString reason = reasonOf(json);
 
@@ -340,6 +341,15 @@ CloudKitAnswerRecord decodeCloudKitRecord(const QJsonObject& json, const CloudZo
                 if (!size || *size < 0)
                     bad();
                 ref.size = *size;
+            }
+            // Any other form of checksum is left unchecked; a text this long
+            // is no checksum at all.
+            const QJsonValue checksum = asset.value(QStringLiteral("fileChecksum"));
+            if (checksum.isString() && checksum.toString().size() <= 64) {
+                const auto digest = QByteArray::fromBase64Encoding(checksum.toString().toLatin1(),
+                                                                   QByteArray::AbortOnBase64DecodingErrors);
+                if (digest && digest.decoded.size() == 32)
+                    ref.sha256 = digest.decoded;
             }
             out.assets << ref;
         } else if (fieldType == QLatin1String("TIMESTAMP")) {

@@ -22,6 +22,10 @@ inline constexpr qint64 cloudKitAssetMaxBytes = 64 * 1024 * 1024;
 // the most changes asked for at once.
 inline constexpr int cloudKitOperationsPerRequest = 200;
 inline constexpr int cloudKitResultsLimit = 200;
+// The longest wait a server's Retry-After (or an item's "retryAfter") is
+// taken for: a server that asks for a day would otherwise hold a change
+// back that long after it answers again.
+inline constexpr double cloudKitRetryAfterMaxSeconds = 300;
 // The longest sync token an answer may carry: the service's are a few
 // hundred bytes, and each is kept and sent back with the next request.
 inline constexpr qsizetype cloudKitTokenMaxBytes = 8 * 1024;
@@ -36,6 +40,8 @@ CloudErrorCode cloudKitErrorCode(const QString& serverErrorCode);
 
 // The error of a whole request from its HTTP status and its (possibly empty
 // or unreadable) body; `retryAfterHeader` is the Retry-After header, if any.
+// A wait the server asks for is taken for at most
+// `cloudKitRetryAfterMaxSeconds`.
 // A 404 without a more precise name is an unknown container (5).
 CloudError cloudKitRequestError(int httpStatus, const QByteArray& body, const QByteArray& retryAfterHeader = {});
 
@@ -60,6 +66,10 @@ struct CloudKitAssetField {
     QString fieldName;
     QUrl downloadURL;
     qint64 size = -1; // -1: not given
+    // The SHA-256 of the file when its "fileChecksum" is one (base64 of 32
+    // bytes); empty when it names none or a checksum of another form, which
+    // this program cannot check.
+    QByteArray sha256;
     friend bool operator==(const CloudKitAssetField&, const CloudKitAssetField&) = default;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/cloud/cloudkit_web/cloudkit_web_answers.h"
 #include "platform/serial_queue.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -70,6 +71,8 @@ private:
 struct QueuedFile {
     QString path;
     std::unique_ptr<QFile> file;
+    // Of the bytes written, as they are written.
+    QCryptographicHash hash{QCryptographicHash::Sha256};
     // Bytes handed to the queue and not written yet.
     std::atomic<qint64> queued{0};
     std::atomic<bool> failed{false};
@@ -137,6 +140,8 @@ struct Received {
             queue->async([file = file, chunk] {
                 if (!file->failed && (!file->file || file->file->write(chunk) != chunk.size()))
                     file->failed = true;
+                else if (!file->failed)
+                    file->hash.addData(chunk);
                 file->queued -= chunk.size();
             });
         } else {
@@ -421,7 +426,7 @@ Task<QJsonObject> CloudKitWebClient::upload(QUrl address, QByteArray bytes)
     }
 }
 
-Task<void> CloudKitWebClient::download(QUrl address, QString filePath, qint64 maxBytes)
+Task<CloudKitDownload> CloudKitWebClient::download(QUrl address, QString filePath, qint64 maxBytes)
 {
     if (!isAllowedServiceAddress(address))
         throw CloudError(CloudErrorCode::internalError,
@@ -474,6 +479,8 @@ Task<void> CloudKitWebClient::download(QUrl address, QString filePath, qint64 ma
         failure = CloudError(CloudErrorCode::internalError, QStringLiteral("A downloaded file could not be written."));
     if (failure)
         throw scrubbed(*failure);
+    // The queue is idle: nothing writes to the hash any more.
+    co_return CloudKitDownload{received->total, received->file->hash.result()};
 }
 
 } // namespace qvl

@@ -17,6 +17,12 @@ namespace qvl {
 
 class SerialQueue;
 
+// What a download wrote: its length and the SHA-256 of its bytes.
+struct CloudKitDownload {
+    qint64 bytes = 0;
+    QByteArray sha256;
+};
+
 // What the service answered to one request, before it is judged.
 struct CloudKitWebAnswer {
     int status = 0;
@@ -81,8 +87,10 @@ public:
     Task<QJsonObject> upload(QUrl address, QByteArray bytes);
     // Fetches an asset the service names into `filePath` (a new file), at
     // most `maxBytes`; a larger or refused asset throws 1 and leaves no file.
-    // The file is written on the file queue, whole when this ends.
-    Task<void> download(QUrl address, QString filePath, qint64 maxBytes);
+    // The file is written on the file queue, whole when this ends; the
+    // answer is what it holds, so that the caller can check it against what
+    // the record declares.
+    Task<CloudKitDownload> download(QUrl address, QString filePath, qint64 maxBytes);
 
     // Where the files of downloads are opened, written and removed, in
     // order, off the interface thread; the backend queues its other file

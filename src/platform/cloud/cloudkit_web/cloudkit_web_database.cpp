@@ -5,13 +5,20 @@
 #include "platform/cloud/cloud_setup_text.h"
 #include "platform/serial_queue.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace qvl {
 
@@ -97,6 +104,9 @@ CloudKitWebDatabase::CloudKitWebDatabase(CloudKitWebSettings settings, std::uniq
             QDir(old.absoluteFilePath()).removeRecursively();
     }
     m_cacheFolder = base.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    m_fileRetryTimer.setSingleShot(true);
+    connect(&m_fileRetryTimer, &QTimer::timeout, this, &CloudDatabase::changesAvailable);
+    loadFileWaits();
 }
 
 CloudKitWebDatabase::~CloudKitWebDatabase()
@@ -264,14 +274,31 @@ Task<CloudDatabaseChanges> CloudKitWebDatabase::fetchDatabaseChanges(QByteArray 
         body.insert(QStringLiteral("syncToken"), QString::fromUtf8(token));
     const QString operation = QStringLiteral("changes/database");
     const QJsonObject answer = co_await call(operation, body);
-    co_return decodeCloudKitDatabaseChanges(answer);
+    CloudDatabaseChanges changes = decodeCloudKitDatabaseChanges(answer);
+    bool dropped = false;
+    for (const CloudZoneDeletion& deletion : changes.deletions) {
+        dropped |= std::erase_if(m_fileWaits, [&deletion](const auto& wait) {
+            return wait.second.zone.zoneName == deletion.zone.zoneName;
+        }) > 0;
+    }
+    if (dropped)
+        fileWaitsChanged();
+    // A zone with records whose files are due to be asked for again is
+    // fetched though nothing in it changed.
+    const std::chrono::milliseconds at = now();
+    for (const auto& [key, wait] : m_fileWaits) {
+        if (wait.dueAt <= at && !changes.changedZones.contains(wait.zone))
+            changes.changedZones << wait.zone;
+    }
+    co_return changes;
 }
 
-Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer, std::shared_ptr<DownloadBudget> budget)
+Task<CloudKitWebDatabase::WithFiles> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer,
+                                                                     std::shared_ptr<DownloadBudget> budget)
 {
     CloudRecord record = std::move(answer.record);
     if (answer.assets.isEmpty())
-        co_return record;
+        co_return WithFiles{std::move(record), {}};
     if (!m_cacheFolderMade) {
         // Only the user may read what came down.
         auto making = [folder = m_cacheFolder] {
@@ -285,8 +312,9 @@ Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer, s
     }
     for (const CloudKitAssetField& asset : answer.assets) {
         // An asset is read up to the size its record declares and no
-        // further; one that would take the page past its budget is refused
-        // like a too large one.
+        // further. One that may never be downloaded (too large, or at an
+        // address that is not secure) reads as absent: asking again would
+        // not change that.
         const qint64 allowed = std::min(asset.size >= 0 ? asset.size : cloudKitAssetMaxBytes, cloudKitAssetMaxBytes);
         if (asset.size > cloudKitAssetMaxBytes || !m_client.isAllowedServiceAddress(asset.downloadURL))
             continue;
@@ -298,48 +326,242 @@ Task<CloudRecord> CloudKitWebDatabase::withAssets(CloudKitAnswerRecord answer, s
                 releaseDownloads({record});
                 throw cloudkit_web_database::refusedFiles(budget->refused);
             }
-            continue;
+            co_return withoutFiles(std::move(record), answer.assets,
+                                   QStringLiteral("its file did not fit in what this page may download"));
         }
         const QString path =
             QDir(m_cacheFolder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".asset"));
-        bool refused = false;
+        QString problem;
         const qint64 before = m_client.receivedBytes();
         try {
-            co_await m_client.download(asset.downloadURL, path, allowed);
+            const CloudKitDownload got = co_await m_client.download(asset.downloadURL, path, allowed);
+            // Kept so that a file refused below is removed with the others.
+            record.setField(asset.fieldName, CloudAsset{path});
+            if (asset.size >= 0 && got.bytes != asset.size)
+                problem = QStringLiteral("its file came with %1 bytes where its record says %2")
+                              .arg(got.bytes)
+                              .arg(asset.size);
+            else if (!asset.sha256.isEmpty() && got.sha256 != asset.sha256)
+                problem = QStringLiteral("its file does not match its checksum");
         } catch (const CloudError& e) {
-            // Too large or unreadable: the field reads as absent. Anything
-            // else (the network, the service) fails the fetch, to be tried
-            // again.
-            if (e.code() != CloudErrorCode::internalError && e.code() != CloudErrorCode::invalidArguments) {
+            // No network at all (or a call given up) is the fetch's failure,
+            // to be tried again whole. Anything else is about this file
+            // alone: its server refused it, its address cannot be reached,
+            // it broke off, or it was larger than declared.
+            if (e.code() == CloudErrorCode::networkUnavailable || e.code() == CloudErrorCode::operationCancelled) {
                 releaseDownloads({record});
                 throw;
             }
-            refused = true;
+            problem = e.description().isEmpty() ? QStringLiteral("its file could not be fetched") : e.description();
         }
         const qint64 cost = std::max<qint64>(0, m_client.receivedBytes() - before);
         budget->left -= cost;
-        if (refused)
-            budget->refused += cost;
-        else
-            record.setField(asset.fieldName, CloudAsset{path});
+        if (problem.isEmpty())
+            continue;
+        budget->refused += cost;
         // A page is asked for no more files than its budget holds, so the
         // check above seldom comes into play: files that come down and
         // cannot be used past half the budget end the page as well.
-        if (refused && budget->refused > m_pageDownloadBudget / 2) {
+        if (budget->refused > m_pageDownloadBudget / 2) {
             releaseDownloads({record});
             throw cloudkit_web_database::refusedFiles(budget->refused);
         }
+        co_return withoutFiles(std::move(record), answer.assets, problem);
     }
-    co_return record;
+    co_return WithFiles{std::move(record), {}};
+}
+
+CloudKitWebDatabase::WithFiles CloudKitWebDatabase::withoutFiles(CloudRecord record,
+                                                                 const QList<CloudKitAssetField>& assets,
+                                                                 QString problem)
+{
+    releaseDownloads({record});
+    for (const CloudKitAssetField& asset : assets)
+        record.removeField(asset.fieldName);
+    return WithFiles{std::move(record), std::move(problem)};
+}
+
+std::chrono::milliseconds CloudKitWebDatabase::now() const
+{
+    if (m_clock)
+        return m_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void CloudKitWebDatabase::waitForFile(const CloudZoneID& zone, const QString& recordName, const QString& problem)
+{
+    const auto key = std::make_pair(zone.zoneName, recordName);
+    auto it = m_fileWaits.find(key);
+    if (it == m_fileWaits.end()) {
+        // Past the bound the record goes on without its file, as one whose
+        // file may never come.
+        if (qsizetype(m_fileWaits.size()) >= maxFileWaits)
+            return;
+        it = m_fileWaits.emplace(key, FileWait{zone, 0, {}}).first;
+    }
+    FileWait& wait = it->second;
+    ++wait.failures;
+    std::chrono::milliseconds pause = firstFileRetry;
+    for (int i = 1; i < wait.failures && pause < longestFileRetry; ++i)
+        pause *= 2;
+    wait.dueAt = now() + std::min(pause, longestFileRetry);
+    reportDiagnostic(
+        QStringLiteral("An item from iCloud waits for its file (try %1): %2.").arg(wait.failures).arg(problem));
+}
+
+void CloudKitWebDatabase::stopWaiting(const CloudZoneID& zone, const QString& recordName)
+{
+    m_fileWaits.erase(std::make_pair(zone.zoneName, recordName));
+}
+
+QString CloudKitWebDatabase::fileWaitsPath() const
+{
+    // Next to the folders of downloads, one list per container and
+    // environment; its name holds no text of the settings.
+    const QByteArray of = (m_settings.containerIdentifier + QLatin1Char('/') + m_settings.environment).toUtf8();
+    const QString name = QStringLiteral("waiting-")
+        + QString::fromLatin1(QCryptographicHash::hash(of, QCryptographicHash::Sha256).toHex().left(16))
+        + QStringLiteral(".json");
+    return QFileInfo(m_cacheFolder).dir().filePath(name);
+}
+
+void CloudKitWebDatabase::loadFileWaits()
+{
+    // A list this program wrote, read within a bound: a damaged or foreign
+    // one is ignored, and what it names is asked for at the first fetch.
+    QFile file(fileWaitsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.read(4 * 1024 * 1024 + 1);
+    if (bytes.size() > 4 * 1024 * 1024)
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    for (const QJsonValue& item : document.array()) {
+        const QJsonArray pair = item.toArray();
+        const QString zoneName = pair.at(0).toString();
+        const QString recordName = pair.at(1).toString();
+        if (!isValidCloudRecordName(zoneName) || !isValidCloudRecordName(recordName))
+            continue;
+        if (qsizetype(m_fileWaits.size()) >= maxFileWaits)
+            break;
+        m_fileWaits.emplace(std::make_pair(zoneName, recordName), FileWait{CloudZoneID{zoneName}, 0, {}});
+    }
+}
+
+void CloudKitWebDatabase::fileWaitsChanged()
+{
+    std::optional<std::chrono::milliseconds> earliest;
+    QJsonArray list;
+    for (const auto& [key, wait] : m_fileWaits) {
+        list.append(QJsonArray{key.first, key.second});
+        if (!earliest || wait.dueAt < *earliest)
+            earliest = wait.dueAt;
+    }
+    if (earliest)
+        m_fileRetryTimer.start(int(std::clamp<qint64>((*earliest - now()).count(), 0, longestFileRetry.count())));
+    else
+        m_fileRetryTimer.stop();
+    // On the file queue, like every file of this backend's.
+    m_client.fileQueue().async([path = fileWaitsPath(), bytes = QJsonDocument(list).toJson(QJsonDocument::Compact),
+                                empty = list.isEmpty()] {
+        if (empty) {
+            QFile::remove(path);
+            return;
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile out(path);
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+            out.commit();
+    });
+    Q_EMIT waitingChanged();
+}
+
+Task<QList<CloudRecord>> CloudKitWebDatabase::retryFileWaits(CloudZoneID zone, std::set<QString> skip,
+                                                             std::shared_ptr<DownloadBudget> budget)
+{
+    QList<QString> due;
+    const std::chrono::milliseconds at = now();
+    for (const auto& [key, wait] : m_fileWaits) {
+        if (key.first == zone.zoneName && wait.dueAt <= at && !skip.contains(key.second))
+            due << key.second;
+        if (due.size() >= cloudKitOperationsPerRequest)
+            break;
+    }
+    QList<CloudRecord> arrived;
+    if (due.isEmpty())
+        co_return arrived;
+    bool changed = false;
+    try {
+        QJsonArray names;
+        for (const QString& name : due)
+            names.append(QJsonObject{{QStringLiteral("recordName"), name}});
+        const QJsonObject body{{QStringLiteral("records"), names}, {QStringLiteral("zoneID"), encodeCloudKitZoneID(zone)}};
+        const QJsonObject answer = co_await call(QStringLiteral("records/lookup"), body);
+        const QList<QJsonObject> items = cloudKitAnswerItems(answer, QStringLiteral("records"), names.size());
+        std::set<QString> answered;
+        for (const QJsonObject& item : items) {
+            const QString name = item.value(QStringLiteral("recordName")).toString();
+            if (!due.contains(name) || !answered.insert(name).second)
+                continue;
+            if (auto error = cloudKitItemError(item)) {
+                // Gone from the server: its deletion comes with the changes.
+                if (error->code() == CloudErrorCode::unknownItem) {
+                    stopWaiting(zone, name);
+                    changed = true;
+                } else {
+                    waitForFile(zone, name, error->description());
+                    changed = true;
+                }
+                continue;
+            }
+            CloudKitAnswerRecord read = decodeCloudKitRecord(item, zone);
+            if (read.deleted) {
+                stopWaiting(zone, name);
+                changed = true;
+                continue;
+            }
+            WithFiles got = co_await withAssets(std::move(read), budget);
+            changed = true;
+            if (got.problem.isEmpty()) {
+                stopWaiting(zone, name);
+                arrived << std::move(*got.record);
+            } else {
+                waitForFile(zone, name, got.problem);
+            }
+        }
+        // Names the answer left out are asked for again later.
+        for (const QString& name : due) {
+            if (!answered.contains(name)) {
+                waitForFile(zone, name, QStringLiteral("the service did not answer for it"));
+                changed = true;
+            }
+        }
+    } catch (const CloudError& e) {
+        // The page itself came: this try only failed, and counts as one.
+        for (const QString& name : due)
+            waitForFile(zone, name, e.description());
+        changed = true;
+    }
+    if (changed)
+        fileWaitsChanged();
+    co_return arrived;
 }
 
 std::optional<QString> CloudKitWebDatabase::waitingText() const
 {
-    if (m_waitingForFiles <= 0)
-        return std::nullopt;
-    if (m_waitingForFiles == 1)
-        return QStringLiteral("Receiving\u2026 1 item waits for its files.");
-    return QStringLiteral("Receiving\u2026 %1 items wait for their files.").arg(m_waitingForFiles);
+    const qsizetype files = qsizetype(m_fileWaits.size());
+    if (m_waitingForFiles > 0) {
+        const qsizetype all = m_waitingForFiles + files;
+        if (all == 1)
+            return QStringLiteral("Receiving\u2026 1 item waits for its files.");
+        return QStringLiteral("Receiving\u2026 %1 items wait for their files.").arg(all);
+    }
+    if (files == 1)
+        return QStringLiteral("1 item waits for its file from iCloud; it is asked for again until it comes.");
+    if (files > 1)
+        return QStringLiteral("%1 items wait for their files from iCloud; they are asked for again until they come.")
+            .arg(files);
+    return std::nullopt;
 }
 
 void CloudKitWebDatabase::releaseDownloads(const QList<CloudRecord>& records)
@@ -452,13 +674,23 @@ Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, Q
     changes.moreComing = read.moreComing || putOff > 0;
     auto budget = std::make_shared<DownloadBudget>(DownloadBudget{m_pageDownloadBudget, 0});
     std::optional<CloudError> failure;
+    // Records of the page whose files did not come whole, with why: they
+    // wait once the page is taken.
+    std::vector<std::pair<QString, QString>> missingFiles;
+    std::set<QString> inPage;
     for (CloudKitAnswerRecord& record : read.records) {
+        const QString name = record.record.recordID().recordName;
+        inPage.insert(name);
         if (record.deleted) {
             changes.deletedIDs << record.record.recordID();
             continue;
         }
         try {
-            changes.records << co_await withAssets(std::move(record), budget);
+            WithFiles got = co_await withAssets(std::move(record), budget);
+            if (got.problem.isEmpty())
+                changes.records << std::move(*got.record);
+            else
+                missingFiles.emplace_back(name, got.problem);
         } catch (const CloudError& e) {
             failure = e;
             break;
@@ -469,6 +701,22 @@ Task<CloudZoneChanges> CloudKitWebDatabase::fetchZoneChanges(CloudZoneID zone, Q
         releaseDownloads(changes.records);
         throw *failure;
     }
+    bool waitsChanged = false;
+    for (const QString& name : inPage) {
+        if (m_fileWaits.contains(std::make_pair(zone.zoneName, name))) {
+            stopWaiting(zone, name);
+            waitsChanged = true;
+        }
+    }
+    for (const auto& [name, problem] : missingFiles) {
+        waitForFile(zone, name, problem);
+        waitsChanged = true;
+    }
+    if (waitsChanged)
+        fileWaitsChanged();
+    // Records whose files are due to be asked for again come with the page,
+    // within what its files left of the budget.
+    changes.records << co_await retryFileWaits(zone, std::move(inPage), budget);
     changes.receivedBytes = m_client.receivedBytes() - receivedBefore;
     co_return changes;
 }
@@ -492,7 +740,11 @@ Task<std::map<QString, CloudRecord>> CloudKitWebDatabase::lookup(CloudZoneID zon
             if (read.deleted)
                 continue;
             const QString name = read.record.recordID().recordName;
-            found.insert_or_assign(name, co_await withAssets(std::move(read), budget));
+            // A server record whose file does not come goes without it: the
+            // engine then fetches the changes again rather than saving over
+            // a version it could not read.
+            WithFiles got = co_await withAssets(std::move(read), budget);
+            found.insert_or_assign(name, std::move(*got.record));
         }
     }
     co_return found;

@@ -5,10 +5,15 @@
 #include "platform/cloud/cloudkit_web/cloudkit_web_answers.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_client.h"
 
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace qvl {
 
@@ -30,7 +35,12 @@ struct CloudKitWebSettings {
 // changes, and each removed once `releaseDownloads` is told its record was
 // dealt with. A page whose files would pass the budget is asked again for
 // the records that fit, so that the rest come with the next page rather
-// than without their files. The web sign-in token lives in the token store. A token the
+// than without their files. A file that does not come whole (short, empty,
+// longer than declared, not matching its checksum, refused by its server, or
+// at an address that cannot be reached) keeps its record back: the record
+// waits, is asked for again with a growing pause (also after a restart) and
+// is handed on once its file has come, while the rest of the page goes on.
+// The web sign-in token lives in the token store. A token the
 // service refuses is kept, and the account reads as temporarily unavailable
 // (an expired sign-in, code 36 on every call) until a new sign-in replaces
 // it; only signing out or the service asking for a sign-in without any
@@ -77,9 +87,23 @@ public:
     void waitForFileWork();
     // Each call is a request of its own: sends go out while a page arrives.
     bool sendsWhileFetching() const override { return true; }
-    // How many items the last page left for the next one, for its files'
-    // budget ("Receiving… 72 items wait for their files."), or none.
+    // How many items wait for their files: those the last page left for the
+    // next one, for its files' budget ("Receiving… 72 items wait for their
+    // files."), and those whose files did not come whole and are asked for
+    // again ("1 item waits for its file; …"); none when nothing waits.
     std::optional<QString> waitingText() const override;
+    // Records whose files did not come are still to be handed on.
+    bool awaitsChanges() const override { return !m_fileWaits.empty(); }
+    // The records that wait for their files, by zone and name.
+    qsizetype itemsWaitingForFiles() const { return qsizetype(m_fileWaits.size()); }
+    // For tests: the monotonic clock the pauses between tries of a file are
+    // measured on.
+    void setClock(std::function<std::chrono::milliseconds()> clock) { m_clock = std::move(clock); }
+    // The first pause before a file is asked for again, doubled at each
+    // failure up to the longest; at most this many records wait at once.
+    static constexpr std::chrono::milliseconds firstFileRetry{30'000};
+    static constexpr std::chrono::milliseconds longestFileRetry{30 * 60'000};
+    static constexpr qsizetype maxFileWaits = 20'000;
 
     // The most bytes of assets one page of changes (or one lookup) may
     // write (256 MiB).
@@ -95,6 +119,12 @@ public:
         qint64 left = 0;
         qint64 refused = 0;
     };
+    // A record with its files, or, when a file did not come whole, the
+    // record without its files (those that came removed) and why.
+    struct WithFiles {
+        std::optional<CloudRecord> record;
+        QString problem;
+    };
 
 private:
     // A private-database call; a refused sign-in throws 36 and marks the
@@ -105,7 +135,24 @@ private:
     // Every byte downloaded is charged to `budget`, used or not; once
     // refused downloads have spent what the next asset needs, the page fails
     // with 27 rather than going on.
-    Task<CloudRecord> withAssets(CloudKitAnswerRecord record, std::shared_ptr<DownloadBudget> budget);
+    // A file that does not come whole answers the record without its files
+    // with the reason; the network being down, or a call cancelled, fails
+    // the call.
+    Task<WithFiles> withAssets(CloudKitAnswerRecord record, std::shared_ptr<DownloadBudget> budget);
+    // The records of `zone` that wait for their files and are due, asked
+    // for again (but those in `skip`, which the page brings itself): those
+    // whose files came now. A call that fails leaves them waiting.
+    Task<QList<CloudRecord>> retryFileWaits(CloudZoneID zone, std::set<QString> skip,
+                                            std::shared_ptr<DownloadBudget> budget);
+    WithFiles withoutFiles(CloudRecord record, const QList<CloudKitAssetField>& assets, QString problem);
+    void waitForFile(const CloudZoneID& zone, const QString& recordName, const QString& problem);
+    // The record came (or is gone): it waits no longer.
+    void stopWaiting(const CloudZoneID& zone, const QString& recordName);
+    std::chrono::milliseconds now() const;
+    // Arms the timer for the next due try, writes the list and tells.
+    void fileWaitsChanged();
+    QString fileWaitsPath() const;
+    void loadFileWaits();
     // The server's records of `ids` in `zone`, by name (those found).
     Task<std::map<QString, CloudRecord>> lookup(CloudZoneID zone, QList<QString> names);
 
@@ -118,6 +165,16 @@ private:
     qint64 m_pageDownloadBudget = 256LL * 1024 * 1024;
     int m_zonePageSize = cloudKitResultsLimit;
     qsizetype m_waitingForFiles = 0;
+    struct FileWait {
+        CloudZoneID zone;
+        int failures = 0;
+        std::chrono::milliseconds dueAt{0};
+    };
+    // By zone name and record name.
+    std::map<std::pair<QString, QString>, FileWait> m_fileWaits;
+    // Fires when the first waiting file is due: a fetch then asks for it.
+    QTimer m_fileRetryTimer;
+    std::function<std::chrono::milliseconds()> m_clock;
     bool m_cacheFolderMade = false;
     std::optional<QUrl> m_signInAddress;
 };
