@@ -699,8 +699,11 @@ ImportReport importHY3File(const HY3File& file, const QString& fileName, TeamDat
         if (file.boysAndGirls && db.meets.isEmpty()
             && db.preferences.genderDesignation == GenderDesignation::menWomen)
             db.preferences.genderDesignation = GenderDesignation::boysGirls;
+        QStringList teamCodes;
+        for (const HY3Team& team : file.teams)
+            teamCodes.append(team.code);
         run.meetID = adoptImportedMeet(file.meetName, file.startDate, file.endDate, file.ageUpDate, file.courseMode,
-                                       file.facility, db, options, report);
+                                       file.facility, db, options, report, std::nullopt, teamCodes);
         run.swims = buildSwimImportIndex(db);
     }
 
