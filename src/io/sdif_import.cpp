@@ -155,7 +155,7 @@ std::vector<double> rowSplits(const SDIFRow& row, const ImportOptions& options)
         return {};
     const std::optional<int> count =
         row.splitCount >= 1 ? std::optional<int>(int(std::min<qint64>(row.splitCount, 1000))) : std::nullopt;
-    return normalizedSplits(*row.splits, count, row.time);
+    return importedSplits(*row.splits, count, row.time);
 }
 
 struct SwimEvent {
