@@ -1,5 +1,7 @@
 #include "io/import_adoption.h"
 
+#include "io/import_lookup.h"
+
 #include "model/dates.h"
 #include "model/text_fields.h"
 
@@ -212,10 +214,10 @@ QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& sta
 std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent& event, TeamDatabase& db,
                                         ImportReport& report)
 {
-    const auto meetIt = std::find_if(db.meets.cbegin(), db.meets.cend(), [&](const Meet& m) { return m.id == meetID; });
-    if (meetIt == db.meets.cend())
+    const qsizetype meetAt = meetPosition(db, meetID);
+    if (meetAt < 0)
         return std::nullopt;
-    Meet& meet = db.meets[meetIt - db.meets.cbegin()];
+    Meet& meet = db.meets[meetAt];
 
     const bool diving = event.stroke == Stroke::diving;
     const qint64 distance = diving ? 0 : event.distance;
