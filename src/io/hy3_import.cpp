@@ -215,7 +215,7 @@ void importIndividualResults(HY3Run& run, const HY3Athlete& fileAthlete, const H
         swim.points = individualPoints(entry, round, finalNumbers);
         swim.reactionTime = round.reaction;
         if (run.options.includeSplits)
-            swim.splits = normalizedSplits(round.splits, std::nullopt, round.time);
+            swim.splits = importedSplits(round.splits, std::nullopt, round.time);
         noteDroppedSplits(run, round, fileAthlete.lastName + QStringLiteral(", ") + fileAthlete.firstName,
                           entry.eventNumber);
         swim.ageAtMeet = ageAtMeetValue;
@@ -334,7 +334,7 @@ void importRelayResults(HY3Run& run, const HY3Relay& relay, const HY3TeamState& 
         swim.reactionTime = round.reaction;
         swim.reactionTimes = round.reactions;
         if (run.options.includeSplits)
-            swim.splits = normalizedSplits(round.splits, std::nullopt, round.time);
+            swim.splits = importedSplits(round.splits, std::nullopt, round.time);
         noteDroppedSplits(run, round, QStringLiteral("Relay ") + relay.letter, relay.eventNumber);
         swim.swimDate = round.swimDate ? round.swimDate : std::optional<QDateTime>(meet.startDate);
         if (relay.seedTime > 0 && relay.seedCourse == round.course)
@@ -699,8 +699,11 @@ ImportReport importHY3File(const HY3File& file, const QString& fileName, TeamDat
         if (file.boysAndGirls && db.meets.isEmpty()
             && db.preferences.genderDesignation == GenderDesignation::menWomen)
             db.preferences.genderDesignation = GenderDesignation::boysGirls;
+        QStringList teamCodes;
+        for (const HY3Team& team : file.teams)
+            teamCodes.append(team.code);
         run.meetID = adoptImportedMeet(file.meetName, file.startDate, file.endDate, file.ageUpDate, file.courseMode,
-                                       file.facility, db, options, report);
+                                       file.facility, db, options, report, std::nullopt, teamCodes);
         run.swims = buildSwimImportIndex(db);
     }
 

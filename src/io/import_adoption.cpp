@@ -1,7 +1,11 @@
 #include "io/import_adoption.h"
 
+#include "io/import_lookup.h"
+
 #include "model/dates.h"
 #include "model/text_fields.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -122,10 +126,65 @@ std::optional<QUuid> adoptImportedTeam(const QString& code, const QString& name,
     return team.id;
 }
 
+const Meet* findImportedMeet(const QString& name, const QDateTime& startDate, const std::optional<QDateTime>& endDate,
+                             const QString& course, const QStringList& teamCodes, const TeamDatabase& db)
+{
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    const QString wanted = trimmedSpacesAndTabs(name);
+    for (const Meet& meet : db.meets) {
+        if (trimmedSpacesAndTabs(meet.name).compare(wanted, Qt::CaseInsensitive) == 0 &&
+            calendar.isDateInSameDay(meet.startDate, startDate))
+            return &meet;
+    }
+    if (teamCodes.isEmpty() || wanted.isEmpty())
+        return nullptr;
+
+    const Course fileCourse = courseFromCode(importedCourseMode(course).left(1));
+    std::vector<const Meet*> candidates;
+    for (const Meet& meet : db.meets) {
+        const QString stored = trimmedSpacesAndTabs(meet.name);
+        if (stored.isEmpty())
+            continue;
+        const bool startsAlike = stored.size() <= wanted.size() ? wanted.startsWith(stored, Qt::CaseInsensitive)
+                                                                : stored.startsWith(wanted, Qt::CaseInsensitive);
+        if (startsAlike && calendar.isDateInSameDay(meet.startDate, startDate) &&
+            (!endDate || calendar.isDateInSameDay(meet.endDate, *endDate)) && meet.course() == fileCourse)
+            candidates.push_back(&meet);
+    }
+    if (candidates.empty())
+        return nullptr;
+
+    QSet<QUuid> teams;
+    for (const QString& code : teamCodes) {
+        const QString trimmed = trimmedSpacesAndTabs(code);
+        for (const Team& team : db.teams) {
+            if (!trimmed.isEmpty() && team.code.compare(trimmed, Qt::CaseInsensitive) == 0)
+                teams.insert(team.id);
+        }
+    }
+    if (teams.isEmpty())
+        return nullptr;
+    QSet<QUuid> meetsOfTeams;
+    for (const SwimResult& swim : db.results) {
+        if (swim.teamID && teams.contains(*swim.teamID))
+            meetsOfTeams.insert(swim.meetID);
+    }
+    for (const MeetEntry& entry : db.entries) {
+        if (entry.teamID && teams.contains(*entry.teamID))
+            meetsOfTeams.insert(entry.meetID);
+    }
+    for (const Meet* meet : candidates) {
+        if (meetsOfTeams.contains(meet->id))
+            return meet;
+    }
+    return nullptr;
+}
+
 QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& startDate,
                         const std::optional<QDateTime>& endDate, const std::optional<QDateTime>& ageUpDate,
                         const QString& course, const QString& location, TeamDatabase& db,
-                        const ImportOptions& options, ImportReport& report, const std::optional<QUuid>& presetID)
+                        const ImportOptions& options, ImportReport& report, const std::optional<QUuid>& presetID,
+                        const QStringList& teamCodes)
 {
     if (options.targetMeetID && hasRecordWithID(db.meets, *options.targetMeetID))
         return *options.targetMeetID;
@@ -134,12 +193,8 @@ QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& sta
     // An unnamed meet is looked for under the name it is stored with, so
     // that the same file imported again finds it.
     const QString meetName = name.isEmpty() ? QStringLiteral("Imported Meet") : name;
-    const GregorianCalendar& calendar = sharedGregorianCalendar();
-    for (const Meet& meet : std::as_const(db.meets)) {
-        if (meet.name.compare(meetName, Qt::CaseInsensitive) == 0 &&
-            calendar.isDateInSameDay(meet.startDate, matchDate))
-            return meet.id;
-    }
+    if (const Meet* found = findImportedMeet(meetName, matchDate, endDate, course, teamCodes, db))
+        return found->id;
 
     Meet meet;
     if (presetID && !hasRecordWithID(db.meets, *presetID))
@@ -159,10 +214,10 @@ QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& sta
 std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent& event, TeamDatabase& db,
                                         ImportReport& report)
 {
-    const auto meetIt = std::find_if(db.meets.cbegin(), db.meets.cend(), [&](const Meet& m) { return m.id == meetID; });
-    if (meetIt == db.meets.cend())
+    const qsizetype meetAt = meetPosition(db, meetID);
+    if (meetAt < 0)
         return std::nullopt;
-    Meet& meet = db.meets[meetIt - db.meets.cbegin()];
+    Meet& meet = db.meets[meetAt];
 
     const bool diving = event.stroke == Stroke::diving;
     const qint64 distance = diving ? 0 : event.distance;

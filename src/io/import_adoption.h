@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -40,15 +41,28 @@ std::optional<QUuid> adoptImportedTeam(const QString& code, const QString& name,
                                        const ImportOptions& options, ImportReport& report,
                                        const std::optional<QUuid>& presetID = std::nullopt);
 
+// The stored meet a file's meet is, or none. First the first meet of the
+// same name (trimmed, ignoring case) starting on `startDate`'s day. Else,
+// when `teamCodes` names the file's teams: the first meet whose name is the
+// start of the file's, or the file's the start of its (the two files of one
+// meet written with meet-name fields of different widths, or a name a
+// writer cut), that starts and ends on the file's days (the end where the
+// file gives one), has the file's course (`course` read as
+// `importedCourseMode` reads it) and already holds a swim or entry of a
+// team with one of those codes. A meet without any of the file's teams may
+// be another meet of a like name on the same days.
+const Meet* findImportedMeet(const QString& name, const QDateTime& startDate, const std::optional<QDateTime>& endDate,
+                             const QString& course, const QStringList& teamCodes, const TeamDatabase& db);
+
 // The meet a file's meet stands for: the options' target meet when it
-// exists; else the first meet of the same name (ignoring case; an unnamed
-// meet is "Imported Meet") starting on the file's start day (today without
-// one); else a new meet (counted in `meetsAdded`). Never none.
+// exists; else `findImportedMeet` (an unnamed meet is "Imported Meet"; the
+// start day is today without one); else a new meet (counted in
+// `meetsAdded`). Never none.
 QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& startDate,
                         const std::optional<QDateTime>& endDate, const std::optional<QDateTime>& ageUpDate,
                         const QString& course, const QString& location, TeamDatabase& db,
                         const ImportOptions& options, ImportReport& report,
-                        const std::optional<QUuid>& presetID = std::nullopt);
+                        const std::optional<QUuid>& presetID = std::nullopt, const QStringList& teamCodes = {});
 
 // An event as a file gives it.
 struct ImportedEvent {

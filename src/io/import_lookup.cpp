@@ -39,13 +39,27 @@ Athlete* AthletePositions::findToChange(TeamDatabase& db, const std::optional<QU
     return at < 0 ? nullptr : &db.athletes[at];
 }
 
+qsizetype meetPosition(const TeamDatabase& db, const QUuid& id)
+{
+    // Checked against the list every time: the memo never names a meet the
+    // list does not hold at that position.
+    thread_local qsizetype lastFound = -1;
+    const qsizetype n = db.meets.size();
+    if (lastFound >= 0 && lastFound < n && db.meets.at(lastFound).id == id)
+        return lastFound;
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        if (db.meets.at(i).id == id) {
+            lastFound = i;
+            return i;
+        }
+    }
+    return -1;
+}
+
 const Meet* findMeet(const TeamDatabase& db, const QUuid& id)
 {
-    for (const Meet& m : db.meets) {
-        if (m.id == id)
-            return &m;
-    }
-    return nullptr;
+    const qsizetype at = meetPosition(db, id);
+    return at < 0 ? nullptr : &db.meets.at(at);
 }
 
 const MeetEvent* findMeetEvent(const TeamDatabase& db, const QUuid& meetID, const std::optional<QUuid>& eventID)

@@ -29,6 +29,12 @@ private:
     qsizetype known_ = 0;
 };
 
+// The meet's position in `db.meets`, or -1. An import asks for its one
+// meet for every swim and event: the position last found is tried first (on
+// the calling thread), then the list from its end, where an import's new
+// meet stands, so that a database of many meets costs an import nothing per
+// swim.
+qsizetype meetPosition(const TeamDatabase& db, const QUuid& id);
 const Meet* findMeet(const TeamDatabase& db, const QUuid& id);
 
 // The meet's events (none when the meet is gone), for reading a number.

@@ -12,6 +12,20 @@ std::optional<SwimResult> leadOffFromRelaySplits(const SwimResult& relay, qint64
     const std::optional<double> time = relay.leadOffTimeFromSplits();
     if (!time)
         return std::nullopt;
+    // Cumulative splits only grow, and the first leg ends before the relay
+    // does: a series that does neither was put together from other legs'
+    // records, and its split at the leg's distance is not the first
+    // swimmer's.
+    double before = 0;
+    for (const double split : relay.splits) {
+        if (!(split > 0))
+            continue;
+        if (split <= before)
+            return std::nullopt;
+        before = split;
+    }
+    if (relay.time > 0 && !(*time < relay.time))
+        return std::nullopt;
     SwimResult leadOff;
     leadOff.meetID = relay.meetID;
     leadOff.eventNumber = eventNumber;

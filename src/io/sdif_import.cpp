@@ -155,7 +155,7 @@ std::vector<double> rowSplits(const SDIFRow& row, const ImportOptions& options)
         return {};
     const std::optional<int> count =
         row.splitCount >= 1 ? std::optional<int>(int(std::min<qint64>(row.splitCount, 1000))) : std::nullopt;
-    return normalizedSplits(*row.splits, count, row.time);
+    return importedSplits(*row.splits, count, row.time);
 }
 
 struct SwimEvent {
@@ -496,9 +496,12 @@ ImportReport importSDIFFile(const SDIFFile& file, const QString& fileName, TeamD
         return report;
     }
     run.athletes = buildAthleteMatchIndex(db);
+    QStringList teamCodes;
+    for (const SDIFTeam& team : file.teams)
+        teamCodes.append(team.code);
     run.meetID = adoptImportedMeet(sdif_import::storedMeetName(file.meetName, file.startDate, db), file.startDate,
                                    file.endDate, std::nullopt, sdif_import::courseLetter(file.course), file.city, db,
-                                   options, report);
+                                   options, report, std::nullopt, teamCodes);
     if (const Meet* meet = findMeet(db, run.meetID))
         run.meet = *meet;
     run.swims = buildSwimImportIndex(db);

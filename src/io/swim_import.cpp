@@ -1,5 +1,7 @@
 #include "io/swim_import.h"
 
+#include "io/import_lookup.h"
+
 #include "model/dates.h"
 #include "model/json_coding.h"
 #include "model/round_titles.h"
@@ -38,13 +40,9 @@ bool differs(const SwimResult& a, const SwimResult& b)
 
 bool meetHoldsEvent(const TeamDatabase& db, const QUuid& meetID, const QUuid& eventID)
 {
-    for (const Meet& meet : db.meets) {
-        if (meet.id != meetID)
-            continue;
-        return std::any_of(meet.events.cbegin(), meet.events.cend(),
-                           [&](const MeetEvent& e) { return e.id == eventID; });
-    }
-    return false;
+    const Meet* meet = findMeet(db, meetID);
+    return meet && std::any_of(meet->events.cbegin(), meet->events.cend(),
+                               [&](const MeetEvent& e) { return e.id == eventID; });
 }
 
 // Two swims in one slot are still two swims when each names a different

@@ -1,5 +1,7 @@
 #include "io/swim_placement.h"
 
+#include "model/swim_time.h"
+
 #include <algorithm>
 
 namespace qvl {
@@ -12,6 +14,13 @@ bool isOpenTop(qint64 highAge)
 }
 
 } // namespace
+
+std::vector<double> importedSplits(const std::vector<double>& splits, std::optional<int> count, double finalTime)
+{
+    if (std::none_of(splits.cbegin(), splits.cend(), [](double v) { return isValidSwimTime(v); }))
+        return {};
+    return normalizedSplits(splits, count, finalTime);
+}
 
 std::optional<MeetEvent> findSwimOffEvent(const SwimOffRace& race, const TeamDatabase& db)
 {

@@ -58,6 +58,13 @@ RelayLegs relayLegsFromOrders(const std::vector<std::pair<qint64, std::optional<
 // file's athlete numbers; none when the number is not in it.
 std::optional<QUuid> relayLegAthleteID(const HY3RelayLeg& leg, const QHash<qint64, QUuid>& athleteByNumber);
 
+// The splits a swim read from a file keeps: `normalizedSplits` of them,
+// or none when the file gives no split time at all. A split record without
+// times (written for every relay leg, or for a swim not swum) tells how many
+// splits there would have been, not that there were any, so it makes no
+// zeros and no split of the swim's own time.
+std::vector<double> importedSplits(const std::vector<double>& splits, std::optional<int> count, double finalTime);
+
 // The entries with at least one result of the final round, in order.
 std::vector<HY3Entry> hy3EntriesWithFinals(const std::vector<HY3Entry>& entries);
 

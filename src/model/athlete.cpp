@@ -24,6 +24,12 @@ QString firstCharacter(const QString& text)
 
 } // namespace
 
+const QStringList& blankCustomValues()
+{
+    static const QStringList blank(8, QString());
+    return blank;
+}
+
 QString Athlete::displayName() const
 {
     const QString& given = preferredName.isEmpty() ? firstName : preferredName;

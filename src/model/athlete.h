@@ -30,6 +30,11 @@ QString withNameCase(const QString& name, NameCase nameCase);
 // value of its type, nested blocks and goals included; an optional field may
 // be missing or null. The first failing key fails the whole athlete. Unknown
 // keys are ignored and are gone after the next write.
+// Eight empty custom-field values, one list shared by every athlete that
+// has not set one: a list of its own in each of 200,000 athletes a file
+// brings would cost tens of megabytes.
+const QStringList& blankCustomValues();
+
 struct Athlete {
     QUuid id = newRecordID();
     std::optional<QUuid> teamID; // up to three Teams
@@ -63,7 +68,7 @@ struct Athlete {
     RegistrationInfo registration;
     RecruitingInfo recruiting;
     // Values of the custom fields by position; whatever list was stored is kept.
-    QStringList customValues = QStringList(8, QString());
+    QStringList customValues = blankCustomValues();
     std::vector<GoalTime> goals;
     QString notes;
     QDateTime lastUpdated = nowWholeSeconds();

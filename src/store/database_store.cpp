@@ -61,6 +61,32 @@ bool userCodesPresent(const TeamDatabase& db)
 
 } // namespace
 
+namespace database_store {
+namespace {
+
+// Whether an edit left the document as it was, record by record. The record
+// lists a copy of the database shares with it compare by their shared
+// chunks, so an import that touched a few lists costs those lists, not an
+// encoding of every record. Counts of what a read dropped are no part of the
+// document.
+bool sameDocument(const TeamDatabase& a, const TeamDatabase& b)
+{
+    return a.schemaVersion == b.schemaVersion && a.name == b.name && a.createdAt == b.createdAt
+        && a.updatedAt == b.updatedAt && a.preferences == b.preferences && a.codes == b.codes
+        && a.favoriteFilters == b.favoriteFilters && a.customAgeGroups == b.customAgeGroups && a.teams == b.teams
+        && a.coaches == b.coaches && a.athletes == b.athletes && a.meets == b.meets && a.entries == b.entries
+        && a.results == b.results && a.standards == b.standards && a.recordSets == b.recordSets
+        && a.journal == b.journal && a.attendance == b.attendance && a.workouts == b.workouts
+        && a.importLog == b.importLog && a.facilities == b.facilities && a.relayBestTimes == b.relayBestTimes
+        && a.attendanceSessions == b.attendanceSessions && a.attendanceCodes == b.attendanceCodes
+        && a.practiceEntries == b.practiceEntries && a.practiceGroups == b.practiceGroups
+        && a.facilitySetup == b.facilitySetup && a.seasonPlans == b.seasonPlans && a.setTemplates == b.setTemplates
+        && a.pastSwims == b.pastSwims && a.databaseID == b.databaseID;
+}
+
+} // namespace
+} // namespace database_store
+
 QList<QUuid> StoreMergePlan::duplicates() const
 {
     QList<QUuid> out;
@@ -297,15 +323,7 @@ DatabaseStore::EditOutcome DatabaseStore::mutateIfChanged(const QString& actionN
         return EditOutcome::refused;
     TeamDatabase working = m_db;
     change(working);
-    bool same = false;
-    try {
-        same = encodeDatabase(working) == encodeDatabase(m_db);
-    } catch (const JsonWriteError&) {
-        // A value the document cannot hold: taken as a change, which the
-        // save will then report.
-        same = false;
-    }
-    if (same)
+    if (database_store::sameDocument(working, m_db))
         return EditOutcome::unchanged;
     commitEdit(actionName, std::move(working));
     return EditOutcome::applied;

@@ -176,8 +176,9 @@ public:
     enum class EditOutcome { refused, unchanged, applied };
     // The named edit for an import that may find everything already stored:
     // when the database comes out of `change` as it went in, no step is
-    // recorded and nothing is marked dirty. Costs two encodings of the
-    // database, so it is for edits that are large anyway.
+    // recorded and nothing is marked dirty. The comparison costs what the
+    // edit wrote (record lists it left shared with the database compare
+    // at once), not an encoding of the database.
     [[nodiscard]] EditOutcome mutateIfChanged(const QString& actionName, const Change& change);
     // The same without an undo step, for what is not the team's data
     // (settings, the sidebar layout, the import log, the database's name).

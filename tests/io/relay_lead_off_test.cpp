@@ -106,8 +106,19 @@ TEST(RelayLeadOff, RelaysThatGiveNone)
     noLegs.relayLegs.clear();
     SwimResult noSplits = medleyRelay(jane);
     noSplits.splits.clear();
+    // A 400 free relay whose splits were put together from other legs'
+    // records: its split at 100 (3:11.21) is no lead-off.
+    SwimResult scrambled = medleyRelay(jane);
+    scrambled.stroke = Stroke::free;
+    scrambled.distance = 400;
+    scrambled.time = 218.75;
+    scrambled.splits = {218.75, 191.21, 0, 0, 0, 0, 218.75};
+    // A first split beyond the relay's own time is some other swim's.
+    SwimResult lastLegOnly = medleyRelay(jane);
+    lastLegOnly.splits = {125, 0, 0, 0};
     for (const Case& c : {Case{"disqualified", disqualified}, Case{"first leg unnamed", unnamed},
-                          Case{"no legs", noLegs}, Case{"no splits", noSplits}})
+                          Case{"no legs", noLegs}, Case{"no splits", noSplits},
+                          Case{"splits that do not grow", scrambled}, Case{"first split beyond the relay's time", lastLegOnly}})
         EXPECT_FALSE(leadOffFromRelaySplits(c.relay, 7, &jane, meet()).has_value()) << c.what;
 }
 

@@ -7,6 +7,8 @@
 #include "io/sdif_import.h"
 
 #include "io_fixture.h"
+#include "common/test_support.h"
+#include "store/text_decoding.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +216,80 @@ TEST(SDIFPatterns, PlacedSwimWithoutTimeIsReadAsTheHY3ImportReadsIt)
     importSDIFFile(SDIFFile::parse(resultsFile(unswum)), QStringLiteral("b.cl2"), prelimOnly, ImportOptions{});
     ASSERT_EQ(prelimOnly.results.size(), 1);
     EXPECT_EQ(prelimOnly.results.front().round, Round::prelim);
+}
+
+// A championship relay: the final's leg records with their split series,
+// then the prelim's records of the same swimmers in another order with
+// theirs, marked P. Each round keeps its own splits and gives its own
+// lead-off: Roe led off the prelim in 25.50, Doe the final in 25.00.
+TEST(SDIFPatterns, PrelimAndFinalLegSetsKeepTheirOwnSplits)
+{
+    const auto leg = [](const char* name, const char* prelim, const char* final) {
+        return record("F0", {{3, "1"}, {16, "ACAL"}, {22, "A"}, {23, name}, {76, "F"}, {77, prelim}, {79, final}});
+    };
+    const auto series = [](const char* name, const char* first, const char* second, const char* round) {
+        return record("G0", {{3, "1"}, {16, name}, {56, "1"}, {57, " 8"}, {59, "  25"}, {63, "C"}, {64, first},
+                             {72, second}, {144, round}});
+    };
+    const QString relay =
+        record("E0", {{3, "1"}, {12, "A"}, {15, "ACAL"}, {21, "F"}, {22, " 200"}, {26, "1"}, {27, "17"},
+                      {31, "UNOV"}, {38, "05102019"}, {55, " 1:41.00Y"}, {73, " 1:40.00Y"}})
+        + leg("Doe, Jane", "0", "1") + series("Doe, Jane", "   12.00", "   25.00", "F")
+        + leg("Roe, Jill", "0", "2") + series("Roe, Jill", "   37.50", "   50.00", "F")
+        + leg("Poe, Ann", "0", "3") + series("Poe, Ann", " 1:02.50", " 1:15.00", "F")
+        + leg("Moe, Kim", "0", "4") + series("Moe, Kim", " 1:27.50", " 1:40.00", "F")
+        + leg("Roe, Jill", "1", "0") + series("Roe, Jill", "   12.50", "   25.50", "P")
+        + leg("Doe, Jane", "2", "0") + series("Doe, Jane", "   38.00", "   51.00", "P")
+        + leg("Poe, Ann", "3", "0") + series("Poe, Ann", " 1:03.00", " 1:16.00", "P")
+        + leg("Moe, Kim", "4", "0") + series("Moe, Kim", " 1:28.00", " 1:41.00", "P");
+    TeamDatabase db;
+    const ImportReport report = importSDIFFile(SDIFFile::parse(resultsFile(relay)), QStringLiteral("x.cl2"), db,
+                                               ImportOptions{});
+    EXPECT_EQ(report.relaysAdded, 2);
+    const auto swim = [&](Round round) {
+        return std::find_if(db.results.cbegin(), db.results.cend(),
+                            [&](const SwimResult& r) { return r.isRelay && r.round == round; });
+    };
+    ASSERT_NE(swim(Round::final), db.results.cend());
+    ASSERT_NE(swim(Round::prelim), db.results.cend());
+    EXPECT_EQ(swim(Round::final)->splits, (std::vector<double>{12, 25, 37.5, 50, 62.5, 75, 87.5, 100}));
+    EXPECT_EQ(swim(Round::prelim)->splits, (std::vector<double>{12.5, 25.5, 38, 51, 63, 76, 88, 101}));
+    const std::vector<SwimResult> made = leadOffs(db);
+    ASSERT_EQ(made.size(), 2u);
+    for (const SwimResult& leadOff : made) {
+        const auto athlete = std::find_if(db.athletes.cbegin(), db.athletes.cend(),
+                                          [&](const Athlete& a) { return a.id == leadOff.athleteID; });
+        ASSERT_NE(athlete, db.athletes.cend());
+        EXPECT_EQ(athlete->lastName, leadOff.round == Round::final ? QStringLiteral("Doe") : QStringLiteral("Roe"));
+        EXPECT_DOUBLE_EQ(leadOff.time, leadOff.round == Round::final ? 25.0 : 25.5);
+    }
+}
+
+// Split records without a time (a dual meet's program writes one for each
+// leg of every relay, and for swims not swum) make no splits: neither zeros
+// with the relay's time as the last, nor a no-swim's 30 zeros.
+TEST(SDIFPatterns, SplitRecordsWithoutTimesMakeNoSplits)
+{
+    const QString name = QStringLiteral("Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2");
+    TeamDatabase dual;
+    (void)importSDIFFile(SDIFFile::parse(decodeTextFile(test::readFixture(QStringLiteral("sdif/") + name))), name,
+                         dual, ImportOptions{});
+    const qint64 relays = std::count_if(dual.results.cbegin(), dual.results.cend(),
+                                        [](const SwimResult& r) { return r.isRelay; });
+    EXPECT_GT(relays, 0);
+    for (const SwimResult& r : dual.results)
+        EXPECT_TRUE(r.splits.empty()) << r.eventNumber << " " << r.relayLetter.toStdString();
+
+    const QString noSwim =
+        record("E0", {{3, "1"}, {12, "A"}, {15, "ACAL"}, {21, "F"}, {22, " 200"}, {26, "1"}, {27, "17"},
+                      {31, "UNOV"}, {38, "05102019"}, {73, "      NS "}})
+        + record("F0", {{3, "1"}, {16, "ACAL"}, {22, "A"}, {23, "Doe, Jane"}, {76, "F"}, {79, "1"}})
+        + record("G0", {{3, "1"}, {16, "Doe, Jane"}, {56, "1"}, {57, "30"}, {59, "  25"}, {63, "C"}, {144, "F"}});
+    TeamDatabase db;
+    (void)importSDIFFile(SDIFFile::parse(resultsFile(noSwim)), QStringLiteral("x.cl2"), db, ImportOptions{});
+    ASSERT_EQ(db.results.size(), 1);
+    EXPECT_EQ(db.results.front().status, ResultStatus::ns);
+    EXPECT_TRUE(db.results.front().splits.empty());
 }
 
 } // namespace

@@ -165,7 +165,15 @@ TEST(TmImportFixture, ReportMatchesTheGoldenAndASecondImportAddsNothing)
     EXPECT_EQ(db.name, QStringLiteral("Dolphins Swim Club"));
 
     const qsizetype swims = db.results.size();
+    const QList<TimeStandardSet> standards = db.standards;
     const Imported second = importBytes(test::TmFixture{}.bytes(), db);
+    // Every count of the second run is what it added: nothing.
+    for (const auto& [what, count] :
+         {std::pair{"teams", second.summary.teams}, {"events", second.summary.events},
+          {"entries", second.summary.entries}, {"records", second.summary.records},
+          {"standards", second.summary.standards}, {"codes", second.summary.codes}})
+        EXPECT_EQ(count, 0) << what;
+    EXPECT_EQ(db.standards, standards);
     EXPECT_EQ(second.summary.athletes, 0);
     EXPECT_EQ(second.summary.meets, 0);
     EXPECT_EQ(second.summary.results, 0);

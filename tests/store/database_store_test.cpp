@@ -135,6 +135,55 @@ TEST_F(DatabaseStoreTest, AnEditRecordsAStepEvenWhenItChangesNothing)
     EXPECT_GT(store.revision(), revision);
 }
 
+// An import that finds everything already stored leaves no step; one that
+// changed a single value anywhere, or only read records through writable
+// accessors, is judged by the values.
+TEST_F(DatabaseStoreTest, AnEditThatMayChangeNothingLeavesAStepOnlyWhenItDid)
+{
+    bench::SyntheticSizes sizes;
+    sizes.athletes = 60;
+    sizes.meets = 6;
+    sizes.results = 600;
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) { db = bench::syntheticDatabase(sizes); }));
+    ASSERT_FALSE(store.db().results.isEmpty());
+    struct Case {
+        const char* what;
+        std::function<void(TeamDatabase&)> change;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"nothing", [](TeamDatabase&) {}, false},
+        {"records reached through writable accessors and left as they were",
+         [](TeamDatabase& db) {
+             SwimResult& swim = db.results[db.results.size() / 2];
+             swim.time = swim.time + 0;
+             db.teams.first().name = db.teams.first().name;
+             db.meets[0].events.front().number = db.meets.at(0).events.front().number;
+         },
+         false},
+        {"only the counts of what a read dropped", [](TeamDatabase& db) { db.droppedOnDecode[QStringLiteral("x")] = 1; },
+         false},
+        {"one split of one swim",
+         [](TeamDatabase& db) {
+             SwimResult& swim = db.results[db.results.size() - 3];
+             swim.splits.push_back(swim.time + 1);
+         },
+         true},
+        {"a swim added", [](TeamDatabase& db) { db.results.append(db.results.at(0)); }, true},
+        {"an event's letter", [](TeamDatabase& db) { db.meets[1].events.back().letter = QStringLiteral("B"); }, true},
+        {"a preference", [](TeamDatabase& db) { db.preferences.defaultLanes += 1; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype steps = store.undoStack().size();
+        const quint64 revision = store.revision();
+        const DatabaseStore::EditOutcome outcome = store.mutateIfChanged(QStringLiteral("Import"), c.change);
+        EXPECT_EQ(outcome, c.changes ? DatabaseStore::EditOutcome::applied : DatabaseStore::EditOutcome::unchanged);
+        EXPECT_EQ(store.undoStack().size(), steps + (c.changes ? 1 : 0));
+        EXPECT_EQ(store.revision() > revision, c.changes);
+    }
+}
+
 TEST_F(DatabaseStoreTest, UndoDepthFollowsTheSizeOfTheDatabaseBeforeTheEdit)
 {
     struct Case {

@@ -89,6 +89,10 @@ def comparable(swim, swim_offs):
     # (50 of the SEC results) is not kept.
     if s["event"] in swim_offs:
         s["event"] = "swim-off"
+    # A no-show relay's G1 line of 0.00 groups (event 17 of the mm5 results)
+    # holds no split: we keep none and write none.
+    if s.get("splits") and not any(s["splits"]):
+        s["splits"] = []
     return json.dumps(s, sort_keys=True)
 
 

@@ -244,11 +244,14 @@ bool Hy3Reader::readD1(const FixedLine& line)
     a.firstName = line.text(28, 48);
     a.preferredName = line.text(48, 68);
 
-    const QString earlyID = line.text(68, 83);
-    if (!line.is(69, ' ') && line.is(83, ' ') && earlyID.size() > 1) {
-        // An identifier that starts one column early, in place of the
-        // middle initial.
-        a.registrationID = earlyID;
+    // Column 69 is the middle initial and 70-83 the identifier, whatever
+    // the identifier's length: writers left-justify a short one, so a blank
+    // column 83 says nothing by itself. Only 14 characters filling 69-82,
+    // with 83 blank, are an identifier written one column early in place of
+    // the initial.
+    const QString early = line.text(68, 82);
+    if (line.is(83, ' ') && early.size() == 14 && !early.contains(QLatin1Char(' '))) {
+        a.registrationID = early;
     } else {
         a.registrationID = line.text(69, 83);
         a.middleInitial = line.text(68, 69);

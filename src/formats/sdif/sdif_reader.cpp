@@ -382,17 +382,28 @@ SdifReader::SeriesLeg SdifReader::seriesLeg(const Columns& c, const SDIFSwim& sw
 
     const QString name = c.text(16, 43);
     const QString registration = c.text(44, 55);
+    // A swimmer of both rounds may have a leg record for each (a
+    // championship file lists the final's line-up, then the prelim's): the
+    // series is that of the record of its own round still without one.
+    // Another swimmer of the same last name is another swimmer: the name is
+    // compared whole.
+    bool named = false;
     for (size_t k = 0; k < swim.relayLegs.size(); ++k) {
         const SDIFRelayLeg& leg = swim.relayLegs[k];
         if ((!registration.isEmpty() && leg.lineNumber.compare(registration, Qt::CaseInsensitive) == 0) ||
             (!name.isEmpty() && leg.name.compare(name, Qt::CaseInsensitive) == 0)) {
+            named = true;
             if (state.served[k])
-                return {};
-            state.served[k] = true;
+                continue;
             const qint64 at = legOf(leg);
-            return {at, at > 0};
+            if (at <= 0)
+                continue;
+            state.served[k] = true;
+            return {at, true};
         }
     }
+    if (named)
+        return {};
     // A series naming a swimmer no leg record names is no record's.
     const bool unnamed = name.isEmpty() && registration.isEmpty();
     const auto firstUnserved = [&](size_t from) -> std::optional<size_t> {

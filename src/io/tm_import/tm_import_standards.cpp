@@ -5,7 +5,35 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qvl::tm_import {
+namespace qvl {
+
+namespace tm_import_standards {
+namespace {
+
+// The same set but for the ids and the creation time an import gives anew.
+bool sameCuts(const TimeStandardSet& a, const TimeStandardSet& b)
+{
+    if (a.name != b.name || a.year != b.year || a.description != b.description || a.notes != b.notes
+        || a.designators.size() != b.designators.size() || a.rows.size() != b.rows.size())
+        return false;
+    for (size_t i = 0; i < a.designators.size(); ++i) {
+        if (a.designators[i].code != b.designators[i].code
+            || a.designators[i].description != b.designators[i].description)
+            return false;
+    }
+    for (qsizetype i = 0; i < a.rows.size(); ++i) {
+        StandardRow row = b.rows.at(i);
+        row.id = a.rows.at(i).id;
+        if (!(row == a.rows.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+} // namespace tm_import_standards
+
+namespace tm_import {
 
 double Run::cutValue(const QString& text, bool diving)
 {
@@ -93,9 +121,13 @@ void Run::importStandards()
                                                  return other.name.compare(set.name, Qt::CaseInsensitive) == 0;
                                              })
                               : db_.standards.end();
-        if (same != db_.standards.end())
+        if (same != db_.standards.end()) {
+            // The set as this file made it before: nothing to replace, and
+            // nothing to count.
+            if (tm_import_standards::sameCuts(*same, set))
+                continue;
             *same = set;
-        else
+        } else
             db_.standards.append(set);
         summary().standards += 1;
     }
@@ -168,4 +200,5 @@ void Run::importRecords()
     }
 }
 
-} // namespace qvl::tm_import
+} // namespace tm_import
+} // namespace qvl

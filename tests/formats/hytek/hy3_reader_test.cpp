@@ -192,6 +192,10 @@ TEST(Hy3Reader, AthleteIdentifierColumns)
         {"initial Q, identifier in 70-83", d1().put(69, QStringLiteral("Q")).put(70, QStringLiteral("ABCDEFGHIJ1234")), "ABCDEFGHIJ1234", "Q"},
         {"no initial, short identifier right-aligned", d1().right(83, QStringLiteral("123456")), "123456", ""},
         {"initial only", d1().put(69, QStringLiteral("R")), "", "R"},
+        // A short identifier left-justified after the initial leaves 83
+        // blank: the letter before it is still the initial.
+        {"initial L, 9 digits left-justified in 70-78", d1().put(69, QStringLiteral("L131025787")), "131025787", "L"},
+        {"initial M, 11 characters left-justified", d1().put(69, QStringLiteral("MID123456789")), "ID123456789", "M"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

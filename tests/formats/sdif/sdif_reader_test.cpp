@@ -560,6 +560,29 @@ TEST(SdifReader, RelaySplitSeriesOfLineUpsThatDiffer)
         {"a final's series naming a swimmer of the prelim only has no leg",
          {a, b, c, d, e, f(11, "Ames, Ada"), f(12, "Byrd, Bea"), f(19, "Cole, Cy"), f(14, "Dunn, Di")},
          {11, 12, 0, 14}, {0, 0, 0, 0}},
+        // A championship file: the final's leg records with their series,
+        // then the prelim's records of the same swimmers (in another
+        // order) with theirs.
+        {"the final's set, then the prelim's set, each record with its named series",
+         {namedF0("Ames, Ada", "0", "1"), f(11, "Ames, Ada"), namedF0("Byrd, Bea", "0", "2"), f(12, "Byrd, Bea"),
+          namedF0("Eyre, Em", "0", "3"), f(13, "Eyre, Em"), namedF0("Dunn, Di", "0", "4"), f(14, "Dunn, Di"),
+          namedF0("Byrd, Bea", "1", "0"), p(1, "Byrd, Bea"), namedF0("Ames, Ada", "2", "0"), p(2, "Ames, Ada"),
+          namedF0("Cole, Cy", "3", "0"), p(3, "Cole, Cy"), namedF0("Dunn, Di", "4", "0"), p(4, "Dunn, Di")},
+         {11, 12, 13, 14}, {1, 2, 3, 4}},
+        {"both sets first, then the prelim's series before the final's",
+         {namedF0("Ames, Ada", "0", "1"), namedF0("Byrd, Bea", "0", "2"), namedF0("Eyre, Em", "0", "3"),
+          namedF0("Dunn, Di", "0", "4"), namedF0("Ames, Ada", "1", "0"), namedF0("Byrd, Bea", "2", "0"),
+          namedF0("Cole, Cy", "3", "0"), namedF0("Dunn, Di", "4", "0"), p(1, "Ames, Ada"), p(2, "Byrd, Bea"),
+          p(3, "Cole, Cy"), p(4, "Dunn, Di"), f(11, "Ames, Ada"), f(12, "Byrd, Bea"), f(13, "Eyre, Em"),
+          f(14, "Dunn, Di")},
+         {11, 12, 13, 14}, {1, 2, 3, 4}},
+        // Sisters on one relay: the full name tells their series apart,
+        // whatever order the series come in.
+        {"two legs of one last name, their series in reverse order",
+         {namedF0("Orth, Alice", "1", "1"), namedF0("Orth, Rosa", "2", "2"), namedF0("Cole, Cy", "3", "3"),
+          namedF0("Orth, Ann", "4", "4"), f(14, "Orth, Ann"), f(13, "Cole, Cy"), f(12, "Orth, Rosa"),
+          f(11, "Orth, Alice")},
+         {11, 12, 13, 14}, {0, 0, 0, 0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
