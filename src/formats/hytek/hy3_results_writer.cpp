@@ -111,6 +111,7 @@ public:
     }
 
     void writeTeams(QStringList& lines, QStringList* notes);
+    WrittenNameChanges names;
 
 private:
     std::optional<QUuid> teamOf(const SwimResult& swim) const;
@@ -213,6 +214,7 @@ void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims, 
     for (const Athlete& athlete : std::as_const(athletes)) {
         const qint64 number = numbers.value(athlete.id);
         lines << hy3D1Line(athlete, number, meet_ ? ageAtMeet(athlete, *meet_) : athlete.age);
+        names.count(athlete, {{athlete.lastName, 20}, {athlete.firstName, 20}, {athlete.preferredName, 20}});
         writeIndividualSwims(athlete, number, individualSwims.value(athlete.id), lines);
     }
     writeRelaySwims(team, relaySwims, numbers, lines);
@@ -478,6 +480,13 @@ QString writeHY3MeetResults(const Meet* meet, const QList<SwimResult>& results, 
     hy3_results_writer::ResultsWriter writer(meet, results, index, includeSplits,
                                              database.preferences.genderDesignation == GenderDesignation::boysGirls);
     writer.writeTeams(lines, notes);
+    if (notes) {
+        const QString format = QStringLiteral("HY3");
+        if (meet)
+            if (const auto cut = cutFieldNote(QStringLiteral("The meet's name"), meet->name, 45, format))
+                notes->append(*cut);
+        notes->append(writer.names.notes(format, QStringLiteral("an HY3 name field has 20 characters")));
+    }
     return hy3FileText(lines);
 }
 

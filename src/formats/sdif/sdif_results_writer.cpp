@@ -216,6 +216,14 @@ public:
     void writeTeam(const Team& team, const QList<SwimResult>& swims);
     QStringList lines;
     Losses losses;
+    WrittenNameChanges names;
+    // Back, breast and fly relays, written with their stroke's own code.
+    qint64 strokeRelays = 0;
+
+    void countName(const Athlete& athlete)
+    {
+        names.count(athlete, {{sdifPersonNameText(athlete), 28}, {athlete.preferredName, 15}});
+    }
 
 private:
     void writeAthlete(const Team& team, const Athlete& athlete, const QList<SwimResult>& individual);
@@ -315,6 +323,7 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
             + rawValue(swim.stroke) + u'|' + QString::number(swim.distance);
         groups[key].append(swim);
     }
+    countName(athlete);
     bool wroteD3 = false;
     const auto d3 = [&] {
         if (!wroteD3)
@@ -379,6 +388,7 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
     const MeetEvent event = eventOf(first, true, meet_);
     const QString letter = first.relayLetter.isEmpty() ? QStringLiteral("A") : first.relayLetter;
     losses.count(group, {ptr(prelim), ptr(finals), ptr(swimOff)});
+    strokeRelays += first.stroke == Stroke::back || first.stroke == Stroke::breast || first.stroke == Stroke::fly;
 
     if (prelim || finals || !hasSwimOffResult(group)) {
         const std::optional<Seed> seed = seedOf({ptr(prelim), ptr(finals), &first}, meet_, index_);
@@ -401,9 +411,11 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
                                                nullptr, ptr(swimOff), swimDay(*swimOff, meet_), std::nullopt),
                                     swimOff->isExhibition, kE0ExhibitionColumn);
         for (size_t slot = 0; slot < legs.size(); ++slot) {
-            if (const Athlete* athlete = index_.athlete(legs[slot]))
+            if (const Athlete* athlete = index_.athlete(legs[slot])) {
+                countName(*athlete);
                 lines << sdifF0Line(team, letter, *athlete, age(*athlete), 0, qint64(slot) + 1, swimOff->course, 0,
                                     true);
+            }
         }
         relayG0(team, letter, *swimOff, false);
     }
@@ -449,6 +461,7 @@ void ResultsWriter::writeRelayLine(const Team& team, const QString& letter, cons
         const qint64 prelimOrder = orderIn(prelimLegs, athlete.id);
         const SwimResult* source = finalsOrder > 0 ? lineup : prelim;
         const double time = legTime(source, finalsOrder > 0 ? finalsOrder : prelimOrder);
+        countName(athlete);
         lines << sdifF0Line(team, letter, athlete, age(athlete), prelimOrder, finalsOrder, first.course, time, true);
     }
     // Both rounds' splits: a relay's prelim splits are as much its own.
@@ -575,6 +588,14 @@ QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, con
              "written as a final: SD3 has no time-trial round.");
         note(lost.trialsLeftOut, "time trial is", "time trials are",
              "left out: the same swimmer's final of that event fills the one finals column of the line.");
+        note(writer.strokeRelays, "back, breast or fly relay is", "back, breast or fly relays are",
+             "written with the stroke's own code (2, 3 or 4) on the relay line: SD3's relay codes name only "
+             "freestyle and medley relays, so another program may not read the stroke.");
+        const QString format = QStringLiteral("SD3");
+        if (const auto cut = cutFieldNote(QStringLiteral("The meet's name"), meet.name, 30, format))
+            notes->append(*cut);
+        notes->append(writer.names.notes(format, QStringLiteral("an SD3 name field has 28 characters for "
+                                                                "\"Last, First\" and the middle initial")));
     }
     return hy3FileText(writer.lines);
 }
