@@ -699,8 +699,11 @@ ImportReport importHY3File(const HY3File& file, const QString& fileName, TeamDat
         if (file.boysAndGirls && db.meets.isEmpty()
             && db.preferences.genderDesignation == GenderDesignation::menWomen)
             db.preferences.genderDesignation = GenderDesignation::boysGirls;
-        run.meetID = adoptImportedMeet(file.meetName, file.startDate, file.endDate, file.ageUpDate, file.courseMode,
-                                       file.facility, db, options, report);
+        // A meet line has 45 characters for the name: our own file of a meet
+        // of a longer name, or of one in another script, finds it again.
+        run.meetID = adoptImportedMeet(storedNameOfWrittenMeet(file.meetName, file.startDate, 45, db),
+                                       file.startDate, file.endDate, file.ageUpDate, file.courseMode, file.facility,
+                                       db, options, report);
         run.swims = buildSwimImportIndex(db);
     }
 

@@ -1,5 +1,6 @@
 #include "io/import_adoption.h"
 
+#include "formats/hytek/hy3_builders.h"
 #include "model/dates.h"
 #include "model/text_fields.h"
 
@@ -154,6 +155,24 @@ QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& sta
     db.meets.append(meet);
     report.meetsAdded += 1;
     return meet.id;
+}
+
+QString storedNameOfWrittenMeet(const QString& fileName, const std::optional<QDateTime>& startDate, int width,
+                                const TeamDatabase& db)
+{
+    if (fileName.isEmpty() || !startDate)
+        return fileName;
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    const Meet* written = nullptr;
+    for (const Meet& meet : db.meets) {
+        if (!calendar.isDateInSameDay(meet.startDate, *startDate))
+            continue;
+        if (meet.name.compare(fileName, Qt::CaseInsensitive) == 0)
+            return fileName;
+        if (!written && hy3TextField(meet.name, width).trimmed().compare(fileName, Qt::CaseInsensitive) == 0)
+            written = &meet;
+    }
+    return written ? written->name : fileName;
 }
 
 std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent& event, TeamDatabase& db,
