@@ -353,8 +353,8 @@ std::optional<QUuid> fallbackScan(const ImportedAthlete& file, const ImportOptio
 }
 
 // The athlete born on the file's birth day whose name our writers wrote as
-// the file gives it: a last name in another script, transliterated, or one
-// too long for its field, cut. Only with a birth date: a transliteration or
+// the file gives it: a last name in another script, transliterated, one with
+// a letter the code page lacks, folded, or one too long for its field, cut. Only with a birth date: a transliteration or
 // the start of a name alone is too loose a likeness.
 std::optional<QUuid> writtenNameScan(const ImportedAthlete& file, const AthleteMatchIndex& index)
 {
@@ -464,11 +464,13 @@ void addToAthleteMatchIndex(const Athlete& athlete, AthleteMatchIndex& index)
     std::vector<QUuid>& sameLast = index.byLastName[normalizedName(athlete.lastName)];
     if (std::find(sameLast.begin(), sameLast.end(), athlete.id) == sameLast.end())
         sameLast.push_back(athlete.id);
-    // A name in another script, or one longer than an HY3 name field, comes
-    // back from our own files transliterated or cut.
+    // A name our own files cannot hold as it is (in another script, with a
+    // letter the code page lacks, or longer than an HY3 name field) comes
+    // back from them transliterated, folded or cut.
     constexpr qsizetype kShortestNameField = 20;
+    const QString last = normalizedName(athlete.lastName);
     const QString writtenLast = normalizedName(hy3LatinText(athlete.lastName));
-    if (hasNonLatinLetters(athlete.lastName) || writtenLast.size() > kShortestNameField) {
+    if (writtenLast != last || writtenLast.size() > kShortestNameField) {
         std::vector<QUuid>& written = index.byWrittenLastName[writtenLast];
         if (std::find(written.begin(), written.end(), athlete.id) == written.end())
             written.push_back(athlete.id);

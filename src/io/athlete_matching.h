@@ -51,9 +51,10 @@ struct AthleteMatchIndex {
     // last name) visits only the stubs that can pass.
     QHash<QString, std::vector<QUuid>> byLastName;
     // The last name as a Hy-Tek or SDIF file writes it (transliterated to
-    // Latin, normalised) -> ids, for the athletes whose last name is in
-    // another script or longer than 20 characters: our own file read back
-    // names them so, or cut.
+    // Latin, normalised) -> ids, for the athletes whose last name such a
+    // file cannot hold as it is (another script, a letter the Windows code
+    // page lacks) or that is longer than 20 characters: our own file read
+    // back names them so, or cut.
     QHash<QString, std::vector<QUuid>> byWrittenLastName;
     // The athletes the import added, and those of the database it counted as
     // matched: "matched" counts each athlete the database held before the
