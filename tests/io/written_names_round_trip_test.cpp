@@ -92,13 +92,16 @@ QStringList races(const TeamDatabase& db)
     return out;
 }
 
-class WrittenNames : public ::testing::TestWithParam<Format> {};
+class WrittenNames : public ::testing::TestWithParam<Format> {
+protected:
+    void expectNothingAddedOrChanged(const TeamDatabase& source) const;
+};
 
 TEST_P(WrittenNames, IntoAnEmptyDatabaseEverySwimmerAndSwimComesBackNamedInLatinLetters)
 {
     const TeamDatabase source = cyrillicMeet();
-    ASSERT_EQ(source.athletes.size(), 10);
-    ASSERT_EQ(source.results.size(), 15); // 12 swims and 3 relays
+    ASSERT_EQ(source.athletes.size(), 11);
+    ASSERT_EQ(source.results.size(), 16); // 13 swims and 3 relays
 
     TeamDatabase empty;
     const ImportReport report = readBack(GetParam(), written(GetParam(), source), empty);
@@ -126,9 +129,22 @@ TEST_P(WrittenNames, IntoAnEmptyDatabaseEverySwimmerAndSwimComesBackNamedInLatin
     }
 }
 
+// With registration IDs and without: the birth day and the start of the
+// name as written find every swimmer.
 TEST_P(WrittenNames, IntoTheDatabaseItCameFromNothingIsAddedOrChanged)
 {
-    const TeamDatabase source = cyrillicMeet();
+    for (const bool withIDs : {true, false}) {
+        SCOPED_TRACE(withIDs ? "with registration IDs" : "without registration IDs");
+        TeamDatabase source = cyrillicMeet();
+        if (!withIDs)
+            for (Athlete& a : source.athletes)
+                a.registrationID.clear();
+        expectNothingAddedOrChanged(source);
+    }
+}
+
+void WrittenNames::expectNothingAddedOrChanged(const TeamDatabase& source) const
+{
     TeamDatabase same = source;
     const ImportReport report = readBack(GetParam(), written(GetParam(), source), same);
     const std::string summary = report.summaryText().toStdString();
@@ -147,14 +163,18 @@ TEST_P(WrittenNames, TheNoteCountsWhatTheFileCouldNotHoldAsItIs)
     const QStringList notes = written(GetParam(), cyrillicMeet()).notes;
     const QString all = notes.join(u'\n');
     const QString format = GetParam() == Format::hy3 ? QStringLiteral("HY3") : QStringLiteral("SD3");
-    // Nine of the ten swimmers have names in Cyrillic; Šimunović's is held.
+    // Nine of the eleven swimmers have names in Cyrillic; Šimunović's and
+    // Montgomery-Whitfield's are held.
     EXPECT_TRUE(notes.contains(QStringLiteral("9 athletes' names are written in Latin letters: an %1 file holds "
                                               "only the letters of the Windows code page.")
                                    .arg(format)))
         << all.toStdString();
     // Voskresenskaya-Preobrazhenskaya fits neither a 20-character HY3 field
-    // nor SD3's 28 for the last and first name together.
-    EXPECT_TRUE(all.contains(QStringLiteral("1 athlete's name is cut to fit"))) << all.toStdString();
+    // nor SD3's 28 for the last and first name together; "Montgomery-Whitfield,
+    // Annabella" fits HY3's fields but not SD3's.
+    EXPECT_TRUE(all.contains(GetParam() == Format::hy3 ? QStringLiteral("1 athlete's name is cut to fit")
+                                                       : QStringLiteral("2 athletes' names are cut to fit")))
+        << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("The meet's name is cut to its first %1 characters")
                                  .arg(GetParam() == Format::hy3 ? 45 : 30)))
         << all.toStdString();
