@@ -134,6 +134,7 @@ MeetEvent meetEventFromZK(const ZKEvent& event, EventKind kind)
     MeetEvent e;
     e.kind = kind;
     e.number = event.eventNumber ? *event.eventNumber : event.orderNumber.value_or(0);
+    e.letter = event.eventLetter.value_or(QString());
     e.gender = genderFromCode(event.gender.value_or(QStringLiteral("M")));
     e.isRelay = event.category == QStringLiteral("relay");
     if (event.category == QStringLiteral("diving")) {

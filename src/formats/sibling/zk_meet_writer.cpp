@@ -227,6 +227,9 @@ QJsonObject Writer::eventObject(const MeetEvent& e, qint64 position)
     QJsonObject o;
     o.insert(QStringLiteral("orderNumber"), position + 1);
     o.insert(QStringLiteral("eventNumber"), e.number);
+    // Events 1A and 1B stay two races when the document is read back here.
+    if (!e.letter.isEmpty())
+        o.insert(QStringLiteral("eventLetter"), e.letter);
     // "Girls 11-12 ..." beside "Women Open ..." where the file it came from
     // named them so.
     o.insert(QStringLiteral("name"),
@@ -288,6 +291,10 @@ QJsonObject Writer::resultObject(const SwimResult& r, const MeetEvent& e)
     x.athleteTeamAbbr = teamAbbr;
     x.relayTeamLetter = r.isRelay ? r.relayLetter : QString();
     x.relayTeamAbbr = r.isRelay ? index_.teamCode(r.teamID) : QString();
+    // The swim's own day and course: a meet of several days, or swims of
+    // another course than the meet's, read back as they were swum.
+    x.swimDate = r.swimDate;
+    x.course = courseCode(r.course);
     // Keys the sibling program keeps that the reader does not.
     QJsonObject o = zk_meet::recordToJson(x);
     o.insert(QStringLiteral("backupTime"), 0);
@@ -440,8 +447,8 @@ QStringList Writer::leftOutNotes() const
                         "it already holds the same swim.");
     say(leadOffs_, "%1 relay lead-off swims left out: the document keeps a relay's splits, not its lead-off as a "
                    "swim of its own.");
-    say(otherCourse_, "%1 swims are in another course than the meet's: the document gives every swim the meet's "
-                      "course.");
+    say(otherCourse_, "%1 swims are in another course than the meet's: the sibling program gives every swim the "
+                      "meet's course (this program reads each swim's own back).");
     // A mark the writer gives per round is kept; one the meet's own entry
     // gives stands for the whole event.
     qsizetype mixed = 0;
