@@ -273,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2", Source::meetFile},
         FileCase{"formats/lenex/sem2004-results.lef", Source::lenex},
         FileCase{"formats/lenex/lenex-java_example-results.lxf", Source::lenex},
+        // Back, breast and fly relays, names in Cyrillic.
+        FileCase{"lenex/cyrillic_meet.lef", Source::lenex},
         FileCase{"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", Source::lenex},
         FileCase{"formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7", Source::lenex}));
 

@@ -151,6 +151,11 @@ MeetEvent meetEventFromZK(const ZKEvent& event, EventKind kind)
             e.stroke = Stroke::im;
         else
             e.stroke = strokeFromCode(stroke.isEmpty() ? QStringLiteral("A") : stroke.left(1));
+        if (e.isRelay && event.relayStroke) {
+            const Stroke own = strokeFromCode(event.relayStroke->left(1));
+            if (own == Stroke::back || own == Stroke::breast || own == Stroke::fly)
+                e.stroke = own;
+        }
     }
     const auto [low, high] = ZKEvent::ageRange(event.ageGroup, event.minAge, event.maxAge);
     e.lowAge = low;

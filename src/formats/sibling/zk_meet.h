@@ -126,6 +126,10 @@ struct ZKEvent {
     // The letter after the event's number ("1A"), kept by this program: the
     // sibling program numbers events with integers only.
     std::optional<QString> eventLetter;
+    // The stroke letter of a back, breast or fly relay ("B", "C", "D"),
+    // kept by this program: the sibling program's "stroke" names only free
+    // ("G") and medley ("F") relays.
+    std::optional<QString> relayStroke;
     std::optional<std::vector<ZKResult>> results;
     std::optional<std::vector<ZKEntry>> relaySeedEntries;
     std::optional<std::vector<ZKDiveSheet>> diveSheets;

@@ -362,6 +362,7 @@ std::span<const Field<ZKEvent>> fields<ZKEvent>()
         field<&ZKEvent::stableID>("stableID"),
         field<&ZKEvent::swimOffParentKey>("swimOffParentKey"),
         field<&ZKEvent::eventLetter>("eventLetter"),
+        field<&ZKEvent::relayStroke>("relayStroke"),
         field<&ZKEvent::results>("results"),
         field<&ZKEvent::relaySeedEntries>("relaySeedEntries"),
         field<&ZKEvent::diveSheets>("diveSheets"),

@@ -206,6 +206,9 @@ private:
     // Swimmer or relay of an event -> (an exhibition swim seen, another seen).
     QHash<QString, std::pair<bool, bool>> exhibitionByKey_;
     qsizetype otherCourse_ = 0;
+    // Back, breast and fly relay events, which the sibling program reads as
+    // freestyle relays.
+    QSet<QUuid> strokeRelayEvents_;
     qsizetype legsBeyondFour_ = 0;
     qsizetype legsByNameOnly_ = 0;
     qsizetype legsOfTeamsNotWritten_ = 0;
@@ -241,6 +244,12 @@ QJsonObject Writer::eventObject(const MeetEvent& e, qint64 position)
     o.insert(QStringLiteral("ageGroup"), ZKEvent::ageGroupCode(e.lowAge, e.highAge));
     o.insert(QStringLiteral("distance"), e.isDiving() ? 0 : e.distance);
     o.insert(QStringLiteral("stroke"), zkStrokeLetter(e));
+    if (e.isRelay && (e.stroke == Stroke::back || e.stroke == Stroke::breast || e.stroke == Stroke::fly)) {
+        MeetEvent individual = e;
+        individual.isRelay = false;
+        o.insert(QStringLiteral("relayStroke"), zkStrokeLetter(individual));
+        strokeRelayEvents_.insert(e.id);
+    }
     o.insert(QStringLiteral("divingBoard"), ZKEvent::boardWord(e.diveBoard, e.numDives));
     o.insert(QStringLiteral("numDives"), e.numDives);
     o.insert(QStringLiteral("roundFormat"), zkRoundFormat(e.rounds));
@@ -447,6 +456,9 @@ QStringList Writer::leftOutNotes() const
                         "it already holds the same swim.");
     say(leadOffs_, "%1 relay lead-off swims left out: the document keeps a relay's splits, not its lead-off as a "
                    "swim of its own.");
+    say(strokeRelayEvents_.size(), "%1 back, breast or fly relay events are written as freestyle relays for the "
+                                   "sibling program, whose relays are freestyle or medley (this program reads their "
+                                   "stroke back).");
     say(otherCourse_, "%1 swims are in another course than the meet's: the sibling program gives every swim the "
                       "meet's course (this program reads each swim's own back).");
     // A mark the writer gives per round is kept; one the meet's own entry
