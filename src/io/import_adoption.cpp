@@ -103,6 +103,28 @@ std::optional<QUuid> adoptImportedTeam(const QString& code, const QString& name,
         }
     }
 
+    // A code longer than the file's code field comes back cut ("NPC Austria"
+    // as HY3's "NPC A"): the one stored team whose code begins with the
+    // file's and whose name, as the file's field holds it, is the file's.
+    if (!withoutCode && !name.isEmpty()) {
+        const QString fileCode = trimmedSpacesAndTabs(code);
+        const QString fileName = trimmedSpacesAndTabs(name);
+        const Team* cut = nullptr;
+        bool several = false;
+        for (const Team& team : std::as_const(db.teams)) {
+            if (team.code.size() <= fileCode.size() || !team.code.startsWith(fileCode, Qt::CaseInsensitive))
+                continue;
+            const QString stored = trimmedSpacesAndTabs(team.name);
+            if (stored.compare(fileName, Qt::CaseInsensitive) != 0
+                && hy3TextField(stored, int(fileName.size())).trimmed().compare(fileName, Qt::CaseInsensitive) != 0)
+                continue;
+            several = several || cut;
+            cut = &team;
+        }
+        if (cut && !several)
+            return cut->id;
+    }
+
     if (options.assignTeamID)
         return options.assignTeamID;
 
