@@ -156,7 +156,10 @@ SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, co
     const bool codeWithheld = !carried.dqCode && file.status != ResultStatus::ok && file.status == existing.status;
     if (!codeWithheld)
         merged.dqCode = file.dqCode;
-    merged.place = file.place;
+    // Any place below 1 is no place: -1 from one file and 0 from another
+    // say the same.
+    if (!(file.place < 1 && existing.place < 1))
+        merged.place = file.place;
     if (carried.points)
         merged.points = incoming.points;
     if (incoming.heat > 0 || incoming.lane > 0) {
