@@ -2,6 +2,7 @@
 
 #include "analysis/athlete_ages.h"
 #include "formats/hytek/hy3_builders.h"
+#include "model/text_fields.h"
 #include "formats/hytek/internal/hy3_event_columns.h"
 #include "model/swim_time.h"
 
@@ -374,6 +375,12 @@ QHash<QUuid, QString> hy3TeamCodes(const QList<Team>& teams, QStringList* notes)
         if (!code.isEmpty() && !taken.contains(code)) {
             codes.insert(team.id, hy3TextField(team.code, kWidth).trimmed());
             taken.insert(code);
+            // A longer code is cut to the field; this program finds the team
+            // again by the cut code and the team's name, another may not.
+            if (notes && trimmedSpacesAndTabs(team.code).size() > kWidth)
+                notes->append(QStringLiteral("Team %1 (%2) is written as %3: an HY3 team code has %4 characters.")
+                                  .arg(team.code, team.name, codes.value(team.id))
+                                  .arg(kWidth));
         } else {
             clashing.append(&team);
         }
