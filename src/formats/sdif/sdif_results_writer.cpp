@@ -4,6 +4,7 @@
 #include "formats/hytek/hy3_builders.h"
 #include "formats/hytek/hy3_results_writer.h"
 #include "formats/sdif/sdif_builders.h"
+#include "model/dates.h"
 #include "model/saturating_arithmetic.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
@@ -305,10 +306,17 @@ bool exhibitionLine(const SwimResult* prelim, const SwimResult* finals, const Sw
 }
 
 // A prelim and a final of which only one is an exhibition swim go on lines
-// of their own, so that the mark stays on the round that was.
-bool roundsApart(const SwimResult* prelim, const SwimResult* finals)
+// of their own, so that the mark stays on the round that was; so do a
+// prelim and a final swum on two days, since a line holds one date.
+bool roundsApart(const SwimResult* prelim, const SwimResult* finals, const Meet& meet)
 {
-    return prelim && finals && prelim->isExhibition != finals->isExhibition;
+    if (!prelim || !finals)
+        return false;
+    if (prelim->isExhibition != finals->isExhibition)
+        return true;
+    const std::optional<QDateTime> a = swimDay(*prelim, meet);
+    const std::optional<QDateTime> b = swimDay(*finals, meet);
+    return a && b && !sharedGregorianCalendar().isDateInSameDay(*a, *b);
 }
 
 void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QList<SwimResult>& individual)
@@ -342,7 +350,7 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
             const auto line = [&](const SwimResult* p, const SwimResult* f) {
                 const SwimResult& shown = p ? *p : (f ? *f : first);
                 lines << withExhibitionMark(sdifD0Line(athlete, swimAge(shown, athleteAge), event, first.course, p,
-                                                       f, nullptr, swimDay(first, meet_), seedTimeOf(seed),
+                                                       f, nullptr, swimDay(shown, meet_), seedTimeOf(seed),
                                                        seedCourseOf(seed)),
                                             exhibitionLine(p, f, first));
                 d3();
@@ -351,7 +359,7 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
                 if (includeSplits_ && f)
                     lines << sdifAthleteG0Lines(*f, false, athlete);
             };
-            if (roundsApart(ptr(prelim), ptr(finals))) {
+            if (roundsApart(ptr(prelim), ptr(finals), meet_)) {
                 line(ptr(prelim), nullptr);
                 line(nullptr, ptr(finals));
             } else {
@@ -392,7 +400,7 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
 
     if (prelim || finals || !hasSwimOffResult(group)) {
         const std::optional<Seed> seed = seedOf({ptr(prelim), ptr(finals), &first}, meet_, index_);
-        if (roundsApart(ptr(prelim), ptr(finals))) {
+        if (roundsApart(ptr(prelim), ptr(finals), meet_)) {
             writeRelayLine(team, letter, event, first, ptr(prelim), nullptr, seed);
             writeRelayLine(team, letter, event, first, nullptr, ptr(finals), seed);
         } else {
@@ -453,7 +461,8 @@ void ResultsWriter::writeRelayLine(const Team& team, const QString& letter, cons
         totalAge = saturatingAdd(totalAge, age(a));
 
     lines << withExhibitionMark(sdifE0Line(team, letter, event, ageLineup.size(), totalAge, first.course, prelim,
-                                           finals, nullptr, swimDay(first, meet_), seedTimeOf(seed),
+                                           finals, nullptr, swimDay(prelim ? *prelim : (finals ? *finals : first), meet_),
+                                           seedTimeOf(seed),
                                            seedCourseOf(seed)),
                                 exhibitionLine(prelim, finals, first), kE0ExhibitionColumn);
     for (const Athlete& athlete : std::as_const(legAthletesInOrder)) {
