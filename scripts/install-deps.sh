@@ -17,6 +17,8 @@ packages=(
   fonts-noto-color-emoji
   # libraries
   zlib1g-dev libssl-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng
+  # names in other scripts written in Latin letters to Hy-Tek files
+  libicu-dev
   # HEIC and HEIF photos of practice sheets
   libheif-dev
   # sync state: the ledgers are binary property lists

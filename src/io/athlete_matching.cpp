@@ -1,5 +1,7 @@
 #include "io/athlete_matching.h"
 
+#include "formats/hytek/hy3_builders.h"
+#include "formats/hytek/hytek_latin.h"
 #include "model/dates.h"
 #include "model/text_fields.h"
 
@@ -138,6 +140,16 @@ const AthleteStub* stubFor(const AthleteMatchIndex& index, const QUuid& id)
     return it == index.stubs.constEnd() ? nullptr : &it.value();
 }
 
+// The stub with its names as our writers write them.
+AthleteStub writtenStub(const AthleteStub& stub)
+{
+    AthleteStub written = stub;
+    written.last = hy3LatinText(stub.last);
+    written.first = hy3LatinText(stub.first);
+    written.pref = hy3LatinText(stub.pref);
+    return written;
+}
+
 std::optional<QUuid> matchByRegistration(const ImportedAthlete& file, const ImportOptions& options,
                                          const AthleteMatchIndex& index)
 {
@@ -153,8 +165,19 @@ std::optional<QUuid> matchByRegistration(const ImportedAthlete& file, const Impo
     if (hit == index.byRegistration.constEnd())
         return std::nullopt;
     const AthleteStub* stub = stubFor(index, hit.value());
-    if (!stub || file.lastName.compare(stub->last, Qt::CaseInsensitive) != 0)
+    if (!stub)
         return std::nullopt;
+    if (file.lastName.compare(stub->last, Qt::CaseInsensitive) != 0) {
+        // Our own file names the athlete as it wrote the name: in Latin
+        // letters, or cut to its field. The ID and the birth day say it is
+        // the same person.
+        if (!file.birthDate || !birthDatesMatch(stub->birthDate, *file.birthDate, false)
+            || !writtenNameAgrees(file.lastName, stub->last))
+            return std::nullopt;
+        if (options.birthYearOnly && !firstInitialMatches(writtenStub(*stub), file.firstName))
+            return std::nullopt;
+        return hit.value();
+    }
     if (options.birthYearOnly && !firstInitialMatches(*stub, file.firstName))
         return std::nullopt;
     return hit.value();
@@ -329,7 +352,52 @@ std::optional<QUuid> fallbackScan(const ImportedAthlete& file, const ImportOptio
     return only;
 }
 
+// The athlete born on the file's birth day whose name our writers wrote as
+// the file gives it: a last name in another script, transliterated, one with
+// a letter the code page lacks, folded, or one too long for its field, cut. Only with a birth date: a transliteration or
+// the start of a name alone is too loose a likeness.
+std::optional<QUuid> writtenNameScan(const ImportedAthlete& file, const AthleteMatchIndex& index)
+{
+    if (!file.birthDate || index.byWrittenLastName.isEmpty())
+        return std::nullopt;
+    const QString last = normalizedName(file.lastName);
+    const QString given = trimmedSpacesAndTabs(file.firstName).toLower();
+    if (last.isEmpty())
+        return std::nullopt;
+    // The file may hold the written name cut: every written name it begins.
+    std::vector<QUuid> ids;
+    for (auto it = index.byWrittenLastName.cbegin(); it != index.byWrittenLastName.cend(); ++it)
+        if (it.key().startsWith(last))
+            ids.insert(ids.end(), it.value().begin(), it.value().end());
+    std::optional<QUuid> only;
+    for (const QUuid& id : ids) {
+        const AthleteStub* stub = stubFor(index, id);
+        if (!stub || stub->gender != file.gender || !birthDatesMatch(stub->birthDate, *file.birthDate, false)
+            || idsTellApart(*stub, file, index))
+            continue;
+        if (file.teamID && !stub->teams.empty() && !onTeam(*stub, *file.teamID))
+            continue;
+        const QStringList names = givenNamesOf(writtenStub(*stub));
+        if (!given.isEmpty()
+            && std::none_of(names.begin(), names.end(), [&](const QString& n) { return givenNamesAgree(given, n); }))
+            continue;
+        if (only && *only != id)
+            return std::nullopt;
+        only = id;
+    }
+    return only;
+}
+
 } // namespace
+
+bool writtenNameAgrees(const QString& fileName, const QString& storedName)
+{
+    const QString file = normalizedName(fileName);
+    if (file.isEmpty())
+        return false;
+    const QString written = normalizedName(hy3LatinText(storedName));
+    return written.startsWith(file);
+}
 
 QString athleteNameKey(const QString& lastName, const QString& givenName, Gender gender)
 {
@@ -396,6 +464,17 @@ void addToAthleteMatchIndex(const Athlete& athlete, AthleteMatchIndex& index)
     std::vector<QUuid>& sameLast = index.byLastName[normalizedName(athlete.lastName)];
     if (std::find(sameLast.begin(), sameLast.end(), athlete.id) == sameLast.end())
         sameLast.push_back(athlete.id);
+    // A name our own files cannot hold as it is (in another script, with a
+    // letter the code page lacks, or longer than an HY3 name field) comes
+    // back from them transliterated, folded or cut.
+    constexpr qsizetype kShortestNameField = 20;
+    const QString last = normalizedName(athlete.lastName);
+    const QString writtenLast = normalizedName(hy3LatinText(athlete.lastName));
+    if (writtenLast != last || writtenLast.size() > kShortestNameField) {
+        std::vector<QUuid>& written = index.byWrittenLastName[writtenLast];
+        if (std::find(written.begin(), written.end(), athlete.id) == written.end())
+            written.push_back(athlete.id);
+    }
 }
 
 AthleteMatchIndex buildAthleteMatchIndex(const TeamDatabase& db)
@@ -487,8 +566,11 @@ std::optional<QUuid> matchImportedAthlete(const ImportedAthlete& athlete, const 
         return byRegistration;
 
     std::vector<QUuid> candidates = nameCandidates(athlete, index);
-    if (candidates.empty())
-        return fallbackScan(athlete, options, index);
+    if (candidates.empty()) {
+        if (const auto scanned = fallbackScan(athlete, options, index))
+            return scanned;
+        return writtenNameScan(athlete, index);
+    }
 
     // Namesakes with registration IDs of their own are other people: a lone
     // candidate would otherwise be taken without any further test.

@@ -50,6 +50,12 @@ struct AthleteMatchIndex {
     // Normalised last name -> ids, so the fallback scan (which needs an equal
     // last name) visits only the stubs that can pass.
     QHash<QString, std::vector<QUuid>> byLastName;
+    // The last name as a Hy-Tek or SDIF file writes it (transliterated to
+    // Latin, normalised) -> ids, for the athletes whose last name such a
+    // file cannot hold as it is (another script, a letter the Windows code
+    // page lacks) or that is longer than 20 characters: our own file read
+    // back names them so, or cut.
+    QHash<QString, std::vector<QUuid>> byWrittenLastName;
     // The athletes the import added, and those of the database it counted as
     // matched: "matched" counts each athlete the database held before the
     // import once, however many swims of the file name it.
@@ -135,9 +141,19 @@ bool athleteStubFallbackMatch(const AthleteStub& stub, Gender gender, const QStr
                               const std::optional<QUuid>& teamID, const std::optional<QDateTime>& birthDate,
                               bool birthYearOnly);
 
+// Whether a file's name is the stored one as our Hy-Tek and SDIF writers
+// write it: transliterated to Latin when in another script, its letters of
+// the Windows code page kept, and perhaps cut to its field, so that the file
+// holds its start. Case and outer blanks do not count; an empty file name
+// agrees with nothing.
+bool writtenNameAgrees(const QString& fileName, const QString& storedName);
+
 // The one database athlete the file athlete is, or none: registration key
-// (with an equal last name), then names narrowed by team and birth date, then
-// a scan of the athletes of that last name when no name matched. A namesake
+// (with an equal last name, or one our writers wrote of it when the birth
+// dates agree too), then names narrowed by team and birth date, then
+// a scan of the athletes of that last name when no name matched, then of
+// the athletes born that day whose name, written by our writers, the file
+// holds (a name transliterated or cut on its way out). A namesake
 // on other teams only (when the file gives a team) and not born on the
 // file's birth day, or whose birth date differs from the file's, is another
 // person, even when it is the only one.

@@ -702,8 +702,11 @@ ImportReport importHY3File(const HY3File& file, const QString& fileName, TeamDat
         QStringList teamCodes;
         for (const HY3Team& team : file.teams)
             teamCodes.append(team.code);
-        run.meetID = adoptImportedMeet(file.meetName, file.startDate, file.endDate, file.ageUpDate, file.courseMode,
-                                       file.facility, db, options, report, std::nullopt, teamCodes);
+        // A meet line has 45 characters for the name: our own file of a meet
+        // of a longer name, or of one in another script, finds it again.
+        run.meetID = adoptImportedMeet(storedNameOfWrittenMeet(file.meetName, file.startDate, 45, db),
+                                       file.startDate, file.endDate, file.ageUpDate, file.courseMode, file.facility,
+                                       db, options, report, std::nullopt, teamCodes);
         run.swims = buildSwimImportIndex(db);
     }
 

@@ -1,7 +1,7 @@
 #include "io/import_adoption.h"
 
+#include "formats/hytek/hy3_builders.h"
 #include "io/import_lookup.h"
-
 #include "model/dates.h"
 #include "model/text_fields.h"
 
@@ -104,6 +104,28 @@ std::optional<QUuid> adoptImportedTeam(const QString& code, const QString& name,
                 team.name.compare(name, Qt::CaseInsensitive) == 0)
                 return team.id;
         }
+    }
+
+    // A code longer than the file's code field comes back cut ("NPC Austria"
+    // as HY3's "NPC A"): the one stored team whose code begins with the
+    // file's and whose name, as the file's field holds it, is the file's.
+    if (!withoutCode && !name.isEmpty()) {
+        const QString fileCode = trimmedSpacesAndTabs(code);
+        const QString fileName = trimmedSpacesAndTabs(name);
+        const Team* cut = nullptr;
+        bool several = false;
+        for (const Team& team : std::as_const(db.teams)) {
+            if (team.code.size() <= fileCode.size() || !team.code.startsWith(fileCode, Qt::CaseInsensitive))
+                continue;
+            const QString stored = trimmedSpacesAndTabs(team.name);
+            if (stored.compare(fileName, Qt::CaseInsensitive) != 0
+                && hy3TextField(stored, int(fileName.size())).trimmed().compare(fileName, Qt::CaseInsensitive) != 0)
+                continue;
+            several = several || cut;
+            cut = &team;
+        }
+        if (cut && !several)
+            return cut->id;
     }
 
     if (options.assignTeamID)
@@ -209,6 +231,24 @@ QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& sta
     db.meets.append(meet);
     report.meetsAdded += 1;
     return meet.id;
+}
+
+QString storedNameOfWrittenMeet(const QString& fileName, const std::optional<QDateTime>& startDate, int width,
+                                const TeamDatabase& db)
+{
+    if (fileName.isEmpty() || !startDate)
+        return fileName;
+    const GregorianCalendar& calendar = sharedGregorianCalendar();
+    const Meet* written = nullptr;
+    for (const Meet& meet : db.meets) {
+        if (!calendar.isDateInSameDay(meet.startDate, *startDate))
+            continue;
+        if (meet.name.compare(fileName, Qt::CaseInsensitive) == 0)
+            return fileName;
+        if (!written && hy3TextField(meet.name, width).trimmed().compare(fileName, Qt::CaseInsensitive) == 0)
+            written = &meet;
+    }
+    return written ? written->name : fileName;
 }
 
 std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent& event, TeamDatabase& db,

@@ -64,6 +64,15 @@ QUuid adoptImportedMeet(const QString& name, const std::optional<QDateTime>& sta
                         const ImportOptions& options, ImportReport& report,
                         const std::optional<QUuid>& presetID = std::nullopt, const QStringList& teamCodes = {});
 
+// The name a meet of a file is stored under: the file's, unless a stored meet
+// starting on the file's start day is one whose name, written to a name
+// field of `width` characters as our Hy-Tek and SDIF writers write it (cut,
+// and transliterated to Latin when in another script), reads as the file's:
+// then that meet's name, so that our own file finds the meet it came from.
+// A stored meet of the file's very name wins.
+QString storedNameOfWrittenMeet(const QString& fileName, const std::optional<QDateTime>& startDate, int width,
+                                const TeamDatabase& db);
+
 // An event as a file gives it.
 struct ImportedEvent {
     EventKind kind = EventKind::result;

@@ -265,26 +265,11 @@ ImportedSwimFields sdifCarried(const SDIFRow& row)
     return carried;
 }
 
-// A meet line has 30 characters for the name: a longer name comes back cut.
-// Such a name is the stored meet's of the same day whose name, written to
-// the line, reads the same.
+// A meet line has 30 characters for the name: a longer name comes back cut,
+// one in another script in Latin letters.
 QString storedMeetName(const QString& fileName, const std::optional<QDateTime>& startDate, const TeamDatabase& db)
 {
-    constexpr int kNameWidth = 30;
-    if (fileName.isEmpty() || !startDate)
-        return fileName;
-    const GregorianCalendar& calendar = sharedGregorianCalendar();
-    const Meet* cut = nullptr;
-    for (const Meet& meet : db.meets) {
-        if (!calendar.isDateInSameDay(meet.startDate, *startDate))
-            continue;
-        if (meet.name.compare(fileName, Qt::CaseInsensitive) == 0)
-            return fileName;
-        if (meet.name.size() > kNameWidth &&
-            hy3TextField(meet.name, kNameWidth).trimmed().compare(fileName, Qt::CaseInsensitive) == 0 && !cut)
-            cut = &meet;
-    }
-    return cut ? cut->name : fileName;
+    return storedNameOfWrittenMeet(fileName, startDate, 30, db);
 }
 
 void importIndividual(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>& teamID, bool parentSearch)

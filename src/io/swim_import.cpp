@@ -154,7 +154,10 @@ SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, co
     const bool codeWithheld = !carried.dqCode && file.status != ResultStatus::ok && file.status == existing.status;
     if (!codeWithheld)
         merged.dqCode = file.dqCode;
-    merged.place = file.place;
+    // Any place below 1 is no place: -1 from one file and 0 from another
+    // say the same.
+    if (!(file.place < 1 && existing.place < 1))
+        merged.place = file.place;
     if (carried.points)
         merged.points = incoming.points;
     if (incoming.heat > 0 || incoming.lane > 0) {
@@ -175,7 +178,21 @@ SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, co
     if (incoming.stroke == Stroke::diving && !sameHundredths(incoming.divePointsTotal, existing.divePointsTotal))
         merged.divePointsTotal = incoming.divePointsTotal;
     if (incoming.isRelay) {
-        if (std::any_of(incoming.relayLegs.cbegin(), incoming.relayLegs.cend(), [](const auto& leg) { return leg.has_value(); }))
+        // Legs a file holds that begin the stored ones (four, where an
+        // alternate was kept as a fifth; empty slots after the last known
+        // leg) tell nothing new about them.
+        const auto known = [](const RelayLegs& legs) {
+            size_t n = legs.size();
+            while (n > 0 && !legs[n - 1])
+                --n;
+            return n;
+        };
+        const size_t fileLegs = known(incoming.relayLegs);
+        const bool storedBegin = fileLegs <= known(existing.relayLegs)
+            && std::equal(incoming.relayLegs.cbegin(), incoming.relayLegs.cbegin() + qsizetype(fileLegs),
+                          existing.relayLegs.cbegin());
+        if (!storedBegin
+            && std::any_of(incoming.relayLegs.cbegin(), incoming.relayLegs.cend(), [](const auto& leg) { return leg.has_value(); }))
             merged.relayLegs = incoming.relayLegs;
         if (!incoming.relayLegNames.isEmpty())
             merged.relayLegNames = incoming.relayLegNames;

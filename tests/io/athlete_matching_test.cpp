@@ -262,6 +262,66 @@ TEST(AthleteMatchNames, ShortFormsInitialsAndRegistrationIDs)
     }
 }
 
+// Our own HY3 or SD3 file names a swimmer as it wrote the name: in Latin
+// letters for a name in another script, cut to its field when longer. The ID
+// and the birth day find the swimmer it came from; a likeness of names alone
+// finds no one.
+TEST(AthleteMatchNames, NamesOurWritersTransliteratedOrCutFindTheirAthlete)
+{
+    const QDateTime born = localDay(2008, 3, 14);
+    TeamDatabase db;
+    Athlete sergey = athlete(QStringLiteral("Щукин"), QStringLiteral("Сергей"), Gender::male);
+    sergey.registrationID = QStringLiteral("100101");
+    sergey.birthDate = born;
+    db.athletes.append(sergey);
+    Athlete alexandra =
+        athlete(QStringLiteral("Воскресенская-Преображенская"), QStringLiteral("Александра"), Gender::female);
+    alexandra.birthDate = born;
+    db.athletes.append(alexandra);
+    Athlete anna = athlete(QStringLiteral("Montgomery-Whitfield"), QStringLiteral("Annabella"), Gender::female);
+    anna.registrationID = QStringLiteral("100103");
+    anna.birthDate = born;
+    db.athletes.append(anna);
+
+    struct Case {
+        const char* what;
+        const char* last;
+        const char* first;
+        const char* id;
+        std::optional<QDateTime> birth;
+        Gender gender;
+        std::optional<QUuid> expected;
+    };
+    const std::vector<Case> cases{
+        {"transliterated, with ID and birth day", "Shchukin", "Sergey", "100101", born, Gender::male, sergey.id},
+        {"transliterated, upper case", "SHCHUKIN", "SERGEY", "100101", born, Gender::male, sergey.id},
+        {"transliterated, birth day only", "Shchukin", "Sergey", "", born, Gender::male, sergey.id},
+        {"transliterated, no birth day", "Shchukin", "Sergey", "100101", std::nullopt, Gender::male, std::nullopt},
+        {"transliterated, another birth day", "Shchukin", "Sergey", "100101", localDay(2008, 3, 15), Gender::male,
+         std::nullopt},
+        {"transliterated, another given name", "Shchukin", "Ivan", "", born, Gender::male, std::nullopt},
+        {"transliterated and cut to 20", "Voskresenskaya-Preob", "Aleksandra", "", born, Gender::female,
+         alexandra.id},
+        {"a cut Latin last name with its ID", "Montgomery-Whitf", "Annabella", "100103", born, Gender::female,
+         anna.id},
+        {"a cut given name", "Montgomery-Whitfield", "Annabel", "", born, Gender::female, anna.id},
+        {"another person's ID", "Shchukin", "Sergey", "100103", born, Gender::male, std::nullopt},
+    };
+    const AthleteMatchIndex index = buildAthleteMatchIndex(db);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportedAthlete file = fileAthlete(QString::fromUtf8(c.last), QString::fromUtf8(c.first), c.gender,
+                                           QString::fromLatin1(c.id));
+        file.birthDate = c.birth;
+        EXPECT_EQ(matchImportedAthlete(file, {}, index), c.expected);
+    }
+
+    EXPECT_TRUE(writtenNameAgrees(QStringLiteral("Shchukin"), QStringLiteral("Щукин")));
+    EXPECT_TRUE(writtenNameAgrees(QStringLiteral(" šimunovic "), QStringLiteral("Šimunović")));
+    EXPECT_FALSE(writtenNameAgrees(QString(), QStringLiteral("Щукин")));
+    EXPECT_FALSE(writtenNameAgrees(QStringLiteral("Shchukina"), QStringLiteral("Щукин")));
+}
+
 TEST(AthleteMatchNames, NamesakesWithTheirOwnIDsAreNeverNarrowedToOne)
 {
     // Two stored namesakes with IDs of their own and a file namesake whose

@@ -59,6 +59,28 @@ TEST(ImportedTeams, TeamWithoutCodeIsMadeOnceAndFoundAgain)
     EXPECT_EQ(db.teams.size(), 2);
 }
 
+// A team stored under a code longer than a file's code field (a LENEX club
+// without a code is stored under its name) comes back from our own HY3 file
+// cut to five letters: the one team whose code begins so and whose name is
+// the file's is that team.
+TEST(ImportedTeams, ACodeCutToItsFieldFindsItsTeamByName)
+{
+    TeamDatabase db;
+    db.teams = {team(QStringLiteral("NPC Austria"), QStringLiteral("NPC Austria")),
+                team(QStringLiteral("NPC Alpine"), QStringLiteral("NPC Alpine Club"))};
+    ImportReport report;
+    const auto adopt = [&](const char* code, const char* name) {
+        return adoptImportedTeam(QString::fromUtf8(code), QString::fromUtf8(name), QString(), QString(), QString(), db,
+                                 {}, report);
+    };
+    EXPECT_EQ(adopt("NPC A", "NPC Austria"), std::optional<QUuid>(db.teams.at(0).id));
+    EXPECT_EQ(adopt("npc a", "NPC ALPINE CLUB"), std::optional<QUuid>(db.teams.at(1).id));
+    EXPECT_EQ(report.teamsAdded, 0);
+    // Another name under the cut code is another team.
+    EXPECT_NE(adopt("NPC A", "NPC Athletics"), std::optional<QUuid>(db.teams.at(0).id));
+    EXPECT_EQ(report.teamsAdded, 1);
+}
+
 TEST(ImportedTeams, AssignedTeamAndSwitchedOffCreation)
 {
     TeamDatabase db;

@@ -144,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "University of  Knox-SE-001.hy3",
                       Reader::hy3, Reader::sdif},
         RoundTripCase{"hytek/mm5_8_0fd_relay_alternates.hy3", Reader::hy3, Reader::hy3},
+        // Prelims on one day, finals on the next: each round keeps its day.
+        RoundTripCase{"hytek/mm5_8_0fd_relay_alternates.hy3", Reader::hy3, Reader::sdif},
         RoundTripCase{"hytek/mm2_2_0fg_relay_multi_team.hy3", Reader::hy3, Reader::sdif}));
 
 } // namespace

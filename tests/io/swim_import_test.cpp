@@ -259,6 +259,37 @@ TEST_F(SwimImport, FieldsAFileHasNoPlaceForKeepTheStoredValues)
     EXPECT_EQ(db.results.front().time, 61.00);
 }
 
+// No place is no place however a file writes it (-1 in LENEX, 0 or blank in
+// HY3), and a relay's four legs read back from a file that holds no more
+// leave the stored lineup with its alternate: neither is a correction.
+TEST_F(SwimImport, NoPlaceAndTheFirstLegsOfTheStoredLineupChangeNothing)
+{
+    SwimResult stored = swim(61.00, meet.events[0].id);
+    stored.place = -1;
+    db.results.append(stored);
+    SwimResult read = swim(61.00, meet.events[0].id);
+    read.place = 0;
+    EXPECT_EQ(importSwims({read}), std::vector<O>{O::skipped});
+    EXPECT_EQ(db.results.front().place, -1);
+
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid(), d = QUuid::createUuid(),
+                alternate = QUuid::createUuid();
+    SwimResult lineup = relay(QStringLiteral("A"), 18, 100.0);
+    lineup.relayLegs = {a, b, c, d, alternate};
+    db.results.append(lineup);
+    SwimResult four = relay(QStringLiteral("A"), 18, 100.0);
+    four.relayLegs = {a, b, c, d};
+    SwimResult threeAndAGap = four;
+    threeAndAGap.relayLegs = {a, b, c, std::nullopt};
+    EXPECT_EQ(importSwims({four, threeAndAGap}), (std::vector<O>{O::skipped, O::skipped}));
+    EXPECT_EQ(db.results.back().relayLegs, lineup.relayLegs);
+    // Another swimmer on a leg is a correction.
+    SwimResult swapped = four;
+    swapped.relayLegs = {b, a, c, d};
+    EXPECT_EQ(importSwims({swapped}), std::vector<O>{O::updated});
+    EXPECT_EQ(db.results.back().relayLegs, swapped.relayLegs);
+}
+
 TEST_F(SwimImport, HeatAndLaneAreKeptOnlyWhenTheFileGivesNeither)
 {
     SwimResult stored = swim(61.00);

@@ -88,8 +88,7 @@ QString eventText(const TeamDatabase& db, const SwimResult& swim)
     for (const Meet& meet : db.meets)
         for (const MeetEvent& e : meet.events)
             if (swim.eventID && e.id == *swim.eventID)
-                // The document writes an event's number, never its letter.
-                return QString::number(e.number) + QLatin1Char(' ') + rawValue(e.gender)
+                return QString::number(e.number) + e.letter + QLatin1Char(' ') + rawValue(e.gender)
                     + QString::number(e.lowAge) + QLatin1Char('-') + QString::number(e.highAge) + QLatin1Char(' ')
                     + QString::number(e.distance) + rawValue(e.stroke) + (e.isRelay ? QStringLiteral("R") : QString());
     return QStringLiteral("no event");
@@ -114,7 +113,8 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
     } else {
         parts << athleteText(index, swim.athleteID);
     }
-    parts << eventText(db, swim) << rawValue(swim.round) << rawValue(swim.course) << formatSwimTime(swim.time, true)
+    parts << eventText(db, swim) << rawValue(swim.round) << rawValue(swim.course) << dayText(swim.swimDate)
+          << formatSwimTime(swim.time, true)
           << number(swim.divePointsTotal) << rawValue(swim.status) << swim.dqCode
           << (swim.isExhibition ? QStringLiteral("X") : QStringLiteral("-"))
           << QStringLiteral("h%1l%2p%3").arg(swim.heat).arg(swim.lane).arg(std::max<qint64>(swim.place, 0))
@@ -232,6 +232,34 @@ TEST_P(ZkxFileRoundTrip, EverySwimComesBackOrIsNamedInTheNotes)
     EXPECT_LE(written.db.meets.front().events.size(), sourceEvents);
 }
 
+// The document imported into the database that holds its meet: every swim
+// is found as it is (its event by number and letter, its day and course
+// its own), so nothing is added or updated, and the swims are as before.
+TEST_P(ZkxFileRoundTrip, IntoTheDatabaseThatHoldsTheMeetNothingIsAddedOrUpdated)
+{
+    const TeamDatabase source = importedFrom(GetParam().source, QString::fromUtf8(GetParam().fixture));
+    ASSERT_EQ(source.meets.size(), 1);
+    const DatabaseIndex index(source);
+    std::vector<QUuid> teams;
+    for (const Team& t : source.teams)
+        teams.push_back(t.id);
+    QStringList notes;
+    const std::optional<QByteArray> bytes = ZKMeet::write(source.meets.front(), teams, true, source, index, &notes);
+    ASSERT_TRUE(bytes.has_value());
+    const std::optional<ZKMeet> document = ZKMeet::read(*bytes);
+    ASSERT_TRUE(document.has_value());
+    TeamDatabase same = source;
+    const ImportReport report =
+        importZephaneMeet(*document, QStringLiteral("meet.zkx"), ZephaneImportPart::results, same, ImportOptions{});
+    const std::string summary = report.summaryText().toStdString();
+    EXPECT_EQ(report.meetsAdded + report.eventsAdded + report.athletesAdded + report.teamsAdded, 0) << summary;
+    EXPECT_EQ(report.resultsAdded + report.relaysAdded, 0) << summary;
+    EXPECT_EQ(report.resultsUpdated, 0) << summary;
+    EXPECT_EQ(same.results.size(), source.results.size());
+    EXPECT_TRUE(swimTexts(same) == swimTexts(source)) << differences(swimTexts(source), swimTexts(same));
+    EXPECT_TRUE(same.results == source.results);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ZkxFileRoundTrip,
     ::testing::Values(
@@ -245,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2", Source::meetFile},
         FileCase{"formats/lenex/sem2004-results.lef", Source::lenex},
         FileCase{"formats/lenex/lenex-java_example-results.lxf", Source::lenex},
+        // Back, breast and fly relays, names in Cyrillic.
+        FileCase{"lenex/cyrillic_meet.lef", Source::lenex},
         FileCase{"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", Source::lenex},
         FileCase{"formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7", Source::lenex}));
 
@@ -507,6 +537,55 @@ TEST(ZkxAgeGroupsOfOneNumber, EachSwimOnceInItsOwnEvent)
         << differences(swimTexts(expected), swimTexts(written.db));
     ASSERT_EQ(written.db.meets.size(), 1);
     EXPECT_EQ(written.db.meets.front().events.size(), 3);
+}
+
+// Events 1A and 1B (one race number, two heats of age groups told apart by
+// their letter only), a final swum on the meet's second day and a swim in
+// metres at a yards meet: into an empty database each swim comes back with
+// its event's letter, its day and its course; into the database that holds
+// the meet nothing is added or changed.
+TEST(ZkxLettersDaysAndCourses, EachSwimKeepsItsOwn)
+{
+    Meet1 m;
+    m.meet.endDate = test::localDay(2026, 6, 7);
+    MeetEvent a = m.free100;
+    a.letter = QStringLiteral("A");
+    MeetEvent b = m.free100;
+    b.id = newRecordID();
+    b.letter = QStringLiteral("B");
+    m.meet.events = {a, b, m.relay200};
+    std::vector<SwimResult> swims{m.swim(a, Round::prelim, 58.0), m.swim(b, Round::prelim, 59.0)};
+    swims[0].athleteID = m.swimmers[0].id;
+    swims[1].athleteID = m.swimmers[1].id;
+    SwimResult secondDay = m.swim(a, Round::final, 57.5);
+    secondDay.athleteID = m.swimmers[0].id;
+    secondDay.swimDate = test::localDay(2026, 6, 7);
+    swims.push_back(secondDay);
+    SwimResult metres = m.swim(b, Round::final, 66.1);
+    metres.athleteID = m.swimmers[1].id;
+    metres.course = Course::scm;
+    swims.push_back(metres);
+    // The age an import stores with a swim: both swimmers are 16 at the meet.
+    for (SwimResult& s : swims)
+        s.ageAtMeet = 16;
+    const TeamDatabase source = m.with(swims);
+
+    const Written written = writtenAndImported(source);
+    EXPECT_TRUE(swimTexts(written.db) == swimTexts(source)) << differences(swimTexts(source), swimTexts(written.db));
+    ASSERT_EQ(written.db.meets.size(), 1);
+    EXPECT_EQ(written.db.meets.front().events.size(), 3);
+
+    const DatabaseIndex index(source);
+    const std::optional<QByteArray> bytes =
+        ZKMeet::write(source.meets.front(), {m.team.id}, true, source, index, nullptr);
+    ASSERT_TRUE(bytes.has_value());
+    TeamDatabase same = source;
+    const ImportReport report = importZephaneMeet(*ZKMeet::read(*bytes), QStringLiteral("meet.zkx"),
+                                                  ZephaneImportPart::results, same, ImportOptions{});
+    EXPECT_EQ(report.eventsAdded + report.resultsAdded + report.resultsUpdated, 0)
+        << report.summaryText().toStdString();
+    EXPECT_TRUE(same.results == source.results);
+    EXPECT_EQ(same.meets, source.meets);
 }
 
 // A relay's legs come from its swim even when the meet's entry for it names

@@ -1,6 +1,7 @@
 #include "formats/hytek/hy3_builders.h"
 
 #include "formats/hytek/hy3_checksum.h"
+#include "formats/hytek/hytek_latin.h"
 #include "model/dates.h"
 #include "model/text_fields.h"
 
@@ -140,16 +141,27 @@ QString hy3LatinText(const QString& text)
         plain = plain && c.unicode() >= 0x20 && c.unicode() <= 0x7E;
     if (plain)
         return text;
+    // A name in another script goes out in Latin letters; one the code page
+    // holds (José, Šimić's Š) as it is; any other Latin letter as its plain
+    // letters (Ł as L) or, failing those, folded.
+    const QString composed = latinTransliteration(text.normalized(QString::NormalizationForm_C));
     QString out;
-    const QString composed = text.normalized(QString::NormalizationForm_C);
     out.reserve(composed.size());
     for (const char32_t cp : composed.toUcs4()) {
-        if ((cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA1 && cp <= 0xFF))
-            out += QChar(char16_t(cp));
-        else if (cp == 0xA0)
+        if (cp == 0xA0) {
             out += QChar(u' ');
-        else
-            out += asciiFieldText(QString::fromUcs4(&cp, 1));
+        } else if (windows1252Holds(cp)) {
+            out += QChar(char16_t(cp));
+        } else {
+            const QString one = QString::fromUcs4(&cp, 1);
+            const QString plainLetters = plainLatinLetters(one);
+            for (const char32_t p : plainLetters.toUcs4()) {
+                if (windows1252Holds(p) && p != 0xA0)
+                    out += QChar(char16_t(p));
+                else
+                    out += asciiFieldText(QString::fromUcs4(&p, 1));
+            }
+        }
     }
     return out;
 }
@@ -164,14 +176,16 @@ QString hy3NameField(const QString& text, int width)
 
 QByteArray hytekFileBytes(const QString& text)
 {
-    // Every field was made of Latin-1 characters (the writers fold the rest),
-    // which are the same bytes in the Windows code page the files use.
-    return text.toLatin1();
+    // Every field was made of characters of the code page (the writers fold
+    // the rest).
+    return windows1252Bytes(text);
 }
 
 QString hy3TextField(const QString& text, int width)
 {
-    const QString ascii = asciiFieldText(text);
+    // A team's or meet's name in another script is written in Latin letters
+    // rather than left blank.
+    const QString ascii = asciiFieldText(hasNonLatinLetters(text) ? hy3LatinText(text) : text);
     if (ascii.size() >= width)
         return ascii.left(width);
     return ascii + blanks(width - int(ascii.size()));
@@ -179,10 +193,9 @@ QString hy3TextField(const QString& text, int width)
 
 QString hy3FinishedLine(const QString& body)
 {
-    // Every piece is ASCII or a name's Latin-1 letter already; folding once
-    // more keeps a caller's stray character from breaking the column count.
-    // The checksum adds the characters' code points, which for these letters
-    // are the file's bytes.
+    // Every piece is ASCII or a name's letter of the code page already;
+    // folding once more keeps a caller's stray character from breaking the
+    // column count. The checksum adds the characters' bytes in the code page.
     QString line = hy3LatinText(body);
     if (line.size() > kBodyWidth)
         line.truncate(kBodyWidth);
@@ -386,6 +399,48 @@ std::optional<QString> hy3DQLine(const SwimResult& result, const QString& descri
     if (text.isEmpty() && code == kFalseStartCode)
         text = QStringLiteral("Declared false start");
     return hy3H1Line(code, text);
+}
+
+void WrittenNameChanges::count(const Athlete& athlete, std::initializer_list<std::pair<QString, int>> fields)
+{
+    if (counted.contains(athlete.id))
+        return;
+    counted.insert(athlete.id);
+    bool foreign = false;
+    bool longer = false;
+    for (const auto& [text, width] : fields) {
+        foreign = foreign || hasNonLatinLetters(text);
+        longer = longer || trimmedSpacesAndTabs(hy3LatinText(text)).size() > width;
+    }
+    transliterated += foreign;
+    cut += longer;
+}
+
+QStringList WrittenNameChanges::notes(const QString& format, const QString& fieldText) const
+{
+    QStringList out;
+    if (transliterated > 0)
+        out << QStringLiteral("%L1 %2 written in Latin letters: an %3 file holds only the letters of the Windows "
+                              "code page.")
+                   .arg(transliterated)
+                   .arg(transliterated == 1 ? QStringLiteral("athlete's name is") : QStringLiteral("athletes' names are"),
+                        format);
+    if (cut > 0)
+        out << QStringLiteral("%L1 %2 cut to fit: %3.")
+                   .arg(cut)
+                   .arg(cut == 1 ? QStringLiteral("athlete's name is") : QStringLiteral("athletes' names are"),
+                        fieldText);
+    return out;
+}
+
+std::optional<QString> cutFieldNote(const QString& what, const QString& text, int width, const QString& format)
+{
+    if (trimmedSpacesAndTabs(hy3TextField(text, int(text.size()) * 4 + 1)).size() <= width)
+        return std::nullopt;
+    return QStringLiteral("%1 is cut to its first %2 characters: an %3 file has no room for more.")
+        .arg(what)
+        .arg(width)
+        .arg(format);
 }
 
 QString hy3FileText(const QStringList& lines)

@@ -2,7 +2,8 @@
 
 // The builders of HY3 lines: each takes model records or plain values, places
 // every field at its columns, completes the 128-column body and appends the
-// line checksum, giving a 130-character line of printable ASCII (names keep their Latin-1 letters) without a line
+// line checksum, giving a 130-character line of printable ASCII (names keep
+// their letters of the Windows code page) without a line
 // end (the writers join lines with CR LF). Texts are folded to ASCII and cut
 // to their fields; numbers are right-aligned and keep their last digits when
 // too wide. All are pure functions and none fails; the clock is read only
@@ -15,9 +16,12 @@
 #include "model/team.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <QUuid>
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,17 +45,19 @@ QString hy3StrokeOrdinalLetter(Stroke stroke);
 // 3 m, "H" for any other board.
 QString hy3DivingStrokeLetter(std::optional<qint64> board);
 
-// A text field: folded to printable ASCII, then blank-filled or cut to
-// `width`.
+// A text field: transliterated to Latin when in another script, folded to
+// printable ASCII, then blank-filled or cut to `width`.
 QString hy3TextField(const QString& text, int width);
-// The text with its Latin-1 letters kept ("José") and every other character
-// folded as hy3TextField folds it. Real HY3 and SDIF files keep a name's
-// accented letters in the Windows code page.
+// The text with the characters of the Windows code page kept ("José",
+// "Šimić"'s Š), letters of other scripts transliterated to Latin
+// ("Щукин" as "Shchukin"), other Latin letters as their plain letters ("Ł"
+// as "L") and every other character folded as hy3TextField folds it. Real
+// HY3 and SDIF files keep a name's accented letters in the Windows code page.
 QString hy3LatinText(const QString& text);
 // A name field: hy3LatinText, then blank-filled or cut to `width`.
 QString hy3NameField(const QString& text, int width);
 // The bytes of an HY3, SDIF or EV3 text: one byte per character, the
-// Windows code page (Latin-1 for every character the writers keep).
+// Windows code page, which holds every character the writers keep.
 QByteArray hytekFileBytes(const QString& text);
 // A finished line: the body blank-filled or cut to 128 columns, then its
 // checksum.
@@ -99,6 +105,27 @@ QString hy3H1Line(const QString& code, const QString& description);
 // without a code gets none; a declared false start without one gets "7B" and
 // "Declared false start" when `description` is empty.
 std::optional<QString> hy3DQLine(const SwimResult& result, const QString& description);
+
+// What writing athletes' names to their fields changed, each athlete counted
+// once: names written in Latin letters because the code page cannot hold
+// their script, and names longer than their field, which go out cut. A
+// writer counts every athlete it writes and hands the notes to the export.
+struct WrittenNameChanges {
+    QSet<QUuid> counted;
+    qint64 transliterated = 0;
+    qint64 cut = 0;
+
+    // `fields`: each text the athlete's lines hold and the width of its field.
+    void count(const Athlete& athlete, std::initializer_list<std::pair<QString, int>> fields);
+    // One line for each kind of change, none when nothing changed; `format`
+    // names the file ("HY3"), `fieldText` its fields ("a name has 20
+    // characters").
+    QStringList notes(const QString& format, const QString& fieldText) const;
+};
+
+// The note of a text cut to its field ("The meet's name is cut to its first
+// 45 characters: ..."), or none when it fits once written.
+std::optional<QString> cutFieldNote(const QString& what, const QString& text, int width, const QString& format);
 
 // The lines joined with CR LF, one more CR LF after the last.
 QString hy3FileText(const QStringList& lines);

@@ -2,6 +2,7 @@
 
 #include "analysis/athlete_ages.h"
 #include "formats/hytek/hy3_builders.h"
+#include "model/text_fields.h"
 #include "formats/hytek/internal/hy3_event_columns.h"
 #include "model/swim_time.h"
 
@@ -111,6 +112,7 @@ public:
     }
 
     void writeTeams(QStringList& lines, QStringList* notes);
+    WrittenNameChanges names;
 
 private:
     std::optional<QUuid> teamOf(const SwimResult& swim) const;
@@ -213,6 +215,7 @@ void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims, 
     for (const Athlete& athlete : std::as_const(athletes)) {
         const qint64 number = numbers.value(athlete.id);
         lines << hy3D1Line(athlete, number, meet_ ? ageAtMeet(athlete, *meet_) : athlete.age);
+        names.count(athlete, {{athlete.lastName, 20}, {athlete.firstName, 20}, {athlete.preferredName, 20}});
         writeIndividualSwims(athlete, number, individualSwims.value(athlete.id), lines);
     }
     writeRelaySwims(team, relaySwims, numbers, lines);
@@ -372,6 +375,12 @@ QHash<QUuid, QString> hy3TeamCodes(const QList<Team>& teams, QStringList* notes)
         if (!code.isEmpty() && !taken.contains(code)) {
             codes.insert(team.id, hy3TextField(team.code, kWidth).trimmed());
             taken.insert(code);
+            // A longer code is cut to the field; this program finds the team
+            // again by the cut code and the team's name, another may not.
+            if (notes && trimmedSpacesAndTabs(team.code).size() > kWidth)
+                notes->append(QStringLiteral("Team %1 (%2) is written as %3: an HY3 team code has %4 characters.")
+                                  .arg(team.code, team.name, codes.value(team.id))
+                                  .arg(kWidth));
         } else {
             clashing.append(&team);
         }
@@ -478,6 +487,13 @@ QString writeHY3MeetResults(const Meet* meet, const QList<SwimResult>& results, 
     hy3_results_writer::ResultsWriter writer(meet, results, index, includeSplits,
                                              database.preferences.genderDesignation == GenderDesignation::boysGirls);
     writer.writeTeams(lines, notes);
+    if (notes) {
+        const QString format = QStringLiteral("HY3");
+        if (meet)
+            if (const auto cut = cutFieldNote(QStringLiteral("The meet's name"), meet->name, 45, format))
+                notes->append(*cut);
+        notes->append(writer.names.notes(format, QStringLiteral("an HY3 name field has 20 characters")));
+    }
     return hy3FileText(lines);
 }
 

@@ -153,12 +153,32 @@ QString sdifSexCode(Gender gender)
     return QStringLiteral("M");
 }
 
-QString sdifPersonName(const Athlete& athlete)
+QString sdifRelayStrokeCode(Stroke stroke)
+{
+    switch (stroke) {
+    case Stroke::free: return QStringLiteral("6");
+    case Stroke::im: return QStringLiteral("7");
+    // No relay code says these: the stroke's own code on a relay line keeps
+    // the race, where "6" would make it a freestyle relay.
+    case Stroke::back:
+    case Stroke::breast:
+    case Stroke::fly:
+    case Stroke::diving: return strokeCode(stroke);
+    }
+    return QStringLiteral("6");
+}
+
+QString sdifPersonNameText(const Athlete& athlete)
 {
     QString text = athlete.lastName + QStringLiteral(", ") + athlete.firstName;
     if (!athlete.middleName.isEmpty())
         text += u' ' + athlete.middleName.left(1);
-    return hy3NameField(text, 28);
+    return text;
+}
+
+QString sdifPersonName(const Athlete& athlete)
+{
+    return hy3NameField(sdifPersonNameText(athlete), 28);
 }
 
 QString sdifAgeOrClass(const Athlete& athlete, qint64 age)
@@ -300,7 +320,7 @@ QString sdifE0Line(const Team& team, const QString& relayLetter, const MeetEvent
 {
     QString line = QStringLiteral("E01") + blanks(8) + field(relayLetter, 1) + teamCodeField(team)
         + padLeftInt(legCount, 2) + sdifSexCode(event.gender) + padLeftInt(event.distance, 4)
-        + (event.stroke == Stroke::im ? QStringLiteral("7") : QStringLiteral("6")) + eventNumberField(event)
+        + sdifRelayStrokeCode(event.stroke) + eventNumberField(event)
         + sdifAgeCode(event.lowAge, event.highAge) + padLeftInt(totalAge, 3) + dateField(swimDate);
     line += seedSlot(seedTime, seedCourse.value_or(course));
     line += plainSlot(prelim, course) + plainSlot(swimOff, course) + plainSlot(finals, course);

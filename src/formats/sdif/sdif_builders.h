@@ -3,7 +3,7 @@
 // The builders of SDIF records: each takes model records or plain values and
 // gives one finished 160-column record of printable ASCII without a line end
 // (the writers join records with CR LF). Texts are folded to ASCII (names keep
-// their Latin-1 letters) and cut to their fields; numbers are right-aligned and keep their last digits when too
+// their letters of the Windows code page) and cut to their fields; numbers are right-aligned and keep their last digits when too
 // wide. Pure functions; the clock is read only through the `today` a caller
 // passes. Beside them: the field texts they share and the swim-list helpers
 // of the results writer.
@@ -37,6 +37,12 @@ QString sdifSexCode(Gender gender);
 // "Last, First" and a blank and the middle initial when there is a middle
 // name, in 28 columns.
 QString sdifPersonName(const Athlete& athlete);
+// The same text before it is fitted to its columns.
+QString sdifPersonNameText(const Athlete& athlete);
+// The stroke code of a relay line: "6" free, "7" medley; a back, breast or
+// fly relay, which no relay code names, keeps its stroke's own code ("2",
+// "3", "4"), which a reader of the relay line takes for that stroke.
+QString sdifRelayStrokeCode(Stroke stroke);
 // The age when the athlete has a birth date and the age is above 0, else the
 // school year when there is one, else the age. Not yet fitted.
 QString sdifAgeOrClass(const Athlete& athlete, qint64 age);

@@ -4,6 +4,7 @@
 #include "formats/hytek/hy3_builders.h"
 #include "formats/hytek/hy3_results_writer.h"
 #include "formats/sdif/sdif_builders.h"
+#include "model/dates.h"
 #include "model/saturating_arithmetic.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
@@ -216,6 +217,14 @@ public:
     void writeTeam(const Team& team, const QList<SwimResult>& swims);
     QStringList lines;
     Losses losses;
+    WrittenNameChanges names;
+    // Back, breast and fly relays, written with their stroke's own code.
+    qint64 strokeRelays = 0;
+
+    void countName(const Athlete& athlete)
+    {
+        names.count(athlete, {{sdifPersonNameText(athlete), 28}, {athlete.preferredName, 15}});
+    }
 
 private:
     void writeAthlete(const Team& team, const Athlete& athlete, const QList<SwimResult>& individual);
@@ -297,10 +306,17 @@ bool exhibitionLine(const SwimResult* prelim, const SwimResult* finals, const Sw
 }
 
 // A prelim and a final of which only one is an exhibition swim go on lines
-// of their own, so that the mark stays on the round that was.
-bool roundsApart(const SwimResult* prelim, const SwimResult* finals)
+// of their own, so that the mark stays on the round that was; so do a
+// prelim and a final swum on two days, since a line holds one date.
+bool roundsApart(const SwimResult* prelim, const SwimResult* finals, const Meet& meet)
 {
-    return prelim && finals && prelim->isExhibition != finals->isExhibition;
+    if (!prelim || !finals)
+        return false;
+    if (prelim->isExhibition != finals->isExhibition)
+        return true;
+    const std::optional<QDateTime> a = swimDay(*prelim, meet);
+    const std::optional<QDateTime> b = swimDay(*finals, meet);
+    return a && b && !sharedGregorianCalendar().isDateInSameDay(*a, *b);
 }
 
 void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QList<SwimResult>& individual)
@@ -315,6 +331,7 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
             + rawValue(swim.stroke) + u'|' + QString::number(swim.distance);
         groups[key].append(swim);
     }
+    countName(athlete);
     bool wroteD3 = false;
     const auto d3 = [&] {
         if (!wroteD3)
@@ -333,7 +350,7 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
             const auto line = [&](const SwimResult* p, const SwimResult* f) {
                 const SwimResult& shown = p ? *p : (f ? *f : first);
                 lines << withExhibitionMark(sdifD0Line(athlete, swimAge(shown, athleteAge), event, first.course, p,
-                                                       f, nullptr, swimDay(first, meet_), seedTimeOf(seed),
+                                                       f, nullptr, swimDay(shown, meet_), seedTimeOf(seed),
                                                        seedCourseOf(seed)),
                                             exhibitionLine(p, f, first));
                 d3();
@@ -342,7 +359,7 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
                 if (includeSplits_ && f)
                     lines << sdifAthleteG0Lines(*f, false, athlete);
             };
-            if (roundsApart(ptr(prelim), ptr(finals))) {
+            if (roundsApart(ptr(prelim), ptr(finals), meet_)) {
                 line(ptr(prelim), nullptr);
                 line(nullptr, ptr(finals));
             } else {
@@ -379,10 +396,11 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
     const MeetEvent event = eventOf(first, true, meet_);
     const QString letter = first.relayLetter.isEmpty() ? QStringLiteral("A") : first.relayLetter;
     losses.count(group, {ptr(prelim), ptr(finals), ptr(swimOff)});
+    strokeRelays += first.stroke == Stroke::back || first.stroke == Stroke::breast || first.stroke == Stroke::fly;
 
     if (prelim || finals || !hasSwimOffResult(group)) {
         const std::optional<Seed> seed = seedOf({ptr(prelim), ptr(finals), &first}, meet_, index_);
-        if (roundsApart(ptr(prelim), ptr(finals))) {
+        if (roundsApart(ptr(prelim), ptr(finals), meet_)) {
             writeRelayLine(team, letter, event, first, ptr(prelim), nullptr, seed);
             writeRelayLine(team, letter, event, first, nullptr, ptr(finals), seed);
         } else {
@@ -401,9 +419,11 @@ void ResultsWriter::writeRelay(const Team& team, const QList<SwimResult>& group)
                                                nullptr, ptr(swimOff), swimDay(*swimOff, meet_), std::nullopt),
                                     swimOff->isExhibition, kE0ExhibitionColumn);
         for (size_t slot = 0; slot < legs.size(); ++slot) {
-            if (const Athlete* athlete = index_.athlete(legs[slot]))
+            if (const Athlete* athlete = index_.athlete(legs[slot])) {
+                countName(*athlete);
                 lines << sdifF0Line(team, letter, *athlete, age(*athlete), 0, qint64(slot) + 1, swimOff->course, 0,
                                     true);
+            }
         }
         relayG0(team, letter, *swimOff, false);
     }
@@ -441,7 +461,8 @@ void ResultsWriter::writeRelayLine(const Team& team, const QString& letter, cons
         totalAge = saturatingAdd(totalAge, age(a));
 
     lines << withExhibitionMark(sdifE0Line(team, letter, event, ageLineup.size(), totalAge, first.course, prelim,
-                                           finals, nullptr, swimDay(first, meet_), seedTimeOf(seed),
+                                           finals, nullptr, swimDay(prelim ? *prelim : (finals ? *finals : first), meet_),
+                                           seedTimeOf(seed),
                                            seedCourseOf(seed)),
                                 exhibitionLine(prelim, finals, first), kE0ExhibitionColumn);
     for (const Athlete& athlete : std::as_const(legAthletesInOrder)) {
@@ -449,6 +470,7 @@ void ResultsWriter::writeRelayLine(const Team& team, const QString& letter, cons
         const qint64 prelimOrder = orderIn(prelimLegs, athlete.id);
         const SwimResult* source = finalsOrder > 0 ? lineup : prelim;
         const double time = legTime(source, finalsOrder > 0 ? finalsOrder : prelimOrder);
+        countName(athlete);
         lines << sdifF0Line(team, letter, athlete, age(athlete), prelimOrder, finalsOrder, first.course, time, true);
     }
     // Both rounds' splits: a relay's prelim splits are as much its own.
@@ -575,6 +597,14 @@ QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, con
              "written as a final: SD3 has no time-trial round.");
         note(lost.trialsLeftOut, "time trial is", "time trials are",
              "left out: the same swimmer's final of that event fills the one finals column of the line.");
+        note(writer.strokeRelays, "back, breast or fly relay is", "back, breast or fly relays are",
+             "written with the stroke's own code (2, 3 or 4) on the relay line: SD3's relay codes name only "
+             "freestyle and medley relays, so another program may not read the stroke.");
+        const QString format = QStringLiteral("SD3");
+        if (const auto cut = cutFieldNote(QStringLiteral("The meet's name"), meet.name, 30, format))
+            notes->append(*cut);
+        notes->append(writer.names.notes(format, QStringLiteral("an SD3 name field has 28 characters for "
+                                                                "\"Last, First\" and the middle initial")));
     }
     return hy3FileText(writer.lines);
 }

@@ -134,6 +134,7 @@ MeetEvent meetEventFromZK(const ZKEvent& event, EventKind kind)
     MeetEvent e;
     e.kind = kind;
     e.number = event.eventNumber ? *event.eventNumber : event.orderNumber.value_or(0);
+    e.letter = event.eventLetter.value_or(QString());
     e.gender = genderFromCode(event.gender.value_or(QStringLiteral("M")));
     e.isRelay = event.category == QStringLiteral("relay");
     if (event.category == QStringLiteral("diving")) {
@@ -150,6 +151,11 @@ MeetEvent meetEventFromZK(const ZKEvent& event, EventKind kind)
             e.stroke = Stroke::im;
         else
             e.stroke = strokeFromCode(stroke.isEmpty() ? QStringLiteral("A") : stroke.left(1));
+        if (e.isRelay && event.relayStroke) {
+            const Stroke own = strokeFromCode(event.relayStroke->left(1));
+            if (own == Stroke::back || own == Stroke::breast || own == Stroke::fly)
+                e.stroke = own;
+        }
     }
     const auto [low, high] = ZKEvent::ageRange(event.ageGroup, event.minAge, event.maxAge);
     e.lowAge = low;

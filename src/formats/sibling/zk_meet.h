@@ -65,6 +65,11 @@ struct ZKResult {
     std::optional<QString> athleteTeamAbbr;
     std::optional<QString> relayTeamLetter;
     std::optional<QString> relayTeamAbbr;
+    // Kept by this program beside the sibling program's own keys, so that a
+    // document of ours read back gives each swim its own day and course:
+    // the day it was swum, and its course code ("SCY", "SCM", "LCM").
+    std::optional<QDateTime> swimDate;
+    std::optional<QString> course;
 
     bool operator==(const ZKResult&) const = default;
 };
@@ -118,6 +123,13 @@ struct ZKEvent {
     std::optional<QString> eventType;
     std::optional<QString> stableID;
     std::optional<QString> swimOffParentKey;
+    // The letter after the event's number ("1A"), kept by this program: the
+    // sibling program numbers events with integers only.
+    std::optional<QString> eventLetter;
+    // The stroke letter of a back, breast or fly relay ("B", "C", "D"),
+    // kept by this program: the sibling program's "stroke" names only free
+    // ("G") and medley ("F") relays.
+    std::optional<QString> relayStroke;
     std::optional<std::vector<ZKResult>> results;
     std::optional<std::vector<ZKEntry>> relaySeedEntries;
     std::optional<std::vector<ZKDiveSheet>> diveSheets;

@@ -361,6 +361,8 @@ std::span<const Field<ZKEvent>> fields<ZKEvent>()
         field<&ZKEvent::eventType>("eventType"),
         field<&ZKEvent::stableID>("stableID"),
         field<&ZKEvent::swimOffParentKey>("swimOffParentKey"),
+        field<&ZKEvent::eventLetter>("eventLetter"),
+        field<&ZKEvent::relayStroke>("relayStroke"),
         field<&ZKEvent::results>("results"),
         field<&ZKEvent::relaySeedEntries>("relaySeedEntries"),
         field<&ZKEvent::diveSheets>("diveSheets"),
@@ -388,6 +390,8 @@ std::span<const Field<ZKResult>> fields<ZKResult>()
         field<&ZKResult::athleteTeamAbbr>("athleteTeamAbbr"),
         field<&ZKResult::relayTeamLetter>("relayTeamLetter"),
         field<&ZKResult::relayTeamAbbr>("relayTeamAbbr"),
+        field<&ZKResult::swimDate>("swimDate"),
+        field<&ZKResult::course>("course"),
     };
     return table;
 }

@@ -206,6 +206,9 @@ private:
     // Swimmer or relay of an event -> (an exhibition swim seen, another seen).
     QHash<QString, std::pair<bool, bool>> exhibitionByKey_;
     qsizetype otherCourse_ = 0;
+    // Back, breast and fly relay events, which the sibling program reads as
+    // freestyle relays.
+    QSet<QUuid> strokeRelayEvents_;
     qsizetype legsBeyondFour_ = 0;
     qsizetype legsByNameOnly_ = 0;
     qsizetype legsOfTeamsNotWritten_ = 0;
@@ -227,6 +230,9 @@ QJsonObject Writer::eventObject(const MeetEvent& e, qint64 position)
     QJsonObject o;
     o.insert(QStringLiteral("orderNumber"), position + 1);
     o.insert(QStringLiteral("eventNumber"), e.number);
+    // Events 1A and 1B stay two races when the document is read back here.
+    if (!e.letter.isEmpty())
+        o.insert(QStringLiteral("eventLetter"), e.letter);
     // "Girls 11-12 ..." beside "Women Open ..." where the file it came from
     // named them so.
     o.insert(QStringLiteral("name"),
@@ -238,6 +244,12 @@ QJsonObject Writer::eventObject(const MeetEvent& e, qint64 position)
     o.insert(QStringLiteral("ageGroup"), ZKEvent::ageGroupCode(e.lowAge, e.highAge));
     o.insert(QStringLiteral("distance"), e.isDiving() ? 0 : e.distance);
     o.insert(QStringLiteral("stroke"), zkStrokeLetter(e));
+    if (e.isRelay && (e.stroke == Stroke::back || e.stroke == Stroke::breast || e.stroke == Stroke::fly)) {
+        MeetEvent individual = e;
+        individual.isRelay = false;
+        o.insert(QStringLiteral("relayStroke"), zkStrokeLetter(individual));
+        strokeRelayEvents_.insert(e.id);
+    }
     o.insert(QStringLiteral("divingBoard"), ZKEvent::boardWord(e.diveBoard, e.numDives));
     o.insert(QStringLiteral("numDives"), e.numDives);
     o.insert(QStringLiteral("roundFormat"), zkRoundFormat(e.rounds));
@@ -288,6 +300,10 @@ QJsonObject Writer::resultObject(const SwimResult& r, const MeetEvent& e)
     x.athleteTeamAbbr = teamAbbr;
     x.relayTeamLetter = r.isRelay ? r.relayLetter : QString();
     x.relayTeamAbbr = r.isRelay ? index_.teamCode(r.teamID) : QString();
+    // The swim's own day and course: a meet of several days, or swims of
+    // another course than the meet's, read back as they were swum.
+    x.swimDate = r.swimDate;
+    x.course = courseCode(r.course);
     // Keys the sibling program keeps that the reader does not.
     QJsonObject o = zk_meet::recordToJson(x);
     o.insert(QStringLiteral("backupTime"), 0);
@@ -440,8 +456,11 @@ QStringList Writer::leftOutNotes() const
                         "it already holds the same swim.");
     say(leadOffs_, "%1 relay lead-off swims left out: the document keeps a relay's splits, not its lead-off as a "
                    "swim of its own.");
-    say(otherCourse_, "%1 swims are in another course than the meet's: the document gives every swim the meet's "
-                      "course.");
+    say(strokeRelayEvents_.size(), "%1 back, breast or fly relay events are written as freestyle relays for the "
+                                   "sibling program, whose relays are freestyle or medley (this program reads their "
+                                   "stroke back).");
+    say(otherCourse_, "%1 swims are in another course than the meet's: the sibling program gives every swim the "
+                      "meet's course (this program reads each swim's own back).");
     // A mark the writer gives per round is kept; one the meet's own entry
     // gives stands for the whole event.
     qsizetype mixed = 0;

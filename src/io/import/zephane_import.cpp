@@ -245,6 +245,7 @@ void ZephaneImport::importEvents()
         ImportedEvent incoming;
         incoming.kind = c.kind;
         incoming.number = c.number;
+        incoming.letter = c.letter;
         incoming.gender = c.gender;
         incoming.stroke = c.stroke;
         incoming.isRelay = c.isRelay;
@@ -554,7 +555,9 @@ void ZephaneImport::importResults()
             swim.highAge = event.highAge;
             swim.distance = diving ? 0 : event.distance;
             swim.round = ZKMeet::round(r.round, docEvent.eventType);
-            swim.course = meet.course();
+            // A document of ours gives each swim its own course and day;
+            // the sibling program's give the meet's.
+            swim.course = r.course && !r.course->isEmpty() ? courseFromCode(*r.course) : meet.course();
             swim.time = diving ? 0 : finish;
             swim.status = documentStatus(r.status, finish, diving);
             swim.dqCode = orEmpty(r.dqCode);
@@ -567,7 +570,7 @@ void ZephaneImport::importResults()
             if (options_.includeSplits)
                 swim.splits = normalizedSplits(r.splits.value_or(std::vector<double>{}), std::nullopt, finish);
             swim.legType = LegType::actual;
-            swim.swimDate = meet.startDate;
+            swim.swimDate = r.swimDate ? std::optional<QDateTime>(r.swimDate->toLocalTime()) : meet.startDate;
             swim.divePointsTotal = diving ? finish : 0;
 
             if (event.isRelay) {
@@ -640,7 +643,11 @@ void ZephaneImport::importResults()
                         break;
                     }
             }
-            if (addImportedSwim(swim, db_, options_, report_, swims) == SwimImportOutcome::added) {
+            // The document keeps no age with a swim: the one made here is
+            // the athlete's, which only fills a stored swim without one.
+            ImportedSwimFields carried;
+            carried.ageIsAthletes = true;
+            if (addImportedSwim(swim, db_, options_, report_, swims, carried) == SwimImportOutcome::added) {
                 if (swim.isRelay)
                     report_.relaysAdded += 1;
                 else

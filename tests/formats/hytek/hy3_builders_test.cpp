@@ -1,4 +1,6 @@
 #include "formats/hytek/hy3_builders.h"
+#include "formats/hytek/hytek_latin.h"
+#include "store/text_decoding.h"
 #include "formats/hytek/hy3_writer_support.h"
 
 #include <QDate>
@@ -140,6 +142,51 @@ TEST(Hy3Builders, AthleteLine)
     EXPECT_EQ(cols(plain, 70, 83), QString(14, u' '));
     EXPECT_EQ(cols(plain, 89, 96), QString(8, u' '));
     test::expectWellFormedHy3({d1, plain});
+}
+
+// Every name goes out readable: what the Windows code page holds as it is,
+// other Latin letters as their plain letters, other scripts in Latin
+// letters; the file's bytes are the code page's and the checksum adds them.
+TEST(Hy3Builders, NamesInAnyScriptGoOutReadable)
+{
+    const struct {
+        const char* stored;
+        const char* written;
+    } cases[] = {
+        {"Müller", "Müller"},
+        {"Šimunović", "Šimunovic"},       // Š and š are bytes 0x8A, 0x9A
+        {"Žaneta Œuvre Ÿves", "Žaneta Œuvre Ÿves"},
+        {"Łukasz Gergő", "Lukasz Gergo"},
+        {"Щукин", "Shchukin"},
+        {"Жукова Юлия", "Zhukova Yuliya"},
+        {"Чернышёв", "Chernyshëv"},
+        {"Ђоковић", "Dokovic"},
+        {"Παπαδόπουλος", "Papadópoulos"},
+        {"O\u2019Brien", "O\u2019Brien"}, // the code page's right quote
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString written = hy3LatinText(QString::fromUtf8(c.stored));
+        EXPECT_EQ(written, QString::fromUtf8(c.written));
+        EXPECT_EQ(hy3NameField(QString::fromUtf8(c.stored), 20), QString::fromUtf8(c.written).leftJustified(20, u' ', true));
+        for (const QChar ch : written)
+            EXPECT_TRUE(windows1252Holds(ch.unicode())) << int(ch.unicode());
+    }
+    EXPECT_EQ(hytekFileBytes(QStringLiteral("Šš é")), QByteArray("\x8A\x9A \xE9"));
+    // A decoded line reads its letters back as the code page's.
+    EXPECT_EQ(decodeTextFile(hytekFileBytes(hy3LatinText(QStringLiteral("Šimunović")))), QStringLiteral("Šimunovic"));
+
+    Athlete athlete;
+    athlete.lastName = QStringLiteral("Šimunović");
+    athlete.firstName = QStringLiteral("Šime");
+    const QString d1 = hy3D1Line(athlete, 1, 12);
+    EXPECT_EQ(cols(d1, 9, 28), QStringLiteral("Šimunovic").leftJustified(20));
+    test::expectWellFormedHy3({d1});
+    // The checksum counts Š as its byte 0x8A (138), not as U+0160 (352): the
+    // same line with the byte's Latin-1 twin in its place sums alike.
+    QString twin = d1.left(128);
+    twin.replace(QChar(0x0160), QChar(0x8A)).replace(QChar(0x0161), QChar(0x9A));
+    EXPECT_EQ(d1.right(2), hy3LineChecksum(twin));
 }
 
 TEST(Hy3Builders, EntryFlagsAndSeedLine)

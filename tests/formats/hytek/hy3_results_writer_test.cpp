@@ -129,9 +129,13 @@ TEST_F(ResultsWriter, CodesSharingFiveLettersStayTwoTeams)
     // H-BSGO's, and H-BS1 is taken.
     EXPECT_EQ(codes, QStringList({"H-BS1", "H-BSG", "H-BS2"}));
     EXPECT_EQ(cols(linesWithCode(lines, QStringLiteral("F1")).at(0), 3, 7), QLatin1String("H-BSG"));
-    ASSERT_EQ(notes.size(), 1);
-    EXPECT_TRUE(notes[0].contains(QLatin1String("H-BSGZ"))) << notes[0].toStdString();
-    EXPECT_TRUE(notes[0].contains(QLatin1String("H-BS2"))) << notes[0].toStdString();
+    // H-BSGO is cut to its five letters; H-BSGZ, whose five letters are
+    // taken, gets another code.
+    ASSERT_EQ(notes.size(), 2) << notes.join(u'\n').toStdString();
+    EXPECT_EQ(notes[0], QStringLiteral("Team H-BSGO (Omega Swim) is written as H-BSG: an HY3 team code has 5 "
+                                       "characters."));
+    EXPECT_TRUE(notes[1].contains(QLatin1String("H-BSGZ"))) << notes[1].toStdString();
+    EXPECT_TRUE(notes[1].contains(QLatin1String("H-BS2"))) << notes[1].toStdString();
 }
 
 TEST_F(ResultsWriter, GroupsAndRounds)

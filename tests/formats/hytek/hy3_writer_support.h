@@ -4,6 +4,7 @@
 // lines split at CR LF, and the checks every written line must pass.
 
 #include "formats/hytek/hy3_checksum.h"
+#include "formats/hytek/hytek_latin.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,7 +40,7 @@ inline void expectWellFormedHy3(const QStringList& lines)
         SCOPED_TRACE(line.toStdString());
         ASSERT_EQ(line.size(), 130);
         for (const QChar c : line)
-            ASSERT_TRUE((c.unicode() >= 0x20 && c.unicode() <= 0x7E) || (c.unicode() >= 0xA1 && c.unicode() <= 0xFF));
+            ASSERT_TRUE(c.unicode() != 0xA0 && windows1252Holds(c.unicode()));
         EXPECT_EQ(line.right(2), hy3LineChecksum(line.left(128)));
     }
 }

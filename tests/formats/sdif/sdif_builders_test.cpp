@@ -303,8 +303,16 @@ TEST(SdifBuilders, RelayAndRegistrationRecords)
     EXPECT_EQ(cols(e0, 1, 37), QStringLiteral("E01        AMASWIM 3F 2007 12A1112 41"));
     EXPECT_EQ(cols(e0, 38, 81), QStringLiteral("10132024 1:52.00Y                   1:50.40Y"));
     EXPECT_EQ(cols(e0, 82, 99), QStringLiteral("     0 0     140.0"));
-    EXPECT_EQ(cols(sdifE0Line(t, QStringLiteral("A"), event(Stroke::back, 200), 0, 0, Course::scy, nullptr, nullptr, nullptr, std::nullopt, 0), 26, 26),
-              QStringLiteral("6"));
+    // Free and medley relays have codes of their own; a back, breast or fly
+    // relay keeps its stroke's code rather than turning freestyle.
+    for (const auto& [stroke, code] : {std::pair{Stroke::free, "6"}, std::pair{Stroke::im, "7"},
+                                       std::pair{Stroke::back, "2"}, std::pair{Stroke::breast, "3"},
+                                       std::pair{Stroke::fly, "4"}}) {
+        const QString relay = sdifE0Line(t, QStringLiteral("A"), event(stroke, 200), 0, 0, Course::scy, nullptr,
+                                         nullptr, nullptr, std::nullopt, 0);
+        EXPECT_EQ(cols(relay, 26, 26), QLatin1String(code));
+        EXPECT_EQ(parseSDIFStroke(cols(relay, 26, 26)).first, stroke);
+    }
 
     const QString f0 = sdifF0Line(t, QStringLiteral("A"), anna(), 14, 0, 3, Course::scy, 30.12);
     expectRecord(f0);

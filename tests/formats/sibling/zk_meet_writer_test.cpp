@@ -225,10 +225,13 @@ TEST_F(ZKMeetWriter, WritesEveryObjectWithItsKeys)
     // event of its race: a swim goes under one event only).
     ASSERT_EQ(events.size(), 6);
     EXPECT_EQ(at(root[QStringLiteral("sessions")], 0).size(), 10);
-    EXPECT_EQ(events.at(0).toObject().size(), 27); // 12A: no seeds, no sheets, the swim-off's key
-    EXPECT_EQ(events.at(1).toObject().size(), 26); // 12B: nor the key
+    EXPECT_EQ(events.at(0).toObject().size(), 28); // 12A: no seeds, no sheets, the swim-off's key, its letter
+    EXPECT_EQ(events.at(1).toObject().size(), 27); // 12B: nor the key
+    EXPECT_EQ(events.at(0).toObject()[QStringLiteral("eventLetter")].toString(), QStringLiteral("A"));
+    EXPECT_EQ(events.at(1).toObject()[QStringLiteral("eventLetter")].toString(), QStringLiteral("B"));
     const QJsonObject result = at(events.at(0).toObject()[QStringLiteral("results")], 0);
-    EXPECT_EQ(result.size(), 18);
+    EXPECT_EQ(result.size(), 19); // with its course; no day of its own
+    EXPECT_EQ(result[QStringLiteral("course")].toString(), QStringLiteral("SCY"));
     const QJsonObject medley = events.at(2).toObject();
     EXPECT_EQ(at(medley[QStringLiteral("relaySeedEntries")], 0).size(), 14);
     const QJsonObject abc = at(root[QStringLiteral("teams")], 0);
