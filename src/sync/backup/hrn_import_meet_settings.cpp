@@ -241,17 +241,8 @@ std::pair<QString, QString> splitHRNAthleteName(const QString& text)
 
 ResultStatus hrnResultStatus(const QString& timeCode, bool hasMark)
 {
-    const QString code = trimmedSpacesAndTabs(timeCode).toUpper();
-    if (code == QLatin1String("Q"))
-        return ResultStatus::dq;
-    if (code == QLatin1String("R"))
-        return ResultStatus::ns;
-    if (code == QLatin1String("S"))
-        return ResultStatus::scratch;
-    if (code == QLatin1String("D"))
-        return ResultStatus::dnf;
-    if (code == QLatin1String("X"))
-        return ResultStatus::dfs;
+    if (const std::optional<ResultStatus> status = statusOfWireLetter(trimmedSpacesAndTabs(timeCode)))
+        return *status;
     return hasMark ? ResultStatus::ok : ResultStatus::ns;
 }
 
