@@ -64,6 +64,21 @@ QString pointText(double points)
 
 } // namespace
 
+MeetScoringSettings defaultMeetScoring(ScoringFormat format)
+{
+    MeetScoringSettings scoring;
+    scoring.format = format;
+    scoring.customIndividual = places16Individual();
+    scoring.customRelay = places16Relay();
+    scoring.customMaxIndividualScorers = 0;
+    scoring.customMaxRelayScorers = 0;
+    scoring.scoreDiving = true;
+    scoring.scoreExhibition = false;
+    scoring.combineGenders = false;
+    scoring.teamIDs.clear();
+    return scoring;
+}
+
 bool scoringFormatIsDual(ScoringFormat format)
 {
     return format == ScoringFormat::ncaaDual || format == ScoringFormat::nfhsDual;

@@ -47,6 +47,13 @@ struct MeetScoringSettings {
     QJsonValue toJson() const;
 };
 
+// The scoring a meet starts with when it is first scored in `format`,
+// however it came to be scored (made here, turned on in the editor, read from
+// a backup, a synced phone meet or an events file): the 16-place USA Swimming
+// tables as its custom tables, no scorer caps, diving scored, exhibition
+// swims not, genders apart, every team with a result scoring.
+MeetScoringSettings defaultMeetScoring(ScoringFormat format);
+
 // A short text of a points table: the first `limit` points joined by "-",
 // whole points without decimals and others with one ("20-17-16", "10-7.5-5"),
 // followed by "…" when the table is longer than the limit. A negative limit

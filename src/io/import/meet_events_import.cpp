@@ -35,21 +35,6 @@ QString courseModeCode(const QString& text)
 // file event is matched with its ages.
 constexpr bool kIgnoringAges = false;
 
-MeetScoringSettings scoringOf(ScoringFormat format)
-{
-    MeetScoringSettings scoring;
-    scoring.format = format;
-    scoring.customIndividual = {20, 17, 16, 15, 14, 13, 12, 11, 9, 7, 6, 5, 4, 3, 2, 1};
-    scoring.customRelay = {40, 34, 32, 30, 28, 26, 24, 22, 18, 14, 12, 10, 8, 6, 4, 2};
-    scoring.customMaxIndividualScorers = 0;
-    scoring.customMaxRelayScorers = 0;
-    scoring.scoreDiving = true;
-    scoring.scoreExhibition = false;
-    scoring.combineGenders = false;
-    scoring.teamIDs.clear();
-    return scoring;
-}
-
 MeetEventsImport::Outcome applyAsNewMeet(const MeetEventsFile& file, TeamDatabase& db)
 {
     const Preferences& prefs = db.preferences;
@@ -85,7 +70,7 @@ MeetEventsImport::Outcome applyAsNewMeet(const MeetEventsFile& file, TeamDatabas
                                             courseFromCode(meet.courseMode.raw.left(1)));
     }
     if (prefs.defaultScoringFormat)
-        meet.scoring = scoringOf(*prefs.defaultScoringFormat);
+        meet.scoring = defaultMeetScoring(*prefs.defaultScoringFormat);
 
     if (file.maxIndividual >= 1)
         meet.eligibility.maxIndividualEntries = file.maxIndividual;

@@ -17,21 +17,6 @@ constexpr double kTieWindow = 0.001;
 // thousandth, which would make swims a whole thousandth apart tie.
 constexpr double kTieSlack = 1e-9;
 
-MeetScoringSettings defaultReportSettings()
-{
-    MeetScoringSettings s;
-    s.format = ScoringFormat::usaSwimming16;
-    s.customIndividual = *scoringFormatIndividualPoints(ScoringFormat::usaSwimming16);
-    s.customRelay = *scoringFormatRelayPoints(ScoringFormat::usaSwimming16);
-    s.customMaxIndividualScorers = 0;
-    s.customMaxRelayScorers = 0;
-    s.scoreDiving = true;
-    s.scoreExhibition = false;
-    s.combineGenders = false;
-    s.teamIDs.clear();
-    return s;
-}
-
 QString formatName(ScoringFormat format)
 {
     return rawValue(format);
@@ -199,7 +184,7 @@ MeetScoring meetScores(const Meet& meet, const ReportContext& context, std::opti
     const SharedList<SwimResult>& results = context.meetResults(meet.id);
     MeetScoring out;
     if (format) {
-        MeetScoringSettings settings = meet.scoring ? *meet.scoring : defaultReportSettings();
+        MeetScoringSettings settings = meet.scoring ? *meet.scoring : defaultMeetScoring(ScoringFormat::usaSwimming16);
         settings.format = *format;
         out.scores = scoreResults(results, settings, context);
         out.label = QStringLiteral("Scored as ") + formatName(*format);

@@ -50,25 +50,6 @@ QString timeTextOrBlank(double seconds)
     return seconds > 0 ? formatSwimTime(seconds, true) : QString();
 }
 
-QString statusLetter(ResultStatus status)
-{
-    switch (status) {
-    case ResultStatus::ok:
-        return QString();
-    case ResultStatus::dq:
-        return QStringLiteral("Q");
-    case ResultStatus::ns:
-        return QStringLiteral("R");
-    case ResultStatus::scratch:
-        return QStringLiteral("S");
-    case ResultStatus::dnf:
-        return QStringLiteral("D");
-    case ResultStatus::dfs:
-        return QStringLiteral("X");
-    }
-    return QString();
-}
-
 QString relayLetterText(const QString& letter)
 {
     return letter.isEmpty() ? QStringLiteral("A") : letter.toUpper();
@@ -456,7 +437,7 @@ void applyResultFields(const SwimResult& result, bool prelim, QJsonObject& objec
         return QString::fromLatin1(prelim ? prelimKey : finalKey);
     };
     object.insert(key("finalTime", "prelimTime"), resultTimeText(result));
-    object.insert(key("timeCode", "prelimTimeCode"), hrn_backup_meets::statusLetter(result.status));
+    object.insert(key("timeCode", "prelimTimeCode"), wireStatusLetter(result.status));
     if (result.heat >= 1)
         object.insert(key("heat", "prelimHeat"), result.heat);
     if (result.lane >= 1)
@@ -668,7 +649,7 @@ QJsonArray meetItems(ExportContext& context, ExportLinks& links)
                                    && isBlankText(QStringLiteral("prelimTimeCode"), object);
                 if (noResult && entry.isScratched.value_or(false)) {
                     object.insert(QStringLiteral("finalTime"), QString());
-                    object.insert(QStringLiteral("timeCode"), QStringLiteral("S"));
+                    object.insert(QStringLiteral("timeCode"), wireStatusLetter(ResultStatus::scratch));
                     object.insert(QStringLiteral("resultType"), QStringLiteral("F"));
                 }
                 if (noResult && !entry.isScratched.value_or(false)) {

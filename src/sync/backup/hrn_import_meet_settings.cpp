@@ -92,17 +92,7 @@ void applyHRNMeetSettings(const HRNMeet& backupMeet, const QUuid& meetID, TeamDa
         counted = true;
     }
     if (!meet.scoring && backupMeet.scoringFormat) {
-        MeetScoringSettings scoring;
-        scoring.format = *backupMeet.scoringFormat;
-        scoring.customIndividual = {20, 17, 16, 15, 14, 13, 12, 11, 9, 7, 6, 5, 4, 3, 2, 1};
-        scoring.customRelay = {40, 34, 32, 30, 28, 26, 24, 22, 18, 14, 12, 10, 8, 6, 4, 2};
-        scoring.customMaxIndividualScorers = 0;
-        scoring.customMaxRelayScorers = 0;
-        scoring.scoreDiving = true;
-        scoring.scoreExhibition = false;
-        scoring.combineGenders = false;
-        scoring.teamIDs.clear();
-        meet.scoring = scoring;
+        meet.scoring = defaultMeetScoring(*backupMeet.scoringFormat);
         counted = true;
     }
 
@@ -251,17 +241,8 @@ std::pair<QString, QString> splitHRNAthleteName(const QString& text)
 
 ResultStatus hrnResultStatus(const QString& timeCode, bool hasMark)
 {
-    const QString code = trimmedSpacesAndTabs(timeCode).toUpper();
-    if (code == QLatin1String("Q"))
-        return ResultStatus::dq;
-    if (code == QLatin1String("R"))
-        return ResultStatus::ns;
-    if (code == QLatin1String("S"))
-        return ResultStatus::scratch;
-    if (code == QLatin1String("D"))
-        return ResultStatus::dnf;
-    if (code == QLatin1String("X"))
-        return ResultStatus::dfs;
+    if (const std::optional<ResultStatus> status = statusOfWireLetter(trimmedSpacesAndTabs(timeCode)))
+        return *status;
     return hasMark ? ResultStatus::ok : ResultStatus::ns;
 }
 

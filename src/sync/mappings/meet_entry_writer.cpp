@@ -17,25 +17,6 @@ namespace qvl {
 namespace meet_entry_writer {
 namespace {
 
-QString statusCode(ResultStatus status)
-{
-    switch (status) {
-    case ResultStatus::ok:
-        return QString();
-    case ResultStatus::dq:
-        return QStringLiteral("Q");
-    case ResultStatus::ns:
-        return QStringLiteral("R");
-    case ResultStatus::scratch:
-        return QStringLiteral("S");
-    case ResultStatus::dnf:
-        return QStringLiteral("D");
-    case ResultStatus::dfs:
-        return QStringLiteral("X");
-    }
-    return QString();
-}
-
 // The athlete's gender when the phone ID names one here, else the event's.
 QString genderOf(const std::optional<QUuid>& remoteAthlete, const MeetEvent& event, SyncContext& context)
 {
@@ -155,7 +136,7 @@ void putRound(WireJSON::Object& o, const std::optional<SyncRoundResult>& round, 
 
 bool isScratchPattern(const SyncRoundResult& round)
 {
-    return round.time.isEmpty() && round.code == QLatin1String("S");
+    return round.time.isEmpty() && round.code == wireStatusLetter(ResultStatus::scratch);
 }
 
 // The phone members of an entry object that its stored fields stand beside.
@@ -217,7 +198,7 @@ std::optional<std::vector<double>> readSplits(const WireJSON& value)
 SyncRoundResult scratchMarker()
 {
     SyncRoundResult marker;
-    marker.code = QStringLiteral("S");
+    marker.code = wireStatusLetter(ResultStatus::scratch);
     return marker;
 }
 
@@ -290,7 +271,7 @@ SyncRoundResult roundResult(const SwimResult& result, bool isDiving)
         round.time = result.divePointsTotal > 0 ? fixedNumberText(result.divePointsTotal, 2) : QString();
     else
         round.time = result.time > 0 ? formatSwimTime(result.time, false) : QString();
-    round.code = meet_entry_writer::statusCode(result.status);
+    round.code = wireStatusLetter(result.status);
     round.place = std::max<qint64>(0, result.place);
     round.placeInHeat = std::max<qint64>(0, result.placeInHeat.value_or(0));
     round.splits = result.splits;

@@ -87,21 +87,6 @@ void takeOptionalDay(const std::optional<QString>& text, std::optional<QDateTime
         field = *day;
 }
 
-MeetScoringSettings newScoring(ScoringFormat format)
-{
-    MeetScoringSettings scoring;
-    scoring.format = format;
-    scoring.customIndividual = {20, 17, 16, 15, 14, 13, 12, 11, 9, 7, 6, 5, 4, 3, 2, 1};
-    scoring.customRelay = {40, 34, 32, 30, 28, 26, 24, 22, 18, 14, 12, 10, 8, 6, 4, 2};
-    scoring.customMaxIndividualScorers = 0;
-    scoring.customMaxRelayScorers = 0;
-    scoring.scoreDiving = true;
-    scoring.scoreExhibition = false;
-    scoring.combineGenders = false;
-    scoring.teamIDs.clear();
-    return scoring;
-}
-
 MeetEntry newEntry(const QUuid& meetID)
 {
     MeetEntry entry;
@@ -432,7 +417,7 @@ void MeetPayloadReader::applyMeetFields(const HRNMeet& decoded, const WireJSON& 
         if (meet.scoring && scoringPresetNames().contains(rawValue(meet.scoring->format)))
             meet.scoring.reset();
     } else if (!meet.scoring) {
-        meet.scoring = newScoring(*decoded.scoringFormat);
+        meet.scoring = defaultMeetScoring(*decoded.scoringFormat);
     } else {
         meet.scoring->format = *decoded.scoringFormat;
     }

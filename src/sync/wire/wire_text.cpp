@@ -8,9 +8,30 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <array>
 #include <cmath>
 
 namespace qvl {
+
+namespace wire_text {
+namespace {
+
+struct StatusLetter {
+    ResultStatus status;
+    char16_t letter;
+};
+
+// Every status but a valid swim has a letter; each letter names one status.
+constexpr std::array<StatusLetter, 5> kStatusLetters{{
+    {ResultStatus::dq, u'Q'},
+    {ResultStatus::ns, u'R'},
+    {ResultStatus::scratch, u'S'},
+    {ResultStatus::dnf, u'D'},
+    {ResultStatus::dfs, u'X'},
+}};
+
+} // namespace
+} // namespace wire_text
 
 namespace {
 
@@ -117,6 +138,27 @@ QString wireTimeText(double seconds, bool asSeconds)
     if (asSeconds)
         return fixedNumberText(seconds, 2);
     return formatSwimTime(seconds, false);
+}
+
+QString wireStatusLetter(ResultStatus status)
+{
+    for (const wire_text::StatusLetter& entry : wire_text::kStatusLetters) {
+        if (entry.status == status)
+            return QString(QChar(entry.letter));
+    }
+    return QString();
+}
+
+std::optional<ResultStatus> statusOfWireLetter(QStringView letter)
+{
+    if (letter.size() != 1)
+        return std::nullopt;
+    const char16_t upper = letter.front().toUpper().unicode();
+    for (const wire_text::StatusLetter& entry : wire_text::kStatusLetters) {
+        if (entry.letter == upper)
+            return entry.status;
+    }
+    return std::nullopt;
 }
 
 } // namespace qvl

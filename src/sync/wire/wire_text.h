@@ -38,4 +38,12 @@ QString wireGenderWord(Gender gender);
 // ("1:05.40").
 QString wireTimeText(double seconds, bool asSeconds);
 
+// The letter the phone app and its backups keep for a swim's status: "Q"
+// disqualified, "R" no swim, "S" scratched, "D" did not finish, "X" declared
+// false start, "" for a valid swim. Written by the backup and by sync alike.
+QString wireStatusLetter(ResultStatus status);
+// The status a letter stands for, in any letter case (the caller trims); none
+// for "" and for any other text, which say nothing on their own.
+std::optional<ResultStatus> statusOfWireLetter(QStringView letter);
+
 } // namespace qvl

@@ -241,11 +241,8 @@ void addPresetEvents(TeamDatabase& database, PresetMeetTemplate preset, EventKin
     meet->events.insert(meet->events.end(), events.begin(), events.end());
     meet->templateName = rawValue(preset);
     if (!meet->scoring) {
-        if (const auto format = presetTemplateScoringFormat(preset)) {
-            MeetScoringSettings settings = MeetScoringModel::defaultSettings(database);
-            settings.format = *format;
-            meet->scoring = settings;
-        }
+        if (const auto format = presetTemplateScoringFormat(preset))
+            meet->scoring = defaultMeetScoring(*format);
     }
 }
 

@@ -292,19 +292,8 @@ void MeetsPageModel::addMeet()
     if (!meet.ageUpDate && rule != AgeUpRule::meetStart && rule != AgeUpRule::specificDate)
         meet.ageUpDate = ageUpRuleAgeUpDate(rule, meet.startDate, meet.endDate, meet.course());
 
-    if (prefs.defaultScoringFormat) {
-        MeetScoringSettings scoring;
-        scoring.format = *prefs.defaultScoringFormat;
-        scoring.customIndividual = {20, 17, 16, 15, 14, 13, 12, 11, 9, 7, 6, 5, 4, 3, 2, 1};
-        scoring.customRelay = {40, 34, 32, 30, 28, 26, 24, 22, 18, 14, 12, 10, 8, 6, 4, 2};
-        scoring.customMaxIndividualScorers = 0;
-        scoring.customMaxRelayScorers = 0;
-        scoring.scoreDiving = true;
-        scoring.scoreExhibition = false;
-        scoring.combineGenders = false;
-        scoring.teamIDs.clear();
-        meet.scoring = scoring;
-    }
+    if (prefs.defaultScoringFormat)
+        meet.scoring = defaultMeetScoring(*prefs.defaultScoringFormat);
 
     if (!m_store.saveMeet(meet))
         return;

@@ -6,6 +6,7 @@
 #include "model/localization.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+#include "views/meets/event_templates_edits.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -28,19 +29,7 @@ std::optional<ScoringFormat> templateFormat(const std::optional<QString>& templa
     if (!templateName)
         return std::nullopt;
     const std::optional<PresetMeetTemplate> preset = enumFromRaw<PresetMeetTemplate>(*templateName);
-    if (!preset)
-        return std::nullopt;
-    switch (*preset) {
-    case PresetMeetTemplate::nfhsDual: return ScoringFormat::nfhsDual;
-    case PresetMeetTemplate::nfhsChampionship: return ScoringFormat::nfhsChampionship16;
-    case PresetMeetTemplate::ncaaDualShort:
-    case PresetMeetTemplate::ncaaDualLong: return ScoringFormat::ncaaDual;
-    case PresetMeetTemplate::ncaaChampionship: return ScoringFormat::ncaaChampionship16;
-    case PresetMeetTemplate::usaSwimmingAgeGroup: return ScoringFormat::usaSwimming16;
-    case PresetMeetTemplate::summerLeague:
-    case PresetMeetTemplate::masters: return std::nullopt;
-    }
-    return std::nullopt;
+    return preset ? presetTemplateScoringFormat(*preset) : std::nullopt;
 }
 
 } // namespace
@@ -64,17 +53,7 @@ bool MeetScoringModel::isScored() const
 
 MeetScoringSettings MeetScoringModel::defaultSettings(const TeamDatabase& database)
 {
-    MeetScoringSettings settings;
-    settings.format = database.preferences.defaultScoringFormat.value_or(ScoringFormat::nfhsDual);
-    settings.customIndividual = {20, 17, 16, 15, 14, 13, 12, 11, 9, 7, 6, 5, 4, 3, 2, 1};
-    settings.customRelay = {40, 34, 32, 30, 28, 26, 24, 22, 18, 14, 12, 10, 8, 6, 4, 2};
-    settings.customMaxIndividualScorers = 0;
-    settings.customMaxRelayScorers = 0;
-    settings.scoreDiving = true;
-    settings.scoreExhibition = false;
-    settings.combineGenders = false;
-    settings.teamIDs.clear();
-    return settings;
+    return defaultMeetScoring(database.preferences.defaultScoringFormat.value_or(ScoringFormat::nfhsDual));
 }
 
 MeetScoringSettings MeetScoringModel::settings() const

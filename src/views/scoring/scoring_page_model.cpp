@@ -132,9 +132,7 @@ void ScoringPageModel::scoreMeet()
         const auto at = std::find_if(meets.begin(), meets.end(), [&](const Meet& m) { return m.id == meetID; });
         if (at == meets.end())
             return;
-        MeetScoringSettings settings = MeetScoringModel::defaultSettings(database);
-        settings.format = format;
-        database.meets[at - meets.begin()].scoring = settings;
+        database.meets[at - meets.begin()].scoring = defaultMeetScoring(format);
         MeetScoringEngine::rescoreMeet(meetID, database);
     });
 }
