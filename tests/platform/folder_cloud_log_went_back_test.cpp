@@ -5,6 +5,7 @@
 // is removed before the change that replaced it is read back.
 
 #include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_index.h"
 
 #include "common/folder_layout.h"
 #include "common/folder_sync_service.h"
@@ -289,6 +290,69 @@ TEST_F(LogWentBackTest, ASaveLostWhileTheProgramWasClosedIsSentAgainAtItsStart)
         again.modifyRecords({item(QStringLiteral("x"), "three", onC.at(QStringLiteral("x")).changeTag())}, {},
                             now.addSecs(120)));
     EXPECT_EQ(payloadOf(third), "three") << "a save over the resent version goes through";
+}
+
+// The whole folder set back while C's program was not running, past three
+// changes of C's whose lines and record files both go: a new version of
+// "x", the first save of "y", the deletion of "z". C's program again (the
+// same data folder, nothing read of the folder yet) finds them from what it
+// kept of its own lines: "x" comes as the folder's version made without
+// C's save, "y" is asked of the engine again, the deletion is written again
+// by itself. A log set back with nothing lost (only files late) asks
+// nothing.
+TEST_F(LogWentBackTest, ChangesLostWithTheirFilesWhileTheProgramWasClosedAreFoundAtItsStart)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    const CloudRecord first = saved(c.modifyRecords({item(QStringLiteral("x"), "one")}, {}, now));
+    (void)saved(c.modifyRecords({item(QStringLiteral("z"), "zz")}, {}, now));
+    (void)fetchAll(c);
+    const auto before = qvl::test::filesUnder(dir.path());
+    const CloudRecord second =
+        saved(c.modifyRecords({item(QStringLiteral("x"), "two", first.changeTag())}, {}, now.addSecs(60)));
+    const CloudRecord newOne = saved(c.modifyRecords({item(QStringLiteral("y"), "new")}, {}, now.addSecs(60)));
+    const CloudModifyResult deleted = c.modifyRecords({}, {CloudRecordID{zone, QStringLiteral("z")}}, now.addSecs(60));
+    ASSERT_EQ(deleted.deletes.size(), 1);
+    ASSERT_FALSE(deleted.deletes.at(0).error);
+    (void)fetchAll(c);
+
+    // C quits; the service sets the folder back; C starts again.
+    folder_cloud_store::forgetIndexesUnder(dir.path());
+    for (const auto& [name, bytes] : qvl::test::filesUnder(dir.path())) {
+        if (!before.count(name))
+            qvl::test::putFile(dir.path(), name, std::nullopt);
+    }
+    for (const auto& [name, bytes] : before)
+        qvl::test::putFile(dir.path(), name, bytes);
+    const FolderCloudStore again{dir.path(), QStringLiteral("Production"), idOfC};
+
+    const CloudZoneChanges changes = again.zoneChanges(zone, {}, 10'000);
+    std::map<QString, CloudRecord> fetched;
+    for (const CloudRecord& record : changes.records)
+        fetched.emplace(record.recordID().recordName, record);
+    ASSERT_EQ(fetched.count(QStringLiteral("x")), 1);
+    const CloudRecord& x = fetched.at(QStringLiteral("x"));
+    EXPECT_EQ(payloadOf(x), "one");
+    EXPECT_EQ(x.overlookedOwnTag(), std::optional(second.changeTag())) << "made without C's lost save";
+    EXPECT_EQ(x.ownTagMadeOn(), std::optional(first.changeTag()));
+    ASSERT_EQ(changes.lostOwnSaves.size(), 1);
+    EXPECT_EQ(changes.lostOwnSaves.at(0).recordID().recordName, QStringLiteral("y"));
+    EXPECT_EQ(changes.lostOwnSaves.at(0).changeTag(), newOne.changeTag());
+    EXPECT_FALSE(fetched.count(QStringLiteral("z")));
+    EXPECT_TRUE(changes.deletedIDs.contains(CloudRecordID{zone, QStringLiteral("z")}));
+    // The deletion is in the folder again for every computer.
+    EXPECT_FALSE(readAfresh().count(QStringLiteral("z")));
+
+    // Only files late, the log whole: nothing is taken for lost.
+    (void)saved(again.modifyRecords({item(QStringLiteral("w"), "w")}, {}, now.addSecs(120)));
+    (void)fetchAll(again);
+    folder_cloud_store::forgetIndexesUnder(dir.path());
+    for (const QString& file : recordFilesOfC())
+        ASSERT_TRUE(QFile::remove(c.zoneFolder(zone.zoneName) + QStringLiteral("/records/") + file));
+    const FolderCloudStore late{dir.path(), QStringLiteral("Production"), idOfC};
+    const CloudZoneChanges waiting = late.zoneChanges(zone, {}, 10'000);
+    EXPECT_TRUE(waiting.lostOwnSaves.isEmpty());
+    for (const CloudRecord& record : waiting.records)
+        EXPECT_FALSE(record.overlookedOwnTag()) << record.recordID().recordName.toStdString();
 }
 
 // C's database log set back to nothing: the zone C made goes out again
