@@ -5,7 +5,9 @@
 // is removed before the change that replaced it is read back.
 
 #include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_identity.h"
 #include "platform/cloud/folder/folder_index.h"
+#include "platform/cloud/folder/folder_log.h"
 
 #include "common/folder_layout.h"
 #include "common/folder_sync_service.h"
@@ -353,6 +355,52 @@ TEST_F(LogWentBackTest, ChangesLostWithTheirFilesWhileTheProgramWasClosedAreFoun
     EXPECT_TRUE(waiting.lostOwnSaves.isEmpty());
     for (const CloudRecord& record : waiting.records)
         EXPECT_FALSE(record.overlookedOwnTag()) << record.recordID().recordName.toStdString();
+}
+
+// What a computer keeps of its own lines is bounded: past the bound it is
+// cut to the latest line of each record, which is all a later start needs.
+TEST(KeptOwnLinesTest, PastTheirBoundOnlyEachRecordsLatestLineIsKept)
+{
+    QTemporaryDir root;
+    QTemporaryDir state;
+    ASSERT_TRUE(root.isValid() && state.isValid());
+    const auto identity =
+        folder_cloud_store::WriterIdentity::of(root.path() + QStringLiteral("/Production"), idOfC, state.path());
+    const QString account = QStringLiteral("_account");
+    const auto lineOf = [](const QString& name, qint64 counter) {
+        FolderLogEntry entry;
+        entry.name = name;
+        entry.counter = counter;
+        entry.tag = QString::number(counter) + QLatin1Char('.') + idOfC;
+        entry.base = QString();
+        return encodeFolderLogLine(entry) + '\n';
+    };
+    const QStringList names{QStringLiteral("r0"), QStringLiteral("r1"), QStringLiteral("r2")};
+    QByteArray chunk;
+    qint64 counter = 0;
+    qint64 written = 0;
+    while (written <= 17 * 1024 * 1024) {
+        chunk += lineOf(names.at(int(counter % names.size())), counter + 1);
+        ++counter;
+        if (chunk.size() >= 1024 * 1024 || written + chunk.size() > 17 * 1024 * 1024) {
+            identity->keepOwnLines(account, idOfC, zone.zoneName, chunk);
+            written += chunk.size();
+            chunk.clear();
+        }
+    }
+    const QByteArray kept = identity->ownLinesKept(account, idOfC, zone.zoneName);
+    EXPECT_LT(kept.size(), 2 * 1024 * 1024) << "cut once past its bound";
+    std::map<QString, qint64> latest;
+    for (const QByteArray& line : kept.split('\n')) {
+        if (const auto entry = parseFolderLogLine(line))
+            latest[entry->name] = std::max(latest[entry->name], entry->counter);
+    }
+    ASSERT_EQ(latest.size(), 3);
+    for (qint64 back = 0; back < 3; ++back)
+        EXPECT_EQ(latest.at(names.at(int((counter - 1 - back) % 3))), counter - back);
+    // Another zone's and another ID's lines are apart.
+    EXPECT_TRUE(identity->ownLinesKept(account, idOfD, zone.zoneName).isEmpty());
+    EXPECT_TRUE(identity->ownLinesKept(account, idOfC, QStringLiteral("Other")).isEmpty());
 }
 
 // C's database log set back to nothing: the zone C made goes out again

@@ -185,7 +185,11 @@ void WriterIdentity::keepOwnLines(const QString& account, const QString& writer,
     if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     out.write(lines);
-    if (out.size() <= folder_identity::ownLinesCutBytes)
+    // Cut again only once it doubled since the last cut: a zone of many
+    // records, whose latest lines alone pass the bound, is not rewritten
+    // whole at each save.
+    const qint64 lastCut = m_linesCut.count(path) ? m_linesCut.at(path) : 0;
+    if (out.size() <= std::max(folder_identity::ownLinesCutBytes, 2 * lastCut))
         return;
     out.close();
     // The latest line of each record is all a later look needs: what the
@@ -209,6 +213,7 @@ void WriterIdentity::keepOwnLines(const QString& account, const QString& writer,
     for (const auto& [name, kept] : latest)
         cut += kept.second + '\n';
     folder_identity::writeSmallFile(path, cut);
+    m_linesCut[path] = cut.size();
 }
 
 QByteArray WriterIdentity::ownLinesKept(const QString& account, const QString& writer, const QString& zone) const

@@ -107,6 +107,8 @@ private:
     mutable std::mutex m_mutex;
     // Held while own lines are kept or read back.
     mutable std::mutex m_linesMutex;
+    // By file of kept lines: its size after its last cut in this program.
+    std::map<QString, qint64> m_linesCut;
     // The ID, the former IDs and the last change are also read by the
     // interface thread: they are changed under both mutexes and read under
     // this one alone, so that reading them never waits for the logs.
