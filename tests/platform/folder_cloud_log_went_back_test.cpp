@@ -5,6 +5,9 @@
 // is removed before the change that replaced it is read back.
 
 #include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_identity.h"
+#include "platform/cloud/folder/folder_index.h"
+#include "platform/cloud/folder/folder_log.h"
 
 #include "common/folder_layout.h"
 #include "common/folder_sync_service.h"
@@ -289,6 +292,115 @@ TEST_F(LogWentBackTest, ASaveLostWhileTheProgramWasClosedIsSentAgainAtItsStart)
         again.modifyRecords({item(QStringLiteral("x"), "three", onC.at(QStringLiteral("x")).changeTag())}, {},
                             now.addSecs(120)));
     EXPECT_EQ(payloadOf(third), "three") << "a save over the resent version goes through";
+}
+
+// The whole folder set back while C's program was not running, past three
+// changes of C's whose lines and record files both go: a new version of
+// "x", the first save of "y", the deletion of "z". C's program again (the
+// same data folder, nothing read of the folder yet) finds them from what it
+// kept of its own lines: "x" comes as the folder's version made without
+// C's save, "y" is asked of the engine again, the deletion is written again
+// by itself. A log set back with nothing lost (only files late) asks
+// nothing.
+TEST_F(LogWentBackTest, ChangesLostWithTheirFilesWhileTheProgramWasClosedAreFoundAtItsStart)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    const CloudRecord first = saved(c.modifyRecords({item(QStringLiteral("x"), "one")}, {}, now));
+    (void)saved(c.modifyRecords({item(QStringLiteral("z"), "zz")}, {}, now));
+    (void)fetchAll(c);
+    const auto before = qvl::test::filesUnder(dir.path());
+    const CloudRecord second =
+        saved(c.modifyRecords({item(QStringLiteral("x"), "two", first.changeTag())}, {}, now.addSecs(60)));
+    const CloudRecord newOne = saved(c.modifyRecords({item(QStringLiteral("y"), "new")}, {}, now.addSecs(60)));
+    const CloudModifyResult deleted = c.modifyRecords({}, {CloudRecordID{zone, QStringLiteral("z")}}, now.addSecs(60));
+    ASSERT_EQ(deleted.deletes.size(), 1);
+    ASSERT_FALSE(deleted.deletes.at(0).error);
+    (void)fetchAll(c);
+
+    // C quits; the service sets the folder back; C starts again.
+    folder_cloud_store::forgetIndexesUnder(dir.path());
+    for (const auto& [name, bytes] : qvl::test::filesUnder(dir.path())) {
+        if (!before.count(name))
+            qvl::test::putFile(dir.path(), name, std::nullopt);
+    }
+    for (const auto& [name, bytes] : before)
+        qvl::test::putFile(dir.path(), name, bytes);
+    const FolderCloudStore again{dir.path(), QStringLiteral("Production"), idOfC};
+
+    const CloudZoneChanges changes = again.zoneChanges(zone, {}, 10'000);
+    std::map<QString, CloudRecord> fetched;
+    for (const CloudRecord& record : changes.records)
+        fetched.emplace(record.recordID().recordName, record);
+    ASSERT_EQ(fetched.count(QStringLiteral("x")), 1);
+    const CloudRecord& x = fetched.at(QStringLiteral("x"));
+    EXPECT_EQ(payloadOf(x), "one");
+    EXPECT_EQ(x.overlookedOwnTag(), std::optional(second.changeTag())) << "made without C's lost save";
+    EXPECT_EQ(x.ownTagMadeOn(), std::optional(first.changeTag()));
+    ASSERT_EQ(changes.lostOwnSaves.size(), 1);
+    EXPECT_EQ(changes.lostOwnSaves.at(0).recordID().recordName, QStringLiteral("y"));
+    EXPECT_EQ(changes.lostOwnSaves.at(0).changeTag(), newOne.changeTag());
+    EXPECT_FALSE(fetched.count(QStringLiteral("z")));
+    EXPECT_TRUE(changes.deletedIDs.contains(CloudRecordID{zone, QStringLiteral("z")}));
+    // The deletion is in the folder again for every computer.
+    EXPECT_FALSE(readAfresh().count(QStringLiteral("z")));
+
+    // Only files late, the log whole: nothing is taken for lost.
+    (void)saved(again.modifyRecords({item(QStringLiteral("w"), "w")}, {}, now.addSecs(120)));
+    (void)fetchAll(again);
+    folder_cloud_store::forgetIndexesUnder(dir.path());
+    for (const QString& file : recordFilesOfC())
+        ASSERT_TRUE(QFile::remove(c.zoneFolder(zone.zoneName) + QStringLiteral("/records/") + file));
+    const FolderCloudStore late{dir.path(), QStringLiteral("Production"), idOfC};
+    const CloudZoneChanges waiting = late.zoneChanges(zone, {}, 10'000);
+    EXPECT_TRUE(waiting.lostOwnSaves.isEmpty());
+    for (const CloudRecord& record : waiting.records)
+        EXPECT_FALSE(record.overlookedOwnTag()) << record.recordID().recordName.toStdString();
+}
+
+// What a computer keeps of its own lines is bounded: past the bound it is
+// cut to the latest line of each record, which is all a later start needs.
+TEST(KeptOwnLinesTest, PastTheirBoundOnlyEachRecordsLatestLineIsKept)
+{
+    QTemporaryDir root;
+    QTemporaryDir state;
+    ASSERT_TRUE(root.isValid() && state.isValid());
+    const auto identity =
+        folder_cloud_store::WriterIdentity::of(root.path() + QStringLiteral("/Production"), idOfC, state.path());
+    const QString account = QStringLiteral("_account");
+    const auto lineOf = [](const QString& name, qint64 counter) {
+        FolderLogEntry entry;
+        entry.name = name;
+        entry.counter = counter;
+        entry.tag = QString::number(counter) + QLatin1Char('.') + idOfC;
+        entry.base = QString();
+        return encodeFolderLogLine(entry) + '\n';
+    };
+    const QStringList names{QStringLiteral("r0"), QStringLiteral("r1"), QStringLiteral("r2")};
+    QByteArray chunk;
+    qint64 counter = 0;
+    qint64 written = 0;
+    while (written <= 17 * 1024 * 1024) {
+        chunk += lineOf(names.at(int(counter % names.size())), counter + 1);
+        ++counter;
+        if (chunk.size() >= 1024 * 1024 || written + chunk.size() > 17 * 1024 * 1024) {
+            identity->keepOwnLines(account, idOfC, zone.zoneName, chunk);
+            written += chunk.size();
+            chunk.clear();
+        }
+    }
+    const QByteArray kept = identity->ownLinesKept(account, idOfC, zone.zoneName);
+    EXPECT_LT(kept.size(), 2 * 1024 * 1024) << "cut once past its bound";
+    std::map<QString, qint64> latest;
+    for (const QByteArray& line : kept.split('\n')) {
+        if (const auto entry = parseFolderLogLine(line))
+            latest[entry->name] = std::max(latest[entry->name], entry->counter);
+    }
+    ASSERT_EQ(latest.size(), 3);
+    for (qint64 back = 0; back < 3; ++back)
+        EXPECT_EQ(latest.at(names.at(int((counter - 1 - back) % 3))), counter - back);
+    // Another zone's and another ID's lines are apart.
+    EXPECT_TRUE(identity->ownLinesKept(account, idOfD, zone.zoneName).isEmpty());
+    EXPECT_TRUE(identity->ownLinesKept(account, idOfC, QStringLiteral("Other")).isEmpty());
 }
 
 // C's database log set back to nothing: the zone C made goes out again

@@ -10,6 +10,7 @@
 #include "support/database_comparison.h"
 
 #include "io/hy3_import.h"
+#include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_layout.h"
 #include "store/text_decoding.h"
 #include "sync/engine/cloud_sync_services.h"
@@ -995,6 +996,107 @@ TEST_F(FolderServiceTest, ANewAthleteTheFolderWasSetBackPastStillArrives)
     EXPECT_EQ(changesLeftToSend(*a), 0);
     EXPECT_FALSE(reportedStrayHold);
 }
+
+// What A saved before it quit.
+enum class SavedBeforeQuit {
+    editOfAnAthlete, // a new version of a team the folder held before
+    newTeam,         // a record the folder held no version of before
+};
+
+struct SavedBeforeQuitRow {
+    const char* name;
+    SavedBeforeQuit saved;
+};
+
+class FolderServiceClosedRollbackTest : public FolderServiceTest,
+                                        public testing::WithParamInterface<SavedBeforeQuitRow> {};
+
+// A saves, reads its save back and quits; while A is closed the service
+// sets the folder back to before the save, its log line and record file
+// both gone. Only A's own memory of the save is left: at its start A finds
+// the save missing and sends it again, its edit is not replaced by the
+// folder's older version (nor kept aside as a copy), and its next edit
+// builds on it.
+TEST_P(FolderServiceClosedRollbackTest, ASaveTheFolderLostWhileItsComputerWasClosedIsSentAgainAtItsStart)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const auto all = names(a->store);
+    ASSERT_GE(all.size(), 2);
+    const QUuid y = std::next(all.begin())->first;
+    service->pause(true);
+    const auto beforeSave = filesUnder(a->folder);
+    const QByteArray logBefore = ownLogs(*a);
+    QUuid x = all.begin()->first;
+    switch (GetParam().saved) {
+    case SavedBeforeQuit::editOfAnAthlete:
+        ASSERT_TRUE(rename(a->store, x, QStringLiteral("from A")));
+        break;
+    case SavedBeforeQuit::newTeam: {
+        // A team's athletes travel in its record: a new team's is a new
+        // record.
+        Team team;
+        team.name = QStringLiteral("Otters");
+        team.code = QStringLiteral("OTT");
+        Athlete added;
+        added.teamID = team.id;
+        added.firstName = QStringLiteral("from A");
+        added.lastName = QStringLiteral("Added");
+        x = added.id;
+        ASSERT_TRUE(a->store.mutate(QStringLiteral("Add"), [&](TeamDatabase& db) {
+            db.teams.append(team);
+            db.athletes.append(added);
+        }));
+        break;
+    }
+    }
+    for (int i = 0; i < 60 && (ownLogs(*a) == logBefore || !a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+         ++i)
+        run(500ms);
+    ASSERT_NE(ownLogs(*a), logBefore);
+    (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+    run(2000ms);
+    const auto copiesBefore = a->sync->conflictCopies().size();
+    a->sync->saveStateAndWait();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    // What this program read of the folder goes with it.
+    folder_cloud_store::forgetIndexesUnder(a->folder);
+
+    for (const auto& [name, bytes] : filesUnder(a->folder)) {
+        if (!beforeSave.count(name))
+            putFile(a->folder, name, std::nullopt);
+    }
+    for (const auto& [name, bytes] : beforeSave)
+        putFile(a->folder, name, bytes);
+    ASSERT_EQ(ownLogs(*a), logBefore);
+    service->pause(false);
+
+    startEngine(*a);
+    ASSERT_TRUE(a->sync->engine());
+    syncBoth();
+    EXPECT_EQ(names(a->store)[x], QStringLiteral("from A")) << "A kept its edit";
+    EXPECT_EQ(names(b->store)[x], QStringLiteral("from A")) << "A's edit reached B";
+    EXPECT_EQ(a->sync->conflictCopies().size(), copiesBefore);
+    EXPECT_FALSE(a->sync->statusText().contains(QStringLiteral("Waiting"))) << a->sync->statusText().toStdString();
+
+    editAndSave(*a, y, QStringLiteral("A again"));
+    if (HasFatalFailure())
+        return;
+    syncBoth();
+    EXPECT_EQ(names(b->store)[x], QStringLiteral("from A"));
+    EXPECT_EQ(names(b->store)[y], QStringLiteral("A again"));
+    EXPECT_EQ(names(b->store), names(a->store));
+    EXPECT_EQ(changesLeftToSend(*a), 0);
+    EXPECT_FALSE(reportedStrayHold);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, FolderServiceClosedRollbackTest,
+    testing::Values(SavedBeforeQuitRow{"EditOfAnAthlete", SavedBeforeQuit::editOfAnAthlete},
+                    SavedBeforeQuitRow{"NewTeam", SavedBeforeQuit::newTeam}),
+    [](const testing::TestParamInfo<SavedBeforeQuitRow>& info) { return std::string(info.param.name); });
 
 // While B is offline, A's data is erased from the folder and A turns sync
 // on again over it: the zone is deleted and made again between two of B's

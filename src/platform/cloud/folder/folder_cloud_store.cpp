@@ -915,6 +915,8 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
             log->write();
             index->zoneIndexes[zoneName].logs[ownLog].written = log->size();
             index->ownLogsWritten.insert(zoneName);
+            if (index->keepOwnLines)
+                index->keepOwnLines(zoneName, log->takeAdded());
         }
     };
     // A change applied to the index as its line is written, so that later

@@ -35,6 +35,9 @@ constexpr std::size_t marksPerLog = 16;
 // this is not read (and nothing is concluded from it).
 constexpr qint64 marksFileMaxBytes = 4 * 1024 * 1024;
 constexpr const char* idFileName = "sync-folder-computer-id";
+// The own lines kept of one zone: past this they are cut to the latest line
+// of each record, and a file larger than a log may be is not read.
+constexpr qint64 ownLinesCutBytes = 16 * 1024 * 1024;
 // How often every own log is looked at, whatever zones the operations use.
 constexpr qint64 everyLogCheckMs = 60'000;
 
@@ -161,6 +164,67 @@ WriterIdentity::WriterIdentity(QString root, QString id, QString idFile, QString
 QString WriterIdentity::marksFile(const QString& account) const
 {
     return m_marksFolder + QLatin1Char('/') + sha256Hex(m_marksKey + QLatin1Char('|') + account) + QStringLiteral(".json");
+}
+
+QString WriterIdentity::ownLinesFile(const QString& account, const QString& writer, const QString& zone) const
+{
+    return m_marksFolder + QLatin1Char('/')
+           + sha256Hex(m_marksKey + QLatin1Char('|') + account + QLatin1Char('|') + writer + QLatin1Char('|') + zone)
+           + QStringLiteral(".lines");
+}
+
+void WriterIdentity::keepOwnLines(const QString& account, const QString& writer, const QString& zone,
+                                  const QByteArray& lines)
+{
+    if (account.isEmpty() || lines.isEmpty())
+        return;
+    const std::lock_guard lock(m_linesMutex);
+    const QString path = ownLinesFile(account, writer, zone);
+    QDir().mkpath(m_marksFolder);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    out.write(lines);
+    // Cut again only once it doubled since the last cut: a zone of many
+    // records, whose latest lines alone pass the bound, is not rewritten
+    // whole at each save.
+    const qint64 lastCut = m_linesCut.count(path) ? m_linesCut.at(path) : 0;
+    if (out.size() <= std::max(folder_identity::ownLinesCutBytes, 2 * lastCut))
+        return;
+    out.close();
+    // The latest line of each record is all a later look needs: what the
+    // folder holds of a record at least as new as that is not lost.
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray all = in.read(folderLogMaxBytes);
+    in.close();
+    std::map<QString, std::pair<qint64, QByteArray>> latest;
+    for (const QByteArray& line : all.split('\n')) {
+        const auto entry = parseFolderLogLine(line);
+        if (!entry || entry->counter < 0
+            || (entry->op != FolderLogEntry::Op::saveRecord && entry->op != FolderLogEntry::Op::deleteRecord))
+            continue;
+        auto& kept = latest[entry->name];
+        if (kept.second.isEmpty() || kept.first <= entry->counter)
+            kept = {entry->counter, line};
+    }
+    QByteArray cut;
+    for (const auto& [name, kept] : latest)
+        cut += kept.second + '\n';
+    folder_identity::writeSmallFile(path, cut);
+    m_linesCut[path] = cut.size();
+}
+
+QByteArray WriterIdentity::ownLinesKept(const QString& account, const QString& writer, const QString& zone) const
+{
+    if (account.isEmpty())
+        return {};
+    const std::lock_guard lock(m_linesMutex);
+    QFile in(ownLinesFile(account, writer, zone));
+    if (!in.open(QIODevice::ReadOnly) || in.size() > folderLogMaxBytes)
+        return {};
+    return in.read(folderLogMaxBytes);
 }
 
 QString WriterIdentity::current() const
@@ -459,6 +523,13 @@ OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QSt
     }
     m_former = m_identity->former();
     index.ownWriteEnd = [identity](const QString& relative) { return identity->lastWriteEnd(relative); };
+    const QString writer = m_identity->current();
+    index.keepOwnLines = [identity, account = m_account, writer](const QString& zone, const QByteArray& lines) {
+        identity->keepOwnLines(account, writer, zone, lines);
+    };
+    index.ownLinesKept = [identity, account = m_account, writer](const QString& zone) {
+        return identity->ownLinesKept(account, writer, zone);
+    };
     index.formerWriters = m_former;
     index.ownWriter = m_identity->current();
 }

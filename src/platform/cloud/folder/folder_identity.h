@@ -64,10 +64,17 @@ public:
     // Where this computer's last write to an own log (by path below the
     // root) ended, as of the last check.
     std::optional<qint64> lastWriteEnd(const QString& relative) const;
+    // This computer's own lines of a zone's change log under `writer`,
+    // kept here as well as in the folder (see `FolderIndex::keepOwnLines`):
+    // `lines` appended, or what is kept read back. Past a bound the kept
+    // lines are cut to the latest of each record.
+    void keepOwnLines(const QString& account, const QString& writer, const QString& zone, const QByteArray& lines);
+    QByteArray ownLinesKept(const QString& account, const QString& writer, const QString& zone) const;
 
 private:
     WriterIdentity(QString root, QString id, QString idFile, QString marksFolder, QString marksKey);
     QString marksFile(const QString& account) const;
+    QString ownLinesFile(const QString& account, const QString& writer, const QString& zone) const;
 
     // The end of one write to an own log, a digest of its last line, and
     // that line's change counter (the write's highest).
@@ -98,6 +105,10 @@ private:
     // Held through a check or a note, which read the own logs of every
     // zone.
     mutable std::mutex m_mutex;
+    // Held while own lines are kept or read back.
+    mutable std::mutex m_linesMutex;
+    // By file of kept lines: its size after its last cut in this program.
+    std::map<QString, qint64> m_linesCut;
     // The ID, the former IDs and the last change are also read by the
     // interface thread: they are changed under both mutexes and read under
     // this one alone, so that reading them never waits for the logs.

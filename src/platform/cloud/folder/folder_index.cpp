@@ -4,6 +4,7 @@
 #include "platform/cloud/folder/folder_record_file.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -515,6 +516,18 @@ std::optional<ChangeOrder> orderOfTag(const QString& version)
     return ChangeOrder{counter, writer, 0};
 }
 
+// The index of each environment folder in use, shared by its stores.
+struct Indexes {
+    std::mutex mutex;
+    std::map<QString, std::shared_ptr<folder_cloud_store::FolderIndex>> byRoot;
+};
+
+Indexes& indexes()
+{
+    static Indexes kept;
+    return kept;
+}
+
 } // namespace
 } // namespace folder_index
 
@@ -536,9 +549,9 @@ std::optional<ChangeOrder> orderOf(const FolderLogEntry& entry, const QString& w
 
 std::shared_ptr<FolderIndex> indexOf(const QString& root)
 {
-    static std::mutex mutex;
-    static std::map<QString, std::shared_ptr<FolderIndex>> indexes;
-    const std::lock_guard lock(mutex);
+    folder_index::Indexes& kept = folder_index::indexes();
+    const std::lock_guard lock(kept.mutex);
+    auto& indexes = kept.byRoot;
     auto& index = indexes[root];
     if (!index) {
         // A few are kept: those of the folders in use.
@@ -553,6 +566,17 @@ std::shared_ptr<FolderIndex> indexOf(const QString& root)
         index = std::make_shared<FolderIndex>();
     }
     return index;
+}
+
+void forgetIndexesUnder(const QString& folder)
+{
+    folder_index::Indexes& kept = folder_index::indexes();
+    const std::lock_guard lock(kept.mutex);
+    const QString clean = QDir::cleanPath(folder);
+    std::erase_if(kept.byRoot, [&clean](const auto& entry) {
+        const QString root = QDir::cleanPath(entry.first);
+        return root == clean || root.startsWith(clean + QLatin1Char('/'));
+    });
 }
 
 void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QString& writer, qint64 start)

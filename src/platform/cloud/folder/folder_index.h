@@ -171,6 +171,8 @@ struct ZoneIndex {
     // This computer's own record files were looked through since the
     // zone's index was (re)built.
     bool ownFilesChecked = false;
+    // The own lines kept on this computer were looked through since.
+    bool ownLinesChecked = false;
     // The last log looked at of those not proven yet: the next refresh
     // looks on from there.
     QString lookCursor;
@@ -265,12 +267,23 @@ struct FolderIndex {
     // Where this computer's last write to an own log (by path below the
     // root) ended, as its identity remembers it (none: nothing to tell by).
     std::function<std::optional<qint64>(const QString&)> ownWriteEnd;
+    // This computer's own lines of a zone's change log (by zone name) kept
+    // on this computer as well: a service that sets the folder back while
+    // this program is not running takes the lines and their record files,
+    // and these tell what went. `keepOwnLines` is given what was just
+    // written; `ownLinesKept` answers what is kept (none: nothing kept).
+    std::function<void(const QString&, const QByteArray&)> keepOwnLines;
+    std::function<QByteArray(const QString&)> ownLinesKept;
     // The zones whose records folders are held open, oldest first: a few,
     // never one per zone of a large folder.
     std::vector<QString> recordsFoldersOpen;
 };
 
 std::shared_ptr<FolderIndex> indexOf(const QString& root);
+// The indexes of the environment folders in `folder` (or of `folder`
+// itself) forgotten, as a program started again has none: the next use
+// reads the logs anew. A store still using one keeps its own.
+void forgetIndexesUnder(const QString& folder);
 
 void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QString& writer, qint64 start);
 void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry, const QString& log,

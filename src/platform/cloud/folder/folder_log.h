@@ -172,9 +172,16 @@ public:
     LogAppender(const LogAppender&) = delete;
     LogAppender& operator=(const LogAppender&) = delete;
 
-    void add(const QByteArray& line) { m_pending += line + '\n'; }
+    void add(const QByteArray& line)
+    {
+        m_pending += line + '\n';
+        m_added += line + '\n';
+    }
     // Where the log ends after what was written.
     qint64 size() const { return m_size; }
+    // The lines added since the last take, each with its newline (without
+    // a repair of a torn tail the log needed).
+    QByteArray takeAdded() { return std::exchange(m_added, {}); }
 
     // Writes what was added in one piece.
     void write()
@@ -197,6 +204,7 @@ private:
     int m_fd = -1;
     qint64 m_size = 0;
     QByteArray m_pending;
+    QByteArray m_added;
 };
 
 // One complete line of a log as a scan hands it over: its entry (none for a

@@ -205,6 +205,8 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
         appender->write();
         zone.logs[log].written = appender->size();
         index.ownLogsWritten.insert(zoneName);
+        if (index.keepOwnLines)
+            index.keepOwnLines(zoneName, appender->takeAdded());
     }
     // In the folder again, not yet read back from it.
     for (const FolderLogEntry& entry : renewed)
@@ -311,6 +313,68 @@ void checkOwnRecordFiles(FolderIndex& index, const QString& zoneName, const QStr
     }
 }
 
+// Once per index of a zone, the own lines this computer kept of the zone
+// are looked through: the latest change of a record that the folder holds
+// nothing as new as is a change the folder lost, its record file too
+// perhaps (a service set the whole folder back while this program was not
+// running). It goes out again like any lost change: with its file when the
+// file is still there, else through the sync engine, which alone holds the
+// version then. Looked at only when this computer's own log lost lines.
+void checkOwnKeptLines(FolderIndex& index, const QString& zoneName, const QString& writer)
+{
+    ZoneIndex& zone = index.zoneIndexes[zoneName];
+    if (!index.ownLinesKept || std::exchange(zone.ownLinesChecked, true))
+        return;
+    const QString log = ownLog(changesLogPrefix, writer);
+    const auto lastWrite = index.ownWriteEnd
+                               ? index.ownWriteEnd(QStringLiteral("zones/") + sha256Hex(zoneName) + QLatin1Char('/') + log)
+                               : std::nullopt;
+    const auto read = zone.logs.find(log);
+    if (!lastWrite || (read != zone.logs.end() && read->second.end >= *lastWrite))
+        return;
+    const QByteArray kept = index.ownLinesKept(zoneName);
+    std::map<QString, RecordState> latest;
+    for (const QByteArray& line : kept.split('\n')) {
+        const auto entry = parseFolderLogLine(line);
+        if (!entry || entry->counter < 1 || entry->counter > maxChangeCounter
+            || (entry->op != FolderLogEntry::Op::saveRecord && entry->op != FolderLogEntry::Op::deleteRecord))
+            continue;
+        RecordState mine;
+        mine.order = {entry->counter, writer, 0};
+        mine.deleted = entry->op == FolderLogEntry::Op::deleteRecord;
+        mine.tag = entry->tag;
+        mine.log = log;
+        mine.start = -1;
+        mine.carried = true;
+        auto& held = latest[entry->name];
+        if (held.order.writer.isEmpty() || !isBefore(mine.order, held.order))
+            held = mine;
+    }
+    const auto deletion = index.zoneDeletions.find(zoneName);
+    for (const auto& [name, mine] : latest) {
+        // What an earlier zone of this name held went with its deletion.
+        if (deletion != index.zoneDeletions.end() && !isBefore(deletion->second, mine.order))
+            continue;
+        const auto state = zone.records.find(name);
+        if (state != zone.records.end() && !isBefore(state->second.order, mine.order))
+            continue;
+        // An older own save whose file is still there was noted already:
+        // what the folder holds now is what that note found.
+        const auto noted = zone.wentBack.find(name);
+        if (noted != zone.wentBack.end() && !isBefore(noted->second.was.order, mine.order))
+            continue;
+        std::optional<RecordState> now;
+        if (noted != zone.wentBack.end())
+            now = noted->second.now;
+        else if (state != zone.records.end())
+            now = state->second;
+        WentBack& note = zone.wentBack[name];
+        note.now = std::move(now);
+        note.was = mine;
+        zone.records[name] = mine;
+    }
+}
+
 } // namespace
 
 // A zone's logs read on, then what the reading found done: this computer's
@@ -321,6 +385,7 @@ void refreshOwnZone(FolderIndex& index, const QString& zoneName, const QString& 
 {
     refreshRecords(index, zoneName, folder);
     checkOwnRecordFiles(index, zoneName, folder, writer);
+    checkOwnKeptLines(index, zoneName, writer);
     resendLostOwnChanges(index, zoneName, folder, writer, access, formerWriters);
     removeConfirmedReplacements(index, zoneName, folder);
 }
