@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
@@ -57,7 +59,134 @@ struct ReadDocument {
     QByteArray bytes; // empty once decoded, unless the original is still needed
     FileStamp stamp;
     TeamDatabase decoded;
+    // Names at the document's top level this version does not read.
+    QStringList unknownNames;
 };
+
+// The names at the top level of a database document this version reads and
+// writes. A document holding any other was written by a newer version, whose
+// data would be lost by saving it here.
+const QSet<QString>& knownTopLevelNames()
+{
+    static const QSet<QString> names{
+        QStringLiteral("schemaVersion"),   QStringLiteral("name"),
+        QStringLiteral("createdAt"),       QStringLiteral("updatedAt"),
+        QStringLiteral("preferences"),     QStringLiteral("codes"),
+        QStringLiteral("favoriteFilters"), QStringLiteral("customAgeGroups"),
+        QStringLiteral("teams"),           QStringLiteral("coaches"),
+        QStringLiteral("athletes"),        QStringLiteral("meets"),
+        QStringLiteral("entries"),         QStringLiteral("results"),
+        QStringLiteral("standards"),       QStringLiteral("recordSets"),
+        QStringLiteral("journal"),         QStringLiteral("attendance"),
+        QStringLiteral("workouts"),        QStringLiteral("importLog"),
+        QStringLiteral("facilities"),      QStringLiteral("relayBestTimes"),
+        QStringLiteral("attendanceSessions"), QStringLiteral("attendanceCodes"),
+        QStringLiteral("practiceEntries"), QStringLiteral("practiceGroups"),
+        QStringLiteral("facilitySetup"),   QStringLiteral("seasonPlans"),
+        QStringLiteral("setTemplates"),    QStringLiteral("pastSwims"),
+        QStringLiteral("databaseID"),
+    };
+    return names;
+}
+
+// The names of the document's root object, found in one pass over its bytes
+// that skips every value; none for bytes that are not one JSON object (the
+// decoder then says what is wrong). A name with escapes is read as JSON.
+std::optional<QStringList> topLevelNames(const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    const auto skipSpace = [&] {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+    };
+    // Past a string whose opening quote `p` is at; false when unterminated.
+    const auto skipString = [&](bool& escaped) {
+        ++p;
+        while (p < end && *p != '"') {
+            if (*p == '\\') {
+                escaped = true;
+                ++p;
+            }
+            ++p;
+        }
+        if (p >= end)
+            return false;
+        ++p;
+        return true;
+    };
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        p += 3;
+    skipSpace();
+    if (p >= end || *p != '{')
+        return std::nullopt;
+    ++p;
+    QStringList names;
+    skipSpace();
+    if (p < end && *p == '}')
+        return names;
+    while (p < end) {
+        skipSpace();
+        if (p >= end || *p != '"')
+            return std::nullopt;
+        const char* nameStart = p;
+        bool escaped = false;
+        if (!skipString(escaped))
+            return std::nullopt;
+        const QByteArray quoted(nameStart, qsizetype(p - nameStart));
+        if (escaped) {
+            const QJsonDocument parsed = QJsonDocument::fromJson("[" + quoted + "]");
+            if (!parsed.isArray())
+                return std::nullopt;
+            names << parsed.array().at(0).toString();
+        } else {
+            names << QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
+        }
+        skipSpace();
+        if (p >= end || *p != ':')
+            return std::nullopt;
+        ++p;
+        // The value: nested objects and arrays counted, strings skipped whole.
+        int depth = 0;
+        while (p < end) {
+            const char c = *p;
+            if (c == '"') {
+                bool ignored = false;
+                if (!skipString(ignored))
+                    return std::nullopt;
+                continue;
+            }
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+            ++p;
+        }
+        if (p >= end)
+            return std::nullopt;
+        if (*p == '}')
+            return names;
+        ++p; // the comma
+    }
+    return std::nullopt;
+}
+
+QStringList unknownTopLevelNames(const QByteArray& bytes)
+{
+    QStringList unknown;
+    if (const std::optional<QStringList> names = topLevelNames(bytes)) {
+        for (const QString& name : *names) {
+            if (!knownTopLevelNames().contains(name) && !unknown.contains(name))
+                unknown << name;
+        }
+    }
+    return unknown;
+}
 
 // The file read and decoded. Each part of the bytes is given back as soon as
 // its records are read, so that the whole file does not sit beside the new
@@ -72,6 +201,7 @@ ReadDocument readDocument(const QString& path)
     ReadDocument read;
     read.bytes = readFileBounded(path, maxDatabaseFileBytes);
     read.stamp = stampOfFile(path, read.bytes);
+    read.unknownNames = unknownTopLevelNames(read.bytes);
     const qsizetype size = read.bytes.size();
     std::optional<TeamDatabase> decoded = decodeDocumentInParallelReleasing(read.bytes);
     const bool bytesNeeded = !decoded || !decoded->droppedOnDecode.empty();
@@ -84,6 +214,7 @@ ReadDocument readDocument(const QString& path)
         if (!again || again->size() != size || contentHash(*again) != read.stamp.hash) {
             read.bytes = readFileBounded(path, maxDatabaseFileBytes);
             read.stamp = stampOfFile(path, read.bytes);
+            read.unknownNames = unknownTopLevelNames(read.bytes);
             read.decoded = DatabaseStore::decodeDatabase(read.bytes);
             return read;
         }
@@ -181,6 +312,9 @@ void DatabaseStore::openDatabase(const QString& path)
         QString technicalDetails;
         std::unique_ptr<DatabaseIndex> index;
         std::optional<FileStamp> stamp;
+        QStringList unknownNames;
+        qint64 writtenVersion = 0;
+        bool damaged = false;
     } opened;
     const QDateTime now = nowWholeSeconds();
     runDocumentWork(DocumentWork::opening, QFileInfo(path).completeBaseName(), [&opened, path, now] {
@@ -189,7 +323,10 @@ void DatabaseStore::openDatabase(const QString& path)
             opened.bytes = std::move(read.bytes);
             opened.stamp = std::move(read.stamp);
             opened.decoded = std::move(read.decoded);
+            opened.unknownNames = std::move(read.unknownNames);
+            opened.writtenVersion = opened.decoded.schemaVersion;
         } catch (const JsonReadError& e) {
+            opened.damaged = true;
             // The parser's words and the byte offset help someone mending the
             // file, not the coach: they go to the alert's details.
             opened.detail = localized(QStringLiteral("The file is damaged or is not a Quorvel database."));
@@ -229,8 +366,55 @@ void DatabaseStore::openDatabase(const QString& path)
         opened.index = database_store_files::prebuiltIndex(opened.decoded);
     });
     if (opened.detail) {
+        if (opened.damaged && offerBackupOfDamagedFile(path, *opened.detail, opened.technicalDetails))
+            return;
         showOpenError(path, *opened.detail, opened.technicalDetails);
         return;
+    }
+    // One program writes a file at a time: a file another one holds opens
+    // read-only here, if the user wants it at all. This store's own lock on
+    // the file it has open already is its own.
+    const bool lockedHere = m_documentLock
+        && database_store_files::standardizedPath(m_documentLock->documentPath())
+            == database_store_files::standardizedPath(path);
+    DocumentLock::Attempt lock;
+    if (!lockedHere)
+        lock = DocumentLock::take(path);
+    QString readOnlyReason;
+    if (lock.heldBy) {
+        readOnlyReason =
+            localized(QStringLiteral("\u201c%1\u201d is open in Quorvel by %2. So that neither of you loses changes, "
+                                     "only one program can save it at a time: here it is open read-only, and nothing "
+                                     "will be saved over it. Save As keeps your changes in a new file."))
+                .arg(QFileInfo(path).fileName(), lock.heldBy->description());
+        const QString title =
+            localized(QStringLiteral("\u201c%1\u201d is open somewhere else")).arg(QFileInfo(path).fileName());
+        if (!m_presenter) {
+            postMessage(title, readOnlyReason, true);
+        } else if (m_presenter->ask(title, readOnlyReason,
+                                    {localized(QStringLiteral("Open Read-Only")), localized(QStringLiteral("Cancel"))})
+                   != 0) {
+            return;
+        }
+    }
+    const qint64 currentVersion = TeamDatabase().schemaVersion;
+    const bool newer = opened.writtenVersion > currentVersion || !opened.unknownNames.isEmpty();
+    if (newer) {
+        // Saved here, the file would lose what the newer version keeps in it,
+        // with no copy anywhere.
+        readOnlyReason =
+            (opened.writtenVersion > currentVersion
+                 ? localized(QStringLiteral("\u201c%1\u201d was written by a newer version of Quorvel (its format "
+                                            "version is %2; this version writes version %3)."))
+                       .arg(QFileInfo(path).fileName())
+                       .arg(opened.writtenVersion)
+                       .arg(currentVersion)
+                 : localized(QStringLiteral("\u201c%1\u201d was written by a newer version of Quorvel: it holds data "
+                                            "this version does not know (%2)."))
+                       .arg(QFileInfo(path).fileName(), opened.unknownNames.mid(0, 5).join(QStringLiteral(", "))))
+            + QLatin1Char(' ')
+            + localized(QStringLiteral("So that none of it is lost, it is open read-only: nothing will be saved over "
+                                       "it. To keep changes you make here, save them to a new file with Save As."));
     }
     QByteArray& bytes = opened.bytes;
     TeamDatabase& decoded = opened.decoded;
@@ -254,21 +438,39 @@ void DatabaseStore::openDatabase(const QString& path)
     prepareForSwitch();
     m_autosaveHeldPath.clear();
     installDatabase(std::move(decoded), path, false, std::move(opened.index));
+    if (!lockedHere)
+        m_documentLock = std::move(lock.lock);
+    setReadOnlyReason(readOnlyReason);
     m_diskStamp->set(opened.stamp);
     if (!dropped.empty() && !copyPath)
         m_autosaveHeldPath = path;
     recordRecentDatabase(path);
     // The athletes' ages and the load-time repairs were applied with the
-    // decoding; a database they changed is saved by the autosave.
-    if (opened.repaired) {
+    // decoding; a database they changed is saved by the autosave (a file
+    // open read-only is not written, and its repairs are no edit of the
+    // user's to ask about).
+    if (opened.repaired && readOnlyReason.isEmpty()) {
         setDirty(true);
         scheduleAutosave();
     }
     resetAutoBackupBaseline();
     postMessage(QStringLiteral("Opened ") + QFileInfo(path).fileName(), summaryLine());
     Q_EMIT databaseSwitched();
-    if (!dropped.empty())
+    if (!dropped.empty() && readOnlyReason.isEmpty())
         reportUnreadableRecords(dropped, copyPath);
+    if (newer) {
+        const QString title = localized(QStringLiteral("\u201c%1\u201d is open read-only")).arg(QFileInfo(path).fileName());
+        if (!m_presenter || m_alertShowing) {
+            postMessage(title, readOnlyReason, true);
+        } else {
+            m_alertShowing = true;
+            const int choice = m_presenter->ask(
+                title, readOnlyReason, {localized(QStringLiteral("OK")), localized(QStringLiteral("Save As\u2026"))});
+            m_alertShowing = false;
+            if (choice == 1)
+                (void)saveAs();
+        }
+    }
 }
 
 void DatabaseStore::showOpenError(const QString& path, const QString& detail, const QString& technicalDetails)
@@ -304,6 +506,15 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
     // an open sets it again after installing.
     m_diskStamp->set(std::nullopt);
     m_diskConflict = false;
+    if (path != m_currentPath || path.isEmpty()) {
+        m_documentLock.reset();
+        setReadOnlyReason({});
+    }
+    m_saveRetryTimer.stop();
+    if (std::exchange(m_saveFailureCause, std::nullopt)) {
+        m_saveFailureText.clear();
+        Q_EMIT saveStateChanged();
+    }
     TeamDatabase old = std::exchange(m_db, TeamDatabase());
     // The index of the old records goes with them, before the pages, told of
     // the new database, ask for one.
@@ -520,9 +731,22 @@ bool DatabaseStore::saveAs()
         return false;
     }
     setCurrentPath(path);
+    adoptSavedFile(path);
     recordRecentDatabase(path);
     discardRecoveryFile();
     return true;
+}
+
+void DatabaseStore::adoptSavedFile(const QString& path)
+{
+    const bool lockedHere = m_documentLock
+        && database_store_files::standardizedPath(m_documentLock->documentPath())
+            == database_store_files::standardizedPath(path);
+    if (!lockedHere) {
+        DocumentLock::Attempt lock = DocumentLock::take(path);
+        m_documentLock = std::move(lock.lock);
+    }
+    setReadOnlyReason({});
 }
 
 // ----- the File menu's flows ----------------------------------------------------------------------
@@ -570,9 +794,14 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
 {
     if (deferUntilDocumentWorkDone([this, path, detached] { restoreBackup(path, detached); }))
         return;
+    // A backup restored from the alert of its damaged file takes that file's
+    // place, under the backup's own database ID: the same database to sync
+    // and to the backups' names.
+    const QString overDamaged = m_restoreOverDamagedPath;
     // Reading, unpacking and decoding run off the main thread; what fails is
     // reported here.
     struct Restored {
+        bool damagedArchive = false;
         bool hasDocument = false;
         TeamDatabase decoded;
         std::optional<QString> error;
@@ -590,11 +819,15 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
             // The same.
         }
         std::optional<QByteArray> document;
+        bool listed = false;
+        bool documentMember = false;
         try {
             // Only the document is inflated; the other members of a backup
             // are never unpacked.
             for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(archive)) {
+                listed = true;
                 if (member.name.endsWith(QLatin1String("database.json"))) {
+                    documentMember = true;
                     document = ZipArchiveReader::read(archive, member, ZipArchiveReader::maxTotalBytes);
                     if (document)
                         break;
@@ -604,6 +837,9 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
             restored.error = localized(QStringLiteral("There is not enough memory to open the file."));
             return;
         }
+        // A zip archive whose members cannot be listed, or whose document
+        // cannot be unpacked, is a damaged backup rather than another file.
+        restored.damagedArchive = archive.startsWith("PK") && (!listed || documentMember);
         archive.clear();
         if (!document)
             return;
@@ -628,7 +864,15 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
             openDatabase(path);
             return;
         }
-        showError(QStringLiteral("Not a Quorvel backup"), QStringLiteral("The file doesn't contain database.json."));
+        // A zip archive whose document cannot be read is a damaged backup;
+        // calling it another kind of file sends the coach looking for one.
+        if (restored.damagedArchive)
+            showError(QStringLiteral("The backup is damaged"),
+                      localized(QStringLiteral("\u201c%1\u201d is a Quorvel backup that can no longer be read: its "
+                                               "database could not be unpacked. Try an older backup."))
+                          .arg(QFileInfo(path).fileName()));
+        else
+            showError(QStringLiteral("Not a Quorvel backup"), QStringLiteral("The file doesn't contain database.json."));
         return;
     }
     TeamDatabase& decoded = restored.decoded;
@@ -640,8 +884,10 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
     // A backup of another database must not become the content of the open
     // file: the next save would replace that database with this one.
     const bool keepFile = !detached && decoded.databaseID == m_db.databaseID;
-    const QString target = keepFile ? m_currentPath : QString();
+    const QString target = !overDamaged.isEmpty() ? overDamaged : keepFile ? m_currentPath : QString();
     installDatabase(std::move(decoded), target, true, std::move(restored.index));
+    if (!overDamaged.isEmpty())
+        adoptSavedFile(overDamaged);
     resetAutoBackupBaseline();
     postMessage(QStringLiteral("Restored"), QFileInfo(path).fileName() + QStringLiteral(" \u2014 save to keep it."));
     Q_EMIT databaseSwitched();
