@@ -115,6 +115,28 @@ TEST_F(StoreSaveSafetyTest, SteadyEditsReachTheFileWithinTheLongestWait)
     }
 }
 
+// A document of this version whose records hold only what it writes, nulls
+// and empty values included, opens for writing.
+TEST_F(StoreSaveSafetyTest, ADocumentOfThisVersionIsNotTakenForANewerOne)
+{
+    // An optional name only the second athlete holds, and one the first
+    // holds as null.
+    TeamDatabase db = databaseWithContent();
+    Athlete born;
+    born.firstName = QStringLiteral("Bea");
+    born.lastName = QStringLiteral("Born");
+    born.birthDate = QDateTime(QDate(2012, 3, 4), QTime(0, 0), Qt::UTC);
+    db.athletes.append(born);
+    QByteArray document = DatabaseStore::encodeDatabase(db);
+    document.replace("\"firstName\":\"Ada\"", "\"firstName\":\"Ada\",\"team2ID\":null");
+    const QString path = pathIn(QStringLiteral("Current.rurozu"));
+    writeFile(path, document);
+    store.openDatabase(path);
+    ASSERT_EQ(store.currentPath(), path);
+    EXPECT_FALSE(store.isReadOnly()) << store.readOnlyReason().toStdString();
+    EXPECT_TRUE(presenter.questions.empty());
+}
+
 // One edit and a pause: written after the quiet wait, not before.
 TEST_F(StoreSaveSafetyTest, ALoneEditIsWrittenAfterTheQuietWait)
 {
@@ -146,11 +168,17 @@ QByteArray withUnknownRootKey(QByteArray document)
     return document.replace("\"teams\":", "\"swimmingClubs\":[{\"id\":\"x\"}],\"teams\":");
 }
 
+QByteArray withUnknownAthleteKey(QByteArray document)
+{
+    return document.replace("\"firstName\":\"Ada\"", "\"firstName\":\"Ada\",\"guardianPhone\":\"555-0100\"");
+}
+
 TEST_F(StoreSaveSafetyTest, ANewerVersionsFileIsNeverWrittenOver)
 {
     const NewerCase cases[] = {
         {"schemaVersion 5", withVersion5},
         {"an unknown top-level key", withUnknownRootKey},
+        {"an unknown athlete key", withUnknownAthleteKey},
     };
     for (const NewerCase& item : cases) {
         SCOPED_TRACE(item.name);
@@ -165,6 +193,7 @@ TEST_F(StoreSaveSafetyTest, ANewerVersionsFileIsNeverWrittenOver)
         EXPECT_TRUE(store.isReadOnly());
         ASSERT_EQ(presenter.questions.size(), 1u);
         EXPECT_TRUE(presenter.questions[0].detail.contains(QStringLiteral("newer version")));
+        EXPECT_FALSE(store.isDirty());
         EXPECT_TRUE(presenter.questions[0].buttons.contains(QStringLiteral("Save As\u2026")));
 
         // Edits, an hour of the clock, an explicit save: the bytes stay.
