@@ -633,7 +633,7 @@ void DocumentLock::setLockingForTests(bool enabled)
     backup_file_io::lockingEnabled.store(enabled);
 }
 
-DocumentLock::Attempt DocumentLock::take(const QString& documentPath)
+DocumentLock::Attempt DocumentLock::take(const QString& documentPath, bool overNote)
 {
     using namespace backup_file_io;
     if (!lockingEnabled.load())
@@ -662,10 +662,11 @@ DocumentLock::Attempt DocumentLock::take(const QString& documentPath)
         // A holder on another computer whose lock this folder's server does
         // not pass on: its file is all there is to go by.
         if (const std::optional<DocumentLockHolder> named = readHolder(descriptor);
-            named && !named->host.isEmpty() && named->host != host) {
+            !overNote && named && !named->host.isEmpty() && named->host != host) {
             ::close(descriptor);
             Attempt held;
             held.heldBy = named;
+            held.heldByNoteOnly = true;
             return held;
         }
         if (writable) {

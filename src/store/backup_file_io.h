@@ -151,10 +151,15 @@ public:
     struct Attempt {
         std::unique_ptr<DocumentLock> lock; // taken
         std::optional<DocumentLockHolder> heldBy; // someone else holds it
+        // Only the lock file says so, naming another computer: a program
+        // there may also have ended without removing it.
+        bool heldByNoteOnly = false;
         // Neither: the folder takes no lock file (read-only, say); the
         // document can then not be saved there either.
     };
-    static Attempt take(const QString& documentPath);
+    // `overNote`: taken even where only the lock file of another computer's
+    // program stands in the way (the user says that program has ended).
+    static Attempt take(const QString& documentPath, bool overNote = false);
     // Tests of two programs on one file in a folder that passes no lock on
     // (a network share) turn the locks off; every take then finds the
     // folder taking none.

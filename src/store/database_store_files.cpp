@@ -611,12 +611,26 @@ void DatabaseStore::openDatabase(const QString& path)
                 .arg(QFileInfo(path).fileName(), lock.heldBy->description());
         const QString title =
             localized(QStringLiteral("\u201c%1\u201d is open somewhere else")).arg(QFileInfo(path).fileName());
-        if (!m_presenter) {
+        QStringList buttons{localized(QStringLiteral("Open Read-Only"))};
+        QString detail = readOnlyReason;
+        if (lock.heldByNoteOnly) {
+            // A program on another computer that ended without a word (the
+            // computer switched off) leaves its note behind for good.
+            buttons << localized(QStringLiteral("Open Anyway"));
+            detail += QLatin1Char(' ')
+                + localized(QStringLiteral("If Quorvel is no longer running there with this file open, Open Anyway "
+                                           "takes it over."));
+        }
+        buttons << localized(QStringLiteral("Cancel"));
+        const int choice = m_presenter ? m_presenter->ask(title, detail, buttons) : 0;
+        if (!m_presenter)
             postMessage(title, readOnlyReason, true);
-        } else if (m_presenter->ask(title, readOnlyReason,
-                                    {localized(QStringLiteral("Open Read-Only")), localized(QStringLiteral("Cancel"))})
-                   != 0) {
+        if (choice == buttons.size() - 1)
             return;
+        if (lock.heldByNoteOnly && choice == 1) {
+            lock = DocumentLock::take(path, true);
+            if (!lock.heldBy)
+                readOnlyReason.clear();
         }
     }
     const qint64 currentVersion = TeamDatabase().schemaVersion;
@@ -969,6 +983,12 @@ void DatabaseStore::adoptSavedFile(const QString& path)
         m_documentLock = std::move(lock.lock);
     }
     setReadOnlyReason({});
+    // The edits are in a file now: the failure of the old one is over.
+    m_saveRetryTimer.stop();
+    if (std::exchange(m_saveFailureCause, std::nullopt)) {
+        m_saveFailureText.clear();
+        Q_EMIT saveStateChanged();
+    }
 }
 
 // ----- the File menu's flows ----------------------------------------------------------------------

@@ -265,6 +265,34 @@ TEST_F(StoreSaveSafetyTest, TheSecondProgramOnAFileIsToldWhoHasItAndNeverWrites)
     EXPECT_NE(fourth.documentLock(), nullptr);
 }
 
+// A share whose server passes no lock on still shows the lock file of a
+// program on another computer; one that ended without removing it can be
+// taken over when the user says so.
+TEST_F(StoreSaveSafetyTest, ALockFileOfAnotherComputerIsHonouredUntilTheUserTakesItOver)
+{
+    const QString path = writeDatabase(databaseWithContent(), QStringLiteral("Shared.rurozu"));
+    writeFile(DocumentLock::lockFilePath(path), QByteArray("coach\nother-laptop\n4242\n2026-01-05T09:00:00Z\n"));
+    const QByteArray before = readFile(path);
+
+    presenter.answers = {0}; // Open Read-Only
+    store.openDatabase(path);
+    ASSERT_EQ(presenter.questions.size(), 1u);
+    EXPECT_TRUE(presenter.questions[0].detail.contains(QStringLiteral("coach on other-laptop")));
+    EXPECT_EQ(presenter.questions[0].buttons,
+              (QStringList{QStringLiteral("Open Read-Only"), QStringLiteral("Open Anyway"), QStringLiteral("Cancel")}));
+    EXPECT_TRUE(store.isReadOnly());
+    ASSERT_TRUE(addAthlete(store, QStringLiteral("Here")));
+    advance(StoreTimings().autosaveMs);
+    EXPECT_EQ(readFile(path), before);
+
+    store.createNewDatabase();
+    presenter.answers = {1, 1}; // Don't Save, then Open Anyway
+    store.openDatabase(path);
+    EXPECT_FALSE(store.isReadOnly());
+    ASSERT_NE(store.documentLock(), nullptr);
+    EXPECT_TRUE(readFile(DocumentLock::lockFilePath(path)).contains(QSysInfo::machineHostName().toUtf8()));
+}
+
 namespace {
 std::atomic<bool> writeElsewhereOnce{false};
 QString elsewherePath;
@@ -453,6 +481,12 @@ TEST_F(StoreSaveSafetyTest, WorkOfAFileThatCannotBeSavedIsKeptForTheNextStart)
     const QStringList kept = DatabaseStore::unsavedWorkFiles();
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(hasAthlete(readFile(kept[0]), QStringLiteral("Unsaved")));
+
+    // Saved elsewhere instead, the work is saved: no "Not Saved" any more.
+    EXPECT_TRUE(store.isNotSaved());
+    presenter.saveAnswers = {pathIn(QStringLiteral("Elsewhere.rurozu"))};
+    ASSERT_TRUE(store.saveAs());
+    EXPECT_FALSE(store.isNotSaved());
 }
 
 // ----- a damaged file leads to its backup ----------------------------------------------------------------------
