@@ -554,8 +554,10 @@ void DatabaseStore::scheduleAutosave()
     const std::chrono::milliseconds now = clock.elapsed();
     if (!m_firstUnsavedEditAt)
         m_firstUnsavedEditAt = now;
-    const std::chrono::milliseconds left =
-        std::chrono::milliseconds(m_timings.autosaveLongestWaitMs) - (now - *m_firstUnsavedEditAt);
+    // Never shorter than the quiet wait itself: a quiet wait set longer
+    // keeps its length.
+    const std::chrono::milliseconds longest(std::max(m_timings.autosaveLongestWaitMs, m_timings.autosaveMs));
+    const std::chrono::milliseconds left = longest - (now - *m_firstUnsavedEditAt);
     m_autosaveTimer.start(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(m_timings.autosaveMs)));
 }
 
