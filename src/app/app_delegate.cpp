@@ -166,6 +166,9 @@ void AppDelegate::keepWorkForSessionEnd()
             return;
         if (m_sync.setQuittingWithoutSaving)
             m_sync.setQuittingWithoutSaving(true);
+        // The edits that could not reach the file are kept on this computer
+        // and offered at the next start, as never-saved work is.
+        store.keepUnsavedCopyOfUnsavableFile();
         return;
     }
     if (m_sync.setQuittingWithoutSaving)

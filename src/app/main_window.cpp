@@ -173,6 +173,7 @@ MainWindow::MainWindow(DatabaseStore& store, NavigationState& navigation, UIScal
 
     connect(&store, &DatabaseStore::currentPathChanged, this, &MainWindow::updateTitle);
     connect(&store, &DatabaseStore::dirtyChanged, this, &MainWindow::updateTitle);
+    connect(&store, &DatabaseStore::saveStateChanged, this, &MainWindow::updateTitle);
     connect(&store, &DatabaseStore::databaseChanged, this, &MainWindow::updateTitle);
     connect(&store, &DatabaseStore::databaseChanged, this, &MainWindow::updateHiddenPages);
     connect(&store, &DatabaseStore::pendingImportPathChanged, this, &MainWindow::pendingImportChanged);
@@ -453,6 +454,12 @@ void MainWindow::updateRail()
 
 QString MainWindow::windowSubtitle() const
 {
+    // A failed save is shown until one succeeds: "Edited" alone would let the
+    // coach believe the next autosave takes care of it.
+    if (m_store.isNotSaved())
+        return localized(QStringLiteral("Not Saved"));
+    if (m_store.isReadOnly())
+        return localized(QStringLiteral("Read-Only"));
     return m_store.isDirty() ? localized(QStringLiteral("Edited")) : QString();
 }
 
@@ -462,7 +469,9 @@ void MainWindow::updateTitle()
     // own name is doubled so that it shows as written.
     QString title = m_store.displayTitle();
     title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(title + QStringLiteral("[*] \u2014 Quorvel"));
+    const QString state = m_store.isNotSaved() || m_store.isReadOnly() ? QStringLiteral(" \u2014 ") + windowSubtitle()
+                                                                        : QString();
+    setWindowTitle(title + QStringLiteral("[*]") + state + QStringLiteral(" \u2014 Quorvel"));
     setWindowModified(m_store.isDirty());
 }
 

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
-#include <QSaveFile>
+#include <QScopeGuard>
+#include <QStringList>
+#include <QSysInfo>
 
 #include <QThread>
 
@@ -20,8 +22,13 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/statfs.h>
+#include <pwd.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/mman.h>
@@ -254,8 +261,81 @@ QByteArray readFileBounded(const QString& path, qint64 maxBytes)
     return bytes;
 }
 
-void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access)
+namespace backup_file_io {
+namespace {
+
+std::atomic<FileSyncFunction> testSync{nullptr};
+
+int syncData(int descriptor)
 {
+    if (FileSyncFunction sync = testSync.load())
+        return sync(descriptor);
+    return ::fdatasync(descriptor);
+}
+
+int syncFolder(int descriptor)
+{
+    if (FileSyncFunction sync = testSync.load())
+        return sync(descriptor);
+    return ::fsync(descriptor);
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// "1.2 MB", "340 KB", "512 bytes".
+QString byteCount(qint64 bytes)
+{
+    if (bytes < 1000)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    if (bytes < 1000 * 1000)
+        return QStringLiteral("%1 KB").arg(double(bytes) / 1000.0, 0, 'f', 0);
+    if (bytes < qint64(1000) * 1000 * 1000)
+        return QStringLiteral("%1 MB").arg(double(bytes) / 1e6, 0, 'f', 1);
+    return QStringLiteral("%1 GB").arg(double(bytes) / 1e9, 0, 'f', 1);
+}
+
+// The room the folder's disk has for this user; none when the file system
+// does not say.
+std::optional<qint64> freeBytes(const QString& folder)
+{
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0 || fs.f_blocks == 0 || fs.f_frsize == 0)
+        return std::nullopt;
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize);
+}
+
+// The file a write lands in: a document opened through a link is written to
+// the link's target, which is the file being replaced.
+QString writeTarget(const QString& path)
+{
+    if (!isSymbolicLink(path))
+        return path;
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+} // namespace
+} // namespace backup_file_io
+
+void setFileSyncForTests(FileSyncFunction sync)
+{
+    backup_file_io::testSync.store(sync);
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access,
+                         const std::function<void()>& beforeReplace)
+{
+    using namespace backup_file_io;
+    // A file-size limit would otherwise end the program, and its unsaved
+    // edits with it, in the middle of a save; ignored, it makes the write
+    // fail, which is told like a full disk.
+    static std::once_flag ignoreFileSizeSignal;
+    std::call_once(ignoreFileSizeSignal, [] { ::signal(SIGXFSZ, SIG_IGN); });
+
     const auto failure = [&](const QString& reason) {
         return Error(QStringLiteral("Could not write the file."),
                      QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
@@ -263,36 +343,87 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
     if (access == FileAccess::ownerOnly && isSymbolicLink(path))
         throw failure(QStringLiteral("a symbolic link stands in the file's place; Quorvel does not write a team's data "
                                      "through links."));
-    // A file that is replaced keeps its permissions; Qt gives the temporary
-    // file those of the file it replaces. A document opened through a link is
-    // written to the link's target, which is the file being replaced.
-    const bool replacing = isPlainFile(path) || (isSymbolicLink(path) && QFileInfo(path).isFile());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure(file.errorString());
-    if (access == FileAccess::ownerOnly || !replacing) {
-        if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-            file.cancelWriting();
+    const QString target = writeTarget(path);
+    const QFileInfo targetInfo(target);
+    const QString folder = targetInfo.absolutePath();
+    struct stat existing {};
+    const bool replacing = ::stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+
+    // The new copy is written beside the old one, which stays whole until
+    // the new one is complete: the disk needs room for both.
+    if (const std::optional<qint64> room = freeBytes(folder); room && *room < bytes.size()) {
+        throw failure(QStringLiteral("there is not enough room on the disk. Saving needs %1 for the new copy, "
+                                     "which is written beside the old one until it is complete; %2 %3 free. "
+                                     "Make room, or save to another disk.")
+                          .arg(byteCount(bytes.size()), byteCount(*room),
+                               *room == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+    }
+
+    QByteArray temporary = QFile::encodeName(folder + QLatin1Char('/') + targetInfo.fileName()) + ".XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        throw failure(errnoText(errno));
+    bool temporaryLeft = true;
+    bool open = true;
+    const auto cleanUp = qScopeGuard([&] {
+        if (open)
+            ::close(descriptor);
+        if (temporaryLeft)
+            ::unlink(temporary.constData());
+    });
+    // A file that is replaced keeps its permissions (the user may have shared
+    // it on purpose); set on the temporary file, so that the data is never
+    // readable by others, not even for a moment.
+    const mode_t mode = access == FileAccess::keepExisting && replacing ? (existing.st_mode & 07777) : (S_IRUSR | S_IWUSR);
+    if (::fchmod(descriptor, mode) != 0)
+        throw failure(errnoText(errno));
+
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            QString reason = QStringLiteral("only %1 of %2 bytes could be written").arg(written).arg(bytes.size());
+            if (error == ENOSPC || error == EDQUOT)
+                reason += QStringLiteral(" (the disk is full: saving needs %1 for the new copy beside the old one).")
+                              .arg(byteCount(bytes.size()));
+            else if (error == EFBIG)
+                reason += QStringLiteral(" (the file would be larger than this system allows; the disk may be full).");
+            else
+                reason += QStringLiteral(" (%1).").arg(errnoText(error));
             throw failure(reason);
         }
+        written += n;
     }
-    // A write cut short (a full disk, a file-size limit) can pass unnoticed
-    // through the buffered writes; the temporary file's size on disk is
-    // checked before it replaces the old one, which is then kept whole.
-    const bool wrote = file.write(bytes) == bytes.size() && file.flush();
-    const qint64 onDisk = file.size();
-    if (!wrote || onDisk != bytes.size()) {
-        const QString reason = onDisk != bytes.size()
-            ? QStringLiteral("only %1 of %2 bytes could be written (the disk may be full).")
-                  .arg(std::max<qint64>(onDisk, 0))
-                  .arg(bytes.size())
-            : file.errorString();
-        file.cancelWriting();
-        throw failure(reason);
-    }
-    if (!file.commit())
-        throw failure(file.errorString());
+    // Renamed before its bytes are on the disk, the new name could point at
+    // an empty or partial file after a power cut: the old file is replaced
+    // only by a copy the disk has confirmed.
+    if (syncData(descriptor) != 0)
+        throw failure(QStringLiteral("the disk did not confirm that the new copy was written (%1). The file is kept as "
+                                     "it was.")
+                          .arg(errnoText(errno)));
+    open = false;
+    if (::close(descriptor) != 0)
+        throw failure(errnoText(errno));
+    if (beforeReplace)
+        beforeReplace();
+    if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
+        throw failure(errnoText(errno));
+    temporaryLeft = false;
+    // The rename itself is on the disk only once the folder is: until then a
+    // power cut can bring the old file back after a save was reported done.
+    const int folderDescriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0)
+        throw failure(QStringLiteral("the folder could not be synced after the new copy was put in place (%1).")
+                          .arg(errnoText(errno)));
+    const int synced = syncFolder(folderDescriptor);
+    const int syncError = errno;
+    ::close(folderDescriptor);
+    if (synced != 0)
+        throw failure(QStringLiteral("the disk did not confirm the new copy's place in its folder (%1).")
+                          .arg(errnoText(syncError)));
 }
 
 FileStamp stampOfFile(const QString& path, const QByteArray& bytes)
@@ -333,20 +464,25 @@ void SharedFileStamp::setWritten(const FileStamp& stamp)
 
 bool fileChangedSince(const FileStamp& stamp, qint64 maxBytes)
 {
+    return fileStateSince(stamp, maxBytes) == FileState::changed;
+}
+
+FileState fileStateSince(const FileStamp& stamp, qint64 maxBytes)
+{
     struct stat st {};
     if (::stat(QFile::encodeName(stamp.path).constData(), &st) != 0)
-        return false;
+        return errno == ENOENT || errno == ENOTDIR ? FileState::gone : FileState::asKnown;
     FileStamp now = stamp;
     backup_file_io::fillStamp(now, st);
     if (now == stamp && !stamp.timesMayHideAWrite)
-        return false;
+        return FileState::asKnown;
     try {
         const QByteArray bytes = readFileBounded(stamp.path, maxBytes);
         // The bytes decide: a stamp taken when the file could not be looked
         // at has no size of its own.
-        return contentHash(bytes) != stamp.hash;
+        return contentHash(bytes) != stamp.hash ? FileState::changed : FileState::asKnown;
     } catch (const Error&) {
-        return false;
+        return FileState::asKnown;
     }
 }
 
@@ -411,6 +547,142 @@ QString distinctStampedPath(const QString& folder, const QString& givenPrefix, c
         when = when.addSecs(1);
     }
     return folder + QLatin1Char('/') + prefix + backupTimeStamp(when) + suffix;
+}
+
+namespace backup_file_io {
+namespace {
+
+// The lock file names its holder in four lines: user, computer, process,
+// and the moment it was taken. At most a few hundred bytes are read.
+constexpr qint64 maxLockFileBytes = 4096;
+
+std::atomic<bool> lockingEnabled{true};
+
+QString userName()
+{
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString::fromLocal8Bit(qgetenv("USER"));
+}
+
+std::optional<DocumentLockHolder> readHolder(int descriptor)
+{
+    char buffer[maxLockFileBytes];
+    const ssize_t n = ::pread(descriptor, buffer, sizeof buffer, 0);
+    if (n <= 0)
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(buffer, qsizetype(n)).split(QLatin1Char('\n'));
+    if (lines.size() < 4)
+        return std::nullopt;
+    DocumentLockHolder holder;
+    holder.user = lines.at(0).left(256);
+    holder.host = lines.at(1).left(256);
+    holder.processID = lines.at(2).toLongLong();
+    holder.since = QDateTime::fromString(lines.at(3), Qt::ISODate);
+    if (holder.user.isEmpty() && holder.host.isEmpty())
+        return std::nullopt;
+    return holder;
+}
+
+bool sameFile(int descriptor, const QString& path)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(descriptor, &held) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+} // namespace
+} // namespace backup_file_io
+
+QString DocumentLockHolder::description() const
+{
+    if (user.isEmpty() && host.isEmpty())
+        return QStringLiteral("another program");
+    QString text = user.isEmpty() ? QStringLiteral("someone") : user;
+    if (!host.isEmpty())
+        text += QStringLiteral(" on ") + host;
+    if (since.isValid())
+        text += QStringLiteral(" (since %1)").arg(since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    return text;
+}
+
+QString DocumentLock::lockFilePath(const QString& documentPath)
+{
+    const QFileInfo info(documentPath);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+}
+
+DocumentLock::DocumentLock(QString documentPath, QString lockPath, int descriptor)
+    : m_documentPath(std::move(documentPath)), m_lockPath(std::move(lockPath)), m_descriptor(descriptor)
+{
+}
+
+DocumentLock::~DocumentLock()
+{
+    // Removed while still held: a program that opened the file meanwhile
+    // finds, once it gets the lock, that the file it holds is no longer the
+    // one of that name, and takes the lock again.
+    if (backup_file_io::sameFile(m_descriptor, m_lockPath))
+        ::unlink(QFile::encodeName(m_lockPath).constData());
+    ::close(m_descriptor);
+}
+
+void DocumentLock::setLockingForTests(bool enabled)
+{
+    backup_file_io::lockingEnabled.store(enabled);
+}
+
+DocumentLock::Attempt DocumentLock::take(const QString& documentPath, bool overNote)
+{
+    using namespace backup_file_io;
+    if (!lockingEnabled.load())
+        return {};
+    const QString lockPath = lockFilePath(documentPath);
+    const QByteArray native = QFile::encodeName(lockPath);
+    const QString host = QSysInfo::machineHostName();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        // Readable by others, so that another account is told who has it.
+        int descriptor = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const bool writable = descriptor >= 0;
+        if (descriptor < 0)
+            descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (descriptor < 0)
+            return {};
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            Attempt held;
+            held.heldBy = readHolder(descriptor).value_or(DocumentLockHolder{});
+            ::close(descriptor);
+            return held;
+        }
+        if (!sameFile(descriptor, lockPath)) {
+            ::close(descriptor);
+            continue; // released and removed meanwhile: taken afresh
+        }
+        // A holder on another computer whose lock this folder's server does
+        // not pass on: its file is all there is to go by.
+        if (const std::optional<DocumentLockHolder> named = readHolder(descriptor);
+            !overNote && named && !named->host.isEmpty() && named->host != host) {
+            ::close(descriptor);
+            Attempt held;
+            held.heldBy = named;
+            held.heldByNoteOnly = true;
+            return held;
+        }
+        if (writable) {
+            const QByteArray text = (userName() + QLatin1Char('\n') + host + QLatin1Char('\n')
+                                     + QString::number(::getpid()) + QLatin1Char('\n')
+                                     + QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QLatin1Char('\n'))
+                                        .toUtf8();
+            if (::ftruncate(descriptor, 0) != 0 || ::pwrite(descriptor, text.constData(), size_t(text.size()), 0) < 0) {
+                // The lock is held all the same; only its note is missing.
+            }
+        }
+        Attempt taken;
+        taken.lock.reset(new DocumentLock(documentPath, lockPath, descriptor));
+        return taken;
+    }
+    return {};
 }
 
 } // namespace qvl

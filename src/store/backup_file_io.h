@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -29,9 +31,23 @@ enum class FileAccess {
     ownerOnly,
 };
 
-// Writes atomically: the file is replaced as a whole or not at all. Throws
-// Error.
-void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access);
+// Writes atomically: the file is replaced as a whole or not at all, and is
+// done only once it is on the disk: the new copy is written beside the old
+// one, synced, and renamed over it, and the folder is synced after the
+// rename. `beforeReplace`, when given, runs just before the rename and may
+// throw to give the write up (the old file then stays as it was). A disk
+// without room for the new copy beside the old one, a write cut short (a
+// full disk, a file-size limit) and a failed sync each throw Error saying
+// so; the temporary copy is removed. The file-size signal is ignored by the
+// process from the first write on, so that such a limit is a failed save
+// and not the end of the program.
+void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access,
+                         const std::function<void()>& beforeReplace = {});
+
+// Stands in for the system's file sync (`fdatasync`, `fsync` of a folder)
+// in tests that need one to fail; none gives the system's back.
+using FileSyncFunction = int (*)(int descriptor);
+void setFileSyncForTests(FileSyncFunction sync);
 
 // Writes atomically, readable by its owner only (backups, copies, unsaved
 // work). Throws Error.
@@ -93,6 +109,71 @@ FileStamp stampOfFile(const QString& path, const QByteArray& bytes);
 // A file that is gone or cannot be read is no change either: writing it
 // loses nothing of anyone's.
 bool fileChangedSince(const FileStamp& stamp, qint64 maxBytes);
+
+// What became of the file of a stamp.
+enum class FileState {
+    // It holds the bytes the stamp recorded (or cannot be read: writing it
+    // loses nothing of anyone's).
+    asKnown,
+    // Someone else wrote other bytes into it.
+    changed,
+    // Nothing is at its path any more: moved, renamed, deleted, or its folder
+    // or disk gone. Writing there would make a second file nobody looks at.
+    gone,
+};
+FileState fileStateSince(const FileStamp& stamp, qint64 maxBytes);
+
+// Who holds a document, as its lock file says.
+struct DocumentLockHolder {
+    QString user;
+    QString host;
+    qint64 processID = 0;
+    QDateTime since;
+
+    // "coach on laptop-2 (since 2026-01-05 09:30)"; "another program" when
+    // the lock file says nothing readable.
+    QString description() const;
+};
+
+// The lock a program holds on a document it has open, so that two programs,
+// accounts or computers never both write it: a lock file beside the
+// document (hidden; it names the holder) held with an advisory lock while
+// the document is open. A network folder whose server does not pass the
+// advisory lock on still shows the file, naming a holder on another
+// computer. Released (and the lock file removed) when destroyed.
+class DocumentLock {
+public:
+    ~DocumentLock();
+    DocumentLock(const DocumentLock&) = delete;
+    DocumentLock& operator=(const DocumentLock&) = delete;
+
+    // The outcome of trying to take a document's lock.
+    struct Attempt {
+        std::unique_ptr<DocumentLock> lock; // taken
+        std::optional<DocumentLockHolder> heldBy; // someone else holds it
+        // Only the lock file says so, naming another computer: a program
+        // there may also have ended without removing it.
+        bool heldByNoteOnly = false;
+        // Neither: the folder takes no lock file (read-only, say); the
+        // document can then not be saved there either.
+    };
+    // `overNote`: taken even where only the lock file of another computer's
+    // program stands in the way (the user says that program has ended).
+    static Attempt take(const QString& documentPath, bool overNote = false);
+    // Tests of two programs on one file in a folder that passes no lock on
+    // (a network share) turn the locks off; every take then finds the
+    // folder taking none.
+    static void setLockingForTests(bool enabled);
+    // The lock file of a document.
+    static QString lockFilePath(const QString& documentPath);
+    const QString& documentPath() const { return m_documentPath; }
+
+private:
+    DocumentLock(QString documentPath, QString lockPath, int descriptor);
+    QString m_documentPath;
+    QString m_lockPath;
+    int m_descriptor = -1;
+};
 
 // The same into a folder of the store's (backups, unsaved work, copies of
 // originals): refused, with the reason, when the folder is a symbolic link

@@ -22,6 +22,8 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -57,6 +59,43 @@ bool userCodesPresent(const TeamDatabase& db)
             return true;
     }
     return false;
+}
+
+// What a write of the open file found in its place instead of the bytes it
+// last read or wrote there; thrown from the check just before the rename.
+struct DiskChangeFound {
+    FileState state;
+};
+
+// The state of the file against what this store knows of it; as known when
+// it knows nothing (a new file).
+FileState diskState(const std::optional<FileStamp>& known)
+{
+    return known ? fileStateSince(*known, maxDatabaseFileBytes) : FileState::asKnown;
+}
+
+// Writes the document over its file. The file is checked again just before
+// the new copy takes its name: another program's save in the time the
+// document took to encode and write would otherwise be replaced without a
+// word.
+void writeDocument(const QString& path, const QByteArray& bytes, const std::optional<FileStamp>& known)
+{
+    writeFileAtomically(path, bytes, FileAccess::keepExisting, [&known] {
+        if (const FileState state = diskState(known); state != FileState::asKnown)
+            throw DiskChangeFound{state};
+    });
+}
+
+// A failure's words without the figures that change from one try to the
+// next (bytes written, sizes), so that the same failure is one cause.
+QString causeOf(const QString& error)
+{
+    QString cause;
+    for (const QChar c : error) {
+        if (!c.isDigit())
+            cause += c;
+    }
+    return cause;
 }
 
 } // namespace
@@ -524,7 +563,20 @@ int DatabaseStore::undoDepth() const
 
 void DatabaseStore::scheduleAutosave()
 {
-    m_autosaveTimer.start(m_timings.autosaveMs);
+    // Each edit restarts the quiet wait, so that a run of typing is written
+    // once; but a coach keying results steadily never pauses that long, and
+    // the edits would reach the file only at the first pause. The wait is
+    // therefore cut so that it never ends later than the longest wait after
+    // the first edit not yet written.
+    const TaskScheduler& clock = m_scheduler ? *m_scheduler : TaskScheduler::mainThread();
+    const std::chrono::milliseconds now = clock.elapsed();
+    if (!m_firstUnsavedEditAt)
+        m_firstUnsavedEditAt = now;
+    // Never shorter than the quiet wait itself: a quiet wait set longer
+    // keeps its length.
+    const std::chrono::milliseconds longest(std::max(m_timings.autosaveLongestWaitMs, m_timings.autosaveMs));
+    const std::chrono::milliseconds left = longest - (now - *m_firstUnsavedEditAt);
+    m_autosaveTimer.start(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(m_timings.autosaveMs)));
 }
 
 void DatabaseStore::scheduleImportSnapshot()
@@ -556,6 +608,8 @@ void DatabaseStore::setDirty(bool dirty)
     if (m_isDirty == dirty)
         return;
     m_isDirty = dirty;
+    if (!dirty)
+        m_firstUnsavedEditAt.reset();
     Q_EMIT dirtyChanged(dirty);
 }
 
@@ -707,7 +761,7 @@ void DatabaseStore::autosave()
         // A file whose unreadable records could not be copied aside is
         // written over only when the user saves it; so is one that someone
         // else changed, until the user says what to do.
-        if (m_currentPath == m_autosaveHeldPath || m_diskConflict)
+        if (m_currentPath == m_autosaveHeldPath || m_diskConflict || isReadOnly())
             return;
         writeInBackground(m_currentPath, false);
         return;
@@ -730,27 +784,31 @@ void DatabaseStore::writeInBackground(const QString& path, bool isRecovery)
         return;
     }
     m_backgroundWriteInFlight = true;
+    // Every edit made so far goes into this write; the longest wait starts
+    // again with the next one.
+    m_firstUnsavedEditAt.reset();
     const TeamDatabase snapshot = m_db;
     const quint64 revision = m_revision;
     QPointer<DatabaseStore> self(this);
     writesQueue().async([self, snapshot, path, isRecovery, revision, stamps = m_diskStamp] {
         std::optional<QString> error;
-        std::optional<FileStamp> written;
-        bool conflict = false;
+        FileState found = FileState::asKnown;
         try {
             const std::optional<FileStamp> known = isRecovery ? std::nullopt : stamps->get(path);
-            if (known && fileChangedSince(*known, maxDatabaseFileBytes)) {
-                conflict = true;
-            } else {
+            // Checked before the encoding, which may take a while, and again
+            // just before the rename.
+            found = diskState(known);
+            if (found == FileState::asKnown) {
                 const QByteArray bytes = encodeDatabase(snapshot);
                 if (isRecovery) {
                     writeIntoStoreFolder(path, bytes);
                 } else {
-                    writeFileAtomically(path, bytes);
-                    written = stampOfFile(path, bytes);
-                    stamps->setWritten(*written);
+                    writeDocument(path, bytes, known);
+                    stamps->setWritten(stampOfFile(path, bytes));
                 }
             }
+        } catch (const DiskChangeFound& change) {
+            found = change.state;
         } catch (const Error& e) {
             error = describe(e);
         } catch (const std::bad_alloc&) {
@@ -758,23 +816,27 @@ void DatabaseStore::writeInBackground(const QString& path, bool isRecovery)
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, error, isRecovery, path, revision, conflict] {
+            [self, error, isRecovery, path, revision, found] {
                 if (!self)
                     return;
-                self->backgroundWriteFinished(error, isRecovery, path, revision, conflict);
+                self->backgroundWriteFinished(error, isRecovery, path, revision, found);
             },
             Qt::QueuedConnection);
     });
 }
 
 void DatabaseStore::backgroundWriteFinished(const std::optional<QString>& error, bool isRecovery,
-                                            const QString& path, quint64 revision, bool conflict)
+                                            const QString& path, quint64 revision, FileState found)
 {
     m_backgroundWriteInFlight = false;
-    if (conflict) {
+    if (found != FileState::asKnown) {
         m_backgroundWritePending = false;
-        if (path == m_currentPath)
-            (void)resolveDiskConflict(path, true);
+        if (path == m_currentPath) {
+            if (found == FileState::gone)
+                (void)resolveFileGone(path, true);
+            else
+                (void)resolveDiskConflict(path, true);
+        }
         return;
     }
     if (error) {
@@ -786,18 +848,54 @@ void DatabaseStore::backgroundWriteFinished(const std::optional<QString>& error,
                                 + *error,
                             true);
             }
-        } else {
-            showError(QStringLiteral("Could not save"), *error);
+        } else if (path == m_currentPath) {
+            saveFailed(*error, false);
         }
     } else if (isRecovery) {
         m_recoveryProblemShown = false;
-    } else if (!m_currentPath.isEmpty() && m_currentPath == path && revision == m_revision) {
-        setDirty(false);
+    } else if (!m_currentPath.isEmpty() && m_currentPath == path) {
+        saveSucceeded(path);
+        if (revision == m_revision)
+            setDirty(false);
     }
     if (m_backgroundWritePending) {
         m_backgroundWritePending = false;
         autosave();
     }
+}
+
+void DatabaseStore::saveFailed(const QString& error, bool alertAlways)
+{
+    const QString cause = causeOf(error);
+    const bool newCause = m_saveFailureCause != cause;
+    const bool wasSaved = !m_saveFailureCause;
+    m_saveFailureCause = cause;
+    m_saveFailureText = error;
+    // The edits stay in memory and the store keeps trying: a disk that gets
+    // room again, a stick put back, a folder made writable is written to
+    // without waiting for another edit.
+    m_saveRetryTimer.start(m_timings.saveRetryMs);
+    if (alertAlways || newCause) {
+        showError(QStringLiteral("Could not save"),
+                  error + QLatin1Char(' ')
+                      + localized(QStringLiteral("Your changes are kept, and Quorvel tries again by itself.")));
+    } else {
+        postMessage(QStringLiteral("Not saved"), error, true);
+    }
+    if (wasSaved)
+        Q_EMIT saveStateChanged();
+}
+
+void DatabaseStore::saveSucceeded(const QString& path)
+{
+    m_saveRetryTimer.stop();
+    if (!m_saveFailureCause)
+        return;
+    m_saveFailureCause.reset();
+    m_saveFailureText.clear();
+    postMessage(QStringLiteral("Saved"),
+                localized(QStringLiteral("\u201c%1\u201d is saved again.")).arg(QFileInfo(path).fileName()));
+    Q_EMIT saveStateChanged();
 }
 
 void DatabaseStore::discardRecoveryFile()
@@ -811,38 +909,49 @@ void DatabaseStore::discardRecoveryFile()
 
 bool DatabaseStore::save(const QString& path, bool quietly)
 {
+    if (isReadOnly() && path == m_currentPath)
+        return refuseReadOnlySave(quietly);
     // The database as it is now is what reaches the file; an edit made while
     // it is written stays, unsaved, for the next save.
     const TeamDatabase snapshot = m_db;
     const quint64 revision = m_revision;
+    m_firstUnsavedEditAt.reset();
     std::optional<QString> error;
-    bool conflict = false;
+    FileState found = FileState::asKnown;
     runDocumentWork(DocumentWork::saving, QFileInfo(path).completeBaseName(),
-                    [&snapshot, &error, &conflict, stamps = m_diskStamp, path] {
+                    [&snapshot, &error, &found, stamps = m_diskStamp, path] {
                         try {
                             // Read when the write runs: an autosave of this
                             // copy queued before it has written by then.
                             const std::optional<FileStamp> known = stamps->get(path);
-                            if (known && fileChangedSince(*known, maxDatabaseFileBytes)) {
-                                conflict = true;
+                            found = diskState(known);
+                            if (found != FileState::asKnown)
                                 return;
-                            }
                             const QByteArray bytes = encodeDatabase(snapshot);
-                            writeFileAtomically(path, bytes);
+                            writeDocument(path, bytes, known);
                             stamps->set(stampOfFile(path, bytes));
+                        } catch (const DiskChangeFound& change) {
+                            found = change.state;
                         } catch (const Error& e) {
                             error = describe(e);
                         } catch (const std::bad_alloc&) {
                             error = localized(QStringLiteral("There is not enough memory to save the file."));
                         }
                     });
-    if (conflict)
+    if (found == FileState::gone)
+        return resolveFileGone(path, quietly);
+    if (found == FileState::changed)
         return resolveDiskConflict(path, quietly);
     if (error) {
-        showError(QStringLiteral("Could not save"), *error);
+        if (path == m_currentPath)
+            saveFailed(*error, !quietly);
+        else
+            showError(QStringLiteral("Could not save"), *error);
         return false;
     }
     m_diskConflict = false;
+    if (path == m_currentPath)
+        saveSucceeded(path);
     if (revision == m_revision)
         setDirty(false);
     if (!quietly) {
@@ -851,6 +960,53 @@ bool DatabaseStore::save(const QString& path, bool quietly)
         postMessage(QStringLiteral("Saved"), QFileInfo(path).fileName());
     }
     return true;
+}
+
+bool DatabaseStore::resolveFileGone(const QString& path, bool quietly)
+{
+    // Written again at its old place, the file would be a second copy that
+    // nobody opens, and the moved one would stop getting the edits.
+    m_diskConflict = true;
+    const QString name = QFileInfo(path).fileName();
+    const QString detail =
+        localized(QStringLiteral("\u201c%1\u201d is no longer in %2: it was moved, renamed or deleted, or its disk was "
+                                 "removed. Quorvel does not make it again there. Your changes are kept; choose Save "
+                                 "As to put them in a file."))
+            .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    const QString title = localized(QStringLiteral("\u201c%1\u201d is no longer where it was")).arg(name);
+    if (!m_presenter || m_alertShowing) {
+        postMessage(title, detail, true);
+        return false;
+    }
+    m_alertShowing = true;
+    const int choice = m_presenter->ask(
+        title, detail, {localized(QStringLiteral("Save As\u2026")), localized(QStringLiteral("Not Now"))});
+    m_alertShowing = false;
+    Q_UNUSED(quietly);
+    return choice == 0 && saveAs();
+}
+
+bool DatabaseStore::refuseReadOnlySave(bool quietly)
+{
+    const QString title =
+        localized(QStringLiteral("\u201c%1\u201d is open read-only")).arg(QFileInfo(m_currentPath).fileName());
+    if (quietly || !m_presenter || m_alertShowing) {
+        postMessage(title, m_readOnlyReason, true);
+        return false;
+    }
+    m_alertShowing = true;
+    const int choice = m_presenter->ask(
+        title, m_readOnlyReason, {localized(QStringLiteral("Save As\u2026")), localized(QStringLiteral("Cancel"))});
+    m_alertShowing = false;
+    return choice == 0 && saveAs();
+}
+
+void DatabaseStore::setReadOnlyReason(const QString& reason)
+{
+    if (m_readOnlyReason == reason)
+        return;
+    m_readOnlyReason = reason;
+    Q_EMIT saveStateChanged();
 }
 
 bool DatabaseStore::resolveDiskConflict(const QString& path, bool quietly)

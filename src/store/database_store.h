@@ -74,6 +74,11 @@ struct UndoEntry {
 // Timer lengths; tests shorten them.
 struct StoreTimings {
     int autosaveMs = 3000;
+    // However steadily the edits come, each restarting the quiet wait above,
+    // the file is written at most this long after the first unsaved one.
+    int autosaveLongestWaitMs = 30000;
+    // How often a save that failed is tried again by itself.
+    int saveRetryMs = 30000;
     int importSnapshotMs = 4000;
     int safetyMs = 60000;
 };
@@ -138,7 +143,13 @@ public:
     StorePresenter* presenter() const { return m_presenter; }
     void setTimings(const StoreTimings& timings) { m_timings = timings; }
     // The clock of the autosave timer; none is the main thread's.
-    void setScheduler(TaskScheduler* scheduler) { m_autosaveTimer.setScheduler(scheduler); }
+    void setScheduler(TaskScheduler* scheduler)
+    {
+        m_scheduler = scheduler;
+        m_autosaveTimer.setScheduler(scheduler);
+        m_saveRetryTimer.setScheduler(scheduler);
+        m_firstUnsavedEditAt.reset();
+    }
     const StoreTimings& timings() const { return m_timings; }
 
     // The database a new store and a new database start with: an empty
@@ -245,6 +256,16 @@ public:
     // Whether the open file was changed by someone else and the user has not
     // yet said what to do; autosave does not write meanwhile.
     bool hasDiskConflict() const { return m_diskConflict; }
+    // The open file is not written: a newer version wrote it, or another
+    // program holds it. The sentence says why; Save As writes a new file.
+    bool isReadOnly() const { return !m_readOnlyReason.isEmpty(); }
+    const QString& readOnlyReason() const { return m_readOnlyReason; }
+    // A save of the open database failed and none has succeeded since: the
+    // window shows "Not saved", and the store tries again by itself.
+    bool isNotSaved() const { return m_saveFailureCause.has_value(); }
+    const QString& notSavedReason() const { return m_saveFailureText; }
+    // The lock this store holds on its open file; null when none.
+    const DocumentLock* documentLock() const { return m_documentLock.get(); }
     bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
     bool isImportSnapshotScheduled() const { return m_importSnapshotTimer.isActive(); }
 
@@ -518,6 +539,10 @@ public:
     void keepUnsavedCopy();
     // "Quit Without Saving": keeps never-saved changes for the next launch.
     void keepUnsavedCopyBeforeQuit();
+    // At the end of a session whose file could not be saved: the unsaved
+    // edits go into "Unsaved Work" and are offered at the next start. False
+    // when even that copy could not be written.
+    bool keepUnsavedCopyOfUnsavableFile();
     // The copies in the unsaved-work folder, newest first.
     static QStringList unsavedWorkFiles();
     // At launch: offers never-saved work back, newest first (once per store).
@@ -550,6 +575,8 @@ Q_SIGNALS:
     void databaseSwitched();
     // Whole-document work began or ended (`isDocumentWorkInFlight`).
     void documentWorkChanged();
+    // `isNotSaved` or `isReadOnly` changed.
+    void saveStateChanged();
 
 protected:
     // Replaces the whole database (open, restore, recovery, sync).
@@ -589,7 +616,21 @@ private:
     void stepThroughHistory(bool forward);
     void writeInBackground(const QString& path, bool isRecovery);
     void backgroundWriteFinished(const std::optional<QString>& error, bool isRecovery, const QString& path,
-                                 quint64 revision, bool conflict = false);
+                                 quint64 revision, FileState found = FileState::asKnown);
+    // A save of the open file failed: alerted once per cause, then the
+    // "Not saved" state and a retry on the timer.
+    void saveFailed(const QString& error, bool alertAlways);
+    void saveSucceeded(const QString& path);
+    // The open file is no longer at its path: told, Save As offered, and the
+    // old path is never written again. Returns whether the database was
+    // saved (elsewhere).
+    bool resolveFileGone(const QString& path, bool quietly);
+    // Save to the read-only file: told why, Save As offered.
+    bool refuseReadOnlySave(bool quietly);
+    void setReadOnlyReason(const QString& reason);
+    // After the database was saved to `path` by Save As: the file is this
+    // store's, written freely and locked.
+    void adoptSavedFile(const QString& path);
     std::optional<MergeSummary> runMerge(const QString& actionName, const StoreMergePlan& plan,
                                          const QList<QUuid>& existingIDs);
 
@@ -606,6 +647,10 @@ private:
     QString m_pendingImportPath;
 
     OneShotTimer m_autosaveTimer{[this] { autosave(); }};
+    TaskScheduler* m_scheduler = nullptr;
+    // When the oldest edit not yet handed to a write was made (the
+    // scheduler's clock); none when every edit is on its way to the file.
+    std::optional<std::chrono::milliseconds> m_firstUnsavedEditAt;
     bool m_autosaveHeld = false;
     bool m_autosaveCameDue = false;
     QTimer m_importSnapshotTimer;
@@ -629,6 +674,13 @@ private:
     // the user answers, autosave leaves such a file alone.
     std::shared_ptr<SharedFileStamp> m_diskStamp = std::make_shared<SharedFileStamp>();
     bool m_diskConflict = false;
+    std::unique_ptr<DocumentLock> m_documentLock;
+    QString m_readOnlyReason;
+    // The failed save's cause (its words without the numbers that change
+    // from one try to the next) and its sentence.
+    std::optional<QString> m_saveFailureCause;
+    QString m_saveFailureText;
+    OneShotTimer m_saveRetryTimer{[this] { autosave(); }};
 
     // Background writing.
     QString m_recoveryPath;
@@ -661,6 +713,25 @@ private:
     bool resolveDiskConflict(const QString& path, bool quietly);
     void writeAutoBackupFinished(const std::optional<QString>& error, const QString& cause, quint64 revision);
     void autoBackupFailed(const QString& description, const QString& cause);
+
+    // What a backup file holds, as far as it can be read.
+    struct BackupCheck {
+        bool isArchive = false;
+        bool hasDocumentMember = false;
+        bool readable = false;
+        // A backup whose archive or document cannot be read.
+        bool damaged = false;
+        std::optional<QUuid> databaseID;
+    };
+    // Reads and decodes a backup; any thread.
+    static BackupCheck checkBackup(const QString& path);
+    // The open of a damaged file: names the newest readable backup of the
+    // same database with its time and offers to restore it over the file.
+    // False when there is none (or no one to ask): the plain alert is then
+    // shown.
+    bool offerBackupOfDamagedFile(const QString& path, const QString& detail, const QString& technicalDetails);
+    // The damaged file a backup is being restored over; empty otherwise.
+    QString m_restoreOverDamagedPath;
 
     QString m_autosaveHeldPath;
     QString m_backupsFolderWarnedFor;

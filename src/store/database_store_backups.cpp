@@ -8,6 +8,7 @@
 #include "platform/user_defaults.h"
 #include "store/backup_file_io.h"
 #include "store/file_utils.h"
+#include "store/zip_archive_reader.h"
 #include "store/zip_writer.h"
 
 #include <QCoreApplication>
@@ -579,6 +580,29 @@ void DatabaseStore::keepUnsavedCopyBeforeQuit()
         keepUnsavedCopy();
 }
 
+bool DatabaseStore::keepUnsavedCopyOfUnsavableFile()
+{
+    m_autosaveTimer.stop();
+    m_saveRetryTimer.stop();
+    if (!m_isDirty)
+        return true;
+    // Offered back at the next start as never-saved work is, and saved from
+    // there to a file of the user's choice.
+    const QString target = unsavedWorkFolder() + QStringLiteral("/Unsaved-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
+    bool written = false;
+    const TeamDatabase snapshot = m_db;
+    runDocumentWork(DocumentWork::saving, displayTitle(), [&written, &snapshot, target] {
+        try {
+            writeIntoStoreFolder(target, encodeDatabase(snapshot));
+            written = true;
+        } catch (const Error&) {
+        } catch (const std::bad_alloc&) {
+        }
+    });
+    return written;
+}
+
 QStringList DatabaseStore::unsavedWorkFiles()
 {
     QStringList paths;
@@ -679,6 +703,156 @@ void DatabaseStore::offerUnsavedWorkRecovery()
         }
         return; // "Not Now"
     }
+}
+
+namespace database_store_backups {
+namespace {
+
+// The database ID a damaged document still shows: keys are written sorted,
+// so the root's ID comes before the large record lists and survives most
+// truncations. None when it cannot be found.
+std::optional<QUuid> damagedDocumentID(const QString& path)
+{
+    QByteArray bytes;
+    try {
+        bytes = readFileBounded(path, maxDatabaseFileBytes);
+    } catch (const Error&) {
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    static const QRegularExpression idPattern(QStringLiteral(
+        "\"databaseID\"\\s*:\\s*\"([0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12})\""));
+    const QRegularExpressionMatch match = idPattern.match(QString::fromLatin1(bytes));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return parseUuidText(match.captured(1));
+}
+
+} // namespace
+} // namespace database_store_backups
+
+DatabaseStore::BackupCheck DatabaseStore::checkBackup(const QString& path)
+{
+    BackupCheck check;
+    QByteArray archive;
+    try {
+        archive = readFileBounded(path, ZipArchiveReader::maxTotalBytes);
+    } catch (const Error&) {
+        check.damaged = true;
+        return check;
+    } catch (const std::bad_alloc&) {
+        check.damaged = true;
+        return check;
+    }
+    // A file that is not a zip archive at all is not a backup; one that is
+    // but whose document cannot be read is a damaged backup.
+    check.isArchive = archive.startsWith("PK");
+    std::optional<QByteArray> document;
+    bool listed = false;
+    try {
+        for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(archive)) {
+            listed = true;
+            if (member.name.endsWith(QLatin1String("database.json"))) {
+                check.hasDocumentMember = true;
+                document = ZipArchiveReader::read(archive, member, ZipArchiveReader::maxTotalBytes);
+                if (document)
+                    break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        check.damaged = true;
+        return check;
+    } catch (const Error&) {
+        check.damaged = true;
+        return check;
+    }
+    if (!document) {
+        check.damaged = check.isArchive && (!listed || check.hasDocumentMember);
+        return check;
+    }
+    try {
+        const TeamDatabase decoded = decodeDatabase(*document);
+        check.readable = true;
+        check.databaseID = decoded.databaseID;
+    } catch (const Error&) {
+        check.damaged = true;
+    } catch (const std::bad_alloc&) {
+        check.damaged = true;
+    }
+    return check;
+}
+
+bool DatabaseStore::offerBackupOfDamagedFile(const QString& path, const QString& detail,
+                                             const QString& technicalDetails)
+{
+    if (!m_presenter || m_alertShowing)
+        return false;
+    // The backups of this database: by its ID where the damaged file still
+    // shows it, otherwise by the file's name.
+    std::optional<QUuid> id;
+    std::vector<std::pair<QString, BackupCheck>> checked;
+    const QString title = safeFileTitle(QFileInfo(path).completeBaseName());
+    const QStringList folders{backupsFolder(), autoBackupFolder()};
+    runDocumentWork(DocumentWork::reading, QFileInfo(path).completeBaseName(), [&] {
+        id = database_store_backups::damagedDocumentID(path);
+        const QString idMark = id ? QStringLiteral(" [") + id->toString(QUuid::WithoutBraces).toUpper().left(8)
+                + QLatin1Char(']')
+                                  : QString();
+        QStringList candidates;
+        for (const QString& folder : folders) {
+            const QFileInfoList items = QDir(folder).entryInfoList({QStringLiteral("*.qvlbak")}, QDir::Files);
+            for (const QFileInfo& item : items) {
+                const QString name = item.fileName();
+                const bool matches = id ? name.contains(idMark)
+                                        : name.startsWith(title + QLatin1String(" [")) || name.startsWith(title + QLatin1String(" ("))
+                        || name.startsWith(title + QLatin1Char('-'));
+                if (matches && isPlainFile(item.absoluteFilePath()))
+                    candidates << item.absoluteFilePath();
+            }
+        }
+        sortNewestModifiedFirst(candidates);
+        for (const QString& candidate : std::as_const(candidates)) {
+            BackupCheck check = checkBackup(candidate);
+            // Another database that merely shares eight digits of the ID is
+            // not this one's backup.
+            if (check.readable && id && check.databaseID != id)
+                continue;
+            const bool found = check.readable;
+            checked.emplace_back(candidate, std::move(check));
+            if (found)
+                break;
+        }
+    });
+    if (checked.empty() || !checked.back().second.readable)
+        return false;
+    const QString backup = checked.back().first;
+    QStringList damaged;
+    for (const auto& [candidate, check] : checked) {
+        if (!check.readable)
+            damaged << QStringLiteral("\u201c") + QFileInfo(candidate).fileName() + QStringLiteral("\u201d");
+    }
+    const QDateTime when = fileModificationDate(backup);
+    QString text = detail + QStringLiteral("\n\n")
+        + localized(QStringLiteral("The newest readable backup of this database is \u201c%1\u201d, from %2. Restore "
+                                   "it? The damaged file is replaced only when the restored database is saved."))
+              .arg(QFileInfo(backup).fileName(), QLocale().toString(when.toLocalTime(), QLocale::ShortFormat));
+    if (!damaged.isEmpty())
+        text += QLatin1Char(' ')
+            + localized(QStringLiteral("Newer backups are damaged too: %1.")).arg(damaged.join(QStringLiteral(", ")));
+    if (!technicalDetails.isEmpty())
+        text += QStringLiteral("\n\n") + technicalDetails;
+    m_alertShowing = true;
+    const int choice = m_presenter->ask(
+        localized(QStringLiteral("Could not open \u201c%1\u201d")).arg(QFileInfo(path).fileName()), text,
+        {localized(QStringLiteral("Restore Backup")), localized(QStringLiteral("Cancel"))});
+    m_alertShowing = false;
+    if (choice == 0) {
+        m_restoreOverDamagedPath = path;
+        restoreBackup(backup, false);
+        m_restoreOverDamagedPath.clear();
+    }
+    return true;
 }
 
 } // namespace qvl

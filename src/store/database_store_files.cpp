@@ -3,6 +3,7 @@
 
 #include "store/database_store.h"
 
+#include "model/json_coding.h"
 #include "model/localization.h"
 #include "platform/user_defaults.h"
 #include "store/attendance_migration.h"
@@ -17,11 +18,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <new>
+#include <string>
+#include <string_view>
 
 namespace qvl {
 
@@ -57,7 +63,348 @@ struct ReadDocument {
     QByteArray bytes; // empty once decoded, unless the original is still needed
     FileStamp stamp;
     TeamDatabase decoded;
+    // Names of the document this version does not write.
+    QStringList unknownNames;
 };
+
+// The names at the top level of a database document this version reads and
+// writes. A document holding any other was written by a newer version, whose
+// data would be lost by saving it here.
+const QSet<QString>& knownTopLevelNames()
+{
+    static const QSet<QString> names{
+        QStringLiteral("schemaVersion"),   QStringLiteral("name"),
+        QStringLiteral("createdAt"),       QStringLiteral("updatedAt"),
+        QStringLiteral("preferences"),     QStringLiteral("codes"),
+        QStringLiteral("favoriteFilters"), QStringLiteral("customAgeGroups"),
+        QStringLiteral("teams"),           QStringLiteral("coaches"),
+        QStringLiteral("athletes"),        QStringLiteral("meets"),
+        QStringLiteral("entries"),         QStringLiteral("results"),
+        QStringLiteral("standards"),       QStringLiteral("recordSets"),
+        QStringLiteral("journal"),         QStringLiteral("attendance"),
+        QStringLiteral("workouts"),        QStringLiteral("importLog"),
+        QStringLiteral("facilities"),      QStringLiteral("relayBestTimes"),
+        QStringLiteral("attendanceSessions"), QStringLiteral("attendanceCodes"),
+        QStringLiteral("practiceEntries"), QStringLiteral("practiceGroups"),
+        QStringLiteral("facilitySetup"),   QStringLiteral("seasonPlans"),
+        QStringLiteral("setTemplates"),    QStringLiteral("pastSwims"),
+        QStringLiteral("databaseID"),
+    };
+    return names;
+}
+
+// The names a document holds where this version knows the names: the root
+// object's, and those of the records of its lists. Each record name is kept
+// with the place of the first record that gives it a value (a name given only
+// null or an empty value carries nothing a save could lose).
+struct DocumentNames {
+    QStringList topLevel;
+    std::map<QString, std::map<QString, qsizetype>> recordNames;
+};
+
+// One pass over the document's bytes that reads names and skips values.
+class NameScanner {
+public:
+    explicit NameScanner(const QByteArray& bytes) : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size())
+    {
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            m_p += 3;
+    }
+
+    // None for bytes that are not one JSON object (the decoder then says
+    // what is wrong).
+    std::optional<DocumentNames> scan()
+    {
+        DocumentNames names;
+        skipSpace();
+        if (!take('{'))
+            return std::nullopt;
+        skipSpace();
+        if (take('}'))
+            return names;
+        for (;;) {
+            std::optional<QString> name = readName();
+            if (!name)
+                return std::nullopt;
+            skipSpace();
+            if (m_p < m_end && *m_p == '[' && isRecordList(*name)) {
+                if (!scanRecords(names.recordNames[*name]))
+                    return std::nullopt;
+            } else if (!skipValue()) {
+                return std::nullopt;
+            }
+            names.topLevel << *name;
+            skipSpace();
+            if (take('}'))
+                return names;
+            if (!take(','))
+                return std::nullopt;
+        }
+    }
+
+private:
+    static bool isRecordList(const QString& name)
+    {
+        return name != QLatin1String("preferences") && name != QLatin1String("facilitySetup");
+    }
+
+    void skipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
+            ++m_p;
+    }
+
+    bool take(char c)
+    {
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+
+    // Past a string whose opening quote `m_p` is at.
+    bool skipString(bool* escaped = nullptr)
+    {
+        ++m_p;
+        while (m_p < m_end && *m_p != '"') {
+            if (*m_p == '\\') {
+                if (escaped)
+                    *escaped = true;
+                ++m_p;
+            }
+            ++m_p;
+        }
+        if (m_p >= m_end)
+            return false;
+        ++m_p;
+        return true;
+    }
+
+    // A name and its colon: the bytes between its quotes, and whether it has
+    // escapes.
+    struct RawName {
+        std::string_view text;
+        bool escaped = false;
+    };
+    std::optional<RawName> readRawName()
+    {
+        skipSpace();
+        if (m_p >= m_end || *m_p != '"')
+            return std::nullopt;
+        const char* start = m_p;
+        RawName name;
+        if (!skipString(&name.escaped))
+            return std::nullopt;
+        name.text = std::string_view(start + 1, size_t(m_p - start - 2));
+        skipSpace();
+        if (!take(':'))
+            return std::nullopt;
+        return name;
+    }
+
+    // A name with escapes is read as JSON.
+    static std::optional<QString> nameText(const RawName& name)
+    {
+        const QByteArray raw(name.text.data(), qsizetype(name.text.size()));
+        if (!name.escaped)
+            return QString::fromUtf8(raw);
+        const QJsonDocument parsed = QJsonDocument::fromJson("[\"" + raw + "\"]");
+        if (!parsed.isArray())
+            return std::nullopt;
+        return parsed.array().at(0).toString();
+    }
+
+    std::optional<QString> readName()
+    {
+        const std::optional<RawName> raw = readRawName();
+        if (!raw)
+            return std::nullopt;
+        return nameText(*raw);
+    }
+
+    // Past one value: nested objects and arrays counted, strings skipped
+    // whole. False when the bytes end first.
+    bool skipValue()
+    {
+        int depth = 0;
+        while (m_p < m_end) {
+            const char c = *m_p;
+            if (c == '"') {
+                if (!skipString())
+                    return false;
+                if (depth == 0)
+                    return true;
+                continue;
+            }
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0)
+                    return true;
+                if (--depth == 0) {
+                    ++m_p;
+                    return true;
+                }
+            } else if (c == ',' && depth == 0) {
+                return true;
+            }
+            ++m_p;
+        }
+        return false;
+    }
+
+    static bool isEmptyValue(const char* begin, const char* end)
+    {
+        const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        while (begin < end && space(*begin))
+            ++begin;
+        while (end > begin && space(end[-1]))
+            --end;
+        const std::string_view value(begin, size_t(end - begin));
+        if (value == "null" || value == "\"\"")
+            return true;
+        // "[ ]" and "{ }" as well as "[]" and "{}".
+        if (value.size() >= 2 && ((value.front() == '[' && value.back() == ']') || (value.front() == '{' && value.back() == '}'))) {
+            for (size_t i = 1; i + 1 < value.size(); ++i) {
+                if (!space(value[i]))
+                    return false;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    // The records of one list: the names of each object among them, looked
+    // up by their bytes (a large list repeats the same few dozen names).
+    bool scanRecords(std::map<QString, qsizetype>& names)
+    {
+        std::map<std::string, qsizetype, std::less<>> seen;
+        QList<RawName> escapedNames;
+        take('[');
+        skipSpace();
+        if (!take(']')) {
+            for (qsizetype index = 0;; ++index) {
+                skipSpace();
+                if (take('{')) {
+                    skipSpace();
+                    if (!take('}')) {
+                        for (;;) {
+                            const std::optional<RawName> name = readRawName();
+                            if (!name)
+                                return false;
+                            skipSpace();
+                            const char* valueStart = m_p;
+                            if (!skipValue())
+                                return false;
+                            if (seen.find(name->text) == seen.end() && !isEmptyValue(valueStart, m_p)) {
+                                seen.emplace(std::string(name->text), index);
+                                if (name->escaped)
+                                    escapedNames << *name;
+                            }
+                            skipSpace();
+                            if (take('}'))
+                                break;
+                            if (!take(','))
+                                return false;
+                        }
+                    }
+                } else if (!skipValue()) {
+                    return false;
+                }
+                skipSpace();
+                if (take(']'))
+                    break;
+                if (!take(','))
+                    return false;
+            }
+        }
+        for (const auto& [raw, index] : seen) {
+            const auto escaped = std::find_if(escapedNames.cbegin(), escapedNames.cend(),
+                                              [&](const RawName& n) { return n.text == raw; });
+            const std::optional<QString> text =
+                nameText(escaped != escapedNames.cend() ? *escaped : RawName{raw, false});
+            if (!text)
+                return false;
+            // An escaped spelling of a name seen plainly keeps the first place.
+            const auto [at, added] = names.emplace(*text, index);
+            if (!added && index < at->second)
+                at->second = index;
+        }
+        return true;
+    }
+
+    const char* m_p;
+    const char* const m_end;
+};
+
+// The record names of one list this version does not write: a name is known
+// when the writer gives it for the record that first held it in the file.
+template <typename List>
+void unknownRecordNames(const QString& listName, const List& records, const std::map<QString, qsizetype>& seen,
+                        QStringList& unknown)
+{
+    QSet<QString> written;
+    qsizetype encodedAt = -1;
+    for (const auto& [name, index] : seen) {
+        if (index >= records.size())
+            continue;
+        if (index != encodedAt) {
+            encodedAt = index;
+            using Record = typename List::value_type;
+            const QJsonObject object = JsonCoder<Record>::write(records.at(index)).toObject();
+            const QStringList keys = object.keys();
+            written = QSet<QString>(keys.begin(), keys.end());
+        }
+        if (!written.contains(name))
+            unknown << listName + QLatin1Char('.') + name;
+    }
+}
+
+// The names of a document this version would drop on saving it: unknown
+// names at its top level and in the records of its lists. Lists with records
+// left out while reading are skipped (their records no longer line up with
+// the file's, and their original is kept aside anyway).
+QStringList unknownNames(const DocumentNames& names, const TeamDatabase& db)
+{
+    QStringList unknown;
+    for (const QString& name : names.topLevel) {
+        if (!knownTopLevelNames().contains(name) && !unknown.contains(name))
+            unknown << name;
+    }
+    const auto check = [&](const char* list, const auto& records) {
+        const QString listName = QString::fromLatin1(list);
+        const auto found = names.recordNames.find(listName);
+        if (found == names.recordNames.end() || db.droppedOnDecode.contains(listName))
+            return;
+        unknownRecordNames(listName, records, found->second, unknown);
+    };
+    check("codes", db.codes);
+    check("favoriteFilters", db.favoriteFilters);
+    check("customAgeGroups", db.customAgeGroups);
+    check("teams", db.teams);
+    check("coaches", db.coaches);
+    check("athletes", db.athletes);
+    check("meets", db.meets);
+    check("entries", db.entries);
+    check("results", db.results);
+    check("standards", db.standards);
+    check("recordSets", db.recordSets);
+    check("journal", db.journal);
+    check("attendance", db.attendance);
+    check("workouts", db.workouts);
+    check("importLog", db.importLog);
+    check("facilities", db.facilities);
+    check("relayBestTimes", db.relayBestTimes);
+    check("attendanceSessions", db.attendanceSessions);
+    check("attendanceCodes", db.attendanceCodes);
+    check("practiceEntries", db.practiceEntries);
+    check("practiceGroups", db.practiceGroups);
+    check("seasonPlans", db.seasonPlans);
+    check("setTemplates", db.setTemplates);
+    check("pastSwims", db.pastSwims);
+    return unknown;
+}
 
 // The file read and decoded. Each part of the bytes is given back as soon as
 // its records are read, so that the whole file does not sit beside the new
@@ -72,6 +419,7 @@ ReadDocument readDocument(const QString& path)
     ReadDocument read;
     read.bytes = readFileBounded(path, maxDatabaseFileBytes);
     read.stamp = stampOfFile(path, read.bytes);
+    std::optional<DocumentNames> names = NameScanner(read.bytes).scan();
     const qsizetype size = read.bytes.size();
     std::optional<TeamDatabase> decoded = decodeDocumentInParallelReleasing(read.bytes);
     const bool bytesNeeded = !decoded || !decoded->droppedOnDecode.empty();
@@ -84,12 +432,17 @@ ReadDocument readDocument(const QString& path)
         if (!again || again->size() != size || contentHash(*again) != read.stamp.hash) {
             read.bytes = readFileBounded(path, maxDatabaseFileBytes);
             read.stamp = stampOfFile(path, read.bytes);
+            names = NameScanner(read.bytes).scan();
             read.decoded = DatabaseStore::decodeDatabase(read.bytes);
+            if (names)
+                read.unknownNames = unknownNames(*names, read.decoded);
             return read;
         }
         read.bytes = std::move(*again);
     }
     read.decoded = decoded ? std::move(*decoded) : decodeDocumentSequentially(read.bytes);
+    if (names)
+        read.unknownNames = unknownNames(*names, read.decoded);
     return read;
 }
 
@@ -181,6 +534,9 @@ void DatabaseStore::openDatabase(const QString& path)
         QString technicalDetails;
         std::unique_ptr<DatabaseIndex> index;
         std::optional<FileStamp> stamp;
+        QStringList unknownNames;
+        qint64 writtenVersion = 0;
+        bool damaged = false;
     } opened;
     const QDateTime now = nowWholeSeconds();
     runDocumentWork(DocumentWork::opening, QFileInfo(path).completeBaseName(), [&opened, path, now] {
@@ -189,7 +545,10 @@ void DatabaseStore::openDatabase(const QString& path)
             opened.bytes = std::move(read.bytes);
             opened.stamp = std::move(read.stamp);
             opened.decoded = std::move(read.decoded);
+            opened.unknownNames = std::move(read.unknownNames);
+            opened.writtenVersion = opened.decoded.schemaVersion;
         } catch (const JsonReadError& e) {
+            opened.damaged = true;
             // The parser's words and the byte offset help someone mending the
             // file, not the coach: they go to the alert's details.
             opened.detail = localized(QStringLiteral("The file is damaged or is not a Quorvel database."));
@@ -229,8 +588,69 @@ void DatabaseStore::openDatabase(const QString& path)
         opened.index = database_store_files::prebuiltIndex(opened.decoded);
     });
     if (opened.detail) {
+        if (opened.damaged && offerBackupOfDamagedFile(path, *opened.detail, opened.technicalDetails))
+            return;
         showOpenError(path, *opened.detail, opened.technicalDetails);
         return;
+    }
+    // One program writes a file at a time: a file another one holds opens
+    // read-only here, if the user wants it at all. This store's own lock on
+    // the file it has open already is its own.
+    const bool lockedHere = m_documentLock
+        && database_store_files::standardizedPath(m_documentLock->documentPath())
+            == database_store_files::standardizedPath(path);
+    DocumentLock::Attempt lock;
+    if (!lockedHere)
+        lock = DocumentLock::take(path);
+    QString readOnlyReason;
+    if (lock.heldBy) {
+        readOnlyReason =
+            localized(QStringLiteral("\u201c%1\u201d is open in Quorvel by %2. So that neither of you loses changes, "
+                                     "only one program can save it at a time: here it is open read-only, and nothing "
+                                     "will be saved over it. Save As keeps your changes in a new file."))
+                .arg(QFileInfo(path).fileName(), lock.heldBy->description());
+        const QString title =
+            localized(QStringLiteral("\u201c%1\u201d is open somewhere else")).arg(QFileInfo(path).fileName());
+        QStringList buttons{localized(QStringLiteral("Open Read-Only"))};
+        QString detail = readOnlyReason;
+        if (lock.heldByNoteOnly) {
+            // A program on another computer that ended without a word (the
+            // computer switched off) leaves its note behind for good.
+            buttons << localized(QStringLiteral("Open Anyway"));
+            detail += QLatin1Char(' ')
+                + localized(QStringLiteral("If Quorvel is no longer running there with this file open, Open Anyway "
+                                           "takes it over."));
+        }
+        buttons << localized(QStringLiteral("Cancel"));
+        const int choice = m_presenter ? m_presenter->ask(title, detail, buttons) : 0;
+        if (!m_presenter)
+            postMessage(title, readOnlyReason, true);
+        if (choice == buttons.size() - 1)
+            return;
+        if (lock.heldByNoteOnly && choice == 1) {
+            lock = DocumentLock::take(path, true);
+            if (!lock.heldBy)
+                readOnlyReason.clear();
+        }
+    }
+    const qint64 currentVersion = TeamDatabase().schemaVersion;
+    const bool newer = opened.writtenVersion > currentVersion || !opened.unknownNames.isEmpty();
+    if (newer) {
+        // Saved here, the file would lose what the newer version keeps in it,
+        // with no copy anywhere.
+        readOnlyReason =
+            (opened.writtenVersion > currentVersion
+                 ? localized(QStringLiteral("\u201c%1\u201d was written by a newer version of Quorvel (its format "
+                                            "version is %2; this version writes version %3)."))
+                       .arg(QFileInfo(path).fileName())
+                       .arg(opened.writtenVersion)
+                       .arg(currentVersion)
+                 : localized(QStringLiteral("\u201c%1\u201d was written by a newer version of Quorvel: it holds data "
+                                            "this version does not know (%2)."))
+                       .arg(QFileInfo(path).fileName(), opened.unknownNames.mid(0, 5).join(QStringLiteral(", "))))
+            + QLatin1Char(' ')
+            + localized(QStringLiteral("So that none of it is lost, it is open read-only: nothing will be saved over "
+                                       "it. To keep changes you make here, save them to a new file with Save As."));
     }
     QByteArray& bytes = opened.bytes;
     TeamDatabase& decoded = opened.decoded;
@@ -254,21 +674,39 @@ void DatabaseStore::openDatabase(const QString& path)
     prepareForSwitch();
     m_autosaveHeldPath.clear();
     installDatabase(std::move(decoded), path, false, std::move(opened.index));
+    if (!lockedHere)
+        m_documentLock = std::move(lock.lock);
+    setReadOnlyReason(readOnlyReason);
     m_diskStamp->set(opened.stamp);
     if (!dropped.empty() && !copyPath)
         m_autosaveHeldPath = path;
     recordRecentDatabase(path);
     // The athletes' ages and the load-time repairs were applied with the
-    // decoding; a database they changed is saved by the autosave.
-    if (opened.repaired) {
+    // decoding; a database they changed is saved by the autosave (a file
+    // open read-only is not written, and its repairs are no edit of the
+    // user's to ask about).
+    if (opened.repaired && readOnlyReason.isEmpty()) {
         setDirty(true);
         scheduleAutosave();
     }
     resetAutoBackupBaseline();
     postMessage(QStringLiteral("Opened ") + QFileInfo(path).fileName(), summaryLine());
     Q_EMIT databaseSwitched();
-    if (!dropped.empty())
+    if (!dropped.empty() && readOnlyReason.isEmpty())
         reportUnreadableRecords(dropped, copyPath);
+    if (newer) {
+        const QString title = localized(QStringLiteral("\u201c%1\u201d is open read-only")).arg(QFileInfo(path).fileName());
+        if (!m_presenter || m_alertShowing) {
+            postMessage(title, readOnlyReason, true);
+        } else {
+            m_alertShowing = true;
+            const int choice = m_presenter->ask(
+                title, readOnlyReason, {localized(QStringLiteral("OK")), localized(QStringLiteral("Save As\u2026"))});
+            m_alertShowing = false;
+            if (choice == 1)
+                (void)saveAs();
+        }
+    }
 }
 
 void DatabaseStore::showOpenError(const QString& path, const QString& detail, const QString& technicalDetails)
@@ -304,6 +742,15 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
     // an open sets it again after installing.
     m_diskStamp->set(std::nullopt);
     m_diskConflict = false;
+    if (path != m_currentPath || path.isEmpty()) {
+        m_documentLock.reset();
+        setReadOnlyReason({});
+    }
+    m_saveRetryTimer.stop();
+    if (std::exchange(m_saveFailureCause, std::nullopt)) {
+        m_saveFailureText.clear();
+        Q_EMIT saveStateChanged();
+    }
     TeamDatabase old = std::exchange(m_db, TeamDatabase());
     // The index of the old records goes with them, before the pages, told of
     // the new database, ask for one.
@@ -520,9 +967,28 @@ bool DatabaseStore::saveAs()
         return false;
     }
     setCurrentPath(path);
+    adoptSavedFile(path);
     recordRecentDatabase(path);
     discardRecoveryFile();
     return true;
+}
+
+void DatabaseStore::adoptSavedFile(const QString& path)
+{
+    const bool lockedHere = m_documentLock
+        && database_store_files::standardizedPath(m_documentLock->documentPath())
+            == database_store_files::standardizedPath(path);
+    if (!lockedHere) {
+        DocumentLock::Attempt lock = DocumentLock::take(path);
+        m_documentLock = std::move(lock.lock);
+    }
+    setReadOnlyReason({});
+    // The edits are in a file now: the failure of the old one is over.
+    m_saveRetryTimer.stop();
+    if (std::exchange(m_saveFailureCause, std::nullopt)) {
+        m_saveFailureText.clear();
+        Q_EMIT saveStateChanged();
+    }
 }
 
 // ----- the File menu's flows ----------------------------------------------------------------------
@@ -570,9 +1036,14 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
 {
     if (deferUntilDocumentWorkDone([this, path, detached] { restoreBackup(path, detached); }))
         return;
+    // A backup restored from the alert of its damaged file takes that file's
+    // place, under the backup's own database ID: the same database to sync
+    // and to the backups' names.
+    const QString overDamaged = m_restoreOverDamagedPath;
     // Reading, unpacking and decoding run off the main thread; what fails is
     // reported here.
     struct Restored {
+        bool damagedArchive = false;
         bool hasDocument = false;
         TeamDatabase decoded;
         std::optional<QString> error;
@@ -590,11 +1061,15 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
             // The same.
         }
         std::optional<QByteArray> document;
+        bool listed = false;
+        bool documentMember = false;
         try {
             // Only the document is inflated; the other members of a backup
             // are never unpacked.
             for (const ZipArchiveReader::Member& member : ZipArchiveReader::members(archive)) {
+                listed = true;
                 if (member.name.endsWith(QLatin1String("database.json"))) {
+                    documentMember = true;
                     document = ZipArchiveReader::read(archive, member, ZipArchiveReader::maxTotalBytes);
                     if (document)
                         break;
@@ -604,6 +1079,9 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
             restored.error = localized(QStringLiteral("There is not enough memory to open the file."));
             return;
         }
+        // A zip archive whose members cannot be listed, or whose document
+        // cannot be unpacked, is a damaged backup rather than another file.
+        restored.damagedArchive = archive.startsWith("PK") && (!listed || documentMember);
         archive.clear();
         if (!document)
             return;
@@ -628,7 +1106,15 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
             openDatabase(path);
             return;
         }
-        showError(QStringLiteral("Not a Quorvel backup"), QStringLiteral("The file doesn't contain database.json."));
+        // A zip archive whose document cannot be read is a damaged backup;
+        // calling it another kind of file sends the coach looking for one.
+        if (restored.damagedArchive)
+            showError(QStringLiteral("The backup is damaged"),
+                      localized(QStringLiteral("\u201c%1\u201d is a Quorvel backup that can no longer be read: its "
+                                               "database could not be unpacked. Try an older backup."))
+                          .arg(QFileInfo(path).fileName()));
+        else
+            showError(QStringLiteral("Not a Quorvel backup"), QStringLiteral("The file doesn't contain database.json."));
         return;
     }
     TeamDatabase& decoded = restored.decoded;
@@ -640,8 +1126,10 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
     // A backup of another database must not become the content of the open
     // file: the next save would replace that database with this one.
     const bool keepFile = !detached && decoded.databaseID == m_db.databaseID;
-    const QString target = keepFile ? m_currentPath : QString();
+    const QString target = !overDamaged.isEmpty() ? overDamaged : keepFile ? m_currentPath : QString();
     installDatabase(std::move(decoded), target, true, std::move(restored.index));
+    if (!overDamaged.isEmpty())
+        adoptSavedFile(overDamaged);
     resetAutoBackupBaseline();
     postMessage(QStringLiteral("Restored"), QFileInfo(path).fileName() + QStringLiteral(" \u2014 save to keep it."));
     Q_EMIT databaseSwitched();

@@ -1,13 +1,17 @@
 #include "app_fixture.h"
 
 #include "app/termination_signals.h"
+#include "store/backup_file_io.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace qvl {
 namespace {
@@ -411,10 +415,14 @@ TEST_F(QuitTest, ASessionEndSavesWithoutAskingAndLetsSyncDrain)
         const char* name;
         bool withFile;
         bool unsent;
+        bool fileFails = false;
     } cases[] = {
         {"edited database with a file", true, false},
         {"edited database with a file, sync has unsent changes", true, true},
         {"never-saved work", false, false},
+        // The disk does not confirm the save: the edits are kept on this
+        // computer as never-saved work is.
+        {"edited database whose file cannot be saved", true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,7 +445,19 @@ TEST_F(QuitTest, ASessionEndSavesWithoutAskingAndLetsSyncDrain)
         const qsizetype keptBefore = DatabaseStore::unsavedWorkFiles().size();
         presenter.questions.clear();
 
+        // The first sync is the file's; the copy's, after it, succeed.
+        static std::atomic<bool> failNextSync{false};
+        failNextSync = c.fileFails;
+        if (c.fileFails)
+            setFileSyncForTests([](int descriptor) {
+                if (failNextSync.exchange(false)) {
+                    errno = EIO;
+                    return -1;
+                }
+                return ::fsync(descriptor);
+            });
         a.requestSessionEndQuit();
+        setFileSyncForTests(nullptr);
         EXPECT_TRUE(presenter.questions.isEmpty());
         if (c.unsent) {
             EXPECT_EQ(terminations, 0) << "the drain comes first";
@@ -445,7 +465,12 @@ TEST_F(QuitTest, ASessionEndSavesWithoutAskingAndLetsSyncDrain)
             finishDrain();
         }
         EXPECT_EQ(terminations, 1);
-        if (c.withFile) {
+        if (c.fileFails) {
+            EXPECT_NE(nameInFile(path), QStringLiteral("Renamed"));
+            ASSERT_EQ(DatabaseStore::unsavedWorkFiles().size(), keptBefore + 1);
+            EXPECT_EQ(nameInFile(DatabaseStore::unsavedWorkFiles().first()), QStringLiteral("Renamed"));
+            EXPECT_TRUE(quittingWithoutSaving);
+        } else if (c.withFile) {
             EXPECT_EQ(nameInFile(path), QStringLiteral("Renamed"));
             EXPECT_FALSE(a.store().isDirty());
             EXPECT_FALSE(quittingWithoutSaving);

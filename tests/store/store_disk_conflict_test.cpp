@@ -42,6 +42,9 @@ protected:
     void SetUp() override
     {
         StoreFilesTest::SetUp();
+        // The two copies share a folder that passes no lock on, as a network
+        // share may: the file's stamp is what keeps their saves apart.
+        DocumentLock::setLockingForTests(false);
         path = writeDatabase(databaseWithContent(), QStringLiteral("Shared.rurozu"));
         StoreTimings timings;
         timings.autosaveMs = 20;
@@ -61,6 +64,12 @@ protected:
     {
         ASSERT_TRUE(ours.mutate(QStringLiteral("Add Athlete"),
                                 [](TeamDatabase& db) { db.athletes.append(athleteNamed(QStringLiteral("Ours"))); }));
+    }
+
+    void TearDown() override
+    {
+        DocumentLock::setLockingForTests(true);
+        StoreFilesTest::TearDown();
     }
 
     TeamDatabase onDisk(const QString& file) const { return DatabaseStore::decodeDatabase(readFile(file)); }

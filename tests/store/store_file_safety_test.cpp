@@ -382,18 +382,19 @@ TEST_F(StoreFileSafetyTest, AWriteCutShortKeepsTheOldFile)
         {
             const int code = [&] {
                 writeFile(path, QByteArray("the old content"));
-                ::signal(SIGXFSZ, SIG_IGN);
+                // The signal the limit raises is left as the system has it:
+                // the writer itself must keep it from ending the program.
                 rlimit limit {};
                 limit.rlim_cur = limit.rlim_max = 4096;
                 ::setrlimit(RLIMIT_FSIZE, &limit);
                 bool threw = false;
                 try {
                     writeFileAtomically(path, QByteArray(64 * 1024, 'x'), FileAccess::keepExisting);
-                } catch (const Error&) {
-                    threw = true;
+                } catch (const Error& e) {
+                    threw = e.detail().contains(QStringLiteral("could be written"));
                 }
                 if (!threw)
-                    return 1; // the cut-short write was reported as done
+                    return 1; // the cut-short write was reported as done, or not told like a full disk
                 if (readFile(path) != QByteArray("the old content"))
                     return 2; // the old file was changed
                 if (QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files)

@@ -470,6 +470,8 @@ TEST_F(StoreOpenTest, AnOriginalWithUnreadableItemsIsCopiedOnceHoweverOftenItIsO
     store.openDatabase(path);
     ASSERT_EQ(copies().size(), 1);
     const QString copyPath = defaultBackupsFolder() + QLatin1Char('/') + copies().first();
+    // The first launch has ended: its hold on the file goes with it.
+    store.createNewDatabase();
 
     // The next launches open the same bytes again, under another name too.
     for (const QString& name : {QStringLiteral("Club.rurozu"), QStringLiteral("Renamed.rurozu")}) {

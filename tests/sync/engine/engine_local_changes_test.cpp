@@ -4,7 +4,10 @@
 
 #include "sync/engine/local_changes_support.h"
 
+#include "store/backup_file_io.h"
 #include "sync/state/conflict_copy_store.h"
+
+#include <cerrno>
 
 namespace engine_local_changes_test {
 
@@ -202,15 +205,19 @@ TEST_F(EngineLocalChangesTest, TheFileMustHoldTheEditsBeforeAnythingIsSent)
     EXPECT_TRUE(store.isDirty());
     s.setQuittingWithoutSaving(false);
 
-    // A file that cannot be written.
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QDir().mkpath(path));
+    // A file that cannot be written: the disk does not confirm the save.
+    // (Taking the file away is no such case: a file gone from its path is
+    // never made again there.)
+    setFileSyncForTests([](int) {
+        errno = EIO;
+        return -1;
+    });
     EXPECT_FALSE(s.saveFileBeforeSending());
+    setFileSyncForTests(nullptr);
     EXPECT_EQ(s.problems().at(SyncProblemSource::send), failure);
     EXPECT_EQ(s.status(), SyncStatus::withText(SyncStatus::Kind::problem, failure));
 
     // Writable again: saved quietly and the text goes.
-    ASSERT_TRUE(QDir(path).removeRecursively());
     EXPECT_TRUE(s.saveFileBeforeSending());
     EXPECT_FALSE(store.isDirty());
     EXPECT_FALSE(s.problems().contains(SyncProblemSource::send));
