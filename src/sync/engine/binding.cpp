@@ -114,7 +114,7 @@ void SyncBinding::refreshBookmarkAfterSave()
     // Saving replaces the file, so the identity recorded when sync attached
     // names a file that is gone; without a fresh one a later rename of the
     // synced file in its folder would not be followed.
-    if (!m_syncsOpenDatabase || !m_syncsOpenDatabase() || !m_context.store() || m_context.store()->isDirty())
+    if (!m_context.host().runsForOpenDatabase() || !m_context.store() || m_context.store()->isDirty())
         return;
     const QString current = standardizedPath(m_context.store()->currentPath());
     const QVariant stored = m_defaults.value(QString::fromLatin1(databasePathKey));

@@ -31,10 +31,6 @@ public:
     SyncBinding(const SyncBinding&) = delete;
     SyncBinding& operator=(const SyncBinding&) = delete;
 
-    // Whether sync runs for the open database; only then does a save of it
-    // refresh the bookmark.
-    void setSyncsOpenDatabase(std::function<bool()> syncs) { m_syncsOpenDatabase = std::move(syncs); }
-
     // Binds sync to the file and the database ID; returns the path as stored.
     QString bind(const QString& path, const QUuid& databaseID);
     void recordBookmark(const QString& standardizedPath);
@@ -63,7 +59,6 @@ public:
 private:
     EngineContext& m_context;
     UserDefaults& m_defaults;
-    std::function<bool()> m_syncsOpenDatabase;
     std::optional<QString> m_folder;
 };
 

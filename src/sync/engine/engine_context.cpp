@@ -37,7 +37,10 @@ private:
 
 } // namespace engine_context
 
-EngineContext::EngineContext(TaskScheduler& scheduler, QObject* life) : m_scheduler(scheduler), m_life(life) {}
+EngineContext::EngineContext(TaskScheduler& scheduler, QObject* life, EngineHost& host)
+    : m_scheduler(scheduler), m_host(host), m_life(life)
+{
+}
 
 void EngineContext::react(std::function<void()> reaction)
 {

@@ -10,6 +10,7 @@
 #include "platform/cloud/zone_sync_engine.h"
 #include "store/database_store.h"
 #include "sync/adapter/cloud_sync_adapter.h"
+#include "sync/engine/engine_host.h"
 #include "sync/engine/sync_engine_types.h"
 
 #include <QObject>
@@ -29,12 +30,16 @@ class TaskScheduler;
 
 class EngineContext {
 public:
-    // `life`: the object whose life bounds every reaction posted here.
-    EngineContext(TaskScheduler& scheduler, QObject* life);
+    // `life`: the object whose life bounds every reaction posted here;
+    // `host`: what the coordinator gives every part.
+    EngineContext(TaskScheduler& scheduler, QObject* life, EngineHost& host);
     EngineContext(const EngineContext&) = delete;
     EngineContext& operator=(const EngineContext&) = delete;
 
     TaskScheduler& scheduler() const { return m_scheduler; }
+    // The status, the notices, the service's words, the problems and the
+    // published values, for every part.
+    EngineHost& host() const { return m_host; }
     // The owner of every task of the engine; tasks of others that use the
     // engine take it too, so that they end with the engine's.
     QObject* taskOwner() const { return m_taskOwner.get(); }
@@ -72,22 +77,11 @@ public:
     template <typename Body>
     auto exclusively(Body body) -> std::invoke_result_t<Body&>;
 
-    // A part wants the local diff `seconds` from now; the coordinator
-    // decides whether one runs.
-    void setOnDiffWanted(std::function<void(double)> wanted) { m_diffWanted = std::move(wanted); }
-    void wantDiff(double seconds) const
-    {
-        if (m_diffWanted)
-            m_diffWanted(seconds);
-    }
     // A part met a failure of the backend or the setup; the coordinator
     // sorts it out (setup problem, offline, account, status).
-    using ErrorHandler = std::function<void(const std::exception&, const QString& operation, SyncProblemSource)>;
-    void setOnError(ErrorHandler handler) { m_errorHandler = std::move(handler); }
     void reportError(const std::exception& error, const QString& operation, SyncProblemSource source) const
     {
-        if (m_errorHandler)
-            m_errorHandler(error, operation, source);
+        m_host.handleError(error, operation, source);
     }
 
 private:
@@ -107,6 +101,7 @@ private:
     };
 
     TaskScheduler& m_scheduler;
+    EngineHost& m_host;
     QPointer<QObject> m_life;
     QPointer<DatabaseStore> m_store;
     ZoneSyncEngine* m_engine = nullptr;
@@ -115,8 +110,6 @@ private:
     bool m_ending = false;
     bool m_busy = false;
     std::deque<std::function<bool()>> m_waiters;
-    std::function<void(double)> m_diffWanted;
-    ErrorHandler m_errorHandler;
     std::unique_ptr<QObject> m_taskOwner = std::make_unique<QObject>();
 };
 

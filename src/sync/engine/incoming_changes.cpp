@@ -235,7 +235,43 @@ std::map<SyncDataset, std::vector<IncomingRecord>> awaitingOf(const std::map<Syn
 } // namespace incoming_changes
 
 
-IncomingChanges::IncomingChanges(EngineContext& context, SavedState& saved) : m_context(context), m_saved(saved) {}
+IncomingChanges::IncomingChanges(EngineContext& context, SavedState& saved, PartLink<OutgoingForIncoming> outgoing,
+                                 PartLink<KeptForIncoming> kept)
+    : m_context(context), m_saved(saved), m_outgoing(outgoing), m_kept(kept)
+{
+}
+
+qint64 IncomingChanges::generation(SyncDataset dataset) const
+{
+    const auto it = m_generations.find(dataset);
+    return it == m_generations.end() ? qint64(0) : it->second;
+}
+
+void IncomingChanges::noteWrittenHere(SyncDataset dataset)
+{
+    ++m_generations[dataset];
+}
+
+Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                                  std::map<QString, ParkedRecord> parked, SyncDataset dataset)
+{
+    if (m_standIn)
+        return m_standIn->apply(std::move(records), std::move(deletions), std::move(parked), dataset);
+    return applyHere(std::move(records), std::move(deletions), std::move(parked), dataset);
+}
+
+Task<void> IncomingChanges::retryParked()
+{
+    return m_standIn ? m_standIn->retryParked() : retryParkedHere();
+}
+
+void IncomingChanges::refreshParkedCount()
+{
+    if (m_standIn)
+        m_standIn->refreshParkedCount();
+    else
+        refreshParkedCountHere();
+}
 
 // ----- ledgers ------------------------------------------------------------------------
 
@@ -254,8 +290,8 @@ bool IncomingChanges::commitLedger(SyncLedger&& ledger, SyncDataset dataset, qui
     auto replaced = std::make_shared<SyncLedger>(std::exchange(m_saved.ledgers()[dataset], std::move(ledger)));
     async_detail::startInPool([replaced = std::move(replaced)]() mutable { replaced.reset(); });
     m_saved.markLedgerUnsaved(dataset);
-    m_hooks.saveSoon();
-    ++m_generations[dataset];
+    m_saved.saveSoon();
+    noteWrittenHere(dataset);
     return true;
 }
 
@@ -263,9 +299,9 @@ void IncomingChanges::noteDatasetChanged(SyncDataset dataset)
 {
     const QDateTime now = m_context.scheduler().currentDateTime();
     m_saved.meta().datasetChangedAt[dataset] = now;
-    m_hooks.datasetChanged(dataset, now);
+    m_context.host().noteDatasetChangedAt(dataset, now);
     m_saved.setMetaUnsaved(true);
-    m_hooks.saveSoon();
+    m_saved.saveSoon();
 }
 
 void IncomingChanges::forgetServerCopy(SyncDataset dataset, const QString& key)
@@ -279,13 +315,13 @@ void IncomingChanges::forgetServerCopy(SyncDataset dataset, const QString& key)
     entry.systemFields.reset();
     entry.serverModifiedAt.reset();
     m_saved.markLedgerUnsaved(dataset);
-    m_hooks.saveSoon();
+    m_saved.saveSoon();
 }
 
 // ----- arrivals -----------------------------------------------------------------------
 
-Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                                  std::map<QString, ParkedRecord> parked, SyncDataset dataset)
+Task<void> IncomingChanges::applyHere(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                                      std::map<QString, ParkedRecord> parked, SyncDataset dataset)
 {
     using incoming_changes::recordID;
     using incoming_changes::valueOrNone;
@@ -302,7 +338,7 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
     // batch is compared with it.
     if (m_saved.meta().firstMergeDone
         && (m_saved.touchedAt().contains(dataset) || m_saved.meta().iCloudWins.contains(dataset))) {
-        co_await m_hooks.diffOwnEdits(dataset);
+        co_await m_outgoing->diffOwnEdits(dataset);
         if (m_context.engineSerial() != serial)
             co_return;
         adapterIt = m_context.adapters().find(dataset);
@@ -316,7 +352,7 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
     // back as it was.
     std::vector<MeetAboutToGo> leaving;
     if (dataset == SyncDataset::meets && !deletions.empty()) {
-        leaving = co_await m_hooks.meetsAboutToGo(deletions);
+        leaving = co_await m_kept->meetsAboutToGo(deletions);
         if (m_context.engineSerial() != serial)
             co_return;
         adapterIt = m_context.adapters().find(dataset);
@@ -355,9 +391,9 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
         }
     }
     m_saved.markLedgerUnsaved(dataset);
-    m_hooks.saveSoon();
+    m_saved.saveSoon();
     if (toApply.empty() && deletions.empty()) {
-        m_hooks.refreshParkedCount();
+        refreshParkedCount();
         co_return;
     }
 
@@ -429,12 +465,12 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
     // save meant to name as replaced; one that lost to this computer's
     // newer edit is named by the save that goes out in its place.
     for (const IncomingRecord& record : toApply)
-        m_hooks.replacedTag(syncRecordName(dataset, record.key), std::nullopt);
+        m_outgoing->noteReplacedTag(syncRecordName(dataset, record.key), std::nullopt);
     for (const IncomingRecord& record : toApply) {
         if (!outcome.discardedRemote.contains(record.key) || !outcome.resend.contains(record.key))
             continue;
         if (const std::optional<QString> tag = incoming_changes::changeTagOf(record))
-            m_hooks.replacedTag(syncRecordName(dataset, record.key), *tag);
+            m_outgoing->noteReplacedTag(syncRecordName(dataset, record.key), *tag);
     }
     // This computer's own save that the other computer's conflict replaced
     // is a replaced edit here too, not a copy kept just in case; unless it
@@ -504,7 +540,7 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
         }
         m_saved.ledgers()[dataset] = std::move(after);
         m_saved.markLedgerUnsaved(dataset);
-        m_hooks.saveSoon();
+        m_saved.saveSoon();
     }
     if (!outcome.awaiting.empty()) {
         // Kept as they came until what they name is here; the ledger is
@@ -519,7 +555,7 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
             waiting.parked[record.key] = std::move(kept);
         }
         m_saved.markLedgerUnsaved(dataset);
-        m_hooks.saveSoon();
+        m_saved.saveSoon();
     }
 
     QList<PendingRecordZoneChange> removals;
@@ -545,15 +581,15 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
         engine->addPendingRecordZoneChanges(additions);
 
     for (const auto& [key, payload] : outcome.overwritten)
-        m_hooks.saveConflictCopy(dataset, key, payload, false, false, valueOrNone(outcome.copyBases, key),
+        m_kept->saveConflictCopy(dataset, key, payload, false, false, valueOrNone(outcome.copyBases, key),
                                  std::nullopt);
     for (const auto& [key, lost] : lostHere)
-        m_hooks.saveConflictCopy(dataset, key, lost.own, false, false, lost.base, lost.winner);
+        m_kept->saveConflictCopy(dataset, key, lost.own, false, false, lost.base, lost.winner);
     for (const auto& [key, payload] : outcome.discardedRemote)
-        m_hooks.saveConflictCopy(dataset, key, payload, true, false, valueOrNone(outcome.copyBases, key), std::nullopt);
+        m_kept->saveConflictCopy(dataset, key, payload, true, false, valueOrNone(outcome.copyBases, key), std::nullopt);
     for (const auto& [key, payload] : outcome.replacedOwn)
-        m_hooks.saveConflictCopy(dataset, key, payload, false, true, std::nullopt, std::nullopt);
-    m_hooks.keepRemovedMeets(leaving);
+        m_kept->saveConflictCopy(dataset, key, payload, false, true, std::nullopt, std::nullopt);
+    m_kept->keepRemovedMeets(leaving);
 
     if (!firstMergeWasDone) {
         m_firstMergeAdded += outcome.added;
@@ -561,10 +597,10 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
     }
     if (outcome.added + outcome.replaced + outcome.removed >= 1) {
         noteDatasetChanged(dataset);
-        m_hooks.refreshSyncedFileDate();
+        m_outgoing->refreshSyncedFileDate();
     }
-    m_hooks.refreshParkedCount();
-    m_hooks.updateStatus();
+    refreshParkedCount();
+    m_context.host().updateStatus();
 
     // What waited for the records that came or went now has them (or
     // knows they are gone).
@@ -589,7 +625,7 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
 Task<void> IncomingChanges::applyHeld(std::vector<IncomingRecord> records, SyncDataset dataset, bool holdAwaited)
 {
     const bool held = std::exchange(m_holdAwaited, holdAwaited);
-    co_await m_hooks.applyArriving(std::move(records), {}, {}, dataset);
+    co_await apply(std::move(records), {}, {}, dataset);
     m_holdAwaited = held;
 }
 
@@ -634,7 +670,7 @@ void IncomingChanges::placeKeptApart()
     }
     if (written > 0) {
         noteDatasetChanged(SyncDataset::swimResults);
-        m_hooks.refreshSyncedFileDate();
+        m_outgoing->refreshSyncedFileDate();
     }
 }
 
@@ -645,7 +681,7 @@ Task<void> IncomingChanges::releaseAwaited(quint64 serial)
         co_return;
     // The backend still waits for files of changes a log names: what the
     // records wait for may be among them.
-    if (m_hooks.backendAwaitsChanges && m_hooks.backendAwaitsChanges())
+    if (m_context.host().backendAwaitsChanges())
         co_return;
     // Members bound by name, not lambdas: a coroutine frame may hold only
     // types with linkage.
@@ -662,7 +698,7 @@ Task<void> IncomingChanges::placeAwaitedWithout(quint64 serial)
     }
 }
 
-Task<void> IncomingChanges::retryParked()
+Task<void> IncomingChanges::retryParkedHere()
 {
     for (SyncDataset dataset : allCases<SyncDataset>()) {
         const auto it = m_saved.ledgers().find(dataset);
@@ -682,13 +718,13 @@ Task<void> IncomingChanges::retryParked()
         }
         if (records.empty() && deletions.empty())
             continue;
-        co_await m_context.exclusively(std::bind_front(m_hooks.applyArriving, std::move(records), std::move(deletions),
-                                                       std::map<QString, ParkedRecord>(), dataset));
+        co_await m_context.exclusively(std::bind_front(&IncomingChanges::apply, this, std::move(records),
+                                                       std::move(deletions), std::map<QString, ParkedRecord>(), dataset));
     }
-    m_hooks.refreshParkedCount();
+    refreshParkedCount();
 }
 
-void IncomingChanges::refreshParkedCount()
+void IncomingChanges::refreshParkedCountHere()
 {
     // Versions that wait for another record of the other computer's are on
     // their way, not from a newer version: the status line tells of them.
@@ -708,11 +744,10 @@ void IncomingChanges::refreshParkedCount()
                 ++(parked.awaiting ? awaiting : total);
         }
     }
-    m_hooks.parkedCountChanged(total);
-    if (m_hooks.setAsideChanged)
-        m_hooks.setAsideChanged(setAside);
+    m_context.host().noteParkedCount(total);
+    m_context.host().noteSetAside(setAside);
     if (std::exchange(m_awaitingCount, awaiting) != awaiting)
-        m_hooks.updateStatus();
+        m_context.host().updateStatus();
 }
 
 // ----- fetched pages ------------------------------------------------------------------
@@ -741,7 +776,7 @@ void IncomingChanges::holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& bat
     }
     it->second.deletions.clear();
     m_saved.markLedgerUnsaved(SyncDataset::swimResults);
-    m_hooks.saveSoon();
+    m_saved.saveSoon();
 }
 
 Task<void> IncomingChanges::applyHeldSwimRemovals(quint64 serial)
@@ -759,7 +794,7 @@ Task<void> IncomingChanges::applyHeldSwimRemovals(quint64 serial)
             deletions.push_back(key);
     }
     if (!deletions.empty())
-        co_await m_hooks.applyArriving({}, std::move(deletions), {}, SyncDataset::swimResults);
+        co_await apply({}, std::move(deletions), {}, SyncDataset::swimResults);
 }
 
 Task<void> IncomingChanges::applyBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 serial)
@@ -770,7 +805,7 @@ Task<void> IncomingChanges::applyBatches(std::map<SyncDataset, ArrivingBatch> ba
         const auto it = batches.find(dataset);
         if (it == batches.end())
             continue;
-        co_await m_hooks.applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
+        co_await apply(it->second.records, it->second.deletions, it->second.parked, dataset);
     }
 }
 
@@ -797,7 +832,7 @@ Task<void> IncomingChanges::applyTaken(const std::map<SyncDataset, ArrivingBatch
         const auto it = taken.find(dataset);
         if (it == taken.end())
             continue;
-        co_await m_hooks.applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
+        co_await apply(it->second.records, it->second.deletions, it->second.parked, dataset);
     }
 }
 

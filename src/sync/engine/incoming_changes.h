@@ -16,6 +16,7 @@
 // test's step runs wherever the engine's would.
 
 #include "platform/async/task.h"
+#include "sync/engine/engine_links.h"
 #include "sync/engine/join_buffer.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/state/sync_ledger.h"
@@ -39,77 +40,52 @@ namespace qvl {
 class EngineContext;
 class SavedState;
 
-// A meet an arriving deletion is about to take from here, as it is here:
-// its payload and its synced swims' (key, payload), and the meet as stored
-// here (empty when it is not found).
-struct MeetAboutToGo {
-    QString key;
-    QByteArray meet;
-    std::vector<std::pair<QString, QByteArray>> swims;
-    QByteArray here;
-};
-
-class IncomingChanges {
+class IncomingChanges final : public IncomingForOutgoing {
 public:
-    struct Hooks {
-        // One dataset's arrived records, deletions and parked records.
-        std::function<Task<void>(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
-                                 SyncDataset)>
-            applyArriving;
-        std::function<void()> refreshParkedCount;
-        std::function<void()> refreshSyncedFileDate;
-        // A state save soon.
-        std::function<void()> saveSoon;
-        std::function<void()> updateStatus;
-        // This computer's own edits of the dataset into its ledger, before an
-        // arriving batch is compared with it.
-        std::function<Task<void>(SyncDataset)> diffOwnEdits;
-        // Of the meets' arriving deletions, the meets held here, read whole;
-        // then kept as copies once the deletion went through.
-        std::function<Task<std::vector<MeetAboutToGo>>(std::vector<QString>)> meetsAboutToGo;
-        std::function<void(const std::vector<MeetAboutToGo>&)> keepRemovedMeets;
-        // A losing version kept (see MacCloudSync::saveConflictCopy).
-        std::function<void(SyncDataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
-                           bool justInCase, const std::optional<QByteArray>& base,
-                           const std::optional<QByteArray>& lostTo)>
-            saveConflictCopy;
-        // The change tag this computer's next save of a record names as
-        // replaced; none: no longer any.
-        std::function<void(const QString& recordName, const std::optional<QString>& tag)> replacedTag;
-        // What is published changed.
-        std::function<void(SyncDataset, const QDateTime&)> datasetChanged;
-        std::function<void(qint64)> parkedCountChanged;
-        // The records set aside as unreadable, counted by dataset.
-        std::function<void(const std::map<SyncDataset, qint64>&)> setAsideChanged;
-        // The backend still waits for changes a log names.
-        std::function<bool()> backendAwaitsChanges;
+    // The steps a test may stand in for; unless one does, the part's own
+    // (`applyHere`, `retryParkedHere`, `refreshParkedCountHere`).
+    class Steps {
+    public:
+        virtual Task<void> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                                 std::map<QString, ParkedRecord> parked, SyncDataset dataset) = 0;
+        virtual Task<void> retryParked() = 0;
+        virtual void refreshParkedCount() = 0;
+
+    protected:
+        ~Steps() = default;
     };
 
-    IncomingChanges(EngineContext& context, SavedState& saved);
+    IncomingChanges(EngineContext& context, SavedState& saved, PartLink<OutgoingForIncoming> outgoing,
+                    PartLink<KeptForIncoming> kept);
     IncomingChanges(const IncomingChanges&) = delete;
     IncomingChanges& operator=(const IncomingChanges&) = delete;
-    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    void standIn(Steps& steps) { m_standIn = &steps; }
 
     // ----- ledgers ------------------------------------------------------------
     // A copy of the dataset's ledger (an empty one when there is none; never
     // adds an entry).
-    SyncLedger ledger(SyncDataset dataset) const;
+    SyncLedger ledger(SyncDataset dataset) const override;
     // Stores the ledger only while `engineSerial` is the current engine's.
     // The ledger it replaces is freed on a worker.
     bool commitLedger(SyncLedger&& ledger, SyncDataset dataset, quint64 engineSerial);
     // The dataset changed here now: its date is kept and published.
-    void noteDatasetChanged(SyncDataset dataset);
+    void noteDatasetChanged(SyncDataset dataset) override;
     // Forgets what the server said of one record of the dataset.
-    void forgetServerCopy(SyncDataset dataset, const QString& key);
-    // How often each dataset's ledger was replaced; a diff started before a
-    // change of its dataset's count ends without effect.
-    std::map<SyncDataset, qint64>& generations() { return m_generations; }
+    void forgetServerCopy(SyncDataset dataset, const QString& key) override;
+    // How often the engine wrote into each dataset (its ledger replaced, its
+    // items written back); a diff started before a change of its dataset's
+    // count ends without effect.
+    qint64 generation(SyncDataset dataset) const override;
+    void noteWrittenHere(SyncDataset dataset) override;
     const std::map<SyncDataset, qint64>& generations() const { return m_generations; }
 
     // ----- arrivals -------------------------------------------------------------
-    // The engine's own way of applying one dataset's batch.
+    // One dataset's batch applied (by a stand-in when a test set one).
     Task<void> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                     std::map<QString, ParkedRecord> parked, SyncDataset dataset);
+                     std::map<QString, ParkedRecord> parked, SyncDataset dataset) override;
+    // The engine's own way of applying one dataset's batch.
+    Task<void> applyHere(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                         std::map<QString, ParkedRecord> parked, SyncDataset dataset);
     // Each dataset's batch, in dataset order, while the engine is current.
     Task<void> applyBatches(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial);
     // Takes the swims' removals out of a page of the fetch, parked meanwhile
@@ -124,10 +100,12 @@ public:
     // The parked records of every dataset tried again, each dataset's in the
     // exclusive section.
     Task<void> retryParked();
+    Task<void> retryParkedHere();
     // Counts the parked records, those that wait for another record and
     // those set aside as unreadable; the status is told when either of the
     // latter changed.
     void refreshParkedCount();
+    void refreshParkedCountHere();
     qint64 awaitingCount() const { return m_awaitingCount; }
     // The records waiting for these records (by record name), which have
     // just arrived or gone, tried again; and swims filed apart while their
@@ -164,7 +142,9 @@ private:
 
     EngineContext& m_context;
     SavedState& m_saved;
-    Hooks m_hooks;
+    PartLink<OutgoingForIncoming> m_outgoing;
+    PartLink<KeptForIncoming> m_kept;
+    Steps* m_standIn = nullptr;
     std::map<SyncDataset, qint64> m_generations;
     JoinBuffer m_joinBuffer;
     // Parked records that wait for another record of the other computer's.

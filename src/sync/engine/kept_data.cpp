@@ -31,9 +31,17 @@ std::set<SyncDataset> everyDataset()
 } // namespace
 } // namespace kept_data
 
-KeptData::KeptData(EngineContext& context, SavedState& saved, IncomingChanges& incoming, SyncStateFiles& files)
-    : m_context(context), m_saved(saved), m_incoming(incoming), m_files(files), m_copies(files)
+KeptData::KeptData(EngineContext& context, SavedState& saved, IncomingChanges& incoming, OutgoingForKept& outgoing,
+                   SyncStateFiles& files)
+    : m_context(context), m_saved(saved), m_incoming(incoming), m_outgoing(outgoing), m_files(files), m_copies(files)
 {
+    // The pane and the status learn of a question held or withdrawn.
+    m_held.setOnChanged([this] { m_context.host().noteHeldQuestionChanged(); });
+}
+
+std::set<QString> KeptData::waitingMeetsAmong(const std::set<QString>& swimDeletions) const
+{
+    return m_held.waitingMeetsAmong(swimDeletions, swimsLedger());
 }
 
 const SyncLedger* KeptData::swimsLedger() const
@@ -52,9 +60,9 @@ void KeptData::deferMeetsWithSwims(std::set<QString>& newDeletions)
     if (!m_held.deferMeetsWithSwims(newDeletions, swimsLedger()))
         return;
     // The swims decide, in this run of diffs or the next one.
-    m_hooks.markDirty({SyncDataset::swimResults});
-    if (!m_hooks.diffRunning())
-        m_context.wantDiff(0.3);
+    m_outgoing.markDirty({SyncDataset::swimResults});
+    if (!m_outgoing.diffRunning())
+        m_outgoing.scheduleDiff(0.3);
 }
 
 void KeptData::queueWaitingMeets(const std::set<QString>& heldWithSwims)
@@ -71,9 +79,9 @@ void KeptData::clearHoldMarks(SyncDataset dataset)
         m_saved.setHoldOnce(holdOnce);
     if (m_saved.meta().suspect.erase(dataset) > 0) {
         m_saved.setMetaUnsaved(true);
-        m_hooks.saveSoon();
+        m_saved.saveSoon();
     }
-    m_hooks.refreshUnreadableDatasets();
+    m_context.host().refreshUnreadableDatasets();
 }
 
 std::optional<HeldDeletion> KeptData::takeHeldDeletion()
@@ -83,9 +91,9 @@ std::optional<HeldDeletion> KeptData::takeHeldDeletion()
         return std::nullopt;
     clearHoldMarks(held->dataset);
     // A diff of the datasets already under way throws its result away.
-    ++m_incoming.generations()[held->dataset];
+    m_incoming.noteWrittenHere(held->dataset);
     if (!held->meetKeys.empty())
-        ++m_incoming.generations()[SyncDataset::meets];
+        m_incoming.noteWrittenHere(SyncDataset::meets);
     return held;
 }
 
@@ -102,8 +110,8 @@ Task<void> KeptData::allowedDeletions(HeldDeletion held)
     auto body = std::bind_front(static_cast<Task<void> (KeptData::*)(HeldDeletion)>(&KeptData::queueDeletions), this,
                                 std::move(held));
     co_await m_context.exclusively(std::move(body));
-    m_hooks.markDirty(kept_data::everyDataset());
-    m_context.wantDiff(0.5);
+    m_outgoing.markDirty(kept_data::everyDataset());
+    m_outgoing.scheduleDiff(0.5);
 }
 
 std::set<QString> KeptData::putBackHeld(const std::set<QString>& keys, SyncDataset dataset)
@@ -148,8 +156,8 @@ void KeptData::keepHeldDeletion()
     const std::set<QString> rekeyed = putBackHeld(held.keys, held.dataset);
     if (!rekeyed.empty())
         m_context.launch(sendRekeyedDeletions(rekeyed, held.dataset));
-    m_hooks.markDirty(kept_data::everyDataset());
-    m_context.wantDiff(0.5);
+    m_outgoing.markDirty(kept_data::everyDataset());
+    m_outgoing.scheduleDiff(0.5);
 }
 
 Task<void> KeptData::sendRekeyedDeletions(std::set<QString> keys, SyncDataset dataset)
@@ -158,8 +166,8 @@ Task<void> KeptData::sendRekeyedDeletions(std::set<QString> keys, SyncDataset da
         static_cast<Task<void> (KeptData::*)(std::set<QString>, SyncDataset)>(&KeptData::queueDeletions), this,
         std::move(keys), dataset);
     co_await m_context.exclusively(std::move(body));
-    m_hooks.markDirty({dataset});
-    m_context.wantDiff(0.5);
+    m_outgoing.markDirty({dataset});
+    m_outgoing.scheduleDiff(0.5);
 }
 
 Task<void> KeptData::queueDeletions(HeldDeletion held)
@@ -201,7 +209,7 @@ void KeptData::queueDeletionsNow(const std::set<QString>& keys, SyncDataset data
     }
     m_saved.ledgers()[dataset] = copy;
     m_saved.markLedgerUnsaved(dataset);
-    m_hooks.saveSoon();
+    m_saved.saveSoon();
     if (!changes.isEmpty())
         m_context.engine()->addPendingRecordZoneChanges(changes);
 }
@@ -247,10 +255,10 @@ void KeptData::clearUnreadableHold(SyncDataset dataset)
 {
     if (m_saved.meta().suspect.erase(dataset) > 0 && m_context.engine()) {
         m_saved.setMetaUnsaved(true);
-        m_hooks.saveSoon();
+        m_saved.saveSoon();
     }
     m_held.withdraw(dataset, HeldDeletionReason::unreadable);
-    m_hooks.refreshUnreadableDatasets();
+    m_context.host().refreshUnreadableDatasets();
 }
 
 } // namespace qvl

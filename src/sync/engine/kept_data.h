@@ -7,13 +7,15 @@
 // removed on another computer is kept whole and put back whole; a meet
 // removed here goes with its swims.
 //
-// It calls the context, the saved state, what arrives (the ledgers) and its
-// own two parts. What it needs of the engine above (a dataset marked for the
-// diff, a notice shown, the service's words, the adapters built, a change
-// of a published value) goes through the hooks the engine sets.
+// It calls the context (and through it the coordinator's host: notices, the
+// service's words, published values), the saved state, what arrives (the
+// ledgers) and its own two parts; it marks datasets for the diff through
+// the outgoing side's interface, and answers the outgoing side and the
+// arrivals through its own.
 
 #include "platform/async/task.h"
 #include "sync/adapter/cloud_sync_adapter.h"
+#include "sync/engine/engine_links.h"
 #include "sync/engine/held_deletions.h"
 #include "sync/engine/incoming_changes.h"
 #include "sync/engine/kept_copies.h"
@@ -38,34 +40,12 @@ class EngineContext;
 class SavedState;
 class SyncStateFiles;
 
-class KeptData {
+class KeptData final : public KeptForOutgoing, public KeptForIncoming {
 public:
-    struct Hooks {
-        // An edit of the open database touched these datasets.
-        std::function<void(const std::set<SyncDataset>&)> noteLocalChange;
-        // The datasets are looked at by the next diff; whether one runs now.
-        std::function<void(const std::set<SyncDataset>&)> markDirty;
-        std::function<bool()> diffRunning;
-        // A state save soon.
-        std::function<void()> saveSoon;
-        std::function<void(const SyncNotice&)> setNotice;
-        // A notice is on show.
-        std::function<bool()> noticeShown;
-        std::function<void()> refreshUnreadableDatasets;
-        // The words of the service in use.
-        std::function<const SyncServiceWords&()> serviceWords;
-        // The adapters of the bound folder, made when there are none.
-        std::function<void()> buildAdapters;
-        // The list of kept copies changed; something is kept for the open
-        // database.
-        std::function<void()> copiesChanged;
-        std::function<void()> keptHere;
-    };
-
-    KeptData(EngineContext& context, SavedState& saved, IncomingChanges& incoming, SyncStateFiles& files);
+    KeptData(EngineContext& context, SavedState& saved, IncomingChanges& incoming, OutgoingForKept& outgoing,
+             SyncStateFiles& files);
     KeptData(const KeptData&) = delete;
     KeptData& operator=(const KeptData&) = delete;
-    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     HeldDeletions& heldDeletions() { return m_held; }
     const HeldDeletions& heldDeletions() const { return m_held; }
@@ -77,13 +57,21 @@ public:
     // (the held dataset's from the diff's entries, the meets' from their
     // ledger).
     void publishHeldDeletion(const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries,
-                             HeldDeletionReason reason, const std::set<QString>& meetKeys);
+                             HeldDeletionReason reason, const std::set<QString>& meetKeys) override;
     // Of the meets' new deletions, those with swims the cloud still holds
     // wait for the swims' diff, which is asked for.
-    void deferMeetsWithSwims(std::set<QString>& newDeletions);
+    void deferMeetsWithSwims(std::set<QString>& newDeletions) override;
     // The swims' diff settles the waiting meets: those held with the swims
     // go on waiting; the others have their removal queued now.
-    void queueWaitingMeets(const std::set<QString>& heldWithSwims);
+    void queueWaitingMeets(const std::set<QString>& heldWithSwims) override;
+    std::set<QString> waitingMeetsAmong(const std::set<QString>& swimDeletions) const override;
+    void withdrawHeldDeletion(SyncDataset dataset) override { m_held.withdraw(dataset); }
+    // This computer's version of an item, replaced by the cloud's, kept
+    // under Replaced Edits.
+    void keepReplacedEdit(SyncDataset dataset, const QString& key, const QByteArray& payload) override
+    {
+        saveConflictCopy(dataset, key, payload, false, false, std::nullopt, std::nullopt);
+    }
     std::map<QString, std::set<QString>> ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const;
     // The swims' ledger, none before it is loaded.
     const SyncLedger* swimsLedger() const;
@@ -104,15 +92,20 @@ public:
     Task<void> sendRekeyedDeletions(std::set<QString> keys, SyncDataset dataset);
     // The dataset's data here reads again (or the coach decided): it is no
     // longer suspect, and its question about unreadable data goes.
-    void clearUnreadableHold(SyncDataset dataset);
+    void clearUnreadableHold(SyncDataset dataset) override;
 
     // ----- kept copies ------------------------------------------------------------
-    // Keeps a losing version of an item (see MacCloudSync::saveConflictCopy).
+    // Keeps a losing version of an item under Replaced Edits or Kept Just
+    // in Case, and tells about a two-device conflict when nothing else
+    // shows. `base`: the version the copy is measured against when it is
+    // put back. `lostTo`: the other computer's version that replaced this
+    // computer's own confirmed save (the copy) in a conflict it settled; the
+    // notice then tells the coach here that the change lost.
     void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
                           bool justInCase, const std::optional<QByteArray>& base,
-                          const std::optional<QByteArray>& lostTo);
-    Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions);
-    void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets);
+                          const std::optional<QByteArray>& lostTo) override;
+    Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions) override;
+    void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets) override;
     bool putBackWholeMeet(const QByteArray& bundle);
     Task<void> putBack(ConflictCopy copy);
     void deleteConflictCopy(const QUuid& id);
@@ -126,7 +119,7 @@ private:
     SavedState& m_saved;
     IncomingChanges& m_incoming;
     SyncStateFiles& m_files;
-    Hooks m_hooks;
+    OutgoingForKept& m_outgoing;
     HeldDeletions m_held;
     KeptCopies m_copies;
 };

@@ -256,10 +256,10 @@ void KeptData::saveConflictCopy(SyncDataset dataset, const QString& key, const Q
 
     // Over its kind's limit, the oldest copies of that kind go, files and all.
     if (m_copies.add(copy, payload, base))
-        m_hooks.copiesChanged();
-    m_hooks.keptHere();
+        m_context.host().noteCopiesChanged();
+    m_context.host().noteKeptHere();
 
-    if (m_hooks.noticeShown() || !m_saved.meta().firstMergeDone || justInCase)
+    if (m_context.host().noticeShown() || !m_saved.meta().firstMergeDone || justInCase)
         return;
     QString itemTitle = title.value_or(singularTitle(dataset));
     if (lostTo) {
@@ -276,9 +276,9 @@ void KeptData::saveConflictCopy(SyncDataset dataset, const QString& key, const Q
         notice.title = QStringLiteral("Changed on Two Devices");
         notice.message = QStringLiteral("Your change to \u201c") + itemTitle
             + QStringLiteral("\u201d was replaced by the other computer's; it's kept under Replaced Edits in ")
-            + m_hooks.serviceWords().pageTitle + QLatin1Char('.');
+            + m_context.host().serviceWords().pageTitle + QLatin1Char('.');
         notice.date = m_context.scheduler().currentDateTime();
-        m_hooks.setNotice(notice);
+        m_context.host().showNotice(notice);
         return;
     }
     // Of a team, the athletes whose edit was replaced are what changed on
@@ -293,13 +293,13 @@ void KeptData::saveConflictCopy(SyncDataset dataset, const QString& key, const Q
                                                    "other device's version is saved in ")
                                   : QStringLiteral("The newer change, made on the other device, is kept everywhere; "
                                                    "this computer's version is saved in "))
-        + m_hooks.serviceWords().pageTitle + QStringLiteral(" \u203a Replaced Edits, where you can put it back.");
+        + m_context.host().serviceWords().pageTitle + QStringLiteral(" \u203a Replaced Edits, where you can put it back.");
     SyncNotice notice;
     notice.title = QStringLiteral("Changed on Two Devices");
     notice.message = QStringLiteral("\u201c") + itemTitle
         + QStringLiteral("\u201d was changed on this computer and on another device. ") + sentence;
     notice.date = m_context.scheduler().currentDateTime();
-    m_hooks.setNotice(notice);
+    m_context.host().showNotice(notice);
 }
 
 Task<std::vector<MeetAboutToGo>> KeptData::meetsAboutToGo(std::vector<QString> deletions)
@@ -374,10 +374,10 @@ void KeptData::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
         copy.wholeMeetSwims = qint64(swims.size());
         swimsKept += qint64(swims.size());
         if (m_copies.add(copy, wholeMeetBundle(meet.meet, swims, meet.here)))
-            m_hooks.copiesChanged();
+            m_context.host().noteCopiesChanged();
         names << quotedMeet(meet.meet);
     }
-    m_hooks.keptHere();
+    m_context.host().noteKeptHere();
 
     const qsizetype count = names.size();
     const QStringList first = names.mid(0, 3);
@@ -386,7 +386,7 @@ void KeptData::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
         list += QStringLiteral(" and ") + QString::number(count - 3) + QStringLiteral(" more");
     SyncNotice notice;
     notice.title = count == 1 ? QStringLiteral("Meet Removed") : QStringLiteral("Meets Removed");
-    const QString where = QStringLiteral(" under Kept Just in Case in ") + m_hooks.serviceWords().pageTitle;
+    const QString where = QStringLiteral(" under Kept Just in Case in ") + m_context.host().serviceWords().pageTitle;
     if (count == 1) {
         const QString with = swimsKept == 0
             ? QStringLiteral("with its events and entries")
@@ -403,7 +403,7 @@ void KeptData::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
     notice.date = m_context.scheduler().currentDateTime();
     // A removal is worth the coach's eye even over another notice; the
     // history keeps that one.
-    m_hooks.setNotice(notice);
+    m_context.host().showNotice(notice);
 }
 
 bool KeptData::putBackWholeMeet(const QByteArray& bundle)
@@ -417,7 +417,7 @@ bool KeptData::putBackWholeMeet(const QByteArray& bundle)
     // rather than into a holder meet.
     if (!meets->restore(parts->meet))
         return false;
-    ++m_incoming.generations()[SyncDataset::meets];
+    m_incoming.noteWrittenHere(SyncDataset::meets);
     const auto swimsIt = m_context.adapters().find(SyncDataset::swimResults);
     if (swimsIt != m_context.adapters().end() && !parts->swims.empty()) {
         // The swims in one write, as a held removal's are put back: a swim
@@ -437,7 +437,7 @@ bool KeptData::putBackWholeMeet(const QByteArray& bundle)
             keys.insert(key);
         }
         (void)reapplyOrZero(*swimsIt->second, keys, kept, false);
-        ++m_incoming.generations()[SyncDataset::swimResults];
+        m_incoming.noteWrittenHere(SyncDataset::swimResults);
     }
     // Then what never travels, from the records as they were here. A copy
     // kept without them, or whose records do not read, comes back as it
@@ -456,7 +456,7 @@ bool KeptData::putBackWholeMeet(const QByteArray& bundle)
 
 Task<void> KeptData::putBack(ConflictCopy copy)
 {
-    m_hooks.buildAdapters();
+    m_context.host().buildAdapters();
     bool restored = false;
     const auto adapterIt = m_context.adapters().find(copy.dataset);
     if (adapterIt != m_context.adapters().end()) {
@@ -479,7 +479,7 @@ Task<void> KeptData::putBack(ConflictCopy copy)
         if (*payload && copy.wholeMeetSwims) {
             if (putBackWholeMeet(**payload)) {
                 deleteConflictCopy(copy.id);
-                m_hooks.noteLocalChange({SyncDataset::meets, SyncDataset::swimResults});
+                m_outgoing.noteLocalChange({SyncDataset::meets, SyncDataset::swimResults});
                 co_return;
             }
         } else if (*payload) {
@@ -487,28 +487,28 @@ Task<void> KeptData::putBack(ConflictCopy copy)
         }
     }
     if (restored) {
-        ++m_incoming.generations()[copy.dataset];
+        m_incoming.noteWrittenHere(copy.dataset);
         deleteConflictCopy(copy.id);
-        m_hooks.noteLocalChange({copy.dataset});
+        m_outgoing.noteLocalChange({copy.dataset});
         co_return;
     }
     SyncNotice notice;
     notice.title = QStringLiteral("Couldn't Put It Back");
     notice.message = QStringLiteral("This saved version couldn't be read.");
     notice.date = m_context.scheduler().currentDateTime();
-    m_hooks.setNotice(notice);
+    m_context.host().showNotice(notice);
 }
 
 void KeptData::deleteConflictCopy(const QUuid& id)
 {
     if (m_copies.remove(id))
-        m_hooks.copiesChanged();
+        m_context.host().noteCopiesChanged();
 }
 
 void KeptData::deleteAllConflictCopies(bool justInCase)
 {
     if (m_copies.removeAll(justInCase))
-        m_hooks.copiesChanged();
+        m_context.host().noteCopiesChanged();
 }
 
 void KeptData::restoreFromICloud(SyncDataset dataset)
@@ -517,7 +517,7 @@ void KeptData::restoreFromICloud(SyncDataset dataset)
     if (adapterIt == m_context.adapters().end())
         return;
     std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
-    ++m_incoming.generations()[dataset];
+    m_incoming.noteWrittenHere(dataset);
     const SyncLedger known = m_incoming.ledger(dataset);
     std::set<QString> keys;
     for (const auto& [key, entry] : known.entries) {
@@ -526,13 +526,13 @@ void KeptData::restoreFromICloud(SyncDataset dataset)
     }
     const qint64 written = reapplyOrZero(*adapter, keys, known, false);
     clearUnreadableHold(dataset);
-    m_hooks.noteLocalChange({dataset});
+    m_outgoing.noteLocalChange({dataset});
     SyncNotice notice;
-    notice.title = QStringLiteral("Restored from ") + m_hooks.serviceWords().placeInTitle;
+    notice.title = QStringLiteral("Restored from ") + m_context.host().serviceWords().placeInTitle;
     notice.message = QString::number(written) + QLatin1Char(' ') + noun(dataset, written)
-        + QStringLiteral(" came back from ") + m_hooks.serviceWords().place + QLatin1Char('.');
+        + QStringLiteral(" came back from ") + m_context.host().serviceWords().place + QLatin1Char('.');
     notice.date = m_context.scheduler().currentDateTime();
-    m_hooks.setNotice(notice);
+    m_context.host().showNotice(notice);
 }
 
 } // namespace qvl

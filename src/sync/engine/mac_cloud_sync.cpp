@@ -55,38 +55,19 @@ std::optional<QDateTime> fileDate(const QString& path)
     return modified;
 }
 
-// A dataset's diff whose count of queued saves nobody reads.
-Task<void> withoutCount(Task<qint64> diff)
-{
-    (void)co_await std::move(diff);
-}
-
 } // namespace
 } // namespace mac_cloud_sync
 
 MacCloudSync::MacCloudSync(Services services, QObject* parent)
-    : QObject(parent), m_context(services.scheduler, this), m_saved(m_context, m_files, services.defaults),
-      m_incoming(m_context, m_saved), m_outgoing(m_context, m_saved, m_files), m_kept(m_context, m_saved, m_incoming, m_files),
-      m_binding(m_context, services.defaults),
-      m_attachment(m_context, m_saved, m_incoming, m_outgoing, m_files, m_binding, *this, std::move(services.backends)),
-      m_defaults(services.defaults), m_network(services.network),
-      m_adapterFactory(std::move(services.adapters)),
+    : QObject(parent), m_context(services.scheduler, this, *this), m_saved(m_context, m_files, services.defaults),
+      m_incoming(m_context, m_saved, PartLink<OutgoingForIncoming>(m_outgoing), PartLink<KeptForIncoming>(m_kept)),
+      m_outgoing(m_context, m_saved, m_files, m_incoming, PartLink<KeptForOutgoing>(m_kept), *this),
+      m_kept(m_context, m_saved, m_incoming, m_outgoing, m_files), m_binding(m_context, services.defaults),
+      m_attachment(m_context, m_saved, m_incoming, m_outgoing, m_files, m_binding, *this, *this,
+                   std::move(services.backends)),
+      m_defaults(services.defaults), m_network(services.network), m_adapterFactory(std::move(services.adapters)),
       m_files(syncFilesQueue(), services.stateRoot)
 {
-    // The pane and the status learn of a question held or withdrawn.
-    m_kept.heldDeletions().setOnChanged([this] { Q_EMIT heldDeletionChanged(); });
-    m_pauseReasonOf = [this] { return pauseReasonForOpenDatabase(); };
-    // What the parts ask of the coordinator.
-    m_context.setOnDiffWanted([this](double seconds) { scheduleDiff(seconds); });
-    m_context.setOnError([this](const std::exception& error, const QString& operation, ProblemSource source) {
-        handleSyncError(error, operation, source);
-    });
-    m_saved.setSyncIsOn([this] { return m_isEnabled; });
-    m_binding.setSyncsOpenDatabase([this] { return m_isEnabled && m_isActiveForOpenDatabase; });
-    wireIncoming();
-    wireKeptData();
-    wireOutgoing();
-    wireBinding();
     using mac_cloud_sync::key;
     m_isEnabled = m_defaults.boolValue(key(enabledKey), false);
     m_syncedDatabasePath = m_binding.storedPath();
@@ -105,264 +86,152 @@ MacCloudSync::~MacCloudSync()
     m_attachment.endEngines();
 }
 
-// What arrives reaches the steps tests stand in for through the virtuals,
-// tells the kept data and the outgoing side what they keep, and has its
-// values published here.
-void MacCloudSync::wireIncoming()
+// ----- what every part asks ------------------------------------------------------
+
+bool MacCloudSync::backendAwaitsChanges() const
 {
-    IncomingChanges::Hooks hooks;
-    hooks.applyArriving = [this](std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                                 std::map<QString, ParkedRecord> parked, SyncDataset dataset) {
-        return applyArriving(std::move(records), std::move(deletions), std::move(parked), dataset);
-    };
-    hooks.refreshParkedCount = [this] { refreshParkedCount(); };
-    hooks.refreshSyncedFileDate = [this] { refreshSyncedFileDate(); };
-    hooks.saveSoon = [this] { scheduleStateSave(); };
-    hooks.updateStatus = [this] { updateStatus(); };
-    hooks.diffOwnEdits = [this](SyncDataset dataset) {
-        m_outgoing.dirty().erase(dataset);
-        return mac_cloud_sync::withoutCount(diffDataset(dataset, false));
-    };
-    hooks.meetsAboutToGo = [this](std::vector<QString> deletions) { return meetsAboutToGo(std::move(deletions)); };
-    hooks.keepRemovedMeets = [this](const std::vector<MeetAboutToGo>& meets) { keepRemovedMeets(meets); };
-    hooks.saveConflictCopy = [this](SyncDataset dataset, const QString& key, const QByteArray& payload,
-                                    bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base,
-                                    const std::optional<QByteArray>& lostTo) {
-        saveConflictCopy(dataset, key, payload, fromOtherDevice, justInCase, base, lostTo);
-    };
-    hooks.replacedTag = [this](const QString& recordName, const std::optional<QString>& tag) {
-        if (tag)
-            m_outgoing.replacedTags()[recordName] = *tag;
-        else
-            m_outgoing.replacedTags().erase(recordName);
-    };
-    hooks.datasetChanged = [this](SyncDataset dataset, const QDateTime& at) {
-        SyncDatasetDates published = m_datasetChangedAt;
-        published[dataset] = at;
-        publish(m_datasetChangedAt, published, &MacCloudSync::datasetChangedAtChanged);
-    };
-    hooks.parkedCountChanged = [this](qint64 count) {
-        publish(m_parkedCount, count, &MacCloudSync::parkedCountChanged);
-    };
-    hooks.setAsideChanged = [this](const std::map<SyncDataset, qint64>& setAside) {
-        if (std::exchange(m_setAside, setAside) != setAside)
-            updateStatus();
-    };
-    hooks.backendAwaitsChanges = [this] { return backend() && backend()->awaitsChanges(); };
-    m_incoming.setHooks(std::move(hooks));
+    return backend() && backend()->awaitsChanges();
 }
 
-// The kept data marks datasets for the diff, shows its notices in the words
-// of the service in use, and has its values published here.
-void MacCloudSync::wireKeptData()
+std::optional<QString> MacCloudSync::problem(SyncProblemSource source) const
 {
-    KeptData::Hooks hooks;
-    hooks.noteLocalChange = [this](const std::set<SyncDataset>& datasets) { noteLocalChange(datasets); };
-    hooks.markDirty = [this](const std::set<SyncDataset>& datasets) {
-        m_outgoing.dirty().insert(datasets.begin(), datasets.end());
-    };
-    hooks.diffRunning = [this] { return m_outgoing.diffRunning(); };
-    hooks.saveSoon = [this] { scheduleStateSave(); };
-    hooks.setNotice = [this](const SyncNotice& notice) { setNotice(notice); };
-    hooks.noticeShown = [this] { return m_statusPart.notice().has_value(); };
-    hooks.refreshUnreadableDatasets = [this] { refreshUnreadableDatasets(); };
-    hooks.serviceWords = [this]() -> const SyncServiceWords& { return serviceWords(); };
-    hooks.buildAdapters = [this] { buildAdapters(); };
-    hooks.copiesChanged = [this] { Q_EMIT conflictCopiesChanged(); };
-    hooks.keptHere = [this] {
-        publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
-    };
-    m_kept.setHooks(std::move(hooks));
+    const auto it = m_problems.find(source);
+    return it == m_problems.end() ? std::nullopt : std::optional<QString>(it->second);
 }
 
-// The outgoing side reaches the diff and the local diff tests stand in for
-// through the virtuals.
-void MacCloudSync::wireOutgoing()
+void MacCloudSync::setProblem(SyncProblemSource source, const std::optional<QString>& text)
 {
-    OutgoingChanges::Hooks hooks;
-    hooks.runLocalDiff = [this] { return runLocalDiff(); };
-    hooks.diffDataset = [this](SyncDataset dataset, bool firstMerge) { return diffDataset(dataset, firstMerge); };
-    hooks.saveFileBeforeSending = [this] { return saveFileBeforeSending(); };
-    hooks.updateStatus = [this] { updateStatus(); };
-    hooks.runsForOpenDatabase = [this] { return m_isEnabled && m_isActiveForOpenDatabase; };
-    hooks.engineWithSerial = [this](quint64 serial) { return m_attachment.engineWithSerial(serial); };
-    hooks.versionText = [] { return appVersionText(); };
-    hooks.saveSoon = [this] { scheduleStateSave(); };
-    hooks.noteDatasetChanged = [this](SyncDataset dataset) { m_incoming.noteDatasetChanged(dataset); };
-    hooks.forgetServerCopy = [this](SyncDataset dataset, const QString& key) {
-        m_incoming.forgetServerCopy(dataset, key);
-    };
-    hooks.ledgerOf = [this](SyncDataset dataset) { return m_incoming.ledger(dataset); };
-    hooks.accountMissing = [this] { m_accountMissing = true; };
-    hooks.setWaitingForSignIn = [this](bool waiting) { setWaitingForSignIn(waiting); };
-    hooks.pauseSendsForServerSetup = [this](bool pause) { pauseSendsForServerSetup(pause); };
-    hooks.placeName = [this] { return placeName(); };
-    hooks.syncsThroughFolder = [this] { return syncsThroughFolder(); };
-    hooks.applyArriving = [this](std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                                 std::map<QString, ParkedRecord> parked, SyncDataset dataset) {
-        return applyArriving(std::move(records), std::move(deletions), std::move(parked), dataset);
-    };
-    hooks.fetchThenRediff = [this](quint64 serial, std::set<SyncDataset> datasets) {
-        launch(fetchThenRediff(serial, std::move(datasets)));
-    };
-    hooks.cloudUnreachable = [this] {
-        m_cloudUnreachable = true;
-        refreshOffline();
-    };
-    hooks.sendsWentThrough = [this] {
-        m_problems.erase(ProblemSource::send);
-        m_sendsPausedForServerSetup = false;
-        m_cloudUnreachable = false;
-        refreshOffline();
-        recordSyncTime();
-    };
-    hooks.sendsPaused = [this] { return m_sendsPausedForServerSetup; };
-    wireOutgoingDiff(hooks);
-    m_outgoing.setHooks(std::move(hooks));
+    if (text)
+        m_problems[source] = *text;
+    else
+        m_problems.erase(source);
 }
 
-// ----- the binding's hooks ----------------------------------------------------
-// Attaching reaches the status, the notices, the published values, the
-// backend, the record-zone engine made here and the steps tests stand in for
-// through these.
-
-void MacCloudSync::wireBinding()
+void MacCloudSync::noteDatasetChangedAt(SyncDataset dataset, const QDateTime& at)
 {
-    SyncAttachment::Hooks hooks;
-    hooks.isEnabled = [this] { return m_isEnabled; };
-    hooks.hasSetupProblem = [this] { return m_setupProblem.has_value(); };
-    hooks.updateStatus = [this] { updateStatus(); };
-    hooks.setNotice = [this](const SyncNotice& notice) { setNotice(notice); };
-    hooks.serviceWords = [this]() -> const SyncServiceWords& { return serviceWords(); };
-    hooks.versionText = [] { return appVersionText(); };
-    hooks.buildAdapters = [this] { buildAdapters(); };
-    hooks.backendSettings = [this] { return backendSettings(); };
-    hooks.metaLoaded = [this] {
-        publish(m_lastSyncedAt, m_saved.meta().lastSyncedAt, &MacCloudSync::lastSyncedAtChanged);
-        publish(m_preSyncBackupName, m_saved.meta().preSyncBackupName, &MacCloudSync::preSyncBackupNameChanged);
-        publish(m_datasetChangedAt, SyncDatasetDates(m_saved.meta().datasetChangedAt),
-                &MacCloudSync::datasetChangedAtChanged);
-    };
-    hooks.backupMade = [this](const QString& name) {
-        publish(m_preSyncBackupName, OptionalText(name), &MacCloudSync::preSyncBackupNameChanged);
-    };
-    hooks.setProblem = [this](ProblemSource source, const std::optional<QString>& text) {
-        if (text)
-            m_problems[source] = *text;
-        else
-            m_problems.erase(source);
-    };
-    hooks.refreshParkedCount = [this] { refreshParkedCount(); };
-    hooks.refreshUnreadableDatasets = [this] { refreshUnreadableDatasets(); };
-    hooks.retryParkedRecords = [this] { return retryParkedRecords(); };
-    hooks.runLocalDiff = [this] { return runLocalDiff(); };
-    hooks.fetchingNow = [this] { m_lastForegroundFetch = m_context.scheduler().elapsed(); };
-    hooks.refreshSyncedFileDate = [this] { refreshSyncedFileDate(); };
-    hooks.recordSyncTime = [this] { recordSyncTime(); };
-    hooks.firstSyncSummary = [this](qint64 added, qint64 replaced, qint64 outgoing) {
-        return firstSyncSummary(added, replaced, outgoing);
-    };
-    hooks.setAccountDescription = [this](CloudAccountStatus status) { setAccountDescription(status); };
-    hooks.setAccountMissing = [this](bool missing) { m_accountMissing = missing; };
-    hooks.setWaitingForSignIn = [this](bool waiting) { setWaitingForSignIn(waiting); };
-
-    hooks.entitlementProblem = [this] { return entitlementProblem(); };
-    hooks.setSetupProblem = [this](const std::optional<QString>& problem) {
-        publish(m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
-    };
-    hooks.isWorking = [this] { return m_isWorking; };
-    hooks.setWorking = [this](bool working) { publish(m_isWorking, working, &MacCloudSync::isWorkingChanged); };
-    hooks.accountNotice = [this](CloudAccountStatus status) { return accountNotice(status); };
-    hooks.bind = [this](const QString& path, const QUuid& databaseID) { bind(path, databaseID); };
-    hooks.clearBinding = [this] { clearBinding(); };
-    hooks.setEnabled = [this](bool enabled) {
-        publish(m_isEnabled, enabled, &MacCloudSync::isEnabledChanged);
-        m_defaults.setValue(QString::fromLatin1(enabledKey), enabled);
-    };
-    hooks.setActiveForOpenDatabase = [this](bool active) {
-        publish(m_isActiveForOpenDatabase, active, &MacCloudSync::isActiveForOpenDatabaseChanged);
-    };
-    hooks.setHasSyncState = [this](bool has) {
-        publish(m_openDatabaseHasSyncState, has, &MacCloudSync::openDatabaseHasSyncStateChanged);
-    };
-    hooks.evaluateOpenDatabase = [this] { evaluateOpenDatabase(); };
-    hooks.syncNowClears = [this] {
-        m_problems.erase(ProblemSource::fetch);
-        m_problems.erase(ProblemSource::send);
-        m_problems.erase(ProblemSource::other);
-        m_sendsPausedForServerSetup = false;
-        m_cloudUnreachable = false;
-        publish(m_isOffline, !m_networkReachable, &MacCloudSync::isOfflineChanged);
-    };
-    hooks.folderShown = [this](const std::optional<QString>& folder) {
-        if (m_kept.copies().show({}))
-            Q_EMIT conflictCopiesChanged();
-        if (folder)
-            launch(loadConflictsFor(*folder));
-    };
-    hooks.engineStateCleared = [this](bool reset) {
-        m_kept.heldDeletions().withdraw();
-        m_problems.clear();
-        m_sendsPausedForServerSetup = false;
-        m_accountMissing = false;
-        m_waitingForSignIn = false;
-        if (reset) {
-            publish(m_lastSyncedAt, OptionalDate(), &MacCloudSync::lastSyncedAtChanged);
-            publish(m_preSyncBackupName, OptionalText(), &MacCloudSync::preSyncBackupNameChanged);
-            publish(m_datasetChangedAt, SyncDatasetDates(), &MacCloudSync::datasetChangedAtChanged);
-        }
-        publish(m_parkedCount, qint64(0), &MacCloudSync::parkedCountChanged);
-        m_setAside.clear();
-        publish(m_pendingByDataset, SyncDatasetCounts(), &MacCloudSync::pendingByDatasetChanged);
-        publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
-    };
-    m_attachment.setHooks(std::move(hooks));
+    SyncDatasetDates published = m_datasetChangedAt;
+    published[dataset] = at;
+    publish(m_datasetChangedAt, published, &MacCloudSync::datasetChangedAtChanged);
 }
 
-// One dataset's diff holds deletions back, keeps replaced edits and settles
-// the meets waiting for their swims through the kept data, and reads and
-// moves on the generations of what arrives; the save before sending shows
-// its failure among the engine's problems.
-void MacCloudSync::wireOutgoingDiff(OutgoingChanges::Hooks& hooks)
+void MacCloudSync::noteParkedCount(qint64 count)
 {
-    hooks.generationOf = [this](SyncDataset dataset) {
-        const auto it = m_incoming.generations().find(dataset);
-        return it == m_incoming.generations().end() ? qint64(0) : it->second;
-    };
-    hooks.advanceGeneration = [this](SyncDataset dataset) { ++m_incoming.generations()[dataset]; };
-    hooks.keepReplacedEdit = [this](SyncDataset dataset, const QString& key, const QByteArray& payload) {
-        saveConflictCopy(dataset, key, payload, false, false);
-    };
-    hooks.deferMeetsWithSwims = [this](std::set<QString>& meetDeletions) {
-        m_kept.deferMeetsWithSwims(meetDeletions);
-    };
-    hooks.waitingMeetsAmong = [this](const std::set<QString>& swimDeletions) {
-        return m_kept.heldDeletions().waitingMeetsAmong(swimDeletions, m_kept.swimsLedger());
-    };
-    hooks.queueWaitingMeets = [this](const std::set<QString>& heldWithSwims) {
-        m_kept.queueWaitingMeets(heldWithSwims);
-    };
-    hooks.holdDeletions = [this](const std::set<QString>& keys, SyncDataset dataset, const SyncLedgerEntries& entries,
-                                 HeldDeletionReason reason, const std::set<QString>& meetKeys) {
-        m_kept.publishHeldDeletion(keys, dataset, entries, reason, meetKeys);
-    };
-    hooks.withdrawHeldDeletion = [this](SyncDataset dataset) { m_kept.heldDeletions().withdraw(dataset); };
-    hooks.refreshUnreadableDatasets = [this] { refreshUnreadableDatasets(); };
-    hooks.refreshSyncedFileDate = [this] { refreshSyncedFileDate(); };
-    // The file sent from, and keeping this computer's data.
-    hooks.sendProblem = [this]() -> std::optional<QString> {
-        const auto it = m_problems.find(ProblemSource::send);
-        return it == m_problems.end() ? std::nullopt : std::optional<QString>(it->second);
-    };
-    hooks.setSendProblem = [this](const std::optional<QString>& problem) {
-        if (problem)
-            m_problems[ProblemSource::send] = *problem;
-        else
-            m_problems.erase(ProblemSource::send);
-    };
-    hooks.syncIsOn = [this] { return m_isEnabled; };
-    hooks.clearUnreadableHold = [this](SyncDataset dataset) { clearUnreadableHold(dataset); };
-    hooks.noteLocalChange = [this](const std::set<SyncDataset>& datasets) { noteLocalChange(datasets); };
+    publish(m_parkedCount, count, &MacCloudSync::parkedCountChanged);
+}
+
+void MacCloudSync::noteSetAside(const std::map<SyncDataset, qint64>& setAside)
+{
+    if (std::exchange(m_setAside, setAside) != setAside)
+        updateStatus();
+}
+
+void MacCloudSync::noteKeptHere()
+{
+    publish(m_openDatabaseHasSyncState, true, &MacCloudSync::openDatabaseHasSyncStateChanged);
+}
+
+// ----- what the sends' outcomes ask ----------------------------------------------
+
+ZoneSyncEngine* MacCloudSync::engineWithSerial(quint64 serial) const
+{
+    return m_attachment.engineWithSerial(serial);
+}
+
+void MacCloudSync::noteCloudUnreachable()
+{
+    m_cloudUnreachable = true;
+    refreshOffline();
+}
+
+void MacCloudSync::sendsWentThrough()
+{
+    m_problems.erase(ProblemSource::send);
+    m_sendsPausedForServerSetup = false;
+    m_cloudUnreachable = false;
+    refreshOffline();
+    recordSyncTime();
+}
+
+// ----- what attaching asks -----------------------------------------------------------
+
+void MacCloudSync::publishSetupProblem(const std::optional<QString>& problem)
+{
+    publish(m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
+}
+
+void MacCloudSync::metaLoaded()
+{
+    publish(m_lastSyncedAt, m_saved.meta().lastSyncedAt, &MacCloudSync::lastSyncedAtChanged);
+    publish(m_preSyncBackupName, m_saved.meta().preSyncBackupName, &MacCloudSync::preSyncBackupNameChanged);
+    publish(m_datasetChangedAt, SyncDatasetDates(m_saved.meta().datasetChangedAt),
+            &MacCloudSync::datasetChangedAtChanged);
+}
+
+void MacCloudSync::backupMade(const QString& name)
+{
+    publish(m_preSyncBackupName, OptionalText(name), &MacCloudSync::preSyncBackupNameChanged);
+}
+
+void MacCloudSync::publishWorking(bool working)
+{
+    publish(m_isWorking, working, &MacCloudSync::isWorkingChanged);
+}
+
+void MacCloudSync::publishEnabled(bool enabled)
+{
+    publish(m_isEnabled, enabled, &MacCloudSync::isEnabledChanged);
+    m_defaults.setValue(QString::fromLatin1(enabledKey), enabled);
+}
+
+void MacCloudSync::publishActiveForOpenDatabase(bool active)
+{
+    publish(m_isActiveForOpenDatabase, active, &MacCloudSync::isActiveForOpenDatabaseChanged);
+}
+
+void MacCloudSync::publishHasSyncState(bool has)
+{
+    publish(m_openDatabaseHasSyncState, has, &MacCloudSync::openDatabaseHasSyncStateChanged);
+}
+
+void MacCloudSync::folderShown(const std::optional<QString>& folder)
+{
+    if (m_kept.copies().show({}))
+        Q_EMIT conflictCopiesChanged();
+    if (folder)
+        launch(loadConflictsFor(*folder));
+}
+
+void MacCloudSync::fetchingNow()
+{
+    m_lastForegroundFetch = m_context.scheduler().elapsed();
+}
+
+void MacCloudSync::syncNowClears()
+{
+    m_problems.erase(ProblemSource::fetch);
+    m_problems.erase(ProblemSource::send);
+    m_problems.erase(ProblemSource::other);
+    m_sendsPausedForServerSetup = false;
+    m_cloudUnreachable = false;
+    publish(m_isOffline, !m_networkReachable, &MacCloudSync::isOfflineChanged);
+}
+
+void MacCloudSync::engineStateCleared(bool reset)
+{
+    m_kept.heldDeletions().withdraw();
+    m_problems.clear();
+    m_sendsPausedForServerSetup = false;
+    m_accountMissing = false;
+    m_waitingForSignIn = false;
+    if (reset) {
+        publish(m_lastSyncedAt, OptionalDate(), &MacCloudSync::lastSyncedAtChanged);
+        publish(m_preSyncBackupName, OptionalText(), &MacCloudSync::preSyncBackupNameChanged);
+        publish(m_datasetChangedAt, SyncDatasetDates(), &MacCloudSync::datasetChangedAtChanged);
+    }
+    publish(m_parkedCount, qint64(0), &MacCloudSync::parkedCountChanged);
+    m_setAside.clear();
+    publish(m_pendingByDataset, SyncDatasetCounts(), &MacCloudSync::pendingByDatasetChanged);
+    publish(m_unlinkedDatasets, SyncDatasetList(), &MacCloudSync::unlinkedDatasetsChanged);
 }
 
 // ----- start-up -------------------------------------------------------------
@@ -412,7 +281,7 @@ void MacCloudSync::installObservers()
         QPointer<DatabaseStore> from(qobject_cast<DatabaseStore*>(sender()));
         react([this, from] {
             if (from && from == m_context.store())
-                noteLocalChange(mac_cloud_sync::everyDataset());
+                m_outgoing.noteLocalChange(mac_cloud_sync::everyDataset());
         });
     });
     connect(store, &DatabaseStore::databaseSwitched, this, [this] { react([this] { databaseDidSwitch(); }); });
@@ -452,7 +321,7 @@ void MacCloudSync::didWake()
     m_lastForegroundFetch = m_context.scheduler().elapsed();
     startBackgroundFetch();
     m_context.engine()->retryWaitingNow();
-    m_outgoing.dirty() = mac_cloud_sync::everyDataset();
+    m_outgoing.markAllDirty();
     scheduleDiff(1.0);
 }
 
@@ -461,7 +330,7 @@ void MacCloudSync::backendIsBack()
     if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return;
     m_context.engine()->retryWaitingNow();
-    m_outgoing.dirty() = mac_cloud_sync::everyDataset();
+    m_outgoing.markAllDirty();
     scheduleDiff(1.0);
 }
 
@@ -519,7 +388,7 @@ void MacCloudSync::appDidBecomeActive()
         startBackgroundFetch();
     }
     if (m_problems.contains(ProblemSource::send)) {
-        m_outgoing.dirty() = mac_cloud_sync::everyDataset();
+        m_outgoing.markAllDirty();
         scheduleDiff(1.5);
     }
 }
@@ -552,7 +421,7 @@ void MacCloudSync::networkChanged(bool reachable)
                 launch(join(engineSerial()));
         } else {
             startBackgroundFetch();
-            m_outgoing.dirty() = mac_cloud_sync::everyDataset();
+            m_outgoing.markAllDirty();
             scheduleDiff(1.0);
         }
     }

@@ -21,8 +21,11 @@
 // (KeptData), the status, and the binding with its attachment (attaching, on
 // and off, backends and record-zone engines). What is still its own (the
 // record-zone engine's events, the account) lives in files by concern
-// (mac_cloud_sync_*.cpp). The steps tests stand in for stay virtual here; a
-// part reaches them through the hooks wired in the constructor.
+// (mac_cloud_sync_*.cpp). It gives every part the small EngineHost (through
+// the context), the outgoing side its SendOutcomes and the attachment its
+// AttachmentHost; the parts reach each other through the interfaces of
+// engine_links.h, handed over when they are made. The steps tests stand in
+// for are on the parts themselves.
 
 #include "platform/async/task.h"
 #include "platform/cloud/cloud_database.h"
@@ -30,6 +33,7 @@
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/adapter/sync_engine_sink.h"
 #include "sync/engine/engine_context.h"
+#include "sync/engine/engine_host.h"
 #include "sync/engine/engine_status.h"
 #include "sync/engine/held_back_changes.h"
 #include "sync/engine/held_deletions.h"
@@ -86,7 +90,12 @@ using OptionalHeldDeletion = std::optional<HeldDeletion>;
 using OptionalDate = std::optional<QDateTime>;
 using OptionalText = std::optional<QString>;
 
-class MacCloudSync : public QObject, public SyncEngineSink, public ZoneSyncDelegate {
+class MacCloudSync : public QObject,
+                     public SyncEngineSink,
+                     public ZoneSyncDelegate,
+                     private EngineHost,
+                     private SendOutcomes,
+                     private AttachmentHost {
     Q_OBJECT
     Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY isEnabledChanged)
     Q_PROPERTY(qvl::SyncStatus status READ status NOTIFY statusChanged)
@@ -170,7 +179,7 @@ public:
     bool isEnabled() const { return m_isEnabled; }
     const Status& status() const { return m_statusPart.status(); }
     const OptionalDate& lastSyncedAt() const { return m_lastSyncedAt; }
-    bool isWorking() const { return m_isWorking; }
+    bool isWorking() const override { return m_isWorking; }
     const OptionalHeldDeletion& heldDeletion() const { return m_kept.heldDeletions().question(); }
     const OptionalSyncNotice& notice() const { return m_statusPart.notice(); }
     const SyncNoticeList& recentNotices() const { return m_statusPart.recentNotices(); }
@@ -204,7 +213,7 @@ public:
     // backend answers the setup check at once (the folder backend does);
     // otherwise the rest follows once it has answered.
     void start(DatabaseStore& store);
-    void evaluateOpenDatabase();
+    void evaluateOpenDatabase() override;
     void databaseDidSwitch();
     void appDidBecomeActive();
     // The shell's "will terminate": the state files are written and waited for.
@@ -228,16 +237,16 @@ public:
     void setQuittingWithoutSaving(bool quitting) { m_outgoing.setQuittingWithoutSaving(quitting); }
 
     // ----- status and notices -----------------------------------------------
-    void updateStatus();
+    void updateStatus() override;
     void noticeDidChange(const OptionalSyncNotice& previous);
     void recordNotice(const SyncNotice& notice) override;
     void reportUnreadableIDMap(SyncDataset dataset) override;
     void markSuspect(SyncDataset dataset) override;
-    void refreshUnreadableDatasets();
+    void refreshUnreadableDatasets() override;
 
     // ----- attaching -------------------------------------------------------------
     void attach() { m_attachment.attach(); }
-    void buildAdapters();
+    void buildAdapters() override;
     void checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate)
     {
         m_attachment.checkFileOlderThanICloud(fileDate);
@@ -247,10 +256,10 @@ public:
     Task<void> join(quint64 engineSerial) { return m_attachment.join(engineSerial); }
 
     // ----- binding -----------------------------------------------------------
-    void bind(const QString& path, const QUuid& databaseID);
+    void bind(const QString& path, const QUuid& databaseID) override;
     void recordBookmark(const QString& standardizedPath) { m_binding.recordBookmark(standardizedPath); }
     void refreshBookmarkAfterSave() { m_binding.refreshBookmarkAfterSave(); }
-    void clearBinding();
+    void clearBinding() override;
     std::optional<QString> resolveBoundFile() const { return m_binding.resolveBoundFile(); }
     std::optional<QUuid> boundDatabaseID() const { return m_binding.boundDatabaseID(); }
     bool isBoundFile(const QString& path) const { return m_binding.isBoundFile(path); }
@@ -283,12 +292,15 @@ public:
     QDateTime touchDate(SyncDataset dataset) const { return m_saved.touchDate(dataset); }
     void noteDatasetChanged(SyncDataset dataset) { m_incoming.noteDatasetChanged(dataset); }
     void forgetServerCopy(SyncDataset dataset, const QString& key) { m_incoming.forgetServerCopy(dataset, key); }
-    void pauseSendsForServerSetup(bool pause);
-    Task<void> fetchThenRediff(quint64 engineSerial, std::set<SyncDataset> datasets);
+    void pauseSendsForServerSetup(bool pause) override;
+    Task<void> fetchThenRediff(quint64 engineSerial, std::set<SyncDataset> datasets)
+    {
+        return m_outgoing.fetchThenRediff(engineSerial, std::move(datasets));
+    }
 
     // ----- errors ----------------------------------------------------------------
     void handleSyncError(const std::exception& error, const QString& operation, ProblemSource source);
-    void setWaitingForSignIn(bool waiting);
+    void setWaitingForSignIn(bool waiting) override;
     // Deletes the engines that were dropped and have nothing under way.
     void freeRetiredEngines() { m_attachment.freeRetiredEngines(); }
 
@@ -349,9 +361,9 @@ public:
     // either when unknown. "Mac" names this program's kind to the phone app.
     static QString appVersionText();
     // Why this copy cannot use the backend as set up, none when it can.
-    Task<std::optional<QString>> entitlementProblem();
+    Task<std::optional<QString>> entitlementProblem() override;
     // The backend settings as they are now.
-    CloudBackendSettings backendSettings() const;
+    CloudBackendSettings backendSettings() const override;
     // The safety backup's path, only for a bare name that exists in the
     // store's backups folder.
     std::optional<QString> safetyBackupPath(const std::optional<QString>& fileName) const;
@@ -429,7 +441,7 @@ public:
     void turnOff(const OptionalSyncNotice& notice = std::nullopt) { m_attachment.turnOff(notice); }
     Task<void> syncThisDatabase() { return m_attachment.syncThisDatabase(); }
     Task<void> syncNow() { return m_attachment.syncNow(); }
-    SyncNotice accountNotice(CloudAccountStatus status) const;
+    SyncNotice accountNotice(CloudAccountStatus status) const override;
     // The pane's answers to a held deletion.
     void allowHeldDeletion() { m_kept.allowHeldDeletion(); }
     void keepHeldDeletion() { m_kept.keepHeldDeletion(); }
@@ -469,14 +481,14 @@ public:
     void clearUnreadableHold(SyncDataset dataset) { m_kept.clearUnreadableHold(dataset); }
     QString statusText() const;
     // The words of the service the settings name now.
-    const SyncServiceWords& serviceWords() const;
+    const SyncServiceWords& serviceWords() const override;
     // What the page and the notices call sync through the backend in use:
     // "Folder Sync" through the shared folder, "iCloud Sync" through iCloud.
     QString serviceName() const;
     // Where the synced data is, as a sentence names it: "the sync folder"
     // or "iCloud".
-    QString placeName() const;
-    bool syncsThroughFolder() const;
+    QString placeName() const override;
+    bool syncsThroughFolder() const override;
     // The start of the safety backup's name for the backend in use.
     QString safetyBackupNamePrefix() const;
     // The notice when the synced data was removed everywhere, in the words
@@ -554,43 +566,10 @@ Q_SIGNALS:
     void openDatabaseHasSyncStateChanged();
 
 protected:
-    // ----- the steps built on top of this class --------------------------------
-    // An edit of the open database touched these datasets.
-    virtual void noteLocalChange(const std::set<SyncDataset>& datasets) { m_outgoing.noteLocalChange(datasets); }
-    // Diffs the dirty datasets in dataset order.
-    virtual Task<void> runLocalDiff() { return m_outgoing.runLocalDiff(); }
-    // One dataset's diff; the number of record saves it queued.
-    virtual Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge)
-    {
-        return m_outgoing.diffDataset(dataset, firstMerge);
-    }
-    // Applies one dataset's arrived records, deletions and parked records.
-    virtual Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                                     std::map<QString, ParkedRecord> parked, SyncDataset dataset)
-    {
-        return m_incoming.apply(std::move(records), std::move(deletions), std::move(parked), dataset);
-    }
-    virtual Task<void> retryParkedRecords() { return m_incoming.retryParked(); }
-    // Records that wait for another record (a swim for its meet) are placed
-    // now as well as they can be: a fetch ended, and the backend waits for
-    // nothing more, so what they wait for is not coming.
-    Task<void> releaseAwaited(quint64 engineSerial) { return m_incoming.releaseAwaited(engineSerial); }
-    // The records waiting for these records (by record name), which have
-    // just arrived or gone, tried again; and swims filed apart while their
-    // meet was on its way put into it.
-    Task<void> retryAwaiting(std::set<QString> arrived, std::set<QString> gone)
-    {
-        return m_incoming.retryAwaiting(std::move(arrived), std::move(gone));
-    }
-    void placeKeptApart() { m_incoming.placeKeptApart(); }
-    Task<void> placeAwaitedWithout(quint64 engineSerial) { return m_incoming.placeAwaitedWithout(engineSerial); }
-    virtual void refreshParkedCount() { m_incoming.refreshParkedCount(); }
-    virtual void refreshSyncedFileDate() { m_outgoing.refreshSyncedFileDate(); }
-    virtual void recordSyncTime();
-    virtual QString firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing);
-    virtual void setAccountDescription(CloudAccountStatus status);
-    // A state save about a second from now.
-    virtual void scheduleStateSave() { m_saved.startDebouncedSave(); }
+    // ----- what the attachment asks, which tests may stand in for ------------
+    void recordSyncTime() override;
+    QString firstSyncSummary(qint64 added, qint64 replaced, qint64 outgoing) override;
+    void setAccountDescription(CloudAccountStatus status) override;
 
     // Assigns a published value, signalling only a change.
     template <typename T, typename Signal>
@@ -640,9 +619,6 @@ protected:
     bool m_isEnabled = false;
     // The status line, the notice on show and the history of notices.
     EngineStatus m_statusPart;
-    // Why sync waits while the open database is not the bound one; the
-    // binding answers, wired at construction so the status asks nothing of it.
-    std::function<SyncPauseReason()> m_pauseReasonOf;
     OptionalDate m_lastSyncedAt;
     bool m_isWorking = false;
     qint64 m_parkedCount = 0;
@@ -674,11 +650,49 @@ protected:
     std::optional<std::chrono::milliseconds> m_lastResetRejoin;
 
 private:
-    void wireIncoming();
-    void wireKeptData();
-    void wireOutgoing();
-    void wireBinding();
-    void wireOutgoingDiff(OutgoingChanges::Hooks& hooks);
+    // ----- what every part asks (EngineHost) ----------------------------------
+    void showNotice(const SyncNotice& notice) override { setNotice(notice); }
+    bool noticeShown() const override { return m_statusPart.notice().has_value(); }
+    QString versionText() const override { return appVersionText(); }
+    bool backendAwaitsChanges() const override;
+    bool syncIsOn() const override { return m_isEnabled; }
+    bool runsForOpenDatabase() const override { return m_isEnabled && m_isActiveForOpenDatabase; }
+    std::optional<QString> problem(SyncProblemSource source) const override;
+    void setProblem(SyncProblemSource source, const std::optional<QString>& text) override;
+    void handleError(const std::exception& error, const QString& operation, SyncProblemSource source) override
+    {
+        handleSyncError(error, operation, source);
+    }
+    void noteDatasetChangedAt(SyncDataset dataset, const QDateTime& at) override;
+    void noteParkedCount(qint64 count) override;
+    void noteSetAside(const std::map<SyncDataset, qint64>& setAside) override;
+    void noteCopiesChanged() override { Q_EMIT conflictCopiesChanged(); }
+    void noteHeldQuestionChanged() override { Q_EMIT heldDeletionChanged(); }
+    void noteKeptHere() override;
+
+    // ----- what the sends' outcomes ask (SendOutcomes) --------------------------
+    ZoneSyncEngine* engineWithSerial(quint64 serial) const override;
+    void noteAccountGone() override { m_accountMissing = true; }
+    bool sendsPaused() const override { return m_sendsPausedForServerSetup; }
+    Task<bool> fetchWith(quint64 engineSerial) override { return m_attachment.engineCall(engineSerial, false); }
+    void noteCloudUnreachable() override;
+    void sendsWentThrough() override;
+
+    // ----- what attaching asks (AttachmentHost) --------------------------------
+    bool hasSetupProblem() const override { return m_setupProblem.has_value(); }
+    void publishSetupProblem(const std::optional<QString>& problem) override;
+    void noteAccountMissing(bool missing) override { m_accountMissing = missing; }
+    void metaLoaded() override;
+    void backupMade(const QString& name) override;
+    void publishWorking(bool working) override;
+    void publishEnabled(bool enabled) override;
+    void publishActiveForOpenDatabase(bool active) override;
+    void publishHasSyncState(bool has) override;
+    void folderShown(const std::optional<QString>& folder) override;
+    void fetchingNow() override;
+    void syncNowClears() override;
+    void engineStateCleared(bool reset) override;
+
     Task<void> startUp();
     void installObservers();
     void scheduleFetchTick();

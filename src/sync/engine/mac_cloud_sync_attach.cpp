@@ -20,7 +20,7 @@ void MacCloudSync::carryOnWithWhatsHere(SyncDataset dataset)
         publish(m_unlinkedDatasets, remaining, &MacCloudSync::unlinkedDatasetsChanged);
     }
     keepLocalData(dataset);
-    launch(retryParkedRecords());
+    launch(m_incoming.retryParked());
 }
 
 } // namespace qvl

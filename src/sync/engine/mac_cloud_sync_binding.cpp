@@ -15,18 +15,6 @@
 
 namespace qvl {
 
-namespace mac_cloud_sync_binding {
-namespace {
-
-std::set<SyncDataset> everyDataset()
-{
-    const std::vector<SyncDataset> all = allCases<SyncDataset>();
-    return std::set<SyncDataset>(all.begin(), all.end());
-}
-
-} // namespace
-} // namespace mac_cloud_sync_binding
-
 // ----- the binding's settings ------------------------------------------------------
 
 void MacCloudSync::bind(const QString& path, const QUuid& databaseID)
@@ -127,12 +115,12 @@ void MacCloudSync::noteSyncedDatabaseReopened()
     for (SyncDataset dataset : allCases<SyncDataset>()) {
         m_saved.touchedAt()[dataset] = now;
         holdOnce[dataset] = HeldDeletionReason::restore;
-        ++m_incoming.generations()[dataset];
+        m_incoming.noteWrittenHere(dataset);
     }
     setHoldOnce(holdOnce);
     persistTouchedAt();
-    m_outgoing.dirty() = mac_cloud_sync_binding::everyDataset();
-    m_context.wantDiff(1.5);
+    m_outgoing.markAllDirty();
+    scheduleDiff(1.5);
 }
 
 } // namespace qvl

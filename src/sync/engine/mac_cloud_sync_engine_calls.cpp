@@ -29,15 +29,4 @@ void MacCloudSync::pauseSendsForServerSetup(bool pause)
     updateStatus();
 }
 
-Task<void> MacCloudSync::fetchThenRediff(quint64 serial, std::set<SyncDataset> datasets)
-{
-    // A failed fetch is not reported here; the datasets are diffed again all
-    // the same.
-    (void)co_await engineCall(serial, false);
-    if (engineSerial() != serial)
-        co_return;
-    m_outgoing.dirty().insert(datasets.begin(), datasets.end());
-    m_context.wantDiff(0.5);
-}
-
 } // namespace qvl

@@ -157,7 +157,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         // that does not finish starts again from the beginning.
         if (m_saved.meta().firstMergeDone) {
             m_saved.setEngineStateUnsaved(true);
-            scheduleStateSave();
+            m_saved.saveSoon();
         }
         break;
     case ZoneSyncEvent::Kind::accountChange:
@@ -206,7 +206,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
             }
             if (!resend.isEmpty())
                 engine.addPendingRecordZoneChanges(resend);
-            scheduleStateSave();
+            m_saved.saveSoon();
         }
         // Unpacking and reading payloads can take long (a large item, or one
         // made to blow up): not on the interface thread. A group is applied
@@ -261,7 +261,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         if (event.savedZones.contains(ourZone())) {
             m_saved.meta().zoneReady = true;
             m_saved.setMetaUnsaved(true);
-            scheduleStateSave();
+            m_saved.saveSoon();
         }
         for (const auto& [zone, error] : event.failedZoneSaves) {
             if (zone == ourZone()) {
@@ -317,7 +317,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         if (m_saved.meta().firstMergeDone) {
             if (!event.error) {
                 recordSyncTime();
-                launch(releaseAwaited(serial));
+                launch(m_incoming.releaseAwaited(serial));
             }
         } else if (!inFirstMerge())
             launch(join(serial));
@@ -363,11 +363,11 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
         if (m_saved.meta().userRecordName != userRecordName) {
             m_saved.meta().userRecordName = userRecordName;
             m_saved.setMetaUnsaved(true);
-            scheduleStateSave();
+            m_saved.saveSoon();
         }
         for (SyncDataset dataset : allCases<SyncDataset>())
-            m_outgoing.dirty().insert(dataset);
-        m_context.wantDiff(1.0);
+            m_outgoing.markDirty({dataset});
+        scheduleDiff(1.0);
         updateStatus();
         return;
     }
@@ -387,7 +387,7 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
         // now name the same one, and the data was always the same.
         m_saved.meta().userRecordName = userRecordName;
         m_saved.setMetaUnsaved(true);
-        scheduleStateSave();
+        m_saved.saveSoon();
         return;
     case ZoneSyncEvent::AccountChange::switchAccounts:
         turnOff(turnedOffNotice(serviceName(),

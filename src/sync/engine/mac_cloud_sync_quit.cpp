@@ -12,7 +12,7 @@ bool MacCloudSync::hasUnsentLocalChanges() const
 {
     if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return false;
-    return m_outgoing.diffScheduled() || m_outgoing.diffRunning() || !m_outgoing.dirty().empty() || m_outgoing.sending() >= 1
+    return m_outgoing.diffScheduled() || m_outgoing.diffRunning() || m_outgoing.hasDirty() || m_outgoing.sending() >= 1
         || !m_context.engine()->pendingRecordZoneChanges().isEmpty();
 }
 
@@ -30,7 +30,7 @@ Task<void> MacCloudSync::drainBeforeQuit(double timeoutSeconds)
     while (m_outgoing.diffRunning() && m_context.scheduler().elapsed() < deadline)
         (void)co_await sleep(50ms);
     if (m_saved.meta().firstMergeDone && engineSerial() == serial)
-        co_await runLocalDiff();
+        co_await m_outgoing.runLocalDiff();
     if (m_isOffline || m_sendsPausedForServerSetup) {
         saveState();
         co_await idle(m_files.filesQueue());

@@ -26,7 +26,7 @@ void MacCloudSync::recordSyncTime()
     publish(m_lastSyncedAt, OptionalDate(now), &MacCloudSync::lastSyncedAtChanged);
     m_saved.meta().lastSyncedAt = now;
     m_saved.setMetaUnsaved(true);
-    scheduleStateSave();
+    m_saved.saveSoon();
 }
 
 void MacCloudSync::updateStatus()
@@ -57,7 +57,7 @@ void MacCloudSync::updateStatus()
     inputs.working = m_isWorking;
     inputs.setupProblem = m_setupProblem;
     inputs.activeForOpenDatabase = m_isActiveForOpenDatabase;
-    inputs.pauseReason = m_pauseReasonOf;
+    inputs.pauseReason = [this] { return pauseReasonForOpenDatabase(); };
     inputs.waitingForSignIn = m_waitingForSignIn;
     inputs.accountMissing = m_accountMissing;
     inputs.offline = m_isOffline;

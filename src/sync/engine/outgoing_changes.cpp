@@ -105,41 +105,121 @@ QString saveFailureText(const QString& place)
 } // namespace
 } // namespace outgoing_changes
 
-OutgoingChanges::OutgoingChanges(EngineContext& context, SavedState& saved, SyncStateFiles& files)
-    : m_context(context), m_saved(saved), m_files(files)
+OutgoingChanges::OutgoingChanges(EngineContext& context, SavedState& saved, SyncStateFiles& files,
+                                 IncomingForOutgoing& incoming, PartLink<KeptForOutgoing> kept, SendOutcomes& outcomes)
+    : m_context(context), m_saved(saved), m_files(files), m_incoming(incoming), m_kept(kept), m_outcomes(outcomes)
 {
 }
 
+// ----- the steps a test may stand in for -----------------------------------------
+
 void OutgoingChanges::noteLocalChange(const std::set<SyncDataset>& datasets)
+{
+    if (m_standIn)
+        m_standIn->noteLocalChange(datasets);
+    else
+        noteLocalChangeHere(datasets);
+}
+
+Task<void> OutgoingChanges::runLocalDiff()
+{
+    return m_standIn ? m_standIn->runLocalDiff() : runLocalDiffHere();
+}
+
+Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
+{
+    return m_standIn ? m_standIn->diffDataset(dataset, firstMerge) : diffDatasetHere(dataset, firstMerge);
+}
+
+void OutgoingChanges::refreshSyncedFileDate()
+{
+    if (m_standIn)
+        m_standIn->refreshSyncedFileDate();
+    else
+        refreshSyncedFileDateHere();
+}
+
+bool OutgoingChanges::saveFileBeforeSending()
+{
+    return m_standIn ? m_standIn->saveFileBeforeSending() : saveFileBeforeSendingHere();
+}
+
+// ----- the dirty set ---------------------------------------------------------------
+
+void OutgoingChanges::markDirty(const std::set<SyncDataset>& datasets)
+{
+    m_dirty.insert(datasets.begin(), datasets.end());
+}
+
+Task<void> OutgoingChanges::fetchThenRediff(quint64 serial, std::set<SyncDataset> datasets)
+{
+    // A failed fetch is not reported here; the datasets are diffed again all
+    // the same.
+    (void)co_await m_outcomes.fetchWith(serial);
+    if (m_context.engineSerial() != serial)
+        co_return;
+    markDirty(datasets);
+    scheduleDiff(0.5);
+}
+
+void OutgoingChanges::markAllDirty()
+{
+    for (SyncDataset dataset : allCases<SyncDataset>())
+        m_dirty.insert(dataset);
+}
+
+Task<void> OutgoingChanges::diffOwnEdits(SyncDataset dataset)
+{
+    m_dirty.erase(dataset);
+    (void)co_await diffDataset(dataset, false);
+}
+
+void OutgoingChanges::noteReplacedTag(const QString& recordName, const std::optional<QString>& tag)
+{
+    if (tag)
+        m_replacedTags[recordName] = *tag;
+    else
+        m_replacedTags.erase(recordName);
+}
+
+void OutgoingChanges::noteLocalChangeHere(const std::set<SyncDataset>& datasets)
 {
     // The engine's own writes are no edits.
     if (m_context.writingDepth() > 0 || datasets.empty())
         return;
     const QDateTime now = m_context.scheduler().currentDateTime();
-    if (!m_hooks.runsForOpenDatabase())
+    if (!m_context.host().runsForOpenDatabase())
         return;
     for (SyncDataset dataset : datasets) {
         m_saved.touchedAt()[dataset] = now;
         m_dirty.insert(dataset);
     }
     m_saved.persistTouchedAt();
-    m_context.wantDiff(1.5);
+    scheduleDiff(1.5);
 }
 
 void OutgoingChanges::keepLocalData(SyncDataset dataset)
 {
-    m_hooks.clearUnreadableHold(dataset);
-    if (m_hooks.syncIsOn()) {
+    m_kept->clearUnreadableHold(dataset);
+    if (m_context.host().syncIsOn()) {
         // The next deletions of this dataset wait once for the user's OK.
         std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
         holdOnce[dataset] = HeldDeletionReason::unreadable;
         m_saved.setHoldOnce(holdOnce);
-        m_hooks.advanceGeneration(dataset);
+        m_incoming.noteWrittenHere(dataset);
     }
-    m_hooks.noteLocalChange({dataset});
+    noteLocalChange({dataset});
 }
 
 void OutgoingChanges::scheduleDiff(double seconds)
+{
+    if (m_standIn)
+        m_standIn->scheduleDiff(seconds);
+    else
+        scheduleDiffHere(seconds);
+}
+
+void OutgoingChanges::scheduleDiffHere(double seconds)
 {
     if (!m_context.engine() || !m_saved.meta().firstMergeDone)
         return;
@@ -163,21 +243,21 @@ Task<void> OutgoingChanges::deferredDiff(std::chrono::milliseconds delay)
     if (self.isCancelled())
         co_return;
     m_diffScheduled = false;
-    co_await m_hooks.runLocalDiff();
+    co_await runLocalDiff();
 }
 
 Task<qint64> OutgoingChanges::diffExclusively(SyncDataset dataset, bool firstMerge)
 {
-    co_return co_await m_context.exclusively(std::bind_front(m_hooks.diffDataset, dataset, firstMerge));
+    co_return co_await m_context.exclusively(std::bind_front(&OutgoingChanges::diffDataset, this, dataset, firstMerge));
 }
 
-Task<void> OutgoingChanges::runLocalDiff()
+Task<void> OutgoingChanges::runLocalDiffHere()
 {
     // Before the first merge the join does the comparing.
     if (m_diffRunning || !m_context.engine() || !m_saved.meta().firstMergeDone)
         co_return;
-    if (!m_dirty.empty() && !m_hooks.saveFileBeforeSending()) {
-        m_hooks.updateStatus();
+    if (!m_dirty.empty() && !saveFileBeforeSending()) {
+        m_context.host().updateStatus();
         co_return;
     }
     m_diffRunning = true;
@@ -196,7 +276,7 @@ Task<void> OutgoingChanges::runLocalDiff()
         m_dirty.erase(*next);
         (void)co_await diffExclusively(*next, false);
     }
-    m_hooks.updateStatus();
+    m_context.host().updateStatus();
     m_diffRunning = false;
 }
 
@@ -210,12 +290,12 @@ void OutgoingChanges::restoreTouch(const std::optional<QDateTime>& taken, SyncDa
 
 // ----- the file sent from ---------------------------------------------------------
 
-bool OutgoingChanges::saveFileBeforeSending()
+bool OutgoingChanges::saveFileBeforeSendingHere()
 {
     DatabaseStore* store = m_context.store();
     if (!store || store->currentPath().isEmpty())
         return false;
-    const QString failure = outgoing_changes::saveFailureText(m_hooks.placeName());
+    const QString failure = outgoing_changes::saveFailureText(m_context.host().placeName());
     if (store->isDirty()) {
         if (m_quittingWithoutSaving)
             return false;
@@ -227,20 +307,20 @@ bool OutgoingChanges::saveFileBeforeSending()
             saved = store->save(store->currentPath(), true);
         }
         if (!saved) {
-            m_hooks.setSendProblem(failure);
-            m_hooks.updateStatus();
+            m_context.host().setProblem(SyncProblemSource::send, failure);
+            m_context.host().updateStatus();
             return false;
         }
     }
-    if (m_hooks.sendProblem() == failure) {
-        m_hooks.setSendProblem(std::nullopt);
-        m_hooks.updateStatus();
+    if (m_context.host().problem(SyncProblemSource::send) == failure) {
+        m_context.host().setProblem(SyncProblemSource::send, std::nullopt);
+        m_context.host().updateStatus();
     }
-    m_hooks.refreshSyncedFileDate();
+    refreshSyncedFileDate();
     return true;
 }
 
-void OutgoingChanges::refreshSyncedFileDate()
+void OutgoingChanges::refreshSyncedFileDateHere()
 {
     DatabaseStore* store = m_context.store();
     if (!store || store->isDirty() || store->currentPath().isEmpty())
@@ -255,7 +335,7 @@ void OutgoingChanges::refreshSyncedFileDate()
         return;
     m_saved.meta().syncedFileDate = modified;
     m_saved.setMetaUnsaved(true);
-    m_hooks.saveSoon();
+    m_saved.saveSoon();
 }
 
 // ----- the records sent ----------------------------------------------------------
@@ -263,7 +343,7 @@ void OutgoingChanges::refreshSyncedFileDate()
 Task<std::optional<ZoneSyncBatch>> OutgoingChanges::nextBatch(QList<PendingRecordZoneChange> pending,
                                                               ZoneSyncEngine& engine)
 {
-    if (m_hooks.sendsPaused() || pending.isEmpty())
+    if (m_outcomes.sendsPaused() || pending.isEmpty())
         co_return std::nullopt;
     const quint64 serial = engine.serial();
     ZoneSyncRecordProvider provider = [this, serial](CloudRecordID id) { return recordToSend(std::move(id), serial); };
@@ -272,7 +352,7 @@ Task<std::optional<ZoneSyncBatch>> OutgoingChanges::nextBatch(QList<PendingRecor
 
 Task<std::optional<CloudRecord>> OutgoingChanges::recordToSend(CloudRecordID id, quint64 serial)
 {
-    ZoneSyncEngine* asking = m_hooks.engineWithSerial(serial);
+    ZoneSyncEngine* asking = m_outcomes.engineWithSerial(serial);
     // A save that must not go is dropped, so the engine does not ask again.
     const auto drop = [asking, &id] {
         if (asking)
@@ -292,10 +372,10 @@ Task<std::optional<CloudRecord>> OutgoingChanges::recordToSend(CloudRecordID id,
     const QString key = name->key;
     std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
     if ((m_saved.meta().firstMergeDone && m_saved.meta().iCloudWins.contains(dataset))
-        || !m_hooks.saveFileBeforeSending()) {
+        || !saveFileBeforeSending()) {
         drop();
         dirty().insert(dataset);
-        m_context.wantDiff(2.0);
+        scheduleDiff(2.0);
         co_return std::nullopt;
     }
     // Only this key's part of the ledger is taken, by value: a copy of the
@@ -380,7 +460,7 @@ std::optional<QString> OutgoingChanges::pack(CloudRecord& record, const QByteArr
     if (const auto it = m_replacedTags.find(record.recordID().recordName); it != m_replacedTags.end())
         replaced = it->second;
     return packCoachItem(record, payload, modifiedAt, QDir(m_files.currentFolder()).filePath(QStringLiteral("Outgoing")),
-                         coachItemWrittenBy(m_hooks.versionText(), replaced));
+                         coachItemWrittenBy(m_context.host().versionText(), replaced));
 }
 
 // ----- the results -----------------------------------------------------------------
@@ -414,7 +494,7 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
     };
     const auto ledgerChanged = [this](SyncDataset dataset) {
         m_saved.markLedgerUnsaved(dataset);
-        m_hooks.saveSoon();
+        m_saved.saveSoon();
     };
     // Told by the item's title: the payload sent, else what the ledger
     // holds of the item (a deletion sends none).
@@ -432,7 +512,7 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
             if (known)
                 title = adapter->second->title(*known);
         }
-        m_heldBack.hold(recordName, heldBackChangeText(title, *error.retryAfter(), m_hooks.syncsThroughFolder()));
+        m_heldBack.hold(recordName, heldBackChangeText(title, *error.retryAfter(), m_context.host().syncsThroughFolder()));
     };
 
     for (const CloudRecord& record : event.savedRecords) {
@@ -516,7 +596,7 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
             updated.pendingCopies.erase(name->key);
         }
         ledgerChanged(name->dataset);
-        m_hooks.noteDatasetChanged(name->dataset);
+        m_incoming.noteDatasetChanged(name->dataset);
     }
 
     for (const auto& [record, error] : event.failedRecordSaves) {
@@ -535,11 +615,11 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
                 noteHeldBack(record.recordID().recordName, *name, error,
                              sent ? std::optional<QByteArray>(sent->payload) : std::nullopt);
             if (code == 9)
-                m_hooks.accountMissing();
+                m_outcomes.noteAccountGone();
             else if (code == int(CloudErrorCode::accountTemporarilyUnavailable))
-                m_hooks.setWaitingForSignIn(true);
+                m_outcomes.setWaitingForSignIn(true);
         } else if (code == 11) {
-            m_hooks.forgetServerCopy(name->dataset, name->key);
+            m_incoming.forgetServerCopy(name->dataset, name->key);
             requeue.append(saveOf(record.recordID()));
         } else if (code == 14) {
             const std::optional<CloudRecord>& server = error.serverRecord();
@@ -552,7 +632,7 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
         } else if (code == 22) {
             requeue.append(saveOf(record.recordID()));
         } else if (code == 26) {
-            m_hooks.forgetServerCopy(name->dataset, name->key);
+            m_incoming.forgetServerCopy(name->dataset, name->key);
             requeue.append(saveOf(record.recordID()));
             zoneMissing = true;
         } else if (isProductionSchemaError(error)) {
@@ -570,7 +650,7 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
         }
     }
     if (schemaProblem)
-        m_hooks.pauseSendsForServerSetup(event.savedRecords.isEmpty());
+        m_outcomes.pauseSendsForServerSetup(event.savedRecords.isEmpty());
 
     for (const CloudRecordID& id : event.deletedRecordIDs) {
         m_heldBack.release(id.recordName);
@@ -584,7 +664,7 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
             removed.parked.erase(parked);
         ledgerChanged(name->dataset);
         m_dirty.insert(name->dataset);
-        m_hooks.noteDatasetChanged(name->dataset);
+        m_incoming.noteDatasetChanged(name->dataset);
     }
 
     for (const auto& [id, error] : event.failedRecordDeletes) {
@@ -608,7 +688,7 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
         } else if (code == 22) {
             requeue.append(deleteOf(id));
         } else {
-            m_context.reportError(error, QStringLiteral("removing an item from ") + m_hooks.placeName(), SyncProblemSource::send);
+            m_context.reportError(error, QStringLiteral("removing an item from ") + m_context.host().placeName(), SyncProblemSource::send);
             sendFailure = true;
         }
     }
@@ -626,11 +706,11 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
             const auto it = batches.find(dataset);
             if (it == batches.end())
                 continue;
-            co_await m_hooks.applyArriving(it->second.records, it->second.deletions, it->second.parked, dataset);
+            co_await m_incoming.apply(it->second.records, it->second.deletions, it->second.parked, dataset);
             if (m_context.engineSerial() != serial)
                 co_return false;
             // A local change that still waits after the merge goes again.
-            const SyncLedger merged = m_hooks.ledgerOf(dataset);
+            const SyncLedger merged = m_incoming.ledger(dataset);
             for (const IncomingRecord& record : it->second.records) {
                 if (merged.pendingSince.contains(record.key))
                     requeue.append(saveOf(recordID(dataset, record.key)));
@@ -651,16 +731,16 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
     if (!requeue.isEmpty())
         engine->addPendingRecordZoneChanges(requeue);
     if (!refetch.empty())
-        m_hooks.fetchThenRediff(serial, refetch);
+        m_context.launch(fetchThenRediff(serial, refetch));
     if (networkTrouble) {
-        m_hooks.cloudUnreachable();
+        m_outcomes.noteCloudUnreachable();
     }
     if (!sendFailure && (!event.savedRecords.isEmpty() || !event.deletedRecordIDs.isEmpty())) {
-        m_hooks.sendsWentThrough();
+        m_outcomes.sendsWentThrough();
     }
     if (!m_dirty.empty())
-        m_context.wantDiff(0.5);
-    m_hooks.updateStatus();
+        scheduleDiff(0.5);
+    m_context.host().updateStatus();
     co_return false;
 }
 

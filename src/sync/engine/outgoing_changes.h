@@ -15,23 +15,23 @@
 // the server's newer version or reported), and the count of fetch and send
 // rounds under way.
 //
-// It calls the context, the saved state and the state files (the payloads'
-// asset files) only. The status, the sends' problem, the
-// held deletions and kept copies, the generations and ledgers of what
-// arrives, the record-zone engines by serial, the version written into
-// records, a conflict's newer version merged and the reactions to a send's
-// outcome (offline, the account, the server's setup) are the engine's,
-// reached through the hooks it sets; a zone found gone is handed back to
-// the caller. The steps tests stand in for (`runLocalDiff`, `diffDataset`,
-// `noteLocalChange`, `refreshSyncedFileDate`) stay virtual on the engine
-// and are reached the same way, so a test's step runs wherever the
-// engine's would.
+// It calls the context (and through it the coordinator's host), the saved
+// state and the state files (the payloads' asset files); the ledgers and
+// generations of what arrives, and the held deletions and kept copies, go
+// through those parts' interfaces, and a send's outcome (offline, the
+// account, the server's setup) goes to the coordinator's SendOutcomes; a
+// zone found gone is handed back to the caller. The steps tests stand in
+// for (`noteLocalChange`, `runLocalDiff`, `diffDataset`,
+// `refreshSyncedFileDate`, `saveFileBeforeSending`) are its own, with a
+// stand-in set on it.
 
 #include "platform/async/task.h"
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/cloud_record.h"
 #include "platform/cloud/zone_sync_engine.h"
 #include "sync/adapter/cloud_sync_adapter.h"
+#include "sync/engine/engine_host.h"
+#include "sync/engine/engine_links.h"
 #include "sync/engine/held_back_changes.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/wire/sync_dataset.h"
@@ -54,120 +54,73 @@ class EngineContext;
 class SavedState;
 class SyncStateFiles;
 
-class OutgoingChanges {
+class OutgoingChanges final : public OutgoingForIncoming, public OutgoingForKept {
 public:
-    struct Hooks {
-        // The engine's local diff (a test may stand in for it).
-        std::function<Task<void>()> runLocalDiff;
-        // One dataset's diff; the number of record saves it queued.
-        std::function<Task<qint64>(SyncDataset, bool firstMerge)> diffDataset;
-        // True when the file holds the open database (a dirty one is saved
-        // quietly first): the engine's call, whose body is
-        // `saveFileBeforeSending` here; a test of the part stands in for it.
-        std::function<bool()> saveFileBeforeSending;
-        std::function<void()> updateStatus;
-        // Sync is on and runs for the open database.
-        std::function<bool()> runsForOpenDatabase;
-        // The record-zone engine with this serial, current or not; none once
-        // it is gone.
-        std::function<ZoneSyncEngine*(quint64 serial)> engineWithSerial;
-        // The version written into records.
-        std::function<QString()> versionText;
+    // The steps a test may stand in for; unless one does, the part's own
+    // (the same names ending in `Here`).
+    class Steps {
+    public:
+        virtual void noteLocalChange(const std::set<SyncDataset>& datasets) = 0;
+        virtual Task<void> runLocalDiff() = 0;
+        virtual Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge) = 0;
+        virtual void refreshSyncedFileDate() = 0;
+        virtual bool saveFileBeforeSending() = 0;
+        virtual void scheduleDiff(double seconds) = 0;
 
-        // What a send's results ask of the engine, each at the point the
-        // results are read.
-        std::function<void()> saveSoon;
-        std::function<void(SyncDataset)> noteDatasetChanged;
-        std::function<void(SyncDataset, const QString& key)> forgetServerCopy;
-        std::function<SyncLedger(SyncDataset)> ledgerOf;
-        std::function<void()> accountMissing;
-        std::function<void(bool)> setWaitingForSignIn;
-        std::function<void(bool)> pauseSendsForServerSetup;
-        std::function<QString()> placeName;
-        std::function<bool()> syncsThroughFolder;
-        std::function<Task<void>(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
-                                 SyncDataset)>
-            applyArriving;
-        // Starts a fetch of these datasets, then their diff.
-        std::function<void(quint64 engineSerial, std::set<SyncDataset>)> fetchThenRediff;
-        // The backend could not be reached.
-        std::function<void()> cloudUnreachable;
-        // Something went through and nothing failed.
-        std::function<void()> sendsWentThrough;
-        // Sends wait until the server is set up; no batch meanwhile.
-        std::function<bool()> sendsPaused;
-
-        // What one dataset's diff asks of the engine.
-        // The dataset's generation, which moves on with every write of the
-        // engine into it; a diff computed across such a write is redone.
-        std::function<qint64(SyncDataset)> generationOf;
-        std::function<void(SyncDataset)> advanceGeneration;
-        // This computer's version of an item, replaced by the cloud's, kept
-        // under Replaced Edits.
-        std::function<void(SyncDataset, const QString& key, const QByteArray& payload)> keepReplacedEdit;
-        // Of the meets' new deletions, those whose swims the cloud still
-        // holds are taken out to wait for the swims' diff.
-        std::function<void(std::set<QString>& meetDeletions)> deferMeetsWithSwims;
-        // The meets waiting for these swims' removals.
-        std::function<std::set<QString>(const std::set<QString>& swimDeletions)> waitingMeetsAmong;
-        // The waiting meets settled by the swims' diff: those held with the
-        // swims go on waiting, the others' removals are queued.
-        std::function<void(const std::set<QString>& heldWithSwims)> queueWaitingMeets;
-        // Holds these deletions back and asks the coach about them; the
-        // titles come from the entries (the meets' from their ledger).
-        std::function<void(const std::set<QString>& keys, SyncDataset, const SyncLedgerEntries& entries,
-                           HeldDeletionReason, const std::set<QString>& meetKeys)>
-            holdDeletions;
-        // The dataset's diff holds nothing back: its question goes.
-        std::function<void(SyncDataset)> withdrawHeldDeletion;
-        std::function<void()> refreshUnreadableDatasets;
-        // The engine's refresh of the synced file's date (a test may stand
-        // in for it); its default is `refreshSyncedFileDate` here.
-        std::function<void()> refreshSyncedFileDate;
-
-        // The file sent from, and keeping this computer's data.
-        // The sends' problem on show, and setting or clearing it.
-        std::function<std::optional<QString>()> sendProblem;
-        std::function<void(const std::optional<QString>&)> setSendProblem;
-        // Sync is on (whichever database is open).
-        std::function<bool()> syncIsOn;
-        std::function<void(SyncDataset)> clearUnreadableHold;
-        // The engine's step for an edit (a test may stand in for it).
-        std::function<void(const std::set<SyncDataset>&)> noteLocalChange;
+    protected:
+        ~Steps() = default;
     };
 
-    OutgoingChanges(EngineContext& context, SavedState& saved, SyncStateFiles& files);
+    OutgoingChanges(EngineContext& context, SavedState& saved, SyncStateFiles& files, IncomingForOutgoing& incoming,
+                    PartLink<KeptForOutgoing> kept, SendOutcomes& outcomes);
     OutgoingChanges(const OutgoingChanges&) = delete;
     OutgoingChanges& operator=(const OutgoingChanges&) = delete;
-    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    void standIn(Steps& steps) { m_standIn = &steps; }
 
     // The datasets the next diff looks at.
     std::set<SyncDataset>& dirty() { return m_dirty; }
     const std::set<SyncDataset>& dirty() const { return m_dirty; }
     bool diffScheduled() const { return m_diffScheduled; }
-    bool diffRunning() const { return m_diffRunning; }
+    bool diffRunning() const override { return m_diffRunning; }
     void setDiffRunning(bool running) { m_diffRunning = running; }
 
     // An edit of the open database touched these datasets: their touch
     // times, and a diff soon. The engine's own writes are no edits.
-    void noteLocalChange(const std::set<SyncDataset>& datasets);
+    void noteLocalChange(const std::set<SyncDataset>& datasets) override;
+    void noteLocalChangeHere(const std::set<SyncDataset>& datasets);
+    // The datasets are looked at by the next diff.
+    void markDirty(const std::set<SyncDataset>& datasets) override;
+    // Every dataset is looked at by the next diff.
+    void markAllDirty();
+    bool hasDirty() const { return !m_dirty.empty(); }
+    // A fetch of every zone with the engine, then these datasets' diff
+    // (their newer versions on the server, fetched, are compared again).
+    Task<void> fetchThenRediff(quint64 engineSerial, std::set<SyncDataset> datasets);
+    // No dataset waits for the diff (sync stopped or was reset).
+    void forgetDirty() { m_dirty.clear(); }
+    // This computer's own edits of the dataset into its ledger.
+    Task<void> diffOwnEdits(SyncDataset dataset) override;
+    void noteReplacedTag(const QString& recordName, const std::optional<QString>& tag) override;
     // The coach keeps this computer's data of a dataset whose identifier map
     // did not read: its next deletions wait once for an OK, and it is
     // looked at again as an edit.
     void keepLocalData(SyncDataset dataset);
     // Starts the deferred local diff `seconds` from now, in place of one
     // already waiting (nothing before the first merge).
-    void scheduleDiff(double seconds);
+    void scheduleDiff(double seconds) override;
+    void scheduleDiffHere(double seconds);
     // The waiting diff no longer runs.
     void cancelDiff();
     // The dirty datasets, in dataset order from the start each time, each
     // in the exclusive section; one run at a time.
     Task<void> runLocalDiff();
+    Task<void> runLocalDiffHere();
     Task<qint64> diffExclusively(SyncDataset dataset, bool firstMerge);
     // One dataset's diff against its ledger, committed as one step when the
     // engine it started with is still current and nothing wrote into the
     // dataset meanwhile; the number of record saves it queued.
     Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge);
+    Task<qint64> diffDatasetHere(SyncDataset dataset, bool firstMerge);
     // Puts a taken touch time back unless a newer edit recorded one.
     void restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset);
 
@@ -176,8 +129,10 @@ public:
     // quietly first (not while quitting without saving); a failed save is
     // the sends' problem until a save goes through.
     bool saveFileBeforeSending();
+    bool saveFileBeforeSendingHere();
     // The synced file's date, moved on to the file's when it is saved and newer.
-    void refreshSyncedFileDate();
+    void refreshSyncedFileDate() override;
+    void refreshSyncedFileDateHere();
     void setQuittingWithoutSaving(bool quitting) { m_quittingWithoutSaving = quitting; }
 
     // ----- what the sends keep ------------------------------------------------
@@ -232,7 +187,10 @@ private:
     EngineContext& m_context;
     SavedState& m_saved;
     SyncStateFiles& m_files;
-    Hooks m_hooks;
+    IncomingForOutgoing& m_incoming;
+    PartLink<KeptForOutgoing> m_kept;
+    SendOutcomes& m_outcomes;
+    Steps* m_standIn = nullptr;
     std::set<SyncDataset> m_dirty;
     TaskHandle m_diffTask;
     bool m_diffScheduled = false;

@@ -102,7 +102,7 @@ void storeCopy(SyncLedger& ledger, const QString& key, const std::optional<QByte
 } // namespace
 } // namespace outgoing_diff
 
-Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
+Task<qint64> OutgoingChanges::diffDatasetHere(SyncDataset dataset, bool firstMerge)
 {
     using namespace outgoing_diff;
     using Kind = PendingRecordZoneChange::Kind;
@@ -112,13 +112,13 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
     if (adapterIt == m_context.adapters().end() || !adapterIt->second)
         co_return 0;
     const std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
-    if (!m_hooks.saveFileBeforeSending())
+    if (!saveFileBeforeSending())
         co_return 0;
 
     const bool iCloudWinsMode = !firstMerge && m_saved.meta().iCloudWins.contains(dataset);
     const bool keepHoldMarks = firstMerge || m_saved.meta().iCloudWins.contains(dataset);
     const bool pristineCheck = dataset == SyncDataset::attendanceCodes && !m_saved.deliberateResets().contains(dataset);
-    const qint64 generation = m_hooks.generationOf(dataset);
+    const qint64 generation = m_incoming.generation(dataset);
     std::optional<QDateTime> taken;
     if (const auto it = m_saved.touchedAt().find(dataset); it != m_saved.touchedAt().end()) {
         taken = it->second;
@@ -140,17 +140,17 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
     }
     if (!m_context.engine() || m_context.engineSerial() != serial)
         co_return 0;
-    if (m_hooks.generationOf(dataset) != generation) {
+    if (m_incoming.generation(dataset) != generation) {
         // The engine wrote into the dataset while the adapter computed.
         restoreTouch(taken, dataset);
         m_dirty.insert(dataset);
-        m_context.wantDiff(0.3);
+        scheduleDiff(0.3);
         co_return 0;
     }
 
     // From here on nothing suspends: the ledger, the meta and the engine's
     // state change as one step.
-    SyncLedger working = m_hooks.ledgerOf(dataset);
+    SyncLedger working = m_incoming.ledger(dataset);
     std::vector<CloudRecordID> saves;
     std::vector<CloudRecordID> deletes;
     QList<PendingRecordZoneChange> cancellations;
@@ -169,11 +169,11 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
             continue;
         }
         if (iCloudWinsMode && known) {
-            m_hooks.keepReplacedEdit(dataset, key, payload);
+            m_kept->keepReplacedEdit(dataset, key, payload);
             if (const auto copy = working.pendingCopies.find(key); copy != working.pendingCopies.end()) {
                 const std::optional<QByteArray> earlier = decompressed(copy->second);
                 if (earlier && *earlier != payload && !sameContent(*adapter, *earlier, payload))
-                    m_hooks.keepReplacedEdit(dataset, key, *earlier);
+                    m_kept->keepReplacedEdit(dataset, key, *earlier);
             }
             cancelPendingSave(working, cancellations, dataset, key);
             takeBack.insert(key);
@@ -217,7 +217,7 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
                 continue;
             if (const auto copy = working.pendingCopies.find(key); copy != working.pendingCopies.end()) {
                 if (const auto earlier = decompressed(copy->second))
-                    m_hooks.keepReplacedEdit(dataset, key, *earlier);
+                    m_kept->keepReplacedEdit(dataset, key, *earlier);
             }
         }
     }
@@ -257,11 +257,11 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
         newDeletions.clear();
     }
     if (dataset == SyncDataset::meets)
-        m_hooks.deferMeetsWithSwims(newDeletions);
+        m_kept->deferMeetsWithSwims(newDeletions);
     const bool settlesMeets = dataset == SyncDataset::swimResults && !firstMerge && !iCloudWinsMode;
     std::set<QString> meetsWithTheseSwims;
     if (settlesMeets)
-        meetsWithTheseSwims = m_hooks.waitingMeetsAmong(newDeletions);
+        meetsWithTheseSwims = m_kept->waitingMeetsAmong(newDeletions);
     bool held = false;
     const qint64 count = qint64(newDeletions.size());
     if (count == 0) {
@@ -271,8 +271,8 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
                 m_saved.setHoldOnce(holdOnce);
             if (m_saved.meta().suspect.erase(dataset) > 0) {
                 m_saved.setMetaUnsaved(true);
-                m_hooks.saveSoon();
-                m_hooks.refreshUnreadableDatasets();
+                m_saved.saveSoon();
+                m_context.host().refreshUnreadableDatasets();
             }
         }
     } else {
@@ -293,7 +293,7 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
         else if (countHolds)
             reason = HeldDeletionReason::many;
         if (reason) {
-            m_hooks.holdDeletions(newDeletions, dataset, working.entries, *reason, meetsWithTheseSwims);
+            m_kept->publishHeldDeletion(newDeletions, dataset, working.entries, *reason, meetsWithTheseSwims);
             held = true;
         }
     }
@@ -312,7 +312,7 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
             deletes.push_back(recordID(dataset, key));
     }
     if (!held)
-        m_hooks.withdrawHeldDeletion(dataset);
+        m_kept->withdrawHeldDeletion(dataset);
     {
         // The item is back, or the cloud no longer has it.
         std::vector<QString> stale;
@@ -329,7 +329,7 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
     // Committing.
     m_saved.ledgers()[dataset] = std::move(working);
     m_saved.markLedgerUnsaved(dataset);
-    m_hooks.saveSoon();
+    m_saved.saveSoon();
     if (!cancellations.isEmpty())
         m_context.engine()->removePendingRecordZoneChanges(cancellations);
     QList<PendingRecordZoneChange> additions;
@@ -341,14 +341,14 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
         m_context.engine()->addPendingRecordZoneChanges(additions);
     // The meets that went with their swims: after the swims' removals.
     if (settlesMeets)
-        m_hooks.queueWaitingMeets(held ? meetsWithTheseSwims : std::set<QString>());
+        m_kept->queueWaitingMeets(held ? meetsWithTheseSwims : std::set<QString>());
     if (!takeBack.empty()) {
-        m_hooks.advanceGeneration(dataset);
+        m_incoming.noteWrittenHere(dataset);
         {
             WritingScope writing(m_context.writingDepth());
-            (void)reapplyOrZero(*adapter, takeBack, m_hooks.ledgerOf(dataset), true);
+            (void)reapplyOrZero(*adapter, takeBack, m_incoming.ledger(dataset), true);
         }
-        m_hooks.refreshSyncedFileDate();
+        refreshSyncedFileDate();
     }
     if (iCloudWinsMode) {
         m_saved.meta().iCloudWins.erase(dataset);
@@ -359,7 +359,7 @@ Task<qint64> OutgoingChanges::diffDataset(SyncDataset dataset, bool firstMerge)
         m_saved.save();
         m_saved.persistTouchedAt();
     }
-    m_hooks.updateStatus();
+    m_context.host().updateStatus();
     co_return qint64(saves.size());
 }
 

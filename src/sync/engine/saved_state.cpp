@@ -52,7 +52,7 @@ void SavedState::save()
 {
     m_saveTask.cancel();
     m_saveTask = TaskHandle();
-    if (!m_syncIsOn || !m_syncIsOn()) {
+    if (!m_context.host().syncIsOn()) {
         m_unsavedLedgers.clear();
         m_metaUnsaved = false;
         m_engineStateUnsaved = false;
@@ -75,7 +75,7 @@ void SavedState::save()
 
 void SavedState::saveAndWait()
 {
-    if (!m_syncIsOn || !m_syncIsOn())
+    if (!m_context.host().syncIsOn())
         return;
     save();
     m_files.filesQueue().waitUntilIdle();
@@ -83,7 +83,7 @@ void SavedState::saveAndWait()
 
 void SavedState::startDebouncedSave()
 {
-    if (!m_syncIsOn || !m_syncIsOn() || !m_saveTask.isFinished())
+    if (!m_context.host().syncIsOn() || !m_saveTask.isFinished())
         return;
     m_saveTask = m_context.start(debouncedSave(m_context.engineSerial()));
 }

@@ -37,9 +37,23 @@ public:
     SavedState(const SavedState&) = delete;
     SavedState& operator=(const SavedState&) = delete;
 
-    // Whether sync is on: while it is off nothing is written, and a save
-    // forgets what was marked.
-    void setSyncIsOn(std::function<bool()> isOn) { m_syncIsOn = std::move(isOn); }
+    // The step a test may stand in for: a state save about a second from
+    // now. Unless a test stands in, it is `startDebouncedSave`.
+    class Steps {
+    public:
+        virtual void saveSoon() = 0;
+
+    protected:
+        ~Steps() = default;
+    };
+    void standIn(Steps& steps) { m_standIn = &steps; }
+    void saveSoon()
+    {
+        if (m_standIn)
+            m_standIn->saveSoon();
+        else
+            startDebouncedSave();
+    }
     // Reads the touch times and deliberate resets from the settings;
     // entries that name no dataset, or whose value is no date, are left out.
     void loadSettings();
@@ -90,7 +104,7 @@ private:
     EngineContext& m_context;
     SyncStateFiles& m_files;
     UserDefaults& m_defaults;
-    std::function<bool()> m_syncIsOn;
+    Steps* m_standIn = nullptr;
     std::map<SyncDataset, SyncLedger> m_ledgers;
     SyncMeta m_meta;
     std::optional<QByteArray> m_engineState;

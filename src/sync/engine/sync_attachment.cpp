@@ -21,29 +21,17 @@
 
 namespace qvl {
 
-namespace sync_attachment {
-namespace {
-
-std::set<SyncDataset> everyDataset()
-{
-    const std::vector<SyncDataset> all = allCases<SyncDataset>();
-    return std::set<SyncDataset>(all.begin(), all.end());
-}
-
-} // namespace
-} // namespace sync_attachment
-
 SyncAttachment::SyncAttachment(EngineContext& context, SavedState& saved, IncomingChanges& incoming,
                                OutgoingChanges& outgoing, SyncStateFiles& files, SyncBinding& binding,
-                               ZoneSyncDelegate& delegate, CloudBackendFactory backends)
+                               ZoneSyncDelegate& delegate, AttachmentHost& host, CloudBackendFactory backends)
     : m_context(context), m_saved(saved), m_incoming(incoming), m_outgoing(outgoing), m_files(files),
-      m_binding(binding), m_delegate(delegate), m_backendFactory(std::move(backends))
+      m_binding(binding), m_delegate(delegate), m_backendFactory(std::move(backends)), m_host(host)
 {
 }
 
 QString SyncAttachment::safetyBackupProblemText() const
 {
-    return (m_hooks.serviceWords().throughFolder
+    return (m_context.host().serviceWords().throughFolder
                 ? QStringLiteral("Before this computer joins the sync folder, it makes a backup of "
                                  "this database \u2014 and that backup couldn't be made (")
                 : QStringLiteral("Before this computer joins your iCloud data, it makes a backup of "
@@ -62,19 +50,19 @@ void SyncAttachment::forget()
 
 void SyncAttachment::attach()
 {
-    if (!m_hooks.isEnabled() || m_context.engine() || m_isStarting || !m_context.store()
-        || m_hooks.hasSetupProblem()) {
-        m_hooks.updateStatus();
+    if (!m_context.host().syncIsOn() || m_context.engine() || m_isStarting || !m_context.store()
+        || m_host.hasSetupProblem()) {
+        m_context.host().updateStatus();
         return;
     }
     if (!m_binding.openDatabaseIsBound()) {
-        m_hooks.updateStatus();
+        m_context.host().updateStatus();
         return;
     }
     m_isStarting = true;
     const qint64 generation = ++m_startCount;
-    m_hooks.buildAdapters();
-    m_hooks.updateStatus();
+    m_context.host().buildAdapters();
+    m_context.host().updateStatus();
     m_context.launch(loadStateAndStart(generation));
 }
 
@@ -94,7 +82,7 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
 {
     if (m_startCount != generation)
         co_return;
-    if (!m_hooks.isEnabled() || m_context.engine()) {
+    if (!m_context.host().syncIsOn() || m_context.engine()) {
         m_isStarting = false;
         co_return;
     }
@@ -116,9 +104,9 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
     // Before the first join has finished the engine always starts empty.
     m_saved.engineState() = m_saved.meta().firstMergeDone ? std::move(loaded.engineState) : std::nullopt;
     checkFileOlderThanICloud(m_fileDateAtOpen);
-    m_hooks.metaLoaded();
+    m_host.metaLoaded();
 
-    const QString version = m_hooks.versionText();
+    const QString version = m_context.host().versionText();
     if (!m_saved.meta().lastAppVersion) {
         m_saved.meta().lastAppVersion = version;
         m_saved.setMetaUnsaved(true);
@@ -133,13 +121,13 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
         std::optional<QString> backup;
         if (m_context.store()) {
             WritingScope writing(m_context.writingDepth());
-            backup = co_await makeSafetyBackup(*m_context.store(), m_hooks.serviceWords().safetyBackupPrefix);
+            backup = co_await makeSafetyBackup(*m_context.store(), m_context.host().serviceWords().safetyBackupPrefix);
         }
         if (!backup) {
             if (m_startCount == generation) {
                 m_isStarting = false;
-                m_hooks.setProblem(SyncProblemSource::other, safetyBackupProblemText());
-                m_hooks.updateStatus();
+                m_context.host().setProblem(SyncProblemSource::other, safetyBackupProblemText());
+                m_context.host().updateStatus();
             }
             co_return;
         }
@@ -147,19 +135,19 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
             co_return;
         const QString name = QFileInfo(*backup).fileName();
         m_saved.meta().preSyncBackupName = name;
-        m_hooks.backupMade(name);
+        m_host.backupMade(name);
         m_saved.setMetaUnsaved(true);
-        m_hooks.setProblem(SyncProblemSource::other, std::nullopt);
+        m_context.host().setProblem(SyncProblemSource::other, std::nullopt);
         m_saved.save();
-        if (!m_hooks.isEnabled() || m_context.engine()) {
+        if (!m_context.host().syncIsOn() || m_context.engine()) {
             m_isStarting = false;
             co_return;
         }
     }
 
     m_isStarting = false;
-    m_hooks.refreshParkedCount();
-    m_hooks.refreshUnreadableDatasets();
+    m_incoming.refreshParkedCount();
+    m_context.host().refreshUnreadableDatasets();
     // Asset files of earlier sends are not needed any more; gone before the
     // engine can write new ones.
     const QString outgoing = QDir(m_files.currentFolder()).filePath(QStringLiteral("Outgoing"));
@@ -182,7 +170,7 @@ void SyncAttachment::checkFileOlderThanICloud(const std::optional<QDateTime>& fi
     m_saved.save();
     const QDateTime now = m_context.scheduler().currentDateTime();
     // Through a shared folder the newer data is the folder's, not iCloud's.
-    const SyncServiceWords& words = m_hooks.serviceWords();
+    const SyncServiceWords& words = m_context.host().serviceWords();
     const QString& place = words.place;
     const QString& placeCopy = words.placeOwner;
     SyncNotice notice;
@@ -194,19 +182,19 @@ void SyncAttachment::checkFileOlderThanICloud(const std::optional<QDateTime>& fi
         + QStringLiteral(" copy is kept, and this file's version is saved under Replaced Edits in ") + words.pageTitle
         + QStringLiteral(", where you can put it back. Anything only this file has still goes up.");
     notice.date = now;
-    m_hooks.setNotice(notice);
+    m_context.host().showNotice(notice);
 }
 
 void SyncAttachment::makeEngine()
 {
     freeRetiredEngines();
-    if (m_hooks.hasSetupProblem()) {
-        m_hooks.updateStatus();
+    if (m_host.hasSetupProblem()) {
+        m_context.host().updateStatus();
         return;
     }
     const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend) {
-        m_hooks.updateStatus();
+        m_context.host().updateStatus();
         return;
     }
     auto made = std::make_unique<ZoneSyncEngine>(*backend, m_saved.engineState(), m_delegate, m_context.scheduler());
@@ -218,7 +206,7 @@ void SyncAttachment::makeEngine()
     m_engines.push_back(std::move(made));
     if (!m_saved.meta().zoneReady)
         m_context.engine()->addPendingZoneSaves({CloudZoneID{QString::fromLatin1(syncZoneName)}});
-    m_hooks.updateStatus();
+    m_context.host().updateStatus();
     m_context.launch(firstFetch(m_context.engine()->serial()));
 }
 
@@ -227,7 +215,7 @@ Task<void> SyncAttachment::firstFetch(quint64 serial)
     co_await checkAccount();
     if (m_context.engineSerial() != serial)
         co_return;
-    co_await m_hooks.retryParkedRecords();
+    co_await m_incoming.retryParked();
     if (m_context.engineSerial() != serial)
         co_return;
     // Swims an earlier version filed in holder meets while their meet was
@@ -240,10 +228,10 @@ Task<void> SyncAttachment::firstFetch(quint64 serial)
         // What came while this program was not running is fetched now,
         // whatever the window does: the folder may also have lost a save,
         // which the fetch finds and sends again.
-        m_hooks.fetchingNow();
+        m_host.fetchingNow();
         startBackgroundFetch();
-        m_outgoing.dirty() = sync_attachment::everyDataset();
-        co_await m_hooks.runLocalDiff();
+        m_outgoing.markAllDirty();
+        co_await m_outgoing.runLocalDiff();
     }
 }
 
@@ -253,24 +241,24 @@ Task<void> SyncAttachment::join(quint64 serial)
         co_return;
     ZoneSyncEngine* engine = m_context.engine();
     m_inFirstMerge = true;
-    m_hooks.updateStatus();
+    m_context.host().updateStatus();
     if (!m_saved.meta().preSyncBackupName && m_context.store()) {
         std::optional<QString> backup;
         {
             WritingScope writing(m_context.writingDepth());
-            backup = co_await makeSafetyBackup(*m_context.store(), m_hooks.serviceWords().safetyBackupPrefix);
+            backup = co_await makeSafetyBackup(*m_context.store(), m_context.host().serviceWords().safetyBackupPrefix);
         }
         if (!backup) {
             m_inFirstMerge = false;
             if (m_context.engineSerial() == serial) {
-                m_hooks.setProblem(SyncProblemSource::other, safetyBackupProblemText());
-                m_hooks.updateStatus();
+                m_context.host().setProblem(SyncProblemSource::other, safetyBackupProblemText());
+                m_context.host().updateStatus();
             }
             co_return;
         }
         const QString name = QFileInfo(*backup).fileName();
         m_saved.meta().preSyncBackupName = name;
-        m_hooks.backupMade(name);
+        m_host.backupMade(name);
         m_saved.setMetaUnsaved(true);
     }
     if (m_context.engineSerial() != serial) {
@@ -285,7 +273,7 @@ Task<void> SyncAttachment::join(quint64 serial)
             m_incoming.setJoinFetchApplies(0);
         m_inFirstMerge = false;
         if (m_context.engineSerial() == serial)
-            m_context.reportError(e, QStringLiteral("getting your data from ") + m_hooks.serviceWords().place,
+            m_context.reportError(e, QStringLiteral("getting your data from ") + m_context.host().serviceWords().place,
                                   SyncProblemSource::fetch);
         co_return;
     }
@@ -312,29 +300,29 @@ Task<void> SyncAttachment::join(quint64 serial)
     m_saved.meta().firstMergeDone = true;
     m_saved.setMetaUnsaved(true);
     m_saved.setEngineStateUnsaved(m_saved.engineState().has_value());
-    m_hooks.refreshSyncedFileDate();
+    m_outgoing.refreshSyncedFileDate();
     m_saved.save();
     m_inFirstMerge = false;
-    m_hooks.recordSyncTime();
+    m_host.recordSyncTime();
     // The join's fetch has ended: what still waits for a record that
     // did not come goes where it can.
     co_await m_incoming.releaseAwaited(serial);
     if (m_context.engineSerial() != serial)
         co_return;
     SyncNotice notice;
-    notice.title = m_hooks.serviceWords().pageTitle + QStringLiteral(" Is On");
+    notice.title = m_context.host().serviceWords().pageTitle + QStringLiteral(" Is On");
     notice.message =
-        m_hooks.firstSyncSummary(m_incoming.firstMergeAdded(), m_incoming.firstMergeReplaced(), outgoing);
+        m_host.firstSyncSummary(m_incoming.firstMergeAdded(), m_incoming.firstMergeReplaced(), outgoing);
     notice.date = m_context.scheduler().currentDateTime();
     notice.isGoodNews = true;
-    m_hooks.setNotice(notice);
-    co_await m_hooks.runLocalDiff();
-    m_hooks.updateStatus();
+    m_context.host().showNotice(notice);
+    co_await m_outgoing.runLocalDiff();
+    m_context.host().updateStatus();
 }
 
 Task<void> SyncAttachment::checkAccount()
 {
-    if (m_hooks.hasSetupProblem())
+    if (m_host.hasSetupProblem())
         co_return;
     const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend)
@@ -346,24 +334,24 @@ Task<void> SyncAttachment::checkAccount()
         // An account question that fails changes nothing.
         co_return;
     }
-    m_hooks.setAccountDescription(account.status);
-    m_hooks.setAccountMissing(account.status == CloudAccountStatus::noAccount);
+    m_host.setAccountDescription(account.status);
+    m_host.noteAccountMissing(account.status == CloudAccountStatus::noAccount);
     if (account.status == CloudAccountStatus::temporarilyUnavailable) {
-        m_hooks.setWaitingForSignIn(true);
+        m_host.setWaitingForSignIn(true);
         co_return;
     }
     // Only an answer that says who is signed in (or that nobody is) ends
     // the wait; "couldn't check" says nothing either way.
     if (account.status != CloudAccountStatus::couldNotDetermine)
-        m_hooks.setWaitingForSignIn(false);
+        m_host.setWaitingForSignIn(false);
     if (account.status == CloudAccountStatus::restricted) {
-        m_hooks.setProblem(SyncProblemSource::account,
+        m_context.host().setProblem(SyncProblemSource::account,
                            QStringLiteral("iCloud is restricted for this account, so nothing can sync. Ask whoever "
                                           "manages the account to allow iCloud."));
     } else {
-        m_hooks.setProblem(SyncProblemSource::account, std::nullopt);
+        m_context.host().setProblem(SyncProblemSource::account, std::nullopt);
     }
-    m_hooks.updateStatus();
+    m_context.host().updateStatus();
 }
 
 } // namespace qvl

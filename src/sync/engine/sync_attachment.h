@@ -6,14 +6,15 @@
 // attach counts a generation; work that suspends and finds another
 // generation (a detach, another database) ends without effect.
 //
-// It calls the context, the saved state, the state files, incoming and
-// outgoing; what it needs from the engine (the status, a notice, a
-// published value, the adapters, the record-zone engine made, the steps
-// tests stand in for) goes through the hooks the engine sets.
+// It calls the context (and through it the coordinator's host), the saved
+// state, the state files, incoming and outgoing; what it needs of the
+// coordinator besides (the setup, the account, the binding, the published
+// values) goes through the coordinator's AttachmentHost.
 
 #include "platform/async/task.h"
 #include "platform/cloud/cloud_database.h"
 #include "sync/engine/cloud_backend_settings.h"
+#include "sync/engine/engine_host.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/state/sync_state_files.h"
 
@@ -40,70 +41,14 @@ struct SyncServiceWords;
 
 class SyncAttachment {
 public:
-    struct Hooks {
-        // Sync is on, and the setup check found nothing wrong.
-        std::function<bool()> isEnabled;
-        std::function<bool()> hasSetupProblem;
-        std::function<void()> updateStatus;
-        std::function<void(const SyncNotice&)> setNotice;
-        std::function<const SyncServiceWords&()> serviceWords;
-        std::function<QString()> versionText;
-        std::function<void()> buildAdapters;
-        // The backend settings as they are now.
-        std::function<CloudBackendSettings()> backendSettings;
-        // The loaded meta's dates and backup name are published.
-        std::function<void()> metaLoaded;
-        std::function<void(const QString& name)> backupMade;
-        // Sets (or, with none, clears) the problem of a source.
-        std::function<void(SyncProblemSource, const std::optional<QString>&)> setProblem;
-        std::function<void()> refreshParkedCount;
-        std::function<void()> refreshUnreadableDatasets;
-        std::function<Task<void>()> retryParkedRecords;
-        std::function<Task<void>()> runLocalDiff;
-        // A fetch in the background starts now: the latest foreground one.
-        std::function<void()> fetchingNow;
-        std::function<void()> refreshSyncedFileDate;
-        std::function<void()> recordSyncTime;
-        std::function<QString(qint64 added, qint64 replaced, qint64 outgoing)> firstSyncSummary;
-        std::function<void(CloudAccountStatus)> setAccountDescription;
-        std::function<void(bool)> setAccountMissing;
-        std::function<void(bool)> setWaitingForSignIn;
-
-        // Turning on and off, Sync Now and the state folder.
-        std::function<Task<std::optional<QString>>()> entitlementProblem;
-        std::function<void(const std::optional<QString>&)> setSetupProblem;
-        std::function<bool()> isWorking;
-        std::function<void(bool)> setWorking;
-        std::function<SyncNotice(CloudAccountStatus)> accountNotice;
-        // The published path follows the binding.
-        std::function<void(const QString& path, const QUuid& databaseID)> bind;
-        std::function<void()> clearBinding;
-        // Sync on or off, published and stored in the settings.
-        std::function<void(bool)> setEnabled;
-        std::function<void(bool)> setActiveForOpenDatabase;
-        std::function<void(bool)> setHasSyncState;
-        std::function<void()> evaluateOpenDatabase;
-        // Sync Now starts over: the fetch, send and other problems, the
-        // server-setup pause and an unreachable backend are forgotten.
-        std::function<void()> syncNowClears;
-        // The kept copies shown are those of the new state folder.
-        std::function<void(const std::optional<QString>& folder)> folderShown;
-        // What the engine itself keeps of a session goes too (problems,
-        // pauses, the held question, the published counts; with `reset`
-        // the published dates and backup name).
-        std::function<void(bool reset)> engineStateCleared;
-    };
-
     // The record-zone engines made report to `delegate`; backends come from
     // `backends`.
     SyncAttachment(EngineContext& context, SavedState& saved, IncomingChanges& incoming, OutgoingChanges& outgoing,
-                   SyncStateFiles& files, SyncBinding& binding, ZoneSyncDelegate& delegate,
+                   SyncStateFiles& files, SyncBinding& binding, ZoneSyncDelegate& delegate, AttachmentHost& host,
                    CloudBackendFactory backends);
     ~SyncAttachment();
     SyncAttachment(const SyncAttachment&) = delete;
     SyncAttachment& operator=(const SyncAttachment&) = delete;
-
-    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     // Starts attaching the open database when sync is on for it and no
     // record-zone engine is there or on its way.
@@ -191,7 +136,7 @@ private:
     SyncBinding& m_binding;
     ZoneSyncDelegate& m_delegate;
     CloudBackendFactory m_backendFactory;
-    Hooks m_hooks;
+    AttachmentHost& m_host;
     bool m_isStarting = false;
     // The attach generation.
     qint64 m_startCount = 0;

@@ -31,7 +31,7 @@ void SyncAttachment::endEngines()
 
 std::shared_ptr<CloudDatabase> SyncAttachment::currentBackend()
 {
-    const CloudBackendSettings settings = m_hooks.backendSettings();
+    const CloudBackendSettings settings = m_host.backendSettings();
     if (m_backend && m_backendSettings == settings)
         return leaseOf(m_backend);
     m_backendSettings = settings;
@@ -40,7 +40,7 @@ std::shared_ptr<CloudDatabase> SyncAttachment::currentBackend()
         if (std::unique_ptr<CloudDatabase> made = m_backendFactory(settings)) {
             m_backend = made.get();
             QObject::connect(m_backend, &CloudDatabase::waitingChanged, m_context.taskOwner(),
-                             [this] { m_hooks.updateStatus(); });
+                             [this] { m_context.host().updateStatus(); });
             m_backends.push_back(std::move(made));
         }
     }
@@ -163,7 +163,7 @@ Task<bool> SyncAttachment::engineCall(quint64 serial, bool send)
         // A fetch in the background that fails is shown (offline, waiting
         // for the folder), not taken for an up-to-date copy.
         if (!send && error.code() != CloudErrorCode::operationCancelled && m_context.engineSerial() == serial)
-            m_context.reportError(error, QStringLiteral("getting changes from ") + m_hooks.serviceWords().place,
+            m_context.reportError(error, QStringLiteral("getting changes from ") + m_context.host().serviceWords().place,
                                   SyncProblemSource::fetch);
         co_return true;
     } catch (...) {

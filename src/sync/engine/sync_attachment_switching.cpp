@@ -42,12 +42,6 @@ bool sameDatabase(const DatabaseStore* store, const QString& path, const std::op
     return store && store->currentPath() == path && store->db().databaseID == id;
 }
 
-std::set<SyncDataset> everyDataset()
-{
-    const std::vector<SyncDataset> all = allCases<SyncDataset>();
-    return std::set<SyncDataset>(all.begin(), all.end());
-}
-
 } // namespace
 } // namespace sync_attachment_switching
 
@@ -55,15 +49,15 @@ std::set<SyncDataset> everyDataset()
 
 Task<void> SyncAttachment::turnOn()
 {
-    if (m_hooks.isEnabled() || m_hooks.isWorking() || !m_context.store())
+    if (m_context.host().syncIsOn() || m_host.isWorking() || !m_context.store())
         co_return;
-    const std::optional<QString> problem = co_await m_hooks.entitlementProblem();
+    const std::optional<QString> problem = co_await m_host.entitlementProblem();
     // Asked again: the setup check let other work run.
-    if (m_hooks.isEnabled() || m_hooks.isWorking() || !m_context.store())
+    if (m_context.host().syncIsOn() || m_host.isWorking() || !m_context.store())
         co_return;
-    const bool throughFolder = m_hooks.serviceWords().throughFolder;
+    const bool throughFolder = m_context.host().serviceWords().throughFolder;
     if (problem) {
-        m_hooks.setSetupProblem(problem);
+        m_host.publishSetupProblem(problem);
         SyncNotice notice;
         // A folder not set up is the folder's doing (none chosen, or one a
         // newer version wrote), not this copy's.
@@ -71,8 +65,8 @@ Task<void> SyncAttachment::turnOn()
                                      : QStringLiteral("This Copy Isn't Set Up for iCloud");
         notice.message = *problem;
         notice.date = m_context.scheduler().currentDateTime();
-        m_hooks.setNotice(notice);
-        m_hooks.updateStatus();
+        m_context.host().showNotice(notice);
+        m_context.host().updateStatus();
         co_return;
     }
     if (m_context.store()->currentPath().isEmpty()) {
@@ -82,18 +76,18 @@ Task<void> SyncAttachment::turnOn()
                                         : QStringLiteral("iCloud sync works with a database saved in a file. "))
             + QStringLiteral("Choose File \u25b8 Save As\u2026 to save it, then turn sync on.");
         notice.date = m_context.scheduler().currentDateTime();
-        m_hooks.setNotice(notice);
+        m_context.host().showNotice(notice);
         co_return;
     }
     // The database asked about: another one opened while the account is
     // checked must not be bound in its place.
     const QString path = m_context.store()->currentPath();
     const std::optional<QUuid> databaseID = m_context.store()->db().databaseID;
-    m_hooks.setWorking(true);
-    m_hooks.updateStatus();
+    m_host.publishWorking(true);
+    m_context.host().updateStatus();
     co_await turnOnSteps(path, databaseID);
-    m_hooks.setWorking(false);
-    m_hooks.updateStatus();
+    m_host.publishWorking(false);
+    m_context.host().updateStatus();
 }
 
 Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databaseID)
@@ -102,8 +96,8 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
     using sync_attachment_switching::sameDatabase;
     const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend) {
-        m_hooks.setNotice(noticeOf(QStringLiteral("This Copy Isn't Set Up for iCloud"),
-                                   notSignedForICloudText(std::nullopt, m_hooks.backendSettings().containerIdentifier),
+        m_context.host().showNotice(noticeOf(QStringLiteral("This Copy Isn't Set Up for iCloud"),
+                                   notSignedForICloudText(std::nullopt, m_host.backendSettings().containerIdentifier),
                                    m_context.scheduler().currentDateTime()));
         co_return;
     }
@@ -111,21 +105,21 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
     try {
         account = co_await backend->accountForTurningOn();
     } catch (const std::exception& e) {
-        const bool folder = m_hooks.serviceWords().throughFolder;
-        m_hooks.setNotice(noticeOf(folder ? QStringLiteral("Couldn't Use the Sync Folder")
+        const bool folder = m_context.host().serviceWords().throughFolder;
+        m_context.host().showNotice(noticeOf(folder ? QStringLiteral("Couldn't Use the Sync Folder")
                                           : QStringLiteral("Couldn't Reach iCloud"),
                                    (folder ? QStringLiteral("Sync wasn't turned on. ")
                                            : QStringLiteral("iCloud sync wasn't turned on. "))
-                                       + accountErrorText(e, m_hooks.backendSettings().containerIdentifier, folder),
+                                       + accountErrorText(e, m_host.backendSettings().containerIdentifier, folder),
                                    m_context.scheduler().currentDateTime()));
         co_return;
     }
-    m_hooks.setAccountDescription(account.status);
+    m_host.setAccountDescription(account.status);
     if (account.status != CloudAccountStatus::available) {
-        m_hooks.setNotice(m_hooks.accountNotice(account.status));
+        m_context.host().showNotice(m_host.accountNotice(account.status));
         co_return;
     }
-    if (m_hooks.isEnabled() || !sameDatabase(m_context.store(), path, databaseID))
+    if (m_context.host().syncIsOn() || !sameDatabase(m_context.store(), path, databaseID))
         co_return;
 
     const QUuid id = m_context.store()->ensureDatabaseID();
@@ -136,8 +130,8 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
         saved = m_context.store()->save(path, true);
     }
     if (!saved || !m_context.store() || m_context.store()->currentPath().isEmpty()) {
-        m_hooks.setNotice(
-            noticeOf(m_hooks.serviceWords().pageTitle + QStringLiteral(" Not Turned On"),
+        m_context.host().showNotice(
+            noticeOf(m_context.host().serviceWords().pageTitle + QStringLiteral(" Not Turned On"),
                      QStringLiteral("This database couldn't be saved, so sync was left off. Nothing was changed."),
                      m_context.scheduler().currentDateTime()));
         co_return;
@@ -151,10 +145,10 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
     std::optional<QString> backup;
     {
         WritingScope writing(m_context.writingDepth());
-        backup = co_await makeSafetyBackup(*m_context.store(), m_hooks.serviceWords().safetyBackupPrefix);
+        backup = co_await makeSafetyBackup(*m_context.store(), m_context.host().serviceWords().safetyBackupPrefix);
     }
     if (!backup) {
-        m_hooks.setNotice(noticeOf(m_hooks.serviceWords().pageTitle + QStringLiteral(" Not Turned On"),
+        m_context.host().showNotice(noticeOf(m_context.host().serviceWords().pageTitle + QStringLiteral(" Not Turned On"),
                                    QStringLiteral("The safety backup couldn't be made, so sync was left off. ")
                                        + SafetyBackupError::descriptionText(),
                                    m_context.scheduler().currentDateTime()));
@@ -163,20 +157,20 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
     const QString backupName = QFileInfo(*backup).fileName();
     // The backup waited for the store's other work; a database opened
     // meanwhile is not the one asked about.
-    if (m_hooks.isEnabled() || !sameDatabase(m_context.store(), path, id))
+    if (m_context.host().syncIsOn() || !sameDatabase(m_context.store(), path, id))
         co_return;
 
     resetSyncState(folder);
     m_saved.meta().preSyncBackupName = backupName;
     m_saved.meta().turnedOnAt = m_context.scheduler().currentDateTime();
-    m_saved.meta().lastAppVersion = m_hooks.versionText();
-    m_hooks.backupMade(backupName);
+    m_saved.meta().lastAppVersion = m_context.host().versionText();
+    m_host.backupMade(backupName);
     m_saved.setMetaUnsaved(true);
-    m_hooks.bind(path, id);
-    m_hooks.setEnabled(true);
+    m_host.bind(path, id);
+    m_host.publishEnabled(true);
     m_saved.save();
-    m_hooks.setActiveForOpenDatabase(true);
-    m_hooks.setHasSyncState(true);
+    m_host.publishActiveForOpenDatabase(true);
+    m_host.publishHasSyncState(true);
     attach();
 }
 
@@ -189,26 +183,26 @@ void SyncAttachment::turnOff(const std::optional<SyncNotice>& notice)
     std::optional<QString> folder;
     if (const auto id = m_binding.boundDatabaseID())
         folder = m_files.folder(*id);
-    m_hooks.setEnabled(false);
+    m_host.publishEnabled(false);
     resetSyncState(folder ? folder : m_binding.folder());
     m_context.adapters().clear();
-    m_hooks.clearBinding();
-    m_hooks.setActiveForOpenDatabase(false);
+    m_host.clearBinding();
+    m_host.publishActiveForOpenDatabase(false);
     if (previous) {
         // Kept alive with the engine; it only stops working.
         previous->setAutomaticallySync(false);
         previous->cancelOperations();
     }
     if (notice)
-        m_hooks.setNotice(*notice);
+        m_context.host().showNotice(*notice);
     if (m_context.store() && m_context.store()->db().databaseID)
-        m_hooks.setHasSyncState(QFileInfo::exists(m_files.folder(*m_context.store()->db().databaseID)));
-    m_hooks.updateStatus();
+        m_host.publishHasSyncState(QFileInfo::exists(m_files.folder(*m_context.store()->db().databaseID)));
+    m_context.host().updateStatus();
 }
 
 Task<void> SyncAttachment::syncThisDatabase()
 {
-    if (m_hooks.isEnabled())
+    if (m_context.host().syncIsOn())
         turnOff(std::nullopt);
     co_await turnOn();
 }
@@ -217,20 +211,20 @@ Task<void> SyncAttachment::syncThisDatabase()
 
 Task<void> SyncAttachment::syncNow()
 {
-    if (!m_hooks.isEnabled() || !m_context.engine() || m_hooks.isWorking()) {
-        if (m_hooks.isEnabled() && !m_context.engine())
-            m_hooks.evaluateOpenDatabase();
+    if (!m_context.host().syncIsOn() || !m_context.engine() || m_host.isWorking()) {
+        if (m_context.host().syncIsOn() && !m_context.engine())
+            m_host.evaluateOpenDatabase();
         co_return;
     }
-    m_hooks.setWorking(true);
+    m_host.publishWorking(true);
     co_await syncNowSteps(m_context.engineSerial());
-    m_hooks.setWorking(false);
-    m_hooks.updateStatus();
+    m_host.publishWorking(false);
+    m_context.host().updateStatus();
 }
 
 Task<void> SyncAttachment::syncNowSteps(quint64 serial)
 {
-    m_hooks.syncNowClears();
+    m_host.syncNowClears();
     co_await checkAccount();
     if (m_context.engineSerial() != serial)
         co_return;
@@ -238,8 +232,8 @@ Task<void> SyncAttachment::syncNowSteps(quint64 serial)
         co_await join(serial);
         co_return;
     }
-    m_outgoing.dirty() = sync_attachment_switching::everyDataset();
-    co_await m_hooks.runLocalDiff();
+    m_outgoing.markAllDirty();
+    co_await m_outgoing.runLocalDiff();
     // A failed fetch sends nothing.
     const bool fetchFailed = co_await syncNowCall(serial, false);
     if (fetchFailed)
@@ -248,7 +242,7 @@ Task<void> SyncAttachment::syncNowSteps(quint64 serial)
     if (sendFailed)
         co_return;
     if (m_context.engineSerial() == serial)
-        m_hooks.recordSyncTime();
+        m_host.recordSyncTime();
 }
 
 Task<bool> SyncAttachment::syncNowCall(quint64 serial, bool send)
@@ -278,7 +272,7 @@ void SyncAttachment::setBoundFolder(const std::optional<QString>& folder)
         return;
     m_context.adapters().clear();
     m_files.setCurrentFolder(folder ? *folder : m_files.unboundFolder());
-    m_hooks.folderShown(folder);
+    m_host.folderShown(folder);
 }
 
 void SyncAttachment::clearEngineState(bool reset)
@@ -287,12 +281,12 @@ void SyncAttachment::clearEngineState(bool reset)
     m_outgoing.cancelDiff();
     m_saved.forget(reset);
     for (SyncDataset dataset : allCases<SyncDataset>())
-        ++m_incoming.generations()[dataset];
+        m_incoming.noteWrittenHere(dataset);
     m_outgoing.sentPayloads().clear();
-    m_outgoing.dirty().clear();
+    m_outgoing.forgetDirty();
     m_outgoing.setFetching(0);
     m_outgoing.setSending(0);
-    m_hooks.engineStateCleared(reset);
+    m_host.engineStateCleared(reset);
     if (!reset)
         m_context.adapters().clear();
     m_incoming.forgetJoin();

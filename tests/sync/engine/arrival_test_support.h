@@ -137,12 +137,23 @@ private:
 };
 
 // The engine with the local-change side recorded.
-class ArrivalSync : public MacCloudSync {
+class ArrivalSync : public MacCloudSync, private OutgoingChanges::Steps, private SavedState::Steps {
 public:
-    using MacCloudSync::MacCloudSync;
-    using MacCloudSync::applyArriving;
-    using MacCloudSync::refreshParkedCount;
-    using MacCloudSync::retryParkedRecords;
+    explicit ArrivalSync(Services services, QObject* parent = nullptr) : MacCloudSync(std::move(services), parent)
+    {
+        m_outgoing.standIn(static_cast<OutgoingChanges::Steps&>(*this));
+        m_saved.standIn(static_cast<SavedState::Steps&>(*this));
+    }
+    // The engine's own arrivals.
+    Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                             std::map<QString, ParkedRecord> parked, SyncDataset dataset)
+    {
+        return m_incoming.apply(std::move(records), std::move(deletions), std::move(parked), dataset);
+    }
+    void refreshParkedCount() { m_incoming.refreshParkedCount(); }
+    Task<void> retryParkedRecords() { return m_incoming.retryParked(); }
+    bool saveFileBeforeSending() override { return m_outgoing.saveFileBeforeSendingHere(); }
+    void scheduleDiff(double seconds) override { m_outgoing.scheduleDiffHere(seconds); }
 
     std::vector<std::set<SyncDataset>> localChanges;
     int localDiffRuns = 0;
@@ -209,7 +220,8 @@ protected:
         return QStringLiteral("summary %1 %2 %3").arg(added).arg(replaced).arg(outgoing);
     }
     void setAccountDescription(CloudAccountStatus) override {}
-    void scheduleStateSave() override { ++stateSaveRequests; }
+    void saveSoon() override { ++stateSaveRequests; }
+
 };
 
 // Counts a signal's emissions.

@@ -5,6 +5,7 @@
 // engine, and work of an attach that was dropped ending without effect.
 
 #include "sync/engine/binding.h"
+#include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
 #include "platform/async/files_queue.h"
@@ -44,32 +45,57 @@ public:
 
 class BindingTest : public StoreFilesTest {
 protected:
+    // Sync runs while `syncing`, turned on and off as attaching says.
+    struct Host : RecordingHost {
+        explicit Host(BindingTest& test) : test(test) {}
+        bool syncIsOn() const override { return test.syncing; }
+        bool runsForOpenDatabase() const override { return test.syncing; }
+        BindingTest& test;
+    };
+    struct Attaching : AttachmentHost {
+        explicit Attaching(BindingTest& test) : test(test) {}
+        bool hasSetupProblem() const override { return false; }
+        void publishSetupProblem(const std::optional<QString>&) override {}
+        Task<std::optional<QString>> entitlementProblem() override { co_return std::nullopt; }
+        CloudBackendSettings backendSettings() const override { return CloudBackendSettings{}; }
+        void setAccountDescription(CloudAccountStatus) override {}
+        void noteAccountMissing(bool) override {}
+        void setWaitingForSignIn(bool) override {}
+        SyncNotice accountNotice(CloudAccountStatus) const override { return SyncNotice{}; }
+        void bind(const QString&, const QUuid&) override {}
+        void clearBinding() override { test.binding.clearBinding(); }
+        void evaluateOpenDatabase() override {}
+        void metaLoaded() override { ++test.metaLoads; }
+        void backupMade(const QString& name) override { test.backups.push_back(name); }
+        bool isWorking() const override { return false; }
+        void publishWorking(bool) override {}
+        void publishEnabled(bool on) override { test.syncing = on; }
+        void publishActiveForOpenDatabase(bool) override {}
+        void publishHasSyncState(bool) override {}
+        void folderShown(const std::optional<QString>&) override {}
+        void fetchingNow() override {}
+        void recordSyncTime() override {}
+        QString firstSyncSummary(qint64, qint64, qint64) override { return {}; }
+        void syncNowClears() override {}
+        void engineStateCleared(bool reset) override { test.clears.push_back(reset); }
+        BindingTest& test;
+    };
+    struct Outcomes : SendOutcomes {
+        ZoneSyncEngine* engineWithSerial(quint64) const override { return nullptr; }
+        void noteAccountGone() override {}
+        void setWaitingForSignIn(bool) override {}
+        void pauseSendsForServerSetup(bool) override {}
+        bool sendsPaused() const override { return false; }
+        Task<bool> fetchWith(quint64) override { co_return true; }
+        void noteCloudUnreachable() override {}
+        void sendsWentThrough() override {}
+    };
+
     void SetUp() override
     {
         StoreFilesTest::SetUp();
         context.setStore(&store);
-        binding.setSyncsOpenDatabase([this] { return syncing; });
-        SyncAttachment::Hooks hooks;
-        hooks.isEnabled = [this] { return syncing; };
-        hooks.hasSetupProblem = [] { return false; };
-        hooks.updateStatus = [] {};
-        hooks.setNotice = [](const SyncNotice&) {};
-        hooks.serviceWords = []() -> const SyncServiceWords& { return folderServiceWords(); };
-        hooks.versionText = [] { return QStringLiteral("9.9 (99) Mac"); };
-        hooks.buildAdapters = [] {};
-        hooks.backendSettings = [] { return CloudBackendSettings{}; };
-        hooks.metaLoaded = [this] { ++metaLoads; };
-        hooks.backupMade = [this](const QString& name) { backups.push_back(name); };
-        hooks.setProblem = [](SyncProblemSource, const std::optional<QString>&) {};
-        hooks.refreshParkedCount = [] {};
-        hooks.refreshUnreadableDatasets = [] {};
-        hooks.setEnabled = [this](bool on) { syncing = on; };
-        hooks.clearBinding = [this] { binding.clearBinding(); };
-        hooks.setActiveForOpenDatabase = [](bool) {};
-        hooks.setHasSyncState = [](bool) {};
-        hooks.folderShown = [](const std::optional<QString>&) {};
-        hooks.engineStateCleared = [this](bool reset) { clears.push_back(reset); };
-        attachment.setHooks(std::move(hooks));
+        host.version = QStringLiteral("9.9 (99) Mac");
     }
     void TearDown() override
     {
@@ -105,17 +131,21 @@ protected:
 
     ManualScheduler scheduler;
     QObject life;
-    EngineContext context{scheduler, &life};
+    Host host{*this};
+    Attaching attaching{*this};
+    Outcomes outcomes;
+    RecordingKept kept;
+    EngineContext context{scheduler, &life, host};
     UserDefaults defaults{pathIn(QStringLiteral("settings.ini"))};
     DatabaseStore store;
     SyncBinding binding{context, defaults};
     SyncStateFiles files{syncFilesQueue(), pathIn(QStringLiteral("state"))};
     SavedState saved{context, files, defaults};
-    IncomingChanges incoming{context, saved};
-    OutgoingChanges outgoing{context, saved, files};
+    IncomingChanges incoming{context, saved, PartLink<OutgoingForIncoming>(outgoing), PartLink<KeptForIncoming>(kept)};
+    OutgoingChanges outgoing{context, saved, files, incoming, PartLink<KeptForOutgoing>(kept), outcomes};
     NoEvents delegate;
     // No backend is made: an engine asked for stops at asking for its backend.
-    SyncAttachment attachment{context,  saved,    incoming, outgoing, files, binding, delegate,
+    SyncAttachment attachment{context,  saved,    incoming, outgoing, files, binding, delegate, attaching,
                               [this](const CloudBackendSettings&) -> std::unique_ptr<CloudDatabase> {
                                   ++enginesAsked;
                                   return nullptr;

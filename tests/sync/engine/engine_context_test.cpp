@@ -2,6 +2,7 @@
 // and the life its reactions and tasks are bound to.
 
 #include "sync/engine/engine_context.h"
+#include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
 #include "platform/task_runner.h"
@@ -38,7 +39,8 @@ TEST(EngineContext, BodiesTakeTheSectionOneAtATimeInTheOrderTheyAsked)
 {
     ManualScheduler scheduler;
     QObject life;
-    EngineContext context(scheduler, &life);
+    RecordingHost host;
+    EngineContext context(scheduler, &life, host);
     std::vector<int> trace;
     // The first holds the section longest; the later ones must still wait
     // for it and then go in the order they came.
@@ -54,7 +56,8 @@ TEST(EngineContext, EndingTheTasksInsideTheSectionHandsItToNobody)
 {
     ManualScheduler scheduler;
     QObject life;
-    auto context = std::make_unique<EngineContext>(scheduler, &life);
+    RecordingHost host;
+    auto context = std::make_unique<EngineContext>(scheduler, &life, host);
     std::vector<int> trace;
     context->launch(enter(context.get(), &trace, 1, -1));
     context->launch(enter(context.get(), &trace, 2, 0));
@@ -73,7 +76,8 @@ TEST(EngineContext, AReactionRunsLaterAndOnlyWhileItsLifeLasts)
 {
     ManualScheduler scheduler;
     auto life = std::make_unique<QObject>();
-    EngineContext context(scheduler, life.get());
+    RecordingHost host;
+    EngineContext context(scheduler, life.get(), host);
     int ran = 0;
     context.react([&ran] { ++ran; });
     EXPECT_EQ(ran, 0) << "a reaction never runs inside the call that posts it";

@@ -355,12 +355,12 @@ TEST_F(EngineStatusTest, LedgersAreCommittedOnlyForTheCurrentEngine)
     EXPECT_EQ(s.generations(), generations);
     EXPECT_EQ(s.stateSaveRequests, saves);
 
-    // A dataset with no counter yet starts from 0.
-    s.forgetGeneration(SyncDataset::facilities);
+    // The dataset's counter moves on by one (from 0 when it has none yet).
+    const qint64 before = generations.count(SyncDataset::facilities) ? generations.at(SyncDataset::facilities) : 0;
     EXPECT_TRUE(s.commitLedger(changed, SyncDataset::facilities, s.engineSerial()));
     EXPECT_EQ(s.ledger(SyncDataset::facilities), changed);
     EXPECT_TRUE(s.unsavedLedgers().contains(SyncDataset::facilities));
-    EXPECT_EQ(s.generations().at(SyncDataset::facilities), 1);
+    EXPECT_EQ(s.generations().at(SyncDataset::facilities), before + 1);
     EXPECT_EQ(s.stateSaveRequests, saves + 1);
 }
 

@@ -66,9 +66,19 @@ private:
 };
 
 // Records what the engine asks of the steps built on it.
-class ScriptedSync : public MacCloudSync {
+class ScriptedSync : public MacCloudSync,
+                     private OutgoingChanges::Steps,
+                     private IncomingChanges::Steps,
+                     private SavedState::Steps {
 public:
-    using MacCloudSync::MacCloudSync;
+    explicit ScriptedSync(Services services, QObject* parent = nullptr) : MacCloudSync(std::move(services), parent)
+    {
+        m_outgoing.standIn(static_cast<OutgoingChanges::Steps&>(*this));
+        m_incoming.standIn(static_cast<IncomingChanges::Steps&>(*this));
+        m_saved.standIn(static_cast<SavedState::Steps&>(*this));
+    }
+    bool saveFileBeforeSending() override { return m_outgoing.saveFileBeforeSendingHere(); }
+    void scheduleDiff(double seconds) override { m_outgoing.scheduleDiffHere(seconds); }
 
     std::vector<std::set<SyncDataset>> localChanges;
     int localDiffRuns = 0;
@@ -101,7 +111,7 @@ public:
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }
     void clearProblems() { m_problems.clear(); }
     void setDirty(std::set<SyncDataset> dirty) { m_outgoing.dirty() = std::move(dirty); }
-    void forgetGeneration(SyncDataset dataset) { m_incoming.generations().erase(dataset); }
+    
     void setMetaForTest(const SyncMeta& meta) { m_saved.meta() = meta; }
     // Fills what detaching and resetting clear.
     void fillEngineState()
@@ -156,8 +166,8 @@ protected:
         co_await sleep(diffDuration);
         co_return savesPerDiff;
     }
-    Task<void> applyArriving(std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                             std::map<QString, ParkedRecord> parked, SyncDataset dataset) override
+    Task<void> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                     std::map<QString, ParkedRecord> parked, SyncDataset dataset) override
     {
         applied.push_back(dataset);
         appliedBatches.push_back(ArrivingBatch{std::move(records), std::move(deletions), std::move(parked)});
@@ -165,7 +175,7 @@ protected:
             whileApplying(dataset);
         co_await yieldTurn();
     }
-    Task<void> retryParkedRecords() override
+    Task<void> retryParked() override
     {
         ++parkedRetries;
         co_return;
@@ -178,7 +188,7 @@ protected:
         return QStringLiteral("summary %1 %2 %3").arg(added).arg(replaced).arg(outgoing);
     }
     void setAccountDescription(CloudAccountStatus status) override { accountDescriptions.push_back(status); }
-    void scheduleStateSave() override { ++stateSaveRequests; }
+    void saveSoon() override { ++stateSaveRequests; }
 };
 
 inline IncomingRecord incoming(const QString& key, const QByteArray& payload = "p")

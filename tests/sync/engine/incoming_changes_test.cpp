@@ -3,6 +3,7 @@
 // removals held to the end of a fetch and the counts the status reads.
 
 #include "sync/engine/incoming_changes.h"
+#include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
@@ -57,23 +58,28 @@ ParkedRecord parkedRemoval()
 
 class IncomingChangesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        IncomingChanges::Hooks hooks;
-        hooks.applyArriving = [this](std::vector<IncomingRecord> records, std::vector<QString> deletions,
-                                     std::map<QString, ParkedRecord>, SyncDataset dataset) -> Task<void> {
+    // Records each dataset's batch in place of applying it.
+    struct Steps : IncomingChanges::Steps {
+        explicit Steps(IncomingChangesTest& test) : test(test) {}
+        Task<void> apply(std::vector<IncomingRecord> records, std::vector<QString> deletions,
+                         std::map<QString, ParkedRecord>, SyncDataset dataset) override
+        {
             Applied step{dataset, {}, std::move(deletions)};
             for (const IncomingRecord& record : records)
                 step.records.push_back(record.key);
-            applied.push_back(std::move(step));
+            test.applied.push_back(std::move(step));
             co_return;
-        };
-        hooks.refreshParkedCount = [this] { ++parkedRefreshes; };
-        hooks.saveSoon = [this] { ++saveRequests; };
-        hooks.updateStatus = [this] { ++statusUpdates; };
-        hooks.parkedCountChanged = [this](qint64 count) { parkedCounts.push_back(count); };
-        incoming.setHooks(std::move(hooks));
+        }
+        Task<void> retryParked() override { return test.incoming.retryParkedHere(); }
+        void refreshParkedCount() override { ++test.parkedRefreshes; }
+        IncomingChangesTest& test;
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        incoming.standIn(steps);
+        saved.standIn(saves);
     }
     void TearDown() override
     {
@@ -94,16 +100,18 @@ protected:
     QTemporaryDir dir;
     ManualScheduler scheduler;
     QObject life;
-    EngineContext context{scheduler, &life};
+    RecordingHost host;
+    CountingSaves saves;
+    RecordingOutgoing outgoing;
+    RecordingKept kept;
+    EngineContext context{scheduler, &life, host};
     SyncStateFiles files{syncFilesQueue(), dir.filePath(QStringLiteral("root"))};
     UserDefaults defaults{dir.filePath(QStringLiteral("settings.ini"))};
     SavedState saved{context, files, defaults};
-    IncomingChanges incoming{context, saved};
+    IncomingChanges incoming{context, saved, PartLink<OutgoingForIncoming>(outgoing), PartLink<KeptForIncoming>(kept)};
+    Steps steps{*this};
     std::vector<Applied> applied;
     int parkedRefreshes = 0;
-    int saveRequests = 0;
-    int statusUpdates = 0;
-    std::vector<qint64> parkedCounts;
 };
 
 TEST_F(IncomingChangesTest, RetryingParkedRecordsHandsEachDatasetWhatStillReads)
@@ -165,22 +173,22 @@ TEST_F(IncomingChangesTest, SwimRemovalsHeldToTheEndOfAFetchAreNoParkedChanges)
     EXPECT_EQ(page[SyncDataset::teams].deletions, std::vector<QString>{QStringLiteral("gone")});
     EXPECT_TRUE(saved.ledgers()[SyncDataset::swimResults].parked.at(QStringLiteral("s1")).deleted.value_or(false));
     EXPECT_TRUE(saved.unsavedLedgers().contains(SyncDataset::swimResults));
-    EXPECT_EQ(saveRequests, 1);
+    EXPECT_EQ(saves.requests, 1);
     EXPECT_TRUE(incoming.holdsSwimRemovals());
 
-    incoming.refreshParkedCount();
-    incoming.refreshParkedCount();
-    EXPECT_EQ(parkedCounts, (std::vector<qint64>{1, 1}));
+    incoming.refreshParkedCountHere();
+    incoming.refreshParkedCountHere();
+    EXPECT_EQ(host.parkedCounts, (std::vector<qint64>{1, 1}));
     EXPECT_EQ(incoming.awaitingCount(), 1);
-    EXPECT_EQ(statusUpdates, 1) << "the status hears of a change of the waiting records only";
+    EXPECT_EQ(host.statusUpdates, 1) << "the status hears of a change of the waiting records only";
 
     // With no engine the held removals are dropped from the fetch's hold
     // without being applied; they count as parked again.
     run(incoming.applyHeldSwimRemovals(0));
     EXPECT_TRUE(applied.empty());
     EXPECT_FALSE(incoming.holdsSwimRemovals());
-    incoming.refreshParkedCount();
-    EXPECT_EQ(parkedCounts.back(), 3);
+    incoming.refreshParkedCountHere();
+    EXPECT_EQ(host.parkedCounts.back(), 3);
 }
 
 TEST_F(IncomingChangesTest, ALedgerIsStoredOnlyForTheCurrentEngine)
@@ -191,7 +199,7 @@ TEST_F(IncomingChangesTest, ALedgerIsStoredOnlyForTheCurrentEngine)
     EXPECT_FALSE(incoming.commitLedger(SyncLedger(ledger), SyncDataset::teams, 7));
     EXPECT_TRUE(saved.ledgers().empty());
     EXPECT_TRUE(incoming.generations().empty());
-    EXPECT_EQ(saveRequests, 0);
+    EXPECT_EQ(saves.requests, 0);
     EXPECT_TRUE(incoming.ledger(SyncDataset::teams).deleting.empty());
     EXPECT_TRUE(saved.ledgers().empty()) << "reading a ledger adds none";
 }

@@ -3,6 +3,7 @@
 // when a meet's removal waits for its swims.
 
 #include "sync/engine/kept_data.h"
+#include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
@@ -29,22 +30,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         files.setCurrentFolder(dir.filePath(QStringLiteral("bound")));
-        context.setOnDiffWanted([this](double seconds) { diffsWanted.push_back(seconds); });
-        KeptData::Hooks hooks;
-        hooks.noteLocalChange = [this](const std::set<SyncDataset>& datasets) { localChanges.push_back(datasets); };
-        hooks.markDirty = [this](const std::set<SyncDataset>& datasets) {
-            dirty.insert(datasets.begin(), datasets.end());
-        };
-        hooks.diffRunning = [this] { return diffRunning; };
-        hooks.saveSoon = [this] { ++saveRequests; };
-        hooks.setNotice = [this](const SyncNotice& notice) { notices.push_back(notice); };
-        hooks.noticeShown = [this] { return noticeShown; };
-        hooks.refreshUnreadableDatasets = [this] { ++unreadableRefreshes; };
-        hooks.serviceWords = []() -> const SyncServiceWords& { return folderServiceWords(); };
-        hooks.buildAdapters = [] {};
-        hooks.copiesChanged = [this] { ++copiesChanges; };
-        hooks.keptHere = [this] { ++keptHere; };
-        kept.setHooks(std::move(hooks));
+        saved.standIn(saves);
     }
     void TearDown() override
     {
@@ -55,23 +41,17 @@ protected:
     QTemporaryDir dir;
     ManualScheduler scheduler;
     QObject life;
-    EngineContext context{scheduler, &life};
+    RecordingHost host;
+    CountingSaves saves;
+    RecordingOutgoing outgoing;
+    RecordingKept arrivalsKept;
+    EngineContext context{scheduler, &life, host};
     SyncStateFiles files{syncFilesQueue(), dir.filePath(QStringLiteral("root"))};
     UserDefaults defaults{dir.filePath(QStringLiteral("settings.ini"))};
     SavedState saved{context, files, defaults};
-    IncomingChanges incoming{context, saved};
-    KeptData kept{context, saved, incoming, files};
-
-    std::vector<double> diffsWanted;
-    std::vector<std::set<SyncDataset>> localChanges;
-    std::set<SyncDataset> dirty;
-    bool diffRunning = false;
-    int saveRequests = 0;
-    std::vector<SyncNotice> notices;
-    bool noticeShown = false;
-    int unreadableRefreshes = 0;
-    int copiesChanges = 0;
-    int keptHere = 0;
+    IncomingChanges incoming{context, saved, PartLink<OutgoingForIncoming>(outgoing),
+                             PartLink<KeptForIncoming>(arrivalsKept)};
+    KeptData kept{context, saved, incoming, outgoing, files};
 };
 
 TEST_F(KeptDataTest, AKeptVersionTellsTheCoachOnlyOfAConflictAfterTheJoin)
@@ -95,10 +75,10 @@ TEST_F(KeptDataTest, AKeptVersionTellsTheCoachOnlyOfAConflictAfterTheJoin)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         saved.meta().firstMergeDone = c.firstMergeDone;
-        noticeShown = c.noticeShown;
-        notices.clear();
+        host.shown = c.noticeShown;
+        host.notices.clear();
         const int copiesBefore = int(kept.copies().copies().size());
-        const int keptBefore = keptHere;
+        const int keptBefore = host.keptHere;
         kept.saveConflictCopy(SyncDataset::teams, QStringLiteral("k"), R"({"name":"Lions"})", false, c.justInCase,
                               std::nullopt,
                               c.lostToTheOther ? std::optional<QByteArray>(R"({"name":"Tigers"})") : std::nullopt);
@@ -108,17 +88,17 @@ TEST_F(KeptDataTest, AKeptVersionTellsTheCoachOnlyOfAConflictAfterTheJoin)
             ? kept.copies().copies().front()
             : kept.copies().copies().back();
         EXPECT_EQ(copy.justInCase, c.justInCase);
-        EXPECT_EQ(keptHere, keptBefore + 1);
+        EXPECT_EQ(host.keptHere, keptBefore + 1);
         if (!c.saying) {
-            EXPECT_TRUE(notices.empty());
+            EXPECT_TRUE(host.notices.empty());
             continue;
         }
-        ASSERT_EQ(notices.size(), 1u);
-        EXPECT_EQ(notices[0].title, QStringLiteral("Changed on Two Devices"));
-        EXPECT_TRUE(notices[0].message.contains(QString::fromLatin1(c.saying))) << notices[0].message.toStdString();
-        EXPECT_TRUE(notices[0].message.contains(folderServiceWords().pageTitle)) << "named in the service's words";
+        ASSERT_EQ(host.notices.size(), 1u);
+        EXPECT_EQ(host.notices[0].title, QStringLiteral("Changed on Two Devices"));
+        EXPECT_TRUE(host.notices[0].message.contains(QString::fromLatin1(c.saying))) << host.notices[0].message.toStdString();
+        EXPECT_TRUE(host.notices[0].message.contains(folderServiceWords().pageTitle)) << "named in the service's words";
     }
-    EXPECT_GE(copiesChanges, 5);
+    EXPECT_GE(host.copiesChanges, 5);
 }
 
 TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
@@ -138,8 +118,8 @@ TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
               (std::map<SyncDataset, HeldDeletionReason>{{SyncDataset::facilities, HeldDeletionReason::many}}));
     EXPECT_TRUE(saved.meta().suspect.empty());
     EXPECT_TRUE(saved.metaUnsaved());
-    EXPECT_EQ(saveRequests, 1);
-    EXPECT_EQ(unreadableRefreshes, 1);
+    EXPECT_EQ(saves.requests, 1);
+    EXPECT_EQ(host.unreadableRefreshes, 1);
     // A diff of the held dataset, or of the meets held with it, already
     // under way throws its result away.
     EXPECT_EQ(incoming.generations(),
@@ -154,13 +134,13 @@ TEST_F(KeptDataTest, KeepingTheItemsLooksAtEveryDatasetAgain)
     held.keys = {QStringLiteral("k")};
     kept.heldDeletions().replace(held);
     kept.keepHeldDeletion();
-    EXPECT_EQ(dirty.size(), allCases<SyncDataset>().size());
-    EXPECT_EQ(diffsWanted, std::vector<double>{0.5});
+    EXPECT_EQ(outgoing.dirty.size(), allCases<SyncDataset>().size());
+    EXPECT_EQ(outgoing.diffsWanted, std::vector<double>{0.5});
     // Without a question there is nothing to answer.
-    dirty.clear();
+    outgoing.dirty.clear();
     kept.keepHeldDeletion();
-    EXPECT_TRUE(dirty.empty());
-    EXPECT_EQ(diffsWanted.size(), 1u);
+    EXPECT_TRUE(outgoing.dirty.empty());
+    EXPECT_EQ(outgoing.diffsWanted.size(), 1u);
 }
 
 TEST_F(KeptDataTest, AMeetWithSwimsInTheCloudWaitsForTheSwimsDiff)
@@ -173,16 +153,16 @@ TEST_F(KeptDataTest, AMeetWithSwimsInTheCloudWaitsForTheSwimsDiff)
 
     for (const bool running : {false, true}) {
         SCOPED_TRACE(running ? "a diff is running" : "no diff running");
-        diffRunning = running;
-        diffsWanted.clear();
-        dirty.clear();
+        outgoing.running = running;
+        outgoing.diffsWanted.clear();
+        outgoing.dirty.clear();
         std::set<QString> deletions{withSwims, alone};
         kept.deferMeetsWithSwims(deletions);
         EXPECT_EQ(deletions, std::set<QString>{alone});
         EXPECT_EQ(kept.heldDeletions().waitingMeets(), std::set<QString>{withSwims});
-        EXPECT_EQ(dirty, std::set<SyncDataset>{SyncDataset::swimResults});
+        EXPECT_EQ(outgoing.dirty, std::set<SyncDataset>{SyncDataset::swimResults});
         // A running diff looks at the swims itself, after the meets.
-        EXPECT_EQ(diffsWanted, running ? std::vector<double>{} : std::vector<double>{0.3});
+        EXPECT_EQ(outgoing.diffsWanted, running ? std::vector<double>{} : std::vector<double>{0.3});
     }
 }
 

@@ -98,18 +98,22 @@ public:
 };
 
 // The engine itself; only what arrives from the cloud is recorded.
-class LocalSync : public MacCloudSync {
+class LocalSync : public MacCloudSync, private IncomingChanges::Steps {
 public:
-    using MacCloudSync::MacCloudSync;
-    using MacCloudSync::diffDataset;
+    explicit LocalSync(Services services, QObject* parent = nullptr) : MacCloudSync(std::move(services), parent)
+    {
+        m_incoming.standIn(static_cast<IncomingChanges::Steps&>(*this));
+    }
     using MacCloudSync::forgetServerCopy;
     using MacCloudSync::firstSyncSummary;
-    using MacCloudSync::noteLocalChange;
     using MacCloudSync::recordSyncTime;
-    using MacCloudSync::refreshSyncedFileDate;
-    using MacCloudSync::runLocalDiff;
-    using MacCloudSync::scheduleStateSave;
     using MacCloudSync::setAccountDescription;
+    // The engine's own steps of what goes out.
+    Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge) { return m_outgoing.diffDataset(dataset, firstMerge); }
+    void noteLocalChange(const std::set<SyncDataset>& datasets) { m_outgoing.noteLocalChange(datasets); }
+    void refreshSyncedFileDate() { m_outgoing.refreshSyncedFileDate(); }
+    Task<void> runLocalDiff() { return m_outgoing.runLocalDiff(); }
+    void scheduleStateSave() { m_saved.saveSoon(); }
 
     int parkedRetries = 0;
     std::vector<SyncDataset> applied;
@@ -128,7 +132,7 @@ public:
     void setSyncedPathForTest(const OptionalText& path) { m_syncedDatabasePath = path; }
     void setNoticeForTest(const OptionalSyncNotice& notice) { m_statusPart.replaceNotice(notice); }
     void raiseWritingDepth(int by) { m_context.writingDepth() += by; }
-    void bumpGeneration(SyncDataset dataset) { ++m_incoming.generations()[dataset]; }
+    void bumpGeneration(SyncDataset dataset) { m_incoming.noteWrittenHere(dataset); }
     // Problems of every source, as Sync Now finds them.
     void setProblemsForSyncNow()
     {
@@ -148,13 +152,13 @@ public:
     }
 
 protected:
-    Task<void> applyArriving(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
-                             SyncDataset dataset) override
+    Task<void> apply(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
+                     SyncDataset dataset) override
     {
         applied.push_back(dataset);
         co_return;
     }
-    Task<void> retryParkedRecords() override
+    Task<void> retryParked() override
     {
         ++parkedRetries;
         co_return;

@@ -7,6 +7,7 @@
 // rounds under way never count below zero.
 
 #include "sync/engine/outgoing_changes.h"
+#include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
@@ -80,53 +81,77 @@ public:
 
 class OutgoingChangesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        context.setOnDiffWanted([this](double seconds) { diffsWanted.push_back(seconds); });
-        OutgoingChanges::Hooks hooks;
-        hooks.runLocalDiff = [this]() -> Task<void> {
-            ++localDiffs;
+    // The steps around the diff and the sends, recorded; the diff and the
+    // rest of the part are its own.
+    struct Steps : OutgoingChanges::Steps {
+        explicit Steps(OutgoingChangesTest& test) : test(test) {}
+        void noteLocalChange(const std::set<SyncDataset>& datasets) override
+        {
+            test.outgoing.noteLocalChangeHere(datasets);
+        }
+        Task<void> runLocalDiff() override
+        {
+            ++test.localDiffs;
             co_return;
-        };
-        hooks.diffDataset = [](SyncDataset, bool) -> Task<qint64> { co_return 0; };
-        hooks.saveFileBeforeSending = [this] {
-            ++fileSaves;
+        }
+        Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge) override
+        {
+            return test.outgoing.diffDatasetHere(dataset, firstMerge);
+        }
+        void refreshSyncedFileDate() override {}
+        bool saveFileBeforeSending() override
+        {
+            ++test.fileSaves;
             return true;
-        };
-        hooks.updateStatus = [] {};
-        hooks.runsForOpenDatabase = [this] { return runs; };
-        hooks.engineWithSerial = [this](quint64 serial) -> ZoneSyncEngine* {
-            for (ZoneSyncEngine* engine : {&oldEngine, &currentEngine}) {
+        }
+        void scheduleDiff(double seconds) override { test.diffsWanted.push_back(seconds); }
+        OutgoingChangesTest& test;
+    };
+    // The ledgers and generations the diff and the sends read and move on.
+    struct Incoming : IncomingForOutgoing {
+        explicit Incoming(OutgoingChangesTest& test) : test(test) {}
+        SyncLedger ledger(SyncDataset dataset) const override
+        {
+            const auto it = test.saved.ledgers().find(dataset);
+            return it == test.saved.ledgers().end() ? SyncLedger() : it->second;
+        }
+        qint64 generation(SyncDataset dataset) const override { return test.generations[dataset]; }
+        void noteWrittenHere(SyncDataset dataset) override { ++test.generations[dataset]; }
+        void noteDatasetChanged(SyncDataset dataset) override { test.datasetsChanged.push_back(dataset); }
+        void forgetServerCopy(SyncDataset, const QString&) override {}
+        Task<void> apply(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
+                         SyncDataset) override
+        {
+            co_return;
+        }
+        OutgoingChangesTest& test;
+    };
+    struct Outcomes : SendOutcomes {
+        explicit Outcomes(OutgoingChangesTest& test) : test(test) {}
+        ZoneSyncEngine* engineWithSerial(quint64 serial) const override
+        {
+            for (ZoneSyncEngine* engine : {&test.oldEngine, &test.currentEngine}) {
                 if (engine->serial() == serial)
                     return engine;
             }
             return nullptr;
-        };
-        hooks.versionText = [] { return QStringLiteral("9.1 (77) Mac"); };
-        hooks.saveSoon = [this] { ++saveRequests; };
-        hooks.noteDatasetChanged = [this](SyncDataset dataset) { datasetsChanged.push_back(dataset); };
-        hooks.cloudUnreachable = [this] { ++unreachable; };
-        hooks.sendsWentThrough = [this] { ++wentThrough; };
-        hooks.sendsPaused = [] { return false; };
-        hooks.ledgerOf = [this](SyncDataset dataset) {
-            const auto it = saved.ledgers().find(dataset);
-            return it == saved.ledgers().end() ? SyncLedger() : it->second;
-        };
-        hooks.generationOf = [this](SyncDataset dataset) { return generations[dataset]; };
-        hooks.advanceGeneration = [this](SyncDataset dataset) { ++generations[dataset]; };
-        hooks.keepReplacedEdit = [](SyncDataset, const QString&, const QByteArray&) {};
-        hooks.deferMeetsWithSwims = [](std::set<QString>&) {};
-        hooks.waitingMeetsAmong = [](const std::set<QString>&) { return std::set<QString>(); };
-        hooks.queueWaitingMeets = [](const std::set<QString>&) {};
-        hooks.holdDeletions = [this](const std::set<QString>& keys, SyncDataset, const SyncLedgerEntries&,
-                                     HeldDeletionReason reason, const std::set<QString>&) {
-            held.push_back({keys, reason});
-        };
-        hooks.withdrawHeldDeletion = [this](SyncDataset dataset) { withdrawn.push_back(dataset); };
-        hooks.refreshUnreadableDatasets = [] {};
-        hooks.refreshSyncedFileDate = [] {};
-        outgoing.setHooks(std::move(hooks));
+        }
+        void noteAccountGone() override {}
+        void setWaitingForSignIn(bool) override {}
+        void pauseSendsForServerSetup(bool) override {}
+        bool sendsPaused() const override { return false; }
+        Task<bool> fetchWith(quint64) override { co_return true; }
+        void noteCloudUnreachable() override { ++test.unreachable; }
+        void sendsWentThrough() override { ++test.wentThrough; }
+        OutgoingChangesTest& test;
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        host.version = QStringLiteral("9.1 (77) Mac");
+        outgoing.standIn(steps);
+        saved.standIn(saves);
     }
     void TearDown() override
     {
@@ -145,26 +170,24 @@ protected:
     QTemporaryDir dir;
     ManualScheduler scheduler;
     QObject life;
-    EngineContext context{scheduler, &life};
+    RecordingHost host;
+    CountingSaves saves;
+    RecordingKept kept;
+    EngineContext context{scheduler, &life, host};
     SyncStateFiles files{syncFilesQueue(), dir.filePath(QStringLiteral("root"))};
     UserDefaults defaults{dir.filePath(QStringLiteral("settings.ini"))};
     SavedState saved{context, files, defaults};
-    OutgoingChanges outgoing{context, saved, files};
+    Incoming incomingLedgers{*this};
+    Outcomes outcomes{*this};
+    OutgoingChanges outgoing{context, saved, files, incomingLedgers, PartLink<KeptForOutgoing>(kept), outcomes};
+    Steps steps{*this};
     std::vector<double> diffsWanted;
     int localDiffs = 0;
     int fileSaves = 0;
-    bool runs = true;
-    int saveRequests = 0;
     std::vector<SyncDataset> datasetsChanged;
     int unreachable = 0;
     int wentThrough = 0;
-    std::map<SyncDataset, qint64> generations;
-    struct Held {
-        std::set<QString> keys;
-        HeldDeletionReason reason;
-    };
-    std::vector<Held> held;
-    std::vector<SyncDataset> withdrawn;
+    mutable std::map<SyncDataset, qint64> generations;
 
     FolderCloudDatabase backend{dir.filePath(QStringLiteral("cloud")), QStringLiteral("Production"), scheduler};
     IdleDelegate delegate;
@@ -225,7 +248,7 @@ TEST_F(OutgoingChangesTest, AnEditCountsOnlyWhileSyncRunsForTheOpenDatabaseAndTh
         saved.persistTouchedAt();
         outgoing.dirty().clear();
         diffsWanted.clear();
-        runs = c.runs;
+        host.runs = c.runs;
         context.writingDepth() = c.writingDepth;
         outgoing.noteLocalChange(c.datasets);
         if (!c.counts) {
@@ -262,11 +285,11 @@ TEST_F(OutgoingChangesTest, ATakenTouchTimeComesBackUnlessANewerEditRecordedOne)
 TEST_F(OutgoingChangesTest, NothingIsDiffedWithoutAnEngine)
 {
     outgoing.dirty() = {SyncDataset::teams};
-    outgoing.scheduleDiff(0);
+    outgoing.scheduleDiffHere(0);
     EXPECT_FALSE(outgoing.diffScheduled());
     bool done = false;
     context.launch([](OutgoingChanges* out, bool* finished) -> Task<void> {
-        co_await out->runLocalDiff();
+        co_await out->runLocalDiffHere();
         *finished = true;
     }(&outgoing, &done));
     ASSERT_TRUE(pumpUntil(scheduler, [&done] { return done; }));
@@ -381,22 +404,22 @@ TEST_F(OutgoingChangesTest, ADiffHoldsLargeOrDoubtfulDeletionsBackThroughItsHook
         saved.meta().suspect.clear();
         if (c.suspect)
             saved.meta().suspect.insert(SyncDataset::teams);
-        held.clear();
-        withdrawn.clear();
+        kept.held.clear();
+        kept.withdrawn.clear();
 
         (void)runTask(scheduler, outgoing.diffDataset(SyncDataset::teams, c.firstMerge));
         const SyncLedger& ledger = saved.ledgers().at(SyncDataset::teams);
         if (c.held) {
-            ASSERT_EQ(held.size(), 1u);
-            EXPECT_EQ(held[0].reason, *c.held);
-            EXPECT_EQ(held[0].keys.size(), std::size_t(c.deletedCount));
-            EXPECT_TRUE(withdrawn.empty()) << "the question stays";
+            ASSERT_EQ(kept.held.size(), 1u);
+            EXPECT_EQ(kept.held[0].reason, *c.held);
+            EXPECT_EQ(kept.held[0].keys.size(), std::size_t(c.deletedCount));
+            EXPECT_TRUE(kept.withdrawn.empty()) << "the question stays";
             EXPECT_TRUE(ledger.deleting.empty());
             EXPECT_TRUE(currentEngine.pendingRecordZoneChanges().isEmpty());
             continue;
         }
-        EXPECT_TRUE(held.empty());
-        EXPECT_EQ(withdrawn, std::vector<SyncDataset>{SyncDataset::teams}) << "an earlier question goes";
+        EXPECT_TRUE(kept.held.empty());
+        EXPECT_EQ(kept.withdrawn, std::vector<SyncDataset>{SyncDataset::teams}) << "an earlier question goes";
         if (c.firstMerge) {
             EXPECT_TRUE(ledger.deleting.empty()) << "joining never deletes";
             EXPECT_TRUE(currentEngine.pendingRecordZoneChanges().isEmpty());
@@ -506,7 +529,7 @@ TEST_F(OutgoingChangesTest, ASendsResultsUpdateTheLedgerAndTellTheEngine)
     EXPECT_TRUE(after.deleted.contains(QStringLiteral("D")));
     EXPECT_EQ(outgoing.dirty(), std::set<SyncDataset>{SyncDataset::teams});
     EXPECT_EQ(diffsWanted, std::vector<double>{0.5});
-    EXPECT_EQ(saveRequests, 2);
+    EXPECT_EQ(saves.requests, 2);
     EXPECT_EQ(datasetsChanged, (std::vector<SyncDataset>{SyncDataset::teams, SyncDataset::teams}));
     EXPECT_EQ(wentThrough, 1);
     EXPECT_EQ(unreachable, 0);

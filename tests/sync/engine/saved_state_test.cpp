@@ -3,6 +3,7 @@
 // back leave out what does not read.
 
 #include "sync/engine/saved_state.h"
+#include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
@@ -32,7 +33,6 @@ protected:
         ASSERT_TRUE(dir.isValid());
         folder = dir.filePath(QStringLiteral("bound"));
         files.setCurrentFolder(folder);
-        saved.setSyncIsOn([this] { return syncIsOn; });
     }
     void TearDown() override
     {
@@ -51,11 +51,11 @@ protected:
     QString folder;
     ManualScheduler scheduler;
     QObject life;
-    EngineContext context{scheduler, &life};
+    RecordingHost host;
+    EngineContext context{scheduler, &life, host};
     SyncStateFiles files{syncFilesQueue(), dir.filePath(QStringLiteral("root"))};
     UserDefaults defaults{dir.filePath(QStringLiteral("settings.ini"))};
     SavedState saved{context, files, defaults};
-    bool syncIsOn = true;
 };
 
 TEST_F(SavedStateTest, ASaveWritesOnlyWhatWasMarked)
@@ -83,7 +83,7 @@ TEST_F(SavedStateTest, ASaveWritesOnlyWhatWasMarked)
 
 TEST_F(SavedStateTest, WhileSyncIsOffASaveWritesNothingAndForgetsTheMarks)
 {
-    syncIsOn = false;
+    host.on = false;
     saved.ledgers()[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
     saved.markLedgerUnsaved(SyncDataset::teams);
     saved.setMetaUnsaved(true);
@@ -95,7 +95,7 @@ TEST_F(SavedStateTest, WhileSyncIsOffASaveWritesNothingAndForgetsTheMarks)
     EXPECT_FALSE(saved.engineStateUnsaved());
     EXPECT_FALSE(QFileInfo::exists(folder));
     // Turned on again, nothing of before is written.
-    syncIsOn = true;
+    host.on = true;
     saved.save();
     syncFilesQueue().waitUntilIdle();
     EXPECT_FALSE(QFileInfo::exists(folder));
