@@ -118,7 +118,9 @@ public:
     Task<void> placeAwaitedWithout(quint64 engineSerial);
 
     // ----- the join -------------------------------------------------------------
-    JoinBuffer& joinBuffer() { return m_joinBuffer; }
+    // Keeps a fetched batch for the join: merged into the dataset's
+    // buffered batch, the newest word about a key winning.
+    void bufferForJoin(SyncDataset dataset, const ArrivingBatch& batch) { m_joinBuffer.add(dataset, batch); }
     const JoinBuffer& joinBuffer() const { return m_joinBuffer; }
     // Applies what the join buffer holds, batch by batch, in the exclusive
     // section.

@@ -47,10 +47,17 @@ public:
     KeptData(const KeptData&) = delete;
     KeptData& operator=(const KeptData&) = delete;
 
-    HeldDeletions& heldDeletions() { return m_held; }
     const HeldDeletions& heldDeletions() const { return m_held; }
-    KeptCopies& copies() { return m_copies; }
     const KeptCopies& copies() const { return m_copies; }
+    // The question withdrawn, whichever dataset it is about.
+    void withdrawHeldQuestion() { m_held.withdraw(); }
+    // Puts the question as given, its id and titles included (the steps
+    // built on the engine set up a question this way).
+    void replaceHeldQuestion(std::optional<HeldDeletion> question) { m_held.replace(std::move(question)); }
+    // The kept copies shown are these; true when the list changed.
+    bool showCopies(const QList<ConflictCopy>& copies) { return m_copies.show(copies); }
+    // Reads the kept copies of the current state folder, on a worker.
+    void loadCopies(std::function<void(QList<ConflictCopy>)> completion) { m_copies.load(std::move(completion)); }
 
     // ----- held deletions -------------------------------------------------------
     // Asks the question of a held deletion, with the titles of what it holds

@@ -195,7 +195,7 @@ void MacCloudSync::publishHasSyncState(bool has)
 
 void MacCloudSync::folderShown(const std::optional<QString>& folder)
 {
-    if (m_kept.copies().show({}))
+    if (m_kept.showCopies({}))
         Q_EMIT conflictCopiesChanged();
     if (folder)
         launch(loadConflictsFor(*folder));
@@ -218,7 +218,7 @@ void MacCloudSync::syncNowClears()
 
 void MacCloudSync::engineStateCleared(bool reset)
 {
-    m_kept.heldDeletions().withdraw();
+    m_kept.withdrawHeldQuestion();
     m_problems.clear();
     m_sendsPausedForServerSetup = false;
     m_accountMissing = false;

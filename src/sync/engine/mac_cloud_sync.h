@@ -585,11 +585,8 @@ protected:
     // buffered batch, the newest word about a key winning.
     void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch)
     {
-        m_incoming.joinBuffer().add(dataset, batch);
+        m_incoming.bufferForJoin(dataset, batch);
     }
-
-    // Replaced Edits and Kept Just in Case, for the steps built on this class.
-    KeptCopies& keptCopies() { return m_kept.copies(); }
 
     // Runs `reaction` as a step after the current work, while this object lives.
     void react(std::function<void()> reaction) { m_context.react(std::move(reaction)); }

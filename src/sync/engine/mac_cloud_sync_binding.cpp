@@ -75,13 +75,13 @@ void MacCloudSync::buildAdapters()
 Task<void> MacCloudSync::loadConflictsFor(QString folder)
 {
     auto loaded = std::make_shared<std::optional<QList<ConflictCopy>>>();
-    m_kept.copies().load([loaded](QList<ConflictCopy> copies) { *loaded = std::move(copies); });
+    m_kept.loadCopies([loaded](QList<ConflictCopy> copies) { *loaded = std::move(copies); });
     co_await idle(m_files.filesQueue());
     // A load that returns after the folder changed again belongs to no
     // folder shown any more.
     if (!*loaded || m_binding.folder() != folder)
         co_return;
-    if (m_kept.copies().show(**loaded))
+    if (m_kept.showCopies(**loaded))
         Q_EMIT conflictCopiesChanged();
 }
 
@@ -98,7 +98,7 @@ void MacCloudSync::removeThisMacsSyncState()
     const QString folder = m_files.folder(id);
     if (m_binding.folder() && *m_binding.folder() == folder) {
         m_context.adapters().clear();
-        if (m_kept.copies().show({}))
+        if (m_kept.showCopies({}))
             Q_EMIT conflictCopiesChanged();
     }
     m_files.removeFolder(id);
@@ -113,7 +113,7 @@ void MacCloudSync::noteSyncedDatabaseReopened()
     const QDateTime now = m_context.scheduler().currentDateTime();
     std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
     for (SyncDataset dataset : allCases<SyncDataset>()) {
-        m_saved.touchedAt()[dataset] = now;
+        m_saved.touch(dataset, now);
         holdOnce[dataset] = HeldDeletionReason::restore;
         m_incoming.noteWrittenHere(dataset);
     }

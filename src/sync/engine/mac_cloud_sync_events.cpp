@@ -152,7 +152,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
     const quint64 serial = engine.serial();
     switch (event.kind) {
     case ZoneSyncEvent::Kind::stateUpdate:
-        m_saved.engineState() = event.stateSerialization;
+        m_saved.setEngineState(event.stateSerialization);
         // Before the first merge the state is kept in memory only: a join
         // that does not finish starts again from the beginning.
         if (m_saved.meta().firstMergeDone) {

@@ -50,7 +50,7 @@ void MacCloudSync::updateStatus()
             for (const PendingRecordZoneChange& change : m_context.engine()->pendingRecordZoneChanges())
                 pendingNames.insert(change.id.recordName);
         }
-        m_outgoing.heldBack().keepPending(pendingNames);
+        m_outgoing.keepHeldBackPending(pendingNames);
     }
     SyncStatusInputs inputs;
     inputs.enabled = m_isEnabled;

@@ -191,7 +191,7 @@ void OutgoingChanges::noteLocalChangeHere(const std::set<SyncDataset>& datasets)
     if (!m_context.host().runsForOpenDatabase())
         return;
     for (SyncDataset dataset : datasets) {
-        m_saved.touchedAt()[dataset] = now;
+        m_saved.touch(dataset, now);
         m_dirty.insert(dataset);
     }
     m_saved.persistTouchedAt();
@@ -284,7 +284,7 @@ void OutgoingChanges::restoreTouch(const std::optional<QDateTime>& taken, SyncDa
 {
     if (!taken || m_saved.touchedAt().contains(dataset))
         return;
-    m_saved.touchedAt()[dataset] = *taken;
+    m_saved.touch(dataset, *taken);
     m_saved.persistTouchedAt();
 }
 
@@ -374,7 +374,7 @@ Task<std::optional<CloudRecord>> OutgoingChanges::recordToSend(CloudRecordID id,
     if ((m_saved.meta().firstMergeDone && m_saved.meta().iCloudWins.contains(dataset))
         || !saveFileBeforeSending()) {
         drop();
-        dirty().insert(dataset);
+        m_dirty.insert(dataset);
         scheduleDiff(2.0);
         co_return std::nullopt;
     }
@@ -554,7 +554,7 @@ Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReade
         if (name->dataset == SyncDataset::attendanceCodes
             && m_saved.deliberateResets().contains(SyncDataset::attendanceCodes)
             && adapter.isPristine(payload)) {
-            m_saved.deliberateResets().erase(SyncDataset::attendanceCodes);
+            m_saved.clearDeliberateReset(SyncDataset::attendanceCodes);
             m_saved.persistDeliberateResets();
         }
         // Changed in place: a copy of the whole ledger per saved record would

@@ -78,7 +78,6 @@ public:
     void standIn(Steps& steps) { m_standIn = &steps; }
 
     // The datasets the next diff looks at.
-    std::set<SyncDataset>& dirty() { return m_dirty; }
     const std::set<SyncDataset>& dirty() const { return m_dirty; }
     bool diffScheduled() const { return m_diffScheduled; }
     bool diffRunning() const override { return m_diffRunning; }
@@ -98,6 +97,15 @@ public:
     Task<void> fetchThenRediff(quint64 engineSerial, std::set<SyncDataset> datasets);
     // No dataset waits for the diff (sync stopped or was reset).
     void forgetDirty() { m_dirty.clear(); }
+    // Sync stopped or was reset: the payloads handed over, the dirty set and
+    // the count of rounds under way are forgotten.
+    void forgetSends()
+    {
+        m_sentPayloads.clear();
+        m_dirty.clear();
+        m_fetching = 0;
+        m_sending = 0;
+    }
     // This computer's own edits of the dataset into its ledger.
     Task<void> diffOwnEdits(SyncDataset dataset) override;
     void noteReplacedTag(const QString& recordName, const std::optional<QString>& tag) override;
@@ -137,16 +145,22 @@ public:
 
     // ----- what the sends keep ------------------------------------------------
     // By record name: the payload handed over for the save under way.
-    std::map<QString, SentPayload>& sentPayloads() { return m_sentPayloads; }
     const std::map<QString, SentPayload>& sentPayloads() const { return m_sentPayloads; }
+    // The payload handed over for a save, as a record built for it keeps it
+    // (the steps built on the engine hand one over this way).
+    void rememberSent(const QString& recordName, const SentPayload& sent) { m_sentPayloads[recordName] = sent; }
     // By record name: the change tag of the other computer's version whose
     // edit this computer's next save of the item replaces, named in the
     // record so that the other computer can tell its coach. Until the save
     // is confirmed or a newer version arrives.
-    std::map<QString, QString>& replacedTags() { return m_replacedTags; }
+    const std::map<QString, QString>& replacedTags() const { return m_replacedTags; }
     // Changes the backend holds back for a long while, each with its line.
-    HeldBackChanges& heldBack() { return m_heldBack; }
     const HeldBackChanges& heldBack() const { return m_heldBack; }
+    // A change the backend refused for a long while, with its line (as a
+    // send's results hold one back).
+    void holdBack(const QString& recordName, const QString& line) { m_heldBack.hold(recordName, line); }
+    // Only the changes still pending keep their lines.
+    void keepHeldBackPending(const std::set<QString>& pendingNames) { m_heldBack.keepPending(pendingNames); }
     // A change the server refused for now (busy, or too many requests) waits
     // for the time it named; once a later request of the server's goes
     // through, it need wait no longer. True once after such a refusal.

@@ -119,11 +119,7 @@ Task<qint64> OutgoingChanges::diffDatasetHere(SyncDataset dataset, bool firstMer
     const bool keepHoldMarks = firstMerge || m_saved.meta().iCloudWins.contains(dataset);
     const bool pristineCheck = dataset == SyncDataset::attendanceCodes && !m_saved.deliberateResets().contains(dataset);
     const qint64 generation = m_incoming.generation(dataset);
-    std::optional<QDateTime> taken;
-    if (const auto it = m_saved.touchedAt().find(dataset); it != m_saved.touchedAt().end()) {
-        taken = it->second;
-        m_saved.touchedAt().erase(it);
-    }
+    const std::optional<QDateTime> taken = m_saved.takeTouch(dataset);
     const QDateTime touch = taken.value_or(syncEpoch());
     const quint64 serial = m_context.engineSerial();
 
@@ -224,7 +220,7 @@ Task<qint64> OutgoingChanges::diffDatasetHere(SyncDataset dataset, bool firstMer
     if (m_saved.deliberateResets().contains(dataset) && diff->changed.empty()
         && holdsPristinePayload(working.entries, *adapter)) {
         // The cloud holds the reset content now.
-        m_saved.deliberateResets().erase(dataset);
+        m_saved.clearDeliberateReset(dataset);
         m_saved.persistDeliberateResets();
     }
     {

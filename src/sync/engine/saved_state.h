@@ -60,14 +60,29 @@ public:
 
     SyncMeta& meta() { return m_meta; }
     const SyncMeta& meta() const { return m_meta; }
-    std::optional<QByteArray>& engineState() { return m_engineState; }
     const std::optional<QByteArray>& engineState() const { return m_engineState; }
+    void setEngineState(std::optional<QByteArray> state) { m_engineState = std::move(state); }
     std::map<SyncDataset, SyncLedger>& ledgers() { return m_ledgers; }
     const std::map<SyncDataset, SyncLedger>& ledgers() const { return m_ledgers; }
-    std::map<SyncDataset, QDateTime>& touchedAt() { return m_touchedAt; }
     const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_touchedAt; }
-    std::set<SyncDataset>& deliberateResets() { return m_deliberateResets; }
+    // The dataset was touched here at `at` (persisted with persistTouchedAt).
+    void touch(SyncDataset dataset, const QDateTime& at) { m_touchedAt[dataset] = at; }
+    // The dataset's touch time taken away for a diff; none when untouched.
+    std::optional<QDateTime> takeTouch(SyncDataset dataset)
+    {
+        const auto it = m_touchedAt.find(dataset);
+        if (it == m_touchedAt.end())
+            return std::nullopt;
+        const QDateTime taken = it->second;
+        m_touchedAt.erase(it);
+        return taken;
+    }
+    void forgetTouches() { m_touchedAt.clear(); }
     const std::set<SyncDataset>& deliberateResets() const { return m_deliberateResets; }
+    // The dataset was reset on purpose here (persisted with
+    // persistDeliberateResets), or the cloud holds the reset content now.
+    void markDeliberateReset(SyncDataset dataset) { m_deliberateResets.insert(dataset); }
+    void clearDeliberateReset(SyncDataset dataset) { m_deliberateResets.erase(dataset); }
     // When the dataset was last touched here; the sync epoch when never.
     QDateTime touchDate(SyncDataset dataset) const;
 

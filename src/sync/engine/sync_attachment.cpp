@@ -102,7 +102,7 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
         m_saved.setMetaUnsaved(true);
     }
     // Before the first join has finished the engine always starts empty.
-    m_saved.engineState() = m_saved.meta().firstMergeDone ? std::move(loaded.engineState) : std::nullopt;
+    m_saved.setEngineState(m_saved.meta().firstMergeDone ? std::move(loaded.engineState) : std::nullopt);
     checkFileOlderThanICloud(m_fileDateAtOpen);
     m_host.metaLoaded();
 
@@ -112,7 +112,7 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
         m_saved.setMetaUnsaved(true);
     } else if (*m_saved.meta().lastAppVersion != version) {
         // Another version's engine state is not trusted.
-        m_saved.engineState().reset();
+        m_saved.setEngineState(std::nullopt);
         m_saved.meta().lastAppVersion = version;
         m_saved.setMetaUnsaved(true);
     }

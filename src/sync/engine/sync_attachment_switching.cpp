@@ -282,10 +282,7 @@ void SyncAttachment::clearEngineState(bool reset)
     m_saved.forget(reset);
     for (SyncDataset dataset : allCases<SyncDataset>())
         m_incoming.noteWrittenHere(dataset);
-    m_outgoing.sentPayloads().clear();
-    m_outgoing.forgetDirty();
-    m_outgoing.setFetching(0);
-    m_outgoing.setSending(0);
+    m_outgoing.forgetSends();
     m_host.engineStateCleared(reset);
     if (!reset)
         m_context.adapters().clear();

@@ -165,16 +165,26 @@ public:
     int stateSaveRequests = 0;
     void setMeta(const SyncMeta& meta) { m_saved.meta() = meta; }
     void setFirstMergeDone(bool done) { m_saved.meta().firstMergeDone = done; }
-    void setDirty(std::set<SyncDataset> dirty) { m_outgoing.dirty() = std::move(dirty); }
+    void setDirty(const std::set<SyncDataset>& dirty)
+    {
+        m_outgoing.forgetDirty();
+        m_outgoing.markDirty(dirty);
+    }
     SyncMeta& metaForTest() { return m_saved.meta(); }
     void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgers()[dataset] = ledger; }
     void clearLedgers() { m_saved.ledgers().clear(); }
-    void setTouched(SyncDataset dataset, const QDateTime& date) { m_saved.touchedAt()[dataset] = date; }
-    void setDeliberateResets(std::set<SyncDataset> resets) { m_saved.deliberateResets() = std::move(resets); }
+    void setTouched(SyncDataset dataset, const QDateTime& date) { m_saved.touch(dataset, date); }
+    void setDeliberateResets(const std::set<SyncDataset>& resets)
+    {
+        for (SyncDataset dataset : allCases<SyncDataset>())
+            m_saved.clearDeliberateReset(dataset);
+        for (SyncDataset dataset : resets)
+            m_saved.markDeliberateReset(dataset);
+    }
     void setSendsPaused(bool paused) { m_sendsPausedForServerSetup = paused; }
-    void setConflictCopiesForTest(const ConflictCopyList& copies) { keptCopies().show(copies); }
-    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_kept.heldDeletions().replace(held); }
-    void setSentPayload(const QString& name, const SentPayload& sent) { m_outgoing.sentPayloads()[name] = sent; }
+    void setConflictCopiesForTest(const ConflictCopyList& copies) { m_kept.showCopies(copies); }
+    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_kept.replaceHeldQuestion(held); }
+    void setSentPayload(const QString& name, const SentPayload& sent) { m_outgoing.rememberSent(name, sent); }
     void setNetworkReachable(bool reachable) { m_networkReachable = reachable; }
     void setCloudUnreachable(bool unreachable) { m_cloudUnreachable = unreachable; }
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }
@@ -187,10 +197,7 @@ public:
     void setInFirstMerge(bool in) { m_attachment.setInFirstMerge(in); }
     // As while the join fetches with its safety backup made.
     void setJoinFetching(bool on) { m_incoming.setJoinFetchApplies(on ? engineSerial() : 0); }
-    void clearJoinBuffer()
-    {
-        m_incoming.joinBuffer().clear();
-    }
+    void clearJoinBuffer() { m_incoming.forgetJoin(); }
     void setFetching(qint64 fetching) { m_outgoing.setFetching(fetching); }
     void setSending(qint64 sending) { m_outgoing.setSending(sending); }
     void setZoneReady(bool ready) { m_saved.meta().zoneReady = ready; }

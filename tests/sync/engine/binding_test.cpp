@@ -316,7 +316,7 @@ TEST_F(BindingTest, TurningOffForgetsWhatOnMadeForTheBoundDatabase)
     syncing = true;
     saved.meta().firstMergeDone = true;
     saved.meta().preSyncBackupName = QStringLiteral("Before folder sync - Lions.rurozu");
-    outgoing.dirty() = {SyncDataset::teams};
+    outgoing.markDirty({SyncDataset::teams});
     const qint64 generation = attachment.startCount();
 
     attachment.turnOff(std::nullopt);

@@ -110,27 +110,31 @@ public:
     void setAccountMissing(bool missing) { m_accountMissing = missing; }
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }
     void clearProblems() { m_problems.clear(); }
-    void setDirty(std::set<SyncDataset> dirty) { m_outgoing.dirty() = std::move(dirty); }
+    void setDirty(const std::set<SyncDataset>& dirty)
+    {
+        m_outgoing.forgetDirty();
+        m_outgoing.markDirty(dirty);
+    }
     
     void setMetaForTest(const SyncMeta& meta) { m_saved.meta() = meta; }
     // Fills what detaching and resetting clear.
     void fillEngineState()
     {
-        m_saved.touchedAt()[SyncDataset::teams] = syncEpoch().addDays(1);
-        m_saved.deliberateResets().insert(SyncDataset::attendanceCodes);
+        m_saved.touch(SyncDataset::teams, syncEpoch().addDays(1));
+        m_saved.markDeliberateReset(SyncDataset::attendanceCodes);
         persistTouchedAt();
         persistDeliberateResets();
         m_lastSyncedAt = syncEpoch().addDays(2);
         m_datasetChangedAt[SyncDataset::meets] = syncEpoch().addDays(3);
-        m_kept.heldDeletions().replace(
+        m_kept.replaceHeldQuestion(
             HeldDeletion{QUuid::createUuid(), SyncDataset::teams, {QStringLiteral("k")}, {}, HeldDeletionReason::many});
         m_problems[ProblemSource::send] = QStringLiteral("s");
         m_sendsPausedForServerSetup = true;
         m_accountMissing = true;
         m_parkedCount = 4;
-        m_outgoing.dirty().insert(SyncDataset::teams);
+        m_outgoing.markDirty({SyncDataset::teams});
         m_unlinkedDatasets << SyncDataset::teams;
-        m_incoming.joinBuffer().add(SyncDataset::teams, ArrivingBatch{{}, {QStringLiteral("k")}, {}});
+        m_incoming.bufferForJoin(SyncDataset::teams, ArrivingBatch{{}, {QStringLiteral("k")}, {}});
         m_saved.ledgers()[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();
         m_saved.meta().suspect.insert(SyncDataset::teams);
     }

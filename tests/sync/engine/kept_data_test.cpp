@@ -110,7 +110,7 @@ TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
     held.id = QUuid::createUuid();
     held.keys = {QStringLiteral("k")};
     held.meetKeys = {QStringLiteral("m")};
-    kept.heldDeletions().replace(held);
+    kept.replaceHeldQuestion(held);
     const std::optional<HeldDeletion> taken = kept.takeHeldDeletion();
     ASSERT_TRUE(taken);
     EXPECT_FALSE(kept.heldDeletions().question());
@@ -132,7 +132,7 @@ TEST_F(KeptDataTest, KeepingTheItemsLooksAtEveryDatasetAgain)
     HeldDeletion held;
     held.id = QUuid::createUuid();
     held.keys = {QStringLiteral("k")};
-    kept.heldDeletions().replace(held);
+    kept.replaceHeldQuestion(held);
     kept.keepHeldDeletion();
     EXPECT_EQ(outgoing.dirty.size(), allCases<SyncDataset>().size());
     EXPECT_EQ(outgoing.diffsWanted, std::vector<double>{0.5});

@@ -120,12 +120,16 @@ public:
 
     SyncMeta& editMeta() { return m_saved.meta(); }
     void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgers()[dataset] = ledger; }
-    void setDirty(std::set<SyncDataset> dirty) { m_outgoing.dirty() = std::move(dirty); }
-    void setTouchedAt(SyncDataset dataset, const QDateTime& date) { m_saved.touchedAt()[dataset] = date; }
-    void addDeliberateReset(SyncDataset dataset) { m_saved.deliberateResets().insert(dataset); }
+    void setDirty(const std::set<SyncDataset>& dirty)
+    {
+        m_outgoing.forgetDirty();
+        m_outgoing.markDirty(dirty);
+    }
+    void setTouchedAt(SyncDataset dataset, const QDateTime& date) { m_saved.touch(dataset, date); }
+    void addDeliberateReset(SyncDataset dataset) { m_saved.markDeliberateReset(dataset); }
     void setJoinFetched(qint64 fetched) { m_incoming.setJoinFetched(fetched); }
     void setPreSyncBackupName(const OptionalText& name) { m_preSyncBackupName = name; }
-    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_kept.heldDeletions().replace(held); }
+    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_kept.replaceHeldQuestion(held); }
     void setUnlinked(const SyncDatasetList& datasets) { m_unlinkedDatasets = datasets; }
     void setStatusForTest(const Status& status) { m_statusPart.replaceStatus(status); }
     void setLastSyncedForTest(const OptionalDate& date) { m_lastSyncedAt = date; }

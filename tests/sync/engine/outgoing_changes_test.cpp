@@ -244,9 +244,9 @@ TEST_F(OutgoingChangesTest, AnEditCountsOnlyWhileSyncRunsForTheOpenDatabaseAndTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        saved.touchedAt().clear();
+        saved.forgetTouches();
         saved.persistTouchedAt();
-        outgoing.dirty().clear();
+        outgoing.forgetDirty();
         diffsWanted.clear();
         host.runs = c.runs;
         context.writingDepth() = c.writingDepth;
@@ -277,14 +277,15 @@ TEST_F(OutgoingChangesTest, ATakenTouchTimeComesBackUnlessANewerEditRecordedOne)
     EXPECT_EQ(storedTouchTimes().at(SyncDataset::teams), taken);
     // An edit since: its time stays.
     const QDateTime newer = scheduler.currentDateTime();
-    saved.touchedAt()[SyncDataset::meets] = newer;
+    saved.touch(SyncDataset::meets, newer);
     outgoing.restoreTouch(taken, SyncDataset::meets);
     EXPECT_EQ(saved.touchedAt().at(SyncDataset::meets), newer);
 }
 
 TEST_F(OutgoingChangesTest, NothingIsDiffedWithoutAnEngine)
 {
-    outgoing.dirty() = {SyncDataset::teams};
+    outgoing.forgetDirty();
+    outgoing.markDirty({SyncDataset::teams});
     outgoing.scheduleDiffHere(0);
     EXPECT_FALSE(outgoing.diffScheduled());
     bool done = false;
@@ -326,8 +327,9 @@ TEST_F(OutgoingChangesTest, ADiffCommitsOnlyWhenNothingChangedUnderneathIt)
         context.adapters()[SyncDataset::teams] = adapter;
         context.setEngine(&currentEngine);
         saved.ledgers().clear();
-        saved.touchedAt() = {{SyncDataset::teams, touched}};
-        outgoing.dirty().clear();
+        saved.forgetTouches();
+        saved.touch(SyncDataset::teams, touched);
+        outgoing.forgetDirty();
         diffsWanted.clear();
         for (ZoneSyncEngine* engine : {&oldEngine, &currentEngine}) {
             const QList<PendingRecordZoneChange> pending = engine->pendingRecordZoneChanges();
@@ -473,7 +475,7 @@ TEST_F(OutgoingChangesTest, ARecordSentNamesThisVersionAndTheChangeItReplaces)
     context.adapters()[SyncDataset::teams] = adapter;
     context.setEngine(&currentEngine);
     const QString name = syncRecordName(SyncDataset::teams, QStringLiteral("K"));
-    outgoing.replacedTags()[name] = QStringLiteral("tag-7");
+    outgoing.noteReplacedTag(name, QStringLiteral("tag-7"));
 
     const auto record = runTask(scheduler, outgoing.recordToSend(teamID(QStringLiteral("K")), currentEngine.serial()));
     ASSERT_TRUE(record);
@@ -496,9 +498,9 @@ TEST_F(OutgoingChangesTest, ASendsResultsUpdateTheLedgerAndTellTheEngine)
     context.setEngine(&currentEngine);
     const QString saveName = syncRecordName(SyncDataset::teams, QStringLiteral("K"));
     const QDateTime edited = scheduler.currentDateTime().addSecs(-30);
-    outgoing.sentPayloads()[saveName] = SentPayload{"team", edited, std::nullopt};
-    outgoing.replacedTags()[saveName] = QStringLiteral("tag-7");
-    outgoing.heldBack().hold(saveName, QStringLiteral("held"));
+    outgoing.rememberSent(saveName, SentPayload{"team", edited, std::nullopt});
+    outgoing.noteReplacedTag(saveName, QStringLiteral("tag-7"));
+    outgoing.holdBack(saveName, QStringLiteral("held"));
     SyncLedger& ledger = saved.ledgers()[SyncDataset::teams];
     ledger.deleting[QStringLiteral("D")] = edited;
     ledger.pendingSince[QStringLiteral("K")] = edited;

@@ -63,7 +63,7 @@ TEST_F(SavedStateTest, ASaveWritesOnlyWhatWasMarked)
     saved.ledgers()[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
     saved.ledgers()[SyncDataset::meets] = ledgerWith(QStringLiteral("m"));
     saved.meta().zoneReady = true;
-    saved.engineState() = QByteArray("engine");
+    saved.setEngineState(QByteArray("engine"));
     saved.markLedgerUnsaved(SyncDataset::teams);
     saved.setMetaUnsaved(true);
     saved.save();
