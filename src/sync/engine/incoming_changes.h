@@ -8,12 +8,14 @@
 // removals held to the end of a fetch, and the counts the first merge
 // reports.
 //
-// It calls the context, the saved state and the join buffer only. What it
-// needs of the engine above (its own edits diffed first, a losing version
-// kept, a meet read whole before it goes, a value published) goes through
-// the hooks the coordinator sets; the steps tests stand in for
-// (`applyArriving`, `refreshParkedCount`, ...) are reached that way too, so a
-// test's step runs wherever the engine's would.
+// It calls the context (and through it the coordinator's host: the status,
+// the published values), the saved state and the join buffer; what it needs
+// of the outgoing side (its own edits diffed first, a replaced change tag)
+// and of the kept data (a losing version kept, a meet read whole before it
+// goes) goes through their interfaces. It owns the dataset generations: a
+// write of the engine into a dataset is told with `noteWrittenHere`. The
+// steps tests stand in for (`apply`, `retryParked`, `refreshParkedCount`)
+// are its own, with a stand-in set on it.
 
 #include "platform/async/task.h"
 #include "sync/engine/engine_links.h"

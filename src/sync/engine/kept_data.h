@@ -117,7 +117,7 @@ public:
     Task<void> putBack(ConflictCopy copy);
     void deleteConflictCopy(const QUuid& id);
     void deleteAllConflictCopies(bool justInCase);
-    void restoreFromICloud(SyncDataset dataset);
+    void restoreFromCloud(SyncDataset dataset);
 
 private:
     Task<void> allowedDeletions(HeldDeletion held);

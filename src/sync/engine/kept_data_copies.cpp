@@ -511,7 +511,7 @@ void KeptData::deleteAllConflictCopies(bool justInCase)
         m_context.host().noteCopiesChanged();
 }
 
-void KeptData::restoreFromICloud(SyncDataset dataset)
+void KeptData::restoreFromCloud(SyncDataset dataset)
 {
     const auto adapterIt = m_context.adapters().find(dataset);
     if (adapterIt == m_context.adapters().end())

@@ -363,7 +363,7 @@ void MacCloudSync::databaseDidSwitch()
         date = mac_cloud_sync::fileDate(m_context.store()->currentPath());
     evaluateOpenDatabase();
     if (wasActive && m_isActiveForOpenDatabase && m_context.engine()) {
-        checkFileOlderThanICloud(date);
+        checkFileOlderThanSynced(date);
         noteSyncedDatabaseReopened();
     }
 }

@@ -247,9 +247,9 @@ public:
     // ----- attaching -------------------------------------------------------------
     void attach() { m_attachment.attach(); }
     void buildAdapters() override;
-    void checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate)
+    void checkFileOlderThanSynced(const std::optional<QDateTime>& fileDate)
     {
-        m_attachment.checkFileOlderThanICloud(fileDate);
+        m_attachment.checkFileOlderThanSynced(fileDate);
     }
     void makeEngine() { m_attachment.makeEngine(); }
     Task<void> checkAccount() { return m_attachment.checkAccount(); }
@@ -272,7 +272,7 @@ public:
     {
         m_attachment.resetSyncState(removingFilesIn);
     }
-    void removeThisMacsSyncState();
+    void removeThisComputersSyncState();
     void noteSyncedDatabaseReopened();
 
     // ----- ledgers (kept by the incoming part), stamps and the server-setup pause
@@ -427,7 +427,7 @@ public:
     void deleteAllConflictCopies(bool justInCase) { m_kept.deleteAllConflictCopies(justInCase); }
     // Writes back what the ledger holds of a dataset whose data here could
     // not be read completely.
-    void restoreFromICloud(SyncDataset dataset) { m_kept.restoreFromICloud(dataset); }
+    void restoreFromCloud(SyncDataset dataset) { m_kept.restoreFromCloud(dataset); }
     const std::map<QString, SentPayload>& sentPayloads() const { return m_outgoing.sentPayloads(); }
 
     // ----- Local changes, the diff, turning sync on and off, held-deletion

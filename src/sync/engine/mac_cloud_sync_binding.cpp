@@ -87,7 +87,7 @@ Task<void> MacCloudSync::loadConflictsFor(QString folder)
 
 // ----- removing state -------------------------------------------------------------------
 
-void MacCloudSync::removeThisMacsSyncState()
+void MacCloudSync::removeThisComputersSyncState()
 {
     if (!m_context.store() || !m_context.store()->db().databaseID)
         return;

@@ -3,7 +3,8 @@
 // that queues record saves and deletions, cancels what no longer applies,
 // keeps losing versions, takes the cloud's version back where it wins, and
 // holds large or doubtful deletions for the user. What it needs of the kept
-// data and the status goes through the hooks.
+// data goes through KeptForOutgoing, of what arrives through
+// IncomingForOutgoing, and of the status through the host.
 
 #include "sync/engine/outgoing_changes.h"
 

@@ -103,7 +103,7 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
     }
     // Before the first join has finished the engine always starts empty.
     m_saved.setEngineState(m_saved.meta().firstMergeDone ? std::move(loaded.engineState) : std::nullopt);
-    checkFileOlderThanICloud(m_fileDateAtOpen);
+    checkFileOlderThanSynced(m_fileDateAtOpen);
     m_host.metaLoaded();
 
     const QString version = m_context.host().versionText();
@@ -155,7 +155,7 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
     makeEngine();
 }
 
-void SyncAttachment::checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate)
+void SyncAttachment::checkFileOlderThanSynced(const std::optional<QDateTime>& fileDate)
 {
     if (!m_saved.meta().firstMergeDone || !fileDate || !m_saved.meta().syncedFileDate)
         return;

@@ -61,7 +61,7 @@ public:
     Task<void> checkAccount();
     // The open file is older than the one last synced: the cloud's data
     // wins everywhere, and the coach is told.
-    void checkFileOlderThanICloud(const std::optional<QDateTime>& fileDate);
+    void checkFileOlderThanSynced(const std::optional<QDateTime>& fileDate);
     // What an attach under way or a join meant is dropped; work still
     // suspended for it ends without effect.
     void forget();

@@ -212,7 +212,7 @@ void CloudSyncPaneActions::answerConfirmation(CloudSyncConfirmationKind kind, in
         m_confirmRemoveState = false;
         Q_EMIT changed();
         if (confirmed)
-            m_source.removeThisMacsSyncState();
+            m_source.removeThisComputersSyncState();
         break;
     case K::putBack: {
         const std::optional<ConflictCopy> copy = std::exchange(m_copyToPutBack, std::nullopt);

@@ -150,12 +150,12 @@ void MacCloudSyncSource::syncThisDatabase() { m_sync.run(m_sync.syncThisDatabase
 void MacCloudSyncSource::syncNow() { m_sync.run(m_sync.syncNow()); }
 void MacCloudSyncSource::openSyncedDatabase() { m_sync.openSyncedDatabase(); }
 void MacCloudSyncSource::recheckSetup() { m_sync.recheckSetup(); }
-void MacCloudSyncSource::removeThisMacsSyncState() { m_sync.removeThisMacsSyncState(); }
+void MacCloudSyncSource::removeThisComputersSyncState() { m_sync.removeThisComputersSyncState(); }
 void MacCloudSyncSource::allowHeldDeletion() { m_sync.allowHeldDeletion(); }
 void MacCloudSyncSource::putHeldDeletionBack() { m_sync.keepHeldDeletion(); }
 void MacCloudSyncSource::carryOnWithLocalData(SyncDataset dataset) { m_sync.carryOnWithWhatsHere(dataset); }
 void MacCloudSyncSource::keepLocalData(SyncDataset dataset) { m_sync.keepLocalData(dataset); }
-void MacCloudSyncSource::restoreFromCloud(SyncDataset dataset) { m_sync.restoreFromICloud(dataset); }
+void MacCloudSyncSource::restoreFromCloud(SyncDataset dataset) { m_sync.restoreFromCloud(dataset); }
 void MacCloudSyncSource::putBack(const ConflictCopy& copy) { m_sync.run(m_sync.putBack(copy)); }
 void MacCloudSyncSource::deleteConflictCopy(const ConflictCopy& copy) { m_sync.deleteConflictCopy(copy.id); }
 void MacCloudSyncSource::deleteAllConflictCopies(bool justInCase) { m_sync.deleteAllConflictCopies(justInCase); }

@@ -98,7 +98,7 @@ public:
     virtual void syncNow() = 0;
     virtual void openSyncedDatabase() = 0;
     virtual void recheckSetup() = 0;
-    virtual void removeThisMacsSyncState() = 0;
+    virtual void removeThisComputersSyncState() = 0;
     virtual void allowHeldDeletion() = 0;
     virtual void putHeldDeletionBack() = 0;
     virtual void carryOnWithLocalData(SyncDataset dataset) = 0;
@@ -172,7 +172,7 @@ public:
     void syncNow() override;
     void openSyncedDatabase() override;
     void recheckSetup() override;
-    void removeThisMacsSyncState() override;
+    void removeThisComputersSyncState() override;
     void allowHeldDeletion() override;
     void putHeldDeletionBack() override;
     void carryOnWithLocalData(SyncDataset dataset) override;

@@ -583,7 +583,7 @@ TEST_F(EngineStartTest, RemovingThisComputersStateIsRefusedWhileSyncing)
     ScriptedSync& s = joinedSync();
     const QString folder = *s.boundFolder();
     ASSERT_TRUE(s.isActiveForOpenDatabase());
-    s.removeThisMacsSyncState();
+    s.removeThisComputersSyncState();
     syncFilesQueue().waitUntilIdle();
     EXPECT_TRUE(QFileInfo::exists(folder));
 
@@ -594,7 +594,7 @@ TEST_F(EngineStartTest, RemovingThisComputersStateIsRefusedWhileSyncing)
     QDir().mkpath(otherFolder + QStringLiteral("/adapters"));
     s.evaluateOpenDatabase();
     EXPECT_TRUE(s.openDatabaseHasSyncState());
-    s.removeThisMacsSyncState();
+    s.removeThisComputersSyncState();
     syncFilesQueue().waitUntilIdle();
     EXPECT_FALSE(QFileInfo::exists(otherFolder));
     EXPECT_FALSE(s.openDatabaseHasSyncState());

@@ -230,7 +230,7 @@ TEST_F(CloudSyncPaneModelTest, TheRemoveStateButtonOnlyWithStateKept)
     EXPECT_TRUE(shown->buttons.at(1).isDefault);
     EXPECT_FALSE(shown->buttons.at(0).isDefault);
     confirm(Confirm::removeState);
-    EXPECT_EQ(source.calls, QStringList{QStringLiteral("removeThisMacsSyncState")});
+    EXPECT_EQ(source.calls, QStringList{QStringLiteral("removeThisComputersSyncState")});
     EXPECT_FALSE(model->confirmation().has_value());
 }
 

@@ -138,7 +138,7 @@ public:
     void syncNow() override { calls << QStringLiteral("syncNow"); }
     void openSyncedDatabase() override { calls << QStringLiteral("openSyncedDatabase"); }
     void recheckSetup() override { calls << QStringLiteral("recheckSetup"); }
-    void removeThisMacsSyncState() override { calls << QStringLiteral("removeThisMacsSyncState"); }
+    void removeThisComputersSyncState() override { calls << QStringLiteral("removeThisComputersSyncState"); }
     void allowHeldDeletion() override
     {
         calls << QStringLiteral("allowHeldDeletion");
