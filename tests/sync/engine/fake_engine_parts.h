@@ -63,7 +63,8 @@ public:
     bool shown = false;
     QString version = QStringLiteral("1.0 (1) Mac");
     bool awaitsChanges = false;
-    bool on = true;
+    // Off unless a test turns it on: the saved state then writes nothing.
+    bool on = false;
     bool runs = true;
     std::map<SyncProblemSource, QString> problems;
     std::vector<Error> errors;

@@ -33,6 +33,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         folder = dir.filePath(QStringLiteral("bound"));
         files.setCurrentFolder(folder);
+        host.on = true;
     }
     void TearDown() override
     {

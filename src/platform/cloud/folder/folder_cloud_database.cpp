@@ -4,6 +4,7 @@
 #include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_lock.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -43,11 +44,14 @@ FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, Ta
 {
     m_settle.setScheduler(&scheduler);
     m_writerChangeNotice.setScheduler(&scheduler);
-    // Pool threads tell of waits for the lock; the count lives here.
+    // Pool threads tell of waits for the lock; the count lives here. The
+    // word goes through the application object: a pool thread cannot tell
+    // whether this object still lives, and a call queued for it while it
+    // is destroyed would reach freed memory.
     QPointer<FolderCloudDatabase> waiter(this);
     m_store.setLockWaitObserver([waiter](bool waiting) {
         QMetaObject::invokeMethod(
-            waiter.data(),
+            QCoreApplication::instance(),
             [waiter, waiting] {
                 if (!waiter)
                     return;
