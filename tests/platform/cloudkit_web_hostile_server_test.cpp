@@ -866,7 +866,8 @@ TEST_F(HostileServerTest, RefusedDownloadsSpendThePagesBudgetAndEndTheRound)
     // refused, and what it pulled counts against the page all the same.
     // With the whole program on one busy core, Qt's network thread was seen
     // to read the reply after a broken-off one without bound (up to 1.7 GB
-    // before it was cut): the test runs that way too, many times over.
+    // before it was cut): a test of its own runs this one that way, many times
+    // over (HostileServerOnOneCore).
     HostileServer hostile(&endlessChunkedBody);
     QJsonArray records;
     for (int i = 0; i < 30; ++i)
