@@ -199,8 +199,8 @@ TeamDatabase syntheticDatabase(const SyntheticSizes& sizes)
         athlete.medical.medication = r.chance(0.2) ? QStringLiteral("Inhaler before races") : QString();
         athlete.medical.doctorName = QStringLiteral("Dr. ") + text(r.pick(lastNames));
         athlete.medical.doctorPhone = QStringLiteral("555-%1").arg(r.between(1000, 9999));
-        athlete.medical.emergencyContact = athlete.secondary.mailTo;
-        athlete.medical.emergencyPhone = athlete.secondary.cell;
+        athlete.medical.emergencyContact = athlete.secondary->mailTo;
+        athlete.medical.emergencyPhone = athlete.secondary->cell;
         athlete.registration.status = RegistrationStatus::none;
         athlete.registration.date = day(r.between(2500, 3000));
         athlete.registration.year = 2023;
