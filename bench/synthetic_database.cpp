@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <random>
 
 namespace qvl::bench {
@@ -453,6 +454,15 @@ TeamDatabase syntheticDatabase(const SyntheticSizes& sizes)
         db.attendanceSessions.append(session);
     }
     return db;
+}
+
+const TeamDatabase& syntheticDatabaseOfMegabytes(int megabytes)
+{
+    static std::map<int, TeamDatabase> made;
+    auto it = made.find(megabytes);
+    if (it == made.end())
+        it = made.emplace(megabytes, syntheticDatabase(sizesForMegabytes(megabytes))).first;
+    return it->second;
 }
 
 } // namespace qvl::bench

@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -30,11 +29,7 @@ const HY3File& grownFile()
 
 const TeamDatabase& databaseOf(int megabytes)
 {
-    static std::map<int, TeamDatabase> made;
-    auto it = made.find(megabytes);
-    if (it == made.end())
-        it = made.emplace(megabytes, bench::syntheticDatabase(bench::sizesForMegabytes(megabytes))).first;
-    return it->second;
+    return bench::syntheticDatabaseOfMegabytes(megabytes);
 }
 
 ImportReport importInto(TeamDatabase& db)

@@ -27,7 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -47,11 +47,7 @@ ImportReport importInto(TeamDatabase& db)
 
 const TeamDatabase& databaseOf(int megabytes)
 {
-    static std::map<int, TeamDatabase> made;
-    auto it = made.find(megabytes);
-    if (it == made.end())
-        it = made.emplace(megabytes, bench::syntheticDatabase(bench::sizesForMegabytes(megabytes))).first;
-    return it->second;
+    return bench::syntheticDatabaseOfMegabytes(megabytes);
 }
 
 // A store holding the database (with the file already imported when
@@ -94,51 +90,46 @@ struct Page {
     }
 };
 
-void note(benchmark::State& state, const bench::Stall& stall, double& longest)
+// Each iteration's longest stall is its manual time; the counters give the
+// longest of all and the whole import's mean time.
+template <typename Import>
+void measure(benchmark::State& state, Import import)
 {
-    state.SetIterationTime(stall.longestMs / 1000.0);
-    longest = std::max(longest, stall.longestMs);
+    Page p(int(state.range(0)), state.range(1) != 0);
+    double longest = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const bench::Stall stall = bench::longestStall([&] { import(p); });
+        state.SetIterationTime(stall.longestMs / 1000.0);
+        longest = std::max(longest, stall.longestMs);
+        total += stall.totalMs;
+        p.reset();
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["operation_ms"] = total / double(state.iterations());
+    state.counters["added"] = p.model.report() ? double(p.model.report()->resultsAdded) : 0;
+    // Changes the window was told of, the imports' and the undos' (none
+    // when the file was stored already).
+    state.counters["refreshes"] = double(p.refreshes);
 }
 
 void page(benchmark::State& state)
 {
-    Page p(int(state.range(0)), state.range(1) != 0);
-    double longest = 0;
-    double total = 0;
-    for (auto _ : state) {
-        const bench::Stall stall = bench::longestStall([&] {
-            p.model.run(ImportCardRun::meetFile, QStringLiteral("file.hy3"));
-            bench::processEventsUntil([&] { return !p.model.busy(); });
-        });
-        note(state, stall, longest);
-        total += stall.totalMs;
-        p.reset();
-    }
-    state.counters["longest_ms"] = longest;
-    state.counters["operation_ms"] = total / double(state.iterations());
-    state.counters["added"] = p.model.report() ? double(p.model.report()->resultsAdded) : 0;
+    measure(state, [](Page& p) {
+        p.model.run(ImportCardRun::meetFile, QStringLiteral("file.hy3"));
+        bench::processEventsUntil([&] { return !p.model.busy(); });
+    });
 }
 
 void interfaceThread(benchmark::State& state)
 {
-    Page p(int(state.range(0)), state.range(1) != 0);
-    double longest = 0;
-    double total = 0;
-    for (auto _ : state) {
-        const bench::Stall stall = bench::longestStall([&] {
-            ImportReport report;
-            const DatabaseStore::EditOutcome outcome = p.store.mutateIfChanged(
-                QStringLiteral("Import file.hy3"), [&](TeamDatabase& db) { report = importInto(db); });
-            if (outcome != DatabaseStore::EditOutcome::refused)
-                p.model.finishImport(report);
-        });
-        note(state, stall, longest);
-        total += stall.totalMs;
-        p.reset();
-    }
-    state.counters["longest_ms"] = longest;
-    state.counters["operation_ms"] = total / double(state.iterations());
-    state.counters["added"] = p.model.report() ? double(p.model.report()->resultsAdded) : 0;
+    measure(state, [](Page& p) {
+        ImportReport report;
+        const DatabaseStore::EditOutcome outcome = p.store.mutateIfChanged(
+            QStringLiteral("Import file.hy3"), [&](TeamDatabase& db) { report = importInto(db); });
+        if (outcome != DatabaseStore::EditOutcome::refused)
+            p.model.finishImport(report);
+    });
 }
 
 BENCHMARK(page)->ArgsProduct({{25, 50, 100}, {0, 1}})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
