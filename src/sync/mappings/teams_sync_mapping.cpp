@@ -374,8 +374,8 @@ QString TeamsSyncMapping::teamCodeFromName(const QString& name)
 bool TeamsSyncMapping::hasComputerOnlyDetails(const Athlete& a)
 {
     const auto filled = [](const std::optional<QString>& text) { return text && !text->isEmpty(); };
-    return !a.primary.isEmpty() || !a.secondary.isEmpty() || !a.athleteCell.isEmpty() || !a.athleteEmail.isEmpty()
-        || a.medical != MedicalInfo{} || a.registration != RegistrationInfo{} || a.recruiting != RecruitingInfo{}
+    return !a.primary.isEmpty() || !a.secondary->isEmpty() || !a.athleteCell.isEmpty() || !a.athleteEmail.isEmpty()
+        || a.medical != MedicalInfo{} || a.registration != RegistrationInfo{} || !a.recruiting.isBlank()
         || !a.goals.empty() || !a.notes.isEmpty()
         || std::any_of(a.customValues.begin(), a.customValues.end(), [](const QString& v) { return !v.isEmpty(); })
         || !a.groupCode.isEmpty() || !a.subgroupCode.isEmpty() || !a.wmGroupCode.isEmpty()
