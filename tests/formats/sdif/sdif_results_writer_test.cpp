@@ -315,11 +315,17 @@ TEST_F(SdifResults, TeamCodesThatWouldReadBackAlikeAreWrittenApart)
     EXPECT_EQ(file.teams[0].code, QStringLiteral("SWIMB"));
     EXPECT_NE(file.teams[1].code, file.teams[0].code);
     EXPECT_EQ(file.teams[1].name, f.other.name.left(30));
-    ASSERT_EQ(notes.size(), 1);
-    EXPECT_TRUE(notes[0].contains(QStringLiteral("SWIMXB"))) << notes[0].toStdString();
-    EXPECT_TRUE(notes[0].contains(file.teams[1].code)) << notes[0].toStdString();
+    // The first code is cut as the line cuts every long code, the second
+    // made up: each is told.
+    ASSERT_EQ(notes.size(), 2) << notes.join(u'\n').toStdString();
+    EXPECT_EQ(notes[0], QStringLiteral("Team SWIMAB (%1) is written as SWIMB: an SD3 team line keeps the first four "
+                                       "letters of a code and its last.")
+                            .arg(one.name));
+    EXPECT_TRUE(notes[1].contains(QStringLiteral("SWIMXB"))) << notes[1].toStdString();
+    EXPECT_TRUE(notes[1].contains(file.teams[1].code)) << notes[1].toStdString();
 
-    // Codes that read back apart are kept as they are, without a note.
+    // Codes that read back apart are kept as they are: only their cut is
+    // told.
     two.code = QStringLiteral("SWIMXC");
     f.db.teams = {one, two};
     notes.clear();
@@ -327,7 +333,17 @@ TEST_F(SdifResults, TeamCodesThatWouldReadBackAlikeAreWrittenApart)
         SDIFFile::parse(writeSDIFResults(f.meet, {a, b}, f.db, DatabaseIndex(f.db), false, test::writtenAt(), &notes));
     ASSERT_EQ(apart.teams.size(), 2u);
     EXPECT_EQ(apart.teams[1].code, QStringLiteral("SWIMC"));
-    EXPECT_TRUE(notes.isEmpty());
+    ASSERT_EQ(notes.size(), 2) << notes.join(u'\n').toStdString();
+    EXPECT_TRUE(notes[1].startsWith(QStringLiteral("Team SWIMXC ("))) << notes[1].toStdString();
+    EXPECT_TRUE(notes[1].contains(QStringLiteral("is written as SWIMC:"))) << notes[1].toStdString();
+
+    // A code of five letters or fewer goes out whole, without a note.
+    one.code = QStringLiteral("SWIMA");
+    two.code = QStringLiteral("SWIMB");
+    f.db.teams = {one, two};
+    notes.clear();
+    (void)writeSDIFResults(f.meet, {a, b}, f.db, DatabaseIndex(f.db), false, test::writtenAt(), &notes);
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
 }
 
 // The exhibition mark of a line stands for every round on it: a prelim and
