@@ -27,8 +27,9 @@
 //                                       imported twice and its meets written
 //                                       as HY3, SD3 and .zkx and imported into
 //                                       an empty database and into its own,
-//                                       compared swim by swim (DIR: the HY3
-//                                       files written into an empty database)
+//                                       compared swim by swim (DIR: each HY3
+//                                       file written, zipped, and the swims
+//                                       our reader reads from it)
 //   qvlfmt hrn-dump FILE               what a phone-app backup holds
 //   qvlfmt hrn-export --db DB [--team CODE] [--id-map FILE] --out FILE
 //                                       the phone-app backup of a database
@@ -129,10 +130,18 @@ int resultsMatrix(const QStringList& arguments)
         for (const QString& line : tools::matrixLines(run))
             write(stdout, line.toUtf8() + '\n');
         for (size_t n = 0; n < run.hy3Texts.size(); ++n) {
-            QFile file(hy3Out + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QLatin1Char('-')
-                       + QString::number(n + 1) + QStringLiteral(".zip"));
+            const QString stem = hy3Out + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QLatin1Char('-')
+                + QString::number(n + 1);
+            QFile file(stem + QStringLiteral(".zip"));
             if (!file.open(QIODevice::WriteOnly) || file.write(run.hy3Texts[n]) != run.hy3Texts[n].size()) {
                 write(stderr, "cannot write " + file.fileName().toUtf8() + '\n');
+                return 2;
+            }
+            // Beside it, the swims our reader reads from it.
+            QFile count(stem + QStringLiteral(".swims"));
+            const QByteArray number = QByteArray::number(run.hy3Swims[n]) + '\n';
+            if (!count.open(QIODevice::WriteOnly) || count.write(number) != number.size()) {
+                write(stderr, "cannot write " + count.fileName().toUtf8() + '\n');
                 return 2;
             }
         }

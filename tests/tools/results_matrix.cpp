@@ -477,8 +477,10 @@ MatrixRun runResultsMatrix(const QString& path, MatrixSource source, const Matri
                                                                                                              : nullptr);
                     compare(first, into, latin, cell);
                     run.cells.push_back(std::move(cell));
-                    if (!hy3.isEmpty())
+                    if (!hy3.isEmpty()) {
                         run.hy3Texts.push_back(hy3);
+                        run.hy3Swims.push_back(run.cells.back().swimsAfter - run.cells.back().leadOffsAfter);
+                    }
                 }
             }
         }

@@ -62,6 +62,8 @@ struct MatrixRun {
     // The HY3 results packages (zips) written, one a meet, for a reader of
     // another project.
     std::vector<QByteArray> hy3Texts;
+    // The swims our reader reads from each of them, lead-offs aside.
+    std::vector<qsizetype> hy3Swims;
 };
 
 struct MatrixOptions {
