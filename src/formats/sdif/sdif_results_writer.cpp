@@ -193,6 +193,10 @@ struct Losses {
     // the group.
     void count(const QList<SwimResult>& group, std::initializer_list<const SwimResult*> written)
     {
+        // A swim-off filed in the event it decides shares that event's
+        // number on its line; one in an event of its own (36A) keeps its own.
+        const bool sharesNumber = std::any_of(group.cbegin(), group.cend(),
+                                              [](const SwimResult& s) { return s.round != Round::swimOff; });
         for (const SwimResult* swim : written) {
             if (!swim)
                 continue;
@@ -202,7 +206,7 @@ struct Losses {
             dqReasons += (swim->status == ResultStatus::dq || swim->status == ResultStatus::dfs)
                 && !trimmedSpacesAndTabs(swim->dqCode).isEmpty();
             roundPoints += swim->round != Round::final && swim->round != Round::timeTrial && swim->points > 0;
-            swimOffs += swim->round == Round::swimOff;
+            swimOffs += swim->round == Round::swimOff && sharesNumber;
             trialsAsFinals += swim->round == Round::timeTrial;
         }
         for (const SwimResult& swim : group) {

@@ -413,6 +413,40 @@ TEST_F(SdifResults, NotesNameWhatTheFileCannotHold)
     notes.clear();
     (void)writeSDIFResults(f.meet, {deeFinal}, f.db, index, false, test::writtenAt(), &notes);
     EXPECT_TRUE(notes.isEmpty());
+
+    // What else a swim line has no column for: a disqualification's reason,
+    // a start's reaction time, a prelim's points (one points column, the
+    // final's), a swim-off's own number beside the race it decides, and the
+    // age of a swimmer without a birth date whose age column holds a class.
+    SwimResult reasoned = dq;
+    reasoned.time = 0;
+    reasoned.dqCode = QStringLiteral("3D");
+    reasoned.reactionTime = 0.71;
+    SwimResult prelim = result(f.cara, 7, Round::prelim, 31.5);
+    prelim.points = 9;
+    SwimResult decided = result(f.cara, 7, Round::final, 31.2);
+    SwimResult tie = result(f.cara, 7, Round::swimOff, 31.0);
+    Athlete freshman = f.db.athletes.at(f.db.athletes.indexOf(f.dee));
+    freshman.birthDate.reset();
+    freshman.schoolYear = QStringLiteral("FR");
+    TeamDatabase classDb = f.db;
+    classDb.athletes[classDb.athletes.indexOf(f.dee)] = freshman;
+    SwimResult aged = deeFinal;
+    aged.ageAtMeet = 19;
+    notes.clear();
+    (void)writeSDIFResults(f.meet, {reasoned, prelim, decided, tie, aged}, classDb, DatabaseIndex(classDb), false,
+                           test::writtenAt(), &notes);
+    EXPECT_EQ(notes, (QStringList{
+                         "1 disqualification is written without its reason: an SD3 swim line has no column for it.",
+                         "1 reaction time is left out: an SD3 swim line has no column for a start's reaction time.",
+                         "1 prelim's or swim-off's points are left out: an SD3 swim line has one points column, the "
+                         "final's.",
+                         "1 swim-off is written under the number of the event it decides: an SD3 swim line has no "
+                         "number of a swim-off's own.",
+                         "1 swim's age is left out: for a swimmer without a birth date, the one age-or-class column "
+                         "of an SD3 swim line holds the class year.",
+                     }))
+        << notes.join(u'\n').toStdString();
 }
 
 } // namespace
