@@ -91,7 +91,7 @@ TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
     const QString path = test::fixturePath(QString::fromUtf8(GetParam().fixture));
     const MatrixRun run = tools::runResultsMatrix(path, tools::matrixSourceOf(path));
     ASSERT_TRUE(run.refusal.isEmpty()) << run.refusal.toStdString();
-    ASSERT_GE(run.cells.size(), 8u) << lines(run);
+    ASSERT_GE(run.cells.size(), 11u) << lines(run);
     const MatrixCell& first = run.cells.front();
     ASSERT_GT(first.swimsAfter, 0);
 
@@ -103,9 +103,12 @@ TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
         EXPECT_EQ(cell.untrueLeadOffs, 0) << text(cell);
         const bool own = cell.name == u"again" || cell.name.contains(QLatin1String("into own"));
         if (own) {
-            // Nothing added, nothing changed: the lead-offs an HY3 or SDIF
-            // import makes of a LENEX or DSV relay's splits aside, each a
-            // swim of its own that the first import did not make.
+            // Nothing added, nothing changed, the lead-offs of a LENEX or
+            // DSV meet's relays aside: a lead-off is no copy of a swim of
+            // the file but the first leg's own time, which the HY3 and SDIF
+            // imports make of any relay's splits and the LENEX and DSV
+            // imports do not; made once, it is found again by the same file
+            // imported once more (the "again" cells add nothing).
             EXPECT_TRUE(cell.sameSwims()) << text(cell);
             EXPECT_EQ(cell.teamsAfter, cell.teamsBefore) << text(cell);
             EXPECT_EQ(cell.athletesAfter, cell.athletesBefore) << text(cell);
@@ -113,7 +116,7 @@ TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
             EXPECT_EQ(cell.eventsAfter, cell.eventsBefore) << text(cell);
             EXPECT_EQ(cell.swimsAfter - cell.swimsBefore, cell.leadOffsAfter - cell.leadOffsBefore) << text(cell);
             EXPECT_EQ(cell.report.resultsUpdated + cell.report.entriesUpdated, 0) << text(cell);
-            if (cell.name == u"again" || cell.name.startsWith(u".zkx"))
+            if (cell.name.contains(QLatin1String("again")) || cell.name.startsWith(u".zkx"))
                 EXPECT_TRUE(cell.addsNothing()) << text(cell);
             continue;
         }

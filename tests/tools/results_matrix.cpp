@@ -481,6 +481,18 @@ MatrixRun runResultsMatrix(const QString& path, MatrixSource source, const Matri
                         run.hy3Texts.push_back(hy3);
                         run.hy3Swims.push_back(run.cells.back().swimsAfter - run.cells.back().leadOffsAfter);
                     }
+                    if (!own)
+                        continue;
+                    // The same file once more: what the first import of it
+                    // made (a lead-off of a relay's splits) is found again.
+                    MatrixCell again;
+                    again.name = writerName(writer) + QStringLiteral(" into own again");
+                    if (first.meets.size() > 1)
+                        again.name += QStringLiteral(" (") + meet.name + QLatin1Char(')');
+                    TeamDatabase twice = into;
+                    again.report = writtenAndImported(writer, first, meet, settings, twice, again.notes, nullptr);
+                    compare(into, twice, false, again);
+                    run.cells.push_back(std::move(again));
                 }
             }
         }
