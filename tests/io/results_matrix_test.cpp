@@ -99,8 +99,15 @@ TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
         if (cell.name == u"once")
             continue;
         SCOPED_TRACE(cell.name.toStdString());
-        // Every lead-off an import makes is a relay's first leg at its split.
+        // Every lead-off an import makes is a relay's first leg at its split,
+        // and one that was stored comes back as it was: only the meet
+        // document leaves them out, and says so.
         EXPECT_EQ(cell.untrueLeadOffs, 0) << text(cell);
+        EXPECT_EQ(cell.leadOffsLost, cell.name.startsWith(u".zkx") && !cell.name.contains(QLatin1String("own"))
+                                         ? cell.leadOffsBefore
+                                         : 0)
+            << text(cell);
+        EXPECT_EQ(cell.leadOffsAfter - cell.leadOffsBefore, cell.leadOffsGained - cell.leadOffsLost) << text(cell);
         const bool own = cell.name == u"again" || cell.name.contains(QLatin1String("into own"));
         if (own) {
             // Nothing added, nothing changed, the lead-offs of a LENEX or

@@ -251,11 +251,12 @@ void compare(const TeamDatabase& before, const TeamDatabase& after, bool latinNa
     const auto described = [&](const TeamDatabase& db) {
         const SwimDescriber describer(db, latinNames);
         std::map<QString, std::vector<SwimFields>> byKey;
-        for (const SwimResult& swim : db.results)
-            if (!isLeadOff(swim)) {
-                SwimFields f = describer.describe(swim);
-                byKey[f.key].push_back(std::move(f));
-            }
+        for (const SwimResult& swim : db.results) {
+            SwimFields f = describer.describe(swim);
+            if (isLeadOff(swim))
+                f.key.prepend(QStringLiteral("lead-off "));
+            byKey[f.key].push_back(std::move(f));
+        }
         return byKey;
     };
     auto left = described(before);
@@ -281,7 +282,7 @@ void compare(const TeamDatabase& before, const TeamDatabase& after, bool latinNa
         }
         for (const SwimFields& swim : swims) {
             if (others.empty()) {
-                ++cell.lost;
+                ++(key.startsWith(u"lead-off ") ? cell.leadOffsLost : cell.lost);
                 example(QStringLiteral("- ") + swim.text());
                 continue;
             }
@@ -308,7 +309,7 @@ void compare(const TeamDatabase& before, const TeamDatabase& after, bool latinNa
     }
     for (const auto& [key, swims] : right)
         for (const SwimFields& swim : swims) {
-            ++cell.added;
+            ++(key.startsWith(u"lead-off ") ? cell.leadOffsGained : cell.added);
             example(QStringLiteral("+ ") + swim.text());
         }
     // The athletes of one side only, by name and sex.
@@ -523,6 +524,10 @@ QStringList matrixLines(const MatrixRun& run)
         delta("events", cell.eventsBefore, cell.eventsAfter);
         delta("swims", cell.swimsBefore, cell.swimsAfter);
         delta("lead-offs", cell.leadOffsBefore, cell.leadOffsAfter);
+        if (cell.leadOffsLost)
+            parts << QStringLiteral("lead-offs lost %1").arg(cell.leadOffsLost);
+        if (cell.leadOffsGained && cell.name != u"once")
+            parts << QStringLiteral("lead-offs made %1").arg(cell.leadOffsGained);
         if (cell.untrueLeadOffs)
             parts << QStringLiteral("%1 lead-offs of no relay's split").arg(cell.untrueLeadOffs);
         if (cell.name != u"once") {

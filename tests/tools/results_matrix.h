@@ -35,8 +35,8 @@ struct MatrixCell {
     qsizetype meetsBefore = 0, meetsAfter = 0;
     qsizetype eventsBefore = 0, eventsAfter = 0;
     qsizetype swimsBefore = 0, swimsAfter = 0;
-    // Swims (lead-offs aside) of one side with no swim of that holder,
-    // distance and round on the other.
+    // Swims (lead-offs aside) of one side with no swim of that holder and
+    // distance on the other.
     qsizetype lost = 0;
     qsizetype added = 0;
     // Swims paired by holder, distance and round, by the field they differ
@@ -46,6 +46,9 @@ struct MatrixCell {
     // those that are no relay's first leg at its split.
     qsizetype leadOffsBefore = 0, leadOffsAfter = 0;
     qsizetype untrueLeadOffs = 0;
+    // Lead-offs, compared as the other swims are, of one side only.
+    qsizetype leadOffsLost = 0;
+    qsizetype leadOffsGained = 0;
     // A few swims of each kind of difference, as text.
     QStringList examples;
 
