@@ -123,8 +123,9 @@ TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
             EXPECT_EQ(cell.eventsAfter, cell.eventsBefore) << text(cell);
             EXPECT_EQ(cell.swimsAfter - cell.swimsBefore, cell.leadOffsAfter - cell.leadOffsBefore) << text(cell);
             EXPECT_EQ(cell.report.resultsUpdated + cell.report.entriesUpdated, 0) << text(cell);
-            if (cell.name.contains(QLatin1String("again")) || cell.name.startsWith(u".zkx"))
+            if (cell.name.contains(QLatin1String("again")) || cell.name.startsWith(u".zkx")) {
                 EXPECT_TRUE(cell.addsNothing()) << text(cell);
+            }
             continue;
         }
         // Into an empty database: one meet and its events, every swim.
@@ -149,9 +150,10 @@ TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
                                          [&](const Allowed& a) { return field == QLatin1String(a.field); });
             EXPECT_NE(it, allowed.cend()) << count << " swims changed in " << field.toStdString() << "\n"
                                           << text(cell);
-            if (it != allowed.cend())
+            if (it != allowed.cend()) {
                 EXPECT_TRUE(notesSay(cell, it->noteWords))
                     << "no note says what is lost of " << field.toStdString() << "\n" << text(cell);
+            }
         }
     }
 }

@@ -68,7 +68,7 @@ struct SwimFields {
 class SwimDescriber {
 public:
     SwimDescriber(const TeamDatabase& db, bool latinNames)
-        : db_(db), index_(db), latin_(latinNames)
+        : index_(db), latin_(latinNames)
     {
         for (const Meet& meet : db.meets)
             for (const MeetEvent& e : meet.events)
@@ -181,7 +181,6 @@ private:
         return team ? (latin_ ? hy3LatinText(team->name) : team->name).left(30).trimmed() : QStringLiteral("-");
     }
 
-    const TeamDatabase& db_;
     DatabaseIndex index_;
     bool latin_;
     QHash<QUuid, const MeetEvent*> events_;
