@@ -10,6 +10,7 @@
 #include "sync/mappings/meet_fold_cache.h"
 #include "sync/mappings/meets_sync_mapping.h"
 #include "sync/mappings/swims_mapping_detail.h"
+#include "sync/mappings/teams_sync_mapping.h"
 #include "sync/wire/wire_constants.h"
 #include "sync/wire/wire_text.h"
 
@@ -405,6 +406,8 @@ public:
                     holders.insert(r.meetID);
             }
             m_db.results.removeIf([this](const SwimResult& r) { return m_removals.contains(r.id); });
+            // An athlete kept on its team for its swims goes with the last.
+            TeamsSyncMapping::settleAthletesKeptForRecords(m_db, m_ids);
         }
         if (holders.isEmpty())
             return;
