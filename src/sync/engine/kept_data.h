@@ -113,6 +113,10 @@ public:
                           const std::optional<QByteArray>& lostTo);
     Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions);
     void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets);
+    // Of the teams' arriving deletions, the teams held here as they are
+    // here; then each kept as a copy under Kept Just in Case, and told.
+    Task<std::vector<TeamAboutToGo>> teamsAboutToGo(std::vector<QString> deletions);
+    void keepRemovedTeams(const std::vector<TeamAboutToGo>& teams);
     bool putBackWholeMeet(const QByteArray& bundle);
     Task<void> putBack(ConflictCopy copy);
     void deleteConflictCopy(const QUuid& id);

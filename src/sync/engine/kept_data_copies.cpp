@@ -406,6 +406,73 @@ void KeptData::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
     m_hooks.setNotice(notice);
 }
 
+Task<std::vector<TeamAboutToGo>> KeptData::teamsAboutToGo(std::vector<QString> deletions)
+{
+    std::vector<TeamAboutToGo> leaving;
+    const auto teamsIt = m_context.adapters().find(SyncDataset::teams);
+    if (teamsIt == m_context.adapters().end())
+        co_return leaving;
+    const std::shared_ptr<CloudSyncAdapter> teams = teamsIt->second;
+    std::set<QString> keys;
+    for (const QString& key : deletions) {
+        if (!keys.insert(key).second)
+            continue;
+        if (std::optional<QByteArray> payload = co_await teams->currentPayload(key))
+            leaving.push_back({key, std::move(*payload)});
+    }
+    co_return leaving;
+}
+
+void KeptData::keepRemovedTeams(const std::vector<TeamAboutToGo>& teams)
+{
+    using namespace kept_data_copies;
+    if (teams.empty())
+        return;
+    CloudSyncAdapter* adapter = nullptr;
+    if (const auto it = m_context.adapters().find(SyncDataset::teams); it != m_context.adapters().end())
+        adapter = it->second.get();
+    QStringList names;
+    qsizetype athletes = 0;
+    for (const TeamAboutToGo& team : teams) {
+        ConflictCopy copy;
+        copy.id = QUuid::createUuid();
+        copy.dataset = SyncDataset::teams;
+        copy.key = team.key;
+        copy.title = adapterTitle(adapter, team.team).value_or(QStringLiteral("Team"));
+        copy.savedAt = m_context.scheduler().currentDateTime();
+        copy.justInCase = true;
+        if (m_copies.add(copy, team.team, std::nullopt))
+            m_hooks.copiesChanged();
+        if (const std::optional<WireJSON> payload = WireJSON::tryRead(team.team))
+            athletes += qsizetype(payload->arrayForKey(u"athletes").size());
+        names << QStringLiteral("\u201c") + copy.title + QStringLiteral("\u201d");
+    }
+    m_hooks.keptHere();
+
+    const qsizetype count = names.size();
+    QString list = names.mid(0, 3).join(QStringLiteral(", "));
+    if (count > 3)
+        list += QStringLiteral(" and ") + QString::number(count - 3) + QStringLiteral(" more");
+    const QString where = QStringLiteral(" under Kept Just in Case in ") + m_hooks.serviceWords().pageTitle;
+    SyncNotice notice;
+    notice.title = count == 1 ? QStringLiteral("Team Removed") : QStringLiteral("Teams Removed");
+    if (count == 1) {
+        const QString with = athletes == 0 ? QString()
+            : QStringLiteral(", with its ") + QString::number(athletes)
+                + (athletes == 1 ? QStringLiteral(" athlete,") : QStringLiteral(" athletes,"));
+        notice.message = list + QStringLiteral(" was removed on the other computer. It's kept whole") + with + where
+            + QStringLiteral(", where you can put it back.");
+    } else {
+        notice.message = list
+            + QStringLiteral(" were removed on the other computer. They're kept whole, with their athletes, each on "
+                             "its own,")
+            + where + QStringLiteral(", where you can put them back.");
+    }
+    notice.date = m_context.scheduler().currentDateTime();
+    // As with a meet: a removal is worth the coach's eye over another notice.
+    m_hooks.setNotice(notice);
+}
+
 bool KeptData::putBackWholeMeet(const QByteArray& bundle)
 {
     const std::optional<WholeMeetParts> parts = readWholeMeetBundle(bundle);

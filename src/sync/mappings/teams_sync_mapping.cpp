@@ -468,6 +468,29 @@ void TeamsSyncMapping::settleAthletesKeptForRecords(TeamDatabase& db, SyncIDMap&
     teams_sync_mapping::deleteAthletes(db, ids, doomed);
 }
 
+std::set<QString> TeamsSyncMapping::keysToSendAgain(const std::vector<MacSyncChange>& changes,
+                                                    const SyncIDMap& after) const
+{
+    std::set<QString> keys;
+    if (after.athletesKeptForRecords.empty())
+        return keys;
+    for (const MacSyncChange& change : changes) {
+        if (!change.isUpsert())
+            continue;
+        QSet<QUuid> named;
+        for (const WireJSON& athlete : change.remote.arrayForKey(u"athletes")) {
+            if (const auto id = athlete.uuidForKey(u"id"))
+                named.insert(*id);
+        }
+        for (const auto& [athlete, team] : after.athletesKeptForRecords) {
+            const std::optional<QUuid> id = parseUuidText(athlete);
+            if (team == change.key && id && !named.contains(*id))
+                keys.insert(team);
+        }
+    }
+    return keys;
+}
+
 WireKeySchema TeamsSyncMapping::keySchema() const
 {
     return wireKeySchema(SyncDataset::teams);

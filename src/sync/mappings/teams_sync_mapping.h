@@ -54,6 +54,9 @@ struct TeamsSyncMapping : MacSyncMappingBase {
     // names any more go as that version said (deleted, or kept without a
     // team for what stays here). Run once such records went.
     static void settleAthletesKeptForRecords(TeamDatabase& db, SyncIDMap& ids);
+    // The teams of the batch that keep an athlete their version left out:
+    // they go up again with the athlete.
+    std::set<QString> keysToSendAgain(const std::vector<MacSyncChange>& changes, const SyncIDMap& after) const;
 
     WireKeySchema keySchema() const;
     // The payload keeps the phone's LSC and relay event names.
