@@ -574,6 +574,8 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
     m_hooks.keepRemovedMeets(leaving);
     if (!teamsLeaving.empty() && m_hooks.keepRemovedTeams)
         m_hooks.keepRemovedTeams(teamsLeaving);
+    if (dataset == SyncDataset::meets && !toApply.empty() && m_hooks.meetsArrived)
+        m_hooks.meetsArrived();
 
     if (!firstMergeWasDone) {
         m_firstMergeAdded += outcome.added;

@@ -79,6 +79,8 @@ public:
         // kept and told once it did.
         std::function<Task<std::vector<TeamAboutToGo>>(std::vector<QString>)> teamsAboutToGo;
         std::function<void(const std::vector<TeamAboutToGo>&)> keepRemovedTeams;
+        // Meets arrived: what stays here of one removed here is given back.
+        std::function<void()> meetsArrived;
         // A losing version kept (see MacCloudSync::saveConflictCopy).
         std::function<void(SyncDataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
                            bool justInCase, const std::optional<QByteArray>& base,

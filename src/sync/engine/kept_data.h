@@ -117,6 +117,12 @@ public:
     // here; then each kept as a copy under Kept Just in Case, and told.
     Task<std::vector<TeamAboutToGo>> teamsAboutToGo(std::vector<QString> deletions);
     void keepRemovedTeams(const std::vector<TeamAboutToGo>& teams);
+    // What never travels of meets removed here (diving boards, sessions,
+    // relay-only declarations, ...), read from the edits' history as the
+    // removal goes out; given back when such a meet comes back from another
+    // computer (put back there from its kept copy).
+    void keepWhatStaysOfMeetsRemovedHere(const std::set<QString>& keys);
+    void giveBackWhatStaysHere();
     bool putBackWholeMeet(const QByteArray& bundle);
     Task<void> putBack(ConflictCopy copy);
     void deleteConflictCopy(const QUuid& id);
@@ -133,6 +139,9 @@ private:
     Hooks m_hooks;
     HeldDeletions m_held;
     KeptCopies m_copies;
+    // Meet key -> the meet's records as they were here, oldest first; a few
+    // dozen at most, for this run of the program.
+    std::vector<std::pair<QString, QByteArray>> m_removedHere;
 };
 
 } // namespace qvl

@@ -473,6 +473,68 @@ void KeptData::keepRemovedTeams(const std::vector<TeamAboutToGo>& teams)
     m_hooks.setNotice(notice);
 }
 
+void KeptData::keepWhatStaysOfMeetsRemovedHere(const std::set<QString>& keys)
+{
+    constexpr size_t kept = 32;
+    DatabaseStore* store = m_context.store();
+    if (keys.empty() || !store)
+        return;
+    std::optional<SyncIDMap> ids;
+    for (const QString& key : keys) {
+        const bool known = std::any_of(m_removedHere.begin(), m_removedHere.end(),
+                                       [&key](const auto& removed) { return removed.first == key; });
+        const std::optional<QUuid> remote = wireUuid(key);
+        if (known || !remote)
+            continue;
+        if (!ids)
+            ids = loadStoredIDMap(*store, m_files);
+        const QUuid meetID = ids->meets.localID(*remote);
+        // The meet is gone from the database: the latest state before an
+        // edit that still held it.
+        const QList<UndoEntry>& history = store->undoStack();
+        for (auto it = history.rbegin(); it != history.rend(); ++it) {
+            QByteArray records = kept_data_copies::heldMeetRecords(it->database, meetID);
+            if (records.isEmpty())
+                continue;
+            m_removedHere.emplace_back(key, std::move(records));
+            if (m_removedHere.size() > kept)
+                m_removedHere.erase(m_removedHere.begin());
+            break;
+        }
+    }
+}
+
+void KeptData::giveBackWhatStaysHere()
+{
+    DatabaseStore* store = m_context.store();
+    if (m_removedHere.empty() || !store)
+        return;
+    const SyncIDMap ids = loadStoredIDMap(*store, m_files);
+    std::vector<kept_data_copies::HeldMeet> back;
+    for (auto it = m_removedHere.begin(); it != m_removedHere.end();) {
+        const std::optional<QUuid> remote = wireUuid(it->first);
+        const QUuid meetID = remote ? ids.meets.localID(*remote) : QUuid();
+        const auto& meets = store->db().meets;
+        if (!std::any_of(meets.begin(), meets.end(), [&meetID](const Meet& m) { return m.id == meetID; })) {
+            ++it;
+            continue;
+        }
+        if (std::optional<kept_data_copies::HeldMeet> held = kept_data_copies::readHeldMeet(it->second))
+            back.push_back(std::move(*held));
+        it = m_removedHere.erase(it);
+    }
+    if (back.empty())
+        return;
+    // The save spins an event loop; no task step may run inside it.
+    ResumeHold hold;
+    (void)store->applySyncChange([&back](TeamDatabase& db) {
+        for (const kept_data_copies::HeldMeet& held : back)
+            kept_data_copies::putBackHeldRecords(db, held);
+    });
+    ++m_incoming.generations()[SyncDataset::meets];
+    ++m_incoming.generations()[SyncDataset::swimResults];
+}
+
 bool KeptData::putBackWholeMeet(const QByteArray& bundle)
 {
     const std::optional<WholeMeetParts> parts = readWholeMeetBundle(bundle);

@@ -666,3 +666,75 @@ TEST_F(FolderPickupTest, AnAthleteDeletedWithHerSwimsOnTheOtherComputerGoesEvery
 }
 
 } // namespace engine_folder_pickup_test
+
+namespace engine_folder_pickup_test {
+
+// The other way round: A, where diving boards and the rest that never
+// travels are kept, removes the meet everywhere; B keeps it whole and puts
+// it back; when it reaches A again, A's own fields are back as they were,
+// record by record, and B still has none of them.
+TEST_F(FolderPickupTest, WhatStaysOnAComputerComesBackWithAMeetItRemovedAndTheOtherPutBack)
+{
+    const QString meetName = QStringLiteral("Harbor Invitational");
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    QUuid declaration;
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Fields"),
+                                [&](TeamDatabase& db) { declaration = fillComputerOnlyFields(db, meetName); }));
+    ASSERT_TRUE(a->store.save(fileA, true));
+    const MeetRecords recordsBefore = recordsOf(a->store, meetName);
+    ASSERT_TRUE(recordsBefore.meet);
+    const QStringList staysBefore = computerOnlyFieldsOn(a->store, meetName, declaration);
+    ASSERT_TRUE(staysBefore.contains(QStringLiteral("event's diving board"))) << staysBefore.join(", ").toStdString();
+    ASSERT_TRUE(staysBefore.contains(QStringLiteral("dive's board")));
+
+    startAndTurnOn(*a);
+    ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startAndTurnOn(*b);
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        return recordsOf(b->store, meetName).swims.size() == recordsBefore.swims.size();
+    }));
+    b->sync->setNotice(std::nullopt);
+
+    // A removes the meet everywhere.
+    ASSERT_TRUE(a->store.deleteMeets(QStringLiteral("Delete Meet"), {recordsBefore.meet->id}));
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        if (a->sync->heldDeletion())
+            a->sync->allowHeldDeletion();
+        return !recordsOf(b->store, meetName).meet && !b->sync->conflictCopies().isEmpty();
+    })) << "the removal did not reach B, or B kept nothing";
+    ConflictCopy kept;
+    for (const ConflictCopy& copy : b->sync->conflictCopies()) {
+        if (copy.wholeMeetSwims)
+            kept = copy;
+    }
+    ASSERT_TRUE(kept.wholeMeetSwims);
+
+    // B puts it back; it reaches A with what A alone held of it.
+    (void)spawn(nullptr, b->sync->putBack(kept), TaskScheduler::mainThread());
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        const MeetRecords onA = recordsOf(a->store, meetName);
+        return onA.meet && onA.swims.size() == recordsBefore.swims.size()
+            && computerOnlyFieldsOn(a->store, meetName, declaration) == staysBefore
+            && a->sync->engine()->pendingRecordZoneChanges().isEmpty()
+            && b->sync->engine()->pendingRecordZoneChanges().isEmpty();
+    })) << "A has: " << computerOnlyFieldsOn(a->store, meetName, declaration).join(", ").toStdString();
+    const MeetRecords recordsAfter = recordsOf(a->store, meetName);
+    EXPECT_EQ(jsonText(recordsAfter.meet->toJson()), jsonText(recordsBefore.meet->toJson()));
+    ASSERT_EQ(recordsAfter.entries.size(), recordsBefore.entries.size());
+    for (const auto& [id, entry] : recordsBefore.entries) {
+        ASSERT_TRUE(recordsAfter.entries.contains(id));
+        EXPECT_EQ(jsonText(recordsAfter.entries.at(id).toJson()), jsonText(entry.toJson()));
+    }
+    ASSERT_EQ(recordsAfter.swims.size(), recordsBefore.swims.size());
+    for (const auto& [id, swim] : recordsBefore.swims) {
+        ASSERT_TRUE(recordsAfter.swims.contains(id));
+        EXPECT_EQ(jsonText(recordsAfter.swims.at(id).toJson()), jsonText(swim.toJson()));
+    }
+    EXPECT_EQ(computerOnlyFieldsOn(b->store, meetName, declaration).join(QStringLiteral(", ")).toStdString(), "")
+        << "what stays on A reached B";
+}
+
+} // namespace engine_folder_pickup_test
