@@ -120,7 +120,7 @@ public:
     // What never travels of meets removed here (diving boards, sessions,
     // relay-only declarations, ...), read from the edits' history as the
     // removal goes out; given back when such a meet comes back from another
-    // computer (put back there from its kept copy).
+    // computer (put back there from its kept copy), also after a restart.
     void keepWhatStaysOfMeetsRemovedHere(const std::set<QString>& keys);
     void giveBackWhatStaysHere();
     bool putBackWholeMeet(const QByteArray& bundle);
@@ -140,8 +140,12 @@ private:
     HeldDeletions m_held;
     KeptCopies m_copies;
     // Meet key -> the meet's records as they were here, oldest first; a few
-    // dozen at most, for this run of the program.
+    // dozen at most. Kept in the bound database's state folder, read once
+    // for it.
     std::vector<std::pair<QString, QByteArray>> m_removedHere;
+    QString m_removedHereFolder;
+    void loadRemovedHere();
+    void saveRemovedHere() const;
 };
 
 } // namespace qvl

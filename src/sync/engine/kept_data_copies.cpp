@@ -473,12 +473,63 @@ void KeptData::keepRemovedTeams(const std::vector<TeamAboutToGo>& teams)
     m_hooks.setNotice(notice);
 }
 
+namespace kept_data_copies {
+namespace {
+
+constexpr auto removedHereFileName = "removed-here.json";
+
+} // namespace
+} // namespace kept_data_copies
+
+void KeptData::loadRemovedHere()
+{
+    const QString folder = m_files.currentFolder();
+    if (folder == m_removedHereFolder)
+        return;
+    m_removedHereFolder = folder;
+    m_removedHere.clear();
+    if (folder.isEmpty())
+        return;
+    // Our own small file, bounded as every state file is; one that does not
+    // read keeps nothing.
+    const std::optional<QByteArray> bytes
+        = readSyncStateFile(QDir(folder).filePath(QLatin1String(kept_data_copies::removedHereFileName)));
+    if (!bytes)
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
+    for (const QJsonValue& meet : document.object().value(QStringLiteral("meets")).toArray()) {
+        const QString key = meet.toObject().value(QStringLiteral("key")).toString();
+        const QJsonObject records = meet.toObject().value(QStringLiteral("records")).toObject();
+        if (!key.isEmpty() && !records.isEmpty())
+            m_removedHere.emplace_back(key, QJsonDocument(records).toJson(QJsonDocument::Compact));
+    }
+}
+
+void KeptData::saveRemovedHere() const
+{
+    if (m_removedHereFolder.isEmpty())
+        return;
+    QJsonArray meets;
+    for (const auto& [key, records] : m_removedHere) {
+        QJsonObject meet;
+        meet.insert(QStringLiteral("key"), key);
+        meet.insert(QStringLiteral("records"), QJsonDocument::fromJson(records).object());
+        meets.append(meet);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("meets"), meets);
+    m_files.writeStateFile(QJsonDocument(root).toJson(QJsonDocument::Compact),
+                           QDir(m_removedHereFolder).filePath(QLatin1String(kept_data_copies::removedHereFileName)));
+}
+
 void KeptData::keepWhatStaysOfMeetsRemovedHere(const std::set<QString>& keys)
 {
     constexpr size_t kept = 32;
     DatabaseStore* store = m_context.store();
     if (keys.empty() || !store)
         return;
+    loadRemovedHere();
+    bool changed = false;
     std::optional<SyncIDMap> ids;
     for (const QString& key : keys) {
         const bool known = std::any_of(m_removedHere.begin(), m_removedHere.end(),
@@ -499,18 +550,25 @@ void KeptData::keepWhatStaysOfMeetsRemovedHere(const std::set<QString>& keys)
             m_removedHere.emplace_back(key, std::move(records));
             if (m_removedHere.size() > kept)
                 m_removedHere.erase(m_removedHere.begin());
+            changed = true;
             break;
         }
     }
+    if (changed)
+        saveRemovedHere();
 }
 
 void KeptData::giveBackWhatStaysHere()
 {
     DatabaseStore* store = m_context.store();
-    if (m_removedHere.empty() || !store)
+    if (!store)
+        return;
+    loadRemovedHere();
+    if (m_removedHere.empty())
         return;
     const SyncIDMap ids = loadStoredIDMap(*store, m_files);
     std::vector<kept_data_copies::HeldMeet> back;
+    bool taken = false;
     for (auto it = m_removedHere.begin(); it != m_removedHere.end();) {
         const std::optional<QUuid> remote = wireUuid(it->first);
         const QUuid meetID = remote ? ids.meets.localID(*remote) : QUuid();
@@ -522,7 +580,10 @@ void KeptData::giveBackWhatStaysHere()
         if (std::optional<kept_data_copies::HeldMeet> held = kept_data_copies::readHeldMeet(it->second))
             back.push_back(std::move(*held));
         it = m_removedHere.erase(it);
+        taken = true;
     }
+    if (taken)
+        saveRemovedHere();
     if (back.empty())
         return;
     // The save spins an event loop; no task step may run inside it.

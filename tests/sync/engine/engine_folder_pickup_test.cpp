@@ -670,9 +670,10 @@ TEST_F(FolderPickupTest, AnAthleteDeletedWithHerSwimsOnTheOtherComputerGoesEvery
 namespace engine_folder_pickup_test {
 
 // The other way round: A, where diving boards and the rest that never
-// travels are kept, removes the meet everywhere; B keeps it whole and puts
-// it back; when it reaches A again, A's own fields are back as they were,
-// record by record, and B still has none of them.
+// travels are kept, removes the meet everywhere and its program is closed
+// and started again; B keeps the meet whole and puts it back; when it
+// reaches A again, A's own fields are back as they were, record by record,
+// and B still has none of them.
 TEST_F(FolderPickupTest, WhatStaysOnAComputerComesBackWithAMeetItRemovedAndTheOtherPutBack)
 {
     const QString meetName = QStringLiteral("Harbor Invitational");
@@ -711,6 +712,10 @@ TEST_F(FolderPickupTest, WhatStaysOnAComputerComesBackWithAMeetItRemovedAndTheOt
             kept = copy;
     }
     ASSERT_TRUE(kept.wholeMeetSwims);
+    ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    startAndTurnOn(*a);
 
     // B puts it back; it reaches A with what A alone held of it.
     (void)spawn(nullptr, b->sync->putBack(kept), TaskScheduler::mainThread());
