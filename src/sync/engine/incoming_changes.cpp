@@ -325,6 +325,19 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
         adapter = adapterIt->second;
     }
 
+    // A team another computer removed is read here too, to be kept and told
+    // as a meet is.
+    std::vector<TeamAboutToGo> teamsLeaving;
+    if (dataset == SyncDataset::teams && !deletions.empty() && m_hooks.teamsAboutToGo) {
+        teamsLeaving = co_await m_hooks.teamsAboutToGo(deletions);
+        if (m_context.engineSerial() != serial)
+            co_return;
+        adapterIt = m_context.adapters().find(dataset);
+        if (adapterIt == m_context.adapters().end())
+            co_return;
+        adapter = adapterIt->second;
+    }
+
     // Settled in place: a large dataset's ledger costs the interface thread
     // for every copy made of it.
     SyncLedger& working = m_saved.ledgers()[dataset];
@@ -457,6 +470,11 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
     });
     for (const MeetAboutToGo& meet : leaving)
         outcome.replacedOwn.erase(meet.key);
+    std::erase_if(teamsLeaving, [&outcome](const TeamAboutToGo& team) {
+        return outcome.unapplied.contains(team.key) || outcome.resend.contains(team.key);
+    });
+    for (const TeamAboutToGo& team : teamsLeaving)
+        outcome.replacedOwn.erase(team.key);
     if (dataset == SyncDataset::swimResults && !m_swimsKeptWithMeets.empty()) {
         for (const QString& key : deletions) {
             if (!outcome.unapplied.contains(key) && m_swimsKeptWithMeets.erase(key) > 0)
@@ -554,6 +572,10 @@ Task<void> IncomingChanges::apply(std::vector<IncomingRecord> records, std::vect
     for (const auto& [key, payload] : outcome.replacedOwn)
         m_hooks.saveConflictCopy(dataset, key, payload, false, true, std::nullopt, std::nullopt);
     m_hooks.keepRemovedMeets(leaving);
+    if (!teamsLeaving.empty() && m_hooks.keepRemovedTeams)
+        m_hooks.keepRemovedTeams(teamsLeaving);
+    if (dataset == SyncDataset::meets && !toApply.empty() && m_hooks.meetsArrived)
+        m_hooks.meetsArrived();
 
     if (!firstMergeWasDone) {
         m_firstMergeAdded += outcome.added;

@@ -49,6 +49,13 @@ struct MeetAboutToGo {
     QByteArray here;
 };
 
+// A team an arriving deletion is about to take from here: its key and its
+// payload as it is here.
+struct TeamAboutToGo {
+    QString key;
+    QByteArray team;
+};
+
 class IncomingChanges {
 public:
     struct Hooks {
@@ -68,6 +75,12 @@ public:
         // then kept as copies once the deletion went through.
         std::function<Task<std::vector<MeetAboutToGo>>(std::vector<QString>)> meetsAboutToGo;
         std::function<void(const std::vector<MeetAboutToGo>&)> keepRemovedMeets;
+        // The same of the teams: read before their deletion goes through,
+        // kept and told once it did.
+        std::function<Task<std::vector<TeamAboutToGo>>(std::vector<QString>)> teamsAboutToGo;
+        std::function<void(const std::vector<TeamAboutToGo>&)> keepRemovedTeams;
+        // Meets arrived: what stays here of one removed here is given back.
+        std::function<void()> meetsArrived;
         // A losing version kept (see MacCloudSync::saveConflictCopy).
         std::function<void(SyncDataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
                            bool justInCase, const std::optional<QByteArray>& base,

@@ -125,6 +125,9 @@ void MacCloudSync::wireIncoming()
     };
     hooks.meetsAboutToGo = [this](std::vector<QString> deletions) { return meetsAboutToGo(std::move(deletions)); };
     hooks.keepRemovedMeets = [this](const std::vector<MeetAboutToGo>& meets) { keepRemovedMeets(meets); };
+    hooks.teamsAboutToGo = [this](std::vector<QString> deletions) { return m_kept.teamsAboutToGo(std::move(deletions)); };
+    hooks.keepRemovedTeams = [this](const std::vector<TeamAboutToGo>& teams) { m_kept.keepRemovedTeams(teams); };
+    hooks.meetsArrived = [this] { m_kept.giveBackWhatStaysHere(); };
     hooks.saveConflictCopy = [this](SyncDataset dataset, const QString& key, const QByteArray& payload,
                                     bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base,
                                     const std::optional<QByteArray>& lostTo) {
