@@ -3,6 +3,7 @@
 
 #include "sync/engine/two_computers_support.h"
 
+#include "common/peak_memory.h"
 #include "common/test_support.h"
 #include "support/fake_cloudkit_server.h"
 
@@ -38,7 +39,88 @@ protected:
     // deletion, deletes it again. It stays deleted on both, and no copy of
     // it counts as anyone's replaced edit.
     void checkASwimSentAgainStaysDeleted();
+    // A peer saves `records` at once; B fetches them all while its peak
+    // memory is taken. Each of them is parked on B, none dropped, and B
+    // does not say "Up to date" while any is unread. Answers the highest
+    // rise of B's resident memory, in MB.
+    long fetchOnBWithItsPeak(const QList<CloudRecord>& records,
+                             const std::function<void(const QList<CloudRecord>&)>& peerSaves);
 };
+
+// A team record a peer wrote, with `text` packed as its payload.
+CloudRecord peerTeamRecord(const QString& key, const QByteArray& packed, const QDateTime& at)
+{
+    CloudRecord record(CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)}, syncRecordName(SyncDataset::teams, key)},
+                       QStringLiteral("CoachItem"));
+    record.setField(QStringLiteral("payload"), packed);
+    record.setField(QStringLiteral("modifiedAt"), at);
+    record.setField(QStringLiteral("format"), qint64(1));
+    record.setField(QStringLiteral("writtenBy"), QStringLiteral("9.9 (1) Mac"));
+    return record;
+}
+
+// "[37,5,81,…]" or "["k","qz",…]": `count` values at random, numbers below
+// 100 or texts of one or two letters. Within every bound a payload has on
+// its own (its packed and unpacked sizes, its values and what one of them
+// takes read), but each takes many times its text read.
+QByteArray smallValues(int count, bool texts, quint32 seed)
+{
+    QByteArray text;
+    text.reserve(5 * qsizetype(count) + 2);
+    text += '[';
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        if (i)
+            text += ',';
+        if (texts) {
+            text += '"';
+            text += char('a' + (seed >> 24) % 26);
+            if ((seed >> 8) & 1)
+                text += char('a' + (seed >> 16) % 26);
+            text += '"';
+        } else {
+            text += QByteArray::number((seed >> 24) % 100);
+        }
+    }
+    text += ']';
+    return text;
+}
+
+long TwoComputersTest::fetchOnBWithItsPeak(const QList<CloudRecord>& records,
+                                            const std::function<void(const QList<CloudRecord>&)>& peerSaves)
+{
+    std::set<QString> keys;
+    for (const CloudRecord& record : records) {
+        const auto name = parseSyncRecordName(record.recordID().recordName);
+        EXPECT_TRUE(name) << record.recordID().recordName.toStdString();
+        keys.insert(name ? name->key : QString());
+    }
+    // Each passes every check a payload has on its own (they share one).
+    if (!records.isEmpty()) {
+        QString reason;
+        EXPECT_TRUE(incomingRecord(records[0], *keys.begin(), &reason)) << reason.toStdString();
+    }
+    peerSaves(records);
+    const auto parkedOnB = [&] {
+        size_t count = 0;
+        for (const auto& [key, parked] : b->sync->ledger(SyncDataset::teams).parked)
+            count += keys.count(key);
+        return count;
+    };
+    ResidentPeak memory;
+    (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
+    for (int i = 0; i < 240 && parkedOnB() < keys.size(); ++i) {
+        run(500ms);
+        if (parkedOnB() < keys.size())
+            EXPECT_FALSE(b->sync->statusText().startsWith(QStringLiteral("Up to date")))
+                << "said with " << keys.size() - parkedOnB() << " unread";
+    }
+    memory.stop();
+    EXPECT_EQ(parkedOnB(), keys.size()) << "a record dropped";
+    EXPECT_TRUE(b->sync->statusText().contains(QStringLiteral("could not be read; kept aside")))
+        << b->sync->statusText().toStdString();
+    return memory.rise();
+}
 
 TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
 {
@@ -171,6 +253,34 @@ TEST_F(TwoComputersTest, AHostileWriterLinkingOutOfTheFolderChangesNothingOutsid
         EXPECT_EQ(int(c->sync->status().kind), int(MacCloudSync::Status::Kind::problem)) << c->sync->statusText().toStdString();
         EXPECT_TRUE(c->sync->statusDetail().value_or(QString()).contains(QStringLiteral("holds a link")));
     }
+}
+
+// A peer's page of 256 payloads of two-digit numbers through the shared
+// folder: each within every bound a payload has, but all of them read at
+// once took more than a gigabyte. What the page's payloads take read bounds
+// what B holds of them at once, whatever their count, and each arrives.
+TEST_F(TwoComputersTest, APageOfPayloadsOfSmallNumbersIsHeldByWhatTheyTakeRead)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const QByteArray packed = packSyncPayload(smallValues(500'000, false, 11));
+    QList<CloudRecord> records;
+    for (int i = 0; i < 256; ++i)
+        records << peerTeamRecord(QUuid::createUuid().toString(QUuid::WithoutBraces), packed,
+                                  scheduler.currentDateTime());
+    const long rise = fetchOnBWithItsPeak(records, [this](const QList<CloudRecord>& saves) {
+        const FolderCloudStore peer(cloudFolder, QStringLiteral("Production"), QStringLiteral("cccccccccccccccccccccccccccccccc"),
+                                    pathIn(QStringLiteral("peer-state")));
+        const CloudModifyResult saved = peer.modifyRecords(saves, {}, QDateTime::currentDateTimeUtc());
+        ASSERT_EQ(saved.saves.size(), saves.size());
+        for (const auto& save : saved.saves)
+            ASSERT_FALSE(save.error) << save.error->description().toStdString();
+    });
+    std::printf("[ measured ] 256 payloads of two-digit numbers (%lld KB packed each) through the folder: resident "
+                "rise %ld MB\n",
+                qlonglong(packed.size() / 1024), rise);
+    EXPECT_LT(rise, 600);
 }
 
 TEST_F(TwoComputersTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)
@@ -713,6 +823,33 @@ TEST_F(TwoComputersOverICloudTest, ASecondComputerJoinsAndAnEditArrives)
         found = found || team.name == renamed;
     EXPECT_TRUE(found);
     EXPECT_FALSE(server.requestLog().filter(QStringLiteral("/production/private/records/modify")).isEmpty());
+}
+
+// The same through iCloud, 32 payloads of short texts on one page of the
+// test server's: all of them read at once took a gigabyte more.
+TEST_F(TwoComputersOverICloudTest, APageOfPayloadsOfShortTextsIsHeldByWhatTheyTakeRead)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const QByteArray packed = packSyncPayload(smallValues(200'000, true, 13));
+    QList<CloudRecord> records;
+    for (int i = 0; i < 32; ++i)
+        records << peerTeamRecord(QUuid::createUuid().toString(QUuid::WithoutBraces), packed,
+                                  scheduler.currentDateTime());
+    const long rise = fetchOnBWithItsPeak(records, [this](const QList<CloudRecord>& saves) {
+        CloudKitWebSettings web{container, QStringLiteral("Production"), apiToken};
+        CloudKitWebDatabase peer(web, std::make_unique<MemoryTokenStore>(true, webToken), pathIn(QStringLiteral("peer-cache")));
+        ASSERT_TRUE(peer.client().setBaseAddress(server.baseAddress()));
+        runTask(scheduler, peer.acceptWebAuthToken(webToken));
+        const CloudModifyResult saved = runTask(scheduler, peer.modifyRecords(saves, {}));
+        ASSERT_EQ(saved.saves.size(), saves.size());
+        for (const auto& save : saved.saves)
+            ASSERT_FALSE(save.error) << save.error->description().toStdString();
+    });
+    std::printf("[ measured ] 32 payloads of short texts (%lld KB packed each) through iCloud: resident rise %ld MB\n",
+                qlonglong(packed.size() / 1024), rise);
+    EXPECT_LT(rise, 600);
 }
 
 TEST_F(TwoComputersOverICloudTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)
