@@ -39,15 +39,16 @@ protected:
     // deletion, deletes it again. It stays deleted on both, and no copy of
     // it counts as anyone's replaced edit.
     void checkASwimSentAgainStaysDeleted();
-    // A peer saves `records` at once; B fetches them all while its peak
-    // memory is taken. Each of them is parked on B, none dropped, and B
-    // does not say "Up to date" while any is unread. Answers the highest
-    // rise of B's resident memory, in MB.
-    long fetchOnBWithItsPeak(const QList<CloudRecord>& records,
-                             const std::function<void(const QList<CloudRecord>&)>& peerSaves);
+    // A peer saves `count` team records at once, each with `text` as its
+    // payload, through `peerSaves`; B fetches them all while its peak memory
+    // is taken. Each is set aside on B (a team is no list), none dropped,
+    // and B does not say "Up to date" while any is unread. Answers the
+    // highest rise of B's resident memory, in MB.
+    long fetchOnBWithItsPeak(int count, const QByteArray& text,
+                             const std::function<CloudModifyResult(const QList<CloudRecord>&)>& peerSaves);
 };
 
-// A team record a peer wrote, with `text` packed as its payload.
+// A team record a peer wrote, with `packed` as its payload.
 CloudRecord peerTeamRecord(const QString& key, const QByteArray& packed, const QDateTime& at)
 {
     CloudRecord record(CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)}, syncRecordName(SyncDataset::teams, key)},
@@ -86,21 +87,24 @@ QByteArray smallValues(int count, bool texts, quint32 seed)
     return text;
 }
 
-long TwoComputersTest::fetchOnBWithItsPeak(const QList<CloudRecord>& records,
-                                            const std::function<void(const QList<CloudRecord>&)>& peerSaves)
+long TwoComputersTest::fetchOnBWithItsPeak(int count, const QByteArray& text,
+                                            const std::function<CloudModifyResult(const QList<CloudRecord>&)>& peerSaves)
 {
+    const QByteArray packed = packSyncPayload(text);
+    QList<CloudRecord> records;
     std::set<QString> keys;
-    for (const CloudRecord& record : records) {
-        const auto name = parseSyncRecordName(record.recordID().recordName);
-        EXPECT_TRUE(name) << record.recordID().recordName.toStdString();
-        keys.insert(name ? name->key : QString());
+    for (int i = 0; i < count; ++i) {
+        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        records << peerTeamRecord(key, packed, scheduler.currentDateTime());
+        keys.insert(key);
     }
     // Each passes every check a payload has on its own (they share one).
-    if (!records.isEmpty()) {
-        QString reason;
-        EXPECT_TRUE(incomingRecord(records[0], *keys.begin(), &reason)) << reason.toStdString();
-    }
-    peerSaves(records);
+    QString reason;
+    EXPECT_TRUE(incomingRecord(records.front(), *keys.begin(), &reason)) << reason.toStdString();
+    const CloudModifyResult saved = peerSaves(records);
+    EXPECT_EQ(saved.saves.size(), records.size());
+    for (const auto& save : saved.saves)
+        EXPECT_FALSE(save.error) << save.error->description().toStdString();
     const auto parkedOnB = [&] {
         size_t count = 0;
         for (const auto& [key, parked] : b->sync->ledger(SyncDataset::teams).parked)
@@ -264,23 +268,15 @@ TEST_F(TwoComputersTest, APageOfPayloadsOfSmallNumbersIsHeldByWhatTheyTakeRead)
     joinBoth();
     if (HasFatalFailure())
         return;
-    const QByteArray packed = packSyncPayload(smallValues(500'000, false, 11));
-    QList<CloudRecord> records;
-    for (int i = 0; i < 256; ++i)
-        records << peerTeamRecord(QUuid::createUuid().toString(QUuid::WithoutBraces), packed,
-                                  scheduler.currentDateTime());
-    const long rise = fetchOnBWithItsPeak(records, [this](const QList<CloudRecord>& saves) {
+    const long rise = fetchOnBWithItsPeak(256, smallValues(500'000, false, 11), [this](const QList<CloudRecord>& saves) {
         const FolderCloudStore peer(cloudFolder, QStringLiteral("Production"), QStringLiteral("cccccccccccccccccccccccccccccccc"),
                                     pathIn(QStringLiteral("peer-state")));
-        const CloudModifyResult saved = peer.modifyRecords(saves, {}, QDateTime::currentDateTimeUtc());
-        ASSERT_EQ(saved.saves.size(), saves.size());
-        for (const auto& save : saved.saves)
-            ASSERT_FALSE(save.error) << save.error->description().toStdString();
+        return peer.modifyRecords(saves, {}, QDateTime::currentDateTimeUtc());
     });
-    std::printf("[ measured ] 256 payloads of two-digit numbers (%lld KB packed each) through the folder: resident "
-                "rise %ld MB\n",
-                qlonglong(packed.size() / 1024), rise);
-    EXPECT_LT(rise, 600);
+    std::printf("[ measured ] 256 payloads of two-digit numbers through the folder: resident rise %ld MB\n", rise);
+    // 585 MB while a group took records until it had found it held its
+    // budget (the sanitizers keep 256 MB of what is freed); 451 MB now.
+    EXPECT_LT(rise, 530);
 }
 
 TEST_F(TwoComputersTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)
@@ -832,24 +828,15 @@ TEST_F(TwoComputersOverICloudTest, APageOfPayloadsOfShortTextsIsHeldByWhatTheyTa
     joinBoth();
     if (HasFatalFailure())
         return;
-    const QByteArray packed = packSyncPayload(smallValues(200'000, true, 13));
-    QList<CloudRecord> records;
-    for (int i = 0; i < 32; ++i)
-        records << peerTeamRecord(QUuid::createUuid().toString(QUuid::WithoutBraces), packed,
-                                  scheduler.currentDateTime());
-    const long rise = fetchOnBWithItsPeak(records, [this](const QList<CloudRecord>& saves) {
+    const long rise = fetchOnBWithItsPeak(32, smallValues(200'000, true, 13), [this](const QList<CloudRecord>& saves) {
         CloudKitWebSettings web{container, QStringLiteral("Production"), apiToken};
         CloudKitWebDatabase peer(web, std::make_unique<MemoryTokenStore>(true, webToken), pathIn(QStringLiteral("peer-cache")));
-        ASSERT_TRUE(peer.client().setBaseAddress(server.baseAddress()));
+        EXPECT_TRUE(peer.client().setBaseAddress(server.baseAddress()));
         runTask(scheduler, peer.acceptWebAuthToken(webToken));
-        const CloudModifyResult saved = runTask(scheduler, peer.modifyRecords(saves, {}));
-        ASSERT_EQ(saved.saves.size(), saves.size());
-        for (const auto& save : saved.saves)
-            ASSERT_FALSE(save.error) << save.error->description().toStdString();
+        return runTask(scheduler, peer.modifyRecords(saves, {}));
     });
-    std::printf("[ measured ] 32 payloads of short texts (%lld KB packed each) through iCloud: resident rise %ld MB\n",
-                qlonglong(packed.size() / 1024), rise);
-    EXPECT_LT(rise, 600);
+    std::printf("[ measured ] 32 payloads of short texts through iCloud: resident rise %ld MB\n", rise);
+    EXPECT_LT(rise, 300);
 }
 
 TEST_F(TwoComputersOverICloudTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)
