@@ -4,12 +4,16 @@
 #include "store/database_store.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <malloc.h>
+
+#include <algorithm>
 
 
 namespace qvl::bench {
@@ -166,6 +170,34 @@ bool useScratchHome(const QTemporaryDir& home)
     qputenv("XDG_STATE_HOME", root + "/state");
     QStandardPaths::setTestModeEnabled(true);
     return true;
+}
+
+Stall longestStall(const std::function<void()>& operation)
+{
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastTick);
+        lastTick = now;
+    });
+    // Timers already due are served first, so they do not count.
+    QCoreApplication::processEvents();
+    clock.start();
+    ticker.start();
+    operation();
+    const qint64 end = clock.nsecsElapsed();
+    longest = std::max(longest, end - lastTick);
+    ticker.stop();
+    // Work the operation left to the writes queue (dropping the old
+    // database) is not part of the next run.
+    DatabaseStore::writesQueue().waitUntilIdle();
+    QCoreApplication::processEvents();
+    return Stall{double(longest) / 1e6, double(end) / 1e6};
 }
 
 } // namespace qvl::bench

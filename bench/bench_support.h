@@ -106,6 +106,18 @@ void processEventsUntil(const std::function<bool()>& done);
 // False when `home` could not be made.
 bool useScratchHome(const QTemporaryDir& home);
 
+// The window's longest stall in an operation run on the main thread (which
+// may serve events itself while it waits): a probe timer ticks on the main
+// thread every millisecond, and the figure is the longest gap between two of
+// its ticks (or between the start or end of the operation and the nearest
+// tick), with the operation's whole time. Work the operation left to the
+// writes queue is waited for afterwards, outside the figures.
+struct Stall {
+    double longestMs = 0;
+    double totalMs = 0;
+};
+Stall longestStall(const std::function<void()>& operation);
+
 } // namespace qvl::bench
 
 #define QVL_FILE_BENCHMARK(name, ...)                                                                       \

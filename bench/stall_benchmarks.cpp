@@ -27,38 +27,11 @@ using qvl::DatabaseStore;
 
 namespace {
 
-// The longest gap in milliseconds, and the operation's whole time.
-struct Stall {
-    double longestMs = 0;
-    double totalMs = 0;
-};
+using qvl::bench::Stall;
 
 Stall probe(const std::function<void()>& operation)
 {
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - lastTick);
-        lastTick = now;
-    });
-    // Timers already due are served first, so they do not count.
-    QCoreApplication::processEvents();
-    clock.start();
-    ticker.start();
-    operation();
-    const qint64 end = clock.nsecsElapsed();
-    longest = std::max(longest, end - lastTick);
-    ticker.stop();
-    // Work the operation left to the writes queue (dropping the old
-    // database) is not part of the next run.
-    DatabaseStore::writesQueue().waitUntilIdle();
-    QCoreApplication::processEvents();
-    return Stall{double(longest) / 1e6, double(end) / 1e6};
+    return qvl::bench::longestStall(operation);
 }
 
 void report(benchmark::State& state, const Stall& stall)

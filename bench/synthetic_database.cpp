@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <random>
 
 namespace qvl::bench {
@@ -199,8 +200,8 @@ TeamDatabase syntheticDatabase(const SyntheticSizes& sizes)
         athlete.medical.medication = r.chance(0.2) ? QStringLiteral("Inhaler before races") : QString();
         athlete.medical.doctorName = QStringLiteral("Dr. ") + text(r.pick(lastNames));
         athlete.medical.doctorPhone = QStringLiteral("555-%1").arg(r.between(1000, 9999));
-        athlete.medical.emergencyContact = athlete.secondary.mailTo;
-        athlete.medical.emergencyPhone = athlete.secondary.cell;
+        athlete.medical.emergencyContact = athlete.secondary->mailTo;
+        athlete.medical.emergencyPhone = athlete.secondary->cell;
         athlete.registration.status = RegistrationStatus::none;
         athlete.registration.date = day(r.between(2500, 3000));
         athlete.registration.year = 2023;
@@ -453,6 +454,15 @@ TeamDatabase syntheticDatabase(const SyntheticSizes& sizes)
         db.attendanceSessions.append(session);
     }
     return db;
+}
+
+const TeamDatabase& syntheticDatabaseOfMegabytes(int megabytes)
+{
+    static std::map<int, TeamDatabase> made;
+    auto it = made.find(megabytes);
+    if (it == made.end())
+        it = made.emplace(megabytes, syntheticDatabase(sizesForMegabytes(megabytes))).first;
+    return it->second;
 }
 
 } // namespace qvl::bench

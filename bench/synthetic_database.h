@@ -25,4 +25,8 @@ TeamDatabase syntheticDatabase(const SyntheticSizes& sizes);
 // The sizes that give a document of about `megabytes` MB.
 SyntheticSizes sizesForMegabytes(double megabytes, quint64 seed = 1);
 
+// The database of about `megabytes` MB, made once per process and size
+// (main thread only).
+const TeamDatabase& syntheticDatabaseOfMegabytes(int megabytes);
+
 } // namespace qvl::bench

@@ -4,10 +4,8 @@
 // a database of 2,000 athletes and 100,000 results, first import and
 // re-import; and the grown file into databases of 25,000 to 200,000 results.
 
+#include "bench/io/grown_hy3_file.h"
 #include "io/hy3_import.h"
-#include "store/text_decoding.h"
-
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -21,11 +19,6 @@ using namespace qvl;
 constexpr int kMeets = 300;
 constexpr int kAthletes = 2000;
 constexpr int kResults = 100000;
-// About 10,000 lines from the 733-line file.
-constexpr int kCopies = 14;
-
-const char* const kFile = QVL_SOURCE_DIR
-    "/tests/fixtures/hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3";
 
 // `results` results over kMeets meets and kAthletes athletes.
 TeamDatabase databaseOf(int results)
@@ -82,28 +75,12 @@ const TeamDatabase& largeDatabase()
 
 HY3File realFile()
 {
-    QFile f(QString::fromUtf8(kFile));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", kFile);
-    return HY3File::parse(decodeTextFile(f.readAll()));
+    return bench::realHY3File(QStringLiteral(QVL_SOURCE_DIR));
 }
 
 HY3File grownFile()
 {
-    HY3File file = realFile();
-    const std::vector<HY3Team> teams = file.teams;
-    for (int copy = 1; copy < kCopies; ++copy) {
-        for (HY3Team team : teams) {
-            team.code = team.code.left(3) + QString::number(copy);
-            team.name += QStringLiteral(" %1").arg(copy);
-            for (HY3Athlete& a : team.athletes) {
-                a.lastName += QStringLiteral("x%1").arg(copy);
-                a.registrationID.clear();
-            }
-            file.teams.push_back(team);
-        }
-    }
-    return file;
+    return bench::grownHY3File(QStringLiteral(QVL_SOURCE_DIR));
 }
 
 void runImport(benchmark::State& state, const HY3File& file, bool again, const TeamDatabase& into = largeDatabase())

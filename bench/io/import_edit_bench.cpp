@@ -6,60 +6,30 @@
 // stored). Beside them, what telling "unchanged" used to cost: two encodings
 // of the database. Compare the rows of one run with each other.
 
+#include "bench/io/grown_hy3_file.h"
 #include "bench/synthetic_database.h"
 #include "io/hy3_import.h"
 #include "store/database_store.h"
-#include "store/text_decoding.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 namespace {
 
 using namespace qvl;
 
-// About 10,000 lines from the 733-line file.
-constexpr int kCopies = 14;
-
-const char* const kFile = QVL_SOURCE_DIR
-    "/tests/fixtures/hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3";
-
 const HY3File& grownFile()
 {
-    static const HY3File file = [] {
-        QFile f(QString::fromUtf8(kFile));
-        if (!f.open(QIODevice::ReadOnly))
-            qFatal("cannot read %s", kFile);
-        HY3File grown = HY3File::parse(decodeTextFile(f.readAll()));
-        const std::vector<HY3Team> teams = grown.teams;
-        for (int copy = 1; copy < kCopies; ++copy) {
-            for (HY3Team team : teams) {
-                team.code = team.code.left(3) + QString::number(copy);
-                team.name += QStringLiteral(" %1").arg(copy);
-                for (HY3Athlete& a : team.athletes) {
-                    a.lastName += QStringLiteral("x%1").arg(copy);
-                    a.registrationID.clear();
-                }
-                grown.teams.push_back(team);
-            }
-        }
-        return grown;
-    }();
+    static const HY3File file = bench::grownHY3File(QStringLiteral(QVL_SOURCE_DIR));
     return file;
 }
 
 const TeamDatabase& databaseOf(int megabytes)
 {
-    static std::map<int, TeamDatabase> made;
-    auto it = made.find(megabytes);
-    if (it == made.end())
-        it = made.emplace(megabytes, bench::syntheticDatabase(bench::sizesForMegabytes(megabytes))).first;
-    return it->second;
+    return bench::syntheticDatabaseOfMegabytes(megabytes);
 }
 
 ImportReport importInto(TeamDatabase& db)

@@ -255,6 +255,11 @@ void BM_ImportLenexOfAthletes(benchmark::State& state)
         state.counters["total_rise_MB"] = double(imported - start);
         state.counters["rise_per_file_MB"] = double(imported - start) / fileMegabytes;
         state.counters["swims"] = double(db.results.size());
+        // What the report says against what the database holds: at this
+        // size too the counts must be true.
+        if (report.athletesAdded != db.athletes.size() || report.teamsAdded != db.teams.size()
+            || report.resultsAdded + report.relaysAdded != db.results.size() || report.meetsAdded != db.meets.size())
+            state.SkipWithError("the report's counts are not what the import added");
     }
 }
 BENCHMARK(BM_ImportLenexOfAthletes)

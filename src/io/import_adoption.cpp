@@ -109,23 +109,50 @@ std::optional<QUuid> adoptImportedTeam(const QString& code, const QString& name,
     // A code longer than the file's code field comes back cut ("NPC Austria"
     // as HY3's "NPC A"): the one stored team whose code begins with the
     // file's and whose name, as the file's field holds it, is the file's.
+    // Names are compared as the writers write them: the letters of the code
+    // page kept, or folded to plain letters.
     if (!withoutCode && !name.isEmpty()) {
         const QString fileCode = trimmedSpacesAndTabs(code);
         const QString fileName = trimmedSpacesAndTabs(name);
-        const Team* cut = nullptr;
-        bool several = false;
-        for (const Team& team : std::as_const(db.teams)) {
-            if (team.code.size() <= fileCode.size() || !team.code.startsWith(fileCode, Qt::CaseInsensitive))
-                continue;
+        const auto sameName = [&](const Team& team) {
             const QString stored = trimmedSpacesAndTabs(team.name);
-            if (stored.compare(fileName, Qt::CaseInsensitive) != 0
-                && hy3TextField(stored, int(fileName.size())).trimmed().compare(fileName, Qt::CaseInsensitive) != 0)
-                continue;
-            several = several || cut;
-            cut = &team;
-        }
-        if (cut && !several)
+            return stored.compare(fileName, Qt::CaseInsensitive) == 0
+                || hy3NameField(stored, int(fileName.size())).trimmed().compare(fileName, Qt::CaseInsensitive) == 0
+                || hy3TextField(stored, int(fileName.size())).trimmed().compare(fileName, Qt::CaseInsensitive) == 0;
+        };
+        // Without the code's letters to go by, the name alone must be the
+        // stored one as written: whole, or cut only where the file's name
+        // fills the team line's 30 letters.
+        const auto wholeName = [&](const Team& team) {
+            const QString stored = trimmedSpacesAndTabs(team.name);
+            for (const QString& written : {stored, trimmedSpacesAndTabs(hy3LatinText(stored)),
+                                           trimmedSpacesAndTabs(asciiFieldText(stored))}) {
+                if (written.compare(fileName, Qt::CaseInsensitive) == 0
+                    || (fileName.size() >= 30 && written.startsWith(fileName, Qt::CaseInsensitive)))
+                    return true;
+            }
+            return false;
+        };
+        const auto onlyOne = [&](const auto& fits) -> const Team* {
+            const Team* found = nullptr;
+            for (const Team& team : std::as_const(db.teams)) {
+                if (team.code.size() <= fileCode.size() || !sameName(team) || !fits(team))
+                    continue;
+                if (found)
+                    return nullptr;
+                found = &team;
+            }
+            return found;
+        };
+        if (const Team* cut = onlyOne([&](const Team& team) { return team.code.startsWith(fileCode, Qt::CaseInsensitive); }))
             return cut->id;
+        // A code the file could not hold may come back made up of other
+        // letters: SD3 keeps four letters and the code's last ("H-BSGO" as
+        // "H-BSO", "NPC Austria" as "NPCa"), and a code that clashes with
+        // another team's first letters gets a number ("H-BS1"). The one
+        // stored team of that name with a code longer than the file's is it.
+        if (const Team* madeUp = onlyOne(wholeName))
+            return madeUp->id;
     }
 
     if (options.assignTeamID)

@@ -123,20 +123,20 @@ Athlete mergedAthlete(const Athlete& survivor, const QList<Athlete>& others, con
         result.isHidden = result.isHidden || other.isHidden;
 
         fillContact(result.primary, other.primary);
-        fillContact(result.secondary, other.secondary);
+        fillContact(result.secondary.edit(), *other.secondary);
 
         fillBlankStrings(result.medical, other.medical,
                          {&MedicalInfo::condition, &MedicalInfo::medication, &MedicalInfo::doctorName,
                           &MedicalInfo::doctorPhone, &MedicalInfo::emergencyContact, &MedicalInfo::emergencyPhone,
                           &MedicalInfo::allergies, &MedicalInfo::notes});
 
-        fillBlankStrings(result.recruiting, other.recruiting,
+        fillBlankStrings(result.recruiting.edit(), *other.recruiting,
                          {&RecruitingInfo::gpa, &RecruitingInfo::classRank, &RecruitingInfo::sat,
                           &RecruitingInfo::act, &RecruitingInfo::height, &RecruitingInfo::weight,
                           &RecruitingInfo::intendedMajor, &RecruitingInfo::honors, &RecruitingInfo::otherSports,
                           &RecruitingInfo::references, &RecruitingInfo::notes});
-        if (!result.recruiting.photoData.has_value())
-            result.recruiting.photoData = other.recruiting.photoData;
+        if (!result.recruiting->photoData.has_value())
+            result.recruiting.edit().photoData = other.recruiting->photoData;
 
         fillRegistration(result.registration, other.registration);
 

@@ -153,10 +153,10 @@ QJsonValue Athlete::toJson() const
     w.write("athleteEmail", athleteEmail);
     w.write("includeAthleteEmail", includeAthleteEmail);
     w.write("primary", primary);
-    w.write("secondary", secondary);
+    w.write("secondary", *secondary);
     w.write("medical", medical);
     w.write("registration", registration);
-    w.write("recruiting", recruiting);
+    w.write("recruiting", *recruiting);
     w.write("customValues", customValues);
     w.write("goals", goals);
     w.write("notes", notes);

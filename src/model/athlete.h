@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/athlete_details.h"
+#include "model/detail_block.h"
 #include "model/enums.h"
 #include "model/json_coding.h"
 #include "model/record_id.h"
@@ -63,10 +64,12 @@ struct Athlete {
     QString athleteEmail;
     bool includeAthleteEmail = true;
     ContactInfo primary;
-    ContactInfo secondary;
+    // Rarely filled, so held out of line (see DetailBlock): a blank one
+    // costs an athlete a pointer rather than its whole size.
+    DetailBlock<ContactInfo> secondary;
     MedicalInfo medical;
     RegistrationInfo registration;
-    RecruitingInfo recruiting;
+    DetailBlock<RecruitingInfo> recruiting;
     // Values of the custom fields by position; whatever list was stored is kept.
     QStringList customValues = blankCustomValues();
     std::vector<GoalTime> goals;

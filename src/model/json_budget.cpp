@@ -28,6 +28,7 @@ JsonShape walk(QByteArrayView text, Counted counted)
         switch (c) {
         case '"':
             inString = true;
+            ++shape.strings;
             break;
         case '[':
         case '{':
@@ -46,11 +47,13 @@ JsonShape walk(QByteArrayView text, Counted counted)
         case ',':
             pendingValue = true;
             continue;
+        case ':':
+            ++shape.members;
+            continue;
         case ' ':
         case '\t':
         case '\n':
         case '\r':
-        case ':':
             continue;
         default:
             break;
@@ -73,10 +76,14 @@ JsonShape measureJson(QByteArrayView text)
     return walk(text, [](const JsonShape&) { return true; });
 }
 
+JsonShape measureJson(QByteArrayView text, qsizetype maxValues, int maxDepth)
+{
+    return walk(text, [&](const JsonShape& s) { return s.values <= maxValues && s.depth <= maxDepth; });
+}
+
 bool jsonFitsBudget(QByteArrayView text, qsizetype maxValues, int maxDepth)
 {
-    const JsonShape shape =
-        walk(text, [&](const JsonShape& s) { return s.values <= maxValues && s.depth <= maxDepth; });
+    const JsonShape shape = measureJson(text, maxValues, maxDepth);
     return shape.values <= maxValues && shape.depth <= maxDepth;
 }
 

@@ -368,7 +368,29 @@ DatabaseStore::EditOutcome DatabaseStore::mutateIfChanged(const QString& actionN
     return EditOutcome::applied;
 }
 
-void DatabaseStore::commitEdit(const QString& actionName, TeamDatabase working, const QString& typingRun)
+DatabaseStore::EditOutcome DatabaseStore::commitBuiltEdit(const QString& actionName, TeamDatabase changed,
+                                                          std::unique_ptr<DatabaseIndex> index)
+{
+    if (refuseEditWhileReplacing())
+        return EditOutcome::refused;
+    commitEdit(actionName, std::move(changed), {}, std::move(index));
+    return EditOutcome::applied;
+}
+
+bool DatabaseStore::sameDocument(const TeamDatabase& a, const TeamDatabase& b)
+{
+    return database_store::sameDocument(a, b);
+}
+
+std::unique_ptr<DatabaseIndex> DatabaseStore::currentIndexCopy() const
+{
+    if (!m_indexCache || m_indexRevision != m_revision)
+        return nullptr;
+    return std::make_unique<DatabaseIndex>(*m_indexCache);
+}
+
+void DatabaseStore::commitEdit(const QString& actionName, TeamDatabase working, const QString& typingRun,
+                               std::unique_ptr<DatabaseIndex> builtIndex)
 {
     working.updatedAt = nowWholeSeconds();
     const std::optional<QUuid> beforeLogID = firstImportLogID(m_db);
@@ -396,6 +418,14 @@ void DatabaseStore::commitEdit(const QString& actionName, TeamDatabase working, 
 
     m_db = std::move(working);
     ++m_revision;
+    if (builtIndex) {
+        // In place before anyone is told of the change; the tables the old
+        // index no longer shares with it go on the writes queue.
+        std::shared_ptr<DatabaseIndex> oldIndex(std::exchange(m_indexCache, std::move(builtIndex)));
+        m_indexRevision = m_revision;
+        if (oldIndex)
+            writesQueue().async([oldIndex]() mutable { oldIndex.reset(); });
+    }
     Q_EMIT databaseChanged();
     if (!continuesRun)
         Q_EMIT undoStacksChanged();

@@ -191,6 +191,18 @@ public:
     // edit wrote (record lists it left shared with the database compare
     // at once), not an encoding of the database.
     [[nodiscard]] EditOutcome mutateIfChanged(const QString& actionName, const Change& change);
+    // The named edit whose result was built elsewhere (on a worker, from the
+    // database as it was at `revision()` then, with `index` made of that
+    // result): put in place in one step, with its index, so that neither the
+    // edit nor the pages' next look at the index costs the window a pass over
+    // the records. The caller makes sure the database has not changed since
+    // it was read, and that `changed` differs from it (`sameDocument`, on the
+    // worker): the step is recorded as given. `index` may be null.
+    [[nodiscard]] EditOutcome commitBuiltEdit(const QString& actionName, TeamDatabase changed,
+                                              std::unique_ptr<DatabaseIndex> index);
+    // Whether two database values hold the same document, record by record
+    // (record lists one shares with the other compare at once). Any thread.
+    static bool sameDocument(const TeamDatabase& a, const TeamDatabase& b);
     // The same without an undo step, for what is not the team's data
     // (settings, the sidebar layout, the import log, the database's name).
     // What it changes of those is made in every undo and redo step too, so
@@ -282,6 +294,10 @@ public:
     // The lookup index of the open database, brought up to date when it
     // changed: for an edit, by what the edit wrote (DatabaseIndex::update).
     const DatabaseIndex& index();
+    // A copy of the index when it is up to date with the database (none
+    // otherwise), for a worker to bring up to date with a changed copy of
+    // the database. Costs no pass over the records.
+    std::unique_ptr<DatabaseIndex> currentIndexCopy() const;
     // The merges: none when there was nothing to merge or the edit was
     // refused (see `mutate`).
     [[nodiscard]] std::optional<MergeSummary> mergeAthletes(const StoreMergePlan& plan);
@@ -591,7 +607,10 @@ private:
     void carryIntoHistory(const TeamDatabase& before, const TeamDatabase& after);
     // Records `working` as the named step over the current database, or as
     // the continuation of the newest step when `typingRun` goes on with it.
-    void commitEdit(const QString& actionName, TeamDatabase working, const QString& typingRun = {});
+    // `builtIndex`, when given, is the index of `working`, put in place of
+    // the store's.
+    void commitEdit(const QString& actionName, TeamDatabase working, const QString& typingRun = {},
+                    std::unique_ptr<DatabaseIndex> builtIndex = nullptr);
     // Runs `work` on the writes queue (after the writes queued before it)
     // and returns once it has run; meanwhile the main thread serves its
     // events other than user input. `work` must not throw and must not touch

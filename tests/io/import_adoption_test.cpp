@@ -81,6 +81,34 @@ TEST(ImportedTeams, ACodeCutToItsFieldFindsItsTeamByName)
     EXPECT_EQ(report.teamsAdded, 1);
 }
 
+// A code our SD3 or HY3 file could not hold may come back made of other
+// letters: SD3 keeps four letters and the code's last ("NPCa", "H-BSO"), a
+// code that clashes with another's first letters gets a number ("H-BS1").
+// The one stored team of the file's name whose code is longer than the
+// file's is that team; its name is compared as the writers write it.
+TEST(ImportedTeams, ACodeMadeUpForItsFieldFindsItsTeamByName)
+{
+    TeamDatabase db;
+    db.teams = {team(QStringLiteral("NPC Austria"), QStringLiteral("NPC Austria")),
+                team(QStringLiteral("H-BSGO"), QStringLiteral("BSG Obwalden")),
+                team(QStringLiteral("H-BSGZ"), QStringLiteral("Behindertensportgruppe Zimmerberg")),
+                team(QStringLiteral("SCB"), QStringLiteral("Schwimmclub Bülach")),
+                team(QStringLiteral("SCBU"), QStringLiteral("Schwimmclub Bülach Nord"))};
+    ImportReport report;
+    const auto adopt = [&](const char* code, const char* name) {
+        return adoptImportedTeam(QString::fromUtf8(code), QString::fromUtf8(name), QString(), QString(), QString(), db,
+                                 {}, report);
+    };
+    EXPECT_EQ(adopt("NPCa", "NPC Austria"), std::optional<QUuid>(db.teams.at(0).id));
+    EXPECT_EQ(adopt("H-BSO", "BSG Obwalden"), std::optional<QUuid>(db.teams.at(1).id));
+    EXPECT_EQ(adopt("H-BS1", "Behindertensportgruppe Zimmerb"), std::optional<QUuid>(db.teams.at(2).id));
+    EXPECT_EQ(report.teamsAdded, 0);
+    // A stored code no longer than the file's is never taken for it: a
+    // team of that name under another short code is another team.
+    EXPECT_NE(adopt("SCX", "Schwimmclub Bülach"), std::optional<QUuid>(db.teams.at(3).id));
+    EXPECT_EQ(report.teamsAdded, 1);
+}
+
 TEST(ImportedTeams, AssignedTeamAndSwitchedOffCreation)
 {
     TeamDatabase db;

@@ -153,9 +153,8 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
           << QStringLiteral("ih%1").arg(swim.placeInHeat.value_or(0)) << QStringLiteral("pts%1").arg(points, 0, 'f', 2)
           << QStringLiteral("dq[%1]").arg(dqCode)
           << QStringLiteral("rt%1").arg(reaction, 0, 'f', 2)
-          // The seed it was entered with; a swim-off is written without one.
-          << (swim.seedTime && swim.round != Round::swimOff ? QStringLiteral("seed ") + formatSwimTime(*swim.seedTime, true)
-                                                            : QString());
+          // The seed it was entered with (a swim-off's: the time that tied).
+          << (swim.seedTime ? QStringLiteral("seed ") + formatSwimTime(*swim.seedTime, true) : QString());
     QStringList splits;
     if (relaySplits || !swim.isRelay) {
         for (const double split : normalizedSplits(swim.splits, std::nullopt, swim.time))

@@ -229,18 +229,18 @@ TEST(TmImportAthletes, MergesByRegistrationAndFillsDetails)
     EXPECT_EQ(doe.primary.mailTo, QStringLiteral("John & Mary Smith"));
     EXPECT_EQ(doe.disabilityCode, QStringLiteral("BLIND/DEAF"));
     EXPECT_EQ(doe.medical.condition, QStringLiteral("asthma"));
-    EXPECT_EQ(doe.recruiting.classRank, QStringLiteral("12 of 250"));
-    EXPECT_EQ(doe.recruiting.act, QStringLiteral("30"));
-    EXPECT_EQ(doe.recruiting.sat, QString());
-    EXPECT_EQ(doe.recruiting.height, QString());
+    EXPECT_EQ(doe.recruiting->classRank, QStringLiteral("12 of 250"));
+    EXPECT_EQ(doe.recruiting->act, QStringLiteral("30"));
+    EXPECT_EQ(doe.recruiting->sat, QString());
+    EXPECT_EQ(doe.recruiting->height, QString());
     EXPECT_EQ(doe.customValues.front(), QStringLiteral("Yes"));
 
     const Athlete& smith = t.db.athletes[1];
     EXPECT_EQ(smith.primary.mailTo, QStringLiteral("John Smith"));
     EXPECT_EQ(smith.disabilityCode, QString());
-    EXPECT_EQ(smith.recruiting.classRank, QStringLiteral("12"));
-    EXPECT_EQ(smith.recruiting.sat, QStringLiteral("1200"));
-    EXPECT_EQ(smith.recruiting.act, QString());
+    EXPECT_EQ(smith.recruiting->classRank, QStringLiteral("12"));
+    EXPECT_EQ(smith.recruiting->sat, QStringLiteral("1200"));
+    EXPECT_EQ(smith.recruiting->act, QString());
     EXPECT_EQ(smith.age, wholeYears(*smith.birthDate, QDateTime::currentDateTime()));
     EXPECT_EQ(t.db.preferences.customFieldNames.front(), QStringLiteral("Swim Club"));
 

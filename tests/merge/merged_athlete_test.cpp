@@ -151,9 +151,9 @@ TEST(MergedAthlete, DetailBlocksAndRegistrationFillFromOthersInOrder)
     Athlete one = makeAthlete(QStringLiteral("Lee"));
     one.primary.email = QStringLiteral("other@example.org");
     one.primary.city = QStringLiteral("Knoxville");
-    one.secondary.cell = QStringLiteral("555-0100");
+    one.secondary.edit().cell = QStringLiteral("555-0100");
     one.medical.allergies = QStringLiteral("Peanuts");
-    one.recruiting.gpa = QStringLiteral("3.9");
+    one.recruiting.edit().gpa = QStringLiteral("3.9");
     one.registration.status = RegistrationStatus::renewal;
     one.registration.year = 2025;
     one.registration.isMember = true;
@@ -169,9 +169,9 @@ TEST(MergedAthlete, DetailBlocksAndRegistrationFillFromOthersInOrder)
     const Athlete result = mergedAthlete(survivor, {one, two}, {}, {}, mergeNow());
     EXPECT_EQ(result.primary.email, QStringLiteral("sam@example.org"));
     EXPECT_EQ(result.primary.city, QStringLiteral("Knoxville"));
-    EXPECT_EQ(result.secondary.cell, QStringLiteral("555-0100"));
+    EXPECT_EQ(result.secondary->cell, QStringLiteral("555-0100"));
     EXPECT_EQ(result.medical.allergies, QStringLiteral("Peanuts"));
-    EXPECT_EQ(result.recruiting.gpa, QStringLiteral("3.9"));
+    EXPECT_EQ(result.recruiting->gpa, QStringLiteral("3.9"));
     EXPECT_EQ(result.registration.status, RegistrationStatus::renewal);
     EXPECT_EQ(result.registration.year, 2025);
     EXPECT_TRUE(result.registration.isMember);

@@ -158,6 +158,52 @@ TEST(Athlete, CopiesDifferingOnlyInTheChangeStampAreNotEqual)
     EXPECT_FALSE(a == b);
 }
 
+// The second contact and the recruiting details, which few athletes fill,
+// are held out of line: blank ones are one shared block, a copy shares its
+// athlete's until either writes it, and blocks compare by their values.
+TEST(Athlete, RareBlocksAreSharedUntilWrittenAndCompareByValue)
+{
+    const Athlete a;
+    const Athlete b;
+    EXPECT_EQ(&*a.secondary, &*b.secondary);
+    EXPECT_EQ(&*a.recruiting, &*b.recruiting);
+
+    Athlete c = a;
+    c.secondary.edit().city = QStringLiteral("Bath");
+    EXPECT_NE(&*c.secondary, &*a.secondary);
+    EXPECT_TRUE(a.secondary->city.isEmpty()) << "the blank block is never written";
+    EXPECT_TRUE(b.secondary->city.isEmpty());
+    EXPECT_FALSE(c == a);
+
+    Athlete d = c;
+    EXPECT_EQ(&*d.secondary, &*c.secondary);
+    d.secondary.edit().city = QStringLiteral("Wells");
+    EXPECT_EQ(c.secondary->city, QStringLiteral("Bath"));
+    EXPECT_EQ(d.secondary->city, QStringLiteral("Wells"));
+
+    // A block written back to blank is equal to the blank one; a blank value
+    // assigned shares it again.
+    Athlete e = a;
+    e.recruiting.edit().gpa = QStringLiteral("3.9");
+    EXPECT_FALSE(e == a);
+    e.recruiting.edit().gpa.clear();
+    EXPECT_TRUE(e == a);
+    EXPECT_TRUE(e.recruiting.isBlank());
+    e.recruiting = RecruitingInfo{};
+    EXPECT_EQ(&*e.recruiting, &*a.recruiting);
+
+    // Read and written as the blocks they were; a blank one read back is
+    // the shared one.
+    c.recruiting.edit().photoData = QByteArray("\x89PNG", 4);
+    const Athlete readC = Athlete::fromJson(c.toJson());
+    EXPECT_TRUE(readC == c);
+    EXPECT_EQ(readC.secondary->city, QStringLiteral("Bath"));
+    EXPECT_EQ(readC.recruiting->photoData, QByteArray("\x89PNG", 4));
+    const Athlete readA = Athlete::fromJson(a.toJson());
+    EXPECT_EQ(&*readA.secondary, &*a.secondary);
+    EXPECT_EQ(&*readA.recruiting, &*a.recruiting);
+}
+
 TEST(Athlete, DisplayName)
 {
     struct Case {

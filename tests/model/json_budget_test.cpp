@@ -15,6 +15,8 @@ struct ShapeCase {
     const char* text;
     qsizetype values;
     int depth;
+    qsizetype strings = 0;
+    qsizetype members = 0;
 };
 
 TEST(JsonBudget, CountsValuesAndDepthSkippingStrings)
@@ -25,16 +27,19 @@ TEST(JsonBudget, CountsValuesAndDepthSkippingStrings)
         {"[]", 1, 1},
         {"[0,0,0]", 4, 1},
         {" [ 0 , 0 ] ", 3, 1},
-        {R"({"a":1,"b":[1,2]})", 6, 2},
-        {R"(["a,[b]{", "\"],["])", 3, 1}, // brackets and commas inside strings are text
+        {R"({"a":1,"b":[1,2]})", 6, 2, 2, 2},
+        {R"(["a,[b]{", "\"],["])", 3, 1, 2}, // brackets and commas inside strings are text
         {R"([[[[]]]])", 4, 4},
-        {R"({"events":[{},{},{}]})", 6, 3},
+        {R"({"events":[{},{},{}]})", 6, 3, 1, 1},
+        {R"({"a":"b:c","d":{"e":"f"}})", 5, 2, 5, 3}, // a colon inside a text is no member
         {"[0,0", 3, 1}, // cut short: measured anyway, the parser refuses it later
     };
     for (const ShapeCase& c : cases) {
         const JsonShape shape = measureJson(QByteArray(c.text));
         EXPECT_EQ(shape.values, c.values) << c.text;
         EXPECT_EQ(shape.depth, c.depth) << c.text;
+        EXPECT_EQ(shape.strings, c.strings) << c.text;
+        EXPECT_EQ(shape.members, c.members) << c.text;
     }
 }
 

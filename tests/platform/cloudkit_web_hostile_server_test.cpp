@@ -864,6 +864,10 @@ TEST_F(HostileServerTest, RefusedDownloadsSpendThePagesBudgetAndEndTheRound)
 {
     // Assets that say 4 MB and never end: each is cut at its size and
     // refused, and what it pulled counts against the page all the same.
+    // With the whole program on one busy core, Qt's network thread was seen
+    // to read the reply after a broken-off one without bound (up to 1.7 GB
+    // before it was cut): a test of its own runs this one that way, many times
+    // over (HostileServerOnOneCore).
     HostileServer hostile(&endlessChunkedBody);
     QJsonArray records;
     for (int i = 0; i < 30; ++i)

@@ -23,6 +23,13 @@
 //                                       a file of the Export page (no
 //                                       hyv: HYV files are read, never
 //                                       written; ev3 writes the events)
+//   qvlfmt results-matrix [--hy3-out DIR] FILE...   each results file
+//                                       imported twice and its meets written
+//                                       as HY3, SD3 and .zkx and imported into
+//                                       an empty database and into its own,
+//                                       compared swim by swim (DIR: each HY3
+//                                       file written, zipped, and the swims
+//                                       our reader reads from it)
 //   qvlfmt hrn-dump FILE               what a phone-app backup holds
 //   qvlfmt hrn-export --db DB [--team CODE] [--id-map FILE] --out FILE
 //                                       the phone-app backup of a database
@@ -74,6 +81,7 @@
 #include "tools/lenex_commands.h"
 #include "tools/lzfse_commands.h"
 #include "tools/practice_commands.h"
+#include "tools/results_matrix.h"
 #include "tools/sdif_dump.h"
 #include "tools/sibling_commands.h"
 #include "tools/sync_commands.h"
@@ -98,6 +106,49 @@ void write(FILE* stream, const QByteArray& bytes)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+// The matrix of each file, its lines on stdout; the HY3 files written into
+// an empty database saved as DIR/<file>-<n>.zip.
+int resultsMatrix(const QStringList& arguments)
+{
+    QString hy3Out;
+    QStringList files;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--hy3-out") && i + 1 < arguments.size())
+            hy3Out = arguments.at(++i);
+        else
+            files << arguments.at(i);
+    }
+    if (files.isEmpty())
+        return 2;
+    int status = 0;
+    for (const QString& path : std::as_const(files)) {
+        tools::MatrixOptions options;
+        options.keepHY3 = !hy3Out.isEmpty();
+        const tools::MatrixRun run = tools::runResultsMatrix(path, tools::matrixSourceOf(path), options);
+        if (!run.refusal.isEmpty())
+            status = 1;
+        for (const QString& line : tools::matrixLines(run))
+            write(stdout, line.toUtf8() + '\n');
+        for (size_t n = 0; n < run.hy3Texts.size(); ++n) {
+            const QString stem = hy3Out + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QLatin1Char('-')
+                + QString::number(n + 1);
+            QFile file(stem + QStringLiteral(".zip"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(run.hy3Texts[n]) != run.hy3Texts[n].size()) {
+                write(stderr, "cannot write " + file.fileName().toUtf8() + '\n');
+                return 2;
+            }
+            // Beside it, the swims our reader reads from it.
+            QFile count(stem + QStringLiteral(".swims"));
+            const QByteArray number = QByteArray::number(run.hy3Swims[n]) + '\n';
+            if (!count.open(QIODevice::WriteOnly) || count.write(number) != number.size()) {
+                write(stderr, "cannot write " + count.fileName().toUtf8() + '\n');
+                return 2;
+            }
+        }
+    }
+    return status;
+}
+
 int usage()
 {
     write(stderr, "usage: qvlfmt dump hy3|ev3|std|rec|sdif FILE\n       qvlfmt hy3-verify FILE\n"
@@ -110,6 +161,7 @@ int usage()
                   "                     [--team CODE] [--set NAME] [--version 6|7|8] --out FILE|FOLDER\n"
                   "                     (no hyv: the program reads HYV event files but writes none; ev3 writes\n"
                   "                     a meet's events)\n"
+                  "       qvlfmt results-matrix [--hy3-out DIR] FILE...\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] [--part events|entries|results] FILE\n"
                   "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
                   "       qvlfmt hrn-export --db DB [--team CODE] [--id-map FILE] --out FILE\n"
@@ -359,6 +411,8 @@ int runCommand(const QStringList& args)
         write(stderr, err);
         return status == 2 && err.isEmpty() ? usage() : status;
     }
+    if (command == QLatin1String("results-matrix"))
+        return resultsMatrix(args.mid(2));
     if (command == QLatin1String("import")) {
         QByteArray out;
         QByteArray err;

@@ -216,7 +216,9 @@ QString hy3A1Line(const QString& fileType, const QString& description, const QSt
 QString hy3B1Line(const QString& meetName, const QString& facility, const std::optional<QDateTime>& startDate,
                   const std::optional<QDateTime>& endDate, const std::optional<QDateTime>& ageUpDate)
 {
-    return hy3FinishedLine(QStringLiteral("B1") + hy3TextField(meetName, 45) + hy3TextField(facility, 45)
+    // Names keep the letters of the code page (Genève, Bülach), as real
+    // files write them.
+    return hy3FinishedLine(QStringLiteral("B1") + hy3NameField(meetName, 45) + hy3TextField(facility, 45)
                            + dateField(startDate) + dateField(endDate) + dateField(ageUpDate ? ageUpDate : startDate)
                            + blanks(12));
 }
@@ -229,8 +231,8 @@ QString hy3B2Line(Course course, const QString& courseMode, double surcharge)
 
 QString hy3C1Line(const Team& team)
 {
-    return hy3FinishedLine(QStringLiteral("C1") + hy3TextField(team.code, 5) + hy3TextField(team.name, 30)
-                           + hy3TextField(team.shortName.isEmpty() ? team.code : team.shortName, 16)
+    return hy3FinishedLine(QStringLiteral("C1") + hy3TextField(team.code, 5) + hy3NameField(team.name, 30)
+                           + hy3NameField(team.shortName.isEmpty() ? team.code : team.shortName, 16)
                            // Blank without an LSC; the real files (SEC,
                            // Souderton, mm2, mm4) all name one there.
                            + hy3TextField(team.lsc, 2) + blanks(64) + hy3TextField(rawValue(team.teamType), 3)

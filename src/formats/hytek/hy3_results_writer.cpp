@@ -212,9 +212,17 @@ void ResultsWriter::writeTeam(const Team& team, const QList<SwimResult>& swims, 
     for (const Athlete& athlete : std::as_const(athletes))
         numbers.insert(athlete.id, nextNumber_++);
 
+    // The age a swimmer's swims were stored with, which the file they came
+    // from gave (a birth date may be only a year, or wrong); worked out from
+    // the birth date only for a swimmer whose swims hold none.
+    QHash<QUuid, qint64> storedAges;
+    for (const SwimResult& swim : swims)
+        if (swim.athleteID && !swim.isRelay && swim.ageAtMeet >= 1 && !storedAges.contains(*swim.athleteID))
+            storedAges.insert(*swim.athleteID, swim.ageAtMeet);
     for (const Athlete& athlete : std::as_const(athletes)) {
         const qint64 number = numbers.value(athlete.id);
-        lines << hy3D1Line(athlete, number, meet_ ? ageAtMeet(athlete, *meet_) : athlete.age);
+        const qint64 worked = meet_ ? ageAtMeet(athlete, *meet_) : athlete.age;
+        lines << hy3D1Line(athlete, number, storedAges.value(athlete.id, worked));
         names.count(athlete, {{athlete.lastName, 20}, {athlete.firstName, 20}, {athlete.preferredName, 20}});
         writeIndividualSwims(athlete, number, individualSwims.value(athlete.id), lines);
     }
@@ -250,7 +258,7 @@ HY3EventColumns ResultsWriter::eventColumns(const WrittenEvent& event, const Swi
     columns.eventNumber = event.number;
     columns.eventLetter = event.letter;
     if (swimOff) {
-        const auto it = swimOffNumbers_.find(swimOffKey(swim));
+        const auto it = swimOffNumbers_.find(swimOffKey(swim, swimEventLetter(swim, meet_)));
         if (it != swimOffNumbers_.end() && it->second != event.number) {
             columns.eventNumber = it->second;
             columns.eventLetter.clear();
@@ -258,8 +266,9 @@ HY3EventColumns ResultsWriter::eventColumns(const WrittenEvent& event, const Swi
     }
     columns.seedCourse = swim.course;
     // The seed the swim was entered with, in the swim's course (the only
-    // course a stored seed can be told in); a swim-off has none.
-    if (!swimOff && swim.seedTime && *swim.seedTime > 0 && std::isfinite(*swim.seedTime))
+    // course a stored seed can be told in); a swim-off's is the time that
+    // tied, as real files write it.
+    if (swim.seedTime && *swim.seedTime > 0 && std::isfinite(*swim.seedTime))
         columns.seedTime = *swim.seedTime;
     // Without a final the entry line is the only place for a prelim's
     // points, and a reader gives them to the prelim.
@@ -428,11 +437,12 @@ std::map<QString, QList<SwimResult>> groupSwimsByEntry(const QList<SwimResult>& 
     return groups;
 }
 
-QString swimOffKey(const SwimResult& swim)
+QString swimOffKey(const SwimResult& swim, const QString& eventLetter)
 {
     return QString::number(swim.eventNumber) + QLatin1Char('|') + hy3SexLetter(swim.gender) + QLatin1Char('|')
            + hy3StrokeOrdinalLetter(swim.stroke) + QLatin1Char('|') + QString::number(swim.distance)
-           + QLatin1Char('|') + (swim.isRelay ? QStringLiteral("true") : QStringLiteral("false"));
+           + QLatin1Char('|') + (swim.isRelay ? QStringLiteral("true") : QStringLiteral("false"))
+           + (eventLetter.isEmpty() ? QString() : QLatin1Char('|') + eventLetter);
 }
 
 std::map<QString, qint64> swimOffEventNumbers(const QList<SwimResult>& swims, const Meet* meet)
@@ -446,7 +456,7 @@ std::map<QString, qint64> swimOffEventNumbers(const QList<SwimResult>& swims, co
         if (swim.round == Round::swimOff)
             swimOffs.append(swim);
         else
-            regularKeys.insert(swimOffKey(swim));
+            regularKeys.insert(swimOffKey(swim, swimEventLetter(swim, meet)));
     }
     if (swimOffs.isEmpty())
         return numbers;
@@ -457,7 +467,7 @@ std::map<QString, qint64> swimOffEventNumbers(const QList<SwimResult>& swims, co
     std::stable_sort(swimOffs.begin(), swimOffs.end(),
                      [](const SwimResult& a, const SwimResult& b) { return a.eventNumber < b.eventNumber; });
     for (const SwimResult& swim : std::as_const(swimOffs)) {
-        const QString key = swimOffKey(swim);
+        const QString key = swimOffKey(swim, swimEventLetter(swim, meet));
         if (numbers.count(key))
             continue;
         if (regularKeys.count(key)) {

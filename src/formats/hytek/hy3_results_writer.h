@@ -31,8 +31,10 @@ std::map<QString, QList<SwimResult>> groupSwimsByEntry(const QList<SwimResult>& 
 QString swimEventLetter(const SwimResult& swim, const Meet* meet);
 
 // "eventNumber|sex|strokeLetter|distance|true or false": one swim-off race's
-// key, shared by all its swimmers ("7|F|B|100|false").
-QString swimOffKey(const SwimResult& swim);
+// key, shared by all its swimmers ("7|F|B|100|false"); "|letter" after it
+// for a swim of a lettered event ("36|F|A|100|false|A"): a swim-off filed
+// in an event of its own letter repeats no race of the unlettered event.
+QString swimOffKey(const SwimResult& swim, const QString& eventLetter = {});
 
 // The event number each swim-off is written under, by `swimOffKey`: a
 // swim-off that repeats a race of the other swims gets the next number above

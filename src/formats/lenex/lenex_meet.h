@@ -26,8 +26,8 @@ inline constexpr qint64 maxLenexDocumentBytes = qint64(64) * 1024 * 1024;
 // The most athletes, and the most swims, one results document may list: a
 // document listing more is refused as it is read, so that reading and
 // importing it stays within about 1 GB (200,000 swimmers of one swim each
-// take about 770 MB). A national federation's file of every club's swimmers
-// holds about 200,000.
+// take about 690 MB, 250,000 about 850 MB). A national federation's file of
+// every club's swimmers holds about 200,000.
 inline constexpr qint64 maxLenexAthletes = 250000;
 inline constexpr qint64 maxLenexSwims = 250000;
 

@@ -256,7 +256,8 @@ QString sdifA0Line(const QString& fileCode, const QString& contactName, const QS
 
 QString sdifB1Line(const Meet& meet, const QString& meetCode)
 {
-    return finished(QStringLiteral("B11") + blanks(8) + field(meet.name, 30) + field(meet.address, 22)
+    // Names keep the letters of the code page (Genève, Bülach).
+    return finished(QStringLiteral("B11") + blanks(8) + hy3NameField(meet.name, 30) + field(meet.address, 22)
                     + field(meet.location, 22) + field(meet.city, 20) + field(meet.state, 2) + field(meet.zip, 10)
                     + field(meet.country, 3) + field(meetCode, 1) + dateField(meet.startDate)
                     + dateField(meet.endDate) + padLeftInt(meet.altitude, 4) + blanks(8)
@@ -266,8 +267,8 @@ QString sdifB1Line(const Meet& meet, const QString& meetCode)
 QString sdifC1Line(const Team& team)
 {
     const QString fifth = team.code.size() >= 5 ? field(team.code.right(1), 1) : blanks(1);
-    return finished(QStringLiteral("C11") + blanks(8) + teamCodeField(team) + field(team.name, 30)
-                    + field(team.shortName.isEmpty() ? team.name : team.shortName, 16) + field(team.address, 22)
+    return finished(QStringLiteral("C11") + blanks(8) + teamCodeField(team) + hy3NameField(team.name, 30)
+                    + hy3NameField(team.shortName.isEmpty() ? team.name : team.shortName, 16) + field(team.address, 22)
                     + blanks(22) + field(team.city, 20) + field(team.state, 2) + field(team.zip, 10)
                     + field(team.country, 3) + blanks(1) + blanks(6) + fifth);
 }

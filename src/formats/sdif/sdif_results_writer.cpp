@@ -184,16 +184,29 @@ struct Losses {
     qint64 falseStarts = 0;
     qint64 trialsAsFinals = 0;
     qint64 trialsLeftOut = 0; // beside a final of the same event
+    qint64 reactionTimes = 0;
+    qint64 dqReasons = 0;
+    qint64 roundPoints = 0; // points of a prelim, semi or swim-off
+    qint64 swimOffs = 0;
 
     // The rounds one line or group of lines writes, out of all the swims of
     // the group.
     void count(const QList<SwimResult>& group, std::initializer_list<const SwimResult*> written)
     {
+        // A swim-off filed in the event it decides shares that event's
+        // number on its line; one in an event of its own (36A) keeps its own.
+        const bool sharesNumber = std::any_of(group.cbegin(), group.cend(),
+                                              [](const SwimResult& s) { return s.round != Round::swimOff; });
         for (const SwimResult* swim : written) {
             if (!swim)
                 continue;
             disqualifiedTimes += swim->status == ResultStatus::dq && swim->time > 0;
             falseStarts += swim->status == ResultStatus::dfs;
+            reactionTimes += swim->reactionTime > 0;
+            dqReasons += (swim->status == ResultStatus::dq || swim->status == ResultStatus::dfs)
+                && !trimmedSpacesAndTabs(swim->dqCode).isEmpty();
+            roundPoints += swim->round != Round::final && swim->round != Round::timeTrial && swim->points > 0;
+            swimOffs += swim->round == Round::swimOff && sharesNumber;
             trialsAsFinals += swim->round == Round::timeTrial;
         }
         for (const SwimResult& swim : group) {
@@ -220,6 +233,9 @@ public:
     WrittenNameChanges names;
     // Back, breast and fly relays, written with their stroke's own code.
     qint64 strokeRelays = 0;
+    // Swims of swimmers without a birth date whose age column holds their
+    // class year, so that their age is not written.
+    qint64 agesAsClass = 0;
 
     void countName(const Athlete& athlete)
     {
@@ -345,6 +361,9 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
         const auto swimOff = firstResult(group, Round::swimOff);
         MeetEvent event = eventOf(first, false, meet_);
         losses.count(group, {ptr(prelim), ptr(finals), ptr(swimOff)});
+        if (!athlete.birthDate && !athlete.schoolYear.isEmpty())
+            for (const SwimResult* swim : {ptr(prelim), ptr(finals), ptr(swimOff)})
+                agesAsClass += swim && swim->ageAtMeet >= 1;
         if (prelim || finals || !swimOff) {
             const std::optional<Seed> seed = seedOf({ptr(prelim), ptr(finals), &first}, meet_, index_);
             const auto line = [&](const SwimResult* p, const SwimResult* f) {
@@ -369,9 +388,11 @@ void ResultsWriter::writeAthlete(const Team&, const Athlete& athlete, const QLis
         // A swim-off goes under the number of the event it decides, as real
         // files file it; a reader finds that event from its line alone.
         if (swimOff) {
+            // Its seed is the time that tied, as real files write it.
+            const std::optional<Seed> seed = seedOf({ptr(swimOff)});
             lines << withExhibitionMark(sdifD0Line(athlete, swimAge(*swimOff, athleteAge), event, first.course,
                                                    nullptr, nullptr, ptr(swimOff), swimDay(*swimOff, meet_),
-                                                   std::nullopt),
+                                                   seedTimeOf(seed), seedCourseOf(seed)),
                                         swimOff->isExhibition);
             d3();
             if (includeSplits_)
@@ -528,6 +549,10 @@ QHash<QUuid, QString> sdifTeamCodes(const std::vector<Team>& teams, QStringList*
         if (!code.isEmpty() && !taken.contains(code)) {
             codes.insert(team.id, team.code);
             taken.insert(code);
+            if (notes && trimmedSpacesAndTabs(team.code).size() > kWidth)
+                notes->append(QStringLiteral("Team %1 (%2) is written as %3: an SD3 team line keeps the first four "
+                                             "letters of a code and its last.")
+                                  .arg(team.code, team.name, code));
         } else {
             clashing.push_back(&team);
         }
@@ -597,6 +622,18 @@ QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, con
              "written as a final: SD3 has no time-trial round.");
         note(lost.trialsLeftOut, "time trial is", "time trials are",
              "left out: the same swimmer's final of that event fills the one finals column of the line.");
+        note(lost.dqReasons, "disqualification is", "disqualifications are",
+             "written without its reason: an SD3 swim line has no column for it.");
+        note(lost.reactionTimes, "reaction time is", "reaction times are",
+             "left out: an SD3 swim line has no column for a start's reaction time.");
+        note(lost.roundPoints, "prelim's or swim-off's points are", "prelims' or swim-offs' points are",
+             "left out: an SD3 swim line has one points column, the final's.");
+        note(lost.swimOffs, "swim-off is", "swim-offs are",
+             "written under the number of the event it decides: an SD3 swim line has no number of a swim-off's "
+             "own.");
+        note(writer.agesAsClass, "swim's age is", "swims' ages are",
+             "left out: for a swimmer without a birth date, the one age-or-class column of an SD3 swim line holds "
+             "the class year.");
         note(writer.strokeRelays, "back, breast or fly relay is", "back, breast or fly relays are",
              "written with the stroke's own code (2, 3 or 4) on the relay line: SD3's relay codes name only "
              "freestyle and medley relays, so another program may not read the stroke.");

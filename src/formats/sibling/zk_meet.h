@@ -70,6 +70,11 @@ struct ZKResult {
     // the day it was swum, and its course code ("SCY", "SCM", "LCM").
     std::optional<QDateTime> swimDate;
     std::optional<QString> course;
+    // Kept by this program too: the seed the swim was entered with and the
+    // swimmer's age the swim was stored with (which the file it came from
+    // gave, and a birth date of only a year cannot give back).
+    std::optional<double> seedTime;
+    std::optional<qint64> age;
 
     bool operator==(const ZKResult&) const = default;
 };

@@ -392,6 +392,8 @@ std::span<const Field<ZKResult>> fields<ZKResult>()
         field<&ZKResult::relayTeamAbbr>("relayTeamAbbr"),
         field<&ZKResult::swimDate>("swimDate"),
         field<&ZKResult::course>("course"),
+        field<&ZKResult::seedTime>("seedTime"),
+        field<&ZKResult::age>("age"),
     };
     return table;
 }

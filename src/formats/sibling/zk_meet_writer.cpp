@@ -304,6 +304,10 @@ QJsonObject Writer::resultObject(const SwimResult& r, const MeetEvent& e)
     // another course than the meet's, read back as they were swum.
     x.swimDate = r.swimDate;
     x.course = courseCode(r.course);
+    if (r.seedTime && *r.seedTime > 0)
+        x.seedTime = checked(*r.seedTime);
+    if (r.ageAtMeet >= 1)
+        x.age = r.ageAtMeet;
     // Keys the sibling program keeps that the reader does not.
     QJsonObject o = zk_meet::recordToJson(x);
     o.insert(QStringLiteral("backupTime"), 0);

@@ -637,16 +637,23 @@ void ZephaneImport::importResults()
                 if (!athleteID)
                     continue;
                 swim.athleteID = athleteID;
-                for (const Athlete& a : db_.athletes)
-                    if (a.id == *athleteID) {
-                        swim.ageAtMeet = ageAtMeet(a, meet);
-                        break;
-                    }
+                if (r.age && *r.age >= 1) {
+                    swim.ageAtMeet = *r.age;
+                } else {
+                    for (const Athlete& a : db_.athletes)
+                        if (a.id == *athleteID) {
+                            swim.ageAtMeet = ageAtMeet(a, meet);
+                            break;
+                        }
+                }
             }
-            // The document keeps no age with a swim: the one made here is
-            // the athlete's, which only fills a stored swim without one.
+            if (r.seedTime && *r.seedTime > 0 && std::isfinite(*r.seedTime))
+                swim.seedTime = roundedToHundredths(*r.seedTime);
+            // The sibling program's documents keep no age with a swim (ours
+            // do): the one made here is then the athlete's, which only fills
+            // a stored swim without one.
             ImportedSwimFields carried;
-            carried.ageIsAthletes = true;
+            carried.ageIsAthletes = !(r.age && *r.age >= 1);
             if (addImportedSwim(swim, db_, options_, report_, swims, carried) == SwimImportOutcome::added) {
                 if (swim.isRelay)
                     report_.relaysAdded += 1;

@@ -157,7 +157,7 @@ void Run::applyInfo(const Rows& info, const QStringList& row, Athlete& athlete, 
     p.includeEmailInExport = TMI::flagValue(info.at(row, "ExpParent1Email"))
                              || TMI::flagValue(info.at(row, "ExpMotherEmail"))
                              || TMI::flagValue(info.at(row, "ExpFatherEmail"));
-    ContactInfo& s = athlete.secondary;
+    ContactInfo& s = athlete.secondary.edit();
     s.mailTo = mailingName(info, row, "MailTo2", "SecondaryFirst1", "SecondaryFirst2", "SecondaryLast");
     s.address = info.at(row, "Addr2");
     s.address2 = info.at(row, "SecAddr2");
@@ -213,7 +213,7 @@ void Run::applyInfo(const Rows& info, const QStringList& row, Athlete& athlete, 
 
 void Run::applyRecruiting(const Rows& recruit, const QStringList& row, Athlete& athlete)
 {
-    RecruitingInfo& r = athlete.recruiting;
+    RecruitingInfo& r = athlete.recruiting.edit();
     if (athlete.hsGradYear == 0)
         athlete.hsGradYear = TMI::intValue(recruit.at(row, "Grad"));
     r.gpa = recruit.at(row, "HS_GPA");

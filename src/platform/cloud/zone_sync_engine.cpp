@@ -256,6 +256,24 @@ std::optional<CloudError> cloudErrorOf(const std::exception_ptr& failure)
         return CloudError(CloudErrorCode::internalError, QStringLiteral("The fetch failed."));
     }
 }
+
+// The records as far as releasing their downloads looks at them: their
+// files and nothing else, so that a page's payloads go with the event that
+// hands them over, not with this round's frame.
+QList<CloudRecord> downloadsOf(const QList<CloudRecord>& records)
+{
+    QList<CloudRecord> files;
+    for (const CloudRecord& record : records) {
+        CloudRecord kept(record.recordID(), record.recordType());
+        for (const CloudField& field : record.fields()) {
+            if (std::holds_alternative<CloudAsset>(field.value))
+                kept.setField(field.name, field.value);
+        }
+        if (!kept.fields().isEmpty())
+            files << std::move(kept);
+    }
+    return files;
+}
 } // namespace zone_sync_engine
 
 Task<ZoneSyncBatch> makeZoneSyncBatch(QList<PendingRecordZoneChange> changes, ZoneSyncRecordProvider provider)
@@ -687,7 +705,8 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
                 m_state.zoneTokens[zone] = changes.token;
                 if (!changes.records.isEmpty() || !changes.deletedIDs.isEmpty() || !changes.lostOwnSaves.isEmpty()) {
                     ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
-                    e.modifications = changes.records;
+                    const QList<CloudRecord> downloads = zone_sync_engine::downloadsOf(changes.records);
+                    e.modifications = std::move(changes.records);
                     e.deletions = changes.deletedIDs;
                     e.lostOwnSaves = changes.lostOwnSaves;
                     std::exception_ptr handling;
@@ -698,7 +717,7 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
                     }
                     // The delegate has taken what it needs of the records
                     // (or refused them); their downloaded files may go.
-                    m_database.releaseDownloads(changes.records);
+                    m_database.releaseDownloads(downloads);
                     if (handling)
                         std::rethrow_exception(handling);
                     co_await deliverState();

@@ -460,6 +460,14 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
         try {
             mac_apply_plan::applyChangesIn(mapping, plan.changes, built, plan.idsAfter, *known, *context);
             plan.notice = mapping.notice(db, built);
+            // What the mapping wrote of a version differs from it where it
+            // kept something the version left out: that goes up again.
+            if constexpr (requires { mapping.keysToSendAgain(plan.changes, plan.idsAfter); }) {
+                for (const QString& key : mapping.keysToSendAgain(plan.changes, plan.idsAfter)) {
+                    plan.out.resend.insert(key);
+                    plan.out.ledger.pendingSince.try_emplace(key, options.localEditTime);
+                }
+            }
             plan.built = std::move(built);
         } catch (...) {
             // A mapping that fails leaves the store's database as it was.

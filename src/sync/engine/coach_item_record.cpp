@@ -104,6 +104,17 @@ qint64 coachItemParsedBytes(const WireJSON& value)
     return qint64(sizeof(WireJSON)) + coach_item_record::heldBytes(value);
 }
 
+qint64 coachItemParsedEstimate(qsizetype textBytes, const JsonShape& shape)
+{
+    // The same blocks `heldBytes` counts, each at its largest: an array's
+    // slots at twice its elements (and its own block), a member's node, a
+    // text's block, and no text longer than the whole.
+    constexpr qint64 slotBytes = 2 * qint64(sizeof(WireJSON)) + 16;
+    constexpr qint64 nodeBytes = 32 + qint64(sizeof(std::pair<const QString, WireJSON>));
+    return qint64(sizeof(WireJSON)) + qint64(shape.values) * slotBytes + qint64(shape.members) * nodeBytes
+        + qint64(shape.strings) * 32 + 2 * qint64(textBytes);
+}
+
 const QDateTime& coachItemDistantPast()
 {
     // 2001-01-01 (the reference date of property-list dates) less 2^31
@@ -158,7 +169,8 @@ std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record)
     return bytes;
 }
 
-std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key, QString* setAsideReason)
+std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key, QString* setAsideReason,
+                                             qint64 room, bool* pastRoom)
 {
     if (const auto format = coach_item_record::formatValue(record); format && *format >= 2)
         return std::nullopt;
@@ -189,9 +201,18 @@ std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QS
         std::min(WireJSON::valueBudget(compressed->size()), parsedLimit / qint64(sizeof(WireJSON)));
     // Counted first, in one pass that builds nothing: a text of tiny values
     // is refused before any of its tree is made.
-    if (!jsonFitsBudget(*payload, values, std::numeric_limits<int>::max())) {
+    const JsonShape shape = measureJson(*payload, values, std::numeric_limits<int>::max());
+    if (shape.values > values) {
         if (setAsideReason)
             *setAsideReason = QLatin1String(WireJSON::tooManyValuesReason);
+        return std::nullopt;
+    }
+    // One that would take more than the group has room for waits for a
+    // group of its own, unread.
+    const qint64 estimate = coachItemParsedEstimate(payload->size(), shape);
+    if (estimate > room - qint64(payload->size()) - qint64(compressed->size())) {
+        if (pastRoom)
+            *pastRoom = true;
         return std::nullopt;
     }
     std::shared_ptr<const WireJSON> parsed;

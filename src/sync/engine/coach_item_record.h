@@ -10,6 +10,7 @@
 // large) becomes a `ParkedRecord` kept untouched. Writing: `packCoachItem`
 // fills a record from a payload.
 
+#include "model/json_budget.h"
 #include "platform/cloud/cloud_record.h"
 #include "platform/lzfse.h"
 #include "sync/state/sync_ledger.h"
@@ -21,6 +22,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace qvl {
@@ -67,6 +69,13 @@ constexpr qint64 coachItemParsedLimit(qint64 textBytes)
 // containers, member names and texts, as they are held.
 qint64 coachItemParsedBytes(const WireJSON& value);
 
+// At most what `coachItemParsedBytes` comes to for a text of `textBytes`
+// bytes and `shape`, judged from the one pass that counts its values,
+// before any of its tree is made: every value as a slot of an array that
+// grew to twice its size, every member as a node of its own, every text as
+// a block of its own holding the whole text.
+qint64 coachItemParsedEstimate(qsizetype textBytes, const JsonShape& shape);
+
 // The date of a record whose writer gave none and that the server never
 // dated: the earliest date a ledger file holds, so it reads back unchanged
 // and still sorts before every real edit.
@@ -87,8 +96,15 @@ std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record);
 // tree would take more than `coachItemParsedLimit` of its text (for these
 // three `setAsideReason` says so). The payload is
 // read here too, so that this may run on a worker: it touches nothing else.
+//
+// `room`: what the record may hold read (its text, its packed form and
+// `coachItemParsedEstimate` of its tree), so that a group of records stays
+// within its budget; one that would take more is not read and
+// `pastRoom` is set: it waits to be read first in a group of its own.
 std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key,
-                                             QString* setAsideReason = nullptr);
+                                             QString* setAsideReason = nullptr,
+                                             qint64 room = std::numeric_limits<qint64>::max(),
+                                             bool* pastRoom = nullptr);
 
 // At most how many bytes reading the record unpacks, judged before it is
 // read: for an inline payload what its stream's headers declare (nothing

@@ -36,6 +36,13 @@ struct MeetAboutToGo {
     QByteArray here;
 };
 
+// A team an arriving deletion is about to take from here: its key and its
+// payload as it is here.
+struct TeamAboutToGo {
+    QString key;
+    QByteArray team;
+};
+
 // What the outgoing side asks of what arrives: the ledgers its diffs and
 // sends compare with and update, and the server's newer versions of refused
 // saves applied.
@@ -121,13 +128,21 @@ protected:
     ~KeptForOutgoing() = default;
 };
 
-// What arrivals ask of the kept data: losing versions and removed meets kept.
+// What arrivals ask of the kept data: losing versions and removed meets
+// and teams kept, and what stays here of a meet given back when it returns.
 class KeptForIncoming {
 public:
     // Of the meets' arriving deletions, the meets held here, read whole.
     virtual Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions) = 0;
     // Each meet kept whole once its deletion went through.
     virtual void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets) = 0;
+    // The same of the teams: read before their deletion goes through, kept
+    // and told once it did.
+    virtual Task<std::vector<TeamAboutToGo>> teamsAboutToGo(std::vector<QString> deletions) = 0;
+    virtual void keepRemovedTeams(const std::vector<TeamAboutToGo>& teams) = 0;
+    // Meets arrived: what stays here of a meet removed here, which another
+    // computer put back, is laid over it again.
+    virtual void giveBackWhatStaysHere() = 0;
     // A losing version of an item kept under Replaced Edits or Kept Just in
     // Case (see KeptData::saveConflictCopy).
     virtual void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload,

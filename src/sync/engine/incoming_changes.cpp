@@ -361,6 +361,19 @@ Task<void> IncomingChanges::applyHere(std::vector<IncomingRecord> records, std::
         adapter = adapterIt->second;
     }
 
+    // A team another computer removed is read here too, to be kept and told
+    // as a meet is.
+    std::vector<TeamAboutToGo> teamsLeaving;
+    if (dataset == SyncDataset::teams && !deletions.empty()) {
+        teamsLeaving = co_await m_kept->teamsAboutToGo(deletions);
+        if (m_context.engineSerial() != serial)
+            co_return;
+        adapterIt = m_context.adapters().find(dataset);
+        if (adapterIt == m_context.adapters().end())
+            co_return;
+        adapter = adapterIt->second;
+    }
+
     // Settled in place: a large dataset's ledger costs the interface thread
     // for every copy made of it.
     SyncLedger& working = m_saved.ledgers()[dataset];
@@ -493,6 +506,11 @@ Task<void> IncomingChanges::applyHere(std::vector<IncomingRecord> records, std::
     });
     for (const MeetAboutToGo& meet : leaving)
         outcome.replacedOwn.erase(meet.key);
+    std::erase_if(teamsLeaving, [&outcome](const TeamAboutToGo& team) {
+        return outcome.unapplied.contains(team.key) || outcome.resend.contains(team.key);
+    });
+    for (const TeamAboutToGo& team : teamsLeaving)
+        outcome.replacedOwn.erase(team.key);
     if (dataset == SyncDataset::swimResults && !m_swimsKeptWithMeets.empty()) {
         for (const QString& key : deletions) {
             if (!outcome.unapplied.contains(key) && m_swimsKeptWithMeets.erase(key) > 0)
@@ -590,6 +608,10 @@ Task<void> IncomingChanges::applyHere(std::vector<IncomingRecord> records, std::
     for (const auto& [key, payload] : outcome.replacedOwn)
         m_kept->saveConflictCopy(dataset, key, payload, false, true, std::nullopt, std::nullopt);
     m_kept->keepRemovedMeets(leaving);
+    if (!teamsLeaving.empty())
+        m_kept->keepRemovedTeams(teamsLeaving);
+    if (dataset == SyncDataset::meets && !toApply.empty())
+        m_kept->giveBackWhatStaysHere();
 
     if (!firstMergeWasDone) {
         m_firstMergeAdded += outcome.added;

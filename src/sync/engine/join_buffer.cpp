@@ -44,6 +44,17 @@ void JoinBuffer::add(SyncDataset dataset, const ArrivingBatch& batch)
     m_bytes += m_batches[dataset].merge(batch.records, batch.deletions, batch.parked);
 }
 
+void JoinBuffer::dropReadTrees()
+{
+    for (auto& [dataset, batch] : m_batches) {
+        for (IncomingRecord& record : batch.records) {
+            m_bytes -= record.parsedBytes;
+            record.parsed.reset();
+            record.parsedBytes = 0;
+        }
+    }
+}
+
 std::map<SyncDataset, ArrivingBatch> JoinBuffer::take()
 {
     m_bytes = 0;

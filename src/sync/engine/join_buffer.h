@@ -21,6 +21,10 @@ public:
 
     // Merges the batch into its dataset's buffered batch.
     void add(SyncDataset dataset, const ArrivingBatch& batch);
+    // Lets go of the read trees of the records it holds, which take many
+    // times their text: each is read again from its text when the buffer is
+    // applied. For a buffer past its budget that may not be applied yet.
+    void dropReadTrees();
     // Everything buffered, the buffer left empty.
     std::map<SyncDataset, ArrivingBatch> take();
     void clear();

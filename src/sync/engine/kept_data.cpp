@@ -57,6 +57,7 @@ std::map<QString, std::set<QString>> KeptData::ledgerSwimsOfMeets(const std::set
 
 void KeptData::deferMeetsWithSwims(std::set<QString>& newDeletions)
 {
+    keepWhatStaysOfMeetsRemovedHere(newDeletions);
     if (!m_held.deferMeetsWithSwims(newDeletions, swimsLedger()))
         return;
     // The swims decide, in this run of diffs or the next one.

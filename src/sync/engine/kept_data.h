@@ -113,6 +113,16 @@ public:
                           const std::optional<QByteArray>& lostTo) override;
     Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions) override;
     void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets) override;
+    // Of the teams' arriving deletions, the teams held here as they are
+    // here; then each kept as a copy under Kept Just in Case, and told.
+    Task<std::vector<TeamAboutToGo>> teamsAboutToGo(std::vector<QString> deletions) override;
+    void keepRemovedTeams(const std::vector<TeamAboutToGo>& teams) override;
+    // What never travels of meets removed here (diving boards, sessions,
+    // relay-only declarations, ...), read from the edits' history as the
+    // removal goes out; given back when such a meet comes back from another
+    // computer (put back there from its kept copy), also after a restart.
+    void keepWhatStaysOfMeetsRemovedHere(const std::set<QString>& keys);
+    void giveBackWhatStaysHere() override;
     bool putBackWholeMeet(const QByteArray& bundle);
     Task<void> putBack(ConflictCopy copy);
     void deleteConflictCopy(const QUuid& id);
@@ -129,6 +139,13 @@ private:
     OutgoingForKept& m_outgoing;
     HeldDeletions m_held;
     KeptCopies m_copies;
+    // Meet key -> the meet's records as they were here, oldest first; a few
+    // dozen at most. Kept in the bound database's state folder, read once
+    // for it.
+    std::vector<std::pair<QString, QByteArray>> m_removedHere;
+    QString m_removedHereFolder;
+    void loadRemovedHere();
+    void saveRemovedHere() const;
 };
 
 } // namespace qvl

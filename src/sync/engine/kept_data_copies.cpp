@@ -406,6 +406,196 @@ void KeptData::keepRemovedMeets(const std::vector<MeetAboutToGo>& meets)
     m_context.host().showNotice(notice);
 }
 
+Task<std::vector<TeamAboutToGo>> KeptData::teamsAboutToGo(std::vector<QString> deletions)
+{
+    std::vector<TeamAboutToGo> leaving;
+    const auto teamsIt = m_context.adapters().find(SyncDataset::teams);
+    if (teamsIt == m_context.adapters().end())
+        co_return leaving;
+    const std::shared_ptr<CloudSyncAdapter> teams = teamsIt->second;
+    std::set<QString> keys;
+    for (const QString& key : deletions) {
+        if (!keys.insert(key).second)
+            continue;
+        if (std::optional<QByteArray> payload = co_await teams->currentPayload(key))
+            leaving.push_back({key, std::move(*payload)});
+    }
+    co_return leaving;
+}
+
+void KeptData::keepRemovedTeams(const std::vector<TeamAboutToGo>& teams)
+{
+    using namespace kept_data_copies;
+    if (teams.empty())
+        return;
+    CloudSyncAdapter* adapter = nullptr;
+    if (const auto it = m_context.adapters().find(SyncDataset::teams); it != m_context.adapters().end())
+        adapter = it->second.get();
+    QStringList names;
+    qsizetype athletes = 0;
+    for (const TeamAboutToGo& team : teams) {
+        ConflictCopy copy;
+        copy.id = QUuid::createUuid();
+        copy.dataset = SyncDataset::teams;
+        copy.key = team.key;
+        copy.title = adapterTitle(adapter, team.team).value_or(QStringLiteral("Team"));
+        copy.savedAt = m_context.scheduler().currentDateTime();
+        copy.justInCase = true;
+        if (m_copies.add(copy, team.team, std::nullopt))
+            m_context.host().noteCopiesChanged();
+        if (const std::optional<WireJSON> payload = WireJSON::tryRead(team.team))
+            athletes += qsizetype(payload->arrayForKey(u"athletes").size());
+        names << QStringLiteral("\u201c") + copy.title + QStringLiteral("\u201d");
+    }
+    m_context.host().noteKeptHere();
+
+    const qsizetype count = names.size();
+    QString list = names.mid(0, 3).join(QStringLiteral(", "));
+    if (count > 3)
+        list += QStringLiteral(" and ") + QString::number(count - 3) + QStringLiteral(" more");
+    const QString where = QStringLiteral(" under Kept Just in Case in ") + m_context.host().serviceWords().pageTitle;
+    SyncNotice notice;
+    notice.title = count == 1 ? QStringLiteral("Team Removed") : QStringLiteral("Teams Removed");
+    if (count == 1) {
+        const QString with = athletes == 0 ? QString()
+            : QStringLiteral(", with its ") + QString::number(athletes)
+                + (athletes == 1 ? QStringLiteral(" athlete,") : QStringLiteral(" athletes,"));
+        notice.message = list + QStringLiteral(" was removed on the other computer. It's kept whole") + with + where
+            + QStringLiteral(", where you can put it back.");
+    } else {
+        notice.message = list
+            + QStringLiteral(" were removed on the other computer. They're kept whole, with their athletes, each on "
+                             "its own,")
+            + where + QStringLiteral(", where you can put them back.");
+    }
+    notice.date = m_context.scheduler().currentDateTime();
+    // As with a meet: a removal is worth the coach's eye over another notice.
+    m_context.host().showNotice(notice);
+}
+
+namespace kept_data_copies {
+namespace {
+
+constexpr auto removedHereFileName = "removed-here.json";
+
+} // namespace
+} // namespace kept_data_copies
+
+void KeptData::loadRemovedHere()
+{
+    const QString folder = m_files.currentFolder();
+    if (folder == m_removedHereFolder)
+        return;
+    m_removedHereFolder = folder;
+    m_removedHere.clear();
+    if (folder.isEmpty())
+        return;
+    // Our own small file, bounded as every state file is; one that does not
+    // read keeps nothing.
+    const std::optional<QByteArray> bytes
+        = readSyncStateFile(QDir(folder).filePath(QLatin1String(kept_data_copies::removedHereFileName)));
+    if (!bytes)
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
+    for (const QJsonValue& meet : document.object().value(QStringLiteral("meets")).toArray()) {
+        const QString key = meet.toObject().value(QStringLiteral("key")).toString();
+        const QJsonObject records = meet.toObject().value(QStringLiteral("records")).toObject();
+        if (!key.isEmpty() && !records.isEmpty())
+            m_removedHere.emplace_back(key, QJsonDocument(records).toJson(QJsonDocument::Compact));
+    }
+}
+
+void KeptData::saveRemovedHere() const
+{
+    if (m_removedHereFolder.isEmpty())
+        return;
+    QJsonArray meets;
+    for (const auto& [key, records] : m_removedHere) {
+        QJsonObject meet;
+        meet.insert(QStringLiteral("key"), key);
+        meet.insert(QStringLiteral("records"), QJsonDocument::fromJson(records).object());
+        meets.append(meet);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("meets"), meets);
+    m_files.writeStateFile(QJsonDocument(root).toJson(QJsonDocument::Compact),
+                           QDir(m_removedHereFolder).filePath(QLatin1String(kept_data_copies::removedHereFileName)));
+}
+
+void KeptData::keepWhatStaysOfMeetsRemovedHere(const std::set<QString>& keys)
+{
+    constexpr size_t kept = 32;
+    DatabaseStore* store = m_context.store();
+    if (keys.empty() || !store)
+        return;
+    loadRemovedHere();
+    bool changed = false;
+    std::optional<SyncIDMap> ids;
+    for (const QString& key : keys) {
+        const bool known = std::any_of(m_removedHere.begin(), m_removedHere.end(),
+                                       [&key](const auto& removed) { return removed.first == key; });
+        const std::optional<QUuid> remote = wireUuid(key);
+        if (known || !remote)
+            continue;
+        if (!ids)
+            ids = loadStoredIDMap(*store, m_files);
+        const QUuid meetID = ids->meets.localID(*remote);
+        // The meet is gone from the database: the latest state before an
+        // edit that still held it.
+        const QList<UndoEntry>& history = store->undoStack();
+        for (auto it = history.rbegin(); it != history.rend(); ++it) {
+            QByteArray records = kept_data_copies::heldMeetRecords(it->database, meetID);
+            if (records.isEmpty())
+                continue;
+            m_removedHere.emplace_back(key, std::move(records));
+            if (m_removedHere.size() > kept)
+                m_removedHere.erase(m_removedHere.begin());
+            changed = true;
+            break;
+        }
+    }
+    if (changed)
+        saveRemovedHere();
+}
+
+void KeptData::giveBackWhatStaysHere()
+{
+    DatabaseStore* store = m_context.store();
+    if (!store)
+        return;
+    loadRemovedHere();
+    if (m_removedHere.empty())
+        return;
+    const SyncIDMap ids = loadStoredIDMap(*store, m_files);
+    std::vector<kept_data_copies::HeldMeet> back;
+    bool taken = false;
+    for (auto it = m_removedHere.begin(); it != m_removedHere.end();) {
+        const std::optional<QUuid> remote = wireUuid(it->first);
+        const QUuid meetID = remote ? ids.meets.localID(*remote) : QUuid();
+        const auto& meets = store->db().meets;
+        if (!std::any_of(meets.begin(), meets.end(), [&meetID](const Meet& m) { return m.id == meetID; })) {
+            ++it;
+            continue;
+        }
+        if (std::optional<kept_data_copies::HeldMeet> held = kept_data_copies::readHeldMeet(it->second))
+            back.push_back(std::move(*held));
+        it = m_removedHere.erase(it);
+        taken = true;
+    }
+    if (taken)
+        saveRemovedHere();
+    if (back.empty())
+        return;
+    // The save spins an event loop; no task step may run inside it.
+    ResumeHold hold;
+    (void)store->applySyncChange([&back](TeamDatabase& db) {
+        for (const kept_data_copies::HeldMeet& held : back)
+            kept_data_copies::putBackHeldRecords(db, held);
+    });
+    m_incoming.noteWrittenHere(SyncDataset::meets);
+    m_incoming.noteWrittenHere(SyncDataset::swimResults);
+}
+
 bool KeptData::putBackWholeMeet(const QByteArray& bundle)
 {
     const std::optional<WholeMeetParts> parts = readWholeMeetBundle(bundle);

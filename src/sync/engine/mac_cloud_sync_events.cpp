@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace qvl {
@@ -69,16 +70,26 @@ constexpr qint64 joinBufferBudget = groupHeldBudget;
 
 // Reads one record into the batches of its dataset: applied, parked, or set
 // aside with its reason. Answers what it holds (as the join buffer counts).
-qint64 addArriving(const CloudRecord& record, std::map<SyncDataset, ArrivingBatch>& batches, QStringList* setAside)
+// One that would hold more than `room` read is left unread and out of the
+// batches, with `pastRoom` set.
+qint64 addArriving(const CloudRecord& record, std::map<SyncDataset, ArrivingBatch>& batches, QStringList* setAside,
+                   qint64 room = std::numeric_limits<qint64>::max(), bool* pastRoom = nullptr)
 {
     if (!(record.recordID().zone == ourZone()))
         return 0;
     const auto name = parseSyncRecordName(record.recordID().recordName);
     if (!name)
         return 0;
-    ArrivingBatch& batch = batches[name->dataset];
     QString reason;
-    if (std::optional<IncomingRecord> incoming = incomingRecord(record, name->key, &reason)) {
+    bool past = false;
+    std::optional<IncomingRecord> incoming = incomingRecord(record, name->key, &reason, room, &past);
+    if (past) {
+        if (pastRoom)
+            *pastRoom = true;
+        return 0;
+    }
+    ArrivingBatch& batch = batches[name->dataset];
+    if (incoming) {
         const qint64 held = ArrivingBatch::payloadBytes(*incoming);
         batch.records.push_back(std::move(*incoming));
         return held;
@@ -117,8 +128,10 @@ struct ReadGroup {
 // One group of the page's records read on a worker, with the lines of those
 // set aside; the deletions go with the last group. Records are read one at
 // a time: the group takes the first whatever its size, then those after it
-// while what they would unpack to stays within the unpacked budget (judged
-// before they are read) and what the group holds read within its own.
+// while what they would unpack to stays within the unpacked budget and what
+// the group holds read within its own, both judged before the record's tree
+// is made (its values counted in its text first). However many records a
+// page brings, what is held of them read is what their trees take.
 Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<CloudRecordID> deletions)
 {
     auto job = [records = std::move(records), from, deletions = std::move(deletions)] {
@@ -130,8 +143,14 @@ Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<Clou
             const qsizetype estimate = coachItemUnpackedEstimate(records[end]);
             if (end > from && (estimate > groupUnpackedBudget - unpacked || held >= groupHeldBudget))
                 break;
+            bool pastRoom = false;
+            const qint64 room = end > from ? groupHeldBudget - held : std::numeric_limits<qint64>::max();
+            const qint64 added = addArriving(records[end], group.batches, &group.setAside, room, &pastRoom);
+            // Read first in the next group instead.
+            if (pastRoom)
+                break;
             unpacked += std::min(estimate, groupUnpackedBudget);
-            held += addArriving(records[end], group.batches, &group.setAside);
+            held += added;
             ++end;
         }
         group.end = end;
@@ -212,7 +231,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         // made to blow up): not on the interface thread. A group is applied
         // (or buffered) and its unpacked bytes dropped before the next is
         // read.
-        const QList<CloudRecord> records = std::move(event.modifications);
+        QList<CloudRecord> records = std::move(event.modifications);
         const QList<CloudRecordID> deletions = std::move(event.deletions);
         if (records.isEmpty() && deletions.isEmpty())
             break;
@@ -222,6 +241,10 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
             mac_cloud_sync_events::ReadGroup group = co_await std::move(reading);
             if (!m_context.engine() || engineSerial() != serial)
                 co_return;
+            // What the group read is not needed again: the page's packed
+            // payloads go as they are read, not when the whole page is.
+            for (qsizetype i = from; i < group.end; ++i)
+                records[i] = CloudRecord();
             for (const QString& line : group.setAside)
                 reportDiagnostic(line);
             if (!m_saved.meta().firstMergeDone) {
@@ -233,11 +256,16 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                 // join applies it after the fetch (the safety backup is made),
                 // and the fetch goes on. A fetch before the join's own keeps
                 // buffering: nothing is written before the backup.
-                if (m_incoming.joinBuffer().bytes() > mac_cloud_sync_events::joinBufferBudget && inFirstMerge()
-                    && m_incoming.joinFetchApplies() == serial) {
-                    co_await flushJoinBuffer(serial);
-                    if (!m_context.engine() || engineSerial() != serial)
-                        co_return;
+                if (m_incoming.joinBuffer().bytes() > mac_cloud_sync_events::joinBufferBudget) {
+                    if (inFirstMerge() && m_incoming.joinFetchApplies() == serial) {
+                        co_await flushJoinBuffer(serial);
+                        if (!m_context.engine() || engineSerial() != serial)
+                            co_return;
+                    } else {
+                        // Held until the join's backup: their texts stay,
+                        // what they took read goes and is read again then.
+                        m_incoming.lightenJoinBuffer();
+                    }
                 }
             } else {
                 holdSwimRemovals(group.batches);

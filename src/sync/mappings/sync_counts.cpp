@@ -191,7 +191,7 @@ QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids
     line(countAthletes([](const Athlete& a) { return !a.teamID; }), "athlete not on a team", "athletes not on a team");
     const Athlete blankAthlete;
     line(countAthletes([&blankAthlete](const Athlete& a) {
-             return hasContactDetails(a.primary) || hasContactDetails(a.secondary)
+             return hasContactDetails(a.primary) || hasContactDetails(*a.secondary)
                  || hasAthleteOwnContact(a, blankAthlete);
          }),
          "athlete's contact details", "athletes' contact details");

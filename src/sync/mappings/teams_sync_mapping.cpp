@@ -374,8 +374,8 @@ QString TeamsSyncMapping::teamCodeFromName(const QString& name)
 bool TeamsSyncMapping::hasComputerOnlyDetails(const Athlete& a)
 {
     const auto filled = [](const std::optional<QString>& text) { return text && !text->isEmpty(); };
-    return !a.primary.isEmpty() || !a.secondary.isEmpty() || !a.athleteCell.isEmpty() || !a.athleteEmail.isEmpty()
-        || a.medical != MedicalInfo{} || a.registration != RegistrationInfo{} || a.recruiting != RecruitingInfo{}
+    return !a.primary.isEmpty() || !a.secondary->isEmpty() || !a.athleteCell.isEmpty() || !a.athleteEmail.isEmpty()
+        || a.medical != MedicalInfo{} || a.registration != RegistrationInfo{} || !a.recruiting.isBlank()
         || !a.goals.empty() || !a.notes.isEmpty()
         || std::any_of(a.customValues.begin(), a.customValues.end(), [](const QString& v) { return !v.isEmpty(); })
         || !a.groupCode.isEmpty() || !a.subgroupCode.isEmpty() || !a.wmGroupCode.isEmpty()
@@ -412,6 +412,83 @@ QSet<QUuid> TeamsSyncMapping::athletesWithComputerOnlyRecords(const TeamDatabase
             ids.insert(mark.athleteID);
     }
     return ids;
+}
+
+QSet<QUuid> TeamsSyncMapping::athletesNamedByTravellingRecords(const TeamDatabase& db)
+{
+    QSet<QUuid> ids;
+    const auto add = [&ids](const std::optional<QUuid>& id) {
+        if (id)
+            ids.insert(*id);
+    };
+    for (const SwimResult& result : db.results) {
+        add(result.athleteID);
+        for (const auto& leg : result.relayLegs)
+            add(leg);
+    }
+    for (const MeetEntry& entry : db.entries) {
+        add(entry.athleteID);
+        for (const auto& leg : entry.relayLegs)
+            add(leg);
+    }
+    return ids;
+}
+
+void TeamsSyncMapping::settleAthletesKeptForRecords(TeamDatabase& db, SyncIDMap& ids)
+{
+    if (ids.athletesKeptForRecords.empty())
+        return;
+    const QSet<QUuid> travelling = athletesNamedByTravellingRecords(db);
+    QHash<QUuid, QString> going;
+    for (const auto& [athlete, team] : ids.athletesKeptForRecords) {
+        const std::optional<QUuid> remote = parseUuidText(athlete);
+        if (!remote)
+            continue;
+        const QUuid local = ids.athletes.localID(*remote);
+        if (!travelling.contains(local))
+            going.insert(local, athlete);
+    }
+    for (const QString& athlete : std::as_const(going))
+        ids.athletesKeptForRecords.erase(athlete);
+    if (going.isEmpty())
+        return;
+    // The team's version left them out: they go as it said, kept without a
+    // team only for what stays here.
+    const QSet<QUuid> withRecords = athletesWithComputerOnlyRecords(db);
+    QSet<QUuid> doomed;
+    for (qsizetype i = 0; i < db.athletes.size(); ++i) {
+        const Athlete& a = std::as_const(db.athletes).at(i);
+        if (!going.contains(a.id) || !a.teamID)
+            continue;
+        if (withRecords.contains(a.id) || hasComputerOnlyDetails(a))
+            db.athletes[i].teamID.reset();
+        else
+            doomed.insert(a.id);
+    }
+    teams_sync_mapping::deleteAthletes(db, ids, doomed);
+}
+
+std::set<QString> TeamsSyncMapping::keysToSendAgain(const std::vector<MacSyncChange>& changes,
+                                                    const SyncIDMap& after) const
+{
+    std::set<QString> keys;
+    if (after.athletesKeptForRecords.empty())
+        return keys;
+    for (const MacSyncChange& change : changes) {
+        if (!change.isUpsert())
+            continue;
+        QSet<QUuid> named;
+        for (const WireJSON& athlete : change.remote.arrayForKey(u"athletes")) {
+            if (const auto id = athlete.uuidForKey(u"id"))
+                named.insert(*id);
+        }
+        for (const auto& [athlete, team] : after.athletesKeptForRecords) {
+            const std::optional<QUuid> id = parseUuidText(athlete);
+            if (team == change.key && id && !named.contains(*id))
+                keys.insert(team);
+        }
+    }
+    return keys;
 }
 
 WireKeySchema TeamsSyncMapping::keySchema() const
@@ -626,18 +703,19 @@ void TeamsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
     // What points at athletes does not change in a batch: only athletes that
     // nothing points to are deleted.
     const QSet<QUuid> withRecords = athletesWithComputerOnlyRecords(db);
+    const QSet<QUuid> travelling = athletesNamedByTravellingRecords(db);
     QSet<QUuid> arrived;
     for (const MacSyncChange& change : changes) {
         if (change.isUpsert())
-            applyUpsert(change.key, change.remote, claimed, withRecords, db, ids, known, arrived);
+            applyUpsert(change.key, change.remote, claimed, withRecords, travelling, db, ids, known, arrived);
         else
             applyRemoval(change.key, withRecords, db, ids);
     }
 }
 
 void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, const QSet<QUuid>& claimed,
-                                   const QSet<QUuid>& withRecords, TeamDatabase& db, SyncIDMap& ids,
-                                   const std::set<QString>& known, QSet<QUuid>& arrived) const
+                                   const QSet<QUuid>& withRecords, const QSet<QUuid>& travelling, TeamDatabase& db,
+                                   SyncIDMap& ids, const std::set<QString>& known, QSet<QUuid>& arrived) const
 {
     using namespace teams_sync_mapping;
     const auto remote = parseUuidText(key);
@@ -777,7 +855,17 @@ void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, 
         db.athletes.append(std::move(added));
     }
 
-    // The team's athletes the record no longer carries.
+    // A version that names an athlete again ends its keeping.
+    if (!ids.athletesKeptForRecords.empty()) {
+        for (const QUuid& id : std::as_const(touched))
+            ids.athletesKeptForRecords.erase(wireUuidText(ids.athletes.remoteID(id)));
+    }
+
+    // The team's athletes the record no longer carries. One that swims or
+    // entries here name stays on the team: those records travel, and
+    // without the athlete every computer would hold them naming nobody (a
+    // joining one too). The team goes up again with it, and it goes once
+    // those records do.
     QSet<QUuid> claimedHere;
     for (const QUuid& id : claimed)
         claimedHere.insert(ids.athletes.localID(id));
@@ -786,7 +874,9 @@ void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, 
         const Athlete& a = std::as_const(db.athletes).at(i);
         if (a.teamID != teamID || touched.contains(a.id) || claimedHere.contains(a.id))
             continue;
-        if (withRecords.contains(a.id) || hasComputerOnlyDetails(a))
+        if (travelling.contains(a.id))
+            ids.athletesKeptForRecords[wireUuidText(ids.athletes.remoteID(a.id))] = key;
+        else if (withRecords.contains(a.id) || hasComputerOnlyDetails(a))
             db.athletes[i].teamID.reset();
         else
             doomed.insert(a.id);
@@ -845,6 +935,7 @@ void TeamsSyncMapping::applyRemoval(const QString& key, const QSet<QUuid>& withR
         db.athletes[i] = std::move(a);
     }
     deleteAthletes(db, ids, doomed);
+    std::erase_if(ids.athletesKeptForRecords, [&key](const auto& kept) { return kept.second == key; });
     db.coaches.removeIf([&](const Coach& c) { return c.teamID == teamID; });
     db.relayBestTimes.removeIf([&](const RelayBestTime& r) { return r.teamID == teamID; });
     db.teams.removeIf([&](const Team& t) { return t.id == teamID; });

@@ -4,7 +4,9 @@
 // athletes whose primary team it is, and its short-course-yards relay best
 // times. The phone decides who belongs to a team; an athlete this computer
 // holds records or details for is never deleted because the phone dropped
-// it: it stays here without a team, and the user is told.
+// it: it stays here without a team, and the user is told. One that swims or
+// entries name stays on its team and goes up again with it, as those
+// records travel and must name someone everywhere.
 
 #include "model/athlete.h"
 #include "model/relay_best_time.h"
@@ -45,6 +47,16 @@ struct TeamsSyncMapping : MacSyncMappingBase {
     // The athletes that results, entries, journal notes, attendance and
     // stopwatch swims point to.
     static QSet<QUuid> athletesWithComputerOnlyRecords(const TeamDatabase& db);
+    // The athletes that swims and entries point to: records that travel.
+    static QSet<QUuid> athletesNamedByTravellingRecords(const TeamDatabase& db);
+    // The athletes kept on a team for swims or entries after another
+    // computer's version of it left them out: those that nothing travelling
+    // names any more go as that version said (deleted, or kept without a
+    // team for what stays here). Run once such records went.
+    static void settleAthletesKeptForRecords(TeamDatabase& db, SyncIDMap& ids);
+    // The teams of the batch that keep an athlete their version left out:
+    // they go up again with the athlete.
+    std::set<QString> keysToSendAgain(const std::vector<MacSyncChange>& changes, const SyncIDMap& after) const;
 
     WireKeySchema keySchema() const;
     // The payload keeps the phone's LSC and relay event names.
@@ -81,8 +93,8 @@ private:
     // `arrived`: the local teams this batch has already written, which no
     // other record of the batch may take as its own.
     void applyUpsert(const QString& key, const WireJSON& payload, const QSet<QUuid>& claimed,
-                     const QSet<QUuid>& withRecords, TeamDatabase& db, SyncIDMap& ids,
-                     const std::set<QString>& known, QSet<QUuid>& arrived) const;
+                     const QSet<QUuid>& withRecords, const QSet<QUuid>& travelling, TeamDatabase& db,
+                     SyncIDMap& ids, const std::set<QString>& known, QSet<QUuid>& arrived) const;
     void applyRemoval(const QString& key, const QSet<QUuid>& withRecords, TeamDatabase& db, SyncIDMap& ids) const;
 };
 

@@ -254,6 +254,7 @@ QByteArray SyncIDMap::toJSON() const
     object.emplace(QStringLiteral("cloudMeets"), sync_ids::textSet(cloudMeets));
     object.emplace(QStringLiteral("swims"), sync_ids::tableJSON(swims));
     object.emplace(QStringLiteral("unverified"), sync_ids::textSet(unverified));
+    object.emplace(QStringLiteral("athletesKeptForRecords"), sync_ids::textMap(athletesKeptForRecords));
     return WireJSON(std::move(object)).write();
 }
 
@@ -284,6 +285,7 @@ std::optional<SyncIDMap> SyncIDMap::fromJSON(QByteArrayView json)
     map.cloudMeets = sync_ids::readTextSet(root->valueForKey(u"cloudMeets"));
     map.swims = sync_ids::readTable(root->valueForKey(u"swims"));
     map.unverified = sync_ids::readTextSet(root->valueForKey(u"unverified"));
+    map.athletesKeptForRecords = sync_ids::readTextMap(root->valueForKey(u"athletesKeptForRecords"));
     return map;
 }
 

@@ -83,6 +83,11 @@ struct SyncIDMap {
     std::set<QString> containerMeets;
     std::set<QString> cloudMeets;
     SyncIDTable swims;
+    // Athletes another computer's version of a team left out while swims or
+    // entries here name them: kept on that team (remote athlete text ->
+    // team record key) until those records go too, or a version of a team
+    // names the athlete again.
+    std::map<QString, QString> athletesKeptForRecords;
     // Raw values of the datasets whose links have not been confirmed since
     // the map was last made from nothing.
     std::set<QString> unverified;

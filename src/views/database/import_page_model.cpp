@@ -289,6 +289,13 @@ Task<void> ImportPageModel::readAndFinish(ImportJob job, quint64 runID, Database
         startBackupImport(std::move(reading->backup), fileName, runID, key);
         co_return;
     }
+    if (!refusal && !outOfMemory && reading && reading->prepared && databaseKey() == key) {
+        // The run stays busy through its import.
+        spawn(this,
+              applyInBackground(std::make_shared<const PreparedImport>(std::move(*reading->prepared)), runID, key),
+              *m_scheduler);
+        co_return;
+    }
     m_readingRuns.erase(runID);
     updateBusy();
     if (refusal) {
@@ -300,14 +307,12 @@ Task<void> ImportPageModel::readAndFinish(ImportJob job, quint64 runID, Database
         co_return;
     }
     if (reading->prepared) {
-        if (databaseKey() != key) {
-            m_store.showError(QStringLiteral("Couldn't import the file"),
-                              localized(QStringLiteral("Another database was opened while %1 was read, so nothing "
-                                                       "was imported. Import the file again."))
-                                  .arg(fileName));
-            co_return;
-        }
-        applyPrepared(*reading->prepared);
+        // Here only when another database was opened meanwhile: a file read
+        // for this one went to its import above.
+        m_store.showError(QStringLiteral("Couldn't import the file"),
+                          localized(QStringLiteral("Another database was opened while %1 was read, so nothing "
+                                                   "was imported. Import the file again."))
+                              .arg(fileName));
     } else if (reading->eventsRequest) {
         // The sheet makes its own import: no edit here.
         m_eventsRequest = std::move(reading->eventsRequest);
@@ -549,15 +554,16 @@ void ImportPageModel::importZephaneChoice(ZephaneImportPart part)
 {
     if (!m_zkxPending)
         return;
-    const ZephanePending pending = std::move(*m_zkxPending);
+    // The import runs on a worker: it holds the document itself.
+    const auto pending = std::make_shared<const ZephanePending>(std::move(*m_zkxPending));
     m_zkxPending.reset();
     Q_EMIT zkxPendingChanged();
     const ImportOptions options = importOptions();
     runPrepared([&] {
         PreparedImport prepared;
-        prepared.actionName = QStringLiteral("Import ") + pending.fileName;
-        prepared.apply = [&](TeamDatabase& db) {
-            return importZephaneMeet(pending.meet, pending.fileName, part, db, options);
+        prepared.actionName = QStringLiteral("Import ") + pending->fileName;
+        prepared.apply = [pending, part, options](TeamDatabase& db) {
+            return importZephaneMeet(pending->meet, pending->fileName, part, db, options);
         };
         return prepared;
     });
@@ -592,7 +598,119 @@ void ImportPageModel::runPrepared(const std::function<PreparedImport()>& prepare
                                                    "changed.")));
         return;
     }
-    applyPrepared(prepared);
+    startApplying(std::move(prepared));
+}
+
+void ImportPageModel::startApplying(PreparedImport prepared)
+{
+    const quint64 id = ++m_lastRunID;
+    m_readingRuns.insert(id);
+    updateBusy();
+    spawn(this, applyInBackground(std::make_shared<const PreparedImport>(std::move(prepared)), id, databaseKey()),
+          *m_scheduler);
+}
+
+namespace import_page_model {
+namespace {
+
+// What a worker made of a prepared import over a copy of the database.
+struct BuiltImport {
+    TeamDatabase database;
+    ImportReport report;
+    bool unchanged = false;
+    bool decimalCommaSwitched = false;
+    // The index of `database`; none when it is unchanged.
+    std::unique_ptr<DatabaseIndex> index;
+};
+
+} // namespace
+} // namespace import_page_model
+
+Task<void> ImportPageModel::applyInBackground(std::shared_ptr<const PreparedImport> prepared, quint64 runID,
+                                              DatabaseKey key)
+{
+    using import_page_model::BuiltImport;
+    const auto end = [this, runID] {
+        m_readingRuns.erase(runID);
+        updateBusy();
+    };
+    // The import runs on a worker over a copy of the database, which it
+    // also compares with the database and indexes there: on this thread
+    // only the finished result is put in place. The database edited while
+    // the worker ran: the import runs again over what it holds now, so that
+    // edit is kept; after the third such collision it runs inside the edit
+    // on this thread.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const quint64 startRevision = m_store.revision();
+        const QDateTime startUpdatedAt = m_store.db().updatedAt;
+        auto before = std::make_shared<const TeamDatabase>(m_store.db());
+        std::shared_ptr<const DatabaseIndex> previousIndex(m_store.currentIndexCopy());
+        std::optional<Error> refusal;
+        bool outOfMemory = false;
+        // A named std::function: see readAndFinish.
+        std::function<std::shared_ptr<BuiltImport>()> work = [prepared, before, previousIndex] {
+            auto out = std::make_shared<BuiltImport>();
+            out->database = *before;
+            const DecimalCommaSwitch commaSwitch;
+            out->report = prepared->apply(out->database);
+            out->decimalCommaSwitched = commaSwitch.happened();
+            out->unchanged = DatabaseStore::sameDocument(out->database, *before);
+            if (!out->unchanged)
+                out->index = previousIndex ? std::make_unique<DatabaseIndex>(out->database, *previousIndex)
+                                           : std::make_unique<DatabaseIndex>(out->database);
+            return out;
+        };
+        std::shared_ptr<BuiltImport> result;
+        try {
+            result = co_await runInBackground(std::move(work));
+        } catch (const Error& e) {
+            refusal = e;
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        } catch (const std::exception&) {
+            refusal = Error(QStringLiteral("Couldn't import the file"),
+                            localized(QStringLiteral("The import failed. Nothing was changed.")));
+        }
+        // Cancelled meanwhile: nothing of it is applied or shown.
+        if (m_readingRuns.count(runID) == 0)
+            co_return;
+        if (databaseKey() != key) {
+            end();
+            m_store.showError(QStringLiteral("Couldn't import the file"),
+                              localized(QStringLiteral("Another database was opened while the file was imported, so "
+                                                       "nothing was imported. Import the file again.")));
+            co_return;
+        }
+        if (refusal) {
+            end();
+            m_store.showError(refusal->title(), refusal->detail());
+            co_return;
+        }
+        if (outOfMemory || !result) {
+            end();
+            m_store.showError(QStringLiteral("Couldn't import the file"),
+                              localized(QStringLiteral("There is not enough memory to import this file. Nothing was "
+                                                       "changed.")));
+            co_return;
+        }
+        if (m_store.revision() != startRevision || m_store.db().updatedAt != startUpdatedAt)
+            continue;
+        // A file whose every swim is already stored leaves no undo step.
+        const DatabaseStore::EditOutcome outcome
+            = result->unchanged ? DatabaseStore::EditOutcome::unchanged
+                                : m_store.commitBuiltEdit(prepared->actionName, std::move(result->database),
+                                                          std::move(result->index));
+        end();
+        // Refused: another database is being put in place, and the store
+        // said so; there is nothing to finish.
+        if (outcome == DatabaseStore::EditOutcome::refused)
+            co_return;
+        m_tellDecimalComma = result->decimalCommaSwitched;
+        finishImport(result->report);
+        co_return;
+    }
+    end();
+    applyPrepared(*prepared);
 }
 
 void ImportPageModel::applyPrepared(const PreparedImport& prepared)

@@ -7,10 +7,11 @@
 //
 // A run reads and parses its file on a worker thread while the page shows
 // that it is busy; back on the main thread it refuses the file through the
-// store's error alert, or applies it as one named edit and finishes: the
-// report is shown, logged outside undo and announced. The store is changed
-// only on the main thread, and only when the reading succeeded and was not
-// cancelled.
+// store's error alert, or has a worker apply it to a copy of the database
+// (compared with the database and indexed there too) and puts the result in
+// place as one named edit, then finishes: the report is shown, logged
+// outside undo and announced. The store is changed only on the main thread,
+// and only when the reading succeeded and was not cancelled.
 
 #include "io/import/import_file_reading.h"
 #include "io/import/import_runs.h"
@@ -221,7 +222,13 @@ private:
     Task<void> readAndFinish(ImportJob job, quint64 runID, DatabaseKey key);
     // Prepares on this thread (nothing is read), then applies.
     void runPrepared(const std::function<PreparedImport()>& prepare);
-    // The one named edit of a prepared import, then the finishing step.
+    // The one named edit of a prepared import, made on a worker over a copy
+    // of the database and put in place on this thread, then the finishing
+    // step; the page is busy meanwhile.
+    void startApplying(PreparedImport prepared);
+    Task<void> applyInBackground(std::shared_ptr<const PreparedImport> prepared, quint64 runID, DatabaseKey key);
+    // The same made here, inside the edit: after the database was edited
+    // under three runs on the worker.
     void applyPrepared(const PreparedImport& prepared);
     // "Couldn't import the file": the file needs more memory than there is.
     void showOutOfMemory(const QString& path);

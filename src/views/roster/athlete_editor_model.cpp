@@ -339,14 +339,23 @@ QString AthleteEditorModel::stateLabel() const
     return m_store.db().preferences.stateLabel;
 }
 
-void AthleteEditorModel::setContactText(ContactInfo Athlete::*block, QString ContactInfo::*field, const QString& text)
+const ContactInfo& contactOf(const Athlete& athlete, AthleteContact block)
 {
-    editAthlete([&](Athlete& a) { (a.*block).*field = text; });
+    return block == AthleteContact::primary ? athlete.primary : *athlete.secondary;
 }
 
-void AthleteEditorModel::setContactExport(ContactInfo Athlete::*block, bool on)
+void AthleteEditorModel::setContactText(AthleteContact block, QString ContactInfo::*field, const QString& text)
 {
-    editAthlete([&](Athlete& a) { (a.*block).includeEmailInExport = on; });
+    editAthlete([&](Athlete& a) {
+        (block == AthleteContact::primary ? a.primary : a.secondary.edit()).*field = text;
+    });
+}
+
+void AthleteEditorModel::setContactExport(AthleteContact block, bool on)
+{
+    editAthlete([&](Athlete& a) {
+        (block == AthleteContact::primary ? a.primary : a.secondary.edit()).includeEmailInExport = on;
+    });
 }
 
 void AthleteEditorModel::setMedicalText(QString MedicalInfo::*field, const QString& text)
@@ -449,7 +458,7 @@ void AthleteEditorModel::setParticipationFlag(const QString& key, bool on)
 
 void AthleteEditorModel::setRecruitingText(QString RecruitingInfo::*field, const QString& text)
 {
-    editAthlete([&](Athlete& a) { a.recruiting.*field = text; });
+    editAthlete([&](Athlete& a) { a.recruiting.edit().*field = text; });
 }
 
 // ----- custom fields -------------------------------------------------------------------------

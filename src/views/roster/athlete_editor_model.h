@@ -59,6 +59,10 @@ struct AthleteChoice {
     bool operator==(const AthleteChoice&) const = default;
 };
 
+// The athlete's two contact blocks, as the editor names them.
+enum class AthleteContact { primary, secondary };
+const ContactInfo& contactOf(const Athlete& athlete, AthleteContact block);
+
 class AthleteEditorModel {
 public:
     using Clock = std::function<QDateTime()>;
@@ -132,8 +136,8 @@ public:
 
     // ----- contacts and medical -----
     QString stateLabel() const;
-    void setContactText(ContactInfo Athlete::*block, QString ContactInfo::*field, const QString& text);
-    void setContactExport(ContactInfo Athlete::*block, bool on);
+    void setContactText(AthleteContact block, QString ContactInfo::*field, const QString& text);
+    void setContactExport(AthleteContact block, bool on);
     void setMedicalText(QString MedicalInfo::*field, const QString& text);
 
     // ----- registration and recruiting -----

@@ -482,13 +482,13 @@ QWidget* AthleteEditor::buildInfo()
 
 // ----- Contacts --------------------------------------------------------------------------------
 
-void AthleteEditor::contactBlock(FormCard* card, ContactInfo Athlete::*block, const QString& prefix)
+void AthleteEditor::contactBlock(FormCard* card, AthleteContact block, const QString& prefix)
 {
     AthleteEditorModel& m = m_model;
     QVBoxLayout* column = card->contentLayout();
     const auto field = [&](const QString& title, QString ContactInfo::*member) {
         QLineEdit* edit = addLine(
-            card, title, [block, member](const Athlete& a) { return (a.*block).*member; },
+            card, title, [block, member](const Athlete& a) { return contactOf(a, block).*member; },
             [&m, block, member](const QString& t) { m.setContactText(block, member, t); });
         m_texts.back().title = prefix + title;
         return edit;
@@ -519,7 +519,8 @@ void AthleteEditor::contactBlock(FormCard* card, ContactInfo Athlete::*block, co
     emails->addWidget(field(localized(QStringLiteral("Email")), &ContactInfo::email), 1);
     emails->addWidget(field(localized(QStringLiteral("Email 2")), &ContactInfo::email2), 1);
     emails->addWidget(addCheck(
-        card, localized(QStringLiteral("Export")), [block](const Athlete& a) { return (a.*block).includeEmailInExport; },
+        card, localized(QStringLiteral("Export")),
+        [block](const Athlete& a) { return contactOf(a, block).includeEmailInExport; },
         [&m, block](bool on) { m.setContactExport(block, on); }));
     m_checks.back().title = prefix + localized(QStringLiteral("Export"));
 }
@@ -529,8 +530,8 @@ QWidget* AthleteEditor::buildContacts()
     QVBoxLayout* column = nullptr;
     QWidget* page = athlete_editor_view::newPage(column, m_zoom);
     AthleteEditorModel& m = m_model;
-    contactBlock(addCard(column, page, QStringLiteral("Primary contact")), &Athlete::primary, QStringLiteral("Primary "));
-    contactBlock(addCard(column, page, QStringLiteral("Secondary contact")), &Athlete::secondary,
+    contactBlock(addCard(column, page, QStringLiteral("Primary contact")), AthleteContact::primary, QStringLiteral("Primary "));
+    contactBlock(addCard(column, page, QStringLiteral("Secondary contact")), AthleteContact::secondary,
                  QStringLiteral("Secondary "));
     FormCard* own = addCard(column, page, QStringLiteral("Athlete's own contact"));
     QHBoxLayout* emailRow = athlete_editor_view::addRow(own->contentLayout(), m_zoom);
@@ -656,7 +657,7 @@ QWidget* AthleteEditor::buildRegistration()
     QVBoxLayout* rc = recruiting->contentLayout();
     const auto field = [&](const char* title, QString RecruitingInfo::*member) {
         return addLine(
-            recruiting, localized(QString::fromLatin1(title)), [member](const Athlete& a) { return a.recruiting.*member; },
+            recruiting, localized(QString::fromLatin1(title)), [member](const Athlete& a) { return (*a.recruiting).*member; },
             [&m, member](const QString& t) { m.setRecruitingText(member, t); });
     };
     QHBoxLayout* scores = athlete_editor_view::addRow(rc, m_zoom);
@@ -672,7 +673,7 @@ QWidget* AthleteEditor::buildRegistration()
     rc->addWidget(field("Other sports", &RecruitingInfo::otherSports));
     rc->addWidget(field("References", &RecruitingInfo::references));
     rc->addWidget(addEditor(
-        recruiting, QStringLiteral("Recruiting notes"), 50, [](const Athlete& a) { return a.recruiting.notes; },
+        recruiting, QStringLiteral("Recruiting notes"), 50, [](const Athlete& a) { return a.recruiting->notes; },
         [&m](const QString& t) { m.setRecruitingText(&RecruitingInfo::notes, t); }));
     return page;
 }

@@ -96,7 +96,7 @@ private:
     QWidget* buildContacts();
     QWidget* buildMedical();
     QWidget* buildRegistration();
-    void contactBlock(FormCard* card, ContactInfo Athlete::*block, const QString& prefix);
+    void contactBlock(FormCard* card, AthleteContact block, const QString& prefix);
 
     struct TextBinding {
         QString title;

@@ -50,7 +50,7 @@ struct Roster {
         anna.primary.dayPhone = QStringLiteral("555-0100");
         anna.primary.cell = QStringLiteral("555-0101");
         anna.primary.email = QStringLiteral("pat@example.org");
-        anna.secondary.city = QStringLiteral("Elsewhere");
+        anna.secondary.edit().city = QStringLiteral("Elsewhere");
         anna.athleteEmail = QStringLiteral("anna@example.org");
         anna.athleteCell = QStringLiteral("555-0102");
         anna.isInactive = true;

@@ -84,6 +84,16 @@ TEST(Hy3Builders, TeamLines)
     EXPECT_EQ(cols(c1, 120, 122), QLatin1String("AGE"));
     team.shortName = QStringLiteral("Swimmers");
     EXPECT_EQ(cols(hy3C1Line(team), 38, 53), QStringLiteral("Swimmers").leftJustified(16));
+    // A name keeps the letters of the code page, as an athlete's does.
+    team.name = QStringLiteral("Genève Natation 1885");
+    team.shortName = QStringLiteral("Bülach");
+    EXPECT_EQ(cols(hy3C1Line(team), 8, 37), QStringLiteral("Genève Natation 1885").leftJustified(30));
+    EXPECT_EQ(cols(hy3C1Line(team), 38, 53), QStringLiteral("Bülach").leftJustified(16));
+    EXPECT_EQ(cols(hy3B1Line(QStringLiteral("Coupe de Genève"), QString(), std::nullopt, std::nullopt, std::nullopt),
+                   3, 47),
+              QStringLiteral("Coupe de Genève").leftJustified(45));
+    team.name = QStringLiteral("Swim Club");
+    team.shortName = QStringLiteral("Swimmers");
 
     const QString c2 = hy3C2Line(team);
     EXPECT_EQ(cols(c2, 63, 67), QLatin1String("Sprin"));

@@ -198,6 +198,20 @@ TEST_F(ResultsWriter, SwimOffNumbers)
     meet.events[0].number = 50;
     EXPECT_EQ(swimOffEventNumbers(swims, &meet).at(QStringLiteral("12|F|B|50|false")), 51);
     EXPECT_EQ(swimOffEventNumbers(swims, nullptr).at(QStringLiteral("12|F|B|50|false")), 41);
+    // A swim-off filed in an event of its own letter (12A beside 12)
+    // repeats no race of event 12: it keeps its number and letter.
+    {
+        Meet lettered = meet;
+        MeetEvent own = lettered.events[0];
+        own.id = QUuid::createUuid();
+        own.number = 12;
+        own.letter = QStringLiteral("A");
+        lettered.events.push_back(own);
+        SwimResult inOwn = off1;
+        inOwn.eventID = own.id;
+        const auto kept = swimOffEventNumbers({regular, inOwn}, &lettered);
+        EXPECT_EQ(kept, (std::map<QString, qint64>{{"12|F|B|50|false|A", 12}}));
+    }
 
     // Every swimmer of the race is written under it, with "A", "S" and no
     // points.

@@ -315,11 +315,17 @@ TEST_F(SdifResults, TeamCodesThatWouldReadBackAlikeAreWrittenApart)
     EXPECT_EQ(file.teams[0].code, QStringLiteral("SWIMB"));
     EXPECT_NE(file.teams[1].code, file.teams[0].code);
     EXPECT_EQ(file.teams[1].name, f.other.name.left(30));
-    ASSERT_EQ(notes.size(), 1);
-    EXPECT_TRUE(notes[0].contains(QStringLiteral("SWIMXB"))) << notes[0].toStdString();
-    EXPECT_TRUE(notes[0].contains(file.teams[1].code)) << notes[0].toStdString();
+    // The first code is cut as the line cuts every long code, the second
+    // made up: each is told.
+    ASSERT_EQ(notes.size(), 2) << notes.join(u'\n').toStdString();
+    EXPECT_EQ(notes[0], QStringLiteral("Team SWIMAB (%1) is written as SWIMB: an SD3 team line keeps the first four "
+                                       "letters of a code and its last.")
+                            .arg(one.name));
+    EXPECT_TRUE(notes[1].contains(QStringLiteral("SWIMXB"))) << notes[1].toStdString();
+    EXPECT_TRUE(notes[1].contains(file.teams[1].code)) << notes[1].toStdString();
 
-    // Codes that read back apart are kept as they are, without a note.
+    // Codes that read back apart are kept as they are: only their cut is
+    // told.
     two.code = QStringLiteral("SWIMXC");
     f.db.teams = {one, two};
     notes.clear();
@@ -327,7 +333,17 @@ TEST_F(SdifResults, TeamCodesThatWouldReadBackAlikeAreWrittenApart)
         SDIFFile::parse(writeSDIFResults(f.meet, {a, b}, f.db, DatabaseIndex(f.db), false, test::writtenAt(), &notes));
     ASSERT_EQ(apart.teams.size(), 2u);
     EXPECT_EQ(apart.teams[1].code, QStringLiteral("SWIMC"));
-    EXPECT_TRUE(notes.isEmpty());
+    ASSERT_EQ(notes.size(), 2) << notes.join(u'\n').toStdString();
+    EXPECT_TRUE(notes[1].startsWith(QStringLiteral("Team SWIMXC ("))) << notes[1].toStdString();
+    EXPECT_TRUE(notes[1].contains(QStringLiteral("is written as SWIMC:"))) << notes[1].toStdString();
+
+    // A code of five letters or fewer goes out whole, without a note.
+    one.code = QStringLiteral("SWIMA");
+    two.code = QStringLiteral("SWIMB");
+    f.db.teams = {one, two};
+    notes.clear();
+    (void)writeSDIFResults(f.meet, {a, b}, f.db, DatabaseIndex(f.db), false, test::writtenAt(), &notes);
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
 }
 
 // The exhibition mark of a line stands for every round on it: a prelim and
@@ -397,6 +413,40 @@ TEST_F(SdifResults, NotesNameWhatTheFileCannotHold)
     notes.clear();
     (void)writeSDIFResults(f.meet, {deeFinal}, f.db, index, false, test::writtenAt(), &notes);
     EXPECT_TRUE(notes.isEmpty());
+
+    // What else a swim line has no column for: a disqualification's reason,
+    // a start's reaction time, a prelim's points (one points column, the
+    // final's), a swim-off's own number beside the race it decides, and the
+    // age of a swimmer without a birth date whose age column holds a class.
+    SwimResult reasoned = dq;
+    reasoned.time = 0;
+    reasoned.dqCode = QStringLiteral("3D");
+    reasoned.reactionTime = 0.71;
+    SwimResult prelim = result(f.cara, 7, Round::prelim, 31.5);
+    prelim.points = 9;
+    SwimResult decided = result(f.cara, 7, Round::final, 31.2);
+    SwimResult tie = result(f.cara, 7, Round::swimOff, 31.0);
+    Athlete freshman = f.db.athletes.at(f.db.athletes.indexOf(f.dee));
+    freshman.birthDate.reset();
+    freshman.schoolYear = QStringLiteral("FR");
+    TeamDatabase classDb = f.db;
+    classDb.athletes[classDb.athletes.indexOf(f.dee)] = freshman;
+    SwimResult aged = deeFinal;
+    aged.ageAtMeet = 19;
+    notes.clear();
+    (void)writeSDIFResults(f.meet, {reasoned, prelim, decided, tie, aged}, classDb, DatabaseIndex(classDb), false,
+                           test::writtenAt(), &notes);
+    EXPECT_EQ(notes, (QStringList{
+                         "1 disqualification is written without its reason: an SD3 swim line has no column for it.",
+                         "1 reaction time is left out: an SD3 swim line has no column for a start's reaction time.",
+                         "1 prelim's or swim-off's points are left out: an SD3 swim line has one points column, the "
+                         "final's.",
+                         "1 swim-off is written under the number of the event it decides: an SD3 swim line has no "
+                         "number of a swim-off's own.",
+                         "1 swim's age is left out: for a swimmer without a birth date, the one age-or-class column "
+                         "of an SD3 swim line holds the class year.",
+                     }))
+        << notes.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -110,6 +110,73 @@ TEST(CoachItemReading, AReadableRecordKeepsItsBytesFieldsAndDates)
     EXPECT_EQ(fromAsset->payload, json);
 }
 
+// What a payload's tree will take, judged from its text before the tree is
+// made, is never less than what the tree takes once made, for payloads of
+// every shape, those made to take many times their text among them; a
+// record that would take more than the room it is given is left unread and
+// said to be past it, not set aside.
+TEST(CoachItemReading, WhatATreeWillTakeIsJudgedBeforeItIsMade)
+{
+    const auto repeated = [](const QByteArray& item, int count) {
+        QByteArray text = "[";
+        for (int i = 0; i < count; ++i)
+            text += (i ? "," : "") + item;
+        return text + "]";
+    };
+    struct Case {
+        const char* name;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"a team", R"({"name":"Lions","athletes":[{"id":"a1","first":"Ann","age":12},{"id":"a2","first":"Bo"}]})"},
+        {"two-digit numbers", repeated("37", 100'000)},
+        {"one-digit numbers, one past a power of two", repeated("7", 65'537)},
+        {"texts of one letter", repeated(R"("k")", 100'000)},
+        {"texts of two letters", repeated(R"("qz")", 100'000)},
+        {"objects of one member", repeated(R"({"a":1})", 30'000)},
+        {"members holding texts", [] {
+             QByteArray text = "{";
+             for (int i = 0; i < 20'000; ++i)
+                 text += (i ? ",\"" : "\"") + QByteArray::number(i) + "\":\"v\"";
+             return text + "}";
+         }()},
+        {"a long text", "\"" + QByteArray(500'000, 'x') + "\""},
+        {"nested arrays", QByteArray(100, '[') + QByteArray(100, ']')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WireJSON tree = WireJSON::read(c.text);
+        const qint64 estimate =
+            coachItemParsedEstimate(c.text.size(), measureJson(c.text, WireJSON::maxValuesPerPayload, 1000));
+        EXPECT_GE(estimate, coachItemParsedBytes(tree));
+        // Not far above it either for real items, or groups would be small.
+        if (c.text.size() < 1000)
+            EXPECT_LT(estimate, 20 * coachItemParsedBytes(tree));
+    }
+
+    // Numbers at random, so that the payload packs like a real one.
+    QByteArray text = "[";
+    for (quint32 i = 0, seed = 5; i < 100'000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        text += (i ? "," : "") + QByteArray::number((seed >> 24) % 100);
+    }
+    text += "]";
+    CloudRecord r = record();
+    r.setField(QStringLiteral("payload"), packSyncPayload(text));
+    const qint64 needs = qint64(text.size()) + qint64(packSyncPayload(text).size())
+        + coachItemParsedEstimate(text.size(), measureJson(text));
+    bool past = false;
+    QString reason;
+    EXPECT_FALSE(incomingRecord(r, QStringLiteral("T1"), &reason, needs - 1, &past));
+    EXPECT_TRUE(past);
+    EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+    past = false;
+    const auto read = incomingRecord(r, QStringLiteral("T1"), &reason, needs, &past);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(past);
+    EXPECT_LE(read->parsedBytes, needs);
+}
+
 TEST(CoachItemReading, TheWriterLineNamesTheVersionASettledConflictReplaced)
 {
     const QString version = QStringLiteral("2.4 (311) Mac");

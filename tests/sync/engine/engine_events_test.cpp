@@ -510,32 +510,54 @@ TEST_F(EngineEventsTest, ManyValuePayloadsAreSetAsideWithinAParsedBound)
 
 // What a group holds read bounds it as well as what it unpacks to: items
 // that take many times their text read go a few at a time, however small
-// their text.
+// their text, and a group never holds more than its budget read, but for
+// one record alone. Judged before each tree is made, so that the record
+// that would pass the budget is not read into the group at all.
 TEST_F(EngineEventsTest, AGroupIsBoundedByWhatItsRecordsHoldRead)
 {
-    constexpr int count = 8;
+    constexpr qint64 budget = 64 * 1024 * 1024;
+    struct Row {
+        const char* name;
+        int count;
+        QByteArray text;
+    };
+    const Row rows[] = {
+        {"tables of short texts and small numbers", 8, tableText(40'000, 3)},
+        {"two-digit numbers", 24, [] {
+             QByteArray text = "[";
+             for (quint32 i = 0, seed = 9; i < 400'000; ++i) {
+                 seed = seed * 1664525u + 1013904223u;
+                 text += (i ? "," : "") + QByteArray::number((seed >> 24) % 100);
+             }
+             return text + "]";
+         }()},
+    };
     ArrivalSync& s = joined();
     ScriptedAdapter& teams = adapter(SyncDataset::teams);
     teams.keepPayloads = false;
-    const QByteArray text = tableText(40'000, 3);
-    ZoneSyncEvent fetched = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
-    for (int i = 0; i < count; ++i)
-        fetched.modifications << coachRecord(SyncDataset::teams, QStringLiteral("E%1").arg(i), text);
-    deliver(s, fetched, nullptr, std::chrono::minutes(3));
-    size_t applied = 0;
-    for (const ScriptedAdapter::Call& call : teams.calls) {
-        ASSERT_FALSE(call.records.empty());
-        qint64 held = 0;
-        for (const IncomingRecord& record : call.records) {
-            EXPECT_GT(record.parsedBytes, 5 * text.size()) << "the read tree is counted";
-            held += ArrivingBatch::payloadBytes(record);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        teams.calls.clear();
+        teams.items.clear();
+        ZoneSyncEvent fetched = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+        for (int i = 0; i < row.count; ++i)
+            fetched.modifications << coachRecord(SyncDataset::teams, QStringLiteral("E%1").arg(i), row.text);
+        deliver(s, fetched, nullptr, std::chrono::minutes(3));
+        std::set<QString> applied;
+        for (const ScriptedAdapter::Call& call : teams.calls) {
+            ASSERT_FALSE(call.records.empty());
+            qint64 held = 0;
+            for (const IncomingRecord& record : call.records) {
+                EXPECT_GT(record.parsedBytes, 5 * row.text.size()) << "the read tree is counted";
+                held += ArrivingBatch::payloadBytes(record);
+                applied.insert(record.key);
+            }
+            if (call.records.size() > 1)
+                EXPECT_LE(held, budget) << call.records.size() << " records";
         }
-        // The group takes records while it holds less than its budget.
-        EXPECT_LT(held - ArrivingBatch::payloadBytes(call.records.back()), 64 * 1024 * 1024);
-        applied += call.records.size();
+        EXPECT_EQ(applied.size(), size_t(row.count)) << "a record lost";
+        EXPECT_GT(teams.calls.size(), 2u) << "the text of all of them is far within one group's unpacked budget";
     }
-    EXPECT_EQ(applied, size_t(count));
-    EXPECT_GT(teams.calls.size(), 2u) << "the text of all eight is far within one group's unpacked budget";
 }
 
 TEST_F(EngineEventsTest, OnlyRecordsOfOurZoneWithADatasetAndAKeyArrive)

@@ -405,3 +405,341 @@ TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherCompute
 }
 
 } // namespace engine_folder_pickup_test
+
+namespace engine_folder_pickup_test {
+
+// An athlete as a computer holds it, by name, with its swims by ID; every
+// field as the JSON of the record. Empty when the athlete is not there.
+struct AthleteRecords {
+    std::optional<std::string> athlete;
+    std::optional<QString> teamName;
+    std::map<QUuid, std::string> swims;
+    bool operator==(const AthleteRecords&) const = default;
+};
+
+AthleteRecords athleteRecordsOf(const DatabaseStore& store, const QString& first, const QString& last)
+{
+    AthleteRecords records;
+    for (const Athlete& a : store.db().athletes) {
+        if (a.firstName != first || a.lastName != last)
+            continue;
+        QJsonObject object = a.toJson().toObject();
+        // When the record was last written here is this computer's own.
+        object.remove(QStringLiteral("lastUpdated"));
+        records.athlete = QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+        for (const Team& t : store.db().teams) {
+            if (a.teamID == t.id)
+                records.teamName = t.name;
+        }
+        for (const SwimResult& swim : store.db().results) {
+            if (swim.athleteID == a.id)
+                records.swims[swim.id] = jsonText(swim.toJson());
+        }
+    }
+    return records;
+}
+
+// Every shared-folder file with its size and time.
+std::map<QString, std::pair<qint64, QDateTime>> folderStamps(const QString& root)
+{
+    std::map<QString, std::pair<qint64, QDateTime>> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        out[info.filePath()] = {info.size(), info.lastModified()};
+    }
+    return out;
+}
+
+// The other computer's version of the team leaves out an athlete whom two
+// swims name. The athlete stays on its team here, which goes up again with
+// it: both computers and one joining later hold the athlete and its swims,
+// field by field, with nothing left to send, and a round more changes
+// nothing.
+TEST_F(FolderPickupTest, AnAthleteWithSwimsLeftOutOfATeamVersionStaysOnEveryComputer)
+{
+    const QString first = QStringLiteral("Eve");
+    const QString last = QStringLiteral("Reed");
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    const AthleteRecords onA = athleteRecordsOf(a->store, first, last);
+    ASSERT_TRUE(onA.athlete && onA.teamName);
+    ASSERT_EQ(onA.swims.size(), 2u);
+    startAndTurnOn(*a);
+    ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startAndTurnOn(*b);
+    ASSERT_TRUE(waitFor(60'000, [&] { return athleteRecordsOf(b->store, first, last) == onA; }));
+
+    // B's version of the team leaves Eve out (off the team there); her swims
+    // stay everywhere.
+    ASSERT_TRUE(b->store.mutate(QStringLiteral("Off the team"), [&](TeamDatabase& db) {
+        for (qsizetype i = 0; i < db.athletes.size(); ++i) {
+            if (db.athletes.at(i).firstName == first && db.athletes.at(i).lastName == last)
+                db.athletes[i].teamID.reset();
+        }
+    }));
+    ASSERT_TRUE(waitFor(60'000, [&] { return !athleteRecordsOf(b->store, first, last).teamName; }));
+
+    // A keeps her on the team and sends it again; B takes her back onto it.
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        return athleteRecordsOf(b->store, first, last) == onA && athleteRecordsOf(a->store, first, last) == onA
+            && a->sync->engine()->pendingRecordZoneChanges().isEmpty()
+            && b->sync->engine()->pendingRecordZoneChanges().isEmpty();
+    })) << "A: " << athleteRecordsOf(a->store, first, last).athlete.value_or("none")
+        << "\nB: " << athleteRecordsOf(b->store, first, last).athlete.value_or("none");
+
+    // A computer joining now gets her with her swims.
+    std::unique_ptr<Computer> c = makeComputer(QStringLiteral("C"));
+    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    startAndTurnOn(*c);
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        return athleteRecordsOf(c->store, first, last) == onA && c->sync->engine()->pendingRecordZoneChanges().isEmpty();
+    })) << "C: " << athleteRecordsOf(c->store, first, last).athlete.value_or("none") << ", "
+        << athleteRecordsOf(c->store, first, last).swims.size() << " swims";
+    for (const Computer* computer : {a.get(), b.get(), c.get()}) {
+        for (const SwimResult& swim : computer->store.db().results) {
+            if (!swim.athleteID)
+                continue;
+            const auto& athletes = computer->store.db().athletes;
+            EXPECT_TRUE(std::any_of(athletes.begin(), athletes.end(),
+                                    [&swim](const Athlete& x) { return x.id == *swim.athleteID; }))
+                << computer->name.toStdString() << " holds a swim naming nobody";
+        }
+    }
+
+    // A round more on each computer writes nothing and changes nothing.
+    const QString root = cloudFolder + QStringLiteral("/QuorvelCloud/Production");
+    const auto stamps = folderStamps(root);
+    std::vector<TaskHandle> rounds;
+    for (Computer* computer : {a.get(), b.get(), c.get()})
+        rounds.push_back(spawn(nullptr, computer->sync->syncNow(), TaskScheduler::mainThread()));
+    ASSERT_TRUE(waitFor(60'000, [&rounds] {
+        return std::all_of(rounds.begin(), rounds.end(), [](const TaskHandle& h) { return h.isFinished(); });
+    }));
+    for (Computer* computer : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(computer->sync->engine()->pendingRecordZoneChanges().isEmpty()) << computer->name.toStdString();
+        EXPECT_TRUE(athleteRecordsOf(computer->store, first, last) == onA) << computer->name.toStdString();
+    }
+    EXPECT_EQ(folderStamps(root), stamps);
+    c->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+}
+
+} // namespace engine_folder_pickup_test
+
+namespace engine_folder_pickup_test {
+
+std::optional<Team> teamNamed(const DatabaseStore& store, const QString& name)
+{
+    for (const Team& team : store.db().teams) {
+        if (team.name == name)
+            return team;
+    }
+    return std::nullopt;
+}
+
+// The names of the team's athletes, sorted.
+QStringList athletesOf(const DatabaseStore& store, const QUuid& team)
+{
+    QStringList names;
+    for (const Athlete& a : store.db().athletes) {
+        if (a.teamID == team)
+            names << a.firstName + QLatin1Char(' ') + a.lastName;
+    }
+    names.sort();
+    return names;
+}
+
+// B removes a team and lets the removal go everywhere; A, which nobody
+// asks, takes it out, is told in the pane's words, keeps it under Kept Just
+// in Case, puts it back, and B has it again with its athletes.
+TEST_F(FolderPickupTest, ATeamRemovedOnTheOtherComputerIsToldAndKept)
+{
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    ASSERT_EQ(a->store.db().teams.size(), 1);
+    const Team team = a->store.db().teams.first();
+    const QStringList athletes = athletesOf(a->store, team.id);
+    ASSERT_FALSE(athletes.isEmpty());
+    startAndTurnOn(*a);
+    ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startAndTurnOn(*b);
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        const auto onB = teamNamed(b->store, team.name);
+        return onB && athletesOf(b->store, onB->id) == athletes;
+    }));
+    a->sync->setNotice(std::nullopt);
+
+    ASSERT_TRUE(b->store.deleteTeams(QStringLiteral("Delete Team"), {teamNamed(b->store, team.name)->id}));
+    // The only team of the database: B asks before the removal goes.
+    ASSERT_TRUE(waitFor(60'000, [&] { return b->sync->heldDeletion().has_value(); }));
+    b->sync->allowHeldDeletion();
+
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        const ConflictCopyList& copies = a->sync->conflictCopies();
+        return !teamNamed(a->store, team.name)
+            && std::any_of(copies.begin(), copies.end(),
+                           [](const ConflictCopy& copy) { return copy.dataset == SyncDataset::teams; });
+    })) << "the removal did not arrive, or the team was not kept";
+    ConflictCopy kept;
+    qsizetype teamCopies = 0;
+    for (const ConflictCopy& copy : a->sync->conflictCopies()) {
+        if (copy.dataset == SyncDataset::teams) {
+            kept = copy;
+            ++teamCopies;
+        }
+    }
+    EXPECT_EQ(teamCopies, 1);
+    EXPECT_TRUE(kept.justInCase);
+    EXPECT_EQ(kept.title, team.name);
+    ASSERT_TRUE(a->sync->notice());
+    EXPECT_EQ(a->sync->notice()->title, QStringLiteral("Team Removed"));
+    const QString page = a->sync->serviceWords().pageTitle;
+    EXPECT_EQ(a->sync->notice()->message,
+              QStringLiteral("\u201c") + team.name + QStringLiteral("\u201d was removed on the other computer. It's kept whole, with its ")
+                  + QString::number(athletes.size()) + QStringLiteral(" athletes, under Kept Just in Case in ") + page
+                  + QStringLiteral(", where you can put it back."));
+
+    (void)spawn(nullptr, a->sync->putBack(kept), TaskScheduler::mainThread());
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        const auto onA = teamNamed(a->store, team.name);
+        return onA && athletesOf(a->store, onA->id) == athletes;
+    })) << "the team was not put back on A with its athletes";
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        const auto onB = teamNamed(b->store, team.name);
+        return onB && athletesOf(b->store, onB->id) == athletes
+            && a->sync->engine()->pendingRecordZoneChanges().isEmpty();
+    })) << "the team put back on A did not reach B with its athletes";
+}
+
+} // namespace engine_folder_pickup_test
+
+namespace engine_folder_pickup_test {
+
+// The other computer deletes an athlete, and with her her swims: the team's
+// version without her comes with the swims' removals, and she goes here too
+// rather than being kept for swims that are going, and never comes back.
+TEST_F(FolderPickupTest, AnAthleteDeletedWithHerSwimsOnTheOtherComputerGoesEverywhere)
+{
+    const QString first = QStringLiteral("Eve");
+    const QString last = QStringLiteral("Reed");
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    const AthleteRecords onA = athleteRecordsOf(a->store, first, last);
+    ASSERT_EQ(onA.swims.size(), 2u);
+    startAndTurnOn(*a);
+    ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startAndTurnOn(*b);
+    ASSERT_TRUE(waitFor(60'000, [&] { return athleteRecordsOf(b->store, first, last) == onA; }));
+
+    QSet<QUuid> eve;
+    for (const Athlete& x : b->store.db().athletes) {
+        if (x.firstName == first && x.lastName == last)
+            eve.insert(x.id);
+    }
+    ASSERT_TRUE(b->store.deleteAthletes(QStringLiteral("Delete Athlete"), eve));
+    const AthleteRecords gone;
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        if (b->sync->heldDeletion())
+            b->sync->allowHeldDeletion();
+        return athleteRecordsOf(a->store, first, last) == gone
+            && a->sync->engine()->pendingRecordZoneChanges().isEmpty()
+            && b->sync->engine()->pendingRecordZoneChanges().isEmpty();
+    })) << "A still holds her: " << athleteRecordsOf(a->store, first, last).athlete.value_or("none");
+
+    std::vector<TaskHandle> rounds;
+    for (Computer* computer : {a.get(), b.get()})
+        rounds.push_back(spawn(nullptr, computer->sync->syncNow(), TaskScheduler::mainThread()));
+    ASSERT_TRUE(waitFor(60'000, [&rounds] {
+        return std::all_of(rounds.begin(), rounds.end(), [](const TaskHandle& h) { return h.isFinished(); });
+    }));
+    for (Computer* computer : {a.get(), b.get()}) {
+        EXPECT_TRUE(athleteRecordsOf(computer->store, first, last) == gone) << computer->name.toStdString();
+        EXPECT_TRUE(computer->sync->engine()->pendingRecordZoneChanges().isEmpty()) << computer->name.toStdString();
+    }
+}
+
+} // namespace engine_folder_pickup_test
+
+namespace engine_folder_pickup_test {
+
+// The other way round: A, where diving boards and the rest that never
+// travels are kept, removes the meet everywhere and its program is closed
+// and started again; B keeps the meet whole and puts it back; when it
+// reaches A again, A's own fields are back as they were, record by record,
+// and B still has none of them.
+TEST_F(FolderPickupTest, WhatStaysOnAComputerComesBackWithAMeetItRemovedAndTheOtherPutBack)
+{
+    const QString meetName = QStringLiteral("Harbor Invitational");
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    QUuid declaration;
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Fields"),
+                                [&](TeamDatabase& db) { declaration = fillComputerOnlyFields(db, meetName); }));
+    ASSERT_TRUE(a->store.save(fileA, true));
+    const MeetRecords recordsBefore = recordsOf(a->store, meetName);
+    ASSERT_TRUE(recordsBefore.meet);
+    const QStringList staysBefore = computerOnlyFieldsOn(a->store, meetName, declaration);
+    ASSERT_TRUE(staysBefore.contains(QStringLiteral("event's diving board"))) << staysBefore.join(", ").toStdString();
+    ASSERT_TRUE(staysBefore.contains(QStringLiteral("dive's board")));
+
+    startAndTurnOn(*a);
+    ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startAndTurnOn(*b);
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        return recordsOf(b->store, meetName).swims.size() == recordsBefore.swims.size();
+    }));
+    b->sync->setNotice(std::nullopt);
+
+    // A removes the meet everywhere.
+    ASSERT_TRUE(a->store.deleteMeets(QStringLiteral("Delete Meet"), {recordsBefore.meet->id}));
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        if (a->sync->heldDeletion())
+            a->sync->allowHeldDeletion();
+        return !recordsOf(b->store, meetName).meet && !b->sync->conflictCopies().isEmpty();
+    })) << "the removal did not reach B, or B kept nothing";
+    ConflictCopy kept;
+    for (const ConflictCopy& copy : b->sync->conflictCopies()) {
+        if (copy.wholeMeetSwims)
+            kept = copy;
+    }
+    ASSERT_TRUE(kept.wholeMeetSwims);
+    ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    startAndTurnOn(*a);
+
+    // B puts it back; it reaches A with what A alone held of it.
+    (void)spawn(nullptr, b->sync->putBack(kept), TaskScheduler::mainThread());
+    ASSERT_TRUE(waitFor(60'000, [&] {
+        const MeetRecords onA = recordsOf(a->store, meetName);
+        return onA.meet && onA.swims.size() == recordsBefore.swims.size()
+            && computerOnlyFieldsOn(a->store, meetName, declaration) == staysBefore
+            && a->sync->engine()->pendingRecordZoneChanges().isEmpty()
+            && b->sync->engine()->pendingRecordZoneChanges().isEmpty();
+    })) << "A has: " << computerOnlyFieldsOn(a->store, meetName, declaration).join(", ").toStdString();
+    const MeetRecords recordsAfter = recordsOf(a->store, meetName);
+    EXPECT_EQ(jsonText(recordsAfter.meet->toJson()), jsonText(recordsBefore.meet->toJson()));
+    ASSERT_EQ(recordsAfter.entries.size(), recordsBefore.entries.size());
+    for (const auto& [id, entry] : recordsBefore.entries) {
+        ASSERT_TRUE(recordsAfter.entries.contains(id));
+        EXPECT_EQ(jsonText(recordsAfter.entries.at(id).toJson()), jsonText(entry.toJson()));
+    }
+    ASSERT_EQ(recordsAfter.swims.size(), recordsBefore.swims.size());
+    for (const auto& [id, swim] : recordsBefore.swims) {
+        ASSERT_TRUE(recordsAfter.swims.contains(id));
+        EXPECT_EQ(jsonText(recordsAfter.swims.at(id).toJson()), jsonText(swim.toJson()));
+    }
+    EXPECT_EQ(computerOnlyFieldsOn(b->store, meetName, declaration).join(QStringLiteral(", ")).toStdString(), "")
+        << "what stays on A reached B";
+}
+
+} // namespace engine_folder_pickup_test

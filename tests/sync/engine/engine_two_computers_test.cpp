@@ -3,6 +3,7 @@
 
 #include "sync/engine/two_computers_support.h"
 
+#include "common/peak_memory.h"
 #include "common/test_support.h"
 #include "support/fake_cloudkit_server.h"
 
@@ -38,7 +39,92 @@ protected:
     // deletion, deletes it again. It stays deleted on both, and no copy of
     // it counts as anyone's replaced edit.
     void checkASwimSentAgainStaysDeleted();
+    // A peer saves `count` team records at once, each with `text` as its
+    // payload, through `peerSaves`; B fetches them all while its peak memory
+    // is taken. Each is set aside on B (a team is no list), none dropped,
+    // and B does not say "Up to date" while any is unread. Answers the
+    // highest rise of B's resident memory, in MB.
+    long fetchOnBWithItsPeak(int count, const QByteArray& text,
+                             const std::function<CloudModifyResult(const QList<CloudRecord>&)>& peerSaves);
 };
+
+// A team record a peer wrote, with `packed` as its payload.
+CloudRecord peerTeamRecord(const QString& key, const QByteArray& packed, const QDateTime& at)
+{
+    CloudRecord record(CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)}, syncRecordName(SyncDataset::teams, key)},
+                       QStringLiteral("CoachItem"));
+    record.setField(QStringLiteral("payload"), packed);
+    record.setField(QStringLiteral("modifiedAt"), at);
+    record.setField(QStringLiteral("format"), qint64(1));
+    record.setField(QStringLiteral("writtenBy"), QStringLiteral("9.9 (1) Mac"));
+    return record;
+}
+
+// "[37,5,81,…]" or "["k","qz",…]": `count` values at random, numbers below
+// 100 or texts of one or two letters. Within every bound a payload has on
+// its own (its packed and unpacked sizes, its values and what one of them
+// takes read), but each takes many times its text read.
+QByteArray smallValues(int count, bool texts, quint32 seed)
+{
+    QByteArray text;
+    text.reserve(5 * qsizetype(count) + 2);
+    text += '[';
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        if (i)
+            text += ',';
+        if (texts) {
+            text += '"';
+            text += char('a' + (seed >> 24) % 26);
+            if ((seed >> 8) & 1)
+                text += char('a' + (seed >> 16) % 26);
+            text += '"';
+        } else {
+            text += QByteArray::number((seed >> 24) % 100);
+        }
+    }
+    text += ']';
+    return text;
+}
+
+long TwoComputersTest::fetchOnBWithItsPeak(int count, const QByteArray& text,
+                                            const std::function<CloudModifyResult(const QList<CloudRecord>&)>& peerSaves)
+{
+    const QByteArray packed = packSyncPayload(text);
+    QList<CloudRecord> records;
+    std::set<QString> keys;
+    for (int i = 0; i < count; ++i) {
+        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        records << peerTeamRecord(key, packed, scheduler.currentDateTime());
+        keys.insert(key);
+    }
+    // Each passes every check a payload has on its own (they share one).
+    QString reason;
+    EXPECT_TRUE(incomingRecord(records.front(), *keys.begin(), &reason)) << reason.toStdString();
+    const CloudModifyResult saved = peerSaves(records);
+    EXPECT_EQ(saved.saves.size(), records.size());
+    for (const auto& save : saved.saves)
+        EXPECT_FALSE(save.error) << save.error->description().toStdString();
+    const auto parkedOnB = [&] {
+        size_t count = 0;
+        for (const auto& [key, parked] : b->sync->ledger(SyncDataset::teams).parked)
+            count += keys.count(key);
+        return count;
+    };
+    ResidentPeak memory;
+    (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
+    for (int i = 0; i < 240 && parkedOnB() < keys.size(); ++i) {
+        run(500ms);
+        if (parkedOnB() < keys.size())
+            EXPECT_FALSE(b->sync->statusText().startsWith(QStringLiteral("Up to date")))
+                << "said with " << keys.size() - parkedOnB() << " unread";
+    }
+    memory.stop();
+    EXPECT_EQ(parkedOnB(), keys.size()) << "a record dropped";
+    EXPECT_TRUE(b->sync->statusText().contains(QStringLiteral("could not be read; kept aside")))
+        << b->sync->statusText().toStdString();
+    return memory.rise();
+}
 
 TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
 {
@@ -171,6 +257,26 @@ TEST_F(TwoComputersTest, AHostileWriterLinkingOutOfTheFolderChangesNothingOutsid
         EXPECT_EQ(int(c->sync->status().kind), int(MacCloudSync::Status::Kind::problem)) << c->sync->statusText().toStdString();
         EXPECT_TRUE(c->sync->statusDetail().value_or(QString()).contains(QStringLiteral("holds a link")));
     }
+}
+
+// A peer's page of 256 payloads of two-digit numbers through the shared
+// folder: each within every bound a payload has, but all of them read at
+// once took more than a gigabyte. What the page's payloads take read bounds
+// what B holds of them at once, whatever their count, and each arrives.
+TEST_F(TwoComputersTest, APageOfPayloadsOfSmallNumbersIsHeldByWhatTheyTakeRead)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const long rise = fetchOnBWithItsPeak(256, smallValues(500'000, false, 11), [this](const QList<CloudRecord>& saves) {
+        const FolderCloudStore peer(cloudFolder, QStringLiteral("Production"), QStringLiteral("cccccccccccccccccccccccccccccccc"),
+                                    pathIn(QStringLiteral("peer-state")));
+        return peer.modifyRecords(saves, {}, QDateTime::currentDateTimeUtc());
+    });
+    std::printf("[ measured ] 256 payloads of two-digit numbers through the folder: resident rise %ld MB\n", rise);
+    // 585 MB while a group took records until it had found it held its
+    // budget (the sanitizers keep 256 MB of what is freed); 451 MB now.
+    EXPECT_LT(rise, 530);
 }
 
 TEST_F(TwoComputersTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)
@@ -713,6 +819,24 @@ TEST_F(TwoComputersOverICloudTest, ASecondComputerJoinsAndAnEditArrives)
         found = found || team.name == renamed;
     EXPECT_TRUE(found);
     EXPECT_FALSE(server.requestLog().filter(QStringLiteral("/production/private/records/modify")).isEmpty());
+}
+
+// The same through iCloud, 32 payloads of short texts on one page of the
+// test server's: all of them read at once took a gigabyte more.
+TEST_F(TwoComputersOverICloudTest, APageOfPayloadsOfShortTextsIsHeldByWhatTheyTakeRead)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const long rise = fetchOnBWithItsPeak(32, smallValues(200'000, true, 13), [this](const QList<CloudRecord>& saves) {
+        CloudKitWebSettings web{container, QStringLiteral("Production"), apiToken};
+        CloudKitWebDatabase peer(web, std::make_unique<MemoryTokenStore>(true, webToken), pathIn(QStringLiteral("peer-cache")));
+        EXPECT_TRUE(peer.client().setBaseAddress(server.baseAddress()));
+        runTask(scheduler, peer.acceptWebAuthToken(webToken));
+        return runTask(scheduler, peer.modifyRecords(saves, {}));
+    });
+    std::printf("[ measured ] 32 payloads of short texts through iCloud: resident rise %ld MB\n", rise);
+    EXPECT_LT(rise, 300);
 }
 
 TEST_F(TwoComputersOverICloudTest, TheLaterOfTwoEditsWinsAndTheOtherIsKept)

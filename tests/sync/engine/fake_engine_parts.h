@@ -150,6 +150,12 @@ public:
     {
         removedMeets.insert(removedMeets.end(), meets.begin(), meets.end());
     }
+    Task<std::vector<TeamAboutToGo>> teamsAboutToGo(std::vector<QString>) override { co_return teamsLeaving; }
+    void keepRemovedTeams(const std::vector<TeamAboutToGo>& teams) override
+    {
+        removedTeams.insert(removedTeams.end(), teams.begin(), teams.end());
+    }
+    void giveBackWhatStaysHere() override { ++givenBack; }
     void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
                           bool justInCase, const std::optional<QByteArray>& base,
                           const std::optional<QByteArray>& lostTo) override
@@ -164,6 +170,9 @@ public:
     std::vector<SyncDataset> unreadableCleared;
     std::vector<MeetAboutToGo> meetsLeaving;
     std::vector<MeetAboutToGo> removedMeets;
+    std::vector<TeamAboutToGo> teamsLeaving;
+    std::vector<TeamAboutToGo> removedTeams;
+    int givenBack = 0;
 };
 
 } // namespace qvl::test

@@ -71,6 +71,14 @@ TEST(JoinBufferTest, ItsBytesAreWhatItHoldsThroughEveryMergeAndTake)
     EXPECT_TRUE(buffer.batches().at(SyncDataset::teams).parked.empty());
 
     buffer.add(SyncDataset::swimResults, ArrivingBatch{{recordOf(QStringLiteral("S"), "a swim")}, {}, {}});
+    // Without their read trees the records keep their texts, to be read
+    // again, and only the texts count.
+    const qint64 withTrees = buffer.bytes();
+    buffer.dropReadTrees();
+    EXPECT_EQ(buffer.bytes(), heldBytes(buffer));
+    EXPECT_LT(buffer.bytes(), withTrees);
+    EXPECT_EQ(buffer.batches().at(SyncDataset::swimResults).records.at(0).payload, QByteArray("a swim"));
+    EXPECT_FALSE(buffer.batches().at(SyncDataset::swimResults).records.at(0).parsed);
     const std::map<SyncDataset, ArrivingBatch> taken = buffer.take();
     EXPECT_EQ(taken.size(), 3u);
     EXPECT_TRUE(buffer.empty());

@@ -59,7 +59,7 @@ TEST(SyncCountsTest, SummaryLines)
              a.primary.cell = QStringLiteral(" ");
              Athlete b;
              b.teamID = QUuid::createUuid();
-             b.secondary.mailTo = QStringLiteral("Mom");
+             b.secondary.edit().mailTo = QStringLiteral("Mom");
              b.medical.notes = QStringLiteral("x");
              db.athletes.append(a);
              db.athletes.append(b);
@@ -92,7 +92,7 @@ TEST(SyncCountsTest, SummaryLines)
              grouped.customValues[2] = QStringLiteral("Left-handed");
              grouped.athleteEmail = QStringLiteral("leo@example.org");
              Athlete school = plain;
-             school.recruiting.gpa = QStringLiteral("3.9");
+             school.recruiting.edit().gpa = QStringLiteral("3.9");
              school.team3ID = QUuid::createUuid();
              Athlete both = grouped;
              both.notes = QStringLiteral("Moves up in May");

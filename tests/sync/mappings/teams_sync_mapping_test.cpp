@@ -448,7 +448,10 @@ TEST(TeamsSyncMappingTest, DroppedAthletesAreKeptForWhatOnlyThisComputerHolds)
         return std::nullopt;
     };
     EXPECT_FALSE(find("A2")) << "no records, no details: deleted";
-    EXPECT_EQ(find("A3")->teamID, std::nullopt);
+    // A swim names Cy, and swims travel: Cy stays on the team (which goes
+    // up again with Cy) until the swim goes.
+    EXPECT_EQ(find("A3")->teamID, id("C1"));
+    EXPECT_EQ(ids.athletesKeptForRecords, (std::map<QString, QString>{{uuidText(id("A3")), c1}}));
     EXPECT_EQ(find("A4")->teamID, std::nullopt);
     EXPECT_EQ(find("A5")->teamID, std::nullopt);
     EXPECT_EQ(find("A5")->team2ID, id("C2"));
@@ -479,6 +482,25 @@ TEST(TeamsSyncMappingTest, DroppedAthletesAreKeptForWhatOnlyThisComputerHolds)
     EXPECT_FALSE(find("A6"));
     EXPECT_EQ(db.teams.size(), 1);
     EXPECT_EQ(db.relayBestTimes.size(), 1);
+
+    // A version that names Cy again ends the keeping; one that leaves Cy out
+    // again starts it; once the swim is gone, Cy goes as that version said.
+    const auto sharks = [&c1](const char* athletes) {
+        return MacSyncChange::upsert(c1, json(QByteArray(R"({"name":"Sharks","athletes":[)") + athletes + "]}"));
+    };
+    const char* ann = R"({"id":"00000000-0000-0000-0000-0000000000A1","firstName":"Ann","lastName":"Lee"})";
+    const char* cy = R"({"id":"00000000-0000-0000-0000-0000000000A3","firstName":"Cy","lastName":"Swims"})";
+    mapping().applyChanges({sharks((QByteArray(ann) + "," + cy).constData())}, db, ids, {c1});
+    EXPECT_TRUE(ids.athletesKeptForRecords.empty());
+    EXPECT_EQ(find("A3")->teamID, id("C1"));
+    mapping().applyChanges({sharks(ann)}, db, ids, {c1});
+    EXPECT_EQ(find("A3")->teamID, id("C1"));
+    TeamsSyncMapping::settleAthletesKeptForRecords(db, ids);
+    EXPECT_EQ(find("A3")->teamID, id("C1")) << "the swim is still here";
+    db.results.clear();
+    TeamsSyncMapping::settleAthletesKeptForRecords(db, ids);
+    EXPECT_FALSE(find("A3")) << "no records, no details left: deleted";
+    EXPECT_TRUE(ids.athletesKeptForRecords.empty());
 }
 
 // What the mapping reads from a payload and writes again reads and writes

@@ -151,9 +151,11 @@ TEST(SyncIDMapJSON, IsWrittenSortedWithEveryMember)
     link.entries[uuidText(r)] = uuidText(m) + QStringLiteral("|Y");
     map.standardSets[uuidText(q)] = link;
     map.unverified = {QStringLiteral("teams"), QStringLiteral("meets")};
+    map.athletesKeptForRecords[uuidText(r)] = uuidText(q);
     const QByteArray expected =
         "{\"athletes\":{\"toLocal\":{\"00000000-0000-0000-0000-0000000000AA\":\"00000000-0000-0000-0000-0000000000BB\"},"
         "\"toRemote\":{\"00000000-0000-0000-0000-0000000000BB\":\"00000000-0000-0000-0000-0000000000AA\"}},"
+        "\"athletesKeptForRecords\":{\"00000000-0000-0000-0000-0000000000AA\":\"00000000-0000-0000-0000-0000000000DD\"},"
         "\"cloudMeets\":[\"00000000-0000-0000-0000-0000000000CC\",\"00000000-0000-0000-0000-0000000000DD\"],"
         "\"containerMeets\":[],"
         "\"entries\":{\"toLocal\":{},\"toRemote\":{}},"
@@ -205,6 +207,7 @@ TEST(SyncIDMap, EqualityCoversEveryField)
         [](SyncIDMap& x) { x.containerMeets.insert(uuidText(r)); },
         [](SyncIDMap& x) { x.cloudMeets.insert(uuidText(r)); },
         [](SyncIDMap& x) { x.swims.link(r, l); },        [](SyncIDMap& x) { x.unverified.insert(QStringLiteral("teams")); },
+        [](SyncIDMap& x) { x.athletesKeptForRecords[uuidText(r)] = uuidText(l); },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         SyncIDMap changed;

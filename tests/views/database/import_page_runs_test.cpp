@@ -18,12 +18,14 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <cstring>
@@ -246,6 +248,87 @@ TEST_F(ImportPageRunsTest, FileIsReadOnAWorkerAndAppliedOnTheMainThreadOnItsTurn
     EXPECT_EQ(model.report()->kind, QStringLiteral("Meet Results (HY3)"));
     EXPECT_EQ(store.db().importLog.size(), 1);
     EXPECT_TRUE(presenter.warnings.isEmpty());
+}
+
+// The import itself (the engine, the comparison with the database, the
+// index of the result) runs on a worker over a copy of the database; the
+// main thread only puts the result in place. An edit made while the worker
+// imports is kept: the import runs again over the database that holds it.
+TEST_F(ImportPageRunsTest, ImportIsMadeOnAWorkerAndPutInPlaceWithItsIndex)
+{
+    struct Applies {
+        std::atomic<int> count = 0;
+        std::atomic<int> onMainThread = 0;
+        std::atomic<bool> firstEntered = false;
+        QSemaphore firstGoes;
+    };
+    auto applies = std::make_shared<Applies>();
+    ImportPageModel model(store);
+    model.setScheduler(scheduler);
+    model.setReader([applies](const ImportJob& job) {
+        ImportReading reading = readImportJob(job);
+        auto inner = std::make_shared<const PreparedImport>(std::move(*reading.prepared));
+        reading.prepared = PreparedImport{inner->actionName, [applies, inner](TeamDatabase& db) {
+            const int n = ++applies->count;
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                ++applies->onMainThread;
+            // Bounded: an import made on the main thread would wait here
+            // for the test that it holds up.
+            if (n == 1) {
+                applies->firstEntered = true;
+                (void)applies->firstGoes.tryAcquire(1, 20000);
+            }
+            return inner->apply(db);
+        }};
+        return reading;
+    });
+    (void)store.index();
+
+    model.run(ImportCardRun::meetFile, hy3Path());
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return applies->firstEntered.load(); }));
+    EXPECT_TRUE(model.busy());
+    EXPECT_TRUE(store.undoStack().isEmpty());
+    // The coach edits while the worker imports.
+    ASSERT_TRUE(store.mutate(QStringLiteral("Add Team"), [](TeamDatabase& db) {
+        Team team;
+        team.code = QStringLiteral("KEPT");
+        db.teams.append(team);
+    }));
+    applies->firstGoes.release();
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return !model.busy(); }));
+
+    EXPECT_EQ(applies->count.load(), 2);
+    EXPECT_EQ(applies->onMainThread.load(), 0);
+    ASSERT_EQ(store.undoStack().size(), 2);
+    EXPECT_EQ(store.undoStack().last().actionName, QStringLiteral("Import meet.hy3"));
+    EXPECT_TRUE(std::any_of(store.db().teams.cbegin(), store.db().teams.cend(),
+                            [](const Team& t) { return t.code == QStringLiteral("KEPT"); }));
+    ASSERT_TRUE(model.report());
+    EXPECT_GT(model.report()->resultsAdded, 0);
+    EXPECT_EQ(store.db().importLog.size(), 1);
+    // The index put in place with the import is the database's.
+    const DatabaseIndex fresh(store.db());
+    const DatabaseIndex& index = store.index();
+    EXPECT_EQ(index.athletes.keys().size(), fresh.athletes.keys().size());
+    EXPECT_EQ(QSet<QUuid>(index.athletes.keyBegin(), index.athletes.keyEnd()),
+              QSet<QUuid>(fresh.athletes.keyBegin(), fresh.athletes.keyEnd()));
+    EXPECT_EQ(index.teams.size(), fresh.teams.size());
+    EXPECT_EQ(index.meets.size(), fresh.meets.size());
+    ASSERT_EQ(index.resultsByMeet.size(), fresh.resultsByMeet.size());
+    for (auto it = fresh.resultsByMeet.cbegin(); it != fresh.resultsByMeet.cend(); ++it)
+        EXPECT_EQ(index.resultsByMeet.value(it.key()).size(), it.value().size());
+    for (auto it = fresh.resultsByAthlete.cbegin(); it != fresh.resultsByAthlete.cend(); ++it)
+        EXPECT_EQ(index.resultsByAthlete.value(it.key()).size(), it.value().size());
+
+    // The same file again finds every swim stored: made on the worker too,
+    // it leaves no step.
+    model.run(ImportCardRun::meetFile, hy3Path());
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return !model.busy(); }));
+    EXPECT_EQ(applies->count.load(), 3);
+    EXPECT_EQ(applies->onMainThread.load(), 0);
+    EXPECT_EQ(store.undoStack().size(), 2);
+    ASSERT_TRUE(model.report());
+    EXPECT_EQ(model.report()->resultsAdded, 0);
 }
 
 TEST_F(ImportPageRunsTest, CancelledReadingOrAPageThatWentAwayStoresNothing)

@@ -54,6 +54,8 @@ TEST_F(ZephaneImportPageTest, EachPartIsOneStepAndCancelImportsNothing)
         askZephaneChoice(model, &presenter);
         EXPECT_EQ(presenter.questions, QStringList{zephaneChoiceTitle()});
         EXPECT_FALSE(model.zkxPending());
+        // The chosen part is imported on a worker.
+        ASSERT_TRUE(test::runsFinished(model));
         if (!c.kind) {
             EXPECT_EQ(store.undoStack().size(), steps);
             EXPECT_TRUE(store.db().meets.isEmpty());

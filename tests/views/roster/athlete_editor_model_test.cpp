@@ -348,10 +348,10 @@ TEST_F(AthleteEditorModelTest, ContactEditsChangeOnlyTheirBlock)
     EXPECT_EQ(model().stateLabel(), QStringLiteral("Province"));
     const ContactInfo primary = stored().primary;
 
-    model().setContactText(&Athlete::secondary, &ContactInfo::cell, QStringLiteral(" 555-CALL "));
-    model().setContactExport(&Athlete::secondary, false);
-    EXPECT_EQ(stored().secondary.cell, QStringLiteral(" 555-CALL "));
-    EXPECT_FALSE(stored().secondary.includeEmailInExport);
+    model().setContactText(AthleteContact::secondary, &ContactInfo::cell, QStringLiteral(" 555-CALL "));
+    model().setContactExport(AthleteContact::secondary, false);
+    EXPECT_EQ(stored().secondary->cell, QStringLiteral(" 555-CALL "));
+    EXPECT_FALSE(stored().secondary->includeEmailInExport);
     EXPECT_EQ(stored().primary, primary);
 
     model().setMedicalText(&MedicalInfo::allergies, QStringLiteral("nuts"));
@@ -406,13 +406,13 @@ TEST_F(AthleteEditorModelTest, CitizenshipChoicesKeepAStoredCodeTheListLacks)
 
 TEST_F(AthleteEditorModelTest, RecruitingEditKeepsPhotoAndGeneralNotes)
 {
-    db.athletes[0].recruiting.photoData = QByteArray("\x89PNG", 4);
+    db.athletes[0].recruiting.edit().photoData = QByteArray("\x89PNG", 4);
     db.athletes[0].notes = QStringLiteral("general");
     load();
     model().setRecruitingText(&RecruitingInfo::height, QStringLiteral("5'11\""));
     model().setRecruitingText(&RecruitingInfo::notes, QStringLiteral("visit"));
-    EXPECT_EQ(stored().recruiting.height, QStringLiteral("5'11\""));
-    EXPECT_EQ(stored().recruiting.photoData, QByteArray("\x89PNG", 4));
+    EXPECT_EQ(stored().recruiting->height, QStringLiteral("5'11\""));
+    EXPECT_EQ(stored().recruiting->photoData, QByteArray("\x89PNG", 4));
     EXPECT_EQ(stored().notes, QStringLiteral("general"));
 }
 

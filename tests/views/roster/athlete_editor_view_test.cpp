@@ -216,7 +216,7 @@ TEST_F(AthleteEditorViewTest, TitlesComeFromThePreferencesAndFollowThem)
     view.setTab(AthleteEditor::contacts);
     secondaryCity->setFocus();
     QTest::keyClicks(secondaryCity, QStringLiteral("Bath"));
-    EXPECT_EQ(stored().secondary.city, QStringLiteral("Bath"));
+    EXPECT_EQ(stored().secondary->city, QStringLiteral("Bath"));
     EXPECT_EQ(stored().primary.city, QString());
 }
 
@@ -396,8 +396,8 @@ TEST_F(AthleteEditorViewTest, PicturesOfEveryTab)
     a.registration.status = RegistrationStatus::renewal;
     a.registration.year = 2026;
     a.registration.flags = {{QStringLiteral("YMCA"), true}};
-    a.recruiting.gpa = QStringLiteral("3.9");
-    a.recruiting.height = QStringLiteral("5'7\"");
+    a.recruiting.edit().gpa = QStringLiteral("3.9");
+    a.recruiting.edit().height = QStringLiteral("5'7\"");
     for (const auto& [stroke, distance, time] :
          {std::tuple{Stroke::free, 100, 58.4}, std::tuple{Stroke::back, 100, 0.0}, std::tuple{Stroke::fly, 200, 139.9}}) {
         GoalTime goal;

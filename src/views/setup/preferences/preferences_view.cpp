@@ -263,12 +263,10 @@ void PreferencesView::makeConversionTab(QWidget* parent, QVBoxLayout* cards)
     yards->addWidget(text(QStringLiteral("Yards ↔ SC meters factor"), m_zoom, parameters));
     yards->addWidget(numberField(&AgeGroupConversion::yardsToSCM, 80, "yardsToSCMField"));
     yards->addStretch(1);
-    parameters->contentLayout()->addWidget(
-        m_fields.control({Kind::toggle, QStringLiteral("SC meters ↔ LC meters using turn values (else straight factor)"),
-                 QStringLiteral("useTurnValuesSwitch"),
-                 [](const PreferencesPageModel& m) { return QVariant(m.preferences().ageGroupConversion.useTurnValues); },
-                 [](PreferencesPageModel& m, const QVariant& v) { m.setUseTurnValues(v.toBool()); }},
-                parameters));
+    addSwitch(parameters, QStringLiteral("SC meters ↔ LC meters using turn values (else straight factor)"),
+              QStringLiteral("useTurnValuesSwitch"),
+              [](const PreferencesPageModel& m) { return m.preferences().ageGroupConversion.useTurnValues; },
+              &PreferencesPageModel::setUseTurnValues);
     QHBoxLayout* turnRow = row();
     turnRow->addWidget(text(QStringLiteral("Turn values (sec/turn):"), m_zoom, parameters));
     const std::tuple<const char*, double AgeGroupConversion::*, const char*> turnFields[] = {
@@ -309,12 +307,9 @@ void PreferencesView::makeTrainingTab(QWidget* parent, QVBoxLayout* cards)
          {{localized(QStringLiteral("AM")), int(AttendanceSession::am)},
           {localized(QStringLiteral("PM")), int(AttendanceSession::pm)}}},
         attendance));
-    attendance->contentLayout()->addWidget(
-        m_fields.control({Kind::toggle, QStringLiteral("New sessions mark every athlete present (P)"),
-                 QStringLiteral("markAllPresentSwitch"),
-                 [](const PreferencesPageModel& m) { return QVariant(m.attendanceMarkAllPresent()); },
-                 [](PreferencesPageModel& m, const QVariant& v) { m.setAttendanceMarkAllPresent(v.toBool()); }},
-                attendance));
+    addSwitch(attendance, QStringLiteral("New sessions mark every athlete present (P)"),
+              QStringLiteral("markAllPresentSwitch"), &PreferencesPageModel::attendanceMarkAllPresent,
+              &PreferencesPageModel::setAttendanceMarkAllPresent);
     attendance->contentLayout()->addWidget(preferences_view::caption(
         QStringLiteral("Attendance codes and their point weights are edited under Roster ▸ Attendance ▸ Codes."),
         m_zoom, attendance));
@@ -345,12 +340,9 @@ void PreferencesView::makeTrainingTab(QWidget* parent, QVBoxLayout* cards)
     practice->contentLayout()->addLayout(m_fields.labelledRow(course, practice));
 
     FormCard* stopwatch = addCard(cards, QStringLiteral("Stopwatch"), QString(), parent);
-    stopwatch->contentLayout()->addWidget(
-        m_fields.control({Kind::toggle, QStringLiteral("Keep timed swims until they are attached to a result"),
-                 QStringLiteral("keepSwimsSwitch"),
-                 [](const PreferencesPageModel& m) { return QVariant(m.stopwatchKeepSwims()); },
-                 [](PreferencesPageModel& m, const QVariant& v) { m.setStopwatchKeepSwims(v.toBool()); }},
-                stopwatch));
+    addSwitch(stopwatch, QStringLiteral("Keep timed swims until they are attached to a result"),
+              QStringLiteral("keepSwimsSwitch"), &PreferencesPageModel::stopwatchKeepSwims,
+              &PreferencesPageModel::setStopwatchKeepSwims);
 }
 
 void PreferencesView::makeAgeUpTab(QWidget* parent, QVBoxLayout* cards)
@@ -360,13 +352,10 @@ void PreferencesView::makeAgeUpTab(QWidget* parent, QVBoxLayout* cards)
 
     FormCard* system = addCard(cards, QStringLiteral("System age-up date"),
                                 QStringLiteral("Athlete ages shown in browsers are computed as of this date"), parent);
-    system->contentLayout()->addWidget(
-        m_fields.control({PreferenceField::Kind::toggle,
-                 QStringLiteral("Automatically age up to today's date when the database opens"),
-                 QStringLiteral("autoAgeUpSwitch"),
-                 [](const PreferencesPageModel& m) { return QVariant(m.preferences().autoAgeUpToToday); },
-                 [](PreferencesPageModel& m, const QVariant& v) { m.setAutoAgeUpToToday(v.toBool()); }},
-                system));
+    addSwitch(system, QStringLiteral("Automatically age up to today's date when the database opens"),
+              QStringLiteral("autoAgeUpSwitch"),
+              [](const PreferencesPageModel& m) { return m.preferences().autoAgeUpToToday; },
+              &PreferencesPageModel::setAutoAgeUpToToday);
     auto* dateRow = new QHBoxLayout();
     auto* date = new QDateEdit(system);
     date->setObjectName(QStringLiteral("systemAgeUpDatePicker"));
@@ -703,6 +692,17 @@ void PreferencesView::makeGeneralTab(QWidget* parent, QVBoxLayout* cards)
     cards->addWidget(makeBackupsCard(parent));
 }
 
+void PreferencesView::addSwitch(FormCard* card, const QString& title, const QString& key,
+                                std::function<bool(const PreferencesPageModel&)> read,
+                                std::function<void(PreferencesPageModel&, bool)> write)
+{
+    card->contentLayout()->addWidget(m_fields.control(
+        {PreferenceField::Kind::toggle, title, key,
+         [read = std::move(read)](const PreferencesPageModel& m) { return QVariant(read(m)); },
+         [write = std::move(write)](PreferencesPageModel& m, const QVariant& v) { write(m, v.toBool()); }},
+        card));
+}
+
 FormCard* PreferencesView::addCard(QVBoxLayout* cards, const QString& title, const QString& subtitle, QWidget* parent)
 {
     auto* card = new FormCard(title, subtitle, parent);
@@ -799,11 +799,8 @@ QWidget* PreferencesView::makeBestTimesCard(QWidget* parent)
     card->setZoom(m_zoom);
     const QFont body = kit::font(kit::bodySize, m_zoom);
     const auto toggle = [&](const QString& title, bool Preferences::*member, const QString& name) {
-        card->contentLayout()->addWidget(m_fields.control(
-            {PreferenceField::Kind::toggle, title, name,
-             [member](const PreferencesPageModel& m) { return QVariant(m.preferences().*member); },
-             [member](PreferencesPageModel& m, const QVariant& v) { m.setFlag(member, v.toBool()); }},
-            card));
+        addSwitch(card, title, name, [member](const PreferencesPageModel& m) { return m.preferences().*member; },
+                  [member](PreferencesPageModel& m, bool on) { m.setFlag(member, on); });
     };
     toggle(QStringLiteral("Use relay lead-off splits as individual best times"), &Preferences::useRelayLeadOffSplits,
            QStringLiteral("leadOffSplitsSwitch"));

@@ -52,6 +52,10 @@ private:
     void refresh();
     // Each tab adds its cards to `cards`, made in `parent`.
     FormCard* addCard(QVBoxLayout* cards, const QString& title, const QString& subtitle, QWidget* parent);
+    // A switch on a line of its own in `card`, showing and storing one flag.
+    void addSwitch(FormCard* card, const QString& title, const QString& key,
+                   std::function<bool(const PreferencesPageModel&)> read,
+                   std::function<void(PreferencesPageModel&, bool)> write);
     void makeReportsTab(QWidget* parent, QVBoxLayout* cards);
     void makeConversionTab(QWidget* parent, QVBoxLayout* cards);
     void makeCustomFieldsTab(QWidget* parent, QVBoxLayout* cards);

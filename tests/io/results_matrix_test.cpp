@@ -1,0 +1,182 @@
+// Every real results file here through every reader and writer of a meet:
+// imported once and again, then written as HY3, SD3 and .zkx and each file
+// imported into an empty database and into the database that holds the meet,
+// compared swim by swim. A second import, and any written file imported into
+// the database it came from, adds and changes nothing; into an empty database
+// a swim comes back as it was but for what its format cannot hold, and each
+// of those the writer's notes name.
+
+#include "common/test_support.h"
+#include "tools/results_matrix.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace qvl {
+namespace results_matrix_test {
+namespace {
+
+using tools::MatrixCell;
+using tools::MatrixRun;
+
+std::string lines(const MatrixRun& run)
+{
+    return tools::matrixLines(run).join(QLatin1Char('\n')).toStdString();
+}
+
+std::string text(const MatrixCell& cell)
+{
+    MatrixRun run;
+    run.fixture = QStringLiteral("cell");
+    run.cells.push_back(cell);
+    return lines(run);
+}
+
+bool notesSay(const MatrixCell& cell, const char* words)
+{
+    return std::any_of(cell.notes.cbegin(), cell.notes.cend(),
+                       [&](const QString& note) { return note.contains(QLatin1String(words)); });
+}
+
+// What a written file cannot hold, by the field the matrix compares, and the
+// words of the writer's note that says so.
+struct Allowed {
+    const char* field;
+    const char* noteWords;
+};
+
+const std::vector<Allowed>& allowedInto(const QString& writer)
+{
+    // HY3: a meet name of 45 letters, names of 20 in the Windows code page.
+    static const std::vector<Allowed> hy3 = {
+        {"meet", "meet's name is cut"},
+        {"name", "athlete"},
+    };
+    // SD3: a meet name of 30 letters, one name field, no time-trial round,
+    // a disqualification without its time and reason, one points column
+    // (the final's) and no reaction time.
+    static const std::vector<Allowed> sd3 = {
+        {"meet", "meet's name is cut"},
+        {"name", "athlete"},
+        {"round", "time trial"},
+        {"time", "without the time swum"},
+        {"status", "without its reason"},
+        {"points", "points"},
+        {"reaction", "reaction"},
+        {"age", "age-or-class"},
+    };
+    static const std::vector<Allowed> zkx = {};
+    return writer.startsWith(u"HY3") ? hy3 : writer.startsWith(u"SD3") ? sd3 : zkx;
+}
+
+struct Case {
+    const char* fixture;
+    // Swims of the .zkx import into an empty database that the document
+    // cannot tell apart (swimmers of one name, sex and team).
+    qsizetype zkxNamesakeSwims = 0;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.fixture;
+}
+
+class ResultsMatrix : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
+{
+    const QString path = test::fixturePath(QString::fromUtf8(GetParam().fixture));
+    const MatrixRun run = tools::runResultsMatrix(path, tools::matrixSourceOf(path));
+    ASSERT_TRUE(run.refusal.isEmpty()) << run.refusal.toStdString();
+    ASSERT_GE(run.cells.size(), 11u) << lines(run);
+    const MatrixCell& first = run.cells.front();
+    ASSERT_GT(first.swimsAfter, 0);
+
+    for (const MatrixCell& cell : run.cells) {
+        if (cell.name == u"once")
+            continue;
+        SCOPED_TRACE(cell.name.toStdString());
+        // Every lead-off an import makes is a relay's first leg at its split,
+        // and one that was stored comes back as it was: only the meet
+        // document leaves them out, and says so.
+        EXPECT_EQ(cell.untrueLeadOffs, 0) << text(cell);
+        EXPECT_EQ(cell.leadOffsLost, cell.name.startsWith(u".zkx") && !cell.name.contains(QLatin1String("own"))
+                                         ? cell.leadOffsBefore
+                                         : 0)
+            << text(cell);
+        EXPECT_EQ(cell.leadOffsAfter - cell.leadOffsBefore, cell.leadOffsGained - cell.leadOffsLost) << text(cell);
+        const bool own = cell.name == u"again" || cell.name.contains(QLatin1String("into own"));
+        if (own) {
+            // Nothing added, nothing changed, the lead-offs of a LENEX or
+            // DSV meet's relays aside: a lead-off is no copy of a swim of
+            // the file but the first leg's own time, which the HY3 and SDIF
+            // imports make of any relay's splits and the LENEX and DSV
+            // imports do not; made once, it is found again by the same file
+            // imported once more (the "again" cells add nothing).
+            EXPECT_TRUE(cell.sameSwims()) << text(cell);
+            EXPECT_EQ(cell.teamsAfter, cell.teamsBefore) << text(cell);
+            EXPECT_EQ(cell.athletesAfter, cell.athletesBefore) << text(cell);
+            EXPECT_EQ(cell.meetsAfter, cell.meetsBefore) << text(cell);
+            EXPECT_EQ(cell.eventsAfter, cell.eventsBefore) << text(cell);
+            EXPECT_EQ(cell.swimsAfter - cell.swimsBefore, cell.leadOffsAfter - cell.leadOffsBefore) << text(cell);
+            EXPECT_EQ(cell.report.resultsUpdated + cell.report.entriesUpdated, 0) << text(cell);
+            if (cell.name.contains(QLatin1String("again")) || cell.name.startsWith(u".zkx")) {
+                EXPECT_TRUE(cell.addsNothing()) << text(cell);
+            }
+            continue;
+        }
+        // Into an empty database: one meet and its events, every swim.
+        EXPECT_EQ(cell.meetsAfter, 1) << text(cell);
+        // A results file lists the athletes who swam; the meet document
+        // carries each team's whole roster.
+        EXPECT_EQ(cell.athletesAfter, cell.name.startsWith(u".zkx") ? cell.athletesBefore : run.athletesWithSwims)
+            << text(cell);
+        EXPECT_EQ(cell.eventsAfter, cell.eventsBefore) << text(cell);
+        EXPECT_EQ(cell.added, 0) << text(cell);
+        if (cell.name.startsWith(u".zkx")) {
+            EXPECT_EQ(cell.lost, GetParam().zkxNamesakeSwims) << text(cell);
+            EXPECT_EQ(cell.lost > 0, notesSay(cell, "share their name")) << text(cell);
+            // The document keeps a relay's splits, not its lead-off.
+            EXPECT_EQ(cell.leadOffsBefore > 0, notesSay(cell, "lead-off")) << text(cell);
+        } else {
+            EXPECT_EQ(cell.lost, 0) << text(cell);
+        }
+        for (const auto& [field, count] : cell.changed) {
+            const auto& allowed = allowedInto(cell.name);
+            const auto it = std::find_if(allowed.cbegin(), allowed.cend(),
+                                         [&](const Allowed& a) { return field == QLatin1String(a.field); });
+            EXPECT_NE(it, allowed.cend()) << count << " swims changed in " << field.toStdString() << "\n"
+                                          << text(cell);
+            if (it != allowed.cend()) {
+                EXPECT_TRUE(notesSay(cell, it->noteWords))
+                    << "no note says what is lost of " << field.toStdString() << "\n" << text(cell);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealFiles, ResultsMatrix,
+    ::testing::Values(
+        Case{"hytek/Meet Results-2019 SEC Swimming - Diving Championships-19Feb2019-Tennessee  University of  "
+             "Knox-SE-001.hy3"},
+        Case{"hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3"},
+        Case{"hytek/mm5_8_0fd_relay_alternates.hy3"},
+        Case{"hytek/mm4_ymca_col92_division_citizenship.hy3"},
+        Case{"hytek/mm2_2_0fg_relay_multi_team.hy3"},
+        Case{"sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2"},
+        Case{"formats/lenex/sem2004-results.lef"},
+        Case{"formats/lenex/lenex-java_example-results.lxf"},
+        Case{"lenex/cyrillic_meet.lef"},
+        Case{"formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7", 8},
+        Case{"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", 12},
+        Case{"sync/pg-souderton-lettered-shared-numbers.hy3"},
+        Case{"sync/pg-souderton-lettered-shared-numbers.cl2"},
+        Case{"sync/sec-2019-swim-offs-lettered.hy3"}));
+
+} // namespace
+} // namespace results_matrix_test
+} // namespace qvl
