@@ -576,19 +576,35 @@ QTemporaryDir& writersFolder(int fakes, bool oneWriter = false)
 }
 
 // The engine's fetch round: the zone list page by page, then each zone
-// known, page by page. `zones` gathers what the list names.
+// the list names or the database says may have news, page by page. `zones`
+// gathers what the list names.
 qvl::Task<void> fetchRound(qvl::FolderCloudDatabase& database, std::set<qvl::CloudZoneID>& zones, QByteArray& token,
                            std::map<qvl::CloudZoneID, QByteArray>& zoneTokens, int& records, bool& done)
 {
+    std::set<qvl::CloudZoneID> named;
     for (;;) {
         const qvl::CloudDatabaseChanges changes = co_await database.fetchDatabaseChanges(token);
-        for (const qvl::CloudZoneID& changed : changes.changedZones)
+        for (const qvl::CloudZoneID& changed : changes.changedZones) {
             zones.insert(changed);
+            named.insert(changed);
+        }
         token = changes.token;
         if (!changes.moreComing)
             break;
     }
+    // As the engine does: of the zones the list did not name, only those
+    // the database says may have news.
+    std::map<qvl::CloudZoneID, QByteArray> asked;
     for (const qvl::CloudZoneID& each : zones) {
+        if (!named.count(each))
+            asked[each] = zoneTokens[each];
+    }
+    std::set<qvl::CloudZoneID> fetched = named;
+    if (!asked.empty()) {
+        for (const qvl::CloudZoneID& each : co_await database.zonesWithNews(asked))
+            fetched.insert(each);
+    }
+    for (const qvl::CloudZoneID& each : fetched) {
         for (;;) {
             const qvl::CloudZoneChanges changes = co_await database.fetchZoneChanges(each, zoneTokens[each], 400);
             records += int(changes.records.size());
