@@ -6,6 +6,7 @@
 #include "platform/async/task.h"
 #include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_index.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -623,6 +624,9 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
     QTemporaryDir& folder = writersFolder(fakes, oneWriter);
     double first = 0;
     double again = 0;
+    // How often the writers' database logs were read, in each round.
+    double firstReads = 0;
+    double againReads = 0;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -634,7 +638,13 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
         std::set<qvl::CloudZoneID> zones;
         QByteArray token;
         std::map<qvl::CloudZoneID, QByteArray> zoneTokens;
+        const auto index = qvl::folder_cloud_store::indexOf(database.store().root());
+        const auto reads = [&index] {
+            const std::lock_guard lock(index->mutex);
+            return double(index->zoneRefreshes);
+        };
         for (double* took : {&first, &again}) {
+            const double readsBefore = reads();
             QElapsedTimer timer;
             timer.start();
             int records = 0;
@@ -645,6 +655,7 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
                 return;
             }
             *took += double(timer.nsecsElapsed());
+            (took == &first ? firstReads : againReads) += reads() - readsBefore;
             if (took == &first && records != 500)
                 state.SkipWithError("the real computer's records did not all come");
         }
@@ -652,6 +663,8 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
     const double rounds = double(std::max<qint64>(1, state.iterations()));
     state.counters["first_round_ms"] = first / 1e6 / rounds;
     state.counters["round_again_ms"] = again / 1e6 / rounds;
+    state.counters["first_round_list_reads"] = firstReads / rounds;
+    state.counters["round_again_list_reads"] = againReads / rounds;
 }
 void folder_fetch_round_made_up_writers(benchmark::State& state) { fetchRounds(state, false); }
 // One log (75 KB for 1,000) declaring every made-up zone.

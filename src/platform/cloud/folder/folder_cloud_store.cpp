@@ -112,6 +112,9 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const QStrin
         zoneSizesOf(store, *index, *onlyZone, sizes, partial);
         return sizes;
     }
+    // The zone list as the operation read it, or a moment ago: the writers'
+    // database logs are read once per operation, not again for their sizes
+    // (which show a line come since all the same).
     refreshZones(*index, root);
     for (const QString& name : followedLogs(root, legacyDatabaseLog, databaseLogPrefix, &index->logs))
         sizes[root + QLatin1Char('/') + name] = sizeOf(root + QLatin1Char('/') + name);
@@ -715,7 +718,9 @@ QStringList FolderCloudStore::watchedFiles() const
         folder_cloud_store::requireNoLinksBelow(m_place.folder, m_place.root + QStringLiteral("/zones"));
         const auto index = folder_cloud_store::indexOf(m_place.root);
         const std::lock_guard lock(index->mutex);
-        folder_cloud_store::refreshZones(*index, m_place.root);
+        // The zones as the operation before read them, when that was a
+        // moment ago.
+        folder_cloud_store::refreshZonesUnlessFresh(*index, m_place.root);
         for (const QString& log : folder_cloud_store::followedLogs(m_place.root, folder_cloud_store::legacyDatabaseLog,
                                                                    folder_cloud_store::databaseLogPrefix, &index->logs))
             files << m_place.root + QLatin1Char('/') + log;
