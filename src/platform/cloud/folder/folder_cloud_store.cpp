@@ -7,8 +7,10 @@
 #include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_log.h"
 #include "platform/cloud/folder/folder_own_changes.h"
+#include "platform/cloud/folder/folder_record_batch.h"
 #include "platform/cloud/folder/folder_record_file.h"
 #include "platform/cloud/folder/folder_store_dump.h"
+#include "platform/cloud/folder/folder_waiting.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -36,193 +38,6 @@ qint64 sizeOf(const QString& path)
 {
     const auto st = lstatOf(path);
     return st ? qint64(st->st_size) : -1;
-}
-
-// How a record file looked when it was last found not there whole: looked
-// at again only once that changes.
-struct FileLook {
-    bool exists = false;
-    qint64 size = -1;
-    qint64 modified = 0;
-    quint64 inode = 0;
-    bool operator==(const FileLook&) const = default;
-};
-
-FileLook lookAt(const QString& path)
-{
-    FileLook look;
-    if (const auto st = lstatOf(path)) {
-        look.exists = true;
-        look.size = qint64(st->st_size);
-        look.modified = qint64(st->st_mtim.tv_sec) * 1'000'000'000 + qint64(st->st_mtim.tv_nsec);
-        look.inode = quint64(st->st_ino);
-    }
-    return look;
-}
-
-// A record a log names whose file was not there whole when a fetch (or a
-// save over it) read its line.
-struct MissingRecord {
-    QString tag;
-    QString log;
-    qint64 start = 0;
-    QString path;
-    QString file;
-    FileLook look;
-};
-
-// A record waited for that is news again: its file came, or its latest
-// change is another now. Every fetch that read past its line looks at it
-// again.
-struct Arrival {
-    QString name;
-    QString log;
-    qint64 start = 0;
-};
-
-// Arrivals kept for fetches that have not looked at them yet; a token that
-// saw fewer reads its logs again from where its waited-for records stand.
-constexpr std::size_t maxArrivalsKept = 100'000;
-// Record files a watcher follows the size of, beyond the folders they are
-// in (a file a service writes in place, in parts).
-constexpr std::size_t maxWatchedPartialFiles = 4096;
-// Records waited for that are each looked at by name on every fetch; past
-// this many, only those whose file the records folder holds (listed once
-// it changed) are, so that a peer naming a million records that never come
-// does not make every page of a fetch look a million files up.
-constexpr std::size_t maxMissingLookedAt = 4096;
-// How soon a save that waits for the file of the version it was made over
-// is tried again.
-constexpr qint64 missingVersionRetrySeconds = 10;
-
-struct ZoneWaiting {
-    QString epoch;
-    // The records folder as last listed.
-    FileLook records;
-    std::map<QString, MissingRecord> missing;
-    std::map<qint64, Arrival> arrivals;
-    std::map<QString, qint64> arrivalOf;
-    qint64 seq = 0;
-    qint64 forgottenUpTo = 0;
-};
-
-// What the fetches of this program wait for in one environment folder, by
-// zone: kept here, not in the tokens, so that any number of files still to
-// come costs a token nothing. Guarded by the folder index's mutex.
-struct FolderWaiting {
-    QString run = QUuid::createUuid().toString(QUuid::Id128).left(16);
-    std::map<QString, ZoneWaiting> zones;
-};
-
-FolderWaiting& waitingOf(const QString& root)
-{
-    static std::mutex mutex;
-    static std::map<QString, std::unique_ptr<FolderWaiting>> all;
-    const std::lock_guard lock(mutex);
-    auto& waiting = all[root];
-    if (!waiting) {
-        // A few are kept, as of the folder indexes: those of the folders in
-        // use. One dropped costs the tokens that named it a second read of
-        // their logs from where their waited-for records stand.
-        if (all.size() > 16) {
-            for (auto it = all.begin(); it != all.end();)
-                it = it->first == root ? std::next(it) : all.erase(it);
-        }
-        waiting = std::make_unique<FolderWaiting>();
-    }
-    return *waiting;
-}
-
-ZoneWaiting& zoneWaitingOf(FolderWaiting& waiting, const QString& zone, const QString& epoch)
-{
-    ZoneWaiting& w = waiting.zones[zone];
-    if (w.epoch != epoch) {
-        // The zone was made again: what its old self waited for went with it.
-        const qint64 seq = w.seq;
-        w = ZoneWaiting{};
-        w.epoch = epoch;
-        w.seq = w.forgottenUpTo = seq;
-    }
-    return w;
-}
-
-void noteArrival(ZoneWaiting& w, const QString& name, const QString& log, qint64 start)
-{
-    if (const auto it = w.arrivalOf.find(name); it != w.arrivalOf.end())
-        w.arrivals.erase(it->second);
-    const qint64 seq = ++w.seq;
-    w.arrivals[seq] = Arrival{name, log, start};
-    w.arrivalOf[name] = seq;
-    while (w.arrivals.size() > maxArrivalsKept) {
-        const auto first = w.arrivals.begin();
-        w.forgottenUpTo = first->first;
-        w.arrivalOf.erase(first->second.name);
-        w.arrivals.erase(first);
-    }
-}
-
-const MissingRecord& noteMissing(ZoneWaiting& w, const QString& name, const RecordState& state, const QString& path)
-{
-    MissingRecord& missing = w.missing[name];
-    missing.tag = state.tag;
-    missing.log = state.log;
-    missing.start = state.start;
-    missing.path = path;
-    missing.file = QFileInfo(path).fileName();
-    missing.look = lookAt(path);
-    return missing;
-}
-
-// Looks at each record waited for: one whose file is there whole now, or
-// whose latest change is another, is news again for the fetches that read
-// past it. A file is read again only once it looks different.
-void lookAtMissing(ZoneWaiting& w, const FolderIndex& index, const CloudZoneID& zone, const QString& folder)
-{
-    if (w.missing.empty())
-        return;
-    std::optional<QSet<QString>> inFolder;
-    std::size_t partLooks = 0;
-    if (w.missing.size() > maxMissingLookedAt) {
-        const QString records = folder + QStringLiteral("/records");
-        const FileLook now = lookAt(records);
-        inFolder.emplace();
-        if (!(now == w.records)) {
-            w.records = now;
-            for (const QString& name : QDir(records).entryList({QStringLiteral("*.rec")},
-                                                               QDir::Files | QDir::System | QDir::Hidden))
-                inFolder->insert(name);
-        }
-    }
-    for (auto it = w.missing.begin(); it != w.missing.end();) {
-        MissingRecord& missing = it->second;
-        if (inFolder && !inFolder->contains(missing.file)
-            && !(missing.look.exists && partLooks++ < maxMissingLookedAt)) {
-            ++it;
-            continue;
-        }
-        const RecordState* state = visibleRecord(index, zone.zoneName, it->first);
-        bool news = !state || state->deleted || state->tag != missing.tag || state->log != missing.log;
-        if (!news) {
-            // A view built again from the logs may place the line elsewhere.
-            missing.start = state->start;
-            const FileLook now = lookAt(missing.path);
-            if (now != missing.look) {
-                missing.look = now;
-                try {
-                    news = now.exists && readRecord(folder, CloudRecordID{zone, it->first}, *state).has_value();
-                } catch (const CloudError&) {
-                    // Not a file that can be read: still waited for; the
-                    // fetch that reads it says why.
-                }
-            }
-        }
-        if (!news) {
-            ++it;
-            continue;
-        }
-        noteArrival(w, it->first, state ? state->log : missing.log, state ? state->start : missing.start);
-        it = w.missing.erase(it);
-    }
 }
 
 // Whether a fetch at `positions` has read the line at `start` of `log`.
@@ -257,6 +72,28 @@ void zoneSizesOf(const FolderCloudStore& store, const FolderIndex& index, const 
     }
 }
 
+// How one zone's files look now: its change logs, its records folder and
+// the record files it waits for that were seen in part. Any change of them
+// (a peer's line, a file come or gone, a log set back to another copy) is
+// news for a round whose last fetch of the zone saw them otherwise.
+std::map<QString, FileLook> zoneLooksOf(const FolderCloudStore& store, const FolderIndex& index, const QString& name,
+                                        const ZoneWaiting& waiting)
+{
+    std::map<QString, FileLook> looks;
+    const QString folder = store.zoneFolder(name);
+    const auto read = index.zoneIndexes.find(name);
+    for (const QString& log : followedLogs(folder, legacyChangesLog, changesLogPrefix,
+                                           read == index.zoneIndexes.end() ? nullptr : &read->second.logs))
+        looks[log] = lookAt(folder + QLatin1Char('/') + log);
+    looks[QStringLiteral("records")] = lookAt(folder + QStringLiteral("/records"));
+    std::size_t partial = 0;
+    for (const auto& [record, missing] : waiting.missing) {
+        if (missing.look.exists && partial++ < maxWatchedPartialFiles)
+            looks[missing.path] = lookAt(missing.path);
+    }
+    return looks;
+}
+
 // The sizes of the logs now (each writer's database log and zone change
 // logs) and of the record files still waited for. A watcher compares them
 // to tell a peer's writes from ours. `onlyZone`: the environment folder and
@@ -275,6 +112,9 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const QStrin
         zoneSizesOf(store, *index, *onlyZone, sizes, partial);
         return sizes;
     }
+    // The zone list as the operation read it, or a moment ago: the writers'
+    // database logs are read once per operation, not again for their sizes
+    // (which show a line come since all the same).
     refreshZones(*index, root);
     for (const QString& name : followedLogs(root, legacyDatabaseLog, databaseLogPrefix, &index->logs))
         sizes[root + QLatin1Char('/') + name] = sizeOf(root + QLatin1Char('/') + name);
@@ -302,33 +142,6 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const QStrin
         }
     }
     return sizes;
-}
-
-// How old a temporary of this computer's must be to count as left behind
-// (by a program killed mid-batch) rather than one a batch is writing, and
-// how often a zone's records are looked through for them.
-constexpr qint64 temporaryAgeSeconds = 5 * 60;
-constexpr qint64 sweepEveryMs = 5 * 60 * 1000;
-
-// Removes the temporaries of this computer's own record files that a batch
-// left behind, which a service would otherwise copy to every computer. The
-// first batch of the zone in this program looks, then one each few
-// minutes; others' temporaries are theirs to remove.
-void sweepOwnTemporaries(FolderIndex& index, const QString& zoneFolder, const QString& writer)
-{
-    QElapsedTimer& last = index.lastSweep[zoneFolder];
-    if (last.isValid() && last.elapsed() < sweepEveryMs)
-        return;
-    last.start();
-    const QString records = zoneFolder + QStringLiteral("/records");
-    const QString pattern = QStringLiteral("*-") + writer + QStringLiteral("-*.rec.tmp-*");
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    for (const QString& name : QDir(records).entryList({pattern}, QDir::Files | QDir::System | QDir::Hidden)) {
-        const QString path = records + QLatin1Char('/') + name;
-        const auto st = lstatOf(path);
-        if (st && isOwnPlainFile(*st) && now - qint64(st->st_mtime) > temporaryAgeSeconds)
-            ::unlink(QFile::encodeName(path).constData());
-    }
 }
 
 // Takes the sizes before and after one operation, both under its lock.
@@ -372,56 +185,6 @@ private:
     const QString* m_zone;
     std::vector<std::pair<QString, FileLook>> m_waitedFor;
 };
-
-// How soon a change of a record that a peer numbered at the top of the
-// counters is tried again.
-constexpr qint64 counterAtTopRetrySeconds = 15 * 60;
-
-// The counter of a change of the record `id`: past what the change
-// replaces. A record a peer numbered at the top of the counters leaves no
-// counter past it. The change then takes the top counter itself where that
-// puts it after what it replaces (of two changes with one counter, the
-// writer's ID orders them), and else waits, saying which record and why:
-// it is never refused as too large, nor dropped.
-qint64 counterOfRecordChange(FolderIndex& index, const QString& writer, const CloudRecordID& id)
-{
-    const qint64 floor = recordFloor(index, id.zone.zoneName, id.recordName);
-    if (floor < maxChangeCounter)
-        return nextCounter(index, writer, floor);
-    const ChangeOrder top{maxChangeCounter, writer, 0};
-    bool after = true;
-    if (const auto it = index.zones.find(id.zone.zoneName); it != index.zones.end())
-        after = after && isBefore(it->second.order, top);
-    if (const auto it = index.zoneDeletions.find(id.zone.zoneName); it != index.zoneDeletions.end())
-        after = after && isBefore(it->second, top);
-    if (const auto zone = index.zoneIndexes.find(id.zone.zoneName); zone != index.zoneIndexes.end()) {
-        if (const auto it = zone->second.records.find(id.recordName); it != zone->second.records.end())
-            after = after && isBefore(it->second.order, top);
-    }
-    if (after) {
-        ++index.numbered;
-        return maxChangeCounter;
-    }
-    CloudError error = failure(
-        CloudErrorCode::zoneBusy,
-        QStringLiteral("The change of \u201c%1\u201d waits: another computer numbered that record's latest version as "
-                       "far as the sync folder's change counters go, so no change can be placed after it.")
-            .arg(id.recordName));
-    error.setRetryAfter(double(counterAtTopRetrySeconds));
-    throw error;
-}
-
-FolderLogEntry logEntry(FolderLogEntry::Op op, const QString& name, const QString& tag, const QString& epoch,
-                        qint64 counter)
-{
-    FolderLogEntry entry;
-    entry.op = op;
-    entry.name = name;
-    entry.tag = tag;
-    entry.epoch = epoch;
-    entry.counter = counter;
-    return entry;
-}
 
 } // namespace
 } // namespace folder_cloud_store
@@ -689,6 +452,13 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     const QString epoch = index->zones.at(zone.zoneName).epoch;
     const QString folder = zoneFolder(zone.zoneName);
     folder_cloud_store::requireZoneFolders(m_place, folder);
+    folder_cloud_store::FolderWaiting& folderWaiting = folder_cloud_store::waitingOf(m_place.root);
+    folder_cloud_store::ZoneWaiting& zoneWaiting = folder_cloud_store::zoneWaitingOf(folderWaiting, zone.zoneName, epoch);
+    // How the zone's files look before any of them is read: what comes
+    // while this fetch reads is news for the next round. Set as the zone's
+    // last look only once this fetch has brought all there is.
+    zoneWaiting.lastToken.clear();
+    auto looks = folder_cloud_store::zoneLooksOf(*this, *index, zone.zoneName, zoneWaiting);
     folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, computerID(), session.access, own.former());
     const folder_cloud_store::ZoneIndex& records = index->zoneIndexes[zone.zoneName];
 
@@ -702,8 +472,6 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
 
     // The records this program's fetches wait for whose files came since
     // (or whose latest change is another now) are news again.
-    folder_cloud_store::FolderWaiting& folderWaiting = folder_cloud_store::waitingOf(m_place.root);
-    folder_cloud_store::ZoneWaiting& zoneWaiting = folder_cloud_store::zoneWaitingOf(folderWaiting, zone.zoneName, epoch);
     folder_cloud_store::lookAtMissing(zoneWaiting, *index, zone, folder);
 
     // Of those, the ones this fetch read past before are looked at again
@@ -808,6 +576,10 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
             changes.records.push_back(std::move(*record));
             continue;
         }
+        // This computer's own save whose file the folder lost: asked of the
+        // engine below, not waited for.
+        if (records.lostNewSaves.count(name))
+            continue;
         // Not there whole yet (a service brings a log before the files it
         // names, or withholds one): the fetch moves on, and the record is
         // waited for here, its file followed, until it is.
@@ -849,6 +621,11 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
         positions.waiting = std::move(still);
     changes.token = folder_cloud_store::encodePositions(positions);
     changes.moreComing = full || cut || arrivalsCut || records.behind;
+    if (!changes.moreComing) {
+        zoneWaiting.lastToken = changes.token;
+        zoneWaiting.lastLooks = std::move(looks);
+        zoneWaiting.lastSeq = zoneWaiting.seq;
+    }
     if (waiting)
         *waiting = qsizetype(zoneWaiting.missing.size());
     return changes;
@@ -869,288 +646,51 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
                                                  folder_cloud_store::readAccount(m_place, *index).userRecordName, &used);
     folder_cloud_store::refreshZones(*index, m_place.root);
-    const QString writer = computerID();
-    const QString ownLog = folder_cloud_store::ownLog(folder_cloud_store::changesLogPrefix, writer);
-    std::set<QString> refreshed;
-    auto zoneReady = [&](const CloudZoneID& zone) {
-        if (zone.ownerName != QLatin1String(cloudDefaultOwnerName)
-            || !folder_cloud_store::zoneExists(*index, zone.zoneName))
-            return false;
-        if (refreshed.insert(zone.zoneName).second) {
-            const QString folder = zoneFolder(zone.zoneName);
-            folder_cloud_store::requireZoneFolders(m_place, folder);
-            // A zone another computer made may have reached this copy of
-            // the folder only through its logs so far.
-            folder_cloud_store::makeConfinedFolder(m_place.folder, folder + QStringLiteral("/records"), session.access);
-            folder_cloud_store::makeConfinedFolder(m_place.folder, folder + QStringLiteral("/assets"), session.access);
-            folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, writer, session.access, own.former());
-        }
-        return true;
-    };
-    auto recordError = [](CloudErrorCode code, const QString& text) {
-        return std::optional(folder_cloud_store::failure(code, text));
-    };
-    // Not the folder out of reach: another computer's change is on its way,
-    // and the save is tried again in a while, or made once waited long
-    // enough.
-    const auto notThereYet = [&recordError] {
-        auto error = recordError(CloudErrorCode::zoneBusy,
-                                 QStringLiteral("The record's newest version has not reached this folder yet."));
-        error->setRetryAfter(double(folder_cloud_store::missingVersionRetrySeconds));
-        return error;
-    };
+    folder_cloud_store::RecordBatch batch(m_place, session.access, *index, computerID(), own.former(), now,
+                                          [&taken](const QString& path, const folder_cloud_store::FileLook& look) {
+                                              taken.waitFor(path, look);
+                                          });
+    return batch.run(saves, deletes);
+}
 
-    CloudModifyResult result;
-    std::map<QString, std::unique_ptr<folder_cloud_store::LogAppender>> logs;
-    // By zone name: what was written is noted in the zone's index.
-    auto logOf = [this, &logs, &session, &ownLog](const QString& zoneName) -> folder_cloud_store::LogAppender& {
-        auto& log = logs[zoneName];
-        if (!log)
-            log = std::make_unique<folder_cloud_store::LogAppender>(zoneFolder(zoneName) + QLatin1Char('/') + ownLog,
-                                                                    session.access);
-        return *log;
-    };
-    auto writeLogs = [&] {
-        for (auto& [zoneName, log] : logs) {
-            log->write();
-            index->zoneIndexes[zoneName].logs[ownLog].written = log->size();
-            index->ownLogsWritten.insert(zoneName);
-            if (index->keepOwnLines)
-                index->keepOwnLines(zoneName, log->takeAdded());
-        }
-    };
-    // A change applied to the index as its line is written, so that later
-    // changes of the batch see it.
-    struct Written {
-        QString zone;
-        FolderLogEntry entry;
-    };
-    std::vector<Written> written;
-    auto applyWritten = [&] {
-        for (const Written& w : written)
-            folder_cloud_store::applyRecordEntry(*index, index->zoneIndexes[w.zone], w.entry, ownLog, writer, -1);
-        written.clear();
-    };
-    // Files of this computer's own that a change of the batch replaces go
-    // once that change is read back from the folder.
-    auto replaceOwn = [&](const QString& folder, const CloudRecordID& id, const folder_cloud_store::RecordState* state,
-                          const std::optional<CloudRecord>& current, qint64 counter) {
-        if (!state || state->deleted || state->log != ownLog)
-            return;
-        folder_cloud_store::ReplacedFiles replaced{id.recordName, {counter, writer, 0}, {}};
-        replaced.files << folder_cloud_store::recordPath(folder, id.recordName, *state);
-        if (current)
-            replaced.files << folder_cloud_store::assetFilesOf(*current);
-        folder_cloud_store::noteReplaced(index->zoneIndexes[id.zone.zoneName], std::move(replaced));
-    };
-
-    // The saves of the batch are written first and published together with
-    // one flush; what they replace goes only after that.
-    folder_cloud_store::StagedFiles staged(session.access);
-    std::map<std::pair<QString, QString>, CloudRecord> savedInBatch;
-    QStringList copiedAssets;
-    for (const CloudRecord& save : saves) {
-        CloudRecordSaveResult out{save.recordID(), {}, {}};
-        const CloudRecordID& id = save.recordID();
-        if (!isValidCloudRecordName(id.recordName) || !folder_cloud_store::shortText(save.recordType())) {
-            out.error = recordError(CloudErrorCode::invalidArguments,
-                                    QStringLiteral("The record name or type is not valid."));
-            result.saves.push_back(std::move(out));
+std::set<QString> FolderCloudStore::zonesWithNews(const std::map<QString, QByteArray>& tokens) const
+{
+    std::set<QString> news;
+    if (tokens.empty())
+        return news;
+    auto session = folder_cloud_store::lockStore(m_place, m_lockWait);
+    const auto index = folder_cloud_store::indexOf(m_place.root);
+    const std::lock_guard lock(index->mutex);
+    folder_cloud_store::refreshZonesUnlessFresh(*index, m_place.root);
+    folder_cloud_store::FolderWaiting& folderWaiting = folder_cloud_store::waitingOf(m_place.root);
+    for (const auto& [name, token] : tokens) {
+        // A zone gone is fetched: the fetch tells it is not there.
+        if (!folder_cloud_store::zoneExists(*index, name)) {
+            news.insert(name);
             continue;
         }
-        if (!zoneReady(id.zone)) {
-            out.error = recordError(CloudErrorCode::zoneNotFound, QStringLiteral("The zone does not exist."));
-            result.saves.push_back(std::move(out));
+        folder_cloud_store::ZoneWaiting& waiting =
+            folder_cloud_store::zoneWaitingOf(folderWaiting, name, index->zones.at(name).epoch);
+        if (token.isEmpty() || waiting.lastToken != token) {
+            news.insert(name);
             continue;
         }
-        const QString folder = zoneFolder(id.zone.zoneName);
-        const auto inBatch = savedInBatch.find({id.zone.zoneName, id.recordName});
-        const folder_cloud_store::RecordState* state =
-            folder_cloud_store::visibleRecord(*index, id.zone.zoneName, id.recordName);
-        std::optional<CloudRecord> current;
-        bool unreadable = false;
-        bool overMissing = false;
-        if (inBatch != savedInBatch.end()) {
-            current = inBatch->second;
-        } else if (state && !state->deleted) {
-            current = folder_cloud_store::readRecord(index->zoneIndexes[id.zone.zoneName], folder, id, *state);
-            unreadable = !current;
-            const QString path = folder_cloud_store::recordPath(folder, id.recordName, *state);
-            if (current) {
-                index->savesWaitingSince.erase(path);
-            } else {
-                // Waited for like a file a fetch found missing: the pane
-                // tells of it, and its coming is news.
-                taken.waitFor(path, folder_cloud_store::noteMissing(
-                                        folder_cloud_store::zoneWaitingOf(folder_cloud_store::waitingOf(m_place.root),
-                                                                          id.zone.zoneName,
-                                                                          index->zones.at(id.zone.zoneName).epoch),
-                                        id.recordName, *state, path)
-                                        .look);
-            }
-            if (!current
-                && (index->savesWaitingSince.count(path)
-                    || index->savesWaitingSince.size() < folder_cloud_store::maxHeldFiles)) {
-                // Waited for a while, never for ever: a file a service
-                // withholds must not hold this computer's edit back.
-                const QDateTime since = index->savesWaitingSince.emplace(path, now).first->second;
-                overMissing = now >= since.addSecs(folder_cloud_store::missingVersionWaitSeconds);
-                if (overMissing)
-                    index->savesWaitingSince.erase(path);
+        // What the store hands over or writes again at a fetch however far
+        // the logs were read.
+        if (const auto read = index->zoneIndexes.find(name); read != index->zoneIndexes.end()) {
+            const folder_cloud_store::ZoneIndex& zone = read->second;
+            if (!zone.lostOwnSaves.empty() || !zone.lostNewSaves.empty() || !zone.wentBack.empty() || zone.behind
+                || !zone.deferred.empty()) {
+                news.insert(name);
+                continue;
             }
         }
-        if (unreadable && !overMissing) {
-            out.error = notThereYet();
-        } else if (current && !folder_cloud_store::sameVersion(current->changeTag(), save.changeTag())) {
-            out.error = recordError(CloudErrorCode::serverRecordChanged, QStringLiteral("The record changed on the server."));
-            // A newer version that overlooked this computer's accepted
-            // save says so here as in a fetch: the refused save was made on
-            // the overlooked one, not on what both started from.
-            if (inBatch == savedInBatch.end()) {
-                if (const auto overlooked = folder_cloud_store::overlookedOwnSave(
-                        index->zoneIndexes[id.zone.zoneName], id.recordName, *state, writer)) {
-                    current->setOverlookedOwnTag(overlooked->tag);
-                    current->setOwnTagMadeOn(overlooked->madeOn);
-                }
-            }
-            out.error->setServerRecord(*current);
-        } else if (!current && !save.changeTag().isEmpty() && !overMissing) {
-            out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record was deleted on the server."));
-        } else {
-            // Copy the assets in first; a record file never names an asset
-            // that is not there.
-            QStringList copied;
-            std::optional<CloudError> assetError;
-            for (const auto& f : save.fields()) {
-                const auto* asset = std::get_if<CloudAsset>(&f.value);
-                if (!asset)
-                    continue;
-                // Read from what was opened, never through a link: a record
-                // of the folder saved again names an asset a peer wrote.
-                folder_cloud_store::ReadRefusal why {};
-                const auto bytes = folder_cloud_store::readBounded(asset->filePath, folderAssetMaxBytes, &why);
-                if (!bytes && why != folder_cloud_store::ReadRefusal::failed) {
-                    assetError = folder_cloud_store::failure(
-                        why == folder_cloud_store::ReadRefusal::tooLarge ? CloudErrorCode::limitExceeded
-                                                                          : CloudErrorCode::invalidArguments,
-                        QStringLiteral("An asset file cannot be stored."));
-                    break;
-                }
-                const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                const QString target = folder + QStringLiteral("/assets/") + name;
-                try {
-                    if (!bytes)
-                        throw folder_cloud_store::failure(CloudErrorCode::networkFailure, {});
-                    staged.stage(target, *bytes);
-                } catch (const CloudError&) {
-                    assetError = folder_cloud_store::failure(CloudErrorCode::networkFailure,
-                                                             QStringLiteral("Could not copy an asset."));
-                    break;
-                }
-                copied << name;
-            }
-            qint64 counter = 0;
-            try {
-                counter = folder_cloud_store::counterOfRecordChange(*index, writer, id);
-            } catch (const CloudError& error) {
-                // This record's alone: the rest of the batch is saved.
-                if (!assetError)
-                    assetError = error;
-            }
-            const QString plainTag = QString::number(counter) + QLatin1Char('.') + writer;
-            CloudRecord stored = save;
-            const QDateTime created = current                                         ? current->creationDate()
-                                      : overMissing && save.creationDate().isValid() ? save.creationDate()
-                                                                                     : now;
-            stored.setSystemFields(plainTag, created, now);
-            const QByteArray bytes = encodeFolderRecord(stored, copied);
-            // What the version holds goes with its tag: another computer
-            // under this ID that saved the same change has another.
-            const QString tag =
-                folder_cloud_store::versionTag(plainTag, folder_cloud_store::recordFileDigest(bytes));
-            stored.setSystemFields(tag, created, now);
-            if (!assetError && bytes.size() > folderRecordMaxBytes)
-                assetError = folder_cloud_store::failure(CloudErrorCode::limitExceeded,
-                                                         QStringLiteral("The record is too large."));
-            if (assetError) {
-                // Staged copies of a refused save are published too and
-                // removed after: simpler than unstaging, and nothing names
-                // them.
-                for (const QString& name : copied)
-                    copiedAssets << folder + QStringLiteral("/assets/") + name;
-                out.error = assetError;
-            } else {
-                folder_cloud_store::RecordState mine;
-                mine.order = {counter, writer, 0};
-                mine.tag = tag;
-                mine.log = ownLog;
-                staged.stage(folder_cloud_store::recordPath(folder, id.recordName, mine), bytes);
-                FolderLogEntry entry =
-                    folder_cloud_store::logEntry(FolderLogEntry::Op::saveRecord, id.recordName, tag, {}, counter);
-                // The version it was made over as the folder holds it: with
-                // its digest, though the engine's tag came from an earlier
-                // build and tells none.
-                entry.base = current ? current->changeTag() : save.changeTag();
-                logOf(id.zone.zoneName).add(encodeFolderLogLine(entry));
-                written.push_back({id.zone.zoneName, entry});
-                if (inBatch == savedInBatch.end())
-                    replaceOwn(folder, id, state, current, counter);
-                // What a fetch would give: assets inside the folder.
-                qsizetype next = 0;
-                for (const auto& f : save.fields()) {
-                    if (std::holds_alternative<CloudAsset>(f.value))
-                        stored.setField(f.name, CloudAsset{folder + QStringLiteral("/assets/") + copied.value(next++)});
-                }
-                savedInBatch[{id.zone.zoneName, id.recordName}] = stored;
-                out.saved = std::move(stored);
-            }
-        }
-        result.saves.push_back(std::move(out));
+        folder_cloud_store::lookAtMissing(waiting, *index, CloudZoneID{name}, zoneFolder(name));
+        if (waiting.seq != waiting.lastSeq
+            || folder_cloud_store::zoneLooksOf(*this, *index, name, waiting) != waiting.lastLooks)
+            news.insert(name);
     }
-    staged.publish();
-    writeLogs();
-    applyWritten();
-
-    for (const CloudRecordID& id : deletes) {
-        CloudRecordDeleteResult out{id, {}};
-        if (!isValidCloudRecordName(id.recordName)) {
-            out.error = recordError(CloudErrorCode::invalidArguments, QStringLiteral("The record name is not valid."));
-        } else if (!zoneReady(id.zone)) {
-            out.error = recordError(CloudErrorCode::zoneNotFound, QStringLiteral("The zone does not exist."));
-        } else {
-            const QString folder = zoneFolder(id.zone.zoneName);
-            const folder_cloud_store::RecordState* state =
-                folder_cloud_store::visibleRecord(*index, id.zone.zoneName, id.recordName);
-            if (!state || state->deleted) {
-                // A lost save of it is no longer to be sent again.
-                index->zoneIndexes[id.zone.zoneName].lostNewSaves.erase(id.recordName);
-                out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record does not exist."));
-            } else {
-                const auto current = folder_cloud_store::readRecord(folder, id, *state);
-                std::optional<qint64> counter;
-                try {
-                    counter = folder_cloud_store::counterOfRecordChange(*index, writer, id);
-                } catch (const CloudError& error) {
-                    out.error = error;
-                }
-                if (counter) {
-                    const FolderLogEntry entry = folder_cloud_store::logEntry(FolderLogEntry::Op::deleteRecord,
-                                                                              id.recordName, {}, {}, *counter);
-                    replaceOwn(folder, id, state, current, entry.counter);
-                    logOf(id.zone.zoneName).add(encodeFolderLogLine(entry));
-                    written.push_back({id.zone.zoneName, entry});
-                }
-            }
-        }
-        result.deletes.push_back(std::move(out));
-    }
-    writeLogs();
-    applyWritten();
-    for (const QString& file : copiedAssets)
-        ::unlink(QFile::encodeName(file).constData());
-    for (const QString& zoneName : refreshed)
-        folder_cloud_store::sweepOwnTemporaries(*index, zoneFolder(zoneName), writer);
-    return result;
+    return news;
 }
 
 QString FolderCloudStore::dump(int tailLines) const
@@ -1178,7 +718,9 @@ QStringList FolderCloudStore::watchedFiles() const
         folder_cloud_store::requireNoLinksBelow(m_place.folder, m_place.root + QStringLiteral("/zones"));
         const auto index = folder_cloud_store::indexOf(m_place.root);
         const std::lock_guard lock(index->mutex);
-        folder_cloud_store::refreshZones(*index, m_place.root);
+        // The zones as the operation before read them, when that was a
+        // moment ago.
+        folder_cloud_store::refreshZonesUnlessFresh(*index, m_place.root);
         for (const QString& log : folder_cloud_store::followedLogs(m_place.root, folder_cloud_store::legacyDatabaseLog,
                                                                    folder_cloud_store::databaseLogPrefix, &index->logs))
             files << m_place.root + QLatin1Char('/') + log;

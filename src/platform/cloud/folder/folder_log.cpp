@@ -50,6 +50,18 @@ std::optional<QString> versionOfMembers(const QString& tag, const QJsonValue& di
 
 namespace folder_cloud_store {
 
+FolderLogEntry logEntry(FolderLogEntry::Op op, const QString& name, const QString& tag, const QString& epoch,
+                        qint64 counter)
+{
+    FolderLogEntry entry;
+    entry.op = op;
+    entry.name = name;
+    entry.tag = tag;
+    entry.epoch = epoch;
+    entry.counter = counter;
+    return entry;
+}
+
 bool isPlainUuid(const QString& text)
 {
     if (text.size() != 36)

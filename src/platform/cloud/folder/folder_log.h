@@ -80,6 +80,10 @@ FolderLogScan scanFolderLog(QByteArrayView bytes);
 
 namespace qvl::folder_cloud_store {
 
+// A line of the logs this program writes: a zone's or a record's change.
+FolderLogEntry logEntry(FolderLogEntry::Op op, const QString& name, const QString& tag, const QString& epoch,
+                        qint64 counter);
+
 // How far a change counter may go.
 inline constexpr qint64 maxChangeCounter = qint64(1) << 50;
 

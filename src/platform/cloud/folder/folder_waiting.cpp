@@ -1,0 +1,138 @@
+#include "platform/cloud/folder/folder_waiting.h"
+
+#include "platform/cloud/folder/confined_files.h"
+#include "platform/cloud/folder/folder_index.h"
+#include "platform/cloud/folder/folder_record_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace qvl::folder_cloud_store {
+
+FileLook lookAt(const QString& path)
+{
+    FileLook look;
+    if (const auto st = lstatOf(path)) {
+        look.exists = true;
+        look.size = qint64(st->st_size);
+        look.modified = qint64(st->st_mtim.tv_sec) * 1'000'000'000 + qint64(st->st_mtim.tv_nsec);
+        look.inode = quint64(st->st_ino);
+    }
+    return look;
+}
+
+
+FolderWaiting& waitingOf(const QString& root)
+{
+    static std::mutex mutex;
+    static std::map<QString, std::unique_ptr<FolderWaiting>> all;
+    const std::lock_guard lock(mutex);
+    auto& waiting = all[root];
+    if (!waiting) {
+        // A few are kept, as of the folder indexes: those of the folders in
+        // use. One dropped costs the tokens that named it a second read of
+        // their logs from where their waited-for records stand.
+        if (all.size() > 16) {
+            for (auto it = all.begin(); it != all.end();)
+                it = it->first == root ? std::next(it) : all.erase(it);
+        }
+        waiting = std::make_unique<FolderWaiting>();
+    }
+    return *waiting;
+}
+
+ZoneWaiting& zoneWaitingOf(FolderWaiting& waiting, const QString& zone, const QString& epoch)
+{
+    ZoneWaiting& w = waiting.zones[zone];
+    if (w.epoch != epoch) {
+        // The zone was made again: what its old self waited for went with it.
+        const qint64 seq = w.seq;
+        w = ZoneWaiting{};
+        w.epoch = epoch;
+        w.seq = w.forgottenUpTo = seq;
+    }
+    return w;
+}
+
+void noteArrival(ZoneWaiting& w, const QString& name, const QString& log, qint64 start)
+{
+    if (const auto it = w.arrivalOf.find(name); it != w.arrivalOf.end())
+        w.arrivals.erase(it->second);
+    const qint64 seq = ++w.seq;
+    w.arrivals[seq] = Arrival{name, log, start};
+    w.arrivalOf[name] = seq;
+    while (w.arrivals.size() > maxArrivalsKept) {
+        const auto first = w.arrivals.begin();
+        w.forgottenUpTo = first->first;
+        w.arrivalOf.erase(first->second.name);
+        w.arrivals.erase(first);
+    }
+}
+
+const MissingRecord& noteMissing(ZoneWaiting& w, const QString& name, const RecordState& state, const QString& path)
+{
+    MissingRecord& missing = w.missing[name];
+    missing.tag = state.tag;
+    missing.log = state.log;
+    missing.start = state.start;
+    missing.path = path;
+    missing.file = QFileInfo(path).fileName();
+    missing.look = lookAt(path);
+    return missing;
+}
+
+void lookAtMissing(ZoneWaiting& w, const FolderIndex& index, const CloudZoneID& zone, const QString& folder)
+{
+    if (w.missing.empty())
+        return;
+    std::optional<QSet<QString>> inFolder;
+    std::size_t partLooks = 0;
+    if (w.missing.size() > maxMissingLookedAt) {
+        const QString records = folder + QStringLiteral("/records");
+        const FileLook now = lookAt(records);
+        inFolder.emplace();
+        if (!(now == w.records)) {
+            w.records = now;
+            for (const QString& name : QDir(records).entryList({QStringLiteral("*.rec")},
+                                                               QDir::Files | QDir::System | QDir::Hidden))
+                inFolder->insert(name);
+        }
+    }
+    for (auto it = w.missing.begin(); it != w.missing.end();) {
+        MissingRecord& missing = it->second;
+        if (inFolder && !inFolder->contains(missing.file)
+            && !(missing.look.exists && partLooks++ < maxMissingLookedAt)) {
+            ++it;
+            continue;
+        }
+        const RecordState* state = visibleRecord(index, zone.zoneName, it->first);
+        bool news = !state || state->deleted || state->tag != missing.tag || state->log != missing.log;
+        if (!news) {
+            // A view built again from the logs may place the line elsewhere.
+            missing.start = state->start;
+            const FileLook now = lookAt(missing.path);
+            if (now != missing.look) {
+                missing.look = now;
+                try {
+                    news = now.exists && readRecord(folder, CloudRecordID{zone, it->first}, *state).has_value();
+                } catch (const CloudError&) {
+                    // Not a file that can be read: still waited for; the
+                    // fetch that reads it says why.
+                }
+            }
+        }
+        if (!news) {
+            ++it;
+            continue;
+        }
+        noteArrival(w, it->first, state ? state->log : missing.log, state ? state->start : missing.start);
+        it = w.missing.erase(it);
+    }
+}
+
+} // namespace qvl::folder_cloud_store
