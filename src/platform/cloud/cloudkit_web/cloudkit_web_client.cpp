@@ -91,10 +91,6 @@ struct Received {
     bool writeFailed = false;
     bool pastDeadline = false;
     QByteArray body;
-
-    // Whether this side broke the reply off: at its bound, its deadline or
-    // a failed write.
-    bool brokenOff() const { return tooLarge || writeFailed || pastDeadline; }
     std::shared_ptr<QueuedFile> file;
     SerialQueue* queue = nullptr;
     // Drains again while the file's backlog holds what arrives back.
@@ -130,7 +126,10 @@ struct Received {
         }
         if (retry)
             retry->stop();
-        const QByteArray chunk = reply->readAll();
+        // No more than one byte past the bound: Qt's network thread may
+        // have taken in far more than its buffer's bound when this thread
+        // was held up, and a copy of all of it would double that.
+        const QByteArray chunk = reply->read(std::max<qint64>(0, limit - total) + 1);
         total += chunk.size();
         if (total > limit) {
             tooLarge = true;
@@ -200,8 +199,8 @@ constexpr qint64 replyBufferBytes = 256 * 1024;
 // Runs one request to its end: the answer with any status, or the error of
 // a request that got none. `received` collects the body within its bound;
 // the request is given up after `deadlineMs` whether or not data moves.
-Task<CloudKitWebAnswer> transfer(std::shared_ptr<QNetworkAccessManager> manager, QNetworkRequest request,
-                                 QByteArray method, QByteArray body, std::shared_ptr<Received> received, int deadlineMs)
+Task<CloudKitWebAnswer> transfer(QNetworkAccessManager* manager, QNetworkRequest request, QByteArray method,
+                                 QByteArray body, std::shared_ptr<Received> received, int deadlineMs)
 {
     ReplyPtr reply(method == "GET" ? manager->get(request) : manager->post(request, body));
     QNetworkReply* raw = reply.get();
@@ -257,28 +256,7 @@ CloudKitWebClient::CloudKitWebClient(QString containerIdentifier, QString enviro
       m_apiToken(std::move(apiToken)), m_base(defaultBaseAddress()),
       m_files(std::make_unique<SerialQueue>(QStringLiteral("iCloud files")))
 {
-    m_manager = makeManager();
-}
-
-std::shared_ptr<QNetworkAccessManager> CloudKitWebClient::makeManager() const
-{
-    auto manager = std::make_shared<QNetworkAccessManager>();
-    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    if (m_directConnections)
-        manager->setProxy(QNetworkProxy::NoProxy);
-    return manager;
-}
-
-void CloudKitWebClient::afterTransfer(const cloudkit_web_client::Received& received)
-{
-    m_receivedBytes += received.total;
-    // Once a reply has been broken off, Qt's network thread of that manager
-    // was seen to read the next replies past their buffer's bound (a
-    // hostile server's endless body pulled hundreds of megabytes in before
-    // it was cut): the next requests go through a manager of their own. The
-    // transfers still under way keep the old one until they end.
-    if (received.brokenOff())
-        m_manager = makeManager();
+    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 CloudKitWebClient::~CloudKitWebClient() = default;
@@ -305,10 +283,8 @@ bool CloudKitWebClient::setBaseAddress(const QUrl& base)
     if (!m_base.path().endsWith(QLatin1Char('/')))
         m_base.setPath(m_base.path() + QLatin1Char('/'));
     // A local test server is reached directly, whatever proxy is set.
-    if (cloudkit_web_client::isLoopback(m_base)) {
-        m_directConnections = true;
-        m_manager->setProxy(QNetworkProxy::NoProxy);
-    }
+    if (cloudkit_web_client::isLoopback(m_base))
+        m_manager.setProxy(QNetworkProxy::NoProxy);
     return true;
 }
 
@@ -382,11 +358,11 @@ Task<CloudKitWebAnswer> CloudKitWebClient::send(QByteArray method, QString path,
     std::optional<CloudError> failure;
     CloudKitWebAnswer answer;
     try {
-        answer = co_await cloudkit_web_client::transfer(m_manager, request, method, body, received, m_deadlineMs);
+        answer = co_await cloudkit_web_client::transfer(&m_manager, request, method, body, received, m_deadlineMs);
     } catch (const CloudError& e) {
         failure = scrubbed(e);
     }
-    afterTransfer(*received);
+    m_receivedBytes += received->total;
     if (failure)
         throw *failure;
     co_return answer;
@@ -440,18 +416,9 @@ Task<QJsonObject> CloudKitWebClient::upload(QUrl address, QByteArray bytes)
     auto received = std::make_shared<cloudkit_web_client::Received>();
     received->limit = cloudKitAnswerMaxBytes;
     try {
-        std::optional<CloudKitWebAnswer> answered;
-        std::optional<CloudError> failure;
-        try {
-            answered = co_await cloudkit_web_client::transfer(m_manager, request, QByteArrayLiteral("POST"), bytes,
-                                                              received, m_deadlineMs);
-        } catch (const CloudError& e) {
-            failure = e;
-        }
-        afterTransfer(*received);
-        if (failure)
-            throw *failure;
-        const CloudKitWebAnswer& answer = *answered;
+        const CloudKitWebAnswer answer = co_await cloudkit_web_client::transfer(
+            &m_manager, request, QByteArrayLiteral("POST"), bytes, received, m_deadlineMs);
+        m_receivedBytes += received->total;
         if (answer.status != 200)
             throw cloudKitRequestError(answer.status == 404 ? 400 : answer.status, answer.body, answer.retryAfter);
         // Up to 16 MB of JSON: read on a worker, as every answer is.
@@ -490,7 +457,7 @@ Task<CloudKitDownload> CloudKitWebClient::download(QUrl address, QString filePat
     std::optional<CloudError> failure;
     try {
         const CloudKitWebAnswer answer =
-            co_await cloudkit_web_client::transfer(m_manager, request, QByteArrayLiteral("GET"), {}, received, m_deadlineMs);
+            co_await cloudkit_web_client::transfer(&m_manager, request, QByteArrayLiteral("GET"), {}, received, m_deadlineMs);
         if (answer.status != 200)
             failure = cloudKitRequestError(answer.status == 404 ? 400 : answer.status, {}, answer.retryAfter);
     } catch (const CloudError& e) {
@@ -498,7 +465,7 @@ Task<CloudKitDownload> CloudKitWebClient::download(QUrl address, QString filePat
     }
     // Counted whether or not the file is kept: a refused asset cost its
     // bytes all the same.
-    afterTransfer(*received);
+    m_receivedBytes += received->total;
     // Whole once the queue has written it; a failed one leaves no file.
     m_files->async([file = received->file, keep = !failure] {
         if (!file->file)

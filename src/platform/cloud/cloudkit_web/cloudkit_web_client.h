@@ -15,10 +15,6 @@
 
 namespace qvl {
 
-namespace cloudkit_web_client {
-struct Received;
-}
-
 class SerialQueue;
 
 // What a download wrote: its length and the SHA-256 of its bytes.
@@ -114,13 +110,8 @@ private:
     QUrl addressOf(const QString& path, bool withSignIn) const;
     QNetworkRequest request(const QUrl& address) const;
     CloudError scrubbed(const CloudError& error) const;
-    std::shared_ptr<QNetworkAccessManager> makeManager() const;
-    void afterTransfer(const cloudkit_web_client::Received& received);
 
-    // Shared with the transfers under way on it, which keep it alive when it
-    // is replaced.
-    std::shared_ptr<QNetworkAccessManager> m_manager;
-    bool m_directConnections = false;
+    QNetworkAccessManager m_manager;
     QString m_container;
     QString m_environment;
     QString m_apiToken;
