@@ -91,8 +91,10 @@ void FolderCloudDatabase::look(bool announce)
     const FolderCloudStore store = m_store;
     QThreadPool::globalInstance()->start([self, store, announce] {
         const Observed observed = folder_cloud_database::lookAt(store);
+        // As with a lock wait: the word goes through the application object,
+        // since this thread cannot tell whether the database still lives.
         QMetaObject::invokeMethod(
-            self.data(),
+            QCoreApplication::instance(),
             [self, observed, announce] {
                 if (!self)
                     return;
