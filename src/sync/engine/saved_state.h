@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace qvl {
 
@@ -60,6 +61,46 @@ public:
 
     SyncMeta& meta() { return m_meta; }
     const SyncMeta& meta() const { return m_meta; }
+    // The meta changed by `change(SyncMeta&)` and marked for the next save,
+    // so no change can be made without its mark.
+    template <class Change>
+    void changeMeta(Change&& change)
+    {
+        std::forward<Change>(change)(m_meta);
+        m_metaUnsaved = true;
+    }
+    // The same for a change that may find nothing to do: `change` says
+    // whether it changed the meta, and only then is it marked. Returns that.
+    template <class Change>
+    bool changeMetaIf(Change&& change)
+    {
+        const bool changed = std::forward<Change>(change)(m_meta);
+        if (changed)
+            m_metaUnsaved = true;
+        return changed;
+    }
+    // The dataset's ledger as stored; none when it has never been written.
+    const SyncLedger* ledger(SyncDataset dataset) const
+    {
+        const auto it = m_ledgers.find(dataset);
+        return it == m_ledgers.end() ? nullptr : &it->second;
+    }
+    // The dataset's ledger (empty when none yet) changed by
+    // `change(SyncLedger&)` and marked for the next save; returns what
+    // `change` returns. The ledger is not held past the call, so no wait
+    // can come between the change and its mark.
+    template <class Change>
+    decltype(auto) changeLedger(SyncDataset dataset, Change&& change)
+    {
+        m_unsavedLedgers.insert(dataset);
+        return std::forward<Change>(change)(m_ledgers[dataset]);
+    }
+    // The dataset's ledger replaced by `ledger`, marked; returns the one before.
+    SyncLedger replaceLedger(SyncDataset dataset, SyncLedger ledger)
+    {
+        m_unsavedLedgers.insert(dataset);
+        return std::exchange(m_ledgers[dataset], std::move(ledger));
+    }
     const std::optional<QByteArray>& engineState() const { return m_engineState; }
     void setEngineState(std::optional<QByteArray> state) { m_engineState = std::move(state); }
     std::map<SyncDataset, SyncLedger>& ledgers() { return m_ledgers; }

@@ -153,4 +153,32 @@ TEST_F(SavedStateTest, TheSettingsReadBackLeaveOutWhatDoesNotRead)
     EXPECT_TRUE(afterReset.deliberateResets().empty());
 }
 
+TEST_F(SavedStateTest, EveryChangeThroughItsCallIsMarkedAndSaved)
+{
+    // A change that finds nothing to do marks nothing.
+    EXPECT_FALSE(saved.changeMetaIf([](SyncMeta& meta) { return meta.suspect.erase(SyncDataset::teams) > 0; }));
+    EXPECT_FALSE(saved.metaUnsaved());
+
+    saved.changeMeta([](SyncMeta& meta) { meta.zoneReady = true; });
+    EXPECT_TRUE(saved.metaUnsaved());
+    const std::size_t added = saved.changeLedger(SyncDataset::teams, [](SyncLedger& ledger) {
+        ledger.deleting[QStringLiteral("t")] = syncEpoch();
+        return ledger.deleting.size();
+    });
+    EXPECT_EQ(added, 1u);
+    const SyncLedger before = saved.replaceLedger(SyncDataset::meets, ledgerWith(QStringLiteral("m")));
+    EXPECT_TRUE(before.deleting.empty());
+    EXPECT_EQ(saved.unsavedLedgers(), (std::set<SyncDataset>{SyncDataset::teams, SyncDataset::meets}));
+    ASSERT_NE(saved.ledger(SyncDataset::meets), nullptr);
+    EXPECT_EQ(saved.ledger(SyncDataset::facilities), nullptr);
+
+    saved.save();
+    syncFilesQueue().waitUntilIdle();
+    const LoadedSyncState read = SyncStateFiles::readFolder(folder);
+    EXPECT_TRUE(read.meta.zoneReady);
+    ASSERT_EQ(read.ledgers.size(), 2u);
+    EXPECT_TRUE(read.ledgers.at(SyncDataset::teams).deleting.contains(QStringLiteral("t")));
+    EXPECT_TRUE(read.ledgers.at(SyncDataset::meets).deleting.contains(QStringLiteral("m")));
+}
+
 } // namespace saved_state_test
