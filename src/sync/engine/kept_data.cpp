@@ -33,10 +33,9 @@ std::set<SyncDataset> everyDataset()
 
 KeptData::KeptData(EngineContext& context, SavedState& saved, IncomingChanges& incoming, OutgoingForKept& outgoing,
                    SyncStateFiles& files)
-    : m_context(context), m_saved(saved), m_incoming(incoming), m_outgoing(outgoing), m_files(files), m_copies(files)
+    : m_context(context), m_saved(saved), m_incoming(incoming), m_outgoing(outgoing), m_files(files),
+      m_held(context.host()), m_copies(files)
 {
-    // The pane and the status learn of a question held or withdrawn.
-    m_held.setOnChanged([this] { m_context.host().noteHeldQuestionChanged(); });
 }
 
 std::set<QString> KeptData::waitingMeetsAmong(const std::set<QString>& swimDeletions) const

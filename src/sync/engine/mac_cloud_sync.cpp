@@ -252,7 +252,7 @@ Task<void> MacCloudSync::startUp()
 {
     std::optional<QString> problem = co_await entitlementProblem();
     publish(m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
-    m_setupChecked = true;
+    m_attachment.noteSetupChecked();
     installObservers();
     // Later changes of the open file only; the current one is evaluated below.
     connect(m_context.store(), &DatabaseStore::currentPathChanged, this,
@@ -431,39 +431,6 @@ void MacCloudSync::networkChanged(bool reachable)
 void MacCloudSync::refreshOffline()
 {
     publish(m_isOffline, !m_networkReachable || m_cloudUnreachable, &MacCloudSync::isOfflineChanged);
-}
-
-// ----- deciding whether sync runs -----------------------------------------------
-
-void MacCloudSync::evaluateOpenDatabase()
-{
-    DatabaseStore* store = m_context.store();
-    if (!store || !m_setupChecked)
-        return;
-    const std::optional<QUuid> id = store->db().databaseID;
-    const std::optional<QString> folder = id ? std::optional<QString>(m_files.folder(*id)) : std::nullopt;
-    const bool runs = m_isEnabled && !m_setupProblem && openDatabaseIsBound();
-    if (runs) {
-        if (!m_context.engine() && !m_attachment.isStarting()) {
-            m_attachment.setFileDateAtOpen(mac_cloud_sync::fileDate(store->currentPath()));
-            setBoundFolder(folder);
-            if (!store->currentPath().isEmpty() && id)
-                bind(store->currentPath(), *id);
-            publish(m_isActiveForOpenDatabase, true, &MacCloudSync::isActiveForOpenDatabaseChanged);
-            attach();
-        } else {
-            publish(m_isActiveForOpenDatabase, true, &MacCloudSync::isActiveForOpenDatabaseChanged);
-        }
-    } else {
-        if (m_context.engine() || m_attachment.isStarting())
-            detach();
-        publish(m_isActiveForOpenDatabase, false, &MacCloudSync::isActiveForOpenDatabaseChanged);
-        setBoundFolder(folder);
-    }
-    publish(m_openDatabaseHasSyncState, folder.has_value() && QFileInfo::exists(*folder),
-            &MacCloudSync::openDatabaseHasSyncStateChanged);
-    refreshUnreadableDatasets();
-    updateStatus();
 }
 
 // ----- errors ----------------------------------------------------------------------

@@ -213,7 +213,8 @@ public:
     // backend answers the setup check at once (the folder backend does);
     // otherwise the rest follows once it has answered.
     void start(DatabaseStore& store);
-    void evaluateOpenDatabase() override;
+    // Whether sync runs for the open database, decided again.
+    void evaluateOpenDatabase() { m_attachment.evaluateOpenDatabase(); }
     void databaseDidSwitch();
     void appDidBecomeActive();
     // The shell's "will terminate": the state files are written and waited for.
@@ -712,9 +713,6 @@ private:
     AdapterFactory m_adapterFactory;
     SyncStateFiles m_files;
     bool m_startRequested = false;
-    // The setup check of the start-up has answered; before that nothing is
-    // decided about the open database.
-    bool m_setupChecked = false;
     std::unique_ptr<ScheduledTask> m_fetchTimer;
     std::unique_ptr<ScheduledTask> m_wakeTimer;
     // Both clocks at the last wake check.

@@ -62,16 +62,15 @@ protected:
         void noteAccountMissing(bool) override {}
         void setWaitingForSignIn(bool) override {}
         SyncNotice accountNotice(CloudAccountStatus) const override { return SyncNotice{}; }
-        void bind(const QString&, const QUuid&) override {}
+        void bind(const QString& path, const QUuid&) override { test.bindings.push_back(path); }
         void clearBinding() override { test.binding.clearBinding(); }
-        void evaluateOpenDatabase() override {}
         void metaLoaded() override { ++test.metaLoads; }
         void backupMade(const QString& name) override { test.backups.push_back(name); }
         bool isWorking() const override { return false; }
         void publishWorking(bool) override {}
         void publishEnabled(bool on) override { test.syncing = on; }
-        void publishActiveForOpenDatabase(bool) override {}
-        void publishHasSyncState(bool) override {}
+        void publishActiveForOpenDatabase(bool active) override { test.active.push_back(active); }
+        void publishHasSyncState(bool has) override { test.hasSyncState.push_back(has); }
         void folderShown(const std::optional<QString>&) override {}
         void fetchingNow() override {}
         void recordSyncTime() override {}
@@ -155,6 +154,9 @@ protected:
     int metaLoads = 0;
     std::vector<QString> backups;
     std::vector<bool> clears;
+    std::vector<QString> bindings;
+    std::vector<bool> active;
+    std::vector<bool> hasSyncState;
 };
 
 // Writes a state file into a state folder.
@@ -298,6 +300,62 @@ TEST_F(BindingTest, AStaleAttachGenerationEndsWithoutEffect)
     EXPECT_EQ(metaLoads, 1);
     EXPECT_EQ(enginesAsked, 1);
     EXPECT_TRUE(backups.empty()) << "a database that joined before needs no new backup";
+}
+
+// Nothing is decided about the open database before the setup is checked.
+// Then the bound database open attaches, bound again where it is, with its
+// state folder shown; once it is no longer the bound one, the attach on its
+// way is dropped; another database opened shows its own folder and is
+// never bound for being open.
+TEST_F(BindingTest, TheOpenDatabaseAttachesOnlyWhenBoundAndOnceTheSetupIsChecked)
+{
+    const QUuid id = QUuid::createUuid();
+    const QString path = openDatabaseFile(QStringLiteral("Lions.rurozu"), id);
+    const QString bound = SyncBinding::standardizedPath(path);
+    binding.bind(path, id);
+    syncing = true;
+
+    attachment.evaluateOpenDatabase();
+    EXPECT_FALSE(attachment.isStarting());
+    EXPECT_TRUE(active.empty());
+
+    attachment.noteSetupChecked();
+    attachment.evaluateOpenDatabase();
+    EXPECT_TRUE(attachment.isStarting());
+    EXPECT_EQ(active, std::vector<bool>{true});
+    EXPECT_EQ(bindings, std::vector<QString>{bound});
+    EXPECT_EQ(binding.folder(), std::optional<QString>(files.folder(id)));
+    EXPECT_EQ(files.currentFolder(), files.folder(id));
+    // Asked again while the attach is on its way: nothing starts again.
+    attachment.evaluateOpenDatabase();
+    EXPECT_EQ(attachment.startCount(), 1);
+    EXPECT_EQ(bindings.size(), 1u);
+
+    binding.clearBinding();
+    attachment.evaluateOpenDatabase();
+    EXPECT_FALSE(attachment.isStarting());
+    EXPECT_EQ(clears, std::vector<bool>{false});
+    EXPECT_EQ(active, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(files.currentFolder(), files.folder(id));
+
+    binding.bind(path, id);
+    attachment.evaluateOpenDatabase();
+    EXPECT_TRUE(attachment.isStarting());
+    EXPECT_EQ(bindings, (std::vector<QString>{bound, bound}));
+    ASSERT_TRUE(pumpUntil(scheduler, [this] { return enginesAsked > 0; }));
+    EXPECT_FALSE(attachment.isStarting());
+    EXPECT_EQ(enginesAsked, 1) << "the dropped attach makes no engine";
+
+    const QUuid other = QUuid::createUuid();
+    writeMeta(files.folder(other));
+    openDatabaseFile(QStringLiteral("Seals.rurozu"), other);
+    attachment.evaluateOpenDatabase();
+    EXPECT_EQ(clears, std::vector<bool>{false}) << "nothing was attached to drop";
+    EXPECT_FALSE(active.back());
+    ASSERT_FALSE(hasSyncState.empty());
+    EXPECT_TRUE(hasSyncState.back());
+    EXPECT_EQ(files.currentFolder(), files.folder(other));
+    EXPECT_EQ(bindings.size(), 2u);
 }
 
 // Turning off forgets what turning on made for the bound database: its

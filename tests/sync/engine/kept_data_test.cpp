@@ -114,6 +114,7 @@ TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
     const std::optional<HeldDeletion> taken = kept.takeHeldDeletion();
     ASSERT_TRUE(taken);
     EXPECT_FALSE(kept.heldDeletions().question());
+    EXPECT_EQ(host.heldQuestionChanges, 2) << "the pane learns of the question put and of its going";
     EXPECT_EQ(saved.meta().holdOnce,
               (std::map<SyncDataset, HeldDeletionReason>{{SyncDataset::facilities, HeldDeletionReason::many}}));
     EXPECT_TRUE(saved.meta().suspect.empty());
