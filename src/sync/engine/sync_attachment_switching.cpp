@@ -161,11 +161,12 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
         co_return;
 
     resetSyncState(folder);
-    m_saved.meta().preSyncBackupName = backupName;
-    m_saved.meta().turnedOnAt = m_context.scheduler().currentDateTime();
-    m_saved.meta().lastAppVersion = m_context.host().versionText();
+    m_saved.changeMeta([&](SyncMeta& meta) {
+        meta.preSyncBackupName = backupName;
+        meta.turnedOnAt = m_context.scheduler().currentDateTime();
+        meta.lastAppVersion = m_context.host().versionText();
+    });
     m_host.backupMade(backupName);
-    m_saved.setMetaUnsaved(true);
     m_host.bind(path, id);
     m_host.publishEnabled(true);
     m_saved.save();

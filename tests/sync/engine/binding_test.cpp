@@ -302,6 +302,71 @@ TEST_F(BindingTest, AStaleAttachGenerationEndsWithoutEffect)
     EXPECT_TRUE(backups.empty()) << "a database that joined before needs no new backup";
 }
 
+// The state files loaded for an attach take the place of what is here, and
+// are not written back for themselves; marks made while they loaded are
+// laid over them, and the meta is marked for a save only when they changed
+// it, or when another version wrote it (whose engine state goes).
+TEST_F(BindingTest, LoadedStateIsMarkedForASaveOnlyForWhatChangedIt)
+{
+    using Reasons = std::map<SyncDataset, HeldDeletionReason>;
+    const QString here = QStringLiteral("9.9 (99) Mac");
+    struct Case {
+        const char* name;
+        std::set<SyncDataset> markedSuspect;
+        Reasons markedHoldOnce;
+        QString loadedVersion;
+        bool unsaved;
+        std::set<SyncDataset> suspect;
+        Reasons holdOnce;
+    };
+    const Reasons loadedHoldOnce{{SyncDataset::meets, HeldDeletionReason::many}};
+    const std::vector<Case> cases{
+        {"nothing marked", {}, {}, here, false, {SyncDataset::teams}, loadedHoldOnce},
+        {"marks the files hold already", {SyncDataset::teams}, loadedHoldOnce, here, false, {SyncDataset::teams},
+         loadedHoldOnce},
+        {"a dataset marked suspect", {SyncDataset::timeStandards}, {}, here, true,
+         {SyncDataset::teams, SyncDataset::timeStandards}, loadedHoldOnce},
+        {"a hold marked", {}, {{SyncDataset::swimResults, HeldDeletionReason::unreadable}}, here, true,
+         {SyncDataset::teams},
+         {{SyncDataset::meets, HeldDeletionReason::many}, {SyncDataset::swimResults, HeldDeletionReason::unreadable}}},
+        {"a hold marked for another reason", {}, {{SyncDataset::meets, HeldDeletionReason::restore}}, here, true,
+         {SyncDataset::teams}, {{SyncDataset::meets, HeldDeletionReason::restore}}},
+        {"written by another version", {}, {}, QStringLiteral("9.8 (98) Mac"), true, {SyncDataset::teams},
+         loadedHoldOnce},
+    };
+    syncing = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        saved.forget(false);
+        // Marks made while the files loaded, without an engine: made, not
+        // marked for a save.
+        saved.changeMeta([&c](SyncMeta& meta) {
+            meta.suspect = c.markedSuspect;
+            meta.holdOnce = c.markedHoldOnce;
+        });
+        saved.setMetaUnsaved(false);
+        LoadedSyncState loaded;
+        loaded.meta.firstMergeDone = true;
+        loaded.meta.lastAppVersion = c.loadedVersion;
+        loaded.meta.suspect = {SyncDataset::teams};
+        loaded.meta.holdOnce = loadedHoldOnce;
+        loaded.ledgers[SyncDataset::teams].entries[QStringLiteral("T1")] = SyncLedgerEntry{};
+        loaded.engineState = QByteArray("engine");
+
+        attachment.forget();
+        run(attachment.beginSession(loaded, attachment.startCount()));
+
+        EXPECT_EQ(saved.metaUnsaved(), c.unsaved);
+        EXPECT_EQ(saved.meta().suspect, c.suspect);
+        EXPECT_EQ(saved.meta().holdOnce, c.holdOnce);
+        EXPECT_EQ(saved.meta().lastAppVersion, std::optional<QString>(here));
+        EXPECT_EQ(saved.engineState().has_value(), c.loadedVersion == here);
+        ASSERT_TRUE(saved.ledger(SyncDataset::teams));
+        EXPECT_TRUE(saved.ledger(SyncDataset::teams)->entries.contains(QStringLiteral("T1")));
+        EXPECT_TRUE(saved.unsavedLedgers().empty());
+    }
+}
+
 // Nothing is decided about the open database before the setup is checked.
 // Then the bound database open attaches, bound again where it is, with its
 // state folder shown; once it is no longer the bound one, the attach on its

@@ -128,6 +128,30 @@ TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
     EXPECT_FALSE(kept.takeHeldDeletion());
 }
 
+// Clearing the marks of a dataset that has none changes nothing and asks
+// for no save. Clearing an unreadable hold without an engine (its state
+// still loading) changes the meta here, but does not mark it for a save:
+// the meta here is not yet the stored one.
+TEST_F(KeptDataTest, ClearingMarksAsksForASaveOnlyWhenSomethingWasCleared)
+{
+    saved.meta().suspect = {SyncDataset::teams};
+    kept.clearHoldMarks(SyncDataset::facilities);
+    EXPECT_EQ(saved.meta().suspect, std::set<SyncDataset>{SyncDataset::teams});
+    EXPECT_FALSE(saved.metaUnsaved());
+    EXPECT_EQ(saves.requests, 0);
+
+    kept.clearUnreadableHold(SyncDataset::teams);
+    EXPECT_TRUE(saved.meta().suspect.empty());
+    EXPECT_FALSE(saved.metaUnsaved());
+    EXPECT_EQ(saves.requests, 0);
+
+    saved.meta().suspect = {SyncDataset::teams};
+    kept.clearHoldMarks(SyncDataset::teams);
+    EXPECT_TRUE(saved.meta().suspect.empty());
+    EXPECT_TRUE(saved.metaUnsaved());
+    EXPECT_EQ(saves.requests, 1);
+}
+
 TEST_F(KeptDataTest, KeepingTheItemsLooksAtEveryDatasetAgain)
 {
     HeldDeletion held;
