@@ -344,17 +344,27 @@ TEST_F(LogWentBackTest, ChangesLostWithTheirFilesWhileTheProgramWasClosedAreFoun
     // The deletion is in the folder again for every computer.
     EXPECT_FALSE(readAfresh().count(QStringLiteral("z")));
 
-    // Only files late, the log whole: nothing is taken for lost.
+    // Its own files gone, the log whole (late or lost, C cannot tell): its
+    // saves are asked of the engine again, never waited for as another
+    // computer's changes.
     (void)saved(again.modifyRecords({item(QStringLiteral("w"), "w")}, {}, now.addSecs(120)));
     (void)fetchAll(again);
     folder_cloud_store::forgetIndexesUnder(dir.path());
     for (const QString& file : recordFilesOfC())
         ASSERT_TRUE(QFile::remove(c.zoneFolder(zone.zoneName) + QStringLiteral("/records/") + file));
     const FolderCloudStore late{dir.path(), QStringLiteral("Production"), idOfC};
-    const CloudZoneChanges waiting = late.zoneChanges(zone, {}, 10'000);
-    EXPECT_TRUE(waiting.lostOwnSaves.isEmpty());
-    for (const CloudRecord& record : waiting.records)
+    qsizetype waitedFor = -1;
+    const CloudZoneChanges waiting = late.zoneChanges(zone, {}, 10'000, nullptr, &waitedFor);
+    std::set<QString> asked;
+    for (const CloudRecord& record : waiting.lostOwnSaves)
+        asked.insert(record.recordID().recordName);
+    // "y" is in no log now (asked for above, not saved again here).
+    EXPECT_EQ(asked, (std::set<QString>{QStringLiteral("w"), QStringLiteral("x")}));
+    EXPECT_EQ(waitedFor, 0);
+    for (const CloudRecord& record : waiting.records) {
         EXPECT_FALSE(record.overlookedOwnTag()) << record.recordID().recordName.toStdString();
+        EXPECT_FALSE(asked.count(record.recordID().recordName)) << record.recordID().recordName.toStdString();
+    }
 }
 
 // What a computer keeps of its own lines is bounded: past the bound it is

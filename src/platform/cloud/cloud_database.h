@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
+#include <set>
 
 namespace qvl {
 
@@ -110,6 +112,18 @@ public:
     // Records changed or deleted in `zone` since `token`, at most about
     // `limit` of them; `moreComing` asks for another call with the new token.
     virtual Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) = 0;
+    // Of the zones a fetch round knows, each with the token its last fetch
+    // ended on, those whose fetch may bring something now: a round fetches
+    // only these (and the zones the database changes name), so that a
+    // round over thousands of zones costs what changed. A database that
+    // cannot tell names them all.
+    virtual Task<std::set<CloudZoneID>> zonesWithNews(std::map<CloudZoneID, QByteArray> tokens)
+    {
+        std::set<CloudZoneID> all;
+        for (const auto& [zone, token] : tokens)
+            all.insert(zone);
+        co_return all;
+    }
     // Saves (only where the record's change tag is still the server's) and
     // deletions, one result per record in the order given.
     virtual Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) = 0;

@@ -1003,9 +1003,16 @@ enum class SavedBeforeQuit {
     newTeam,         // a record the folder held no version of before
 };
 
+// What the folder lost of it while A was closed.
+enum class LostWhileClosed {
+    theSave,           // the log line and the record file, set back to before
+    theRecordsFolder,  // every record file, the logs kept
+};
+
 struct SavedBeforeQuitRow {
     const char* name;
     SavedBeforeQuit saved;
+    LostWhileClosed lost = LostWhileClosed::theSave;
 };
 
 class FolderServiceClosedRollbackTest : public FolderServiceTest,
@@ -1013,7 +1020,7 @@ class FolderServiceClosedRollbackTest : public FolderServiceTest,
 
 // A saves, reads its save back and quits; while A is closed the service
 // sets the folder back to before the save, its log line and record file
-// both gone. Only A's own memory of the save is left: at its start A finds
+// both gone, or loses the records folder, the logs kept. Only A's own memory of the save is left: at its start A finds
 // the save missing and sends it again, its edit is not replaced by the
 // folder's older version (nor kept aside as a copy), and its next edit
 // builds on it.
@@ -1064,13 +1071,29 @@ TEST_P(FolderServiceClosedRollbackTest, ASaveTheFolderLostWhileItsComputerWasClo
     // What this program read of the folder goes with it.
     folder_cloud_store::forgetIndexesUnder(a->folder);
 
-    for (const auto& [name, bytes] : filesUnder(a->folder)) {
-        if (!beforeSave.count(name))
-            putFile(a->folder, name, std::nullopt);
+    switch (GetParam().lost) {
+    case LostWhileClosed::theSave:
+        for (const auto& [name, bytes] : filesUnder(a->folder)) {
+            if (!beforeSave.count(name))
+                putFile(a->folder, name, std::nullopt);
+        }
+        for (const auto& [name, bytes] : beforeSave)
+            putFile(a->folder, name, bytes);
+        ASSERT_EQ(ownLogs(*a), logBefore);
+        break;
+    case LostWhileClosed::theRecordsFolder: {
+        int gone = 0;
+        for (const auto& [name, bytes] : filesUnder(a->folder)) {
+            if (name.contains(QStringLiteral("/records/"))) {
+                putFile(a->folder, name, std::nullopt);
+                ++gone;
+            }
+        }
+        ASSERT_GT(gone, 0);
+        ASSERT_NE(ownLogs(*a), logBefore) << "the log keeps the save's line";
+        break;
     }
-    for (const auto& [name, bytes] : beforeSave)
-        putFile(a->folder, name, bytes);
-    ASSERT_EQ(ownLogs(*a), logBefore);
+    }
     service->pause(false);
 
     startEngine(*a);
@@ -1095,7 +1118,9 @@ TEST_P(FolderServiceClosedRollbackTest, ASaveTheFolderLostWhileItsComputerWasClo
 INSTANTIATE_TEST_SUITE_P(
     Saves, FolderServiceClosedRollbackTest,
     testing::Values(SavedBeforeQuitRow{"EditOfAnAthlete", SavedBeforeQuit::editOfAnAthlete},
-                    SavedBeforeQuitRow{"NewTeam", SavedBeforeQuit::newTeam}),
+                    SavedBeforeQuitRow{"NewTeam", SavedBeforeQuit::newTeam},
+                    SavedBeforeQuitRow{"EditLostWithTheRecordsFolder", SavedBeforeQuit::editOfAnAthlete,
+                                       LostWhileClosed::theRecordsFolder}),
     [](const testing::TestParamInfo<SavedBeforeQuitRow>& info) { return std::string(info.param.name); });
 
 // While B is offline, A's data is erased from the folder and A turns sync

@@ -194,6 +194,13 @@ RecordBatch::Current RecordBatch::currentVersion(const CloudRecordID& id, const 
         m_index.savesWaitingSince.erase(path);
         return current;
     }
+    // This computer's own version whose file the folder lost: no one else
+    // brings it, and the save that replaces it is the engine's copy of it
+    // or an edit made on it.
+    if (state->log == m_ownLog && !lstatOf(path)) {
+        current.overMissing = true;
+        return current;
+    }
     // Waited for like a file a fetch found missing: the pane tells of it,
     // and its coming is news.
     ZoneWaiting& waiting = zoneWaitingOf(waitingOf(m_place.root), id.zone.zoneName,
