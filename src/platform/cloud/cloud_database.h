@@ -58,8 +58,10 @@ struct CloudZoneChanges {
     // This computer's own saves the database lost with no version of their
     // record left (a shared folder set back past a new record, its file with
     // it): each record's ID and the change tag of the save lost, no fields.
-    // Only the sync engine still holds them; it sends them again as new
-    // records. Told at every fetch until a newer change of the record is in.
+    // Only the sync engine still holds them; it sends them again on the
+    // lost save's tag, which the database takes as a new version of the
+    // record (made on that save). Told at every fetch until a newer change of
+    // the record is in.
     QList<CloudRecord> lostOwnSaves;
     // What the page cost to fetch (its answer, and every file downloaded
     // with it, used or not), when the backend counts it; -1: not counted.
