@@ -438,8 +438,10 @@ TEST_F(FolderServiceTest, TwoComputersWithOneIDSavingOverOneVersionKeepBothEdits
     syncBoth();
 
     EXPECT_EQ(names(a->store), names(b->store));
-    EXPECT_TRUE(keptSomewhere(athlete, QStringLiteral("from A"))) << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
-    EXPECT_TRUE(keptSomewhere(athlete, QStringLiteral("from B"))) << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
+    EXPECT_TRUE(keptSomewhere(athlete, QStringLiteral("from A")))
+        << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
+    EXPECT_TRUE(keptSomewhere(athlete, QStringLiteral("from B")))
+        << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
     // Met on both computers, it may be kept on both: never lost.
     EXPECT_GE(replacedEdits(*a->sync) + replacedEdits(*b->sync), 1);
     EXPECT_LE(replacedEdits(*a->sync) + replacedEdits(*b->sync), 2);
