@@ -6,6 +6,7 @@
 #include "platform/async/task.h"
 #include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_index.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -576,19 +577,35 @@ QTemporaryDir& writersFolder(int fakes, bool oneWriter = false)
 }
 
 // The engine's fetch round: the zone list page by page, then each zone
-// known, page by page. `zones` gathers what the list names.
+// the list names or the database says may have news, page by page. `zones`
+// gathers what the list names.
 qvl::Task<void> fetchRound(qvl::FolderCloudDatabase& database, std::set<qvl::CloudZoneID>& zones, QByteArray& token,
                            std::map<qvl::CloudZoneID, QByteArray>& zoneTokens, int& records, bool& done)
 {
+    std::set<qvl::CloudZoneID> named;
     for (;;) {
         const qvl::CloudDatabaseChanges changes = co_await database.fetchDatabaseChanges(token);
-        for (const qvl::CloudZoneID& changed : changes.changedZones)
+        for (const qvl::CloudZoneID& changed : changes.changedZones) {
             zones.insert(changed);
+            named.insert(changed);
+        }
         token = changes.token;
         if (!changes.moreComing)
             break;
     }
+    // As the engine does: of the zones the list did not name, only those
+    // the database says may have news.
+    std::map<qvl::CloudZoneID, QByteArray> asked;
     for (const qvl::CloudZoneID& each : zones) {
+        if (!named.count(each))
+            asked[each] = zoneTokens[each];
+    }
+    std::set<qvl::CloudZoneID> fetched = named;
+    if (!asked.empty()) {
+        for (const qvl::CloudZoneID& each : co_await database.zonesWithNews(asked))
+            fetched.insert(each);
+    }
+    for (const qvl::CloudZoneID& each : fetched) {
         for (;;) {
             const qvl::CloudZoneChanges changes = co_await database.fetchZoneChanges(each, zoneTokens[each], 400);
             records += int(changes.records.size());
@@ -607,6 +624,9 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
     QTemporaryDir& folder = writersFolder(fakes, oneWriter);
     double first = 0;
     double again = 0;
+    // How often the writers' database logs were read, in each round.
+    double firstReads = 0;
+    double againReads = 0;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -618,7 +638,13 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
         std::set<qvl::CloudZoneID> zones;
         QByteArray token;
         std::map<qvl::CloudZoneID, QByteArray> zoneTokens;
+        const auto index = qvl::folder_cloud_store::indexOf(database.store().root());
+        const auto reads = [&index] {
+            const std::lock_guard lock(index->mutex);
+            return double(index->zoneRefreshes);
+        };
         for (double* took : {&first, &again}) {
+            const double readsBefore = reads();
             QElapsedTimer timer;
             timer.start();
             int records = 0;
@@ -629,6 +655,7 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
                 return;
             }
             *took += double(timer.nsecsElapsed());
+            (took == &first ? firstReads : againReads) += reads() - readsBefore;
             if (took == &first && records != 500)
                 state.SkipWithError("the real computer's records did not all come");
         }
@@ -636,6 +663,8 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
     const double rounds = double(std::max<qint64>(1, state.iterations()));
     state.counters["first_round_ms"] = first / 1e6 / rounds;
     state.counters["round_again_ms"] = again / 1e6 / rounds;
+    state.counters["first_round_list_reads"] = firstReads / rounds;
+    state.counters["round_again_list_reads"] = againReads / rounds;
 }
 void folder_fetch_round_made_up_writers(benchmark::State& state) { fetchRounds(state, false); }
 // One log (75 KB for 1,000) declaring every made-up zone.

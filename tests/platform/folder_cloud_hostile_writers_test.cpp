@@ -6,6 +6,8 @@
 #include "platform/cloud/folder/folder_record_file.h"
 #include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/faulty_cloud_database.h"
+#include "platform/cloud/zone_sync_engine.h"
 
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
@@ -1164,6 +1166,112 @@ TEST(HostileWritersBound, ZonesOfMadeUpWritersAreFetchedWithoutReadingEveryLogFo
     // at every zone's files) made thousands; a round makes a few, and one
     // more each time a refresh grows old while the round goes on.
     EXPECT_LT(refreshes() - before, fakes / 10);
+}
+
+// One made-up writer's zone with one record in it, written as a program of
+// this layout writes them: its database log naming the zone, the record's
+// file, then the line naming it.
+void plantWriterWithRecord(const FolderCloudStore& real, const QString& writer, const QString& zoneName,
+                           qint64 counter, const QByteArray& payload)
+{
+    if (counter == 2)
+        append(real.root() + QStringLiteral("/database-") + writer + QStringLiteral(".log"),
+               line(FolderLogEntry::Op::saveZone, zoneName, 1));
+    CloudRecord record(CloudRecordID{CloudZoneID{zoneName}, QStringLiteral("teams_1")}, QStringLiteral("CoachItem"));
+    record.setField(QStringLiteral("payload"), payload);
+    const QString plain = QString::number(counter) + QLatin1Char('.') + writer;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    record.setSystemFields(plain, now, now);
+    const QByteArray bytes = qvl::encodeFolderRecord(record, {});
+    qvl::folder_cloud_store::RecordState state;
+    state.order = {counter, writer, 0};
+    const QString path = qvl::folder_cloud_store::recordPath(real.zoneFolder(zoneName), QStringLiteral("teams_1"), state);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    FolderLogEntry entry;
+    entry.op = FolderLogEntry::Op::saveRecord;
+    entry.name = QStringLiteral("teams_1");
+    entry.counter = counter;
+    entry.tag = qvl::folder_cloud_store::versionTag(plain, qvl::folder_cloud_store::recordFileDigest(bytes));
+    append(real.zoneFolder(zoneName) + QStringLiteral("/changes-") + writer + QStringLiteral(".log"),
+           qvl::encodeFolderLogLine(entry) + '\n');
+}
+
+// Counts what the engine's rounds fetch.
+class CountingDelegate : public qvl::ZoneSyncDelegate {
+public:
+    qvl::Task<void> handleEvent(qvl::ZoneSyncEvent event, qvl::ZoneSyncEngine&) override
+    {
+        if (event.kind == qvl::ZoneSyncEvent::Kind::fetchedRecordZoneChanges) {
+            for (const CloudRecord& record : event.modifications) {
+                const qvl::CloudValue* payload = record.field(QStringLiteral("payload"));
+                const auto* bytes = payload ? std::get_if<QByteArray>(payload) : nullptr;
+                arrived.insert(record.recordID().zone.zoneName + QLatin1Char('/')
+                               + (bytes ? QString::fromLatin1(*bytes) : QString()));
+            }
+        }
+        if (event.kind == qvl::ZoneSyncEvent::Kind::didFetchChanges)
+            ++rounds;
+        co_return;
+    }
+    qvl::Task<std::optional<qvl::ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<qvl::PendingRecordZoneChange>,
+                                                                           qvl::ZoneSyncEngine&) override
+    {
+        co_return std::nullopt;
+    }
+    int rounds = 0;
+    std::set<QString> arrived;
+};
+
+// A thousand writers, each with a zone of its own holding a record: a
+// computer joining gets every record in its first round; a round after
+// that, with nothing new, fetches no zone; one writer's new version is
+// fetched from that writer's zone alone. What a round costs follows what
+// changed, not how many zones the folder names.
+TEST(HostileWritersBound, ARoundFetchesTheZonesWhoseLogsGrewAndEveryRecordArrives)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int writers = 1000;
+    const FolderCloudStore real(dir.path(), QStringLiteral("Production"), peerID);
+    ASSERT_EQ(real.createAccount().status, qvl::CloudAccountStatus::available);
+    real.modifyZones({zone}, {});
+    ASSERT_FALSE(real.modifyRecords({item(QStringLiteral("a"), "real")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    for (int i = 1; i <= writers; ++i)
+        plantWriterWithRecord(real, fakeWriter(i), QStringLiteral("zone %1").arg(i), 2, "first");
+
+    qvl::test::ManualScheduler scheduler;
+    qvl::FolderCloudDatabase computer(dir.path(), QStringLiteral("Production"), scheduler, nullptr, ourID);
+    qvl::FaultyCloudDatabase counted(computer, scheduler);
+    const auto zoneFetches = [&counted] {
+        return counted.calls(qvl::FaultyCloudDatabase::Operation::fetchZoneChanges);
+    };
+    CountingDelegate delegate;
+    qvl::ZoneSyncEngine engine(counted, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(false);
+    qvl::test::runTask(scheduler, engine.fetchChanges(), std::chrono::minutes(10));
+    EXPECT_EQ(zoneFetches(), writers + 1);
+    std::size_t firsts = 0;
+    for (int i = 1; i <= writers; ++i)
+        firsts += delegate.arrived.count(QStringLiteral("zone %1/first").arg(i));
+    EXPECT_EQ(firsts, std::size_t(writers));
+    EXPECT_TRUE(delegate.arrived.count(QStringLiteral("CoachData/real")));
+
+    int before = zoneFetches();
+    qvl::test::runTask(scheduler, engine.fetchChanges(), std::chrono::minutes(10));
+    EXPECT_EQ(zoneFetches() - before, 0) << "a round with nothing new fetches no zone";
+
+    plantWriterWithRecord(real, fakeWriter(7), QStringLiteral("zone 7"), 3, "second");
+    before = zoneFetches();
+    qvl::test::runTask(scheduler, engine.fetchChanges(), std::chrono::minutes(10));
+    EXPECT_EQ(zoneFetches() - before, 1);
+    EXPECT_TRUE(delegate.arrived.count(QStringLiteral("zone 7/second")));
+    EXPECT_EQ(delegate.arrived.size(), std::size_t(writers + 2));
 }
 
 } // namespace folder_cloud_hostile_writers_test

@@ -4,6 +4,7 @@
 // alone.
 
 #include "platform/cloud/folder/folder_cloud_database.h"
+#include "platform/cloud/folder/folder_layout.h"
 
 #include "common/folder_sync_service.h"
 #include "common/manual_scheduler.h"
@@ -22,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <map>
 
 namespace folder_cloud_layout_test {
@@ -429,6 +433,69 @@ namespace folder_cloud_layout_test {
 
 // A change's counter reads only as plain digits within the bound; a line
 // with any other is no line, so that it cannot push the order past reach.
+// The logs a folder lists are each writer's log and the earlier layout's
+// shared one, whatever else a peer puts beside them: a folder or a link to
+// one named like a log is none, a name in other case or with another ID is
+// none, a file or a link to one is (reading it passes over what is not a
+// plain file). A log added or taken away shows at the next listing.
+TEST(FolderLogNames, OnlyWritersLogsAreListedAndOneAddedShowsAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    const QString id = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString other = QStringLiteral("fedcba9876543210fedcba9876543210");
+    const QString third = QStringLiteral("00000000000000000000000000000003");
+    const auto touch = [&folder](const QString& name) {
+        QFile file(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    touch(QStringLiteral("changes-") + id + QStringLiteral(".log"));
+    touch(QStringLiteral("changes.log"));
+    touch(QStringLiteral(".changes-") + other + QStringLiteral(".log"));
+    touch(QStringLiteral("CHANGES-") + other + QStringLiteral(".LOG"));
+    touch(QStringLiteral("changes-") + id.toUpper() + QStringLiteral(".log"));
+    touch(QStringLiteral("changes-") + id + QStringLiteral(".log.tmp"));
+    touch(QStringLiteral("changes-12345.log"));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("changes-") + third + QStringLiteral(".log")));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("elsewhere")));
+    ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(folder + QStringLiteral("/changes-") + other
+                                                       + QStringLiteral(".log"))
+                                         .constData()),
+              0);
+    const QString linked = QStringLiteral("changes-aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.log");
+    ASSERT_EQ(::symlink(QFile::encodeName(QStringLiteral("changes-") + id + QStringLiteral(".log")).constData(),
+                        QFile::encodeName(folder + QLatin1Char('/') + linked).constData()),
+              0);
+    const QString broken = QStringLiteral("changes-bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.log");
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(folder + QLatin1Char('/') + broken).constData()), 0);
+    const QString fifo = QStringLiteral("changes-cccccccccccccccccccccccccccccccc.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QLatin1Char('/') + fifo).constData(), 0600), 0);
+
+    const QStringList expected{QStringLiteral("changes-") + id + QStringLiteral(".log"), linked, broken, fifo,
+                               QStringLiteral("changes.log")};
+    QStringList sorted = expected;
+    sorted.sort();
+    const auto listed = [&folder] {
+        return qvl::folder_cloud_store::logsIn(folder, qvl::folder_cloud_store::legacyChangesLog,
+                                               qvl::folder_cloud_store::changesLogPrefix, std::size_t(-1));
+    };
+    EXPECT_EQ(listed(), sorted);
+    EXPECT_EQ(qvl::folder_cloud_store::logsIn(folder, qvl::folder_cloud_store::legacyChangesLog,
+                                              qvl::folder_cloud_store::changesLogPrefix, 2),
+              sorted.mid(0, 2));
+
+    // Listed again at once, the folder just changed.
+    const QString added = QStringLiteral("changes-") + third.left(31) + QStringLiteral("4.log");
+    touch(added);
+    sorted << added;
+    sorted.sort();
+    EXPECT_EQ(listed(), sorted);
+    ASSERT_TRUE(QFile::remove(folder + QLatin1Char('/') + added));
+    sorted.removeAll(added);
+    EXPECT_EQ(listed(), sorted);
+}
+
 TEST(FolderLogLine, ACounterReadsOnlyAsPlainDigitsWithinTheBound)
 {
     const struct {

@@ -344,17 +344,75 @@ TEST_F(LogWentBackTest, ChangesLostWithTheirFilesWhileTheProgramWasClosedAreFoun
     // The deletion is in the folder again for every computer.
     EXPECT_FALSE(readAfresh().count(QStringLiteral("z")));
 
-    // Only files late, the log whole: nothing is taken for lost.
+    // Its own files gone, the log whole (late or lost, C cannot tell): its
+    // saves are asked of the engine again, never waited for as another
+    // computer's changes.
     (void)saved(again.modifyRecords({item(QStringLiteral("w"), "w")}, {}, now.addSecs(120)));
     (void)fetchAll(again);
     folder_cloud_store::forgetIndexesUnder(dir.path());
     for (const QString& file : recordFilesOfC())
         ASSERT_TRUE(QFile::remove(c.zoneFolder(zone.zoneName) + QStringLiteral("/records/") + file));
     const FolderCloudStore late{dir.path(), QStringLiteral("Production"), idOfC};
-    const CloudZoneChanges waiting = late.zoneChanges(zone, {}, 10'000);
-    EXPECT_TRUE(waiting.lostOwnSaves.isEmpty());
-    for (const CloudRecord& record : waiting.records)
+    qsizetype waitedFor = -1;
+    const CloudZoneChanges waiting = late.zoneChanges(zone, {}, 10'000, nullptr, &waitedFor);
+    std::set<QString> asked;
+    for (const CloudRecord& record : waiting.lostOwnSaves)
+        asked.insert(record.recordID().recordName);
+    // "y" is in no log now (asked for above, not saved again here).
+    EXPECT_EQ(asked, (std::set<QString>{QStringLiteral("w"), QStringLiteral("x")}));
+    EXPECT_EQ(waitedFor, 0);
+    for (const CloudRecord& record : waiting.records) {
         EXPECT_FALSE(record.overlookedOwnTag()) << record.recordID().recordName.toStdString();
+        EXPECT_FALSE(asked.count(record.recordID().recordName)) << record.recordID().recordName.toStdString();
+    }
+}
+
+// A save of C's lost with every version of its record, as it is after a
+// start: the folder set back past a new record, or to the record's
+// deletion. The engine is asked for it and sends it again on the lost
+// save's own tag (it holds that save as the folder's version until it is
+// in, so that a version made without it meets it as a conflict): the save
+// goes through as the record's new version, is asked for no more, and is
+// there for a computer that never read the folder.
+TEST_F(LogWentBackTest, ASaveLostWithEveryVersionOfItsRecordGoesAgainOnItsOwnTag)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    for (const bool deletedBefore : {false, true}) {
+        SCOPED_TRACE(deletedBefore ? "deleted before" : "a new record");
+        const QString name = deletedBefore ? QStringLiteral("deleted") : QStringLiteral("new");
+        if (deletedBefore) {
+            (void)saved(c.modifyRecords({item(name, "old")}, {}, now));
+            const CloudModifyResult deleted = c.modifyRecords({}, {CloudRecordID{zone, name}}, now);
+            ASSERT_EQ(deleted.deletes.size(), 1);
+            ASSERT_FALSE(deleted.deletes.at(0).error);
+        }
+        (void)fetchAll(c);
+        const auto before = qvl::test::filesUnder(dir.path());
+        const CloudRecord lost = saved(c.modifyRecords({item(name, "mine")}, {}, now.addSecs(60)));
+        (void)fetchAll(c);
+
+        // C quits; the service sets the folder back; C starts again.
+        folder_cloud_store::forgetIndexesUnder(dir.path());
+        for (const auto& [file, bytes] : qvl::test::filesUnder(dir.path())) {
+            if (!before.count(file))
+                qvl::test::putFile(dir.path(), file, std::nullopt);
+        }
+        for (const auto& [file, bytes] : before)
+            qvl::test::putFile(dir.path(), file, bytes);
+        const FolderCloudStore again{dir.path(), QStringLiteral("Production"), idOfC};
+        const CloudZoneChanges asked = again.zoneChanges(zone, {}, 10'000);
+        ASSERT_EQ(asked.lostOwnSaves.size(), 1);
+        EXPECT_EQ(asked.lostOwnSaves.at(0).recordID().recordName, name);
+        EXPECT_EQ(asked.lostOwnSaves.at(0).changeTag(), lost.changeTag());
+
+        const CloudRecord resent =
+            saved(again.modifyRecords({item(name, "mine", lost.changeTag())}, {}, now.addSecs(120)));
+        EXPECT_EQ(payloadOf(resent), "mine");
+        EXPECT_TRUE(again.zoneChanges(zone, {}, 10'000).lostOwnSaves.isEmpty());
+        const auto fresh = readAfresh();
+        ASSERT_EQ(fresh.count(name), 1);
+        EXPECT_EQ(payloadOf(fresh.at(name)), "mine");
+    }
 }
 
 // What a computer keeps of its own lines is bounded: past the bound it is

@@ -30,6 +30,9 @@ using qvl::test::runTask;
 
 const CloudZoneID zone{QStringLiteral("CoachData")};
 const QString writerID = QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+// The other computer, whose files come late: this computer's own files are
+// never late, and one gone is a save the folder lost.
+const QString peerID = QStringLiteral("cccccccccccccccccccccccccccccccc");
 
 CloudRecord item(const QString& name, const QByteArray& payload)
 {
@@ -67,9 +70,16 @@ protected:
     {
         return qvl::test::newestRecordFile(store.zoneFolder(zone.zoneName), name, writerID);
     }
+    QString peerFile(const QString& name) const
+    {
+        return qvl::test::newestRecordFile(store.zoneFolder(zone.zoneName), name, peerID);
+    }
 
     QTemporaryDir dir;
     FolderCloudStore store{dir.path(), QStringLiteral("Production"), writerID};
+    // With a data folder of its own, as on its own computer.
+    QTemporaryDir peerData;
+    FolderCloudStore peer{dir.path(), QStringLiteral("Production"), peerID, peerData.path()};
 };
 
 // One file missing with 450 names after it: every page moves on (a token
@@ -80,8 +90,8 @@ TEST_F(MissingFilesTest, TheFetchMovesPastAMissingFileAndFetchesItWhenItComes)
     QList<CloudRecord> saves{item(QStringLiteral("late"), "late")};
     for (int i = 0; i < 450; ++i)
         saves << item(QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')), "n");
-    store.modifyRecords(saves, {}, QDateTime::currentDateTimeUtc());
-    const QString lateFile = recordFile(QStringLiteral("late"));
+    peer.modifyRecords(saves, {}, QDateTime::currentDateTimeUtc());
+    const QString lateFile = peerFile(QStringLiteral("late"));
     const QByteArray lateBytes = takeAway(lateFile);
 
     std::set<QString> names;
@@ -121,10 +131,10 @@ TEST_F(MissingFilesTest, ChangesWaitedForAreShownFromTheFetchThatFindsThem)
 {
     ManualScheduler scheduler;
     FolderCloudDatabase db(dir.path(), QStringLiteral("Production"), scheduler, nullptr, writerID);
-    store.modifyRecords({item(QStringLiteral("late"), "l"), item(QStringLiteral("later"), "l")}, {},
-                        QDateTime::currentDateTimeUtc());
-    const QString lateFile = recordFile(QStringLiteral("late"));
-    const QString laterFile = recordFile(QStringLiteral("later"));
+    peer.modifyRecords({item(QStringLiteral("late"), "l"), item(QStringLiteral("later"), "l")}, {},
+                       QDateTime::currentDateTimeUtc());
+    const QString lateFile = peerFile(QStringLiteral("late"));
+    const QString laterFile = peerFile(QStringLiteral("later"));
     const QByteArray lateBytes = takeAway(lateFile);
     const QByteArray laterBytes = takeAway(laterFile);
 
@@ -429,6 +439,58 @@ TEST_F(MissingFilesTest, ASaveWaitingForAVersionSaysItWaitsForTheOtherComputer)
     const CloudZoneChanges fetched = runTask(scheduler, db.fetchZoneChanges(zone, {}, 400));
     EXPECT_EQ(fetched.records.size(), 1);
     EXPECT_FALSE(db.waitingText());
+}
+
+// This computer's own saves whose files went with the records folder (a
+// service lost it, or set it back) while their lines stayed: the next fetch
+// asks for each again as lost, and none is waited for as a change from the
+// other computer. Sent again (as the engine does, or edited on the lost
+// version), each is there for a computer joining.
+TEST_F(MissingFilesTest, OwnSavesLostWithTheRecordsFolderAreAskedForAgainNotWaitedFor)
+{
+    ManualScheduler scheduler;
+    FolderCloudDatabase db(dir.path(), QStringLiteral("Production"), scheduler, nullptr, writerID);
+    QList<CloudRecord> saves;
+    for (int i = 0; i < 9; ++i)
+        saves << item(QStringLiteral("own%1").arg(i), "mine");
+    const CloudModifyResult saved = runTask(scheduler, db.modifyRecords(saves, {}));
+    std::map<QString, QString> tags;
+    for (const auto& out : saved.saves) {
+        ASSERT_TRUE(out.saved);
+        tags[out.id.recordName] = out.saved->changeTag();
+    }
+    const CloudZoneChanges first = runTask(scheduler, db.fetchZoneChanges(zone, {}, 400));
+    ASSERT_EQ(first.records.size(), 9);
+
+    ASSERT_TRUE(QDir(store.zoneFolder(zone.zoneName) + QStringLiteral("/records")).removeRecursively());
+    const CloudZoneChanges next = runTask(scheduler, db.fetchZoneChanges(zone, first.token, 400));
+    EXPECT_TRUE(next.records.isEmpty());
+    std::map<QString, QString> asked;
+    for (const CloudRecord& lost : next.lostOwnSaves)
+        asked[lost.recordID().recordName] = lost.changeTag();
+    EXPECT_EQ(asked, tags);
+    EXPECT_FALSE(db.waitingText());
+
+    // The engine's own copies go again: one as a new record, one edited
+    // on the lost version.
+    QList<CloudRecord> again;
+    for (int i = 1; i < 9; ++i)
+        again << item(QStringLiteral("own%1").arg(i), "mine");
+    CloudRecord edited = *saved.saves[0].saved;
+    edited.setField(QStringLiteral("payload"), QByteArray("edited"));
+    again.prepend(edited);
+    const CloudModifyResult resent = runTask(scheduler, db.modifyRecords(again, {}));
+    for (const auto& out : resent.saves)
+        EXPECT_FALSE(out.error) << out.id.recordName.toStdString() << ": "
+                                << out.error->description().toStdString();
+    EXPECT_FALSE(db.waitingText());
+    const CloudZoneChanges after = runTask(scheduler, db.fetchZoneChanges(zone, next.token, 400));
+    EXPECT_TRUE(after.lostOwnSaves.isEmpty());
+    EXPECT_FALSE(db.waitingText());
+
+    const Fetched joined = fetchAll(peer, {});
+    EXPECT_EQ(joined.names.size(), 9u);
+    EXPECT_EQ(joined.waiting, 0);
 }
 
 } // namespace folder_cloud_missing_files_test

@@ -270,19 +270,24 @@ TEST_F(ZoneSyncEngineTest, OneFetchReportsItsStepsInOrder)
 // A folder of 200 zones that hold nothing: a fetch round moves every
 // zone's token, and hands the state over once for all of them (the last
 // update holds every token), not once per zone; a round again with nothing
-// new hands over no more.
+// new asks the database for no zone's changes (each still reported
+// fetched) and hands over no more.
 TEST_F(ZoneSyncEngineTest, ZonesThatBringNothingHandTheStateOverOncePerRound)
 {
     QList<CloudZoneID> many;
     for (int i = 0; i < 200; ++i)
         many << CloudZoneID{QStringLiteral("Empty %1").arg(i)};
     runTask(scheduler, folderA->modifyZones(many, {}));
-    ZoneSyncEngine b(*folderB, std::nullopt, delegateB, scheduler);
+    FaultyCloudDatabase counted(*folderB, scheduler);
+    ZoneSyncEngine b(counted, std::nullopt, delegateB, scheduler);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first round" : "round again");
         delegateB.events.clear();
+        const int fetchesBefore = counted.calls(FaultyCloudDatabase::Operation::fetchZoneChanges);
         runTask(scheduler, b.fetchChanges());
         EXPECT_EQ(delegateB.eventsOf(Kind::didFetchRecordZoneChanges).size(), 201);
+        EXPECT_EQ(counted.calls(FaultyCloudDatabase::Operation::fetchZoneChanges) - fetchesBefore,
+                  round == 0 ? 201 : 0);
         EXPECT_LE(delegateB.eventsOf(Kind::stateUpdate).size(), 3);
         ASSERT_FALSE(delegateB.eventsOf(Kind::stateUpdate).isEmpty());
         EXPECT_EQ(delegateB.eventsOf(Kind::stateUpdate).back().stateSerialization, b.serialization());

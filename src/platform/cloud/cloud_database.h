@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
+#include <set>
 
 namespace qvl {
 
@@ -56,8 +58,10 @@ struct CloudZoneChanges {
     // This computer's own saves the database lost with no version of their
     // record left (a shared folder set back past a new record, its file with
     // it): each record's ID and the change tag of the save lost, no fields.
-    // Only the sync engine still holds them; it sends them again as new
-    // records. Told at every fetch until a newer change of the record is in.
+    // Only the sync engine still holds them; it sends them again on the
+    // lost save's tag, which the database takes as a new version of the
+    // record (made on that save). Told at every fetch until a newer change of
+    // the record is in.
     QList<CloudRecord> lostOwnSaves;
     // What the page cost to fetch (its answer, and every file downloaded
     // with it, used or not), when the backend counts it; -1: not counted.
@@ -110,6 +114,18 @@ public:
     // Records changed or deleted in `zone` since `token`, at most about
     // `limit` of them; `moreComing` asks for another call with the new token.
     virtual Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) = 0;
+    // Of the zones a fetch round knows, each with the token its last fetch
+    // ended on, those whose fetch may bring something now: a round fetches
+    // only these (and the zones the database changes name), so that a
+    // round over thousands of zones costs what changed. A database that
+    // cannot tell names them all.
+    virtual Task<std::set<CloudZoneID>> zonesWithNews(std::map<CloudZoneID, QByteArray> tokens)
+    {
+        std::set<CloudZoneID> all;
+        for (const auto& [zone, token] : tokens)
+            all.insert(zone);
+        co_return all;
+    }
     // Saves (only where the record's change tag is still the server's) and
     // deletions, one result per record in the order given.
     virtual Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) = 0;

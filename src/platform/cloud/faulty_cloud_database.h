@@ -53,6 +53,12 @@ public:
     Task<void> modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes) override;
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
+    // Asked of the wrapped database as it is: a fault of a fetch comes with
+    // the fetch.
+    Task<std::set<CloudZoneID>> zonesWithNews(std::map<CloudZoneID, QByteArray> tokens) override
+    {
+        return m_inner->zonesWithNews(std::move(tokens));
+    }
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
     void releaseDownloads(const QList<CloudRecord>& records) override;
 

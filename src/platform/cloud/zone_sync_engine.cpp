@@ -652,6 +652,8 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
         std::set<CloudZoneID> zones;
         for (const auto& [zone, token] : m_state.zoneTokens)
             zones.insert(zone);
+        // The zones the zone list names are fetched whatever else is said.
+        std::set<CloudZoneID> named;
         FetchRoundUse round{m_scheduler.elapsed(), 0};
         std::set<QByteArray> databaseTokens{zone_sync_engine::tokenDigest(m_state.databaseToken)};
         for (int pages = 1;; ++pages) {
@@ -660,10 +662,13 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
             throwIfCancelled(generation);
             checkFetchProgress(changes.token, changes.moreComing, databaseTokens, pages, round,
                                zone_sync_engine::pageBytes(changes));
-            for (const auto& zone : changes.changedZones)
+            for (const auto& zone : changes.changedZones) {
                 zones.insert(zone);
+                named.insert(zone);
+            }
             for (const auto& deletion : changes.deletions) {
                 zones.erase(deletion.zone);
+                named.erase(deletion.zone);
                 m_state.zoneTokens.erase(deletion.zone);
             }
             m_state.databaseToken = changes.token;
@@ -680,10 +685,41 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
             throwIfCancelled(generation);
         }
 
+        // Of the others, those the database says may have news: a round
+        // over thousands of zones fetches what changed. One that cannot
+        // tell, or fails to, has every zone fetched. A zone without news is
+        // reported fetched with nothing new, as a fetch of it would be.
+        std::set<CloudZoneID> quiet;
+        std::map<CloudZoneID, QByteArray> asked;
+        for (const CloudZoneID& zone : zones) {
+            if (!named.count(zone))
+                asked[zone] = m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray();
+        }
+        if (!asked.empty()) {
+            std::optional<std::set<CloudZoneID>> news;
+            try {
+                news = co_await whileLendingToSends(m_database.zonesWithNews(asked));
+            } catch (const CloudError&) {
+            }
+            throwIfCancelled(generation);
+            if (news) {
+                for (const auto& [zone, token] : asked) {
+                    if (!news->count(zone))
+                        quiet.insert(zone);
+                }
+            }
+        }
+
         for (const CloudZoneID& zone : zones) {
             ZoneSyncEvent will = makeEvent(ZoneSyncEvent::Kind::willFetchRecordZoneChanges);
             will.zone = zone;
             co_await deliver(std::move(will));
+            if (quiet.count(zone)) {
+                ZoneSyncEvent did = makeEvent(ZoneSyncEvent::Kind::didFetchRecordZoneChanges);
+                did.zone = zone;
+                co_await deliver(std::move(did));
+                continue;
+            }
             std::optional<CloudError> zoneError;
             std::set<QByteArray> zoneTokens{
                 zone_sync_engine::tokenDigest(m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray())};

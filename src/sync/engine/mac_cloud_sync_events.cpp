@@ -193,8 +193,14 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
     case ZoneSyncEvent::Kind::fetchedRecordZoneChanges: {
         // This computer's own saves the folder lost with nothing left of
         // their records: only this computer holds them, and its version goes
-        // again as a new record, pending from when it was edited. Only while
-        // the ledger still holds that save as the cloud's version.
+        // again, pending from when it was edited, on the lost save's tag.
+        // Only while the ledger still holds that save as the cloud's
+        // version, and the ledger goes on holding it until the save is in
+        // again: the folder cannot always tell its own lost save from
+        // another computer's (one writing under the same ID removes the
+        // file both versions were named by), and a version that arrives
+        // meanwhile made without this save is then the conflict it is,
+        // both kept, not news to take over the edit.
         if (m_saved.meta().firstMergeDone && !event.lostOwnSaves.isEmpty()) {
             QList<PendingRecordZoneChange> resend;
             for (const CloudRecord& lost : event.lostOwnSaves) {
@@ -209,14 +215,12 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                 const std::optional<CloudRecord> sent = decodeCloudSystemFields(*entry->second.systemFields);
                 if (!sent || sent->changeTag() != lost.changeTag())
                     continue;
-                SyncLedgerEntry& mine = held.entries[name->key];
-                mine.systemFields.reset();
-                mine.serverModifiedAt.reset();
-                if (!held.pendingSince.contains(name->key))
-                    held.pendingSince[name->key] = mine.modifiedAt;
-                m_saved.markLedgerUnsaved(name->dataset);
-                // A change of it already waiting goes as it is: a save now
-                // without the lost version's tag, a deletion as asked.
+                if (!held.pendingSince.contains(name->key)) {
+                    held.pendingSince[name->key] = entry->second.modifiedAt;
+                    m_saved.markLedgerUnsaved(name->dataset);
+                }
+                // A change of it already waiting goes as it is: a save on the
+                // lost version, a deletion as asked.
                 const QList<PendingRecordZoneChange>& pending = engine.pendingRecordZoneChanges();
                 if (std::none_of(pending.begin(), pending.end(), [&lost](const PendingRecordZoneChange& change) {
                         return change.id == lost.recordID();

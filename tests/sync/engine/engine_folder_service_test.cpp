@@ -207,6 +207,66 @@ protected:
         ASSERT_EQ(differences(), "");
     }
 
+    // A with the meet, then B made as A's copy: the program's data copied
+    // (database, sync state and settings: one writer ID, one ledger) with
+    // its own copy of the folder, both then running and in step.
+    void startCopyOfA()
+    {
+        const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+        writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+        a->store.openDatabase(fileA);
+        startEngine(*a);
+        turnOn(*a);
+        if (HasFatalFailure())
+            return;
+        syncBoth();
+        service->settle();
+        ASSERT_TRUE(a->store.save(fileA, true));
+        a->sync.reset();
+        syncFilesQueue().waitUntilIdle();
+
+        // B is A's data copied: database, sync state and settings, its own
+        // copy of the folder.
+        b = makeComputer(QStringLiteral("B"), a->computerID);
+        const QString fileB = pathIn(QStringLiteral("B.rurozu"));
+        ASSERT_TRUE(QFile::copy(fileA, fileB));
+        for (const auto& [name, bytes] : filesUnder(a->stateRoot))
+            putFile(b->stateRoot, name, bytes);
+        for (const QString& key : a->defaults->allKeys())
+            b->defaults->setValue(key, a->defaults->value(key));
+        b->defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), b->folder);
+        b->defaults->setValue(QString::fromLatin1(MacCloudSync::databasePathKey), fileB);
+        b->defaults->remove(QString::fromLatin1(MacCloudSync::databaseBookmarkKey));
+        service = std::make_unique<FolderSyncService>(a->folder, b->folder, seed);
+        b->store.openDatabase(fileB);
+        startEngine(*a);
+        startEngine(*b);
+        syncBoth();
+        ASSERT_TRUE(a->sync->engine() && b->sync->engine());
+        ASSERT_EQ(names(b->store), names(a->store));
+    }
+
+    // Whether `name` is the athlete's name on A, or the payload of a copy
+    // either computer keeps of a replaced edit (not one kept just in case).
+    bool keptSomewhere(const QUuid& athlete, const QString& name) const
+    {
+        if (names(a->store).at(athlete) == name)
+            return true;
+        for (const Computer* c : {a.get(), b.get()}) {
+            for (const ConflictCopy& copy : c->sync->conflictCopies()) {
+                const QString file = ConflictCopyStore::payloadFileName(copy.id);
+                for (const auto& [relative, bytes] : filesUnder(c->stateRoot)) {
+                    if (!copy.justInCase && relative.endsWith(file)) {
+                        const auto payload = readLZFSEFile(c->stateRoot + QLatin1Char('/') + relative);
+                        if (payload && payload->contains(name.toUtf8()))
+                            return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
     // This computer's own change logs in its copy of the folder, joined.
     static QByteArray ownLogs(const Computer& c)
     {
@@ -364,38 +424,9 @@ TEST_F(FolderServiceTest, TwoAcceptedSavesOfOneVersionKeepTheLosingOne)
 // replaces neither unseen.
 TEST_F(FolderServiceTest, TwoComputersWithOneIDSavingOverOneVersionKeepBothEdits)
 {
-    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
-    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
-    a->store.openDatabase(fileA);
-    startEngine(*a);
-    turnOn(*a);
+    startCopyOfA();
     if (HasFatalFailure())
         return;
-    syncBoth();
-    service->settle();
-    ASSERT_TRUE(a->store.save(fileA, true));
-    a->sync.reset();
-    syncFilesQueue().waitUntilIdle();
-
-    // B is A's data copied: database, sync state and settings, its own
-    // copy of the folder.
-    b = makeComputer(QStringLiteral("B"), a->computerID);
-    const QString fileB = pathIn(QStringLiteral("B.rurozu"));
-    ASSERT_TRUE(QFile::copy(fileA, fileB));
-    for (const auto& [name, bytes] : filesUnder(a->stateRoot))
-        putFile(b->stateRoot, name, bytes);
-    for (const QString& key : a->defaults->allKeys())
-        b->defaults->setValue(key, a->defaults->value(key));
-    b->defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), b->folder);
-    b->defaults->setValue(QString::fromLatin1(MacCloudSync::databasePathKey), fileB);
-    b->defaults->remove(QString::fromLatin1(MacCloudSync::databaseBookmarkKey));
-    service = std::make_unique<FolderSyncService>(a->folder, b->folder, seed);
-    b->store.openDatabase(fileB);
-    startEngine(*a);
-    startEngine(*b);
-    syncBoth();
-    ASSERT_TRUE(a->sync->engine() && b->sync->engine());
-    ASSERT_EQ(names(b->store), names(a->store));
     const QUuid athlete = names(a->store).begin()->first;
 
     service->pause(true);
@@ -406,26 +437,11 @@ TEST_F(FolderServiceTest, TwoComputersWithOneIDSavingOverOneVersionKeepBothEdits
     service->pause(false);
     syncBoth();
 
-    const auto kept = [&](const QString& name) {
-        if (names(a->store).at(athlete) == name)
-            return true;
-        for (const Computer* c : {a.get(), b.get()}) {
-            for (const ConflictCopy& copy : c->sync->conflictCopies()) {
-                const QString file = ConflictCopyStore::payloadFileName(copy.id);
-                for (const auto& [relative, bytes] : filesUnder(c->stateRoot)) {
-                    if (!copy.justInCase && relative.endsWith(file)) {
-                        const auto payload = readLZFSEFile(c->stateRoot + QLatin1Char('/') + relative);
-                        if (payload && payload->contains(name.toUtf8()))
-                            return true;
-                    }
-                }
-            }
-        }
-        return false;
-    };
     EXPECT_EQ(names(a->store), names(b->store));
-    EXPECT_TRUE(kept(QStringLiteral("from A"))) << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
-    EXPECT_TRUE(kept(QStringLiteral("from B"))) << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
+    EXPECT_TRUE(keptSomewhere(athlete, QStringLiteral("from A")))
+        << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
+    EXPECT_TRUE(keptSomewhere(athlete, QStringLiteral("from B")))
+        << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
     // Met on both computers, it may be kept on both: never lost.
     EXPECT_GE(replacedEdits(*a->sync) + replacedEdits(*b->sync), 1);
     EXPECT_LE(replacedEdits(*a->sync) + replacedEdits(*b->sync), 2);
@@ -436,6 +452,68 @@ TEST_F(FolderServiceTest, TwoComputersWithOneIDSavingOverOneVersionKeepBothEdits
     EXPECT_EQ(names(a->store).at(athlete), QStringLiteral("B again"));
     EXPECT_EQ(names(b->store), names(a->store));
     EXPECT_EQ(replacedEdits(*a->sync) + replacedEdits(*b->sync), copies);
+}
+
+// The same two saves under one ID, the service settling each file its own
+// way: A's change log on both sides, B's record file of that change (both
+// saves name one file). B finds A's line in its own log, takes a new ID,
+// sends its save again under it and removes the file it replaced; that
+// removal reaches A before B's new version does. The file of A's save is
+// gone and A hands the save to the engine as lost; B's version, made
+// without it, then arrives before A's save goes again. It is a conflict:
+// A's edit is kept, not taken over as plain news.
+TEST_F(FolderServiceTest, AnEditWhoseFileATwinRemovedMeetsTheTwinsVersionAsAConflict)
+{
+    startCopyOfA();
+    if (HasFatalFailure())
+        return;
+    const QUuid athlete = names(a->store).begin()->first;
+    service->pause(true);
+    editAndSave(*a, athlete, QStringLiteral("from A"));
+    editAndSave(*b, athlete, QStringLiteral("from B"));
+    if (HasFatalFailure())
+        return;
+
+    const std::map<QString, QByteArray> onA = filesUnder(a->folder);
+    const std::map<QString, QByteArray> onB = filesUnder(b->folder);
+    QString recordFile;
+    for (const auto& [name, bytes] : onA) {
+        const auto other = onB.find(name);
+        if (other == onB.end() || other->second == bytes)
+            continue;
+        if (name.endsWith(QLatin1String(".rec"))) {
+            recordFile = name;
+            putFile(a->folder, name, other->second);
+        } else {
+            putFile(b->folder, name, bytes);
+        }
+    }
+    ASSERT_FALSE(recordFile.isEmpty()) << "both saves name one record file";
+    const QString onBNow = b->folder + QLatin1Char('/') + recordFile;
+    for (int i = 0; i < 60 && QFileInfo::exists(onBNow); ++i) {
+        (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
+        run(500ms);
+    }
+    ASSERT_FALSE(QFileInfo::exists(onBNow)) << "B removes the file of the save it sent again";
+
+    // The removal reaches A alone; A fetches. The clock stays until B's
+    // version has come too, so A's save cannot go again in between.
+    const QByteArray writtenByA = ownLogs(*a);
+    ASSERT_TRUE(QFile::remove(a->folder + QLatin1Char('/') + recordFile));
+    (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+    settle(scheduler, 50);
+    service->pause(false);
+    service->settle();
+    (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+    settle(scheduler, 50);
+    ASSERT_EQ(ownLogs(*a), writtenByA) << "A's save went again before B's version came";
+    syncBoth();
+
+    EXPECT_EQ(names(a->store), names(b->store));
+    EXPECT_TRUE(keptSomewhere(athlete, QStringLiteral("from A")))
+        << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
+    EXPECT_TRUE(keptSomewhere(athlete, QStringLiteral("from B")))
+        << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
 }
 
 // A saves one athlete twice while the service is offline, and B, holding
@@ -1003,9 +1081,16 @@ enum class SavedBeforeQuit {
     newTeam,         // a record the folder held no version of before
 };
 
+// What the folder lost of it while A was closed.
+enum class LostWhileClosed {
+    theSave,           // the log line and the record file, set back to before
+    theRecordsFolder,  // every record file, the logs kept
+};
+
 struct SavedBeforeQuitRow {
     const char* name;
     SavedBeforeQuit saved;
+    LostWhileClosed lost = LostWhileClosed::theSave;
 };
 
 class FolderServiceClosedRollbackTest : public FolderServiceTest,
@@ -1013,7 +1098,7 @@ class FolderServiceClosedRollbackTest : public FolderServiceTest,
 
 // A saves, reads its save back and quits; while A is closed the service
 // sets the folder back to before the save, its log line and record file
-// both gone. Only A's own memory of the save is left: at its start A finds
+// both gone, or loses the records folder, the logs kept. Only A's own memory of the save is left: at its start A finds
 // the save missing and sends it again, its edit is not replaced by the
 // folder's older version (nor kept aside as a copy), and its next edit
 // builds on it.
@@ -1064,13 +1149,29 @@ TEST_P(FolderServiceClosedRollbackTest, ASaveTheFolderLostWhileItsComputerWasClo
     // What this program read of the folder goes with it.
     folder_cloud_store::forgetIndexesUnder(a->folder);
 
-    for (const auto& [name, bytes] : filesUnder(a->folder)) {
-        if (!beforeSave.count(name))
-            putFile(a->folder, name, std::nullopt);
+    switch (GetParam().lost) {
+    case LostWhileClosed::theSave:
+        for (const auto& [name, bytes] : filesUnder(a->folder)) {
+            if (!beforeSave.count(name))
+                putFile(a->folder, name, std::nullopt);
+        }
+        for (const auto& [name, bytes] : beforeSave)
+            putFile(a->folder, name, bytes);
+        ASSERT_EQ(ownLogs(*a), logBefore);
+        break;
+    case LostWhileClosed::theRecordsFolder: {
+        int gone = 0;
+        for (const auto& [name, bytes] : filesUnder(a->folder)) {
+            if (name.contains(QStringLiteral("/records/"))) {
+                putFile(a->folder, name, std::nullopt);
+                ++gone;
+            }
+        }
+        ASSERT_GT(gone, 0);
+        ASSERT_NE(ownLogs(*a), logBefore) << "the log keeps the save's line";
+        break;
     }
-    for (const auto& [name, bytes] : beforeSave)
-        putFile(a->folder, name, bytes);
-    ASSERT_EQ(ownLogs(*a), logBefore);
+    }
     service->pause(false);
 
     startEngine(*a);
@@ -1095,7 +1196,9 @@ TEST_P(FolderServiceClosedRollbackTest, ASaveTheFolderLostWhileItsComputerWasClo
 INSTANTIATE_TEST_SUITE_P(
     Saves, FolderServiceClosedRollbackTest,
     testing::Values(SavedBeforeQuitRow{"EditOfAnAthlete", SavedBeforeQuit::editOfAnAthlete},
-                    SavedBeforeQuitRow{"NewTeam", SavedBeforeQuit::newTeam}),
+                    SavedBeforeQuitRow{"NewTeam", SavedBeforeQuit::newTeam},
+                    SavedBeforeQuitRow{"EditLostWithTheRecordsFolder", SavedBeforeQuit::editOfAnAthlete,
+                                       LostWhileClosed::theRecordsFolder}),
     [](const testing::TestParamInfo<SavedBeforeQuitRow>& info) { return std::string(info.param.name); });
 
 // While B is offline, A's data is erased from the folder and A turns sync

@@ -18,6 +18,17 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThreadPool>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 namespace engine_two_computers_test {
 
@@ -27,8 +38,21 @@ using namespace std::chrono_literals;
 
 using two_computers_support::Computer;
 
+// What keeps the shared folder from being written while the coach edits on
+// A, and what mends it while A is closed.
+struct FolderMishap {
+    const char* what;
+    std::function<void()> spoil;
+    std::function<void()> mend;
+};
+
 class TwoComputersTest : public two_computers_support::TwoComputers {
 protected:
+    // For each mishap in turn: the coach edits on A while the folder
+    // cannot be written, and the edit waits; the coach quits, the folder is
+    // mended, and A starts again: the edit goes out without Sync Now and
+    // reaches B.
+    void checkAnEditThatWaitedForTheFolderGoesOutAfterARestart(const std::vector<FolderMishap>& mishaps);
     // A edits an athlete, B edits it later before A's edit went up: B's
     // wins on both, and A keeps its own as a Replaced Edits copy.
     void checkTheLaterOfTwoEditsWins();
@@ -590,28 +614,18 @@ TEST_F(TwoComputersTest, TheQuitDrainSendsAnEditUnlessQuittingWithoutSaving)
     EXPECT_EQ(firstNameOf(b->store, athlete), QStringLiteral("Sent At Quit"));
 }
 
-// The shared folder cannot be written while the coach edits on A (moved
-// away, as a drive unplugged, or an empty folder in its place, as a mount
-// point with nothing mounted): the edit waits. The coach quits, the folder
-// comes back, and A starts again: the edit waiting since before the quit
-// goes out without Sync Now, as it does when the folder comes back while A
-// runs, and reaches B.
-TEST_F(TwoComputersTest, AnEditThatWaitedForTheFolderGoesOutAfterARestart)
+// The edit waiting since before the quit goes out as it does when the
+// folder is mended while A runs.
+void TwoComputersTest::checkAnEditThatWaitedForTheFolderGoesOutAfterARestart(const std::vector<FolderMishap>& mishaps)
 {
-    joinBoth();
     const QUuid athlete = a->store.db().athletes[0].id;
-    const QString away = cloudFolder + QStringLiteral(".away");
-    struct Case {
-        const char* what;
-        bool emptyInItsPlace;
-    };
     int round = 0;
-    for (const Case c : {Case{"moved away", false}, Case{"an empty folder in its place", true}}) {
-        SCOPED_TRACE(c.what);
+    for (const FolderMishap& mishap : mishaps) {
+        SCOPED_TRACE(mishap.what);
         const QString name = QStringLiteral("Waited %1").arg(++round);
-        ASSERT_TRUE(QDir().rename(cloudFolder, away));
-        if (c.emptyInItsPlace)
-            ASSERT_TRUE(QDir().mkpath(cloudFolder));
+        mishap.spoil();
+        if (testing::Test::HasFatalFailure())
+            return;
         ASSERT_TRUE(a->store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
             for (Athlete& x : db.athletes) {
                 if (x.id == athlete)
@@ -623,14 +637,18 @@ TEST_F(TwoComputersTest, AnEditThatWaitedForTheFolderGoesOutAfterARestart)
         ASSERT_FALSE(a->sync->engine()->pendingRecordZoneChanges().isEmpty()) << "the edit waits for the folder";
         run(5000ms);
         ASSERT_FALSE(a->sync->engine()->pendingRecordZoneChanges().isEmpty()) << "nothing took the edit meanwhile";
+        // Told as waiting, never "Up to date".
+        const auto detail = a->sync->statusDetail();
+        EXPECT_FALSE(a->sync->statusText().startsWith(QStringLiteral("Up to date")));
+        EXPECT_TRUE(detail && detail->contains(QStringLiteral("wait"))) << a->sync->statusText().toStdString();
 
-        // Quit, the folder back, and start again.
+        // Quit, the folder mended, and start again.
         a->sync->saveStateAndWait();
         a->sync.reset();
         syncFilesQueue().waitUntilIdle();
-        if (c.emptyInItsPlace)
-            ASSERT_TRUE(QDir(cloudFolder).removeRecursively());
-        ASSERT_TRUE(QDir().rename(away, cloudFolder));
+        mishap.mend();
+        if (testing::Test::HasFatalFailure())
+            return;
         startEngine(*a);
         for (int i = 0; i < 240 && !(a->sync->engine() && a->sync->engine()->pendingRecordZoneChanges().isEmpty()
                                      && !a->sync->diffScheduled());
@@ -642,6 +660,128 @@ TEST_F(TwoComputersTest, AnEditThatWaitedForTheFolderGoesOutAfterARestart)
         run(2000ms);
         EXPECT_EQ(firstNameOf(b->store, athlete), name);
     }
+}
+
+// The folder away: moved, as a drive unplugged, or an empty folder in its
+// place, as a mount point with nothing mounted.
+TEST_F(TwoComputersTest, AnEditThatWaitedForTheFolderGoesOutAfterARestart)
+{
+    joinBoth();
+    const QString away = cloudFolder + QStringLiteral(".away");
+    const auto goAway = [&] { ASSERT_TRUE(QDir().rename(cloudFolder, away)); };
+    const auto comeBack = [&] { ASSERT_TRUE(QDir().rename(away, cloudFolder)); };
+    checkAnEditThatWaitedForTheFolderGoesOutAfterARestart({
+                   {"moved away", goAway, comeBack},
+                   {"an empty folder in its place",
+                    [&] {
+                        goAway();
+                        ASSERT_TRUE(QDir().mkpath(cloudFolder));
+                    },
+                    [&] {
+                        ASSERT_TRUE(QDir(cloudFolder).removeRecursively());
+                        comeBack();
+                    }},
+               });
+}
+
+// The folder on a disk of its own that fills up, and mounted read-only (a
+// share or drive that refuses writes, to root too). Both need a file system
+// of the test's own: the test runs itself again in a mount namespace of its
+// own, where it may mount a small one, and is skipped where that is not
+// allowed.
+constexpr const char* ownMountsVariable = "QVL_TEST_OWN_MOUNTS";
+
+TEST_F(TwoComputersTest, AnEditThatWaitedForAFullOrReadOnlyFolderGoesOutAfterARestart)
+{
+    if (!qEnvironmentVariableIsSet(ownMountsVariable)) {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty())
+            GTEST_SKIP() << "no unshare here to give the test mounts of its own";
+        const QStringList ownNamespace{QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                       QStringLiteral("private")};
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(unshare, ownNamespace + QStringList{QStringLiteral("true")});
+        if (!probe.waitForFinished(30'000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            GTEST_SKIP() << "a mount namespace of its own is not allowed here: "
+                         << probe.readAll().trimmed().toStdString();
+        const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ownMountsVariable), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(unshare, ownNamespace
+                                 + QStringList{QCoreApplication::applicationFilePath(),
+                                               QStringLiteral("--gtest_filter=%1.%2")
+                                                   .arg(QString::fromUtf8(self->test_suite_name()),
+                                                        QString::fromUtf8(self->name()))});
+        ASSERT_TRUE(child.waitForStarted(30'000));
+        if (!child.waitForFinished(900'000)) {
+            child.kill();
+            child.waitForFinished(30'000);
+            FAIL() << "the test in its own mount namespace did not end: " << child.readAll().toStdString();
+        }
+        const QByteArray output = child.readAll();
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+        if (output.contains("[  SKIPPED ]")) {
+            const qsizetype from = output.indexOf("Skipped");
+            GTEST_SKIP() << output.mid(from, output.indexOf('\n', from + 8) - from).toStdString();
+        }
+        ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+
+    // A small file system for the shared folder alone: the computers'
+    // settings and state stay where they were.
+    const QString disk = pathIn(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=32m") != 0)
+        GTEST_SKIP() << "mounting a file system is not allowed here: " << std::strerror(errno);
+    cloudFolder = disk + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkpath(cloudFolder));
+    a = makeComputer(QStringLiteral("A"));
+    b = makeComputer(QStringLiteral("B"));
+    const auto unmount = qScopeGuard([&] {
+        for (Computer* c : {a.get(), b.get()})
+            c->sync.reset();
+        syncFilesQueue().waitUntilIdle();
+        ::umount2(QFile::encodeName(cloudFolder).constData(), MNT_DETACH);
+        ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+    });
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+
+    const QByteArray filler = QFile::encodeName(disk + QStringLiteral("/filler"));
+    const QByteArray folder = QFile::encodeName(cloudFolder);
+    checkAnEditThatWaitedForTheFolderGoesOutAfterARestart(
+        {
+            {"its disk full",
+             [&] {
+                 const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                 ASSERT_GE(fd, 0) << std::strerror(errno);
+                 const QByteArray block(64 * 1024, 'x');
+                 qint64 written = 0;
+                 for (ssize_t n = 0; (n = ::write(fd, block.constData(), std::size_t(block.size()))) > 0;)
+                     written += n;
+                 const int error = errno;
+                 ::close(fd);
+                 ASSERT_EQ(error, ENOSPC);
+                 ASSERT_GT(written, 0);
+             },
+             [&] { ASSERT_EQ(::unlink(filler.constData()), 0) << std::strerror(errno); }},
+            {"mounted read-only",
+             [&] {
+                 ASSERT_EQ(::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr), 0)
+                     << std::strerror(errno);
+                 ASSERT_EQ(::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+                     << std::strerror(errno);
+                 ASSERT_NE(::access(folder.constData(), W_OK), 0) << "the folder refuses writes";
+             },
+             [&] { ASSERT_EQ(::umount2(folder.constData(), MNT_DETACH), 0) << std::strerror(errno); }},
+        });
 }
 
 std::set<QUuid> swimIDs(const DatabaseStore& store)

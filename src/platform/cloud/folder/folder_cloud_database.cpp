@@ -323,6 +323,26 @@ Task<CloudDatabaseChanges> FolderCloudDatabase::fetchDatabaseChanges(QByteArray 
     co_return std::move(result.first);
 }
 
+Task<std::set<CloudZoneID>> FolderCloudDatabase::zonesWithNews(std::map<CloudZoneID, QByteArray> tokens)
+{
+    const FolderCloudStore store = m_store;
+    std::function<std::set<CloudZoneID>()> job = [store, tokens = std::move(tokens)] {
+        std::map<QString, QByteArray> byName;
+        std::set<CloudZoneID> news;
+        for (const auto& [zone, token] : tokens) {
+            // Only zones of this database's owner are the store's to tell.
+            if (zone.ownerName == QLatin1String(cloudDefaultOwnerName))
+                byName[zone.zoneName] = token;
+            else
+                news.insert(zone);
+        }
+        for (const QString& name : store.zonesWithNews(byName))
+            news.insert(CloudZoneID{name});
+        return news;
+    };
+    co_return co_await runInBackground(std::move(job));
+}
+
 Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit)
 {
     const FolderCloudStore store = m_store;

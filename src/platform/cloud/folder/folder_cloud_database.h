@@ -36,6 +36,7 @@ public:
     Task<void> modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes) override;
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
+    Task<std::set<CloudZoneID>> zonesWithNews(std::map<CloudZoneID, QByteArray> tokens) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
     // "Waiting for another copy of Quorvel on this computer…" while a call
     // waits for the lock (only this computer's programs take it);

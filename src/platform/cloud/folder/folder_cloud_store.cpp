@@ -72,6 +72,28 @@ void zoneSizesOf(const FolderCloudStore& store, const FolderIndex& index, const 
     }
 }
 
+// How one zone's files look now: its change logs, its records folder and
+// the record files it waits for that were seen in part. Any change of them
+// (a peer's line, a file come or gone, a log set back to another copy) is
+// news for a round whose last fetch of the zone saw them otherwise.
+std::map<QString, FileLook> zoneLooksOf(const FolderCloudStore& store, const FolderIndex& index, const QString& name,
+                                        const ZoneWaiting& waiting)
+{
+    std::map<QString, FileLook> looks;
+    const QString folder = store.zoneFolder(name);
+    const auto read = index.zoneIndexes.find(name);
+    for (const QString& log : followedLogs(folder, legacyChangesLog, changesLogPrefix,
+                                           read == index.zoneIndexes.end() ? nullptr : &read->second.logs))
+        looks[log] = lookAt(folder + QLatin1Char('/') + log);
+    looks[QStringLiteral("records")] = lookAt(folder + QStringLiteral("/records"));
+    std::size_t partial = 0;
+    for (const auto& [record, missing] : waiting.missing) {
+        if (missing.look.exists && partial++ < maxWatchedPartialFiles)
+            looks[missing.path] = lookAt(missing.path);
+    }
+    return looks;
+}
+
 // The sizes of the logs now (each writer's database log and zone change
 // logs) and of the record files still waited for. A watcher compares them
 // to tell a peer's writes from ours. `onlyZone`: the environment folder and
@@ -90,6 +112,9 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const QStrin
         zoneSizesOf(store, *index, *onlyZone, sizes, partial);
         return sizes;
     }
+    // The zone list as the operation read it, or a moment ago: the writers'
+    // database logs are read once per operation, not again for their sizes
+    // (which show a line come since all the same).
     refreshZones(*index, root);
     for (const QString& name : followedLogs(root, legacyDatabaseLog, databaseLogPrefix, &index->logs))
         sizes[root + QLatin1Char('/') + name] = sizeOf(root + QLatin1Char('/') + name);
@@ -427,6 +452,13 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     const QString epoch = index->zones.at(zone.zoneName).epoch;
     const QString folder = zoneFolder(zone.zoneName);
     folder_cloud_store::requireZoneFolders(m_place, folder);
+    folder_cloud_store::FolderWaiting& folderWaiting = folder_cloud_store::waitingOf(m_place.root);
+    folder_cloud_store::ZoneWaiting& zoneWaiting = folder_cloud_store::zoneWaitingOf(folderWaiting, zone.zoneName, epoch);
+    // How the zone's files look before any of them is read: what comes
+    // while this fetch reads is news for the next round. Set as the zone's
+    // last look only once this fetch has brought all there is.
+    zoneWaiting.lastToken.clear();
+    auto looks = folder_cloud_store::zoneLooksOf(*this, *index, zone.zoneName, zoneWaiting);
     folder_cloud_store::refreshOwnZone(*index, zone.zoneName, folder, computerID(), session.access, own.former());
     const folder_cloud_store::ZoneIndex& records = index->zoneIndexes[zone.zoneName];
 
@@ -440,8 +472,6 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
 
     // The records this program's fetches wait for whose files came since
     // (or whose latest change is another now) are news again.
-    folder_cloud_store::FolderWaiting& folderWaiting = folder_cloud_store::waitingOf(m_place.root);
-    folder_cloud_store::ZoneWaiting& zoneWaiting = folder_cloud_store::zoneWaitingOf(folderWaiting, zone.zoneName, epoch);
     folder_cloud_store::lookAtMissing(zoneWaiting, *index, zone, folder);
 
     // Of those, the ones this fetch read past before are looked at again
@@ -546,6 +576,10 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
             changes.records.push_back(std::move(*record));
             continue;
         }
+        // This computer's own save whose file the folder lost: asked of the
+        // engine below, not waited for.
+        if (records.lostNewSaves.count(name))
+            continue;
         // Not there whole yet (a service brings a log before the files it
         // names, or withholds one): the fetch moves on, and the record is
         // waited for here, its file followed, until it is.
@@ -587,6 +621,11 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
         positions.waiting = std::move(still);
     changes.token = folder_cloud_store::encodePositions(positions);
     changes.moreComing = full || cut || arrivalsCut || records.behind;
+    if (!changes.moreComing) {
+        zoneWaiting.lastToken = changes.token;
+        zoneWaiting.lastLooks = std::move(looks);
+        zoneWaiting.lastSeq = zoneWaiting.seq;
+    }
     if (waiting)
         *waiting = qsizetype(zoneWaiting.missing.size());
     return changes;
@@ -614,6 +653,46 @@ CloudModifyResult FolderCloudStore::modifyRecords(const QList<CloudRecord>& save
     return batch.run(saves, deletes);
 }
 
+std::set<QString> FolderCloudStore::zonesWithNews(const std::map<QString, QByteArray>& tokens) const
+{
+    std::set<QString> news;
+    if (tokens.empty())
+        return news;
+    auto session = folder_cloud_store::lockStore(m_place, m_lockWait);
+    const auto index = folder_cloud_store::indexOf(m_place.root);
+    const std::lock_guard lock(index->mutex);
+    folder_cloud_store::refreshZonesUnlessFresh(*index, m_place.root);
+    folder_cloud_store::FolderWaiting& folderWaiting = folder_cloud_store::waitingOf(m_place.root);
+    for (const auto& [name, token] : tokens) {
+        // A zone gone is fetched: the fetch tells it is not there.
+        if (!folder_cloud_store::zoneExists(*index, name)) {
+            news.insert(name);
+            continue;
+        }
+        folder_cloud_store::ZoneWaiting& waiting =
+            folder_cloud_store::zoneWaitingOf(folderWaiting, name, index->zones.at(name).epoch);
+        if (token.isEmpty() || waiting.lastToken != token) {
+            news.insert(name);
+            continue;
+        }
+        // What the store hands over or writes again at a fetch however far
+        // the logs were read.
+        if (const auto read = index->zoneIndexes.find(name); read != index->zoneIndexes.end()) {
+            const folder_cloud_store::ZoneIndex& zone = read->second;
+            if (!zone.lostOwnSaves.empty() || !zone.lostNewSaves.empty() || !zone.wentBack.empty() || zone.behind
+                || !zone.deferred.empty()) {
+                news.insert(name);
+                continue;
+            }
+        }
+        folder_cloud_store::lookAtMissing(waiting, *index, CloudZoneID{name}, zoneFolder(name));
+        if (waiting.seq != waiting.lastSeq
+            || folder_cloud_store::zoneLooksOf(*this, *index, name, waiting) != waiting.lastLooks)
+            news.insert(name);
+    }
+    return news;
+}
+
 QString FolderCloudStore::dump(int tailLines) const
 {
     return folder_cloud_store::dumpFolder(m_place, m_lockWait, tailLines);
@@ -639,7 +718,9 @@ QStringList FolderCloudStore::watchedFiles() const
         folder_cloud_store::requireNoLinksBelow(m_place.folder, m_place.root + QStringLiteral("/zones"));
         const auto index = folder_cloud_store::indexOf(m_place.root);
         const std::lock_guard lock(index->mutex);
-        folder_cloud_store::refreshZones(*index, m_place.root);
+        // The zones as the operation before read them, when that was a
+        // moment ago.
+        folder_cloud_store::refreshZonesUnlessFresh(*index, m_place.root);
         for (const QString& log : folder_cloud_store::followedLogs(m_place.root, folder_cloud_store::legacyDatabaseLog,
                                                                    folder_cloud_store::databaseLogPrefix, &index->logs))
             files << m_place.root + QLatin1Char('/') + log;

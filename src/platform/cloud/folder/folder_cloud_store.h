@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace qvl {
 
@@ -98,6 +99,14 @@ public:
     // move on meanwhile.
     CloudZoneChanges zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit,
                                  FolderLogSizes* sizes = nullptr, qsizetype* waiting = nullptr) const;
+    // Of `tokens` (zone names, each with the token its last fetch ended
+    // on), the zones a fetch may bring something for: one whose files
+    // changed since that fetch, that waits for something, that holds lost
+    // changes of this computer's to hand over, or that no fetch of this run
+    // of the program ended on that token. Reads the database logs only when
+    // their last refresh is more than moments old, and each zone's files
+    // only as far as to look at them.
+    std::set<QString> zonesWithNews(const std::map<QString, QByteArray>& tokens) const;
     CloudModifyResult modifyRecords(const QList<CloudRecord>& saves, const QList<CloudRecordID>& deletes,
                                     const QDateTime& now, FolderLogSizes* sizes = nullptr) const;
 

@@ -778,6 +778,13 @@ void refreshZonesForZone(FolderIndex& index, const QString& root, const QString&
     refreshZones(index, root);
 }
 
+void refreshZonesUnlessFresh(FolderIndex& index, const QString& root)
+{
+    if (index.zonesRead && index.zonesReadAt.isValid() && index.zonesReadAt.elapsed() < zonesFreshMs)
+        return;
+    refreshZones(index, root);
+}
+
 void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder)
 {
     // The lines put aside for their counters that the lines read since make

@@ -173,6 +173,13 @@ struct ZoneIndex {
     bool ownFilesChecked = false;
     // The own lines kept on this computer were looked through since.
     bool ownLinesChecked = false;
+    // How the records folder looked when this computer last looked there
+    // for the files of its own latest changes (a service that loses or sets
+    // back the folder takes them): looked for again once it looks
+    // different. `recordsLooked`: looked at all in this index.
+    bool recordsLooked = false;
+    quint64 recordsInode = 0;
+    qint64 recordsModified = 0;
     // The last log looked at of those not proven yet: the next refresh
     // looks on from there.
     QString lookCursor;
@@ -326,6 +333,8 @@ inline constexpr qint64 zonesFreshMs = 2000;
 // Refreshes the database logs unless a refresh read them to their ends
 // within `zonesFreshMs` and they name `zoneName` as there.
 void refreshZonesForZone(FolderIndex& index, const QString& root, const QString& zoneName);
+// The same for a look at every zone a round knows.
+void refreshZonesUnlessFresh(FolderIndex& index, const QString& root);
 void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& folder);
 
 bool zoneExists(const FolderIndex& index, const QString& name);

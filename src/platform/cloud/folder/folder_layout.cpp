@@ -11,9 +11,12 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -193,10 +196,12 @@ bool stillAsRead(const FileStamp& stamp, qint64 takenMs, const std::optional<Fil
            && nowMs - takenMs < folder_layout::reusedForMs;
 }
 
-QStringList listFolder(const QString& folder, const QStringList& patterns, QDir::Filters filters)
+namespace {
+
+// `list`'s names of `folder`, kept under `key` and given again while the
+// folder looks as it did (see `stillAsRead`).
+QStringList listedOnce(const QString& key, const QString& folder, const std::function<QStringList()>& list)
 {
-    const QString key = folder + QLatin1Char('\n') + patterns.join(QLatin1Char('\n')) + QLatin1Char('\n')
-                        + QString::number(int(filters));
     const auto stamp = stampOf(folder);
     folder_layout::Listings& kept = folder_layout::listings();
     if (stamp) {
@@ -207,7 +212,7 @@ QStringList listFolder(const QString& folder, const QStringList& patterns, QDir:
     }
     // The time first: a change while the folder is listed is then after it.
     const qint64 takenMs = QDateTime::currentMSecsSinceEpoch();
-    QStringList names = QDir(folder).entryList(patterns, filters, QDir::Name);
+    QStringList names = list();
     if (!stamp || names.size() > folder_layout::maxNamesKept)
         return names;
     const std::lock_guard lock(kept.mutex);
@@ -217,16 +222,56 @@ QStringList listFolder(const QString& folder, const QStringList& patterns, QDir:
     return names;
 }
 
-QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix, std::size_t limit)
+// The names in `folder` that `keep` takes of its entries that are not
+// folders (nor links to one), in name order: what `QDir::entryList` gives
+// with `QDir::Files | QDir::System | QDir::Hidden`, without the patterns it
+// compiles at every call, which cost a round over thousands of zone
+// folders more than the listings themselves.
+QStringList entriesNotFolders(const QString& folder, const std::function<bool(const QString&)>& keep)
 {
     QStringList names;
-    const QStringList entries =
-        listFolder(folder, {QLatin1String(prefix) + QStringLiteral("*.log"), QLatin1String(legacyName)},
-                   QDir::Files | QDir::System | QDir::Hidden);
-    for (const QString& name : entries) {
-        if (writerOfLog(name, legacyName, prefix) && std::size_t(names.size()) < limit)
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
+            continue;
+        const QString name = QFile::decodeName(raw);
+        if (!keep(name))
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isFolder = ::fstatat(::dirfd(dir), raw, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!isFolder)
             names << name;
     }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+QStringList listFolder(const QString& folder, const QStringList& patterns, QDir::Filters filters)
+{
+    const QString key = folder + QLatin1Char('\n') + patterns.join(QLatin1Char('\n')) + QLatin1Char('\n')
+                        + QString::number(int(filters));
+    return listedOnce(key, folder, [&] { return QDir(folder).entryList(patterns, filters, QDir::Name); });
+}
+
+QStringList logsIn(const QString& folder, const char* legacyName, const char* prefix, std::size_t limit)
+{
+    const QString key = folder + QStringLiteral("\nlogs\n") + QLatin1String(prefix) + QLatin1Char('\n')
+                        + QLatin1String(legacyName);
+    QStringList names = listedOnce(key, folder, [&] {
+        return entriesNotFolders(folder,
+                                 [&](const QString& name) { return writerOfLog(name, legacyName, prefix).has_value(); });
+    });
+    if (std::size_t(names.size()) > limit)
+        names.resize(qsizetype(limit));
     return names;
 }
 

@@ -375,6 +375,39 @@ void checkOwnKeptLines(FolderIndex& index, const QString& zoneName, const QStrin
     }
 }
 
+// This computer's own latest saves whose record files went from the folder
+// while their lines stayed (a service lost or set back the records folder,
+// while this program ran or not): only the sync engine still holds those
+// versions. Each is told to every fetch as lost, to be sent again, until a
+// newer change of its record is read; it is not waited for as a file still
+// to come, since no other computer brings this one's files. Looked for
+// whenever the records folder looks different from the last look.
+void findOwnFilesGone(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer)
+{
+    ZoneIndex& zone = index.zoneIndexes[zoneName];
+    const QString records = folder + QStringLiteral("/records");
+    const auto st = lstatOf(records);
+    const quint64 inode = st ? quint64(st->st_ino) : 0;
+    const qint64 modified =
+        st ? qint64(st->st_mtim.tv_sec) * 1'000'000'000 + qint64(st->st_mtim.tv_nsec) : -1;
+    if (zone.recordsLooked && zone.recordsInode == inode && zone.recordsModified == modified)
+        return;
+    zone.recordsLooked = true;
+    zone.recordsInode = inode;
+    zone.recordsModified = modified;
+    const QString log = ownLog(changesLogPrefix, writer);
+    for (const auto& [name, state] : zone.records) {
+        if (zone.lostNewSaves.size() >= maxLostOwnSaves)
+            break;
+        if (state.deleted || state.carried || state.log != log || zone.lostNewSaves.count(name)
+            || zone.lostOwnSaves.count(name) || zone.wentBack.count(name))
+            continue;
+        if (lstatOf(recordPath(folder, name, state)))
+            continue;
+        zone.lostNewSaves[name] = LostNewSave{state.tag, state.tag};
+    }
+}
+
 } // namespace
 
 // A zone's logs read on, then what the reading found done: this computer's
@@ -387,6 +420,7 @@ void refreshOwnZone(FolderIndex& index, const QString& zoneName, const QString& 
     checkOwnRecordFiles(index, zoneName, folder, writer);
     checkOwnKeptLines(index, zoneName, writer);
     resendLostOwnChanges(index, zoneName, folder, writer, access, formerWriters);
+    findOwnFilesGone(index, zoneName, folder, writer);
     removeConfirmedReplacements(index, zoneName, folder);
 }
 

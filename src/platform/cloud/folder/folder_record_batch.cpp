@@ -159,6 +159,15 @@ CloudRecordSaveResult RecordBatch::save(const CloudRecord& save)
         current.record = inBatch->second;
     else if (state && !state->deleted)
         current = currentVersion(id, folder, state);
+    // This computer's own save that the folder lost with every version of
+    // its record, sent again on that save's tag (the engine keeps it as the
+    // cloud's version until it is in again): a new record here, made on it.
+    if (inBatch == m_savedInBatch.end() && !current.record && !current.unreadable && !save.changeTag().isEmpty()) {
+        const ZoneIndex& zone = m_index.zoneIndexes[id.zone.zoneName];
+        if (const auto lost = zone.lostNewSaves.find(id.recordName);
+            lost != zone.lostNewSaves.end() && sameVersion(lost->second.ownTag, save.changeTag()))
+            current.overMissing = true;
+    }
 
     if (current.unreadable && !current.overMissing) {
         out.error = notThereYet();
@@ -192,6 +201,13 @@ RecordBatch::Current RecordBatch::currentVersion(const CloudRecordID& id, const 
     const QString path = recordPath(folder, id.recordName, *state);
     if (current.record) {
         m_index.savesWaitingSince.erase(path);
+        return current;
+    }
+    // This computer's own version whose file the folder lost: no one else
+    // brings it, and the save that replaces it is the engine's copy of it
+    // or an edit made on it.
+    if (state->log == m_ownLog && !lstatOf(path)) {
+        current.overMissing = true;
         return current;
     }
     // Waited for like a file a fetch found missing: the pane tells of it,

@@ -69,6 +69,14 @@ struct ZoneWaiting {
     std::map<QString, qint64> arrivalOf;
     qint64 seq = 0;
     qint64 forgottenUpTo = 0;
+    // What the last fetch of the zone in this run ended on, when it had
+    // nothing more to bring: its token, how the zone's files looked as it
+    // began, and the arrivals then. A round whose token is that one finds
+    // news only in a file that looks different since, or an arrival.
+    // Empty: the next round fetches the zone.
+    QByteArray lastToken;
+    std::map<QString, FileLook> lastLooks;
+    qint64 lastSeq = 0;
 };
 
 // What the fetches of this program wait for in one environment folder, by
