@@ -1,7 +1,7 @@
 #include "app/sidebar_item.h"
 
 #include "model/localization.h"
-#include "sync/engine/sync_service_words.h"
+#include "sync/engine/status/sync_service_words.h"
 
 #include <QSet>
 

@@ -4,7 +4,7 @@
 #include "platform/error.h"
 #include "platform/lzfse.h"
 #include "store/file_utils.h"
-#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/status/sync_error_texts.h"
 #include "sync/state/state_file_reading.h"
 #include "sync/wire/payload_packing.h"
 #include "sync/wire/wire_json.h"

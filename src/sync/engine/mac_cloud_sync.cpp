@@ -7,7 +7,7 @@
 #include "platform/task_scheduler.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
-#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/status/sync_error_texts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 
 #include "sync/engine/mac_cloud_sync.h"
 
-#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/status/sync_error_texts.h"
 
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 
 #include "model/json_coding.h"
 #include "model/localization.h"
-#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/status/sync_error_texts.h"
 
 #include <QTimer>
 

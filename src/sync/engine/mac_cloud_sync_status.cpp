@@ -10,8 +10,8 @@
 #include "platform/lzfse.h"
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
-#include "sync/engine/safety_backup.h"
-#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/attachment/safety_backup.h"
+#include "sync/engine/status/sync_error_texts.h"
 
 #include <QCoreApplication>
 

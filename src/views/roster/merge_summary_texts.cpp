@@ -1,7 +1,7 @@
 #include "views/roster/merge_summary_texts.h"
 
 #include "model/localization.h"
-#include "sync/engine/sync_service_words.h"
+#include "sync/engine/status/sync_service_words.h"
 
 #include <QKeySequence>
 

@@ -2,7 +2,7 @@
 
 #include "model/dates.h"
 #include "model/localization.h"
-#include "sync/engine/sync_service_words.h"
+#include "sync/engine/status/sync_service_words.h"
 
 #include <QFileInfo>
 #include <QKeySequence>

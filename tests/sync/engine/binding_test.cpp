@@ -4,7 +4,7 @@
 // record-zone engine: the state loaded and the safety backup made before the
 // engine, and work of an attach that was dropped ending without effect.
 
-#include "sync/engine/binding.h"
+#include "sync/engine/attachment/binding.h"
 #include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
@@ -15,12 +15,12 @@
 #include "store/database_store.h"
 #include "store/store_files_support.h"
 #include "sync/engine/engine_context.h"
-#include "sync/engine/incoming_changes.h"
-#include "sync/engine/outgoing_changes.h"
-#include "sync/engine/safety_backup.h"
+#include "sync/engine/incoming/incoming_changes.h"
+#include "sync/engine/outgoing/outgoing_changes.h"
+#include "sync/engine/attachment/safety_backup.h"
 #include "sync/engine/saved_state.h"
-#include "sync/engine/sync_attachment.h"
-#include "sync/engine/sync_service_words.h"
+#include "sync/engine/attachment/sync_attachment.h"
+#include "sync/engine/status/sync_service_words.h"
 
 #include <QDir>
 #include <QFile>

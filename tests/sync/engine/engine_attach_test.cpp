@@ -5,7 +5,7 @@
 #include "sync/engine/engine_test_support.h"
 
 #include "common/store_busy.h"
-#include "sync/engine/safety_backup.h"
+#include "sync/engine/attachment/safety_backup.h"
 
 #include <QPointer>
 

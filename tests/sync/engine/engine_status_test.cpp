@@ -5,8 +5,8 @@
 #include "sync/engine/engine_test_support.h"
 
 #include "platform/lzfse.h"
-#include "sync/engine/safety_backup.h"
-#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/attachment/safety_backup.h"
+#include "sync/engine/status/sync_error_texts.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -4,7 +4,7 @@
 #include "sync/engine/local_changes_support.h"
 
 #include "platform/cloud/cloud_error.h"
-#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/status/sync_error_texts.h"
 
 #include <QVariantMap>
 

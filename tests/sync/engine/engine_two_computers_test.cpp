@@ -11,7 +11,7 @@
 #include "platform/cloud/folder/folder_cloud_store.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/engine/coach_item_record.h"
-#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/status/sync_error_texts.h"
 #include "sync/wire/payload_packing.h"
 
 #include <QDirIterator>

@@ -7,7 +7,7 @@
 #include "sync/engine/engine_host.h"
 #include "sync/engine/engine_links.h"
 #include "sync/engine/saved_state.h"
-#include "sync/engine/sync_service_words.h"
+#include "sync/engine/status/sync_service_words.h"
 
 #include <map>
 #include <optional>

@@ -1,7 +1,7 @@
 // Changes held back for a long while, on their own: each is told of until it
 // is sent or no longer pending, the first by record name leading.
 
-#include "sync/engine/held_back_changes.h"
+#include "sync/engine/outgoing/held_back_changes.h"
 
 #include <gtest/gtest.h>
 

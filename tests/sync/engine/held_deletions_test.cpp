@@ -2,7 +2,7 @@
 // withdrawn or answered; and the meets whose removal waits for their swims,
 // found from the swims' ledger.
 
-#include "sync/engine/held_deletions.h"
+#include "sync/engine/kept/held_deletions.h"
 
 #include "platform/lzfse.h"
 

@@ -3,7 +3,7 @@
 // common version, what the apply kept settled with what was known before
 // it, and the corrections of the engine's pending changes.
 
-#include "sync/engine/incoming_apply_steps.h"
+#include "sync/engine/incoming/incoming_apply_steps.h"
 
 #include "common/qstring_printer.h"
 #include "platform/cloud/cloud_record.h"

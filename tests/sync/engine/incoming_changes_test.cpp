@@ -2,7 +2,7 @@
 // records tried again, records that wait for another one, the swims'
 // removals held to the end of a fetch and the counts the status reads.
 
-#include "sync/engine/incoming_changes.h"
+#include "sync/engine/incoming/incoming_changes.h"
 #include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"

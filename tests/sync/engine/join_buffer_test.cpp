@@ -2,7 +2,7 @@
 // each key says, and its byte count is what it holds, so the budget the
 // engine applies it by cannot drift.
 
-#include "sync/engine/join_buffer.h"
+#include "sync/engine/incoming/join_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // folder stay in agreement through adding, removing and showing another
 // folder's list.
 
-#include "sync/engine/kept_copies.h"
+#include "sync/engine/kept/kept_copies.h"
 
 #include "sync/state/sync_state_files.h"
 

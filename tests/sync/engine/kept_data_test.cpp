@@ -2,7 +2,7 @@
 // kept version tells the coach, what answering a held deletion clears, and
 // when a meet's removal waits for its swims.
 
-#include "sync/engine/kept_data.h"
+#include "sync/engine/kept/kept_data.h"
 #include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"

@@ -6,7 +6,7 @@
 // what a send's results change here and what they tell the engine; the
 // rounds under way never count below zero.
 
-#include "sync/engine/outgoing_changes.h"
+#include "sync/engine/outgoing/outgoing_changes.h"
 #include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"

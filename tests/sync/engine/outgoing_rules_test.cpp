@@ -3,7 +3,7 @@
 // deletions, decides whether they wait for the coach and drops what no
 // longer goes.
 
-#include "sync/engine/outgoing_rules.h"
+#include "sync/engine/outgoing/outgoing_rules.h"
 
 #include "common/qstring_printer.h"
 #include "platform/cloud/cloud_record.h"

@@ -3,8 +3,8 @@
 
 #include "sync/engine/local_changes_support.h"
 
-#include "sync/engine/safety_backup.h"
-#include "sync/engine/sync_service_words.h"
+#include "sync/engine/attachment/safety_backup.h"
+#include "sync/engine/status/sync_service_words.h"
 
 namespace sync_service_words_test {
 

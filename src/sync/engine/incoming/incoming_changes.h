@@ -19,7 +19,7 @@
 
 #include "platform/async/task.h"
 #include "sync/engine/engine_links.h"
-#include "sync/engine/join_buffer.h"
+#include "sync/engine/incoming/join_buffer.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/state/sync_ledger.h"
 #include "sync/wire/incoming_record.h"

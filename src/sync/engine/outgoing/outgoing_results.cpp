@@ -4,7 +4,7 @@
 // versions merged, and what the results mean for the engine told to
 // SendOutcomes. The rules each step keeps are in outgoing_rules.h.
 
-#include "sync/engine/outgoing_changes.h"
+#include "sync/engine/outgoing/outgoing_changes.h"
 
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/zone_sync_engine.h"
@@ -12,9 +12,9 @@
 #include "sync/adapter/adapter_support.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/engine/engine_context.h"
-#include "sync/engine/outgoing_rules.h"
+#include "sync/engine/outgoing/outgoing_rules.h"
 #include "sync/engine/saved_state.h"
-#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/status/sync_error_texts.h"
 #include "sync/state/sync_state_files.h"
 #include "sync/wire/payload_packing.h"
 

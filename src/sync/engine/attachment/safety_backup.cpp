@@ -1,4 +1,4 @@
-#include "sync/engine/safety_backup.h"
+#include "sync/engine/attachment/safety_backup.h"
 
 #include "model/dates.h"
 #include "store/database_store.h"

@@ -3,13 +3,13 @@
 // apply. Every change of a ledger or the meta is marked as it is made, and
 // none is split from its mark by a wait.
 
-#include "sync/engine/incoming_apply_steps.h"
+#include "sync/engine/incoming/incoming_apply_steps.h"
 
 #include "sync/adapter/adapter_support.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/engine/adapter_calls.h"
 #include "sync/engine/engine_context.h"
-#include "sync/engine/incoming_changes.h"
+#include "sync/engine/incoming/incoming_changes.h"
 #include "sync/engine/saved_state.h"
 #include "sync/wire/payload_packing.h"
 

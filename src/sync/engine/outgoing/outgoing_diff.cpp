@@ -6,7 +6,7 @@
 // data goes through KeptForOutgoing, of what arrives through
 // IncomingForOutgoing, and of the status through the host.
 
-#include "sync/engine/outgoing_changes.h"
+#include "sync/engine/outgoing/outgoing_changes.h"
 
 #include "model/json_coding.h"
 #include "platform/lzfse.h"
@@ -14,7 +14,7 @@
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/engine/adapter_calls.h"
 #include "sync/engine/engine_context.h"
-#include "sync/engine/outgoing_rules.h"
+#include "sync/engine/outgoing/outgoing_rules.h"
 #include "sync/engine/saved_state.h"
 #include "sync/engine/writing_scope.h"
 

@@ -3,13 +3,13 @@
 // the engines made, retired when dropped and freed once idle; and the
 // fetches and sends of every zone through one of them.
 
-#include "sync/engine/sync_attachment.h"
+#include "sync/engine/attachment/sync_attachment.h"
 
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/zone_sync_engine.h"
 #include "sync/engine/engine_context.h"
 #include "sync/engine/saved_state.h"
-#include "sync/engine/sync_service_words.h"
+#include "sync/engine/status/sync_service_words.h"
 
 #include <QPointer>
 #include <QTimer>

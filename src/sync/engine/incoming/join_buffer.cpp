@@ -1,4 +1,4 @@
-#include "sync/engine/join_buffer.h"
+#include "sync/engine/incoming/join_buffer.h"
 
 #include <set>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "sync/engine/kept_copies.h"
+#include "sync/engine/kept/kept_copies.h"
 
 namespace qvl {
 

@@ -1,6 +1,6 @@
-#include "sync/engine/engine_status.h"
+#include "sync/engine/status/engine_status.h"
 
-#include "sync/engine/safety_backup.h"
+#include "sync/engine/attachment/safety_backup.h"
 
 namespace qvl {
 

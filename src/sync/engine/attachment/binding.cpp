@@ -1,7 +1,7 @@
 // The bound database file: its settings, following it through a rename by
 // its identity, and telling it apart from its copies.
 
-#include "sync/engine/binding.h"
+#include "sync/engine/attachment/binding.h"
 
 #include "platform/user_defaults.h"
 #include "store/database_store.h"

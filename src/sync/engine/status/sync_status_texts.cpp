@@ -6,7 +6,7 @@
 #include "sync/engine/mac_cloud_sync.h"
 
 #include "platform/cloud/cloud_database.h"
-#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/status/sync_error_texts.h"
 
 namespace qvl {
 

@@ -1,4 +1,4 @@
-#include "sync/engine/outgoing_changes.h"
+#include "sync/engine/outgoing/outgoing_changes.h"
 
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/zone_sync_engine.h"
@@ -8,7 +8,7 @@
 #include "sync/engine/coach_item_record.h"
 #include "sync/engine/engine_context.h"
 #include "sync/engine/saved_state.h"
-#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/status/sync_error_texts.h"
 #include "sync/state/sync_diagnostics.h"
 #include "sync/state/sync_state_files.h"
 #include "store/database_store.h"

@@ -1,17 +1,17 @@
-#include "sync/engine/sync_attachment.h"
+#include "sync/engine/attachment/sync_attachment.h"
 
 #include "model/json_coding.h"
 #include "platform/async/files_queue.h"
 #include "platform/cloud/zone_sync_engine.h"
 #include "platform/task_scheduler.h"
 #include "store/database_store.h"
-#include "sync/engine/binding.h"
+#include "sync/engine/attachment/binding.h"
 #include "sync/engine/engine_context.h"
-#include "sync/engine/incoming_changes.h"
-#include "sync/engine/outgoing_changes.h"
-#include "sync/engine/safety_backup.h"
+#include "sync/engine/incoming/incoming_changes.h"
+#include "sync/engine/outgoing/outgoing_changes.h"
+#include "sync/engine/attachment/safety_backup.h"
 #include "sync/engine/saved_state.h"
-#include "sync/engine/sync_service_words.h"
+#include "sync/engine/status/sync_service_words.h"
 #include "sync/engine/writing_scope.h"
 
 #include <QDir>

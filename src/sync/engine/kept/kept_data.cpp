@@ -3,14 +3,14 @@
 // A meet removed here goes with its swims: its removal is sent with theirs
 // or held with them for the same answer.
 
-#include "sync/engine/kept_data.h"
+#include "sync/engine/kept/kept_data.h"
 
 #include "sync/engine/engine_context.h"
 #include "sync/engine/saved_state.h"
 
 #include "platform/lzfse.h"
 #include "sync/engine/adapter_calls.h"
-#include "sync/engine/safety_backup.h"
+#include "sync/engine/attachment/safety_backup.h"
 #include "sync/engine/writing_scope.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "sync/engine/sync_error_texts.h"
+#include "sync/engine/status/sync_error_texts.h"
 
 #include "model/localization.h"
 #include "platform/cloud/cloud_error.h"
@@ -6,7 +6,7 @@
 #include "platform/cloud/folder/folder_cloud_store.h"
 #include "platform/error.h"
 #include "sync/engine/sync_engine_types.h"
-#include "sync/engine/sync_service_words.h"
+#include "sync/engine/status/sync_service_words.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 // What fetches bring before the first merge waits in the join buffer and
 // enters from there, dataset by dataset.
 
-#include "sync/engine/incoming_changes.h"
+#include "sync/engine/incoming/incoming_changes.h"
 
 #include "platform/async/background.h"
 #include "sync/adapter/cloud_sync_adapter.h"

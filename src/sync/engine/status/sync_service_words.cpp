@@ -1,7 +1,7 @@
-#include "sync/engine/sync_service_words.h"
+#include "sync/engine/status/sync_service_words.h"
 
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
-#include "sync/engine/safety_backup.h"
+#include "sync/engine/attachment/safety_backup.h"
 
 namespace qvl {
 

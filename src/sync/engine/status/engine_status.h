@@ -8,7 +8,7 @@
 
 #include "sync/adapter/sync_engine_sink.h"
 #include "sync/engine/sync_engine_types.h"
-#include "sync/engine/sync_service_words.h"
+#include "sync/engine/status/sync_service_words.h"
 #include "sync/wire/sync_dataset.h"
 
 #include <QDateTime>

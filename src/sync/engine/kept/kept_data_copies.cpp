@@ -4,7 +4,7 @@
 // whose data here could not be read completely from what the ledger holds.
 // A meet another computer removed is kept here whole, and put back whole.
 
-#include "sync/engine/kept_data.h"
+#include "sync/engine/kept/kept_data.h"
 
 #include "store/database_store.h"
 #include "sync/engine/engine_context.h"

@@ -1,4 +1,4 @@
-#include "sync/engine/held_deletions.h"
+#include "sync/engine/kept/held_deletions.h"
 
 #include "model/json_coding.h"
 #include "platform/lzfse.h"

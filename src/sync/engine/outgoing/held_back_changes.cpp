@@ -1,4 +1,4 @@
-#include "sync/engine/held_back_changes.h"
+#include "sync/engine/outgoing/held_back_changes.h"
 
 namespace qvl {
 

@@ -33,7 +33,7 @@
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/engine/engine_host.h"
 #include "sync/engine/engine_links.h"
-#include "sync/engine/held_back_changes.h"
+#include "sync/engine/outgoing/held_back_changes.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/wire/sync_dataset.h"
 
