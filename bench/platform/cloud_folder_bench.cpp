@@ -519,9 +519,9 @@ BENCHMARK(folder_save_one)->Arg(1000)->Arg(3000)->Arg(10'000)->Unit(benchmark::k
 // watcher's bookkeeping after each call), then the round again with
 // nothing new. Figures: ms for each round; the unattacked folder is the
 // argument 0, and the others should stay within a few times it. With them,
-// for each round: the refreshes of the zone list, the log files the
-// index's refreshes opened (database and change logs), and the most times
-// one log was opened (1: each writer's log read once).
+// for each round: the refreshes of the zone list, the other writers' log
+// files the index's refreshes opened (database and change logs), and the
+// most times one of them was opened (1: each writer's log read once).
 
 namespace cloud_folder_writers_bench {
 
@@ -655,12 +655,18 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
         };
         const auto opened = [&index] {
             const std::lock_guard lock(index->mutex);
+            // Other writers' logs: this computer's own are read at every
+            // refresh.
             std::map<QString, qint64> byLog;
-            for (const auto& [name, read] : index->logs)
-                byLog[name] = read.opened;
+            for (const auto& [name, read] : index->logs) {
+                if (!name.contains(readerID))
+                    byLog[name] = read.opened;
+            }
             for (const auto& [zoneName, zoneIndex] : index->zoneIndexes) {
-                for (const auto& [name, read] : zoneIndex.logs)
-                    byLog[zoneName + QLatin1Char('/') + name] = read.opened;
+                for (const auto& [name, read] : zoneIndex.logs) {
+                    if (!name.contains(readerID))
+                        byLog[zoneName + QLatin1Char('/') + name] = read.opened;
+                }
             }
             return byLog;
         };

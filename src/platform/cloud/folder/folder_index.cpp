@@ -81,18 +81,20 @@ bool unchangedSinceRead(const LogRead& read, const std::optional<folder_cloud_st
 }
 
 // Reads `path` on from where `read` ended, handing each entry to `apply`,
-// at most about `share` bytes of it (-1: to its end). A log that looks as
-// it did when it was last read through is not opened: it holds nothing
-// new.
+// at most about `share` bytes of it (-1: to its end). Another writer's log
+// that looks as it did when it was last read through is not opened: it
+// holds nothing new. This computer's own logs (`own`) are read at every
+// look, as few as they are: another computer writing under its ID may put
+// a version of the same size in their place at any moment.
 template <typename Apply, typename Restart>
-LogLook readOn(const QString& path, LogRead& read, qint64 share, Apply&& apply, Restart&& restart)
+LogLook readOn(const QString& path, LogRead& read, qint64 share, bool own, Apply&& apply, Restart&& restart)
 {
     LogLook look;
     // Taken before the file is opened: whatever is added after it makes
     // the next look read again.
     const qint64 stampMs = QDateTime::currentMSecsSinceEpoch();
     const auto stamp = folder_cloud_store::stampOf(path);
-    if (unchangedSinceRead(read, stamp, stampMs)) {
+    if (!own && unchangedSinceRead(read, stamp, stampMs)) {
         look.same = read.end >= read.written;
         return look;
     }
@@ -785,7 +787,7 @@ void refreshZones(FolderIndex& index, const QString& root)
             LogRead& read = index.logs[name];
             const bool own = folder_index::isOwnLog(index, read, writer);
             const folder_index::LogLook look = folder_index::readOn(
-                root + QLatin1Char('/') + name, read, own ? -1 : shares.next(),
+                root + QLatin1Char('/') + name, read, own ? -1 : shares.next(), own,
                 [&](const FolderLogEntry& entry, qint64 start) {
                     applyZoneEntry(index, entry, writer, start);
                     folder_index::noteJoin(index, entry, writer);
@@ -883,7 +885,7 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
             LogRead& read = zone.logs[name];
             const bool own = folder_index::isOwnLog(index, read, writer);
             const folder_index::LogLook look = folder_index::readOn(
-                folder + QLatin1Char('/') + name, read, own ? -1 : shares.next(),
+                folder + QLatin1Char('/') + name, read, own ? -1 : shares.next(), own,
                 [&](const FolderLogEntry& entry, qint64 start) {
                     applyRecordEntry(index, zone, entry, name, writer, start);
                 },
