@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -517,7 +518,10 @@ BENCHMARK(folder_save_one)->Arg(1000)->Arg(3000)->Arg(10'000)->Unit(benchmark::k
 // program does (zone list, then every zone it names, page by page, with the
 // watcher's bookkeeping after each call), then the round again with
 // nothing new. Figures: ms for each round; the unattacked folder is the
-// argument 0, and the others should stay within a few times it.
+// argument 0, and the others should stay within a few times it. With them,
+// for each round: the refreshes of the zone list, the other writers' log
+// files the index's refreshes opened (database and change logs), and the
+// most times one of them was opened (1: each writer's log read once).
 
 namespace cloud_folder_writers_bench {
 
@@ -624,9 +628,15 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
     QTemporaryDir& folder = writersFolder(fakes, oneWriter);
     double first = 0;
     double again = 0;
-    // How often the writers' database logs were read, in each round.
+    // How often the writers' database logs were read, in each round: the
+    // refreshes of the zone list, the log files they opened (database and
+    // change logs), and the most times one log was opened.
     double firstReads = 0;
     double againReads = 0;
+    double firstOpened = 0;
+    double againOpened = 0;
+    double firstMost = 0;
+    double againMost = 0;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -643,8 +653,26 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
             const std::lock_guard lock(index->mutex);
             return double(index->zoneRefreshes);
         };
+        const auto opened = [&index] {
+            const std::lock_guard lock(index->mutex);
+            // Other writers' logs: this computer's own are read at every
+            // refresh.
+            std::map<QString, qint64> byLog;
+            for (const auto& [name, read] : index->logs) {
+                if (!name.contains(readerID))
+                    byLog[name] = read.opened;
+            }
+            for (const auto& [zoneName, zoneIndex] : index->zoneIndexes) {
+                for (const auto& [name, read] : zoneIndex.logs) {
+                    if (!name.contains(readerID))
+                        byLog[zoneName + QLatin1Char('/') + name] = read.opened;
+                }
+            }
+            return byLog;
+        };
         for (double* took : {&first, &again}) {
             const double readsBefore = reads();
+            const auto openedBefore = opened();
             QElapsedTimer timer;
             timer.start();
             int records = 0;
@@ -656,6 +684,17 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
             }
             *took += double(timer.nsecsElapsed());
             (took == &first ? firstReads : againReads) += reads() - readsBefore;
+            qint64 total = 0;
+            qint64 most = 0;
+            for (const auto& [name, count] : opened()) {
+                const auto was = openedBefore.find(name);
+                const qint64 times = count - (was == openedBefore.end() ? 0 : was->second);
+                total += times;
+                most = std::max(most, times);
+            }
+            (took == &first ? firstOpened : againOpened) += double(total);
+            double& mostOf = took == &first ? firstMost : againMost;
+            mostOf = std::max(mostOf, double(most));
             if (took == &first && records != 500)
                 state.SkipWithError("the real computer's records did not all come");
         }
@@ -665,6 +704,10 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
     state.counters["round_again_ms"] = again / 1e6 / rounds;
     state.counters["first_round_list_reads"] = firstReads / rounds;
     state.counters["round_again_list_reads"] = againReads / rounds;
+    state.counters["first_round_logs_opened"] = firstOpened / rounds;
+    state.counters["round_again_logs_opened"] = againOpened / rounds;
+    state.counters["first_round_most_opens_of_a_log"] = firstMost;
+    state.counters["round_again_most_opens_of_a_log"] = againMost;
 }
 void folder_fetch_round_made_up_writers(benchmark::State& state) { fetchRounds(state, false); }
 // One log (75 KB for 1,000) declaring every made-up zone.

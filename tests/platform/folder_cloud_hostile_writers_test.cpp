@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -1225,6 +1226,111 @@ public:
     int rounds = 0;
     std::set<QString> arrived;
 };
+
+// How many times the index's refreshes opened each log of other writers
+// it knows, by path below the environment folder: the database logs and
+// each zone's change logs. This computer's own are read at every refresh.
+std::map<QString, qint64> logOpenings(const qvl::folder_cloud_store::FolderIndex& index)
+{
+    std::map<QString, qint64> opened;
+    for (const auto& [name, read] : index.logs) {
+        if (!name.contains(ourID))
+            opened[name] = read.opened;
+    }
+    for (const auto& [zoneName, zone] : index.zoneIndexes) {
+        for (const auto& [name, read] : zone.logs) {
+            if (!name.contains(ourID))
+                opened[zoneName + QLatin1Char('/') + name] = read.opened;
+        }
+    }
+    return opened;
+}
+
+// The logs opened more than once between two counts, with how often.
+QStringList readMoreThanOnce(const std::map<QString, qint64>& before, const std::map<QString, qint64>& after)
+{
+    QStringList again;
+    for (const auto& [name, count] : after) {
+        const auto was = before.find(name);
+        const qint64 times = count - (was == before.end() ? 0 : was->second);
+        if (times > 1)
+            again << QStringLiteral("%1 (%2 times)").arg(name).arg(times);
+    }
+    return again;
+}
+
+// Hundreds of made-up writers, each with a zone of its own, beside a real
+// computer's zone: a computer joining makes the engine's rounds (the zone
+// list, the zones it names or that have news, and the watcher's looks
+// around them). Each round opens each other writer's log once at most,
+// whatever the number of zones and of calls in it, and the real
+// computer's records all come.
+TEST(HostileWritersBound, ARoundReadsEachWritersLogOnceAtMost)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    constexpr int fakes = 200;
+    {
+        const FolderCloudStore real(shared, QStringLiteral("Production"), peerID);
+        ASSERT_EQ(real.createAccount().status, qvl::CloudAccountStatus::available);
+        real.modifyZones({zone}, {});
+        ASSERT_FALSE(real.modifyRecords({item(QStringLiteral("a"), "real"), item(QStringLiteral("b"), "real")}, {},
+                                        QDateTime::currentDateTimeUtc())
+                         .saves.value(0)
+                         .error);
+        for (int i = 1; i <= fakes; ++i) {
+            const QString name = QStringLiteral("made up %1").arg(i);
+            append(real.root() + QStringLiteral("/database-") + fakeWriter(i) + QStringLiteral(".log"),
+                   line(FolderLogEntry::Op::saveZone, name, 1));
+            append(real.zoneFolder(name) + QStringLiteral("/changes-") + fakeWriter(i) + QStringLiteral(".log"),
+                   line(FolderLogEntry::Op::deleteRecord, QStringLiteral("teams_1"), 2));
+        }
+    }
+    // Another computer's copy of the folder: an index of its own, which
+    // has written none of these logs.
+    const QString joined = dir.filePath(QStringLiteral("joined"));
+    copyTree(shared, joined);
+
+    qvl::test::ManualScheduler scheduler;
+    qvl::FolderCloudDatabase computer(joined, QStringLiteral("Production"), scheduler, nullptr, ourID);
+    CountingDelegate delegate;
+    qvl::ZoneSyncEngine engine(computer, std::nullopt, delegate, scheduler);
+    engine.setAutomaticallySync(false);
+    const auto index = qvl::folder_cloud_store::indexOf(computer.store().root());
+    const auto openings = [&index] {
+        const std::lock_guard lock(index->mutex);
+        return logOpenings(*index);
+    };
+
+    auto before = openings();
+    qvl::test::runTask(scheduler, engine.fetchChanges(), std::chrono::minutes(10));
+    auto after = openings();
+    EXPECT_EQ(readMoreThanOnce(before, after), QStringList()) << "the first round";
+    // Each writer's database log and change log, the real one's included.
+    EXPECT_GE(after.size(), std::size_t(2 * (fakes + 1)));
+    EXPECT_TRUE(delegate.arrived.count(QStringLiteral("CoachData/real")));
+
+    for (const char* round : {"a round with nothing new", "another"}) {
+        before = openings();
+        qvl::test::runTask(scheduler, engine.fetchChanges(), std::chrono::minutes(10));
+        EXPECT_EQ(readMoreThanOnce(before, openings()), QStringList()) << round;
+    }
+
+    // A writer's new line is read, and its log once more.
+    append(computer.store().root() + QStringLiteral("/database-") + fakeWriter(7) + QStringLiteral(".log"),
+           line(FolderLogEntry::Op::saveZone, QStringLiteral("made up later"), 3));
+    before = openings();
+    qvl::test::runTask(scheduler, engine.fetchChanges(), std::chrono::minutes(10));
+    after = openings();
+    EXPECT_EQ(readMoreThanOnce(before, after), QStringList());
+    EXPECT_EQ(after[QStringLiteral("database-") + fakeWriter(7) + QStringLiteral(".log")]
+                  - before[QStringLiteral("database-") + fakeWriter(7) + QStringLiteral(".log")],
+              1);
+    const std::lock_guard lock(index->mutex);
+    EXPECT_TRUE(qvl::folder_cloud_store::zoneExists(*index, QStringLiteral("made up later")));
+}
 
 // A thousand writers, each with a zone of its own holding a record: a
 // computer joining gets every record in its first round; a round after

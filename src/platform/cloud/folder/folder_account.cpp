@@ -194,7 +194,9 @@ bool hasAccountFile(const FolderPlace& place)
     return (shared && S_ISREG(shared->st_mode)) || !ownAccountFiles(place.root).isEmpty();
 }
 
-CloudAccount readAccount(const FolderPlace& place, FolderIndex& index)
+namespace {
+
+CloudAccount accountNow(const FolderPlace& place, FolderIndex& index)
 {
     if (!index.zonesRead)
         refreshZones(index, place.root);
@@ -210,6 +212,24 @@ CloudAccount readAccount(const FolderPlace& place, FolderIndex& index)
         return account;
     }
     return folder_account::accountOfFiles(place);
+}
+
+} // namespace
+
+CloudAccount readAccount(const FolderPlace& place, FolderIndex& index)
+{
+    CloudAccount account = accountNow(place, index);
+    index.accountName = account.userRecordName;
+    index.accountReadAt.start();
+    return account;
+}
+
+QString accountNameForZone(const FolderPlace& place, FolderIndex& index)
+{
+    if (index.zonesRead && index.zonesReadAt.isValid() && index.zonesReadAt.elapsed() < zonesFreshMs
+        && index.accountReadAt.isValid() && index.accountReadAt.elapsed() < zonesFreshMs)
+        return index.accountName;
+    return readAccount(place, index).userRecordName;
 }
 
 void joinAccount(const FolderPlace& place, FolderIndex& index, const QString& writer,

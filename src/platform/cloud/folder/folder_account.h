@@ -52,6 +52,11 @@ bool hasAccountFile(const FolderPlace& place);
 // joined before) is in `mergedAccounts`. None (couldNotDetermine) while
 // neither logs nor files name one.
 CloudAccount readAccount(const FolderPlace& place, FolderIndex& index);
+// The name of that account for a fetch of one zone: the one the last read
+// found when it and the database logs were read moments ago (a round's
+// fetch of the zone list), so that a round over thousands of zones lists
+// the account files once, not once a zone.
+QString accountNameForZone(const FolderPlace& place, FolderIndex& index);
 
 // Under the folder's lock, with `index` held and its database logs read:
 // when this computer's database log does not say it joined the folder's

@@ -113,9 +113,10 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const QStrin
         return sizes;
     }
     // The zone list as the operation read it, or a moment ago: the writers'
-    // database logs are read once per operation, not again for their sizes
-    // (which show a line come since all the same).
-    refreshZones(*index, root);
+    // database logs are read once per round, not again for their sizes
+    // (which show a line come since all the same, and a zone new since
+    // shows as news after the operation).
+    refreshZonesUnlessFresh(*index, root);
     for (const QString& name : followedLogs(root, legacyDatabaseLog, databaseLogPrefix, &index->logs))
         sizes[root + QLatin1Char('/') + name] = sizeOf(root + QLatin1Char('/') + name);
     for (const auto& [name, state] : index->zones) {
@@ -429,9 +430,10 @@ CloudDatabaseChanges FolderCloudStore::databaseChanges(const QByteArray& token, 
         }
     }
     changes.token = folder_cloud_store::encodePositions(positions);
-    // A refresh that stopped a writer's log short: the rest comes with the
-    // next page.
-    changes.moreComing = databaseCut || index->behind;
+    // A refresh that stopped a writer's log short, or that has not yet
+    // looked at every log the folder names (thousands of made-up ones
+    // take a few refreshes): the rest comes with the next page.
+    changes.moreComing = databaseCut || index->behind || !index->everyLogLooked;
     return changes;
 }
 
@@ -444,14 +446,14 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
     const std::lock_guard lock(index->mutex);
     const std::set<QString> used{zone.zoneName};
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
-                                                 folder_cloud_store::readAccount(m_place, *index).userRecordName, &used);
+                                                 folder_cloud_store::accountNameForZone(m_place, *index), &used);
     folder_cloud_store::refreshZonesForZone(*index, m_place.root, zone.zoneName);
     if (!folder_cloud_store::zoneExists(*index, zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
         throw folder_cloud_store::failure(CloudErrorCode::zoneNotFound,
                                           QStringLiteral("The zone %1 does not exist.").arg(zone.zoneName));
     const QString epoch = index->zones.at(zone.zoneName).epoch;
     const QString folder = zoneFolder(zone.zoneName);
-    folder_cloud_store::requireZoneFolders(m_place, folder);
+    folder_cloud_store::requireZoneFolders(m_place, folder, true);
     folder_cloud_store::FolderWaiting& folderWaiting = folder_cloud_store::waitingOf(m_place.root);
     folder_cloud_store::ZoneWaiting& zoneWaiting = folder_cloud_store::zoneWaitingOf(folderWaiting, zone.zoneName, epoch);
     // How the zone's files look before any of them is read: what comes
@@ -728,7 +730,7 @@ QStringList FolderCloudStore::watchedFiles() const
             if (state.deleted)
                 continue;
             const QString folder = zoneFolder(name);
-            folder_cloud_store::requireZoneFolders(m_place, folder);
+            folder_cloud_store::requireZoneFolders(m_place, folder, true);
             if (!QFileInfo(folder).isDir())
                 continue;
             files << folder;
@@ -769,7 +771,7 @@ QStringList FolderCloudStore::watchedFilesOfZone(const QString& zoneName) const
         if (!folder_cloud_store::zoneExists(*index, zoneName))
             return files;
         const QString folder = zoneFolder(zoneName);
-        folder_cloud_store::requireZoneFolders(m_place, folder);
+        folder_cloud_store::requireZoneFolders(m_place, folder, true);
         if (!QFileInfo(folder).isDir())
             return files;
         files << folder;

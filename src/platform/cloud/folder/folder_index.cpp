@@ -53,15 +53,56 @@ struct LogLook {
     bool same = true;
     qint64 scanned = 0;
     bool behind = false;
+    // The file was opened and read (not told unchanged by its stamp).
+    bool opened = false;
 };
 
+// How long a log read moments after its last change is taken as unchanged
+// on its looks alone. A rewrite that leaves its size and times as they
+// were (within one tick of a coarse clock, right after the read) shows in
+// no look: the log is read once more past this, and holds no stamp that
+// hides anything from then on.
+constexpr qint64 unsettledTrustMs = 5 * 60 * 1000;
+
+// Whether a log that looked like `read.stamp` when it was last read
+// through to its end may be taken as holding just that now that it looks
+// like `now`: the same file (device, inode), size and times. A line added
+// changes its size, a copy put in its place its inode, a rewrite its
+// change time. Trusted for good once the read was well after the file's
+// last change, and for a while when it was not: a round reads each log
+// once, however long it goes on and however many zones it fetches.
+bool unchangedSinceRead(const LogRead& read, const std::optional<folder_cloud_store::FileStamp>& now, qint64 nowMs)
+{
+    if (!read.whole || !read.stamp || !now || !(*now == *read.stamp))
+        return false;
+    if (folder_cloud_store::readWellAfterChange(*read.stamp, read.stampMs))
+        return true;
+    return nowMs >= read.stampMs && nowMs - read.stampMs < unsettledTrustMs;
+}
+
 // Reads `path` on from where `read` ended, handing each entry to `apply`,
-// at most about `share` bytes of it (-1: to its end).
+// at most about `share` bytes of it (-1: to its end). Another writer's log
+// that looks as it did when it was last read through is not opened: it
+// holds nothing new. This computer's own logs (`own`) are read at every
+// look, as few as they are: another computer writing under its ID may put
+// a version of the same size in their place at any moment.
 template <typename Apply, typename Restart>
-LogLook readOn(const QString& path, LogRead& read, qint64 share, Apply&& apply, Restart&& restart)
+LogLook readOn(const QString& path, LogRead& read, qint64 share, bool own, Apply&& apply, Restart&& restart)
 {
     LogLook look;
+    // Taken before the file is opened: whatever is added after it makes
+    // the next look read again.
+    const qint64 stampMs = QDateTime::currentMSecsSinceEpoch();
+    const auto stamp = folder_cloud_store::stampOf(path);
+    if (!own && unchangedSinceRead(read, stamp, stampMs)) {
+        look.same = read.end >= read.written;
+        return look;
+    }
+    read.whole = false;
+    read.stamp.reset();
     const LogFile log(path);
+    look.opened = true;
+    ++read.opened;
     if (!log.exists()) {
         look.same = read.end == 0 && read.written == 0;
         return look;
@@ -126,6 +167,13 @@ LogLook readOn(const QString& path, LogRead& read, qint64 share, Apply&& apply, 
     const qint64 junkSample = std::min(junkSampleBytes, read.junkUntil - read.end);
     read.junkTail = read.junkUntil > 0 ? log.bytesAt(read.junkUntil - junkSample, junkSample) : QByteArray();
     look.same = same && !lostOwnLines;
+    // Looked through to its end, as it was when stamped: read again, it
+    // would give nothing more until it changes.
+    if (stamp && stamp->size == log.size() && until >= log.size()) {
+        read.stamp = stamp;
+        read.stampMs = stampMs;
+        read.whole = true;
+    }
     return look;
 }
 
@@ -184,7 +232,9 @@ bool isWriterLog(const LogRead& read)
 // refresh: the shared log of the earlier layout, every writer's log (one
 // proven, or this computer's own), and of the others a bounded number,
 // on from `cursor` and round again, so that every name gets its turn.
-QStringList logsToRead(const QStringList& names, const std::map<QString, LogRead>& logs, QString& cursor)
+// `roundDone`, when given, is set once the turns reached the last name.
+QStringList logsToRead(const QStringList& names, const std::map<QString, LogRead>& logs, QString& cursor,
+                       bool* roundDone = nullptr)
 {
     QStringList chosen;
     QStringList others;
@@ -199,9 +249,13 @@ QStringList logsToRead(const QStringList& names, const std::map<QString, LogRead
     }
     if (std::size_t(others.size()) <= folder_cloud_store::maxLooksPerRefresh) {
         cursor.clear();
+        if (roundDone)
+            *roundDone = true;
         return chosen + others;
     }
     const qsizetype from = std::upper_bound(others.begin(), others.end(), cursor) - others.begin();
+    if (roundDone && from + qsizetype(folder_cloud_store::maxLooksPerRefresh) >= others.size())
+        *roundDone = true;
     for (std::size_t n = 0; n < folder_cloud_store::maxLooksPerRefresh; ++n)
         chosen << others[(from + qsizetype(n)) % others.size()];
     cursor = chosen.back();
@@ -724,19 +778,22 @@ void refreshZones(FolderIndex& index, const QString& root)
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool again = false;
         const QStringList names = logsIn(root, legacyDatabaseLog, databaseLogPrefix, std::size_t(-1));
-        QStringList chosen = folder_index::logsToRead(names, index.logs, index.lookCursor);
+        bool roundDone = false;
+        QStringList chosen = folder_index::logsToRead(names, index.logs, index.lookCursor, &roundDone);
+        index.everyLogLooked = index.everyLogLooked || roundDone;
         folder_index::RefreshShares shares(chosen, index.readCursor);
         for (const QString& name : chosen) {
             const QString writer = *writerOfLog(name, legacyDatabaseLog, databaseLogPrefix);
             LogRead& read = index.logs[name];
             const bool own = folder_index::isOwnLog(index, read, writer);
             const folder_index::LogLook look = folder_index::readOn(
-                root + QLatin1Char('/') + name, read, own ? -1 : shares.next(),
+                root + QLatin1Char('/') + name, read, own ? -1 : shares.next(), own,
                 [&](const FolderLogEntry& entry, qint64 start) {
                     applyZoneEntry(index, entry, writer, start);
                     folder_index::noteJoin(index, entry, writer);
                 },
                 [&] { index.accountJoins.erase(writer); });
+            index.logsOpened += look.opened ? 1 : 0;
             if (!own)
                 shares.took(name, look);
             if (!look.same && writer.isEmpty() && attempt == 0) {
@@ -828,11 +885,12 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
             LogRead& read = zone.logs[name];
             const bool own = folder_index::isOwnLog(index, read, writer);
             const folder_index::LogLook look = folder_index::readOn(
-                folder + QLatin1Char('/') + name, read, own ? -1 : shares.next(),
+                folder + QLatin1Char('/') + name, read, own ? -1 : shares.next(), own,
                 [&](const FolderLogEntry& entry, qint64 start) {
                     applyRecordEntry(index, zone, entry, name, writer, start);
                 },
                 [] {});
+            index.logsOpened += look.opened ? 1 : 0;
             if (!own)
                 shares.took(name, look);
             const bool same = look.same;

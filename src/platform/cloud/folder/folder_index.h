@@ -5,6 +5,7 @@
 // log was read and kept between calls.
 
 #include "platform/cloud/cloud_record.h"
+#include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_log.h"
 
 #include <QDateTime>
@@ -79,6 +80,16 @@ struct LogRead {
     // Where this program's own last write to it ended: a log found shorter
     // lost lines this computer wrote, though it may begin as read.
     qint64 written = 0;
+    // How the file looked just before its last look (taken at `stampMs`,
+    // wall clock), and whether that look went through to its end: a log
+    // that still looks so holds what was read of it, and is not opened
+    // again (see `readOn`).
+    std::optional<FileStamp> stamp;
+    qint64 stampMs = 0;
+    bool whole = false;
+    // How many times a refresh opened it: what a round costs is told by
+    // these, not by the number of calls.
+    qint64 opened = 0;
 };
 
 struct RecordState {
@@ -226,6 +237,16 @@ struct FolderIndex {
     std::map<QString, AccountJoins> accountJoins;
     // The database logs were read at least once.
     bool zonesRead = false;
+    // Every database log the folder names has been looked at once since
+    // the index was made (past `maxLooksPerRefresh` unproven ones, that
+    // takes more than one refresh): until then the zone list is not whole.
+    bool everyLogLooked = false;
+    // Logs (database and change logs) a refresh opened to read, in all.
+    qint64 logsOpened = 0;
+    // The account the last full read of it found, and when: a fetch of one
+    // zone within moments of it uses it again (see `zonesFreshMs`).
+    QString accountName;
+    QElapsedTimer accountReadAt;
     // When they were last read to their ends (invalid: the last refresh
     // stopped one short), and how many refreshes read them.
     QElapsedTimer zonesReadAt;
@@ -430,6 +451,13 @@ std::map<QString, qint64> readSince(const QString& folder, const std::map<QStrin
     for (const auto& [name, read] : logs) {
         if (!read.proven)
             continue;
+        // Already read to where the index read it, which the refresh
+        // before this call found whole: nothing to hand over, nothing to
+        // open.
+        if (const auto it = from.find(name); it != from.end() && it->second == read.end && read.whole) {
+            cursors.push_back(Cursor{name, nullptr, read.end, read.end, true});
+            continue;
+        }
         Cursor cursor{name, std::make_unique<LogFile>(folder + QLatin1Char('/') + name), 0, read.end, false};
         if (const auto it = from.find(name);
             it != from.end() && it->second <= read.end && cursor.log->isLineStart(it->second))

@@ -186,14 +186,18 @@ std::optional<FileStamp> stampOf(const QString& path)
                      qint64(st->st_ctim.tv_sec) * 1'000'000'000 + st->st_ctim.tv_nsec};
 }
 
+bool readWellAfterChange(const FileStamp& stamp, qint64 takenMs)
+{
+    const qint64 lastChangeMs = std::max(stamp.modifiedNs, stamp.changedNs) / 1'000'000;
+    return takenMs - lastChangeMs >= folder_layout::settledMs;
+}
+
 bool stillAsRead(const FileStamp& stamp, qint64 takenMs, const std::optional<FileStamp>& now)
 {
     if (!now || !(*now == stamp))
         return false;
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-    const qint64 lastChangeMs = std::max(stamp.modifiedNs, stamp.changedNs) / 1'000'000;
-    return takenMs - lastChangeMs >= folder_layout::settledMs && nowMs >= takenMs
-           && nowMs - takenMs < folder_layout::reusedForMs;
+    return readWellAfterChange(stamp, takenMs) && nowMs >= takenMs && nowMs - takenMs < folder_layout::reusedForMs;
 }
 
 namespace {
@@ -430,10 +434,13 @@ CloudError waitingForFolder(const FolderPlace& place)
                        .arg(place.folder));
 }
 
-void requireZoneFolders(const FolderPlace& place, const QString& zoneFolder)
+void requireZoneFolders(const FolderPlace& place, const QString& zoneFolder, bool zonesChecked)
 {
-    requireNoLinksBelow(place.folder, zoneFolder + QStringLiteral("/records"));
-    requireNoLinksBelow(place.folder, zoneFolder + QStringLiteral("/assets"));
+    // The parts down to the zones folder looked at once by the caller: a
+    // round over thousands of zones looks at each zone's own parts alone.
+    const QString base = zonesChecked ? place.root + QStringLiteral("/zones") : place.folder;
+    requireNoLinksBelow(base, zoneFolder + QStringLiteral("/records"));
+    requireNoLinksBelow(base, zoneFolder + QStringLiteral("/assets"));
 }
 
 std::optional<int> layoutOf(const FolderPlace& place)
@@ -481,7 +488,7 @@ Session lockStore(const FolderPlace& place, const LockWaitObserver& lockWait, bo
     else if (!QFileInfo(place.root).isDir() || !hasAccount)
         throw waitingForFolder(place);
     session.lock = std::make_unique<FolderLock>(place.root, lockWait);
-    if (!layoutOf(place) && lstatOf(place.inRoot(legacyAccountFileName)))
+    if (!lstatOf(place.inRoot(layoutFileName)) && lstatOf(place.inRoot(legacyAccountFileName)))
         folder_layout::moveFromLegacyLayout(place, session.access);
     return session;
 }

@@ -72,6 +72,10 @@ std::optional<FileStamp> stampOf(const QString& path);
 // coarse, or set by another computer's clock, a second change within the
 // same tick would not show), and read a few seconds ago at most.
 bool stillAsRead(const FileStamp& stamp, qint64 takenMs, const std::optional<FileStamp>& now);
+// Whether something that looked like `stamp` was read at `takenMs` (wall
+// clock) well after its last change: any change after the read then shows
+// in its stamp, even on a file system whose times are coarse.
+bool readWellAfterChange(const FileStamp& stamp, qint64 takenMs);
 
 // The entries of `folder` matching `patterns`, as `QDir::entryList` gives
 // them (by name): listed again only when the folder is not as it was at its
@@ -124,7 +128,9 @@ QString thisComputerID();
 // The error of a chosen folder that is empty, missing or out of reach.
 CloudError waitingForFolder(const FolderPlace& place);
 // Refuses a zone whose records or assets folder is reached through a link.
-void requireZoneFolders(const FolderPlace& place, const QString& zoneFolder);
+// `zonesChecked`: the caller has just refused a link down to the zones
+// folder (as `lockStore` does), and only the zone's own parts are looked at.
+void requireZoneFolders(const FolderPlace& place, const QString& zoneFolder, bool zonesChecked = false);
 
 // The layout version the folder says it has: none while it says nothing
 // (a folder of the earlier layout, or one not there), 0 while the file does
