@@ -199,22 +199,22 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
             QList<PendingRecordZoneChange> resend;
             for (const CloudRecord& lost : event.lostOwnSaves) {
                 const auto name = parseSyncRecordName(lost.recordID().recordName);
-                const auto known = name ? m_saved.ledgers().find(name->dataset) : m_saved.ledgers().end();
-                if (known == m_saved.ledgers().end() || lost.changeTag().isEmpty())
+                const SyncLedger* known = name ? m_saved.ledger(name->dataset) : nullptr;
+                if (!known || lost.changeTag().isEmpty())
                     continue;
-                SyncLedger& held = known->second;
-                const auto entry = held.entries.find(name->key);
-                if (entry == held.entries.end() || !entry->second.systemFields)
+                const auto entry = known->entries.find(name->key);
+                if (entry == known->entries.end() || !entry->second.systemFields)
                     continue;
                 const std::optional<CloudRecord> sent = decodeCloudSystemFields(*entry->second.systemFields);
                 if (!sent || sent->changeTag() != lost.changeTag())
                     continue;
-                SyncLedgerEntry& mine = held.entries[name->key];
-                mine.systemFields.reset();
-                mine.serverModifiedAt.reset();
-                if (!held.pendingSince.contains(name->key))
-                    held.pendingSince[name->key] = mine.modifiedAt;
-                m_saved.markLedgerUnsaved(name->dataset);
+                m_saved.changeLedger(name->dataset, [&key = name->key](SyncLedger& held) {
+                    SyncLedgerEntry& mine = held.entries[key];
+                    mine.systemFields.reset();
+                    mine.serverModifiedAt.reset();
+                    if (!held.pendingSince.contains(key))
+                        held.pendingSince[key] = mine.modifiedAt;
+                });
                 // A change of it already waiting goes as it is: a save now
                 // without the lost version's tag, a deletion as asked.
                 const QList<PendingRecordZoneChange>& pending = engine.pendingRecordZoneChanges();
@@ -287,8 +287,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
     }
     case ZoneSyncEvent::Kind::sentDatabaseChanges: {
         if (event.savedZones.contains(ourZone())) {
-            m_saved.meta().zoneReady = true;
-            m_saved.setMetaUnsaved(true);
+            m_saved.changeMeta([](SyncMeta& meta) { meta.zoneReady = true; });
             m_saved.saveSoon();
         }
         for (const auto& [zone, error] : event.failedZoneSaves) {
@@ -388,11 +387,13 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
                 now));
             return;
         }
-        if (m_saved.meta().userRecordName != userRecordName) {
-            m_saved.meta().userRecordName = userRecordName;
-            m_saved.setMetaUnsaved(true);
+        if (m_saved.changeMetaIf([&userRecordName](SyncMeta& meta) {
+                if (meta.userRecordName == userRecordName)
+                    return false;
+                meta.userRecordName = userRecordName;
+                return true;
+            }))
             m_saved.saveSoon();
-        }
         for (SyncDataset dataset : allCases<SyncDataset>())
             m_outgoing.markDirty({dataset});
         scheduleDiff(1.0);
@@ -413,8 +414,7 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
     case ZoneSyncEvent::AccountChange::merged:
         // Two computers made an account each over one folder at once; both
         // now name the same one, and the data was always the same.
-        m_saved.meta().userRecordName = userRecordName;
-        m_saved.setMetaUnsaved(true);
+        m_saved.changeMeta([&userRecordName](SyncMeta& meta) { meta.userRecordName = userRecordName; });
         m_saved.saveSoon();
         return;
     case ZoneSyncEvent::AccountChange::switchAccounts:

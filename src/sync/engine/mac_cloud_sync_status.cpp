@@ -24,8 +24,7 @@ void MacCloudSync::recordSyncTime()
 {
     const QDateTime now = m_context.scheduler().currentDateTime();
     publish(m_lastSyncedAt, OptionalDate(now), &MacCloudSync::lastSyncedAtChanged);
-    m_saved.meta().lastSyncedAt = now;
-    m_saved.setMetaUnsaved(true);
+    m_saved.changeMeta([&now](SyncMeta& meta) { meta.lastSyncedAt = now; });
     m_saved.saveSoon();
 }
 
@@ -123,10 +122,14 @@ void MacCloudSync::markSuspect(SyncDataset dataset)
 {
     if (!m_isEnabled || m_saved.meta().suspect.contains(dataset))
         return;
-    m_saved.meta().suspect.insert(dataset);
     if (m_context.engine()) {
-        m_saved.setMetaUnsaved(true);
+        m_saved.changeMeta([dataset](SyncMeta& meta) { meta.suspect.insert(dataset); });
         saveState();
+    } else {
+        // Before attaching no meta is loaded, and a save now would write this
+        // one over the stored one: the mark stays unsaved, and attaching
+        // merges it into the meta it loads.
+        m_saved.meta().suspect.insert(dataset);
     }
     refreshUnreadableDatasets();
 }
