@@ -90,7 +90,7 @@ MacCloudSync::~MacCloudSync()
 
 bool MacCloudSync::backendAwaitsChanges() const
 {
-    return backend() && backend()->awaitsChanges();
+    return m_attachment.backend() && m_attachment.backend()->awaitsChanges();
 }
 
 std::optional<QString> MacCloudSync::problem(SyncProblemSource source) const
@@ -289,7 +289,7 @@ void MacCloudSync::installObservers()
     // also lands here, and finds the identity unchanged).
     connect(store, &DatabaseStore::dirtyChanged, this, [this](bool dirty) {
         if (!dirty)
-            react([this] { refreshBookmarkAfterSave(); });
+            react([this] { m_binding.refreshBookmarkAfterSave(); });
     });
     scheduleFetchTick();
     m_wakeCheckElapsed = m_context.scheduler().elapsed();
@@ -319,10 +319,10 @@ void MacCloudSync::didWake()
     if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return;
     m_lastForegroundFetch = m_context.scheduler().elapsed();
-    startBackgroundFetch();
+    m_attachment.startBackgroundFetch();
     m_context.engine()->retryWaitingNow();
     m_outgoing.markAllDirty();
-    scheduleDiff(1.0);
+    m_outgoing.scheduleDiff(1.0);
 }
 
 void MacCloudSync::backendIsBack()
@@ -331,7 +331,7 @@ void MacCloudSync::backendIsBack()
         return;
     m_context.engine()->retryWaitingNow();
     m_outgoing.markAllDirty();
-    scheduleDiff(1.0);
+    m_outgoing.scheduleDiff(1.0);
 }
 
 void MacCloudSync::scheduleFetchTick()
@@ -347,7 +347,7 @@ void MacCloudSync::openSyncedDatabaseAtLaunch()
     DatabaseStore* store = m_context.store();
     if (!m_isEnabled || !store || !store->currentPath().isEmpty() || store->isDirty())
         return;
-    if (const auto path = resolveBoundFile()) {
+    if (const auto path = m_binding.resolveBoundFile()) {
         // Opening asks about unsaved changes and reads the file while the
         // main thread serves events.
         ResumeHold hold;
@@ -363,7 +363,7 @@ void MacCloudSync::databaseDidSwitch()
         date = mac_cloud_sync::fileDate(m_context.store()->currentPath());
     evaluateOpenDatabase();
     if (wasActive && m_isActiveForOpenDatabase && m_context.engine()) {
-        checkFileOlderThanSynced(date);
+        m_attachment.checkFileOlderThanSynced(date);
         noteSyncedDatabaseReopened();
     }
 }
@@ -378,18 +378,18 @@ void MacCloudSync::appDidBecomeActive()
         return;
     }
     if (!m_saved.meta().firstMergeDone) {
-        launch(join(engineSerial()));
+        launch(m_attachment.join(m_context.engineSerial()));
         return;
     }
-    launch(checkAccount());
+    launch(m_attachment.checkAccount());
     const auto now = m_context.scheduler().elapsed();
     if (!m_lastForegroundFetch || now - *m_lastForegroundFetch > mac_cloud_sync::foregroundFetchGap) {
         m_lastForegroundFetch = now;
-        startBackgroundFetch();
+        m_attachment.startBackgroundFetch();
     }
     if (m_problems.contains(ProblemSource::send)) {
         m_outgoing.markAllDirty();
-        scheduleDiff(1.5);
+        m_outgoing.scheduleDiff(1.5);
     }
 }
 
@@ -405,7 +405,7 @@ void MacCloudSync::periodicFetch()
     if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone || !m_networkReachable)
         return;
     m_lastForegroundFetch = m_context.scheduler().elapsed();
-    startBackgroundFetch();
+    m_attachment.startBackgroundFetch();
 }
 
 void MacCloudSync::networkChanged(bool reachable)
@@ -418,11 +418,11 @@ void MacCloudSync::networkChanged(bool reachable)
     if (wasOffline && !m_isOffline && m_context.engine()) {
         if (!m_saved.meta().firstMergeDone) {
             if (!m_attachment.inFirstMerge())
-                launch(join(engineSerial()));
+                launch(m_attachment.join(m_context.engineSerial()));
         } else {
-            startBackgroundFetch();
+            m_attachment.startBackgroundFetch();
             m_outgoing.markAllDirty();
-            scheduleDiff(1.0);
+            m_outgoing.scheduleDiff(1.0);
         }
     }
     updateStatus();
@@ -442,23 +442,23 @@ void MacCloudSync::evaluateOpenDatabase()
         return;
     const std::optional<QUuid> id = store->db().databaseID;
     const std::optional<QString> folder = id ? std::optional<QString>(m_files.folder(*id)) : std::nullopt;
-    const bool runs = m_isEnabled && !m_setupProblem && openDatabaseIsBound();
+    const bool runs = m_isEnabled && !m_setupProblem && m_binding.openDatabaseIsBound();
     if (runs) {
         if (!m_context.engine() && !m_attachment.isStarting()) {
             m_attachment.setFileDateAtOpen(mac_cloud_sync::fileDate(store->currentPath()));
-            setBoundFolder(folder);
+            m_attachment.setBoundFolder(folder);
             if (!store->currentPath().isEmpty() && id)
                 bind(store->currentPath(), *id);
             publish(m_isActiveForOpenDatabase, true, &MacCloudSync::isActiveForOpenDatabaseChanged);
-            attach();
+            m_attachment.attach();
         } else {
             publish(m_isActiveForOpenDatabase, true, &MacCloudSync::isActiveForOpenDatabaseChanged);
         }
     } else {
         if (m_context.engine() || m_attachment.isStarting())
-            detach();
+            m_attachment.detach();
         publish(m_isActiveForOpenDatabase, false, &MacCloudSync::isActiveForOpenDatabaseChanged);
-        setBoundFolder(folder);
+        m_attachment.setBoundFolder(folder);
     }
     publish(m_openDatabaseHasSyncState, folder.has_value() && QFileInfo::exists(*folder),
             &MacCloudSync::openDatabaseHasSyncStateChanged);

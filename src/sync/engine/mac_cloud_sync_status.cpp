@@ -56,7 +56,7 @@ void MacCloudSync::updateStatus()
     inputs.working = m_isWorking;
     inputs.setupProblem = m_setupProblem;
     inputs.activeForOpenDatabase = m_isActiveForOpenDatabase;
-    inputs.pauseReason = [this] { return pauseReasonForOpenDatabase(); };
+    inputs.pauseReason = [this] { return m_binding.pauseReasonForOpenDatabase(); };
     inputs.waitingForSignIn = m_waitingForSignIn;
     inputs.accountMissing = m_accountMissing;
     inputs.offline = m_isOffline;
@@ -124,7 +124,7 @@ void MacCloudSync::markSuspect(SyncDataset dataset)
         return;
     if (m_context.engine()) {
         m_saved.changeMeta([dataset](SyncMeta& meta) { meta.suspect.insert(dataset); });
-        saveState();
+        m_saved.save();
     } else {
         // Before attaching no meta is loaded, and a save now would write this
         // one over the stored one: the mark stays unsaved, and attaching
@@ -197,7 +197,7 @@ QString MacCloudSync::safetyBackupNamePrefix() const { return serviceWords().saf
 
 Task<std::optional<QString>> MacCloudSync::entitlementProblem()
 {
-    const std::shared_ptr<CloudDatabase> backend = currentBackend();
+    const std::shared_ptr<CloudDatabase> backend = m_attachment.currentBackend();
     if (!backend)
         co_return notSignedForICloudText(std::nullopt, backendSettings().containerIdentifier);
     try {
