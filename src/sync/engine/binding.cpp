@@ -217,6 +217,19 @@ std::optional<QString> SyncBinding::storedPath() const
     return path.toString();
 }
 
+std::optional<QDateTime> SyncBinding::fileDate(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    const QDateTime modified = info.lastModified().toUTC();
+    if (!modified.isValid())
+        return std::nullopt;
+    return modified;
+}
+
 bool SyncBinding::setFolder(const std::optional<QString>& folder)
 {
     if (folder == m_folder)

@@ -9,6 +9,7 @@
 
 #include "sync/engine/sync_engine_types.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QUuid>
 
@@ -55,6 +56,9 @@ public:
 
     // A path made absolute and clean, as stored and compared.
     static QString standardizedPath(const QString& path);
+    // When the file at `path` last changed, in UTC; none when there is no
+    // such file.
+    static std::optional<QDateTime> fileDate(const QString& path);
 
 private:
     EngineContext& m_context;

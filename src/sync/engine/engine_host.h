@@ -27,7 +27,17 @@ namespace qvl {
 struct SyncServiceWords;
 class ZoneSyncEngine;
 
-class EngineHost {
+// Told whenever the question about held deletions is asked, replaced or
+// withdrawn: the pane and the status show it.
+class HeldQuestionWatcher {
+public:
+    virtual void noteHeldQuestionChanged() = 0;
+
+protected:
+    ~HeldQuestionWatcher() = default;
+};
+
+class EngineHost : public HeldQuestionWatcher {
 public:
     // ----- status and notices
     virtual void updateStatus() = 0;
@@ -71,8 +81,6 @@ public:
     virtual void noteSetAside(const std::map<SyncDataset, qint64>& setAside) = 0;
     // The list of kept copies changed.
     virtual void noteCopiesChanged() = 0;
-    // The held question came or went.
-    virtual void noteHeldQuestionChanged() = 0;
     // Something is kept for the open database.
     virtual void noteKeptHere() = 0;
 
@@ -127,7 +135,6 @@ public:
     // ----- the binding; the published path follows it
     virtual void bind(const QString& path, const QUuid& databaseID) = 0;
     virtual void clearBinding() = 0;
-    virtual void evaluateOpenDatabase() = 0;
 
     // ----- published values
     // The loaded meta's dates and backup name.

@@ -43,8 +43,7 @@ void HeldDeletions::set(std::optional<HeldDeletion> question)
     if (m_question == question)
         return;
     m_question = std::move(question);
-    if (m_changed)
-        m_changed();
+    m_watcher.noteHeldQuestionChanged();
 }
 
 bool HeldDeletions::ask(const std::set<QString>& keys, SyncDataset dataset, HeldDeletionReason reason,

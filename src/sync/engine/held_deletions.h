@@ -3,13 +3,14 @@
 // Deletions held back for the user's decision, and the meets removed here
 // whose removal waits for their swims'. This part owns the question the
 // pane shows and the waiting meets; the engine answers the question (it
-// holds the ledgers and the adapters) and learns of a new or withdrawn
-// question through the callback it sets.
+// holds the ledgers and the adapters), and the watcher it is made with
+// learns of every new or withdrawn question.
 //
 // A meet goes with its swims: a meet with swims the cloud still holds does
 // not go to the cloud on its own. It waits for the swims' diff, which sends
 // it after the swims or holds it in the swims' question.
 
+#include "sync/engine/engine_host.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/state/sync_ledger.h"
 
@@ -28,8 +29,9 @@ public:
     // The readable names of keys of a dataset, for the question.
     using TitlesOf = std::function<QStringList(const std::set<QString>& keys, SyncDataset dataset)>;
 
-    // Runs whenever the question changes (asked, replaced or withdrawn).
-    void setOnChanged(std::function<void()> changed) { m_changed = std::move(changed); }
+    explicit HeldDeletions(HeldQuestionWatcher& watcher) : m_watcher(watcher) {}
+    HeldDeletions(const HeldDeletions&) = delete;
+    HeldDeletions& operator=(const HeldDeletions&) = delete;
 
     const std::optional<HeldDeletion>& question() const { return m_question; }
 
@@ -71,7 +73,7 @@ private:
     std::optional<HeldDeletion> m_question;
     // Remade by every diff of the meets.
     std::set<QString> m_waitingMeets;
-    std::function<void()> m_changed;
+    HeldQuestionWatcher& m_watcher;
 };
 
 } // namespace qvl

@@ -39,8 +39,15 @@
 
 namespace qvl {
 
+class CloudSyncAdapter;
 class EngineContext;
 class SavedState;
+class ZoneSyncEngine;
+struct ApplyOutcome;
+struct SyncApplyOptions;
+namespace incoming_apply {
+struct LostSave;
+}
 
 class IncomingChanges final : public IncomingForOutgoing {
 public:
@@ -144,6 +151,49 @@ public:
     void forgetJoin();
 
 private:
+    // ----- the steps of one batch's apply (incoming_apply_steps.cpp) ----------
+    struct BeforeApply;
+    // The dataset's adapter after a wait; none once another engine is
+    // current or the adapter is gone.
+    std::shared_ptr<CloudSyncAdapter> adapterAfterWait(SyncDataset dataset, quint64 engineSerial) const;
+    // This computer's own edits of the dataset are diffed before a batch is
+    // compared with its ledger.
+    bool ownEditsGoFirst(SyncDataset dataset) const;
+    // The batch's parked records kept and what is plainly no change settled
+    // in the ledger; the records left to apply.
+    std::vector<IncomingRecord> settleArrivals(SyncDataset dataset, std::vector<IncomingRecord> records,
+                                               const std::vector<QString>& deletions,
+                                               const std::map<QString, ParkedRecord>& parked);
+    // The own saves the arriving versions replaced or overlooked, the ledger
+    // set back to their common versions where known, and the confirmed
+    // deletions among them.
+    BeforeApply prepareOwnSaves(SyncDataset dataset, const std::vector<IncomingRecord>& toApply);
+    SyncApplyOptions applyOptions(SyncDataset dataset, quint64 engineSerial, bool firstMergeWasDone);
+    void renameReplacedTags(SyncDataset dataset, const std::vector<IncomingRecord>& toApply,
+                            const ApplyOutcome& outcome);
+    void settleSwimsKeptWithMeets(SyncDataset dataset, const std::vector<QString>& deletions, ApplyOutcome& outcome);
+    void forgetBasesOfTaken(SyncDataset dataset, const std::vector<IncomingRecord>& toApply,
+                            const std::vector<QString>& deletions, const ApplyOutcome& outcome);
+    // What the adapter left unapplied is parked (set aside as unreadable
+    // unless the adapter threw), and what waits for another record too.
+    void parkUnapplied(SyncDataset dataset, const std::vector<IncomingRecord>& toApply,
+                       const std::vector<QString>& deletions, const ApplyOutcome& outcome, bool adapterThrew);
+    void parkAwaiting(SyncDataset dataset, const std::vector<IncomingRecord>& toApply, const ApplyOutcome& outcome);
+    void correctPending(ZoneSyncEngine& engine, SyncDataset dataset, const ApplyOutcome& outcome,
+                        const std::set<QString>& confirmedDeleted);
+    void keepLosingVersions(SyncDataset dataset, const ApplyOutcome& outcome,
+                            const std::map<QString, incoming_apply::LostSave>& lostHere,
+                            const std::vector<MeetAboutToGo>& meetsLeaving,
+                            const std::vector<TeamAboutToGo>& teamsLeaving, bool recordsCame);
+    // The first merge's counts, the dataset's date, the parked count and
+    // the status.
+    void countAndTell(SyncDataset dataset, const ApplyOutcome& outcome, bool firstMergeWasDone);
+    // The record names that came (applied, not waiting) and went.
+    static std::pair<std::set<QString>, std::set<QString>> cameAndWent(SyncDataset dataset,
+                                                                       const std::vector<IncomingRecord>& toApply,
+                                                                       const std::vector<QString>& deletions,
+                                                                       const ApplyOutcome& outcome);
+
     Task<void> applyTaken(const std::map<SyncDataset, ArrivingBatch>& taken, quint64 engineSerial);
     Task<void> applyHeld(std::vector<IncomingRecord> records, SyncDataset dataset, bool holdAwaited);
 

@@ -10,6 +10,7 @@
 
 #include "platform/lzfse.h"
 #include "sync/engine/adapter_calls.h"
+#include "sync/engine/safety_backup.h"
 #include "sync/engine/writing_scope.h"
 
 #include <algorithm>
@@ -33,10 +34,9 @@ std::set<SyncDataset> everyDataset()
 
 KeptData::KeptData(EngineContext& context, SavedState& saved, IncomingChanges& incoming, OutgoingForKept& outgoing,
                    SyncStateFiles& files)
-    : m_context(context), m_saved(saved), m_incoming(incoming), m_outgoing(outgoing), m_files(files), m_copies(files)
+    : m_context(context), m_saved(saved), m_incoming(incoming), m_outgoing(outgoing), m_files(files),
+      m_held(context.host()), m_copies(files)
 {
-    // The pane and the status learn of a question held or withdrawn.
-    m_held.setOnChanged([this] { m_context.host().noteHeldQuestionChanged(); });
 }
 
 std::set<QString> KeptData::waitingMeetsAmong(const std::set<QString>& swimDeletions) const
@@ -46,8 +46,7 @@ std::set<QString> KeptData::waitingMeetsAmong(const std::set<QString>& swimDelet
 
 const SyncLedger* KeptData::swimsLedger() const
 {
-    const auto it = m_saved.ledgers().find(SyncDataset::swimResults);
-    return it == m_saved.ledgers().end() ? nullptr : &it->second;
+    return m_saved.ledger(SyncDataset::swimResults);
 }
 
 std::map<QString, std::set<QString>> KeptData::ledgerSwimsOfMeets(const std::set<QString>& meetKeys) const
@@ -78,10 +77,8 @@ void KeptData::clearHoldMarks(SyncDataset dataset)
     std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
     if (holdOnce.erase(dataset) > 0)
         m_saved.setHoldOnce(holdOnce);
-    if (m_saved.meta().suspect.erase(dataset) > 0) {
-        m_saved.setMetaUnsaved(true);
+    if (m_saved.changeMetaIf([dataset](SyncMeta& meta) { return meta.suspect.erase(dataset) > 0; }))
         m_saved.saveSoon();
-    }
     m_context.host().refreshUnreadableDatasets();
 }
 
@@ -208,8 +205,7 @@ void KeptData::queueDeletionsNow(const std::set<QString>& keys, SyncDataset data
                                            CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)},
                                                          syncRecordName(dataset, key)}};
     }
-    m_saved.ledgers()[dataset] = copy;
-    m_saved.markLedgerUnsaved(dataset);
+    m_saved.replaceLedger(dataset, std::move(copy));
     m_saved.saveSoon();
     if (!changes.isEmpty())
         m_context.engine()->addPendingRecordZoneChanges(changes);
@@ -254,10 +250,11 @@ void KeptData::publishHeldDeletion(const std::set<QString>& keys, SyncDataset da
 
 void KeptData::clearUnreadableHold(SyncDataset dataset)
 {
-    if (m_saved.meta().suspect.erase(dataset) > 0 && m_context.engine()) {
-        m_saved.setMetaUnsaved(true);
+    // Without an engine the meta here may not be the stored one yet (it is
+    // still loading), so the change is made but not marked for a save.
+    const bool engine = m_context.engine() != nullptr;
+    if (m_saved.changeMetaIf([dataset, engine](SyncMeta& meta) { return meta.suspect.erase(dataset) > 0 && engine; }))
         m_saved.saveSoon();
-    }
     m_held.withdraw(dataset, HeldDeletionReason::unreadable);
     m_context.host().refreshUnreadableDatasets();
 }

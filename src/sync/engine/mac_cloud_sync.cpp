@@ -252,11 +252,11 @@ Task<void> MacCloudSync::startUp()
 {
     std::optional<QString> problem = co_await entitlementProblem();
     publish(m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
-    m_setupChecked = true;
+    m_attachment.noteSetupChecked();
     installObservers();
     // Later changes of the open file only; the current one is evaluated below.
     connect(m_context.store(), &DatabaseStore::currentPathChanged, this,
-            [this] { react([this] { evaluateOpenDatabase(); }); });
+            [this] { react([this] { m_attachment.evaluateOpenDatabase(); }); });
     connect(&m_network, &NetworkMonitor::reachableChanged, this,
             [this](bool reachable) { react([this, reachable] { networkChanged(reachable); }); });
     if (!m_network.isReachable())
@@ -265,7 +265,7 @@ Task<void> MacCloudSync::startUp()
     // the engine fetches on its own while it syncs automatically.
     if (m_isEnabled && !m_setupProblem)
         openSyncedDatabaseAtLaunch();
-    evaluateOpenDatabase();
+    m_attachment.evaluateOpenDatabase();
 }
 
 void MacCloudSync::installObservers()
@@ -361,7 +361,7 @@ void MacCloudSync::databaseDidSwitch()
     std::optional<QDateTime> date;
     if (m_context.store())
         date = mac_cloud_sync::fileDate(m_context.store()->currentPath());
-    evaluateOpenDatabase();
+    m_attachment.evaluateOpenDatabase();
     if (wasActive && m_isActiveForOpenDatabase && m_context.engine()) {
         m_attachment.checkFileOlderThanSynced(date);
         noteSyncedDatabaseReopened();
@@ -374,7 +374,7 @@ void MacCloudSync::appDidBecomeActive()
     if (!m_isEnabled)
         return;
     if (!m_context.engine()) {
-        evaluateOpenDatabase();
+        m_attachment.evaluateOpenDatabase();
         return;
     }
     if (!m_saved.meta().firstMergeDone) {
@@ -431,39 +431,6 @@ void MacCloudSync::networkChanged(bool reachable)
 void MacCloudSync::refreshOffline()
 {
     publish(m_isOffline, !m_networkReachable || m_cloudUnreachable, &MacCloudSync::isOfflineChanged);
-}
-
-// ----- deciding whether sync runs -----------------------------------------------
-
-void MacCloudSync::evaluateOpenDatabase()
-{
-    DatabaseStore* store = m_context.store();
-    if (!store || !m_setupChecked)
-        return;
-    const std::optional<QUuid> id = store->db().databaseID;
-    const std::optional<QString> folder = id ? std::optional<QString>(m_files.folder(*id)) : std::nullopt;
-    const bool runs = m_isEnabled && !m_setupProblem && m_binding.openDatabaseIsBound();
-    if (runs) {
-        if (!m_context.engine() && !m_attachment.isStarting()) {
-            m_attachment.setFileDateAtOpen(mac_cloud_sync::fileDate(store->currentPath()));
-            m_attachment.setBoundFolder(folder);
-            if (!store->currentPath().isEmpty() && id)
-                bind(store->currentPath(), *id);
-            publish(m_isActiveForOpenDatabase, true, &MacCloudSync::isActiveForOpenDatabaseChanged);
-            m_attachment.attach();
-        } else {
-            publish(m_isActiveForOpenDatabase, true, &MacCloudSync::isActiveForOpenDatabaseChanged);
-        }
-    } else {
-        if (m_context.engine() || m_attachment.isStarting())
-            m_attachment.detach();
-        publish(m_isActiveForOpenDatabase, false, &MacCloudSync::isActiveForOpenDatabaseChanged);
-        m_attachment.setBoundFolder(folder);
-    }
-    publish(m_openDatabaseHasSyncState, folder.has_value() && QFileInfo::exists(*folder),
-            &MacCloudSync::openDatabaseHasSyncStateChanged);
-    refreshUnreadableDatasets();
-    updateStatus();
 }
 
 // ----- errors ----------------------------------------------------------------------

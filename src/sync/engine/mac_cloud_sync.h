@@ -318,7 +318,6 @@ private:
     SyncNotice accountNotice(CloudAccountStatus status) const override;
     void bind(const QString& path, const QUuid& databaseID) override;
     void clearBinding() override;
-    void evaluateOpenDatabase() override;
     void metaLoaded() override;
     void backupMade(const QString& name) override;
     void publishWorking(bool working) override;
@@ -487,9 +486,6 @@ private:
     AdapterFactory m_adapterFactory;
     SyncStateFiles m_files;
     bool m_startRequested = false;
-    // The setup check of the start-up has answered; before that nothing is
-    // decided about the open database.
-    bool m_setupChecked = false;
     std::unique_ptr<ScheduledTask> m_fetchTimer;
     std::unique_ptr<ScheduledTask> m_wakeTimer;
     // Both clocks at the last wake check.

@@ -17,81 +17,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace qvl {
 
 namespace outgoing_changes {
 namespace {
 
-CloudZoneID ourZone()
-{
-    return CloudZoneID{QString::fromLatin1(syncZoneName)};
-}
-
-CloudRecordID recordID(SyncDataset dataset, const QString& key)
-{
-    return CloudRecordID{ourZone(), syncRecordName(dataset, key)};
-}
-
 PendingRecordZoneChange saveOf(const CloudRecordID& id)
 {
     return PendingRecordZoneChange{PendingRecordZoneChange::Kind::save, id};
-}
-
-PendingRecordZoneChange deleteOf(const CloudRecordID& id)
-{
-    return PendingRecordZoneChange{PendingRecordZoneChange::Kind::deleteRecord, id};
-}
-
-// The ledger forgets every trace of a key except a parked record of it.
-void forgetKey(SyncLedger& ledger, const QString& key)
-{
-    ledger.entries.erase(key);
-    ledger.deleting.erase(key);
-    ledger.uploadedAt.erase(key);
-    ledger.pendingSince.erase(key);
-    ledger.pendingCopies.erase(key);
-    ledger.savedOn.erase(key);
-    ledger.ownSaves.erase(key);
-}
-
-// The same for a key whose deletion by this computer the cloud confirmed,
-// except that the deletion is remembered.
-void forgetDeletedKey(SyncLedger& ledger, const QString& key, const QDateTime& now)
-{
-    std::optional<QDateTime> madeAt;
-    if (const auto deleting = ledger.deleting.find(key); deleting != ledger.deleting.end())
-        madeAt = deleting->second;
-    forgetKey(ledger, key);
-    if (madeAt)
-        ledger.rememberDeletion(key, *madeAt, now);
-}
-
-bool isLeftToEngine(int code)
-{
-    switch (code) {
-    case 6: case 7: case 9: case 20: case 23: case 34: case 36:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The server is busy or takes too many requests: a wait it names is about
-// the server, not about the change.
-bool isServerWait(int code)
-{
-    return code == int(CloudErrorCode::serviceUnavailable) || code == int(CloudErrorCode::requestRateLimited);
-}
-
-// A refusal the backend asks to try again only after this long is a change
-// held back, told by name; shorter ones (a save waiting for a file still on
-// its way) are told as waiting by the backend itself.
-constexpr double heldBackRetrySeconds = 60;
-
-bool isHeldBack(const CloudError& error)
-{
-    return error.code() == CloudErrorCode::zoneBusy && error.retryAfter()
-        && *error.retryAfter() >= heldBackRetrySeconds;
 }
 
 QString saveFailureText(const QString& place)
@@ -203,7 +138,7 @@ void OutgoingChanges::keepLocalData(SyncDataset dataset)
     m_kept->clearUnreadableHold(dataset);
     if (m_context.host().syncIsOn()) {
         // The next deletions of this dataset wait once for the user's OK.
-        std::map<SyncDataset, HeldDeletionReason> holdOnce = m_saved.meta().holdOnce;
+        std::map<SyncDataset, HeldDeletionReason> holdOnce = std::as_const(m_saved).meta().holdOnce;
         holdOnce[dataset] = HeldDeletionReason::unreadable;
         m_saved.setHoldOnce(holdOnce);
         m_incoming.noteWrittenHere(dataset);
@@ -221,7 +156,7 @@ void OutgoingChanges::scheduleDiff(double seconds)
 
 void OutgoingChanges::scheduleDiffHere(double seconds)
 {
-    if (!m_context.engine() || !m_saved.meta().firstMergeDone)
+    if (!m_context.engine() || !std::as_const(m_saved).meta().firstMergeDone)
         return;
     m_diffTask.cancel();
     m_diffScheduled = true;
@@ -254,7 +189,7 @@ Task<qint64> OutgoingChanges::diffExclusively(SyncDataset dataset, bool firstMer
 Task<void> OutgoingChanges::runLocalDiffHere()
 {
     // Before the first merge the join does the comparing.
-    if (m_diffRunning || !m_context.engine() || !m_saved.meta().firstMergeDone)
+    if (m_diffRunning || !m_context.engine() || !std::as_const(m_saved).meta().firstMergeDone)
         co_return;
     if (!m_dirty.empty() && !saveFileBeforeSending()) {
         m_context.host().updateStatus();
@@ -331,11 +266,14 @@ void OutgoingChanges::refreshSyncedFileDateHere()
     const QDateTime modified = info.lastModified().toUTC();
     if (!modified.isValid())
         return;
-    if (m_saved.meta().syncedFileDate && *m_saved.meta().syncedFileDate >= modified)
-        return;
-    m_saved.meta().syncedFileDate = modified;
-    m_saved.setMetaUnsaved(true);
-    m_saved.saveSoon();
+    const bool moved = m_saved.changeMetaIf([&modified](SyncMeta& meta) {
+        if (meta.syncedFileDate && *meta.syncedFileDate >= modified)
+            return false;
+        meta.syncedFileDate = modified;
+        return true;
+    });
+    if (moved)
+        m_saved.saveSoon();
 }
 
 // ----- the records sent ----------------------------------------------------------
@@ -371,7 +309,8 @@ Task<std::optional<CloudRecord>> OutgoingChanges::recordToSend(CloudRecordID id,
     const SyncDataset dataset = name->dataset;
     const QString key = name->key;
     std::shared_ptr<CloudSyncAdapter> adapter = adapterIt->second;
-    if ((m_saved.meta().firstMergeDone && m_saved.meta().iCloudWins.contains(dataset))
+    const SyncMeta& meta = std::as_const(m_saved).meta();
+    if ((meta.firstMergeDone && meta.iCloudWins.contains(dataset))
         || !saveFileBeforeSending()) {
         drop();
         m_dirty.insert(dataset);
@@ -389,13 +328,13 @@ Task<std::optional<CloudRecord>> OutgoingChanges::recordToSend(CloudRecordID id,
     std::optional<SyncLedgerEntry> entry;
     QDateTime modifiedAt = syncEpoch();
     const auto parkedNow = [this, dataset, &key] {
-        const auto known = m_saved.ledgers().find(dataset);
-        return known != m_saved.ledgers().end() && known->second.holdsBack(key);
+        const SyncLedger* known = m_saved.ledger(dataset);
+        return known && known->holdsBack(key);
     };
-    if (const auto known = m_saved.ledgers().find(dataset); known != m_saved.ledgers().end()) {
-        if (const auto it = known->second.entries.find(key); it != known->second.entries.end())
+    if (const SyncLedger* known = m_saved.ledger(dataset)) {
+        if (const auto it = known->entries.find(key); it != known->entries.end())
             entry = it->second;
-        if (const auto it = known->second.pendingSince.find(key); it != known->second.pendingSince.end())
+        if (const auto it = known->pendingSince.find(key); it != known->pendingSince.end())
             modifiedAt = it->second;
     }
     // A newer-format record of this item waits here: nothing of it is sent.
@@ -429,8 +368,8 @@ Task<std::optional<CloudRecord>> OutgoingChanges::recordToSend(CloudRecordID id,
     // version's server fields: it replaces it rather than meeting it as a
     // conflict it could not read.
     std::optional<QByteArray> setAsideFields;
-    if (const auto known = m_saved.ledgers().find(dataset); known != m_saved.ledgers().end()) {
-        if (const auto it = known->second.parked.find(key); it != known->second.parked.end() && it->second.unreadable)
+    if (const SyncLedger* known = m_saved.ledger(dataset)) {
+        if (const auto it = known->parked.find(key); it != known->parked.end() && it->second.unreadable)
             setAsideFields = it->second.systemFields;
     }
     if (setAsideFields)
@@ -461,287 +400,6 @@ std::optional<QString> OutgoingChanges::pack(CloudRecord& record, const QByteArr
         replaced = it->second;
     return packCoachItem(record, payload, modifiedAt, QDir(m_files.currentFolder()).filePath(QStringLiteral("Outgoing")),
                          coachItemWrittenBy(m_context.host().versionText(), replaced));
-}
-
-// ----- the results -----------------------------------------------------------------
-
-Task<bool> OutgoingChanges::handleSentChanges(ZoneSyncEvent event, ConflictReader readConflicts)
-{
-    using namespace outgoing_changes;
-    if (!m_context.engine())
-        co_return false;
-    ZoneSyncEngine* engine = m_context.engine();
-    const quint64 serial = m_context.engineSerial();
-    const QDateTime now = m_context.scheduler().currentDateTime();
-    QList<PendingRecordZoneChange> requeue;
-    QList<CloudRecord> conflicts;
-    std::set<SyncDataset> refetch;
-    bool networkTrouble = false;
-    bool sendFailure = false;
-    bool schemaProblem = false;
-    bool zoneMissing = false;
-
-    const auto takeSent = [this](const QString& recordName) {
-        std::optional<SentPayload> sent;
-        const auto it = m_sentPayloads.find(recordName);
-        if (it != m_sentPayloads.end()) {
-            sent = std::move(it->second);
-            m_sentPayloads.erase(it);
-        }
-        if (sent && sent->assetPath)
-            m_files.removeItemAsync(*sent->assetPath);
-        return sent;
-    };
-    const auto ledgerChanged = [this](SyncDataset dataset) {
-        m_saved.markLedgerUnsaved(dataset);
-        m_saved.saveSoon();
-    };
-    // Told by the item's title: the payload sent, else what the ledger
-    // holds of the item (a deletion sends none).
-    const auto noteHeldBack = [this](const QString& recordName, const SyncRecordName& name, const CloudError& error,
-                                     const std::optional<QByteArray>& payload) {
-        std::optional<QString> title;
-        if (const auto adapter = m_context.adapters().find(name.dataset); adapter != m_context.adapters().end()) {
-            std::optional<QByteArray> known = payload;
-            if (!known) {
-                if (const auto it = m_saved.ledgers().find(name.dataset); it != m_saved.ledgers().end()) {
-                    if (const auto entry = it->second.entries.find(name.key); entry != it->second.entries.end())
-                        known = unpackSyncPayload(entry->second.compressedPayload);
-                }
-            }
-            if (known)
-                title = adapter->second->title(*known);
-        }
-        m_heldBack.hold(recordName, heldBackChangeText(title, *error.retryAfter(), m_context.host().syncsThroughFolder()));
-    };
-
-    for (const CloudRecord& record : event.savedRecords) {
-        m_heldBack.release(record.recordID().recordName);
-        const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
-        // The version this save replaced is named once: a later save of the
-        // item replaces nobody's.
-        if (sent)
-            m_replacedTags.erase(record.recordID().recordName);
-        const auto name = parseSyncRecordName(record.recordID().recordName);
-        if (!name)
-            continue;
-        const auto adapterIt = m_context.adapters().find(name->dataset);
-        if (adapterIt == m_context.adapters().end())
-            continue;
-        CloudSyncAdapter& adapter = *adapterIt->second;
-        QByteArray payload;
-        if (sent) {
-            payload = sent->payload;
-        } else if (auto incoming = incomingRecord(record, name->key)) {
-            payload = std::move(incoming->payload);
-        } else {
-            continue;
-        }
-        SyncLedgerEntry entry;
-        try {
-            entry.compressedPayload = packSyncPayload(payload);
-        } catch (const std::exception&) {
-            continue;
-        }
-        entry.payloadHash = sha256Of(payload);
-        entry.systemFields = record.encodeSystemFields();
-        if (sent)
-            entry.modifiedAt = sent->modifiedAt;
-        else
-            entry.modifiedAt = recordDateValue(record, QStringLiteral("modifiedAt")).value_or(now);
-        if (record.modificationDate().isValid())
-            entry.serverModifiedAt = record.modificationDate().toUTC();
-        if (name->dataset == SyncDataset::attendanceCodes
-            && m_saved.deliberateResets().contains(SyncDataset::attendanceCodes)
-            && adapter.isPristine(payload)) {
-            m_saved.clearDeliberateReset(SyncDataset::attendanceCodes);
-            m_saved.persistDeliberateResets();
-        }
-        // Changed in place: a copy of the whole ledger per saved record would
-        // make a large batch quadratic.
-        SyncLedger& updated = m_saved.ledgers()[name->dataset];
-        if (const auto previous = updated.entries.find(name->key); previous != updated.entries.end()) {
-            if (!updated.savedOn.contains(name->key)) {
-                updated.savedOn[name->key] = previous->second.compressedPayload;
-            } else if (const std::optional<CloudRecord> earlier =
-                           previous->second.systemFields ? decodeCloudSystemFields(*previous->second.systemFields)
-                                                         : std::nullopt) {
-                // The own save this one replaces: a sibling made on it
-                // started from it.
-                std::vector<SyncOwnSave>& own = updated.ownSaves[name->key];
-                if (own.size() >= maxOwnSavesKept)
-                    own.erase(own.begin());
-                own.push_back({earlier->changeTag(), previous->second.compressedPayload});
-            }
-        }
-        updated.entries[name->key] = std::move(entry);
-        // This computer's version now stands over one set aside as
-        // unreadable: nothing of that one is left to hold.
-        if (const auto parked = updated.parked.find(name->key);
-            parked != updated.parked.end() && parked->second.unreadable)
-            updated.parked.erase(parked);
-        updated.deleting.erase(name->key);
-        updated.deleted.erase(name->key);
-        updated.uploadedAt[name->key] = now;
-        bool newerWaits = false;
-        if (const auto copy = updated.pendingCopies.find(name->key); copy != updated.pendingCopies.end()) {
-            const std::optional<QByteArray> waiting = unpackSyncPayload(copy->second);
-            newerWaits = waiting && *waiting != payload && !adapter.samePayload(*waiting, payload);
-        }
-        if (newerWaits) {
-            requeue.append(saveOf(record.recordID()));
-            m_dirty.insert(name->dataset);
-        } else {
-            updated.pendingSince.erase(name->key);
-            updated.pendingCopies.erase(name->key);
-        }
-        ledgerChanged(name->dataset);
-        m_incoming.noteDatasetChanged(name->dataset);
-    }
-
-    for (const auto& [record, error] : event.failedRecordSaves) {
-        const std::optional<SentPayload> sent = takeSent(record.recordID().recordName);
-        m_heldBack.release(record.recordID().recordName);
-        const auto name = parseSyncRecordName(record.recordID().recordName);
-        if (!name)
-            continue;
-        const int code = error.codeNumber();
-        if (code == 3 || code == 4) {
-            networkTrouble = true;
-        } else if (isLeftToEngine(code)) {
-            if (isServerWait(code))
-                m_serverAskedToWait = true;
-            if (isHeldBack(error))
-                noteHeldBack(record.recordID().recordName, *name, error,
-                             sent ? std::optional<QByteArray>(sent->payload) : std::nullopt);
-            if (code == 9)
-                m_outcomes.noteAccountGone();
-            else if (code == int(CloudErrorCode::accountTemporarilyUnavailable))
-                m_outcomes.setWaitingForSignIn(true);
-        } else if (code == 11) {
-            m_incoming.forgetServerCopy(name->dataset, name->key);
-            requeue.append(saveOf(record.recordID()));
-        } else if (code == 14) {
-            const std::optional<CloudRecord>& server = error.serverRecord();
-            if (!server)
-                requeue.append(saveOf(record.recordID()));
-            else if (serverPayload(*server) || parkedRecord(*server).format >= 2)
-                conflicts.append(*server);
-            else
-                refetch.insert(name->dataset);
-        } else if (code == 22) {
-            requeue.append(saveOf(record.recordID()));
-        } else if (code == 26) {
-            m_incoming.forgetServerCopy(name->dataset, name->key);
-            requeue.append(saveOf(record.recordID()));
-            zoneMissing = true;
-        } else if (isProductionSchemaError(error)) {
-            schemaProblem = true;
-            sendFailure = true;
-        } else {
-            QString operation = QStringLiteral("uploading a change");
-            const auto adapterIt = m_context.adapters().find(name->dataset);
-            if (sent && adapterIt != m_context.adapters().end()) {
-                if (const auto title = adapterIt->second->title(sent->payload))
-                    operation = QStringLiteral("uploading \u201c") + *title + QStringLiteral("\u201d");
-            }
-            m_context.reportError(error, operation, SyncProblemSource::send);
-            sendFailure = true;
-        }
-    }
-    if (schemaProblem)
-        m_outcomes.pauseSendsForServerSetup(event.savedRecords.isEmpty());
-
-    for (const CloudRecordID& id : event.deletedRecordIDs) {
-        m_heldBack.release(id.recordName);
-        const auto name = parseSyncRecordName(id.recordName);
-        if (!name)
-            continue;
-        SyncLedger& removed = m_saved.ledgers()[name->dataset];
-        forgetDeletedKey(removed, name->key, now);
-        if (const auto parked = removed.parked.find(name->key);
-            parked != removed.parked.end() && parked->second.unreadable)
-            removed.parked.erase(parked);
-        ledgerChanged(name->dataset);
-        m_dirty.insert(name->dataset);
-        m_incoming.noteDatasetChanged(name->dataset);
-    }
-
-    for (const auto& [id, error] : event.failedRecordDeletes) {
-        m_heldBack.release(id.recordName);
-        const auto name = parseSyncRecordName(id.recordName);
-        if (!name)
-            continue;
-        const int code = error.codeNumber();
-        if (code == 3 || code == 4) {
-            networkTrouble = true;
-        } else if (isLeftToEngine(code)) {
-            if (isServerWait(code))
-                m_serverAskedToWait = true;
-            // Left to the engine; a delete says nothing about the account.
-            if (isHeldBack(error))
-                noteHeldBack(id.recordName, *name, error, std::nullopt);
-        } else if (code == 11 || code == 26) {
-            // The record is gone already.
-            forgetDeletedKey(m_saved.ledgers()[name->dataset], name->key, now);
-            ledgerChanged(name->dataset);
-        } else if (code == 22) {
-            requeue.append(deleteOf(id));
-        } else {
-            m_context.reportError(error, QStringLiteral("removing an item from ") + m_context.host().placeName(), SyncProblemSource::send);
-            sendFailure = true;
-        }
-    }
-
-    if (zoneMissing) {
-        if (m_saved.meta().zoneReady) {
-            co_return true;
-        }
-        engine->addPendingZoneSaves({ourZone()});
-    }
-
-    if (!conflicts.isEmpty()) {
-        const std::map<SyncDataset, ArrivingBatch> batches = readConflicts(conflicts);
-        for (SyncDataset dataset : allCases<SyncDataset>()) {
-            const auto it = batches.find(dataset);
-            if (it == batches.end())
-                continue;
-            co_await m_incoming.apply(it->second.records, it->second.deletions, it->second.parked, dataset);
-            if (m_context.engineSerial() != serial)
-                co_return false;
-            // A local change that still waits after the merge goes again.
-            const SyncLedger merged = m_incoming.ledger(dataset);
-            for (const IncomingRecord& record : it->second.records) {
-                if (merged.pendingSince.contains(record.key))
-                    requeue.append(saveOf(recordID(dataset, record.key)));
-            }
-        }
-    }
-
-    // Nothing of an item whose newer-format record waits here is sent again.
-    requeue.removeIf([this](const PendingRecordZoneChange& change) {
-        if (change.kind != PendingRecordZoneChange::Kind::save)
-            return false;
-        const auto name = parseSyncRecordName(change.id.recordName);
-        if (!name)
-            return false;
-        const auto it = m_saved.ledgers().find(name->dataset);
-        return it != m_saved.ledgers().end() && it->second.holdsBack(name->key);
-    });
-    if (!requeue.isEmpty())
-        engine->addPendingRecordZoneChanges(requeue);
-    if (!refetch.empty())
-        m_context.launch(fetchThenRediff(serial, refetch));
-    if (networkTrouble) {
-        m_outcomes.noteCloudUnreachable();
-    }
-    if (!sendFailure && (!event.savedRecords.isEmpty() || !event.deletedRecordIDs.isEmpty())) {
-        m_outcomes.sendsWentThrough();
-    }
-    if (!m_dirty.empty())
-        scheduleDiff(0.5);
-    m_context.host().updateStatus();
-    co_return false;
 }
 
 } // namespace qvl

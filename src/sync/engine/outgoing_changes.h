@@ -10,9 +10,10 @@
 // and what the sends keep: the payloads handed to the record-zone engine,
 // the change tags a save names as replaced, and the changes the backend
 // holds back, the batches and the record built for each pending save, what
-// becomes of the results (confirmed saves and deletions update the ledger;
+// becomes of the results (outgoing_results.cpp; the rules both files keep
+// are in outgoing_rules.h): confirmed saves and deletions update the ledger;
 // failures are left to the record-zone engine, queued again, merged with
-// the server's newer version or reported), and the count of fetch and send
+// the server's newer version or reported; and the count of fetch and send
 // rounds under way.
 //
 // It calls the context (and through it the coordinator's host), the saved
@@ -50,6 +51,7 @@
 
 namespace qvl {
 
+class CloudError;
 class EngineContext;
 class SavedState;
 class SyncStateFiles;
@@ -193,6 +195,52 @@ public:
     void setSending(qint64 sending) { m_sending = sending; }
 
 private:
+    // ----- the steps of a send's results (outgoing_results.cpp) ---------------
+    struct SendTally;
+    // The payload handed over for a save, taken back (its asset file goes).
+    std::optional<SentPayload> takeSent(const QString& recordName);
+    // A change the backend holds back for a long while, told by the item's
+    // title: the payload sent, else what the ledger holds of the item.
+    void noteHeldBack(const QString& recordName, const SyncRecordName& name, const CloudError& error,
+                      const std::optional<QByteArray>& payload);
+    void noteLeftToEngine(const QString& recordName, const SyncRecordName& name, const CloudError& error,
+                          const std::optional<QByteArray>& payload);
+    void takeConfirmedSave(const CloudRecord& record, const QDateTime& now, SendTally& tally);
+    void sortRefusedSave(const CloudRecord& record, const CloudError& error, SendTally& tally);
+    void takeConfirmedDeletion(const CloudRecordID& id, const QDateTime& now);
+    void sortRefusedDeletion(const CloudRecordID& id, const CloudError& error, const QDateTime& now,
+                             SendTally& tally);
+    // The server's newer versions of refused saves merged, dataset by
+    // dataset; a change still pending after its merge is queued again.
+    // False once another engine is current.
+    Task<bool> mergeServerVersions(std::map<SyncDataset, ArrivingBatch> batches, quint64 engineSerial,
+                                   QList<PendingRecordZoneChange>& requeue);
+    // The saves and deletions to send again, but no save of an item whose
+    // newer-format record waits here.
+    void requeueWhatStillGoes(ZoneSyncEngine& engine, QList<PendingRecordZoneChange> requeue);
+    void tellSendOutcome(const SendTally& tally, bool anythingWent);
+
+    // ----- the steps of one dataset's diff (outgoing_diff.cpp) ----------------
+    struct DiffModes;
+    struct DiffWork;
+    DiffModes diffModes(SyncDataset dataset, bool firstMerge) const;
+    // Each changed item queued as a save (or settled: the built-in codes and
+    // the cloud's version taken back, the same version already on its way).
+    void queueChangedItems(DiffWork& work, const LocalDiff& diff, const DiffModes& modes, CloudSyncAdapter& adapter);
+    // Earlier unsent edits that the cloud's version replaces are kept.
+    void keepEditsTheCloudReplaces(const DiffWork& work, const LocalDiff& diff, SyncDataset dataset);
+    // The cloud holds the reset content now: the dataset's reset is done.
+    void settleDeliberateReset(const DiffWork& work, const LocalDiff& diff, SyncDataset dataset,
+                               CloudSyncAdapter& adapter);
+    // The deletions found queued, held for the coach or taken back; true
+    // when they are held.
+    bool sortDeletions(DiffWork& work, const LocalDiff& diff, const DiffModes& modes);
+    // A diff with no new deletions lets go of the dataset's hold marks.
+    void letGoOfHoldMarks(SyncDataset dataset);
+    // The ledger, the engine's pending changes and the meta as one step; the
+    // number of saves queued.
+    qint64 commitDiff(DiffWork& work, const DiffModes& modes, CloudSyncAdapter& adapter, bool touchTaken);
+
     Task<void> deferredDiff(std::chrono::milliseconds delay);
     // Fills the record from the payload; the asset file's path, if one was
     // written. Throws Error.

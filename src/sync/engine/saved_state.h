@@ -79,6 +79,13 @@ public:
             m_metaUnsaved = true;
         return changed;
     }
+    // The meta and the ledgers as read from the state files, in place of
+    // those here. Being what is stored, they are not marked for a save.
+    void takeStored(SyncMeta meta, std::map<SyncDataset, SyncLedger> ledgers)
+    {
+        m_meta = std::move(meta);
+        m_ledgers = std::move(ledgers);
+    }
     // The dataset's ledger as stored; none when it has never been written.
     const SyncLedger* ledger(SyncDataset dataset) const
     {

@@ -89,33 +89,37 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
     // Marks made while the files loaded belong to this database too.
     const std::set<SyncDataset> keptSuspect = m_saved.meta().suspect;
     const std::map<SyncDataset, HeldDeletionReason> keptHoldOnce = m_saved.meta().holdOnce;
-    m_saved.ledgers() = std::move(loaded.ledgers);
-    m_saved.meta() = std::move(loaded.meta);
-    const std::set<SyncDataset>& suspect = m_saved.meta().suspect;
-    if (!std::includes(suspect.begin(), suspect.end(), keptSuspect.begin(), keptSuspect.end())) {
-        m_saved.meta().suspect.insert(keptSuspect.begin(), keptSuspect.end());
-        m_saved.setMetaUnsaved(true);
-    }
-    if (!keptHoldOnce.empty()) {
-        for (const auto& [dataset, reason] : keptHoldOnce)
-            m_saved.meta().holdOnce[dataset] = reason;
-        m_saved.setMetaUnsaved(true);
-    }
+    m_saved.takeStored(std::move(loaded.meta), std::move(loaded.ledgers));
+    m_saved.changeMetaIf([&keptSuspect, &keptHoldOnce](SyncMeta& meta) {
+        bool changed = false;
+        if (!std::includes(meta.suspect.begin(), meta.suspect.end(), keptSuspect.begin(), keptSuspect.end())) {
+            meta.suspect.insert(keptSuspect.begin(), keptSuspect.end());
+            changed = true;
+        }
+        for (const auto& [dataset, reason] : keptHoldOnce) {
+            const auto it = meta.holdOnce.find(dataset);
+            if (it != meta.holdOnce.end() && it->second == reason)
+                continue;
+            meta.holdOnce[dataset] = reason;
+            changed = true;
+        }
+        return changed;
+    });
     // Before the first join has finished the engine always starts empty.
     m_saved.setEngineState(m_saved.meta().firstMergeDone ? std::move(loaded.engineState) : std::nullopt);
     checkFileOlderThanSynced(m_fileDateAtOpen);
     m_host.metaLoaded();
 
     const QString version = m_context.host().versionText();
-    if (!m_saved.meta().lastAppVersion) {
-        m_saved.meta().lastAppVersion = version;
-        m_saved.setMetaUnsaved(true);
-    } else if (*m_saved.meta().lastAppVersion != version) {
-        // Another version's engine state is not trusted.
+    // Another version's engine state is not trusted.
+    if (m_saved.meta().lastAppVersion && *m_saved.meta().lastAppVersion != version)
         m_saved.setEngineState(std::nullopt);
-        m_saved.meta().lastAppVersion = version;
-        m_saved.setMetaUnsaved(true);
-    }
+    m_saved.changeMetaIf([&version](SyncMeta& meta) {
+        if (meta.lastAppVersion == version)
+            return false;
+        meta.lastAppVersion = version;
+        return true;
+    });
 
     if (!m_saved.meta().firstMergeDone && !m_saved.meta().preSyncBackupName) {
         std::optional<QString> backup;
@@ -134,9 +138,8 @@ Task<void> SyncAttachment::beginSession(LoadedSyncState loaded, qint64 generatio
         if (m_startCount != generation)
             co_return;
         const QString name = QFileInfo(*backup).fileName();
-        m_saved.meta().preSyncBackupName = name;
+        m_saved.changeMeta([&name](SyncMeta& meta) { meta.preSyncBackupName = name; });
         m_host.backupMade(name);
-        m_saved.setMetaUnsaved(true);
         m_context.host().setProblem(SyncProblemSource::other, std::nullopt);
         m_saved.save();
         if (!m_context.host().syncIsOn() || m_context.engine()) {
@@ -163,10 +166,11 @@ void SyncAttachment::checkFileOlderThanSynced(const std::optional<QDateTime>& fi
     // A file up to a second older than recorded is the same file.
     if (*fileDate >= previous.addMSecs(-1000))
         return;
-    for (SyncDataset dataset : allCases<SyncDataset>())
-        m_saved.meta().iCloudWins.insert(dataset);
-    m_saved.meta().syncedFileDate = *fileDate;
-    m_saved.setMetaUnsaved(true);
+    m_saved.changeMeta([&fileDate](SyncMeta& meta) {
+        for (SyncDataset dataset : allCases<SyncDataset>())
+            meta.iCloudWins.insert(dataset);
+        meta.syncedFileDate = *fileDate;
+    });
     m_saved.save();
     const QDateTime now = m_context.scheduler().currentDateTime();
     // Through a shared folder the newer data is the folder's, not iCloud's.
@@ -257,9 +261,8 @@ Task<void> SyncAttachment::join(quint64 serial)
             co_return;
         }
         const QString name = QFileInfo(*backup).fileName();
-        m_saved.meta().preSyncBackupName = name;
+        m_saved.changeMeta([&name](SyncMeta& meta) { meta.preSyncBackupName = name; });
         m_host.backupMade(name);
-        m_saved.setMetaUnsaved(true);
     }
     if (m_context.engineSerial() != serial) {
         m_inFirstMerge = false;
@@ -297,8 +300,7 @@ Task<void> SyncAttachment::join(quint64 serial)
         m_inFirstMerge = false;
         co_return;
     }
-    m_saved.meta().firstMergeDone = true;
-    m_saved.setMetaUnsaved(true);
+    m_saved.changeMeta([](SyncMeta& meta) { meta.firstMergeDone = true; });
     m_saved.setEngineStateUnsaved(m_saved.engineState().has_value());
     m_outgoing.refreshSyncedFileDate();
     m_saved.save();

@@ -50,6 +50,13 @@ public:
     SyncAttachment(const SyncAttachment&) = delete;
     SyncAttachment& operator=(const SyncAttachment&) = delete;
 
+    // The setup has been checked once: until then nothing is decided about
+    // the open database.
+    void noteSetupChecked() { m_setupChecked = true; }
+    // Decides whether sync runs for the open database: attaches it when it
+    // is the bound one and nothing is attached, detaches otherwise, and
+    // publishes the outcome and whether the open database has sync state.
+    void evaluateOpenDatabase();
     // Starts attaching the open database when sync is on for it and no
     // record-zone engine is there or on its way.
     void attach();
@@ -113,8 +120,6 @@ public:
     qint64 startCount() const { return m_startCount; }
     bool inFirstMerge() const { return m_inFirstMerge; }
     void setInFirstMerge(bool in) { m_inFirstMerge = in; }
-    // The open file's date when it was opened, checked once attached.
-    void setFileDateAtOpen(const std::optional<QDateTime>& date) { m_fileDateAtOpen = date; }
 
 private:
     Task<void> loadStateAndStart(qint64 generation);
@@ -137,6 +142,7 @@ private:
     ZoneSyncDelegate& m_delegate;
     CloudBackendFactory m_backendFactory;
     AttachmentHost& m_host;
+    bool m_setupChecked = false;
     bool m_isStarting = false;
     // The attach generation.
     qint64 m_startCount = 0;

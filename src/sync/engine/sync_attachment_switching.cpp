@@ -161,11 +161,12 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
         co_return;
 
     resetSyncState(folder);
-    m_saved.meta().preSyncBackupName = backupName;
-    m_saved.meta().turnedOnAt = m_context.scheduler().currentDateTime();
-    m_saved.meta().lastAppVersion = m_context.host().versionText();
+    m_saved.changeMeta([&](SyncMeta& meta) {
+        meta.preSyncBackupName = backupName;
+        meta.turnedOnAt = m_context.scheduler().currentDateTime();
+        meta.lastAppVersion = m_context.host().versionText();
+    });
     m_host.backupMade(backupName);
-    m_saved.setMetaUnsaved(true);
     m_host.bind(path, id);
     m_host.publishEnabled(true);
     m_saved.save();
@@ -213,7 +214,7 @@ Task<void> SyncAttachment::syncNow()
 {
     if (!m_context.host().syncIsOn() || !m_context.engine() || m_host.isWorking()) {
         if (m_context.host().syncIsOn() && !m_context.engine())
-            m_host.evaluateOpenDatabase();
+            evaluateOpenDatabase();
         co_return;
     }
     m_host.publishWorking(true);
@@ -264,7 +265,37 @@ Task<bool> SyncAttachment::syncNowCall(quint64 serial, bool send)
     co_return false;
 }
 
-// ----- the state folder, detaching and resetting -------------------------------------
+// ----- the open database, the state folder, detaching and resetting -----------------
+
+void SyncAttachment::evaluateOpenDatabase()
+{
+    DatabaseStore* store = m_context.store();
+    if (!store || !m_setupChecked)
+        return;
+    const std::optional<QUuid> id = store->db().databaseID;
+    const std::optional<QString> folder = id ? std::optional<QString>(m_files.folder(*id)) : std::nullopt;
+    const bool runs = m_context.host().syncIsOn() && !m_host.hasSetupProblem() && m_binding.openDatabaseIsBound();
+    if (runs) {
+        if (!m_context.engine() && !m_isStarting) {
+            m_fileDateAtOpen = SyncBinding::fileDate(store->currentPath());
+            setBoundFolder(folder);
+            if (!store->currentPath().isEmpty() && id)
+                m_host.bind(store->currentPath(), *id);
+            m_host.publishActiveForOpenDatabase(true);
+            attach();
+        } else {
+            m_host.publishActiveForOpenDatabase(true);
+        }
+    } else {
+        if (m_context.engine() || m_isStarting)
+            detach();
+        m_host.publishActiveForOpenDatabase(false);
+        setBoundFolder(folder);
+    }
+    m_host.publishHasSyncState(folder.has_value() && QFileInfo::exists(*folder));
+    m_context.host().refreshUnreadableDatasets();
+    m_context.host().updateStatus();
+}
 
 void SyncAttachment::setBoundFolder(const std::optional<QString>& folder)
 {

@@ -62,16 +62,15 @@ protected:
         void noteAccountMissing(bool) override {}
         void setWaitingForSignIn(bool) override {}
         SyncNotice accountNotice(CloudAccountStatus) const override { return SyncNotice{}; }
-        void bind(const QString&, const QUuid&) override {}
+        void bind(const QString& path, const QUuid&) override { test.bindings.push_back(path); }
         void clearBinding() override { test.binding.clearBinding(); }
-        void evaluateOpenDatabase() override {}
         void metaLoaded() override { ++test.metaLoads; }
         void backupMade(const QString& name) override { test.backups.push_back(name); }
         bool isWorking() const override { return false; }
         void publishWorking(bool) override {}
         void publishEnabled(bool on) override { test.syncing = on; }
-        void publishActiveForOpenDatabase(bool) override {}
-        void publishHasSyncState(bool) override {}
+        void publishActiveForOpenDatabase(bool active) override { test.active.push_back(active); }
+        void publishHasSyncState(bool has) override { test.hasSyncState.push_back(has); }
         void folderShown(const std::optional<QString>&) override {}
         void fetchingNow() override {}
         void recordSyncTime() override {}
@@ -155,6 +154,9 @@ protected:
     int metaLoads = 0;
     std::vector<QString> backups;
     std::vector<bool> clears;
+    std::vector<QString> bindings;
+    std::vector<bool> active;
+    std::vector<bool> hasSyncState;
 };
 
 // Writes a state file into a state folder.
@@ -298,6 +300,127 @@ TEST_F(BindingTest, AStaleAttachGenerationEndsWithoutEffect)
     EXPECT_EQ(metaLoads, 1);
     EXPECT_EQ(enginesAsked, 1);
     EXPECT_TRUE(backups.empty()) << "a database that joined before needs no new backup";
+}
+
+// The state files loaded for an attach take the place of what is here, and
+// are not written back for themselves; marks made while they loaded are
+// laid over them, and the meta is marked for a save only when they changed
+// it, or when another version wrote it (whose engine state goes).
+TEST_F(BindingTest, LoadedStateIsMarkedForASaveOnlyForWhatChangedIt)
+{
+    using Reasons = std::map<SyncDataset, HeldDeletionReason>;
+    const QString here = QStringLiteral("9.9 (99) Mac");
+    struct Case {
+        const char* name;
+        std::set<SyncDataset> markedSuspect;
+        Reasons markedHoldOnce;
+        QString loadedVersion;
+        bool unsaved;
+        std::set<SyncDataset> suspect;
+        Reasons holdOnce;
+    };
+    const Reasons loadedHoldOnce{{SyncDataset::meets, HeldDeletionReason::many}};
+    const std::vector<Case> cases{
+        {"nothing marked", {}, {}, here, false, {SyncDataset::teams}, loadedHoldOnce},
+        {"marks the files hold already", {SyncDataset::teams}, loadedHoldOnce, here, false, {SyncDataset::teams},
+         loadedHoldOnce},
+        {"a dataset marked suspect", {SyncDataset::timeStandards}, {}, here, true,
+         {SyncDataset::teams, SyncDataset::timeStandards}, loadedHoldOnce},
+        {"a hold marked", {}, {{SyncDataset::swimResults, HeldDeletionReason::unreadable}}, here, true,
+         {SyncDataset::teams},
+         {{SyncDataset::meets, HeldDeletionReason::many}, {SyncDataset::swimResults, HeldDeletionReason::unreadable}}},
+        {"a hold marked for another reason", {}, {{SyncDataset::meets, HeldDeletionReason::restore}}, here, true,
+         {SyncDataset::teams}, {{SyncDataset::meets, HeldDeletionReason::restore}}},
+        {"written by another version", {}, {}, QStringLiteral("9.8 (98) Mac"), true, {SyncDataset::teams},
+         loadedHoldOnce},
+    };
+    syncing = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        saved.forget(false);
+        // Marks made while the files loaded, without an engine: made, not
+        // marked for a save.
+        saved.changeMeta([&c](SyncMeta& meta) {
+            meta.suspect = c.markedSuspect;
+            meta.holdOnce = c.markedHoldOnce;
+        });
+        saved.setMetaUnsaved(false);
+        LoadedSyncState loaded;
+        loaded.meta.firstMergeDone = true;
+        loaded.meta.lastAppVersion = c.loadedVersion;
+        loaded.meta.suspect = {SyncDataset::teams};
+        loaded.meta.holdOnce = loadedHoldOnce;
+        loaded.ledgers[SyncDataset::teams].entries[QStringLiteral("T1")] = SyncLedgerEntry{};
+        loaded.engineState = QByteArray("engine");
+
+        attachment.forget();
+        run(attachment.beginSession(loaded, attachment.startCount()));
+
+        EXPECT_EQ(saved.metaUnsaved(), c.unsaved);
+        EXPECT_EQ(saved.meta().suspect, c.suspect);
+        EXPECT_EQ(saved.meta().holdOnce, c.holdOnce);
+        EXPECT_EQ(saved.meta().lastAppVersion, std::optional<QString>(here));
+        EXPECT_EQ(saved.engineState().has_value(), c.loadedVersion == here);
+        ASSERT_TRUE(saved.ledger(SyncDataset::teams));
+        EXPECT_TRUE(saved.ledger(SyncDataset::teams)->entries.contains(QStringLiteral("T1")));
+        EXPECT_TRUE(saved.unsavedLedgers().empty());
+    }
+}
+
+// Nothing is decided about the open database before the setup is checked.
+// Then the bound database open attaches, bound again where it is, with its
+// state folder shown; once it is no longer the bound one, the attach on its
+// way is dropped; another database opened shows its own folder and is
+// never bound for being open.
+TEST_F(BindingTest, TheOpenDatabaseAttachesOnlyWhenBoundAndOnceTheSetupIsChecked)
+{
+    const QUuid id = QUuid::createUuid();
+    const QString path = openDatabaseFile(QStringLiteral("Lions.rurozu"), id);
+    const QString bound = SyncBinding::standardizedPath(path);
+    binding.bind(path, id);
+    syncing = true;
+
+    attachment.evaluateOpenDatabase();
+    EXPECT_FALSE(attachment.isStarting());
+    EXPECT_TRUE(active.empty());
+
+    attachment.noteSetupChecked();
+    attachment.evaluateOpenDatabase();
+    EXPECT_TRUE(attachment.isStarting());
+    EXPECT_EQ(active, std::vector<bool>{true});
+    EXPECT_EQ(bindings, std::vector<QString>{bound});
+    EXPECT_EQ(binding.folder(), std::optional<QString>(files.folder(id)));
+    EXPECT_EQ(files.currentFolder(), files.folder(id));
+    // Asked again while the attach is on its way: nothing starts again.
+    attachment.evaluateOpenDatabase();
+    EXPECT_EQ(attachment.startCount(), 1);
+    EXPECT_EQ(bindings.size(), 1u);
+
+    binding.clearBinding();
+    attachment.evaluateOpenDatabase();
+    EXPECT_FALSE(attachment.isStarting());
+    EXPECT_EQ(clears, std::vector<bool>{false});
+    EXPECT_EQ(active, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(files.currentFolder(), files.folder(id));
+
+    binding.bind(path, id);
+    attachment.evaluateOpenDatabase();
+    EXPECT_TRUE(attachment.isStarting());
+    EXPECT_EQ(bindings, (std::vector<QString>{bound, bound}));
+    ASSERT_TRUE(pumpUntil(scheduler, [this] { return enginesAsked > 0; }));
+    EXPECT_FALSE(attachment.isStarting());
+    EXPECT_EQ(enginesAsked, 1) << "the dropped attach makes no engine";
+
+    const QUuid other = QUuid::createUuid();
+    writeMeta(files.folder(other));
+    openDatabaseFile(QStringLiteral("Seals.rurozu"), other);
+    attachment.evaluateOpenDatabase();
+    EXPECT_EQ(clears, std::vector<bool>{false}) << "nothing was attached to drop";
+    EXPECT_FALSE(active.back());
+    ASSERT_FALSE(hasSyncState.empty());
+    EXPECT_TRUE(hasSyncState.back());
+    EXPECT_EQ(files.currentFolder(), files.folder(other));
+    EXPECT_EQ(bindings.size(), 2u);
 }
 
 // Turning off forgets what turning on made for the bound database: its

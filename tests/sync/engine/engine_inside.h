@@ -45,7 +45,7 @@ struct MacCloudSyncTestAccess : MacCloudSync {
     using MacCloudSync::buildAdapters;
     using MacCloudSync::clearBinding;
     using MacCloudSync::entitlementProblem;
-    using MacCloudSync::evaluateOpenDatabase;
+
     using MacCloudSync::handleEvent;
     using MacCloudSync::handleSentChanges;
     using MacCloudSync::handleSyncError;
@@ -88,6 +88,7 @@ struct MacCloudSyncTestAccess : MacCloudSync {
     bool openDatabaseIsBound() const { return m_binding.openDatabaseIsBound(); }
     PauseReason pauseReasonForOpenDatabase() const { return m_binding.pauseReasonForOpenDatabase(); }
     void setBoundFolder(const std::optional<QString>& folder) { m_attachment.setBoundFolder(folder); }
+    void evaluateOpenDatabase() { m_attachment.evaluateOpenDatabase(); }
     bool commitLedger(SyncLedger&& ledger, SyncDataset dataset, quint64 engineSerial)
     {
         return m_incoming.commitLedger(std::move(ledger), dataset, engineSerial);

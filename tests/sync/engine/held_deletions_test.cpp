@@ -32,12 +32,9 @@ SyncLedgerEntry swimOf(const QString& meet)
     return entry;
 }
 
-class HeldDeletionsTest : public ::testing::Test {
+class HeldDeletionsTest : public ::testing::Test, public HeldQuestionWatcher {
 protected:
-    HeldDeletionsTest()
-    {
-        held.setOnChanged([this] { ++changes; });
-    }
+    void noteHeldQuestionChanged() override { ++changes; }
 
     // Titles that say which dataset they were asked for.
     static QStringList titles(const std::set<QString>& of, SyncDataset dataset)
@@ -48,8 +45,8 @@ protected:
         return out;
     }
 
-    HeldDeletions held;
     int changes = 0;
+    HeldDeletions held{*this};
 };
 
 TEST_F(HeldDeletionsTest, OneQuestionAtATimeAskedOnce)

@@ -114,6 +114,7 @@ TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
     const std::optional<HeldDeletion> taken = kept.takeHeldDeletion();
     ASSERT_TRUE(taken);
     EXPECT_FALSE(kept.heldDeletions().question());
+    EXPECT_EQ(host.heldQuestionChanges, 2) << "the pane learns of the question put and of its going";
     EXPECT_EQ(saved.meta().holdOnce,
               (std::map<SyncDataset, HeldDeletionReason>{{SyncDataset::facilities, HeldDeletionReason::many}}));
     EXPECT_TRUE(saved.meta().suspect.empty());
@@ -125,6 +126,30 @@ TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
     EXPECT_EQ(incoming.generations(),
               (std::map<SyncDataset, qint64>{{SyncDataset::teams, 1}, {SyncDataset::meets, 1}}));
     EXPECT_FALSE(kept.takeHeldDeletion());
+}
+
+// Clearing the marks of a dataset that has none changes nothing and asks
+// for no save. Clearing an unreadable hold without an engine (its state
+// still loading) changes the meta here, but does not mark it for a save:
+// the meta here is not yet the stored one.
+TEST_F(KeptDataTest, ClearingMarksAsksForASaveOnlyWhenSomethingWasCleared)
+{
+    saved.meta().suspect = {SyncDataset::teams};
+    kept.clearHoldMarks(SyncDataset::facilities);
+    EXPECT_EQ(saved.meta().suspect, std::set<SyncDataset>{SyncDataset::teams});
+    EXPECT_FALSE(saved.metaUnsaved());
+    EXPECT_EQ(saves.requests, 0);
+
+    kept.clearUnreadableHold(SyncDataset::teams);
+    EXPECT_TRUE(saved.meta().suspect.empty());
+    EXPECT_FALSE(saved.metaUnsaved());
+    EXPECT_EQ(saves.requests, 0);
+
+    saved.meta().suspect = {SyncDataset::teams};
+    kept.clearHoldMarks(SyncDataset::teams);
+    EXPECT_TRUE(saved.meta().suspect.empty());
+    EXPECT_TRUE(saved.metaUnsaved());
+    EXPECT_EQ(saves.requests, 1);
 }
 
 TEST_F(KeptDataTest, KeepingTheItemsLooksAtEveryDatasetAgain)

@@ -482,21 +482,12 @@ void PreferencesView::makeMeetsAndDivingTab(QWidget* parent, QVBoxLayout* cards)
     const auto card = [&](const QString& title, const QString& subtitle) {
         return addCard(cards, title, subtitle, parent);
     };
-    const auto textChoices = [](const QList<PreferencesPageModel::TextChoice>& choices, bool translate) {
-        QList<std::pair<QString, QVariant>> options;
-        for (const PreferencesPageModel::TextChoice& choice : choices)
-            options.append({translate ? localized(choice.text) : choice.text, choice.value});
-        return options;
-    };
 
     FormCard* systems = card(QStringLiteral("Age-group system for new meets"),
                              QStringLiteral("Each meet can change its system on the meet's Age Groups tab"));
-    systems->contentLayout()->addLayout(m_fields.labelledRow(
-        {Kind::picker, QStringLiteral("System"), QStringLiteral("ageGroupSystemPicker"),
-         [](const PreferencesPageModel& m) { return QVariant(m.shownAgeGroupSystemID()); },
-         [](PreferencesPageModel& m, const QVariant& v) { m.setDefaultAgeGroupSystemID(v.toString()); },
-         textChoices(PreferencesPageModel::ageGroupSystemChoices(), false)},
-        systems, 1));
+    addTextPicker(systems, QStringLiteral("System"), QStringLiteral("ageGroupSystemPicker"),
+                  &PreferencesPageModel::shownAgeGroupSystemID, &PreferencesPageModel::setDefaultAgeGroupSystemID,
+                  PreferencesPageModel::ageGroupSystemChoices(), false);
     QLabel* summary = caption(QString(), m_zoom, systems);
     QLabel* rule = caption(QString(), m_zoom, systems);
     systems->contentLayout()->addWidget(summary);
@@ -532,20 +523,14 @@ void PreferencesView::makeMeetsAndDivingTab(QWidget* parent, QVBoxLayout* cards)
     ncaa->contentLayout()->addLayout(m_fields.labelledRow(division, ncaa, 1));
 
     FormCard* diving = card(QStringLiteral("Diving"), QStringLiteral("Which degree-of-difficulty column dive sheets use"));
-    diving->contentLayout()->addLayout(m_fields.labelledRow(
-        {Kind::picker, QStringLiteral("DD table"), QStringLiteral("ddColumnPicker"),
-         [](const PreferencesPageModel& m) { return QVariant(m.shownDDColumn()); },
-         [](PreferencesPageModel& m, const QVariant& v) { m.setDDColumn(v.toString()); },
-         textChoices(PreferencesPageModel::ddColumnChoices(), true)},
-        diving, 1));
+    addTextPicker(diving, QStringLiteral("DD table"), QStringLiteral("ddColumnPicker"),
+                  &PreferencesPageModel::shownDDColumn, &PreferencesPageModel::setDDColumn,
+                  PreferencesPageModel::ddColumnChoices(), true);
 
     FormCard* exchange = card(QStringLiteral("Exchange with Harnel (iPhone / iPad)"), QString());
-    exchange->contentLayout()->addLayout(m_fields.labelledRow(
-        {Kind::picker, QStringLiteral("Default exchange file format"), QStringLiteral("exchangeFormatPicker"),
-         [](const PreferencesPageModel& m) { return QVariant(m.shownExchangeFormat()); },
-         [](PreferencesPageModel& m, const QVariant& v) { m.setExchangeFormat(v.toString()); },
-         textChoices(PreferencesPageModel::exchangeFormatChoices(), true)},
-        exchange, 1));
+    addTextPicker(exchange, QStringLiteral("Default exchange file format"), QStringLiteral("exchangeFormatPicker"),
+                  &PreferencesPageModel::shownExchangeFormat, &PreferencesPageModel::setExchangeFormat,
+                  PreferencesPageModel::exchangeFormatChoices(), true);
     exchange->contentLayout()->addLayout(m_fields.folderRow(
         {Kind::text, QStringLiteral("Exchange folder"), QStringLiteral("exchangeFolderField"),
          [](const PreferencesPageModel& m) { return QVariant(m.exchangeFolder()); },
@@ -701,6 +686,21 @@ void PreferencesView::addSwitch(FormCard* card, const QString& title, const QStr
          [read = std::move(read)](const PreferencesPageModel& m) { return QVariant(read(m)); },
          [write = std::move(write)](PreferencesPageModel& m, const QVariant& v) { write(m, v.toBool()); }},
         card));
+}
+
+void PreferencesView::addTextPicker(FormCard* card, const QString& title, const QString& key,
+                                    QString (PreferencesPageModel::*shown)() const,
+                                    void (PreferencesPageModel::*store)(const QString&),
+                                    const QList<PreferencesPageModel::TextChoice>& choices, bool translate)
+{
+    QList<std::pair<QString, QVariant>> options;
+    for (const PreferencesPageModel::TextChoice& choice : choices)
+        options.append({translate ? localized(choice.text) : choice.text, choice.value});
+    card->contentLayout()->addLayout(m_fields.labelledRow(
+        {PreferenceField::Kind::picker, title, key,
+         [shown](const PreferencesPageModel& m) { return QVariant((m.*shown)()); },
+         [store](PreferencesPageModel& m, const QVariant& v) { (m.*store)(v.toString()); }, std::move(options)},
+        card, 1));
 }
 
 FormCard* PreferencesView::addCard(QVBoxLayout* cards, const QString& title, const QString& subtitle, QWidget* parent)

@@ -56,6 +56,13 @@ private:
     void addSwitch(FormCard* card, const QString& title, const QString& key,
                    std::function<bool(const PreferencesPageModel&)> read,
                    std::function<void(PreferencesPageModel&, bool)> write);
+    // A labelled picker of text choices in `card`, showing what `shown`
+    // answers and storing a choice with `store`; with `translate` the
+    // choices' texts are shown in the user's language.
+    void addTextPicker(FormCard* card, const QString& title, const QString& key,
+                       QString (PreferencesPageModel::*shown)() const,
+                       void (PreferencesPageModel::*store)(const QString&),
+                       const QList<PreferencesPageModel::TextChoice>& choices, bool translate);
     void makeReportsTab(QWidget* parent, QVBoxLayout* cards);
     void makeConversionTab(QWidget* parent, QVBoxLayout* cards);
     void makeCustomFieldsTab(QWidget* parent, QVBoxLayout* cards);
