@@ -1,7 +1,7 @@
 #include "app/sync_engine_binding.h"
 
 #include "platform/async/task.h"
-#include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/mac_cloud_sync_roles.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -30,7 +30,7 @@ SyncEngineHooks syncEngineHooks(MacCloudSync& sync)
             engine->start(store);
     };
     hooks.isActiveForOpenDatabase = [engine] { return engine && engine->isActiveForOpenDatabase(); };
-    hooks.syncsThroughFolder = [engine] { return engine && engine->syncsThroughFolder(); };
+    hooks.syncsThroughFolder = [engine] { return engine && engine->reporting().syncsThroughFolder(); };
     hooks.setQuittingWithoutSaving = [engine](bool quitting) {
         if (engine)
             engine->setQuittingWithoutSaving(quitting);

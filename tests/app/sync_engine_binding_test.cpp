@@ -10,7 +10,7 @@
 #include "platform/cloud/network_monitor.h"
 #include "platform/serial_queue.h"
 #include "sync/engine/cloud_sync_services.h"
-#include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/engine_inside.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,14 +29,14 @@ protected:
         AppFixture::TearDown();
     }
 
-    MacCloudSync& makeEngine()
+    MacCloudSyncTestAccess& makeEngine()
     {
         defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), dir.filePath(QStringLiteral("cloud")));
         QDir().mkpath(dir.filePath(QStringLiteral("cloud")));
         // The folder a bound engine has been syncing through holds its
         // account; an empty one is waited for.
         FolderCloudStore(dir.filePath(QStringLiteral("cloud")), cloudKitEnvironment()).createAccount();
-        engine = std::make_unique<MacCloudSync>(
+        engine = std::make_unique<MacCloudSyncTestAccess>(
             cloudSyncServices(*defaults, dir.filePath(QStringLiteral("state")), scheduler, network));
         return *engine;
     }
@@ -91,7 +91,7 @@ protected:
     }
 
     NetworkMonitor network;
-    std::unique_ptr<MacCloudSync> engine;
+    std::unique_ptr<MacCloudSyncTestAccess> engine;
     QList<StartUpStep> steps;
 };
 
@@ -104,7 +104,7 @@ TEST_F(SyncBindingTest, ALaunchWithSyncOnOpensTheSyncedFileInsteadOfTheLastDatab
     const QString path = writeDatabase(QStringLiteral("Synced.rurozu"), synced);
     bindSyncTo(path, *synced.databaseID);
 
-    MacCloudSync& sync = makeEngine();
+    MacCloudSyncTestAccess& sync = makeEngine();
     QuorvelApp& a = makeLoggedApp(syncEngineHooks(sync));
     launch();
 
@@ -124,7 +124,7 @@ TEST_F(SyncBindingTest, WithSyncOffTheLastDatabaseReopensAndQuittingSavesTheStat
 {
     const QString last = writeDatabase(QStringLiteral("Last.rurozu"), database(QStringLiteral("Last"), 0));
     setRecentDatabases({last});
-    MacCloudSync& sync = makeEngine();
+    MacCloudSyncTestAccess& sync = makeEngine();
     QuorvelApp& a = makeLoggedApp(syncEngineHooks(sync));
     launch();
     EXPECT_TRUE(steps.contains(StartUpStep::reopenLastDatabase));
@@ -140,7 +140,7 @@ TEST_F(SyncBindingTest, UnsentChangesAreDrainedBeforeTheOneReply)
     synced.databaseID = QUuid::createUuid();
     const QString path = writeDatabase(QStringLiteral("Synced.rurozu"), synced);
     bindSyncTo(path, *synced.databaseID);
-    MacCloudSync& sync = makeEngine();
+    MacCloudSyncTestAccess& sync = makeEngine();
     QuorvelApp& a = makeLoggedApp(syncEngineHooks(sync));
     launch();
     ASSERT_EQ(a.store().currentPath(), path);

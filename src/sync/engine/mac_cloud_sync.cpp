@@ -90,7 +90,7 @@ MacCloudSync::~MacCloudSync()
 
 bool MacCloudSync::backendAwaitsChanges() const
 {
-    return backend() && backend()->awaitsChanges();
+    return m_attachment.backend() && m_attachment.backend()->awaitsChanges();
 }
 
 std::optional<QString> MacCloudSync::problem(SyncProblemSource source) const
@@ -256,7 +256,7 @@ Task<void> MacCloudSync::startUp()
     installObservers();
     // Later changes of the open file only; the current one is evaluated below.
     connect(m_context.store(), &DatabaseStore::currentPathChanged, this,
-            [this] { react([this] { evaluateOpenDatabase(); }); });
+            [this] { react([this] { m_attachment.evaluateOpenDatabase(); }); });
     connect(&m_network, &NetworkMonitor::reachableChanged, this,
             [this](bool reachable) { react([this, reachable] { networkChanged(reachable); }); });
     if (!m_network.isReachable())
@@ -265,7 +265,7 @@ Task<void> MacCloudSync::startUp()
     // the engine fetches on its own while it syncs automatically.
     if (m_isEnabled && !m_setupProblem)
         openSyncedDatabaseAtLaunch();
-    evaluateOpenDatabase();
+    m_attachment.evaluateOpenDatabase();
 }
 
 void MacCloudSync::installObservers()
@@ -289,7 +289,7 @@ void MacCloudSync::installObservers()
     // also lands here, and finds the identity unchanged).
     connect(store, &DatabaseStore::dirtyChanged, this, [this](bool dirty) {
         if (!dirty)
-            react([this] { refreshBookmarkAfterSave(); });
+            react([this] { m_binding.refreshBookmarkAfterSave(); });
     });
     scheduleFetchTick();
     m_wakeCheckElapsed = m_context.scheduler().elapsed();
@@ -319,10 +319,10 @@ void MacCloudSync::didWake()
     if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone)
         return;
     m_lastForegroundFetch = m_context.scheduler().elapsed();
-    startBackgroundFetch();
+    m_attachment.startBackgroundFetch();
     m_context.engine()->retryWaitingNow();
     m_outgoing.markAllDirty();
-    scheduleDiff(1.0);
+    m_outgoing.scheduleDiff(1.0);
 }
 
 void MacCloudSync::backendIsBack()
@@ -331,7 +331,7 @@ void MacCloudSync::backendIsBack()
         return;
     m_context.engine()->retryWaitingNow();
     m_outgoing.markAllDirty();
-    scheduleDiff(1.0);
+    m_outgoing.scheduleDiff(1.0);
 }
 
 void MacCloudSync::scheduleFetchTick()
@@ -347,7 +347,7 @@ void MacCloudSync::openSyncedDatabaseAtLaunch()
     DatabaseStore* store = m_context.store();
     if (!m_isEnabled || !store || !store->currentPath().isEmpty() || store->isDirty())
         return;
-    if (const auto path = resolveBoundFile()) {
+    if (const auto path = m_binding.resolveBoundFile()) {
         // Opening asks about unsaved changes and reads the file while the
         // main thread serves events.
         ResumeHold hold;
@@ -361,9 +361,9 @@ void MacCloudSync::databaseDidSwitch()
     std::optional<QDateTime> date;
     if (m_context.store())
         date = mac_cloud_sync::fileDate(m_context.store()->currentPath());
-    evaluateOpenDatabase();
+    m_attachment.evaluateOpenDatabase();
     if (wasActive && m_isActiveForOpenDatabase && m_context.engine()) {
-        checkFileOlderThanSynced(date);
+        m_attachment.checkFileOlderThanSynced(date);
         noteSyncedDatabaseReopened();
     }
 }
@@ -374,22 +374,22 @@ void MacCloudSync::appDidBecomeActive()
     if (!m_isEnabled)
         return;
     if (!m_context.engine()) {
-        evaluateOpenDatabase();
+        m_attachment.evaluateOpenDatabase();
         return;
     }
     if (!m_saved.meta().firstMergeDone) {
-        launch(join(engineSerial()));
+        launch(m_attachment.join(m_context.engineSerial()));
         return;
     }
-    launch(checkAccount());
+    launch(m_attachment.checkAccount());
     const auto now = m_context.scheduler().elapsed();
     if (!m_lastForegroundFetch || now - *m_lastForegroundFetch > mac_cloud_sync::foregroundFetchGap) {
         m_lastForegroundFetch = now;
-        startBackgroundFetch();
+        m_attachment.startBackgroundFetch();
     }
     if (m_problems.contains(ProblemSource::send)) {
         m_outgoing.markAllDirty();
-        scheduleDiff(1.5);
+        m_outgoing.scheduleDiff(1.5);
     }
 }
 
@@ -405,7 +405,7 @@ void MacCloudSync::periodicFetch()
     if (!m_isEnabled || !m_context.engine() || !m_saved.meta().firstMergeDone || !m_networkReachable)
         return;
     m_lastForegroundFetch = m_context.scheduler().elapsed();
-    startBackgroundFetch();
+    m_attachment.startBackgroundFetch();
 }
 
 void MacCloudSync::networkChanged(bool reachable)
@@ -418,11 +418,11 @@ void MacCloudSync::networkChanged(bool reachable)
     if (wasOffline && !m_isOffline && m_context.engine()) {
         if (!m_saved.meta().firstMergeDone) {
             if (!m_attachment.inFirstMerge())
-                launch(join(engineSerial()));
+                launch(m_attachment.join(m_context.engineSerial()));
         } else {
-            startBackgroundFetch();
+            m_attachment.startBackgroundFetch();
             m_outgoing.markAllDirty();
-            scheduleDiff(1.0);
+            m_outgoing.scheduleDiff(1.0);
         }
     }
     updateStatus();

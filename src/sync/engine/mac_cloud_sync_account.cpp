@@ -103,7 +103,7 @@ void MacCloudSync::recheckSetup()
 
 Task<void> MacCloudSync::checkAccountStatus()
 {
-    const std::shared_ptr<CloudDatabase> backend = currentBackend();
+    const std::shared_ptr<CloudDatabase> backend = m_attachment.currentBackend();
     if (!backend)
         co_return;
     try {

@@ -19,7 +19,7 @@ void MacCloudSync::carryOnWithWhatsHere(SyncDataset dataset)
         remaining.removeAll(dataset);
         publish(m_unlinkedDatasets, remaining, &MacCloudSync::unlinkedDatasetsChanged);
     }
-    keepLocalData(dataset);
+    m_outgoing.keepLocalData(dataset);
     launch(m_incoming.retryParked());
 }
 

@@ -34,7 +34,7 @@ void MacCloudSync::openSyncedDatabase()
     DatabaseStore* store = m_context.store();
     if (!store)
         return;
-    if (const auto path = resolveBoundFile()) {
+    if (const auto path = m_binding.resolveBoundFile()) {
         // Opening asks about unsaved changes and reads the file while the
         // main thread serves events.
         ResumeHold hold;
@@ -117,10 +117,10 @@ void MacCloudSync::noteSyncedDatabaseReopened()
         holdOnce[dataset] = HeldDeletionReason::restore;
         m_incoming.noteWrittenHere(dataset);
     }
-    setHoldOnce(holdOnce);
-    persistTouchedAt();
+    m_saved.setHoldOnce(holdOnce);
+    m_saved.persistTouchedAt();
     m_outgoing.markAllDirty();
-    scheduleDiff(1.5);
+    m_outgoing.scheduleDiff(1.5);
 }
 
 } // namespace qvl

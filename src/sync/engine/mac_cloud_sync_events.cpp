@@ -23,15 +23,6 @@ CloudZoneID ourZone()
     return CloudZoneID{QString::fromLatin1(MacCloudSync::zoneName)};
 }
 
-// Handles sent changes only while the engine that sent them is current when
-// the exclusive section is entered.
-Task<void> handleSentIfCurrent(MacCloudSync* sync, ZoneSyncEvent event, quint64 serial)
-{
-    if (sync->engineSerial() != serial)
-        co_return;
-    co_await sync->handleSentChanges(std::move(event));
-}
-
 SyncNotice turnedOffNotice(const QString& service, const QString& message, const QDateTime& now)
 {
     SyncNotice notice;
@@ -166,7 +157,7 @@ Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<Clou
 Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine)
 {
     using mac_cloud_sync_events::ourZone;
-    if (!m_context.engine() || engine.serial() != engineSerial())
+    if (!m_context.engine() || engine.serial() != m_context.engineSerial())
         co_return;
     const quint64 serial = engine.serial();
     switch (event.kind) {
@@ -205,19 +196,20 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
             QList<PendingRecordZoneChange> resend;
             for (const CloudRecord& lost : event.lostOwnSaves) {
                 const auto name = parseSyncRecordName(lost.recordID().recordName);
-                const auto known = name ? m_saved.ledgers().find(name->dataset) : m_saved.ledgers().end();
-                if (known == m_saved.ledgers().end() || lost.changeTag().isEmpty())
+                const SyncLedger* known = name ? m_saved.ledger(name->dataset) : nullptr;
+                if (!known || lost.changeTag().isEmpty())
                     continue;
-                SyncLedger& held = known->second;
-                const auto entry = held.entries.find(name->key);
-                if (entry == held.entries.end() || !entry->second.systemFields)
+                const auto entry = known->entries.find(name->key);
+                if (entry == known->entries.end() || !entry->second.systemFields)
                     continue;
                 const std::optional<CloudRecord> sent = decodeCloudSystemFields(*entry->second.systemFields);
                 if (!sent || sent->changeTag() != lost.changeTag())
                     continue;
-                if (!held.pendingSince.contains(name->key)) {
-                    held.pendingSince[name->key] = entry->second.modifiedAt;
-                    m_saved.markLedgerUnsaved(name->dataset);
+                if (!known->pendingSince.contains(name->key)) {
+                    const QDateTime editedAt = entry->second.modifiedAt;
+                    m_saved.changeLedger(name->dataset, [&key = name->key, editedAt](SyncLedger& held) {
+                        held.pendingSince[key] = editedAt;
+                    });
                 }
                 // A change of it already waiting goes as it is: a save on the
                 // lost version, a deletion as asked.
@@ -243,7 +235,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         do {
             Task<mac_cloud_sync_events::ReadGroup> reading = mac_cloud_sync_events::readGroup(records, from, deletions);
             mac_cloud_sync_events::ReadGroup group = co_await std::move(reading);
-            if (!m_context.engine() || engineSerial() != serial)
+            if (!m_context.engine() || m_context.engineSerial() != serial)
                 co_return;
             // What the group read is not needed again: the page's packed
             // payloads go as they are read, not when the whole page is.
@@ -254,16 +246,16 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
             if (!m_saved.meta().firstMergeDone) {
                 m_incoming.addJoinFetched(group.end - from);
                 for (const auto& [dataset, batch] : group.batches)
-                    bufferArriving(dataset, batch);
+                    m_incoming.bufferForJoin(dataset, batch);
                 // A join's fetch of a large account would otherwise hold all
                 // of it at once. Past the bound the buffer is applied as the
                 // join applies it after the fetch (the safety backup is made),
                 // and the fetch goes on. A fetch before the join's own keeps
                 // buffering: nothing is written before the backup.
                 if (m_incoming.joinBuffer().bytes() > mac_cloud_sync_events::joinBufferBudget) {
-                    if (inFirstMerge() && m_incoming.joinFetchApplies() == serial) {
-                        co_await flushJoinBuffer(serial);
-                        if (!m_context.engine() || engineSerial() != serial)
+                    if (m_attachment.inFirstMerge() && m_incoming.joinFetchApplies() == serial) {
+                        co_await m_incoming.flushJoinBuffer(serial);
+                        if (!m_context.engine() || m_context.engineSerial() != serial)
                             co_return;
                     } else {
                         // Held until the join's backup: their texts stay,
@@ -272,9 +264,9 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                     }
                 }
             } else {
-                holdSwimRemovals(group.batches);
-                co_await exclusively(
-                    std::bind_front(&MacCloudSync::applyArrivingBatches, this, std::cref(group.batches), serial));
+                m_incoming.holdSwimRemovals(group.batches);
+                co_await m_context.exclusively(
+                    std::bind_front(&IncomingChanges::applyBatches, &m_incoming, std::cref(group.batches), serial));
                 // Freed on a worker: a group holds up to a whole record's
                 // unpacked limit, and giving that back to the system held
                 // the window for tens of milliseconds.
@@ -282,7 +274,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                     [spent = std::make_shared<std::map<SyncDataset, ArrivingBatch>>(std::move(group.batches))]() mutable {
                         spent.reset();
                     });
-                if (!m_context.engine() || engineSerial() != serial)
+                if (!m_context.engine() || m_context.engineSerial() != serial)
                     co_return;
             }
             from = group.end;
@@ -291,8 +283,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
     }
     case ZoneSyncEvent::Kind::sentDatabaseChanges: {
         if (event.savedZones.contains(ourZone())) {
-            m_saved.meta().zoneReady = true;
-            m_saved.setMetaUnsaved(true);
+            m_saved.changeMeta([](SyncMeta& meta) { meta.zoneReady = true; });
             m_saved.saveSoon();
         }
         for (const auto& [zone, error] : event.failedZoneSaves) {
@@ -304,7 +295,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         break;
     }
     case ZoneSyncEvent::Kind::sentRecordZoneChanges:
-        co_await exclusively(std::bind_front(&mac_cloud_sync_events::handleSentIfCurrent, this, std::move(event), serial));
+        co_await m_context.exclusively(std::bind_front(&MacCloudSync::handleSentIfCurrent, this, std::move(event), serial));
         break;
     case ZoneSyncEvent::Kind::willFetchChanges:
         m_outgoing.fetchStarted();
@@ -318,8 +309,8 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         // The swims' removals the fetch held back go now, whether or not it
         // ended well: the tokens of the pages that brought them are kept.
         if (m_incoming.holdsSwimRemovals()) {
-            co_await exclusively(std::bind_front(&MacCloudSync::applyHeldSwimRemovals, this, serial));
-            if (!m_context.engine() || engineSerial() != serial)
+            co_await m_context.exclusively(std::bind_front(&IncomingChanges::applyHeldSwimRemovals, &m_incoming, serial));
+            if (!m_context.engine() || m_context.engineSerial() != serial)
                 co_return;
         }
         if (event.error) {
@@ -351,8 +342,8 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                 recordSyncTime();
                 launch(m_incoming.releaseAwaited(serial));
             }
-        } else if (!inFirstMerge())
-            launch(join(serial));
+        } else if (!m_attachment.inFirstMerge())
+            launch(m_attachment.join(serial));
         updateStatus();
         break;
     case ZoneSyncEvent::Kind::willSendChanges:
@@ -384,7 +375,7 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
         publish(m_accountDescription, QStringLiteral("Signed in"), &MacCloudSync::accountDescriptionChanged);
         if (m_saved.meta().userRecordName && *m_saved.meta().userRecordName != userRecordName
             && !mergedUsers.contains(*m_saved.meta().userRecordName)) {
-            turnOff(turnedOffNotice(serviceName(),
+            m_attachment.turnOff(turnedOffNotice(serviceName(),
                 folder ? otherData
                        : QStringLiteral("This computer is signed in to a different iCloud account than the one it was "
                                         "syncing with, so sync is off. Everything on this computer is unchanged. Turn "
@@ -392,20 +383,22 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
                 now));
             return;
         }
-        if (m_saved.meta().userRecordName != userRecordName) {
-            m_saved.meta().userRecordName = userRecordName;
-            m_saved.setMetaUnsaved(true);
+        if (m_saved.changeMetaIf([&userRecordName](SyncMeta& meta) {
+                if (meta.userRecordName == userRecordName)
+                    return false;
+                meta.userRecordName = userRecordName;
+                return true;
+            }))
             m_saved.saveSoon();
-        }
         for (SyncDataset dataset : allCases<SyncDataset>())
             m_outgoing.markDirty({dataset});
-        scheduleDiff(1.0);
+        m_outgoing.scheduleDiff(1.0);
         updateStatus();
         return;
     }
     case ZoneSyncEvent::AccountChange::signOut:
         publish(m_accountDescription, QStringLiteral("Not signed in"), &MacCloudSync::accountDescriptionChanged);
-        turnOff(turnedOffNotice(serviceName(),
+        m_attachment.turnOff(turnedOffNotice(serviceName(),
             folder ? QStringLiteral("The sync folder's data can't be found any more, so sync is off on this computer. "
                                     "Everything on this computer is unchanged. Turn sync on again once the folder is "
                                     "back.")
@@ -417,12 +410,11 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
     case ZoneSyncEvent::AccountChange::merged:
         // Two computers made an account each over one folder at once; both
         // now name the same one, and the data was always the same.
-        m_saved.meta().userRecordName = userRecordName;
-        m_saved.setMetaUnsaved(true);
+        m_saved.changeMeta([&userRecordName](SyncMeta& meta) { meta.userRecordName = userRecordName; });
         m_saved.saveSoon();
         return;
     case ZoneSyncEvent::AccountChange::switchAccounts:
-        turnOff(turnedOffNotice(serviceName(),
+        m_attachment.turnOff(turnedOffNotice(serviceName(),
             folder ? otherData
                    : QStringLiteral("This computer is now signed in to a different iCloud account, so sync is off. "
                                     "Everything on this computer is unchanged. Turn sync on again to sync with this "
@@ -436,7 +428,7 @@ void MacCloudSync::zoneDeleted(CloudZoneDeletionReason reason)
 {
     if (reason == CloudZoneDeletionReason::encryptedDataReset) {
         if (mac_cloud_sync_events::resetTooSoon(m_lastResetRejoin, m_context.scheduler().elapsed())) {
-            turnOff(mac_cloud_sync_events::turnedOffNotice(serviceName(),
+            m_attachment.turnOff(mac_cloud_sync_events::turnedOffNotice(serviceName(),
                 syncsThroughFolder()
                     ? QStringLiteral("The app's data in the sync folder was reset again soon after this computer "
                                      "joined anew, so sync is off rather than joining once more. Everything on this "
@@ -448,16 +440,16 @@ void MacCloudSync::zoneDeleted(CloudZoneDeletionReason reason)
             return;
         }
         m_lastResetRejoin = m_context.scheduler().elapsed();
-        turnOff(std::nullopt);
+        m_attachment.turnOff(std::nullopt);
         launch(rejoinAfterEncryptedDataReset());
         return;
     }
-    turnOff(dataRemovedNotice());
+    m_attachment.turnOff(dataRemovedNotice());
 }
 
 Task<void> MacCloudSync::rejoinAfterEncryptedDataReset()
 {
-    co_await turnOn();
+    co_await m_attachment.turnOn();
     if (!m_isEnabled)
         co_return;
     SyncNotice notice;
@@ -484,6 +476,15 @@ std::map<SyncDataset, ArrivingBatch> MacCloudSync::arrivingBatches(const QList<C
 
 // What a send's results change is the outgoing part's; a zone found gone is
 // handled here with the other zone events.
+// Handles sent changes only while the engine that sent them is current when
+// the exclusive section is entered.
+Task<void> MacCloudSync::handleSentIfCurrent(ZoneSyncEvent event, quint64 serial)
+{
+    if (m_context.engineSerial() != serial)
+        co_return;
+    co_await handleSentChanges(std::move(event));
+}
+
 Task<void> MacCloudSync::handleSentChanges(ZoneSyncEvent event)
 {
     const auto readConflicts = [](const QList<CloudRecord>& records) { return arrivingBatches(records, {}); };

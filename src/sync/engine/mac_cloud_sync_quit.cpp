@@ -20,38 +20,38 @@ Task<void> MacCloudSync::drainBeforeQuit(double timeoutSeconds)
 {
     using namespace std::chrono_literals;
     if (!m_isEnabled || !m_context.engine()) {
-        saveState();
+        m_saved.save();
         co_await idle(m_files.filesQueue());
         co_return;
     }
-    const quint64 serial = engineSerial();
+    const quint64 serial = m_context.engineSerial();
     const auto deadline = m_context.scheduler().elapsed() + delayFromSeconds(timeoutSeconds);
     m_outgoing.cancelDiff();
     while (m_outgoing.diffRunning() && m_context.scheduler().elapsed() < deadline)
         (void)co_await sleep(50ms);
-    if (m_saved.meta().firstMergeDone && engineSerial() == serial)
+    if (m_saved.meta().firstMergeDone && m_context.engineSerial() == serial)
         co_await m_outgoing.runLocalDiff();
     if (m_isOffline || m_sendsPausedForServerSetup) {
-        saveState();
+        m_saved.save();
         co_await idle(m_files.filesQueue());
         co_return;
     }
-    if (engineSerial() == serial && !m_context.engine()->pendingRecordZoneChanges().isEmpty()) {
+    if (m_context.engineSerial() == serial && !m_context.engine()->pendingRecordZoneChanges().isEmpty()) {
         launch(drainSend(serial));
-        while (m_context.scheduler().elapsed() < deadline && engineSerial() == serial) {
+        while (m_context.scheduler().elapsed() < deadline && m_context.engineSerial() == serial) {
             if (m_context.engine()->pendingRecordZoneChanges().isEmpty() && m_outgoing.sending() < 1)
                 break;
             (void)co_await sleep(100ms);
         }
     }
     // Saving comes after the deadline and is not bounded by it.
-    saveState();
+    m_saved.save();
     co_await idle(m_files.filesQueue());
 }
 
 Task<void> MacCloudSync::drainSend(quint64 serial)
 {
-    (void)co_await engineCall(serial, true);
+    (void)co_await m_attachment.engineCall(serial, true);
 }
 
 } // namespace qvl

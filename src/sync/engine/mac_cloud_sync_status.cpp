@@ -24,8 +24,7 @@ void MacCloudSync::recordSyncTime()
 {
     const QDateTime now = m_context.scheduler().currentDateTime();
     publish(m_lastSyncedAt, OptionalDate(now), &MacCloudSync::lastSyncedAtChanged);
-    m_saved.meta().lastSyncedAt = now;
-    m_saved.setMetaUnsaved(true);
+    m_saved.changeMeta([&now](SyncMeta& meta) { meta.lastSyncedAt = now; });
     m_saved.saveSoon();
 }
 
@@ -57,7 +56,7 @@ void MacCloudSync::updateStatus()
     inputs.working = m_isWorking;
     inputs.setupProblem = m_setupProblem;
     inputs.activeForOpenDatabase = m_isActiveForOpenDatabase;
-    inputs.pauseReason = [this] { return pauseReasonForOpenDatabase(); };
+    inputs.pauseReason = [this] { return m_binding.pauseReasonForOpenDatabase(); };
     inputs.waitingForSignIn = m_waitingForSignIn;
     inputs.accountMissing = m_accountMissing;
     inputs.offline = m_isOffline;
@@ -123,10 +122,14 @@ void MacCloudSync::markSuspect(SyncDataset dataset)
 {
     if (!m_isEnabled || m_saved.meta().suspect.contains(dataset))
         return;
-    m_saved.meta().suspect.insert(dataset);
     if (m_context.engine()) {
-        m_saved.setMetaUnsaved(true);
-        saveState();
+        m_saved.changeMeta([dataset](SyncMeta& meta) { meta.suspect.insert(dataset); });
+        m_saved.save();
+    } else {
+        // Before attaching no meta is loaded, and a save now would write this
+        // one over the stored one: the mark stays unsaved, and attaching
+        // merges it into the meta it loads.
+        m_saved.meta().suspect.insert(dataset);
     }
     refreshUnreadableDatasets();
 }
@@ -194,7 +197,7 @@ QString MacCloudSync::safetyBackupNamePrefix() const { return serviceWords().saf
 
 Task<std::optional<QString>> MacCloudSync::entitlementProblem()
 {
-    const std::shared_ptr<CloudDatabase> backend = currentBackend();
+    const std::shared_ptr<CloudDatabase> backend = m_attachment.currentBackend();
     if (!backend)
         co_return notSignedForICloudText(std::nullopt, backendSettings().containerIdentifier);
     try {

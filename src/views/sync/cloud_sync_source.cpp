@@ -4,6 +4,7 @@
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "platform/task_scheduler.h"
 #include "platform/user_defaults.h"
+#include "sync/engine/mac_cloud_sync_roles.h"
 #include "sync/mappings/sync_counts.h"
 
 #include <QTimer>
@@ -85,21 +86,21 @@ SyncDatasetCounts MacCloudSyncSource::pendingByDataset() const { return m_sync.p
 SyncDatasetDates MacCloudSyncSource::datasetChangedAt() const { return m_sync.datasetChangedAt(); }
 OptionalText MacCloudSyncSource::preSyncBackupName() const { return m_sync.preSyncBackupName(); }
 
-QString MacCloudSyncSource::statusSymbolName() const { return m_sync.statusSymbolName(); }
-bool MacCloudSyncSource::needsAttention() const { return m_sync.needsAttention(); }
-QString MacCloudSyncSource::statusText() const { return m_sync.statusText(); }
-std::optional<QString> MacCloudSyncSource::statusDetail() const { return m_sync.statusDetail(); }
-std::optional<QString> MacCloudSyncSource::lastSyncedText() const { return m_sync.lastSyncedText(); }
+QString MacCloudSyncSource::statusSymbolName() const { return m_sync.reporting().statusSymbolName(); }
+bool MacCloudSyncSource::needsAttention() const { return m_sync.reporting().needsAttention(); }
+QString MacCloudSyncSource::statusText() const { return m_sync.reporting().statusText(); }
+std::optional<QString> MacCloudSyncSource::statusDetail() const { return m_sync.reporting().statusDetail(); }
+std::optional<QString> MacCloudSyncSource::lastSyncedText() const { return m_sync.reporting().lastSyncedText(); }
 QString MacCloudSyncSource::cloudKitEnvironment() const { return qvl::cloudKitEnvironment(); }
 QDateTime MacCloudSyncSource::now() const { return m_scheduler.currentDateTime(); }
 
-CloudBackendSettings MacCloudSyncSource::backendSettings() const { return m_sync.backendSettings(); }
+CloudBackendSettings MacCloudSyncSource::backendSettings() const { return m_sync.switching().backendSettings(); }
 
 void MacCloudSyncSource::setBackendSettings(const CloudBackendSettings& settings)
 {
     // Only what differs is written; each write signals through the settings,
     // which ends in one change on the next turn.
-    const CloudBackendSettings current = m_sync.backendSettings();
+    const CloudBackendSettings current = m_sync.switching().backendSettings();
     const auto write = [this](const char* key, const QString& now, const QString& was) {
         if (now != was)
             m_defaults.setValue(QString::fromLatin1(key), now);
@@ -115,52 +116,52 @@ void MacCloudSyncSource::setBackendSettings(const CloudBackendSettings& settings
 
 CloudKitWebDatabase* MacCloudSyncSource::cloudKitWebDatabase()
 {
-    if (m_sync.backendSettings().backend != QLatin1String(cloudKitWebBackendName))
+    if (m_sync.switching().backendSettings().backend != QLatin1String(cloudKitWebBackendName))
         return nullptr;
-    return qobject_cast<CloudKitWebDatabase*>(m_sync.backendForCurrentSettings());
+    return qobject_cast<CloudKitWebDatabase*>(m_sync.switching().backendForCurrentSettings());
 }
 
 std::map<SyncDataset, qint64> MacCloudSyncSource::syncItemCounts(const DatabaseStore& store) const
 {
-    return qvl::syncItemCounts(store, m_sync.stateFiles());
+    return qvl::syncItemCounts(store, m_sync.keeping().stateFiles());
 }
 
 QStringList MacCloudSyncSource::computerOnlyDataSummary(const DatabaseStore& store) const
 {
-    return qvl::computerOnlyDataSummary(store, m_sync.stateFiles());
+    return qvl::computerOnlyDataSummary(store, m_sync.keeping().stateFiles());
 }
 
 std::function<SyncSummaries()> MacCloudSyncSource::summariesJob(const DatabaseStore& store) const
 {
     // A copy of the database value: edits made meanwhile replace the
     // store's, never this one.
-    return [db = store.db(), folder = storedIDMapFolder(store, m_sync.stateFiles())] { return syncSummaries(db, folder); };
+    return [db = store.db(), folder = storedIDMapFolder(store, m_sync.keeping().stateFiles())] { return syncSummaries(db, folder); };
 }
 
-SyncLedger MacCloudSyncSource::ledger(SyncDataset dataset) const { return m_sync.ledger(dataset); }
+SyncLedger MacCloudSyncSource::ledger(SyncDataset dataset) const { return m_sync.keeping().ledger(dataset); }
 
 std::optional<QString> MacCloudSyncSource::safetyBackupPath(const std::optional<QString>& fileName) const
 {
-    return m_sync.safetyBackupPath(fileName);
+    return m_sync.reporting().safetyBackupPath(fileName);
 }
 
-void MacCloudSyncSource::turnOn() { m_sync.run(m_sync.turnOn()); }
-void MacCloudSyncSource::turnOff(const OptionalSyncNotice& notice) { m_sync.turnOff(notice); }
-void MacCloudSyncSource::syncThisDatabase() { m_sync.run(m_sync.syncThisDatabase()); }
-void MacCloudSyncSource::syncNow() { m_sync.run(m_sync.syncNow()); }
-void MacCloudSyncSource::openSyncedDatabase() { m_sync.openSyncedDatabase(); }
-void MacCloudSyncSource::recheckSetup() { m_sync.recheckSetup(); }
-void MacCloudSyncSource::removeThisComputersSyncState() { m_sync.removeThisComputersSyncState(); }
-void MacCloudSyncSource::allowHeldDeletion() { m_sync.allowHeldDeletion(); }
-void MacCloudSyncSource::putHeldDeletionBack() { m_sync.keepHeldDeletion(); }
-void MacCloudSyncSource::carryOnWithLocalData(SyncDataset dataset) { m_sync.carryOnWithWhatsHere(dataset); }
-void MacCloudSyncSource::keepLocalData(SyncDataset dataset) { m_sync.keepLocalData(dataset); }
-void MacCloudSyncSource::restoreFromCloud(SyncDataset dataset) { m_sync.restoreFromCloud(dataset); }
-void MacCloudSyncSource::putBack(const ConflictCopy& copy) { m_sync.run(m_sync.putBack(copy)); }
-void MacCloudSyncSource::deleteConflictCopy(const ConflictCopy& copy) { m_sync.deleteConflictCopy(copy.id); }
-void MacCloudSyncSource::deleteAllConflictCopies(bool justInCase) { m_sync.deleteAllConflictCopies(justInCase); }
-void MacCloudSyncSource::setNotice(const OptionalSyncNotice& notice) { m_sync.setNotice(notice); }
-void MacCloudSyncSource::noticeDidChange(const OptionalSyncNotice& previous) { m_sync.noticeDidChange(previous); }
-void MacCloudSyncSource::clearRecentNotices() { m_sync.clearRecentNotices(); }
+void MacCloudSyncSource::turnOn() { m_sync.run(m_sync.switching().turnOn()); }
+void MacCloudSyncSource::turnOff(const OptionalSyncNotice& notice) { m_sync.switching().turnOff(notice); }
+void MacCloudSyncSource::syncThisDatabase() { m_sync.run(m_sync.switching().syncThisDatabase()); }
+void MacCloudSyncSource::syncNow() { m_sync.run(m_sync.switching().syncNow()); }
+void MacCloudSyncSource::openSyncedDatabase() { m_sync.switching().openSyncedDatabase(); }
+void MacCloudSyncSource::recheckSetup() { m_sync.switching().recheckSetup(); }
+void MacCloudSyncSource::removeThisComputersSyncState() { m_sync.switching().removeThisComputersSyncState(); }
+void MacCloudSyncSource::allowHeldDeletion() { m_sync.keeping().allowHeldDeletion(); }
+void MacCloudSyncSource::putHeldDeletionBack() { m_sync.keeping().keepHeldDeletion(); }
+void MacCloudSyncSource::carryOnWithLocalData(SyncDataset dataset) { m_sync.keeping().carryOnWithWhatsHere(dataset); }
+void MacCloudSyncSource::keepLocalData(SyncDataset dataset) { m_sync.keeping().keepLocalData(dataset); }
+void MacCloudSyncSource::restoreFromCloud(SyncDataset dataset) { m_sync.keeping().restoreFromCloud(dataset); }
+void MacCloudSyncSource::putBack(const ConflictCopy& copy) { m_sync.run(m_sync.keeping().putBack(copy)); }
+void MacCloudSyncSource::deleteConflictCopy(const ConflictCopy& copy) { m_sync.keeping().deleteConflictCopy(copy.id); }
+void MacCloudSyncSource::deleteAllConflictCopies(bool justInCase) { m_sync.keeping().deleteAllConflictCopies(justInCase); }
+void MacCloudSyncSource::setNotice(const OptionalSyncNotice& notice) { m_sync.reporting().setNotice(notice); }
+void MacCloudSyncSource::noticeDidChange(const OptionalSyncNotice& previous) { m_sync.reporting().noticeDidChange(previous); }
+void MacCloudSyncSource::clearRecentNotices() { m_sync.reporting().clearRecentNotices(); }
 
 } // namespace qvl

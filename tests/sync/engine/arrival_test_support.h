@@ -137,9 +137,9 @@ private:
 };
 
 // The engine with the local-change side recorded.
-class ArrivalSync : public MacCloudSync, private OutgoingChanges::Steps, private SavedState::Steps {
+class ArrivalSync : public MacCloudSyncTestAccess, private OutgoingChanges::Steps, private SavedState::Steps {
 public:
-    explicit ArrivalSync(Services services, QObject* parent = nullptr) : MacCloudSync(std::move(services), parent)
+    explicit ArrivalSync(Services services, QObject* parent = nullptr) : MacCloudSyncTestAccess(std::move(services), parent)
     {
         m_outgoing.standIn(static_cast<OutgoingChanges::Steps&>(*this));
         m_saved.standIn(static_cast<SavedState::Steps&>(*this));

@@ -57,7 +57,7 @@ TEST_F(EngineArrivalsTest, ABatchThatChangesNothingNeverReachesTheAdapter)
     EXPECT_TRUE(s.unsavedLedgers().contains(SyncDataset::teams));
     EXPECT_GT(s.stateSaveRequests, saves);
     EXPECT_EQ(s.parkedCount(), 0);
-    EXPECT_EQ(s.ledger(SyncDataset::teams).entries.at(K).serverModifiedAt, day.addSecs(5));
+    EXPECT_EQ(s.keeping().ledger(SyncDataset::teams).entries.at(K).serverModifiedAt, day.addSecs(5));
 }
 
 // The batch is handed the engine's ledger as it is, its entries shared
@@ -70,12 +70,12 @@ TEST_F(EngineArrivalsTest, ABatchIsHandedTheLedgersOwnEntries)
     SyncLedger ledger;
     ledger.entries[K] = ledgerEntry("same", day);
     s.setLedger(SyncDataset::teams, ledger);
-    const SyncLedger before = s.ledger(SyncDataset::teams);
+    const SyncLedger before = s.keeping().ledger(SyncDataset::teams);
     apply(s, {arriving(QStringLiteral("other"), "new", day)});
     ASSERT_EQ(adapter(SyncDataset::teams).calls.size(), 1u);
     EXPECT_TRUE(adapter(SyncDataset::teams).calls[0].ledger.entries.isSameAs(before.entries));
     EXPECT_EQ(before.entries.size(), 1u);
-    EXPECT_TRUE(s.ledger(SyncDataset::teams).entries.contains(QStringLiteral("other")));
+    EXPECT_TRUE(s.keeping().ledger(SyncDataset::teams).entries.contains(QStringLiteral("other")));
 }
 
 TEST_F(EngineArrivalsTest, TheSamePayloadAgainRefreshesTheEntryOnlyWhenTheServerSaysNewer)
@@ -101,7 +101,7 @@ TEST_F(EngineArrivalsTest, TheSamePayloadAgainRefreshesTheEntryOnlyWhenTheServer
         ledger.entries[K] = ledgerEntry("same", c.entryDate);
         s.setLedger(SyncDataset::teams, ledger);
         apply(s, {arriving(K, "same", c.recordDate)});
-        const SyncLedgerEntry after = s.ledger(SyncDataset::teams).entries.at(K);
+        const SyncLedgerEntry after = s.keeping().ledger(SyncDataset::teams).entries.at(K);
         EXPECT_EQ(after.compressedPayload, ledgerEntry("same").compressedPayload);
         if (c.refreshed) {
             EXPECT_EQ(after.serverModifiedAt, c.recordDate);
@@ -121,7 +121,7 @@ TEST_F(EngineArrivalsTest, NewerArrivalsSupersedeWhatWasParked)
     ledger.parked[QStringLiteral("gone")] = parkedOfFormat(2);
     s.setLedger(SyncDataset::teams, ledger);
     apply(s, {arriving(K, "new")}, {QStringLiteral("gone")}, {{K, parkedOfFormat(2)}, {QStringLiteral("P"), parkedOfFormat(3)}});
-    const SyncLedger after = s.ledger(SyncDataset::teams);
+    const SyncLedger after = s.keeping().ledger(SyncDataset::teams);
     EXPECT_FALSE(after.parked.contains(K));
     EXPECT_FALSE(after.parked.contains(QStringLiteral("gone")));
     EXPECT_EQ(after.parked.at(QStringLiteral("P")).format, 3);
@@ -166,7 +166,7 @@ TEST_F(EngineArrivalsTest, AnEngineGoneDuringTheDiffOrTheApplyEndsTheBatch)
 {
     ArrivalSync& s = joined();
     s.setTouched(SyncDataset::teams, syncEpoch().addDays(3));
-    s.whileDiffing = [&s](SyncDataset) { s.detach(); };
+    s.whileDiffing = [&s](SyncDataset) { s.switching().detach(); };
     apply(s, {arriving(K, "x")});
     EXPECT_TRUE(adapter(SyncDataset::teams).calls.empty());
 
@@ -181,7 +181,7 @@ TEST_F(EngineArrivalsTest, AnEngineGoneDuringTheDiffOrTheApplyEndsTheBatch)
         outcome.added = 3;
         return outcome;
     };
-    teams.whileApplying = [&t] { t.detach(); };
+    teams.whileApplying = [&t] { t.switching().detach(); };
     const int refreshes = t.syncedFileDateRefreshes;
     apply(t, {arriving(K, "x")}, {QStringLiteral("D")});
     ASSERT_EQ(teams.calls.size(), 1u);
@@ -218,7 +218,7 @@ TEST_F(EngineArrivalsTest, TheOutcomeBecomesParkedItemsPendingCorrectionsCopiesA
     const int refreshes = s.syncedFileDateRefreshes;
     apply(s, {unapplied, arriving(QStringLiteral("A"), "a")}, {QStringLiteral("D"), QStringLiteral("E")});
 
-    const SyncLedger after = s.ledger(SyncDataset::teams);
+    const SyncLedger after = s.keeping().ledger(SyncDataset::teams);
     EXPECT_TRUE(after.entries.contains(QStringLiteral("committed")));
     const ParkedRecord& keptRecord = after.parked.at(QStringLiteral("U"));
     EXPECT_EQ(keptRecord.compressedPayload, unapplied.compressedPayload);
@@ -299,7 +299,7 @@ TEST_F(EngineArrivalsTest, FirstMergeCountsGrowOnlyWhenTheMergeWasNotDoneAtTheCa
 TEST_F(EngineArrivalsTest, NoEngineOrNoAdapterChangesNothing)
 {
     ArrivalSync& s = joined();
-    s.detach();
+    s.switching().detach();
     apply(s, {arriving(K, "x")}, {}, {{QStringLiteral("P"), parkedOfFormat(2)}});
     EXPECT_TRUE(s.ledgers().empty());
 }
@@ -349,7 +349,7 @@ TEST_F(EngineArrivalsTest, TheRetryHandsOverWhatCanBeReadAndLeavesTheRest)
     EXPECT_EQ(call.deletions, std::vector<QString>{QStringLiteral("del1")});
     EXPECT_TRUE(adapter(SyncDataset::meets).calls.empty());
 
-    const SyncLedger after = s.ledger(SyncDataset::teams);
+    const SyncLedger after = s.keeping().ledger(SyncDataset::teams);
     EXPECT_FALSE(after.parked.contains(QStringLiteral("readable")));
     EXPECT_EQ(after.parked.at(QStringLiteral("bad")), badBytes);
     EXPECT_EQ(after.parked.at(QStringLiteral("del2")), deletion2);
@@ -389,7 +389,7 @@ TEST_F(EngineArrivalsTest, RecordsSetAsideKeepTheirPayloadsWithinABound)
         waiting.awaiting = QStringLiteral("meets_M");
         parked[QStringLiteral("waiting")] = waiting;
         apply(s, {}, {}, parked, row.dataset);
-        const SyncLedger after = s.ledger(row.dataset);
+        const SyncLedger after = s.keeping().ledger(row.dataset);
         ASSERT_EQ(after.parked.size(), size_t(row.records + 1));
         int withPayload = 0;
         for (const auto& [key, record] : after.parked) {
@@ -404,12 +404,12 @@ TEST_F(EngineArrivalsTest, RecordsSetAsideKeepTheirPayloadsWithinABound)
     }
     // Once nothing waits, the status line tells of all that was set aside.
     for (const Row& row : rows) {
-        SyncLedger ledger = s.ledger(row.dataset);
+        SyncLedger ledger = s.keeping().ledger(row.dataset);
         ledger.parked.erase(QStringLiteral("waiting"));
         s.setLedger(row.dataset, ledger);
     }
     s.refreshParkedCount();
-    EXPECT_EQ(s.statusText(), QStringLiteral("2170 items from the other computer could not be read; kept aside"));
+    EXPECT_EQ(s.reporting().statusText(), QStringLiteral("2170 items from the other computer could not be read; kept aside"));
 }
 
 TEST_F(EngineArrivalsTest, TheRetryWaitsBehindARunningDiff)

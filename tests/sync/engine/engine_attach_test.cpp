@@ -139,7 +139,7 @@ TEST_F(EngineAttachTest, ADetachDuringTheLoadLeavesNothingBehind)
     ScriptedSync& s = makeSync();
     s.start(store);
     ASSERT_TRUE(pumpUntil([&s] { return s.isStarting(); }));
-    s.detach();
+    s.switching().detach();
     pump(300);
     EXPECT_EQ(s.engine(), nullptr);
     EXPECT_FALSE(s.isStarting());
@@ -176,7 +176,7 @@ TEST_F(EngineAttachTest, TheFileOlderCheckAllowsOneSecond)
     ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
     // The texts as through iCloud (the folder backend's are checked below).
     defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("cloudkit"));
-    s.setNotice(std::nullopt);
+    s.reporting().setNotice(std::nullopt);
     const QDateTime synced(QDate(2026, 1, 5), QTime(14, 0), Qt::UTC);
     s.setSyncedFileDate(synced);
 
@@ -225,7 +225,7 @@ TEST_F(EngineAttachTest, TheFileOlderNoticeNamesTheBackendInUse)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.backend);
         defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QString::fromLatin1(c.backend));
-        s.setNotice(std::nullopt);
+        s.reporting().setNotice(std::nullopt);
         s.setSyncedFileDate(synced);
         s.checkFileOlderThanSynced(synced.addSecs(-2));
         ASSERT_TRUE(s.notice().has_value());
@@ -247,7 +247,7 @@ TEST_F(EngineAttachTest, TheDataRemovedNoticeNamesTheBackendInUse)
     for (const auto& [backend, title] : cases) {
         SCOPED_TRACE(backend);
         defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QString::fromLatin1(backend));
-        const SyncNotice notice = s.dataRemovedNotice();
+        const SyncNotice notice = s.reporting().dataRemovedNotice();
         EXPECT_EQ(notice.title, QString::fromLatin1(title));
         const bool folder = QLatin1String(backend) == QLatin1String("folder");
         EXPECT_EQ(notice.message.contains(QStringLiteral("iCloud")), !folder) << notice.message.toStdString();
@@ -283,7 +283,7 @@ TEST_F(EngineAttachTest, AFailedBackupShowsTheProblemAndMakesNoEngine)
     enableAndBindOpenDatabase();
     ScriptedSync& s = makeSync();
     s.start(store);
-    ASSERT_TRUE(pumpUntil([&s] { return s.problems().contains(SyncProblemSource::other); }));
+    ASSERT_TRUE(pumpUntil([&s] { return s.reporting().problems().contains(SyncProblemSource::other); }));
     pump(50);
     EXPECT_EQ(s.engine(), nullptr);
     EXPECT_FALSE(s.isStarting());
@@ -295,9 +295,9 @@ TEST_F(EngineAttachTest, AFailedBackupShowsTheProblemAndMakesNoEngine)
 
     // Fixed: the next attach backs up and goes on.
     QFile::remove(defaultBackupsFolder());
-    s.attach();
+    s.switching().attach();
     ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
-    EXPECT_FALSE(s.problems().contains(SyncProblemSource::other));
+    EXPECT_FALSE(s.reporting().problems().contains(SyncProblemSource::other));
     EXPECT_TRUE(s.preSyncBackupName().has_value());
 }
 
@@ -351,9 +351,9 @@ TEST_F(EngineAttachTest, TheAccountCheckFollowsTheAccountStatus)
         EXPECT_EQ(s.accountDescriptions.back(), c.status);
         EXPECT_EQ(s.accountMissing(), c.missing);
         if (c.problem)
-            EXPECT_EQ(s.problems().at(SyncProblemSource::account), *c.problem);
+            EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::account), *c.problem);
         else
-            EXPECT_FALSE(s.problems().contains(SyncProblemSource::account));
+            EXPECT_FALSE(s.reporting().problems().contains(SyncProblemSource::account));
         EXPECT_EQ(s.status().kind, c.kind);
         EXPECT_EQ(s.waitingForSignIn(), c.kind == Kind::signInToResume);
     }
@@ -376,7 +376,7 @@ TEST_F(EngineAttachTest, ADroppedEngineAsksNothingMoreAndIsFreed)
     ASSERT_TRUE(pumpUntil([&s] { return s.localDiffRuns > 0; }));
     QPointer<ZoneSyncEngine> dropped = s.engine();
     ASSERT_TRUE(dropped);
-    s.detach();
+    s.switching().detach();
     const int asked = backend->calls(FaultyCloudDatabase::Operation::accountStatus);
     Q_EMIT backend->accountChanged();
     ASSERT_TRUE(pumpUntil([&dropped] { return dropped.isNull(); }));
@@ -399,11 +399,11 @@ TEST_F(EngineAttachTest, AReplacedBackendIsFreedWhenTheLastCallInItEnds)
         const QString folder = pathIn(QStringLiteral("cloud%1").arg(i));
         QDir().mkpath(folder);
         defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), folder);
-        ASSERT_NE(s.backendForCurrentSettings(), nullptr);
+        ASSERT_NE(s.switching().backendForCurrentSettings(), nullptr);
         ASSERT_NE(backend, made.empty() ? engineBackend.data() : made.back().data());
         backend->setDelay(std::chrono::seconds(10 * (i + 1)));
         made.emplace_back(backend);
-        questions.push_back(spawn(s.taskOwner(), s.checkAccountStatus(), scheduler));
+        questions.push_back(spawn(s.taskOwner(), s.switching().checkAccountStatus(), scheduler));
         pump(20);
     }
     const auto alive = [&made] {
@@ -434,7 +434,7 @@ TEST_F(EngineAttachTest, AReplacedBackendIsFreedWhenTheLastCallInItEnds)
     QPointer<ZoneSyncEngine> engine = s.engine();
     ASSERT_TRUE(engine);
     EXPECT_EQ(&engine->database(), engineBackend.data());
-    s.detach();
+    s.switching().detach();
     ASSERT_TRUE(pumpUntil([&] { return engine.isNull() && engineBackend.isNull(); }));
     EXPECT_TRUE(made[2]);
 }
@@ -448,10 +448,10 @@ TEST_F(EngineAttachTest, AFailedFirstFetchIsReportedAndTheJoinTriedAgainWhenActi
     ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
     backend->failNext(FaultyCloudDatabase::Operation::fetchDatabaseChanges,
                       CloudError(CloudErrorCode::internalError, QStringLiteral("boom")));
-    ASSERT_TRUE(pumpUntil([&s] { return s.problems().contains(SyncProblemSource::fetch); }));
+    ASSERT_TRUE(pumpUntil([&s] { return s.reporting().problems().contains(SyncProblemSource::fetch); }));
     EXPECT_FALSE(s.meta().firstMergeDone);
     EXPECT_FALSE(s.inFirstMerge());
-    EXPECT_EQ(s.problems().at(SyncProblemSource::fetch),
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::fetch),
               QStringLiteral("Something went wrong getting your data from the sync folder: boom"));
     EXPECT_FALSE(hasNoticeTitled(s, QStringLiteral("Folder Sync Is On")));
 

@@ -26,7 +26,7 @@ ConflictCopy copyOf(SyncDataset dataset, const QString& key, bool justInCase)
 
 class EngineCopiesTest : public ArrivalTest {
 protected:
-    QString conflictsFolder(ArrivalSync& s) { return QDir(s.stateFiles().currentFolder()).filePath(QStringLiteral("Conflicts")); }
+    QString conflictsFolder(ArrivalSync& s) { return QDir(s.keeping().stateFiles().currentFolder()).filePath(QStringLiteral("Conflicts")); }
     QList<ConflictCopy> indexOnDisk(ArrivalSync& s)
     {
         syncFilesQueue().waitUntilIdle();
@@ -40,7 +40,7 @@ protected:
 TEST_F(EngineCopiesTest, PuttingACopyBack)
 {
     ArrivalSync& s = joined();
-    ConflictCopyStore store(s.stateFiles());
+    ConflictCopyStore store(s.keeping().stateFiles());
     const ConflictCopy good = copyOf(SyncDataset::teams, QStringLiteral("T"), false);
     const ConflictCopy missing = copyOf(SyncDataset::teams, QStringLiteral("M"), true);
     store.save(good, "saved version", {}, {good, missing});
@@ -48,7 +48,7 @@ TEST_F(EngineCopiesTest, PuttingACopyBack)
     syncFilesQueue().waitUntilIdle();
     const qint64 generation = s.generations().count(SyncDataset::teams) ? s.generations().at(SyncDataset::teams) : 0;
 
-    runTask(scheduler, s.putBack(good));
+    runTask(scheduler, s.keeping().putBack(good));
     EXPECT_EQ(adapter(SyncDataset::teams).restored, std::vector<QByteArray>{"saved version"});
     EXPECT_EQ(s.generations().at(SyncDataset::teams), generation + 1);
     EXPECT_EQ(s.conflictCopies(), ConflictCopyList{missing});
@@ -57,7 +57,7 @@ TEST_F(EngineCopiesTest, PuttingACopyBack)
     EXPECT_FALSE(QFileInfo::exists(QDir(conflictsFolder(s)).filePath(ConflictCopyStore::payloadFileName(good.id))));
 
     // A copy whose file cannot be read stays, with a notice.
-    runTask(scheduler, s.putBack(missing));
+    runTask(scheduler, s.keeping().putBack(missing));
     ASSERT_TRUE(s.notice());
     EXPECT_EQ(s.notice()->title, QStringLiteral("Couldn't Put It Back"));
     EXPECT_EQ(s.notice()->message, QStringLiteral("This saved version couldn't be read."));
@@ -69,8 +69,8 @@ TEST_F(EngineCopiesTest, PuttingACopyBack)
     store.save(refused, "refused", {}, {refused, missing});
     s.setConflictCopiesForTest({refused, missing});
     adapter(SyncDataset::meets).restoreAnswer = false;
-    s.setNotice(std::nullopt);
-    runTask(scheduler, s.putBack(refused));
+    s.reporting().setNotice(std::nullopt);
+    runTask(scheduler, s.keeping().putBack(refused));
     ASSERT_TRUE(s.notice());
     EXPECT_EQ(s.notice()->title, QStringLiteral("Couldn't Put It Back"));
     EXPECT_EQ(s.conflictCopies().size(), 2);
@@ -85,21 +85,21 @@ TEST_F(EngineCopiesTest, DeletingCopies)
     s.setConflictCopiesForTest({a, b, c});
 
     // An unknown id still rewrites the index with the list as it is.
-    s.deleteConflictCopy(QUuid::createUuid());
+    s.keeping().deleteConflictCopy(QUuid::createUuid());
     EXPECT_EQ(indexOnDisk(s), (QList<ConflictCopy>{a, b, c}));
 
-    s.deleteAllConflictCopies(false);
+    s.keeping().deleteAllConflictCopies(false);
     EXPECT_EQ(s.conflictCopies(), ConflictCopyList{b});
     EXPECT_EQ(indexOnDisk(s), QList<ConflictCopy>{b});
 
     // Nothing of that kind left: no change at all.
     QFile::remove(QDir(conflictsFolder(s)).filePath(QStringLiteral("index.json")));
-    s.deleteAllConflictCopies(false);
+    s.keeping().deleteAllConflictCopies(false);
     syncFilesQueue().waitUntilIdle();
     EXPECT_FALSE(QFileInfo::exists(QDir(conflictsFolder(s)).filePath(QStringLiteral("index.json"))));
     EXPECT_EQ(s.conflictCopies(), ConflictCopyList{b});
 
-    s.deleteConflictCopy(b.id);
+    s.keeping().deleteConflictCopy(b.id);
     EXPECT_TRUE(s.conflictCopies().isEmpty());
     EXPECT_TRUE(indexOnDisk(s).isEmpty());
 }
@@ -132,7 +132,7 @@ TEST_F(EngineCopiesTest, RestoringADatasetFromICloud)
         s.setLedger(c.dataset, ledger);
         s.metaForTest().suspect.insert(c.dataset);
         s.localChanges.clear();
-        s.restoreFromCloud(c.dataset);
+        s.keeping().restoreFromCloud(c.dataset);
         std::set<QString> expected(c.keys.begin(), c.keys.end());
         for (const QString& key : c.deleting)
             expected.erase(key);
@@ -146,7 +146,7 @@ TEST_F(EngineCopiesTest, RestoringADatasetFromICloud)
     // Through iCloud the notice names iCloud.
     defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("cloudkit"));
     s.setLedger(SyncDataset::teams, SyncLedger{});
-    s.restoreFromCloud(SyncDataset::teams);
+    s.keeping().restoreFromCloud(SyncDataset::teams);
     ASSERT_TRUE(s.notice());
     EXPECT_EQ(s.notice()->title, QStringLiteral("Restored from iCloud"));
     EXPECT_EQ(s.notice()->message, QStringLiteral("0 teams came back from iCloud."));
@@ -159,7 +159,7 @@ TEST_F(EngineCopiesTest, ClearingTheUnreadableHoldLeavesOtherHolds)
     s.setHeldDeletionForTest(other);
     const int saves = s.stateSaveRequests;
     s.metaForTest().suspect.clear();
-    s.clearUnreadableHold(SyncDataset::teams);
+    s.keeping().clearUnreadableHold(SyncDataset::teams);
     EXPECT_EQ(s.stateSaveRequests, saves);
     EXPECT_EQ(s.heldDeletion(), OptionalHeldDeletion(other));
 
@@ -167,13 +167,13 @@ TEST_F(EngineCopiesTest, ClearingTheUnreadableHoldLeavesOtherHolds)
     many.reason = HeldDeletionReason::many;
     s.setHeldDeletionForTest(many);
     s.metaForTest().suspect.insert(SyncDataset::meets);
-    s.clearUnreadableHold(SyncDataset::meets);
+    s.keeping().clearUnreadableHold(SyncDataset::meets);
     EXPECT_EQ(s.heldDeletion(), OptionalHeldDeletion(many));
     EXPECT_EQ(s.stateSaveRequests, saves + 1);
     EXPECT_TRUE(s.metaUnsaved());
 
     s.setHeldDeletionForTest(other);
-    s.clearUnreadableHold(SyncDataset::meets);
+    s.keeping().clearUnreadableHold(SyncDataset::meets);
     EXPECT_FALSE(s.heldDeletion());
 }
 

@@ -60,7 +60,7 @@ TEST_F(EngineDiffTest, ADiffIsHandedTheLedgersOwnEntries)
     EXPECT_EQ(teams.diffEntries[0]->size(), 3u);
 
     s.forgetServerCopy(SyncDataset::teams, QStringLiteral("k0"));
-    EXPECT_FALSE(s.ledger(SyncDataset::teams).entries.at(QStringLiteral("k0")).serverModifiedAt);
+    EXPECT_FALSE(s.keeping().ledger(SyncDataset::teams).entries.at(QStringLiteral("k0")).serverModifiedAt);
     EXPECT_EQ(teams.diffEntries[0]->at(QStringLiteral("k0")).serverModifiedAt, syncEpoch().addDays(1));
     (void)diff(SyncDataset::teams);
     ASSERT_EQ(teams.diffEntries.size(), 3u);
@@ -99,7 +99,7 @@ TEST_F(EngineDiffTest, TheCountRuleHoldsLargeOrWholeDeletionsAndQueuesTheRest)
         adapter(SyncDataset::teams).diff = d;
 
         EXPECT_EQ(diff(SyncDataset::teams), 0);
-        const SyncLedger after = s.ledger(SyncDataset::teams);
+        const SyncLedger after = s.keeping().ledger(SyncDataset::teams);
         if (c.held) {
             ASSERT_TRUE(s.heldDeletion().has_value());
             EXPECT_EQ(s.heldDeletion()->reason, HeldDeletionReason::many);
@@ -163,8 +163,8 @@ TEST_F(EngineDiffTest, AFirstMergeNeverDeletesAndTheAttendanceCodesAreNeverDelet
     diff(SyncDataset::attendanceCodes);
     EXPECT_FALSE(s.heldDeletion().has_value());
     EXPECT_EQ(pendingDeletes(), 0);
-    EXPECT_TRUE(s.ledger(SyncDataset::teams).deleting.empty());
-    EXPECT_TRUE(s.ledger(SyncDataset::attendanceCodes).deleting.empty());
+    EXPECT_TRUE(s.keeping().ledger(SyncDataset::teams).deleting.empty());
+    EXPECT_TRUE(s.keeping().ledger(SyncDataset::attendanceCodes).deleting.empty());
     // A first merge keeps the hold marks.
     EXPECT_TRUE(s.meta().holdOnce.contains(SyncDataset::teams));
 }
@@ -206,7 +206,7 @@ TEST_F(EngineDiffTest, ChangesQueueSavesAndUndoneChangesCancelWhatWasQueued)
     EXPECT_EQ(queued.size(), 2);
     EXPECT_TRUE(queued.contains(pendingSave(SyncDataset::teams, QStringLiteral("new"))));
     EXPECT_TRUE(queued.contains(pendingSave(SyncDataset::teams, QStringLiteral("editedAfterDelete"))));
-    const SyncLedger after = s.ledger(SyncDataset::teams);
+    const SyncLedger after = s.keeping().ledger(SyncDataset::teams);
     EXPECT_EQ(after.pendingSince.at(QStringLiteral("new")), touched);
     EXPECT_EQ(lzfseDecompress(after.pendingCopies.at(QStringLiteral("new"))), "fresh");
     EXPECT_FALSE(after.pendingSince.contains(QStringLiteral("same")));
@@ -238,7 +238,7 @@ TEST_F(EngineDiffTest, AnEditOfAPendingItemKeepsTheLaterTimeAndTheSameVersionKee
     adapter(SyncDataset::teams).diff = LocalDiff{{{QStringLiteral("a"), "second"}, {QStringLiteral("b"), "same"}}, {}, {}, 2};
 
     EXPECT_EQ(diff(SyncDataset::teams), 2);
-    const SyncLedger after = s.ledger(SyncDataset::teams);
+    const SyncLedger after = s.keeping().ledger(SyncDataset::teams);
     EXPECT_EQ(after.pendingSince.at(QStringLiteral("a")), late);
     EXPECT_EQ(lzfseDecompress(after.pendingCopies.at(QStringLiteral("a"))), "second");
     EXPECT_EQ(after.pendingSince.at(QStringLiteral("b")), early);
@@ -271,7 +271,7 @@ TEST_F(EngineDiffTest, AnItemChangedOnlyInWhatItShowsOfOthersGoesWithNoEditTime)
     adapter(SyncDataset::swimResults).diff = d;
 
     EXPECT_EQ(diff(SyncDataset::swimResults), 3);
-    const SyncLedger after = s.ledger(SyncDataset::swimResults);
+    const SyncLedger after = s.keeping().ledger(SyncDataset::swimResults);
     EXPECT_EQ(after.pendingSince.at(QStringLiteral("shown")), syncEpoch());
     EXPECT_EQ(after.pendingSince.at(QStringLiteral("edited")), touched);
     EXPECT_EQ(after.pendingSince.at(QStringLiteral("waiting")), early);
@@ -294,7 +294,7 @@ TEST_F(EngineDiffTest, DefaultAttendanceCodesStayHereUnlessTheyWereResetOnPurpos
 
     EXPECT_EQ(diff(SyncDataset::attendanceCodes), 0);
     EXPECT_TRUE(pending().isEmpty());
-    EXPECT_FALSE(s.ledger(SyncDataset::attendanceCodes).pendingSince.contains(key));
+    EXPECT_FALSE(s.keeping().ledger(SyncDataset::attendanceCodes).pendingSince.contains(key));
     // The cloud's codes are written back.
     ASSERT_EQ(codes.reapplies.size(), 1u);
     EXPECT_EQ(codes.reapplies[0].keys, std::set<QString>{key});
@@ -343,7 +343,7 @@ TEST_F(EngineDiffTest, WhenTheCloudWinsEditedItemsBecomeReplacedEditsAndNewItems
     EXPECT_EQ(adapter(SyncDataset::teams).reapplies[0].keys, (std::set<QString>{QStringLiteral("a"), QStringLiteral("b")}));
     // The mark is consumed, the other dataset's stays.
     EXPECT_EQ(s.meta().iCloudWins, std::set<SyncDataset>{SyncDataset::meets});
-    EXPECT_FALSE(s.ledger(SyncDataset::teams).pendingSince.contains(QStringLiteral("b")));
+    EXPECT_FALSE(s.keeping().ledger(SyncDataset::teams).pendingSince.contains(QStringLiteral("b")));
 }
 
 TEST_F(EngineDiffTest, AStaleDiffIsDroppedAndTriedAgainShortlyAfter)
@@ -368,7 +368,7 @@ TEST_F(EngineDiffTest, AStaleDiffIsDroppedAndTriedAgainShortlyAfter)
     advance(1ms);
     EXPECT_EQ(teams.diffsAsked.size(), asked + 1);
     EXPECT_EQ(pending(), QList<PendingRecordZoneChange>{pendingSave(SyncDataset::teams, QStringLiteral("a"))});
-    EXPECT_EQ(s.ledger(SyncDataset::teams).pendingSince.at(QStringLiteral("a")), touched);
+    EXPECT_EQ(s.keeping().ledger(SyncDataset::teams).pendingSince.at(QStringLiteral("a")), touched);
 }
 
 TEST_F(EngineDiffTest, AnEngineReplacedDuringTheDiffDropsItsResultAndTheTouch)
@@ -377,10 +377,10 @@ TEST_F(EngineDiffTest, AnEngineReplacedDuringTheDiffDropsItsResultAndTheTouch)
     s.setTouchedAt(SyncDataset::teams, syncEpoch().addDays(5));
     DiffAdapter& teams = adapter(SyncDataset::teams);
     teams.diff = LocalDiff{{{QStringLiteral("a"), "x"}}, {}, {}, 1};
-    teams.whileDiffing = [&s] { s.detach(); };
+    teams.whileDiffing = [&s] { s.switching().detach(); };
     EXPECT_EQ(diff(SyncDataset::teams), 0);
     EXPECT_FALSE(s.touchedAt().contains(SyncDataset::teams));
-    EXPECT_TRUE(s.ledger(SyncDataset::teams).pendingSince.empty());
+    EXPECT_TRUE(s.keeping().ledger(SyncDataset::teams).pendingSince.empty());
 }
 
 TEST_F(EngineDiffTest, NoDiffFromTheAdapterPutsTheTouchBackUnlessANewerEditCame)

@@ -57,7 +57,7 @@ TEST_F(EngineEventsTest, EventsOfAnEngineThatIsNotCurrentChangeNothing)
 
     // After sync went off, the old engine's events are ignored as well.
     ZoneSyncEngine* old = s.engine();
-    s.detach();
+    s.switching().detach();
     deliver(s, eventOf(ZoneSyncEvent::Kind::willFetchChanges), old);
     EXPECT_EQ(s.fetchingCount(), 0);
 }
@@ -605,7 +605,7 @@ TEST_F(EngineEventsTest, SwimRemovalsOfAFetchGoAtItsEndAfterTheMeetsRemoval)
                        coachID(SyncDataset::swimResults, QStringLiteral("S2"))};
     deliver(s, first);
     EXPECT_TRUE(adapter(SyncDataset::swimResults).calls.empty());
-    EXPECT_TRUE(s.ledger(SyncDataset::swimResults).parked.at(QStringLiteral("S1")).deleted.value_or(false));
+    EXPECT_TRUE(s.keeping().ledger(SyncDataset::swimResults).parked.at(QStringLiteral("S1")).deleted.value_or(false));
     EXPECT_EQ(s.parkedCount(), 0);
 
     ZoneSyncEvent second = eventOf(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
@@ -623,7 +623,7 @@ TEST_F(EngineEventsTest, SwimRemovalsOfAFetchGoAtItsEndAfterTheMeetsRemoval)
     ASSERT_EQ(adapter(SyncDataset::swimResults).calls.size(), 2u);
     EXPECT_EQ(adapter(SyncDataset::swimResults).calls[1].deletions, std::vector<QString>{QStringLiteral("S1")});
     EXPECT_TRUE(adapter(SyncDataset::swimResults).items.contains(QStringLiteral("S2")));
-    EXPECT_TRUE(s.ledger(SyncDataset::swimResults).parked.empty());
+    EXPECT_TRUE(s.keeping().ledger(SyncDataset::swimResults).parked.empty());
 }
 
 TEST_F(EngineEventsTest, TheEndOfAZoneFetch)
@@ -638,18 +638,18 @@ TEST_F(EngineEventsTest, TheEndOfAZoneFetch)
     s.setProblem(MacCloudSync::ProblemSource::fetch, QStringLiteral("earlier"));
     deliver(s, ended(CloudError(CloudErrorCode::zoneNotFound, QStringLiteral("no zone"))));
     EXPECT_TRUE(s.isEnabled());
-    EXPECT_EQ(s.problems().at(MacCloudSync::ProblemSource::fetch), QStringLiteral("earlier"));
+    EXPECT_EQ(s.reporting().problems().at(MacCloudSync::ProblemSource::fetch), QStringLiteral("earlier"));
 
     deliver(s, ended(CloudError(CloudErrorCode::permissionFailure, QStringLiteral("denied"))));
-    EXPECT_EQ(s.problems().at(MacCloudSync::ProblemSource::fetch),
+    EXPECT_EQ(s.reporting().problems().at(MacCloudSync::ProblemSource::fetch),
               QStringLiteral("iCloud sync isn't allowed for this app with this account."));
 
     // Another zone's end is none of ours.
     s.setCloudUnreachable(true);
     deliver(s, ended(std::nullopt, CloudZoneID{QStringLiteral("Other")}));
-    EXPECT_TRUE(s.problems().contains(MacCloudSync::ProblemSource::fetch));
+    EXPECT_TRUE(s.reporting().problems().contains(MacCloudSync::ProblemSource::fetch));
     deliver(s, ended(std::nullopt));
-    EXPECT_FALSE(s.problems().contains(MacCloudSync::ProblemSource::fetch));
+    EXPECT_FALSE(s.reporting().problems().contains(MacCloudSync::ProblemSource::fetch));
     EXPECT_FALSE(s.cloudUnreachable());
     EXPECT_FALSE(s.isOffline());
 
@@ -776,7 +776,7 @@ TEST_F(EngineEventsTest, TheZoneSavedOrNot)
     ZoneSyncEvent failed = eventOf(ZoneSyncEvent::Kind::sentDatabaseChanges);
     failed.failedZoneSaves = {{ourZone(), CloudError(CloudErrorCode::permissionFailure, QStringLiteral("no"))}};
     deliver(s, failed);
-    EXPECT_EQ(s.problems().at(MacCloudSync::ProblemSource::send),
+    EXPECT_EQ(s.reporting().problems().at(MacCloudSync::ProblemSource::send),
               QStringLiteral("iCloud sync isn't allowed for this app with this account."));
 }
 
@@ -810,7 +810,7 @@ TEST_F(EngineEventsTest, AResetSoonAfterRejoiningTurnsSyncOffAndBackupsStayOneAM
     EXPECT_TRUE(s.notice()->message.contains(QStringLiteral("reset again"))) << s.notice()->message.toStdString();
 
     // Turned on by hand within the minute: the backup just made stands.
-    (void)spawn(&s, s.turnOn());
+    (void)spawn(&s, s.switching().turnOn());
     ASSERT_TRUE(pumpUntil([&s] { return s.isEnabled() && !s.isWorking(); }));
     EXPECT_EQ(backups(), before);
 }

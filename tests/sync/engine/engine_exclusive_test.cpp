@@ -31,7 +31,7 @@ struct Trace {
 Task<void> ledgerBody(ScriptedSync* sync, QString name, Trace* trace)
 {
     trace->steps.push_back(name + QStringLiteral(" in"));
-    SyncLedger ledger = sync->ledger(SyncDataset::teams);
+    SyncLedger ledger = sync->keeping().ledger(SyncDataset::teams);
     std::set<QString> keys;
     for (const auto& [key, date] : ledger.deleting)
         keys.insert(key);

@@ -31,7 +31,7 @@ struct Computer {
     QString stateRoot;
     ScriptedPresenter presenter;
     DatabaseStore store;
-    std::unique_ptr<MacCloudSync> sync;
+    std::unique_ptr<MacCloudSyncTestAccess> sync;
 };
 
 // Waits in the event loop (not spinning) until `done` or `ms` passed.
@@ -94,9 +94,9 @@ protected:
             network,
             &makeEngineAdapters,
         };
-        c.sync = std::make_unique<MacCloudSync>(std::move(services));
+        c.sync = std::make_unique<MacCloudSyncTestAccess>(std::move(services));
         c.sync->start(c.store);
-        (void)spawn(nullptr, c.sync->turnOn(), clock);
+        (void)spawn(nullptr, c.sync->switching().turnOn(), clock);
         ASSERT_TRUE(waitFor(60'000, [&c] { return c.sync->engine() && c.sync->meta().firstMergeDone; }))
             << c.name.toStdString();
     }
@@ -350,12 +350,12 @@ TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherCompute
     ASSERT_TRUE(waitFor(60'000, [&] { return shapeOf(b->store, meetName) == onWire; }));
     EXPECT_EQ(computerOnlyFieldsOn(b->store, meetName, declaration).join(QStringLiteral(", ")).toStdString(), "")
         << "what stays on A reached B";
-    a->sync->setNotice(std::nullopt);
+    a->sync->reporting().setNotice(std::nullopt);
 
     const QUuid onB = shapeOf(b->store, meetName).meet;
     ASSERT_TRUE(b->store.deleteMeets(QStringLiteral("Delete Meet"), {onB}));
     ASSERT_TRUE(waitFor(60'000, [&] { return b->sync->heldDeletion().has_value(); }));
-    b->sync->allowHeldDeletion();
+    b->sync->keeping().allowHeldDeletion();
 
     // A is told, and keeps the meet as one item.
     ASSERT_TRUE(waitFor(60'000, [&] {
@@ -370,7 +370,7 @@ TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherCompute
         << a->sync->notice()->message.toStdString();
     EXPECT_TRUE(a->sync->notice()->message.contains(QStringLiteral(" was removed on the other computer.")));
 
-    (void)spawn(nullptr, a->sync->putBack(kept), TaskScheduler::mainThread());
+    (void)spawn(nullptr, a->sync->keeping().putBack(kept), TaskScheduler::mainThread());
     ASSERT_TRUE(waitFor(60'000, [&] {
         return a->sync->conflictCopies().isEmpty() && !shapeOf(a->store, meetName).meet.isNull();
     })) << "the meet was not put back on A";
@@ -514,7 +514,7 @@ TEST_F(FolderPickupTest, AnAthleteWithSwimsLeftOutOfATeamVersionStaysOnEveryComp
     const auto stamps = folderStamps(root);
     std::vector<TaskHandle> rounds;
     for (Computer* computer : {a.get(), b.get(), c.get()})
-        rounds.push_back(spawn(nullptr, computer->sync->syncNow(), TaskScheduler::mainThread()));
+        rounds.push_back(spawn(nullptr, computer->sync->switching().syncNow(), TaskScheduler::mainThread()));
     ASSERT_TRUE(waitFor(60'000, [&rounds] {
         return std::all_of(rounds.begin(), rounds.end(), [](const TaskHandle& h) { return h.isFinished(); });
     }));
@@ -572,12 +572,12 @@ TEST_F(FolderPickupTest, ATeamRemovedOnTheOtherComputerIsToldAndKept)
         const auto onB = teamNamed(b->store, team.name);
         return onB && athletesOf(b->store, onB->id) == athletes;
     }));
-    a->sync->setNotice(std::nullopt);
+    a->sync->reporting().setNotice(std::nullopt);
 
     ASSERT_TRUE(b->store.deleteTeams(QStringLiteral("Delete Team"), {teamNamed(b->store, team.name)->id}));
     // The only team of the database: B asks before the removal goes.
     ASSERT_TRUE(waitFor(60'000, [&] { return b->sync->heldDeletion().has_value(); }));
-    b->sync->allowHeldDeletion();
+    b->sync->keeping().allowHeldDeletion();
 
     ASSERT_TRUE(waitFor(60'000, [&] {
         const ConflictCopyList& copies = a->sync->conflictCopies();
@@ -598,13 +598,13 @@ TEST_F(FolderPickupTest, ATeamRemovedOnTheOtherComputerIsToldAndKept)
     EXPECT_EQ(kept.title, team.name);
     ASSERT_TRUE(a->sync->notice());
     EXPECT_EQ(a->sync->notice()->title, QStringLiteral("Team Removed"));
-    const QString page = a->sync->serviceWords().pageTitle;
+    const QString page = a->sync->reporting().serviceWords().pageTitle;
     EXPECT_EQ(a->sync->notice()->message,
               QStringLiteral("\u201c") + team.name + QStringLiteral("\u201d was removed on the other computer. It's kept whole, with its ")
                   + QString::number(athletes.size()) + QStringLiteral(" athletes, under Kept Just in Case in ") + page
                   + QStringLiteral(", where you can put it back."));
 
-    (void)spawn(nullptr, a->sync->putBack(kept), TaskScheduler::mainThread());
+    (void)spawn(nullptr, a->sync->keeping().putBack(kept), TaskScheduler::mainThread());
     ASSERT_TRUE(waitFor(60'000, [&] {
         const auto onA = teamNamed(a->store, team.name);
         return onA && athletesOf(a->store, onA->id) == athletes;
@@ -647,7 +647,7 @@ TEST_F(FolderPickupTest, AnAthleteDeletedWithHerSwimsOnTheOtherComputerGoesEvery
     const AthleteRecords gone;
     ASSERT_TRUE(waitFor(60'000, [&] {
         if (b->sync->heldDeletion())
-            b->sync->allowHeldDeletion();
+            b->sync->keeping().allowHeldDeletion();
         return athleteRecordsOf(a->store, first, last) == gone
             && a->sync->engine()->pendingRecordZoneChanges().isEmpty()
             && b->sync->engine()->pendingRecordZoneChanges().isEmpty();
@@ -655,7 +655,7 @@ TEST_F(FolderPickupTest, AnAthleteDeletedWithHerSwimsOnTheOtherComputerGoesEvery
 
     std::vector<TaskHandle> rounds;
     for (Computer* computer : {a.get(), b.get()})
-        rounds.push_back(spawn(nullptr, computer->sync->syncNow(), TaskScheduler::mainThread()));
+        rounds.push_back(spawn(nullptr, computer->sync->switching().syncNow(), TaskScheduler::mainThread()));
     ASSERT_TRUE(waitFor(60'000, [&rounds] {
         return std::all_of(rounds.begin(), rounds.end(), [](const TaskHandle& h) { return h.isFinished(); });
     }));
@@ -697,13 +697,13 @@ TEST_F(FolderPickupTest, WhatStaysOnAComputerComesBackWithAMeetItRemovedAndTheOt
     ASSERT_TRUE(waitFor(60'000, [&] {
         return recordsOf(b->store, meetName).swims.size() == recordsBefore.swims.size();
     }));
-    b->sync->setNotice(std::nullopt);
+    b->sync->reporting().setNotice(std::nullopt);
 
     // A removes the meet everywhere.
     ASSERT_TRUE(a->store.deleteMeets(QStringLiteral("Delete Meet"), {recordsBefore.meet->id}));
     ASSERT_TRUE(waitFor(60'000, [&] {
         if (a->sync->heldDeletion())
-            a->sync->allowHeldDeletion();
+            a->sync->keeping().allowHeldDeletion();
         return !recordsOf(b->store, meetName).meet && !b->sync->conflictCopies().isEmpty();
     })) << "the removal did not reach B, or B kept nothing";
     ConflictCopy kept;
@@ -718,7 +718,7 @@ TEST_F(FolderPickupTest, WhatStaysOnAComputerComesBackWithAMeetItRemovedAndTheOt
     startAndTurnOn(*a);
 
     // B puts it back; it reaches A with what A alone held of it.
-    (void)spawn(nullptr, b->sync->putBack(kept), TaskScheduler::mainThread());
+    (void)spawn(nullptr, b->sync->keeping().putBack(kept), TaskScheduler::mainThread());
     ASSERT_TRUE(waitFor(60'000, [&] {
         const MeetRecords onA = recordsOf(a->store, meetName);
         return onA.meet && onA.swims.size() == recordsBefore.swims.size()

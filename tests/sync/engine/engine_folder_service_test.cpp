@@ -35,7 +35,7 @@ struct Computer {
     QString stateRoot;
     ScriptedPresenter presenter;
     DatabaseStore store;
-    std::unique_ptr<MacCloudSync> sync;
+    std::unique_ptr<MacCloudSyncTestAccess> sync;
 };
 
 // The seed of a run: QVL_SEED when set, else a fresh one, printed on failure.
@@ -98,7 +98,7 @@ protected:
             network,
             &makeEngineAdapters,
         };
-        c.sync = std::make_unique<MacCloudSync>(std::move(services));
+        c.sync = std::make_unique<MacCloudSyncTestAccess>(std::move(services));
         c.sync->start(c.store);
         settle(scheduler, 50);
     }
@@ -133,12 +133,12 @@ protected:
                 && !std::exchange(reportedStrayHold, true))
                 ADD_FAILURE() << "A holds a deletion of " << key.toStdString() << " that was not made there";
         }
-        a->sync->allowHeldDeletion();
+        a->sync->keeping().allowHeldDeletion();
     }
 
     void turnOn(Computer& c)
     {
-        (void)spawn(nullptr, c.sync->turnOn(), scheduler);
+        (void)spawn(nullptr, c.sync->switching().turnOn(), scheduler);
         ASSERT_TRUE(pumpUntil(scheduler, [&c] { return c.sync->isEnabled(); })) << c.name.toStdString();
         for (int i = 0; i < 80 && !(c.sync->engine() && c.sync->meta().firstMergeDone); ++i)
             run(250ms);
@@ -200,8 +200,8 @@ protected:
         startEngine(*b);
         turnOn(*b);
         syncBoth();
-        a->sync->setNotice(std::nullopt);
-        b->sync->setNotice(std::nullopt);
+        a->sync->reporting().setNotice(std::nullopt);
+        b->sync->reporting().setNotice(std::nullopt);
         ASSERT_EQ(names(b->store), names(a->store));
         ASSERT_EQ(swims(b->store), swims(a->store));
         ASSERT_EQ(differences(), "");
@@ -313,7 +313,7 @@ protected:
     {
         qint64 left = 0;
         for (const auto& [dataset, adapter] : c.sync->adapters()) {
-            const auto diff = runTask(scheduler, adapter->localDiff(c.sync->ledger(dataset).entries));
+            const auto diff = runTask(scheduler, adapter->localDiff(c.sync->keeping().ledger(dataset).entries));
             if (diff)
                 left += qint64(diff->changed.size() + diff->deleted.size());
         }
@@ -345,7 +345,7 @@ protected:
     }
     // "teams:KEY (title)" for each Replaced Edits copy, to tell which ones
     // a failure kept.
-    static std::string replacedEditsText(const MacCloudSync& sync)
+    static std::string replacedEditsText(const MacCloudSyncTestAccess& sync)
     {
         QStringList out;
         for (const ConflictCopy& copy : sync.conflictCopies()) {
@@ -355,7 +355,7 @@ protected:
         }
         return out.join(QStringLiteral(", ")).toStdString();
     }
-    static int replacedEdits(const MacCloudSync& sync)
+    static int replacedEdits(const MacCloudSyncTestAccess& sync)
     {
         int count = 0;
         for (const ConflictCopy& copy : sync.conflictCopies())
@@ -577,12 +577,12 @@ TEST_F(FolderServiceTest, AnEditIsNotHeldBackForEverByAFileTheServiceWithholds)
     (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
     run(2000ms);
     // Told from the fetch that finds it.
-    EXPECT_EQ(b->sync->statusText(), QStringLiteral("Waiting for 1 change from the other computer"));
+    EXPECT_EQ(b->sync->reporting().statusText(), QStringLiteral("Waiting for 1 change from the other computer"));
     ASSERT_TRUE(rename(b->store, y, QStringLiteral("from B")));
     run(2000ms);
     // The save waits for the version A made, which is on its way: the
     // folder is not out of reach.
-    EXPECT_EQ(b->sync->statusText(), QStringLiteral("Waiting for 1 change from the other computer"));
+    EXPECT_EQ(b->sync->reporting().statusText(), QStringLiteral("Waiting for 1 change from the other computer"));
     EXPECT_NE(b->sync->status().kind, MacCloudSync::Status::Kind::offline);
     // Three minutes of the clock: longer than a save waits for a version.
     for (int i = 0; i < 360 && (!b->sync->engine()->pendingRecordZoneChanges().isEmpty() || b->sync->diffScheduled());
@@ -627,13 +627,13 @@ TEST_F(FolderServiceTest, AMeetRecordHeldBackUntilItsSwimsAreFetchedStillHoldsTh
     syncBoth();
     for (const auto& [relative, bytes] : filesUnder(b->folder))
         ASSERT_FALSE(relative.contains(meetFile)) << "the meet's record file is held back";
-    ASSERT_FALSE(a->sync->ledger(SyncDataset::meets).entries.empty());
-    ASSERT_TRUE(a->sync->ledger(SyncDataset::meets).entries.contains(uuidText(meetBefore.id)));
+    ASSERT_FALSE(a->sync->keeping().ledger(SyncDataset::meets).entries.empty());
+    ASSERT_TRUE(a->sync->keeping().ledger(SyncDataset::meets).entries.contains(uuidText(meetBefore.id)));
 
     EXPECT_TRUE(b->store.db().meets.isEmpty()) << "no holder meet while the swims wait";
     EXPECT_TRUE(b->store.db().results.isEmpty());
-    EXPECT_TRUE(b->sync->statusText().startsWith(QStringLiteral("Waiting for")))
-        << b->sync->statusText().toStdString();
+    EXPECT_TRUE(b->sync->reporting().statusText().startsWith(QStringLiteral("Waiting for")))
+        << b->sync->reporting().statusText().toStdString();
     EXPECT_EQ(b->sync->parkedCount(), 0) << "the waiting swims are not from a newer version";
 
     service->release();
@@ -641,8 +641,8 @@ TEST_F(FolderServiceTest, AMeetRecordHeldBackUntilItsSwimsAreFetchedStillHoldsTh
     EXPECT_EQ(differences(), "");
     EXPECT_TRUE(holdersOf(*b).empty());
     EXPECT_EQ(b->store.db().results.size(), a->store.db().results.size());
-    EXPECT_FALSE(b->sync->statusText().startsWith(QStringLiteral("Waiting for")))
-        << b->sync->statusText().toStdString();
+    EXPECT_FALSE(b->sync->reporting().statusText().startsWith(QStringLiteral("Waiting for")))
+        << b->sync->reporting().statusText().toStdString();
     EXPECT_EQ(changesLeftToSend(*a), 0);
     EXPECT_EQ(changesLeftToSend(*b), 0);
 
@@ -662,7 +662,7 @@ TEST_F(FolderServiceTest, AMeetRecordHeldBackUntilItsSwimsAreFetchedStillHoldsTh
 }
 
 // What a computer's ledger holds, by dataset and key: the payloads' hashes.
-std::map<std::pair<SyncDataset, QString>, QByteArray> ledgerHashes(const MacCloudSync& sync)
+std::map<std::pair<SyncDataset, QString>, QByteArray> ledgerHashes(const MacCloudSyncTestAccess& sync)
 {
     std::map<std::pair<SyncDataset, QString>, QByteArray> out;
     for (const auto& [dataset, ledger] : sync.ledgers()) {
@@ -785,9 +785,9 @@ TEST_F(FolderServiceTest, AThousandRecordFilesAfterTheirLogAllArrive)
         run(500ms);
     ASSERT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
     service->settle();
-    for (int i = 0; i < 20 && !b->sync->statusText().startsWith(QStringLiteral("Waiting for 1000")); ++i)
+    for (int i = 0; i < 20 && !b->sync->reporting().statusText().startsWith(QStringLiteral("Waiting for 1000")); ++i)
         run(500ms);
-    EXPECT_EQ(b->sync->statusText(), QStringLiteral("Waiting for 1000 changes from the other computer"));
+    EXPECT_EQ(b->sync->reporting().statusText(), QStringLiteral("Waiting for 1000 changes from the other computer"));
 
     service->deliverAtMost(25);
     service->release();
@@ -797,8 +797,8 @@ TEST_F(FolderServiceTest, AThousandRecordFilesAfterTheirLogAllArrive)
     EXPECT_EQ(swims(b->store), swims(a->store));
     EXPECT_LT(scheduler.elapsed() - start, 4min);
     run(2000ms);
-    EXPECT_FALSE(b->sync->statusText().contains(QStringLiteral("Waiting"))) << b->sync->statusText().toStdString();
-    EXPECT_NE(b->sync->status().kind, MacCloudSync::Status::Kind::problem) << b->sync->statusText().toStdString();
+    EXPECT_FALSE(b->sync->reporting().statusText().contains(QStringLiteral("Waiting"))) << b->sync->reporting().statusText().toStdString();
+    EXPECT_NE(b->sync->status().kind, MacCloudSync::Status::Kind::problem) << b->sync->reporting().statusText().toStdString();
     EXPECT_FALSE(reportedStrayHold);
 }
 
@@ -882,7 +882,7 @@ TEST_F(FolderServiceTest, AFolderThatComesBackIsFoundAndTheEditGoesOut)
     b->sync->periodicFetch();
     ASSERT_TRUE(rename(b->store, x, QStringLiteral("while away")));
     run(200s);
-    EXPECT_EQ(b->sync->status().kind, MacCloudSync::Status::Kind::offline) << b->sync->statusText().toStdString();
+    EXPECT_EQ(b->sync->status().kind, MacCloudSync::Status::Kind::offline) << b->sync->reporting().statusText().toStdString();
     ASSERT_FALSE(b->sync->engine()->pendingRecordZoneChanges().isEmpty());
 
     ASSERT_TRUE(QDir().rename(away, b->folder));
@@ -985,7 +985,7 @@ TEST_P(FolderServiceLogMishapTest, AnEditWhoseLogTheServiceSetBackStillArrives)
     startEngine(*a);
     syncBoth();
     ASSERT_TRUE(a->sync->engine());
-    EXPECT_FALSE(a->sync->statusText().contains(QStringLiteral("Waiting"))) << a->sync->statusText().toStdString();
+    EXPECT_FALSE(a->sync->reporting().statusText().contains(QStringLiteral("Waiting"))) << a->sync->reporting().statusText().toStdString();
     EXPECT_EQ(names(a->store).at(x), QStringLiteral("from A"));
     EXPECT_EQ(names(a->store).at(y), QStringLiteral("A again"));
     EXPECT_EQ(names(b->store), names(a->store));
@@ -1048,12 +1048,12 @@ TEST_F(FolderServiceTest, ANewAthleteTheFolderWasSetBackPastStillArrives)
 
     // What A says once it looked at the folder again (its status moved
     // on), while its save is not back there.
-    const QString saidBefore = a->sync->statusText();
+    const QString saidBefore = a->sync->reporting().statusText();
     std::set<std::string> saidWhileMissing;
     for (int i = 0; i < 480 && !names(b->store).count(added.id); ++i) {
         run(250ms);
-        if (!saveInFolder() && a->sync->statusText() != saidBefore)
-            saidWhileMissing.insert(a->sync->statusText().toStdString());
+        if (!saveInFolder() && a->sync->reporting().statusText() != saidBefore)
+            saidWhileMissing.insert(a->sync->reporting().statusText().toStdString());
     }
     EXPECT_EQ(names(b->store)[added.id], QStringLiteral("Newly")) << "the athlete reached B";
     EXPECT_TRUE(saveInFolder());
@@ -1070,7 +1070,7 @@ TEST_F(FolderServiceTest, ANewAthleteTheFolderWasSetBackPastStillArrives)
     ASSERT_TRUE(a->sync->engine());
     EXPECT_EQ(names(a->store)[added.id], QStringLiteral("Newly"));
     EXPECT_EQ(names(b->store), names(a->store));
-    EXPECT_FALSE(a->sync->statusText().contains(QStringLiteral("Waiting"))) << a->sync->statusText().toStdString();
+    EXPECT_FALSE(a->sync->reporting().statusText().contains(QStringLiteral("Waiting"))) << a->sync->reporting().statusText().toStdString();
     EXPECT_EQ(changesLeftToSend(*a), 0);
     EXPECT_FALSE(reportedStrayHold);
 }
@@ -1180,7 +1180,7 @@ TEST_P(FolderServiceClosedRollbackTest, ASaveTheFolderLostWhileItsComputerWasClo
     EXPECT_EQ(names(a->store)[x], QStringLiteral("from A")) << "A kept its edit";
     EXPECT_EQ(names(b->store)[x], QStringLiteral("from A")) << "A's edit reached B";
     EXPECT_EQ(a->sync->conflictCopies().size(), copiesBefore);
-    EXPECT_FALSE(a->sync->statusText().contains(QStringLiteral("Waiting"))) << a->sync->statusText().toStdString();
+    EXPECT_FALSE(a->sync->reporting().statusText().contains(QStringLiteral("Waiting"))) << a->sync->reporting().statusText().toStdString();
 
     editAndSave(*a, y, QStringLiteral("A again"));
     if (HasFatalFailure())

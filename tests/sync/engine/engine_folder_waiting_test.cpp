@@ -45,9 +45,9 @@ TEST_F(EngineFolderWaitingTest, AnEmptyMissingOrUnreachableFolderIsWaitedFor)
 
         s.periodicFetch();
         ASSERT_TRUE(pumpUntil([&s] { return s.status().kind == MacCloudSync::Status::Kind::offline; }))
-            << s.statusText().toStdString();
+            << s.reporting().statusText().toStdString();
         EXPECT_TRUE(s.isEnabled());
-        EXPECT_EQ(s.statusText(), QStringLiteral("Offline"));
+        EXPECT_EQ(s.reporting().statusText(), QStringLiteral("Offline"));
         EXPECT_EQ(s.lastSyncedAt(), syncedBefore) << "a fetch that failed is no sync";
         for (const SyncNotice& notice : s.recentNotices())
             EXPECT_NE(notice.title, QStringLiteral("Folder Sync Turned Off")) << notice.message.toStdString();

@@ -47,8 +47,8 @@ TEST_F(EngineHeldDeletionsTest, AnswersWithNothingHeldChangeNothing)
 {
     LocalSync& s = joinedLocal();
     const auto generations = s.generations();
-    s.allowHeldDeletion();
-    s.keepHeldDeletion();
+    s.keeping().allowHeldDeletion();
+    s.keeping().keepHeldDeletion();
     pump(20);
     EXPECT_EQ(s.generations(), generations);
     EXPECT_FALSE(s.diffScheduled());
@@ -59,7 +59,7 @@ TEST_F(EngineHeldDeletionsTest, AllowQueuesTheDeletionsOfKnownKeysAndMarksParked
     LocalSync& s = joinedLocal();
     holdTeams(s);
     const qint64 before = generation(s, SyncDataset::teams);
-    s.allowHeldDeletion();
+    s.keeping().allowHeldDeletion();
     EXPECT_FALSE(s.heldDeletion().has_value());
     EXPECT_FALSE(s.meta().holdOnce.contains(SyncDataset::teams));
     EXPECT_FALSE(s.meta().suspect.contains(SyncDataset::teams));
@@ -67,7 +67,7 @@ TEST_F(EngineHeldDeletionsTest, AllowQueuesTheDeletionsOfKnownKeysAndMarksParked
     pump(20);
 
     EXPECT_EQ(pending(), QList<PendingRecordZoneChange>{pendingDelete(SyncDataset::teams, QStringLiteral("a"))});
-    const SyncLedger after = s.ledger(SyncDataset::teams);
+    const SyncLedger after = s.keeping().ledger(SyncDataset::teams);
     EXPECT_TRUE(after.deleting.contains(QStringLiteral("a")));
     EXPECT_TRUE(after.deleting.contains(QStringLiteral("c")));
     EXPECT_FALSE(after.deleting.contains(QStringLiteral("b")));
@@ -82,16 +82,16 @@ TEST_F(EngineHeldDeletionsTest, AllowQueuesTheDeletionsOfKnownKeysAndMarksParked
 TEST_F(EngineHeldDeletionsTest, AllowWithoutAnEngineClearsTheQuestionButQueuesNothing)
 {
     LocalSync& s = joinedLocal();
-    s.detach();
+    s.switching().detach();
     holdTeams(s);
-    const SyncLedger ledger = s.ledger(SyncDataset::teams);
-    s.allowHeldDeletion();
+    const SyncLedger ledger = s.keeping().ledger(SyncDataset::teams);
+    s.keeping().allowHeldDeletion();
     pump(20);
     EXPECT_FALSE(s.heldDeletion().has_value());
     EXPECT_FALSE(s.meta().holdOnce.contains(SyncDataset::teams));
     EXPECT_FALSE(s.meta().suspect.contains(SyncDataset::teams));
     EXPECT_EQ(s.dirty(), everyDataset());
-    EXPECT_EQ(s.ledger(SyncDataset::teams), ledger);
+    EXPECT_EQ(s.keeping().ledger(SyncDataset::teams), ledger);
 }
 
 TEST_F(EngineHeldDeletionsTest, KeepPutsItemsBackAndSendsTheRemovalsOfReKeyedOnes)
@@ -120,7 +120,7 @@ TEST_F(EngineHeldDeletionsTest, KeepPutsItemsBackAndSendsTheRemovalsOfReKeyedOne
             extras->twins = c.twins;
         holdTeams(s);
         const size_t asked = adapter(SyncDataset::teams).diffsAsked.size();
-        s.keepHeldDeletion();
+        s.keeping().keepHeldDeletion();
         const auto& reapplies = adapter(SyncDataset::teams).reapplies;
         if (c.writtenBack.empty()) {
             EXPECT_TRUE(reapplies.empty());
@@ -200,8 +200,8 @@ TEST_F(EngineHeldDeletionsTest, AMeetRemovedHereGoesWithItsSwims)
         (void)diff(SyncDataset::swimResults);
         EXPECT_EQ(s.heldDeletion().has_value(), c.held);
         EXPECT_EQ(pending().contains(meetRemoval), !c.held);
-        EXPECT_EQ(s.ledger(SyncDataset::meets).deleting.contains(meet), !c.held);
-        EXPECT_FALSE(s.ledger(SyncDataset::meets).deleting.contains(other));
+        EXPECT_EQ(s.keeping().ledger(SyncDataset::meets).deleting.contains(meet), !c.held);
+        EXPECT_FALSE(s.keeping().ledger(SyncDataset::meets).deleting.contains(other));
         if (!c.held) {
             if (!c.meetGoesWithTheMeets) {
                 // Sent with the swims, after their removals.
@@ -226,12 +226,12 @@ TEST_F(EngineHeldDeletionsTest, AMeetRemovedHereGoesWithItsSwims)
         EXPECT_EQ(s.heldDeletion()->meetKeys, held.meetKeys);
 
         // Removing everywhere sends the swims' removals, then the meet's.
-        s.allowHeldDeletion();
+        s.keeping().allowHeldDeletion();
         pump(20);
         QList<PendingRecordZoneChange> expected = swimRemovals;
         expected << meetRemoval;
         EXPECT_EQ(pending(), expected);
-        EXPECT_TRUE(s.ledger(SyncDataset::meets).deleting.contains(meet));
+        EXPECT_TRUE(s.keeping().ledger(SyncDataset::meets).deleting.contains(meet));
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(EngineHeldDeletionsTest, PuttingAMeetsSwimsBackPutsTheMeetBackToo)
     const std::set<QString> swims{QStringLiteral("S1"), QStringLiteral("S2")};
     s.setHeldDeletionForTest(HeldDeletion{QUuid::createUuid(), SyncDataset::swimResults, swims, {},
                                           HeldDeletionReason::many, {QStringLiteral("M")}, {QStringLiteral("Spring")}});
-    s.keepHeldDeletion();
+    s.keeping().keepHeldDeletion();
     ASSERT_EQ(adapter(SyncDataset::meets).reapplies.size(), 1u);
     EXPECT_EQ(adapter(SyncDataset::meets).reapplies[0].keys, std::set<QString>{QStringLiteral("M")});
     EXPECT_FALSE(adapter(SyncDataset::meets).reapplies[0].overwrite);
@@ -258,9 +258,9 @@ TEST_F(EngineHeldDeletionsTest, ADiffRunningWhenTheAnswerComesIsDiscarded)
     holdTeams(s);
     DiffAdapter& teams = adapter(SyncDataset::teams);
     teams.diff = LocalDiff{{{QStringLiteral("z"), "z"}}, {}, {}, 3};
-    teams.whileDiffing = [&s] { s.keepHeldDeletion(); };
+    teams.whileDiffing = [&s] { s.keeping().keepHeldDeletion(); };
     EXPECT_EQ(diff(SyncDataset::teams), 0);
-    EXPECT_FALSE(s.ledger(SyncDataset::teams).pendingSince.contains(QStringLiteral("z")));
+    EXPECT_FALSE(s.keeping().ledger(SyncDataset::teams).pendingSince.contains(QStringLiteral("z")));
     EXPECT_TRUE(s.dirty().contains(SyncDataset::teams));
 }
 
@@ -352,7 +352,7 @@ protected:
         return count;
     }
 
-    static bool pendingDeletionOf(const MacCloudSync& sync, SyncDataset dataset, const QString& key)
+    static bool pendingDeletionOf(const MacCloudSyncTestAccess& sync, SyncDataset dataset, const QString& key)
     {
         const PendingRecordZoneChange removal{PendingRecordZoneChange::Kind::deleteRecord,
                                               {CloudZoneID{QStringLiteral("CoachData")}, syncRecordName(dataset, key)}};
@@ -374,7 +374,7 @@ protected:
         const Meet* onB = meetNamed(b->store, meetName);
         ASSERT_TRUE(onB);
         ASSERT_EQ(swimsInItsEvents(b->store, *onB), swims);
-        meetKey = b->sync->ledger(SyncDataset::meets).entries.begin()->first;
+        meetKey = b->sync->keeping().ledger(SyncDataset::meets).entries.begin()->first;
 
         ASSERT_TRUE(b->store.deleteMeets(QStringLiteral("Delete Meet"), {onB->id}));
         waitForTheQuestion(*b);
@@ -405,9 +405,9 @@ protected:
         EXPECT_EQ(swimsInItsEvents(a->store, *onA), swims);
         EXPECT_EQ(a->store.db().entries.size(), entries);
         EXPECT_FALSE(meetNamed(a->store, MeetsSyncMapping::holderMeetName));
-        EXPECT_FALSE(b->sync->ledger(SyncDataset::meets).deleting.contains(meetKey));
+        EXPECT_FALSE(b->sync->keeping().ledger(SyncDataset::meets).deleting.contains(meetKey));
         EXPECT_FALSE(pendingDeletionOf(*b->sync, SyncDataset::meets, meetKey));
-        EXPECT_TRUE(b->sync->ledger(SyncDataset::swimResults).deleting.empty());
+        EXPECT_TRUE(b->sync->keeping().ledger(SyncDataset::swimResults).deleting.empty());
         EXPECT_FALSE(meetNamed(b->store, meetName));
     }
 
@@ -436,15 +436,15 @@ TEST_F(HeldMeetDeletionTest, RemoveEverywhereTakesTheMeetAndItsSwimsOffBothCompu
     removeTheMeetOnB();
     checkNothingRemovedYet();
 
-    b->sync->allowHeldDeletion();
+    b->sync->keeping().allowHeldDeletion();
     syncBoth();
     for (Computer* c : {a.get(), b.get()}) {
         SCOPED_TRACE(c->name.toStdString());
         EXPECT_FALSE(meetNamed(c->store, meetName));
         EXPECT_TRUE(c->store.db().results.isEmpty()) << "the meet's swims are not filed anywhere else";
         EXPECT_TRUE(c->store.db().entries.isEmpty());
-        EXPECT_FALSE(c->sync->ledger(SyncDataset::meets).entries.contains(meetKey));
-        EXPECT_TRUE(c->sync->ledger(SyncDataset::swimResults).entries.empty());
+        EXPECT_FALSE(c->sync->keeping().ledger(SyncDataset::meets).entries.contains(meetKey));
+        EXPECT_TRUE(c->sync->keeping().ledger(SyncDataset::swimResults).entries.empty());
     }
     // The computer the removal reached says which meet went.
     bool named = false;
@@ -503,9 +503,9 @@ TEST_F(HeldMeetDeletionTest, AMeetRemovedEverywhereIsKeptWholeAndCanBePutBackOnT
     ASSERT_FALSE(before.events.empty());
     const QString day =
         QLocale().toString(meetNamed(a->store, meetName)->startDate.toLocalTime().date(), QLocale::ShortFormat);
-    a->sync->setNotice(std::nullopt);
+    a->sync->reporting().setNotice(std::nullopt);
 
-    b->sync->allowHeldDeletion();
+    b->sync->keeping().allowHeldDeletion();
     syncBoth();
     ASSERT_FALSE(meetNamed(a->store, meetName));
     ASSERT_TRUE(a->store.db().results.isEmpty());
@@ -533,7 +533,7 @@ TEST_F(HeldMeetDeletionTest, AMeetRemovedEverywhereIsKeptWholeAndCanBePutBackOnT
     for (const ConflictCopy& copy : b->sync->conflictCopies())
         EXPECT_FALSE(copy.wholeMeetSwims) << copy.title.toStdString();
 
-    runTask(scheduler, a->sync->putBack(kept));
+    runTask(scheduler, a->sync->keeping().putBack(kept));
     EXPECT_EQ(shapeOf(a->store, meetName), before) << "the meet, its events, entries and swims, with their IDs";
     EXPECT_TRUE(a->sync->conflictCopies().isEmpty());
     EXPECT_FALSE(meetNamed(a->store, MeetsSyncMapping::holderMeetName));
@@ -620,7 +620,7 @@ TEST_P(RealMeetPutBackTest, AMeetPutBackIsWholeOnBothComputers)
     for (int i = 0; i < 20 && !b->sync->heldDeletion(); ++i)
         run(1000ms);
     ASSERT_TRUE(b->sync->heldDeletion());
-    b->sync->allowHeldDeletion();
+    b->sync->keeping().allowHeldDeletion();
     syncBoth();
     ASSERT_FALSE(meetNamed(a->store, name));
     ConflictCopy kept;
@@ -634,7 +634,7 @@ TEST_P(RealMeetPutBackTest, AMeetPutBackIsWholeOnBothComputers)
     EXPECT_EQ(kept.wholeMeetSwims, std::optional<qint64>(qint64(before.swims.size())));
     EXPECT_EQ(a->sync->conflictCopies().size(), 1);
 
-    runTask(scheduler, a->sync->putBack(kept));
+    runTask(scheduler, a->sync->keeping().putBack(kept));
     syncBoth();
     for (Computer* c : {a.get(), b.get()}) {
         SCOPED_TRACE(c->name.toStdString());
@@ -668,7 +668,7 @@ TEST_F(HeldMeetDeletionTest, PutThemBackHereRestoresTheMeetWithItsEventsEntriesA
     removeTheMeetOnB();
     checkNothingRemovedYet();
 
-    b->sync->keepHeldDeletion();
+    b->sync->keeping().keepHeldDeletion();
     syncBoth();
     const Meet* onA = meetNamed(a->store, meetName);
     const Meet* onB = meetNamed(b->store, meetName);
@@ -691,7 +691,7 @@ TEST_F(HeldMeetDeletionTest, TheQuestionComesBackAfterARestartAndStillHoldsTheMe
     waitForTheQuestion(*b);
     checkNothingRemovedYet();
 
-    b->sync->allowHeldDeletion();
+    b->sync->keeping().allowHeldDeletion();
     syncBoth();
     EXPECT_FALSE(meetNamed(a->store, meetName));
     EXPECT_TRUE(a->store.db().results.isEmpty());

@@ -155,7 +155,7 @@ TEST_F(EngineLocalChangesTest, EachKindOfCopyIsCappedOnItsOwnDroppingTheOldestAn
 TEST_F(EngineLocalChangesTest, ATwoDeviceConflictIsToldOnlyWhenNothingElseShowsAfterTheFirstMerge)
 {
     LocalSync& s = joinedLocal();
-    s.setNotice(std::nullopt);
+    s.reporting().setNotice(std::nullopt);
     s.saveConflictCopy(SyncDataset::teams, QStringLiteral("a"), "Sharks", true, false);
     ASSERT_TRUE(s.notice().has_value());
     EXPECT_EQ(s.notice()->title, QStringLiteral("Changed on Two Devices"));
@@ -170,7 +170,7 @@ TEST_F(EngineLocalChangesTest, ATwoDeviceConflictIsToldOnlyWhenNothingElseShowsA
     s.saveConflictCopy(SyncDataset::teams, QStringLiteral("b"), "Dolphins", false, false);
     EXPECT_EQ(*s.notice(), shown);
 
-    s.setNotice(std::nullopt);
+    s.reporting().setNotice(std::nullopt);
     s.saveConflictCopy(SyncDataset::meets, QStringLiteral("c"), "unreadable", false, false);
     ASSERT_TRUE(s.notice().has_value());
     EXPECT_EQ(s.notice()->message,
@@ -180,7 +180,7 @@ TEST_F(EngineLocalChangesTest, ATwoDeviceConflictIsToldOnlyWhenNothingElseShowsA
     // A copy without a readable title is named by its kind.
     EXPECT_EQ(s.conflictCopies().first().title, QStringLiteral("Meet"));
 
-    s.setNotice(std::nullopt);
+    s.reporting().setNotice(std::nullopt);
     s.saveConflictCopy(SyncDataset::teams, QStringLiteral("d"), "Eels", false, true);
     EXPECT_FALSE(s.notice().has_value());
     s.editMeta().firstMergeDone = false;
@@ -214,19 +214,19 @@ TEST_F(EngineLocalChangesTest, TheFileMustHoldTheEditsBeforeAnythingIsSent)
     });
     EXPECT_FALSE(s.saveFileBeforeSending());
     setFileSyncForTests(nullptr);
-    EXPECT_EQ(s.problems().at(SyncProblemSource::send), failure);
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::send), failure);
     EXPECT_EQ(s.status(), SyncStatus::withText(SyncStatus::Kind::problem, failure));
 
     // Writable again: saved quietly and the text goes.
     EXPECT_TRUE(s.saveFileBeforeSending());
     EXPECT_FALSE(store.isDirty());
-    EXPECT_FALSE(s.problems().contains(SyncProblemSource::send));
+    EXPECT_FALSE(s.reporting().problems().contains(SyncProblemSource::send));
     ASSERT_TRUE(s.meta().syncedFileDate.has_value());
     EXPECT_EQ(*s.meta().syncedFileDate, QFileInfo(path).lastModified().toUTC());
 
     // Another send text stays.
     s.saveFileBeforeSending();
-    EXPECT_FALSE(s.problems().contains(SyncProblemSource::send));
+    EXPECT_FALSE(s.reporting().problems().contains(SyncProblemSource::send));
 }
 
 TEST_F(EngineLocalChangesTest, ANeverSavedDatabaseFailsTheCheckWithoutAText)
@@ -235,7 +235,7 @@ TEST_F(EngineLocalChangesTest, ANeverSavedDatabaseFailsTheCheckWithoutAText)
     s.start(store);
     pump(50);
     EXPECT_FALSE(s.saveFileBeforeSending());
-    EXPECT_TRUE(s.problems().empty());
+    EXPECT_TRUE(s.reporting().problems().empty());
 }
 
 TEST_F(EngineLocalChangesTest, TheSyncedFileDateOnlyMovesForward)
@@ -269,7 +269,7 @@ TEST_F(EngineLocalChangesTest, KeepingWhatIsHereLiftsTheUnreadableHoldAndHoldsTh
     const qint64 generation = s.generations().count(SyncDataset::teams) ? s.generations().at(SyncDataset::teams) : 0;
     const int retries = s.parkedRetries;
 
-    s.carryOnWithWhatsHere(SyncDataset::teams);
+    s.keeping().carryOnWithWhatsHere(SyncDataset::teams);
     EXPECT_EQ(static_cast<ExtrasAdapter&>(adapter(SyncDataset::teams)).acceptedIDMaps, 1);
     EXPECT_EQ(s.unlinkedDatasets(), SyncDatasetList{SyncDataset::meets});
     EXPECT_EQ(s.meta().suspect, std::set<SyncDataset>{SyncDataset::meets});
@@ -284,7 +284,7 @@ TEST_F(EngineLocalChangesTest, KeepingWhatIsHereLiftsTheUnreadableHoldAndHoldsTh
     // A held deletion of another reason stays.
     s.setHeldDeletionForTest(HeldDeletion{QUuid::createUuid(), SyncDataset::meets, {QStringLiteral("k")}, {},
                                           HeldDeletionReason::many});
-    s.keepLocalData(SyncDataset::meets);
+    s.keeping().keepLocalData(SyncDataset::meets);
     EXPECT_TRUE(s.heldDeletion().has_value());
     EXPECT_TRUE(s.meta().suspect.empty());
 

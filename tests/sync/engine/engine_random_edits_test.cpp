@@ -53,7 +53,7 @@ protected:
             run(1000ms);
         if (!c.sync->heldDeletion())
             return false;
-        c.sync->keepHeldDeletion();
+        c.sync->keeping().keepHeldDeletion();
         return true;
     }
 
@@ -116,8 +116,8 @@ void RandomEditsTest::hundredEdits(bool withAMeetDeletion)
     int edits = 0;
     int heldMeets = 0;
     for (int round = 0; edits < 100; ++round) {
-        a->sync->setNotice(std::nullopt);
-        b->sync->setNotice(std::nullopt);
+        a->sync->reporting().setNotice(std::nullopt);
+        b->sync->reporting().setNotice(std::nullopt);
         for (int side = 0; side < 2; ++side) {
             Computer& c = side == 0 ? *a : *b;
             for (int n = 0; n < 5 && edits < 100; ++n, ++edits) {

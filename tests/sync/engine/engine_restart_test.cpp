@@ -114,7 +114,7 @@ TEST_F(RestartTest, AComputerKilledMidSessionStartsAgainWithoutFalseConflicts)
     turnOn(*b);
     syncBoth();
     ASSERT_EQ(athleteName(b->store, plain, &Athlete::lastName), QStringLiteral("Sent Before The Kill"));
-    a->sync->setNotice(std::nullopt);
+    a->sync->reporting().setNotice(std::nullopt);
 
     // B edits both athletes, the school year among them; A takes the edits
     // as they are.

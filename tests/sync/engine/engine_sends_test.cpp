@@ -109,7 +109,7 @@ TEST_F(EngineSendsTest, ARecordGoesWithTheLedgerAsItStoodWhenItsPayloadWasAskedF
     came.setSystemFields(QStringLiteral("their-tag"), syncEpoch().addDays(50), syncEpoch().addDays(50));
     bool parkMeanwhile = false;
     teams.whileEncoding = [&](const QString&) {
-        SyncLedger now = s.ledger(SyncDataset::teams);
+        SyncLedger now = s.keeping().ledger(SyncDataset::teams);
         now.entries[K] = ledgerEntry("theirs");
         now.entries[K].systemFields = came.encodeSystemFields();
         now.pendingSince[K] = edited.addDays(5);
@@ -155,7 +155,7 @@ TEST_F(EngineSendsTest, PackingARecordTwiceKeepsOneNoteAndOneFile)
     EXPECT_FALSE(QFileInfo::exists(*firstPath));
     EXPECT_TRUE(QFileInfo::exists(*secondPath));
     EXPECT_EQ(QFileInfo(*secondPath).absolutePath(),
-              QDir(s.stateFiles().currentFolder()).filePath(QStringLiteral("Outgoing")));
+              QDir(s.keeping().stateFiles().currentFolder()).filePath(QStringLiteral("Outgoing")));
 }
 
 TEST_F(EngineSendsTest, SavesThatMustNotGoAreDropped)
@@ -239,7 +239,7 @@ TEST_F(EngineSendsTest, APackFailureIsOneDiagnosticLineAndDropsTheSave)
     }
     adapter(SyncDataset::teams).items[K] = large;
     // A file where the folder must go.
-    QFile blocker(QDir(s.stateFiles().currentFolder()).filePath(QStringLiteral("Outgoing")));
+    QFile blocker(QDir(s.keeping().stateFiles().currentFolder()).filePath(QStringLiteral("Outgoing")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QStringList lines;
@@ -294,7 +294,7 @@ TEST_F(EngineSendsTest, ASavedRecordBecomesTheLedgerEntry)
     handle(s, event);
     syncFilesQueue().waitUntilIdle();
 
-    const SyncLedger after = s.ledger(SyncDataset::teams);
+    const SyncLedger after = s.keeping().ledger(SyncDataset::teams);
     const SyncLedgerEntry& a = after.entries.at(QStringLiteral("A"));
     EXPECT_EQ(a.compressedPayload, packSyncPayload("sent A"));
     EXPECT_EQ(a.payloadHash, sha256Of("sent A"));
@@ -346,7 +346,7 @@ TEST_F(EngineSendsTest, AWaitingLocalVersionIsSentAgainUnlessItIsTheSame)
         ZoneSyncEvent event = sentEvent();
         event.savedRecords = {coachRecord(SyncDataset::teams, K, "sent")};
         handle(s, event);
-        const SyncLedger after = s.ledger(SyncDataset::teams);
+        const SyncLedger after = s.keeping().ledger(SyncDataset::teams);
         EXPECT_EQ(after.pendingSince.contains(K), c.waits);
         EXPECT_EQ(after.pendingCopies.contains(K), c.waits);
         EXPECT_EQ(pendingHas(s, pendingSaveOf(SyncDataset::teams, K)), c.waits);
@@ -423,9 +423,9 @@ TEST_F(EngineSendsTest, FailedSavesByCode)
         EXPECT_EQ(s.cloudUnreachable(), c.networkTrouble);
         EXPECT_EQ(s.isOffline(), c.networkTrouble);
         EXPECT_EQ(s.accountMissing(), c.accountMissing);
-        EXPECT_EQ(s.problems().at(MacCloudSync::ProblemSource::send), QStringLiteral("before"));
+        EXPECT_EQ(s.reporting().problems().at(MacCloudSync::ProblemSource::send), QStringLiteral("before"));
         EXPECT_EQ(s.syncTimeRecords, times);
-        const SyncLedger after = s.ledger(SyncDataset::teams);
+        const SyncLedger after = s.keeping().ledger(SyncDataset::teams);
         EXPECT_EQ(!after.entries.at(K).systemFields, c.serverCopyForgotten);
         EXPECT_TRUE(after.pendingSince.contains(K));
     }
@@ -448,15 +448,15 @@ TEST_F(EngineSendsTest, OtherFailuresAreReportedWithTheItemsTitleAndKeepThePendi
             event.failedRecordSaves = {{coachRecord(SyncDataset::teams, K, "x"), CloudError(code, QStringLiteral("e"))}};
             handle(s, event);
             EXPECT_TRUE(s.engine()->pendingRecordZoneChanges().isEmpty());
-            EXPECT_EQ(s.ledger(SyncDataset::teams), ledger);
+            EXPECT_EQ(s.keeping().ledger(SyncDataset::teams), ledger);
             if (code == CloudErrorCode::limitExceeded) {
                 const QString operation = withNote ? QStringLiteral("uploading \u201cA Team\u201d")
                                                    : QStringLiteral("uploading a change");
-                EXPECT_EQ(s.problems().at(MacCloudSync::ProblemSource::send),
+                EXPECT_EQ(s.reporting().problems().at(MacCloudSync::ProblemSource::send),
                           QStringLiteral("The sync folder refused an item that is too large while ") + operation
                               + '.');
             } else {
-                EXPECT_TRUE(s.problems().at(MacCloudSync::ProblemSource::send).startsWith(
+                EXPECT_TRUE(s.reporting().problems().at(MacCloudSync::ProblemSource::send).startsWith(
                     QStringLiteral("Your iCloud storage is full")));
             }
         }
@@ -514,8 +514,8 @@ TEST_F(EngineSendsTest, AChangeHeldBackLongIsToldByTitleUntilSent)
         EXPECT_NE(s.status().kind, MacCloudSync::Status::Kind::upToDate);
         EXPECT_EQ(s.status().kind, MacCloudSync::Status::Kind::pending);
         EXPECT_EQ(s.status().text, c.expected);
-        EXPECT_EQ(s.statusText(), c.expected.isEmpty() ? QStringLiteral("1 change waiting to upload") : c.expected);
-        EXPECT_EQ(s.ledger(SyncDataset::meets), ledger);
+        EXPECT_EQ(s.reporting().statusText(), c.expected.isEmpty() ? QStringLiteral("1 change waiting to upload") : c.expected);
+        EXPECT_EQ(s.keeping().ledger(SyncDataset::meets), ledger);
 
         // Sent at last: the line goes with it.
         clearPending(s);
@@ -586,7 +586,7 @@ TEST_F(EngineSendsTest, ServerRecordChangedMergesTheServersVersion)
     EXPECT_EQ(adapter(SyncDataset::teams).calls[0].records[0].payload, QByteArray("theirs"));
     // The local change still waits after the merge: sent again.
     EXPECT_TRUE(pendingHas(s, pendingSaveOf(SyncDataset::teams, K)));
-    EXPECT_EQ(s.ledger(SyncDataset::meets).parked.at(K).format, 2);
+    EXPECT_EQ(s.keeping().ledger(SyncDataset::meets).parked.at(K).format, 2);
     EXPECT_FALSE(pendingHas(s, pendingSaveOf(SyncDataset::meets, K)));
 
     // Neither payload nor a newer format: fetch, then diff 0.5 s later.
@@ -629,7 +629,7 @@ TEST_F(EngineSendsTest, AMissingServerSchemaPausesSendsOnlyWhenNothingWasSaved)
     const int times = s.syncTimeRecords;
     handle(s, event);
     EXPECT_TRUE(s.sendsPausedForServerSetup());
-    EXPECT_TRUE(s.problems().contains(MacCloudSync::ProblemSource::send));
+    EXPECT_TRUE(s.reporting().problems().contains(MacCloudSync::ProblemSource::send));
     EXPECT_EQ(s.syncTimeRecords, times);
 
     ArrivalSync& t = joined();
@@ -638,7 +638,7 @@ TEST_F(EngineSendsTest, AMissingServerSchemaPausesSendsOnlyWhenNothingWasSaved)
     const int tTimes = t.syncTimeRecords;
     handle(t, event);
     EXPECT_FALSE(t.sendsPausedForServerSetup());
-    EXPECT_NE(t.problems().at(MacCloudSync::ProblemSource::send), QStringLiteral("old"));
+    EXPECT_NE(t.reporting().problems().at(MacCloudSync::ProblemSource::send), QStringLiteral("old"));
     EXPECT_EQ(t.syncTimeRecords, tTimes);
 }
 
@@ -671,7 +671,7 @@ TEST_F(EngineSendsTest, DeletionsAndFailedDeletions)
         {coachID(SyncDataset::teams, QStringLiteral("account")), CloudError(CloudErrorCode::notAuthenticated, QStringLiteral("a"))},
     };
     handle(s, event);
-    SyncLedger after = s.ledger(SyncDataset::teams);
+    SyncLedger after = s.keeping().ledger(SyncDataset::teams);
     for (const QString& key : {QStringLiteral("missing"), QStringLiteral("nozone")}) {
         EXPECT_FALSE(after.entries.contains(key));
         EXPECT_FALSE(after.pendingSince.contains(key));
@@ -682,13 +682,13 @@ TEST_F(EngineSendsTest, DeletionsAndFailedDeletions)
     EXPECT_FALSE(s.datasetChangedAt().contains(SyncDataset::teams));
     // A parked key's delete is still handed to the engine.
     EXPECT_TRUE(pendingHas(s, pendingDeleteOf(SyncDataset::teams, QStringLiteral("batch"))));
-    EXPECT_TRUE(s.problems().at(MacCloudSync::ProblemSource::send).contains(QStringLiteral("removing an item from the sync folder")));
+    EXPECT_TRUE(s.reporting().problems().at(MacCloudSync::ProblemSource::send).contains(QStringLiteral("removing an item from the sync folder")));
     EXPECT_FALSE(s.accountMissing());
 
     ZoneSyncEvent deleted = sentEvent();
     deleted.deletedRecordIDs = {coachID(SyncDataset::teams, QStringLiteral("gone"))};
     handle(s, deleted);
-    after = s.ledger(SyncDataset::teams);
+    after = s.keeping().ledger(SyncDataset::teams);
     EXPECT_FALSE(after.entries.contains(QStringLiteral("gone")));
     EXPECT_FALSE(after.deleting.contains(QStringLiteral("gone")));
     EXPECT_FALSE(after.uploadedAt.contains(QStringLiteral("gone")));
@@ -697,7 +697,7 @@ TEST_F(EngineSendsTest, DeletionsAndFailedDeletions)
     EXPECT_TRUE(s.dirty().contains(SyncDataset::teams));
     EXPECT_TRUE(s.datasetChangedAt().contains(SyncDataset::teams));
     // That run had no send failure: the problem is cleared.
-    EXPECT_FALSE(s.problems().contains(MacCloudSync::ProblemSource::send));
+    EXPECT_FALSE(s.reporting().problems().contains(MacCloudSync::ProblemSource::send));
 }
 
 TEST_F(EngineSendsTest, AParkedKeysSaveIsNeverRequeued)
@@ -740,7 +740,7 @@ TEST_F(EngineSendsTest, SyncTurnedOffDuringAConflictMergeQueuesNothing)
 {
     ArrivalSync& s = joined();
     ZoneSyncEngine* engine = s.engine();
-    adapter(SyncDataset::teams).whileApplying = [&s] { s.detach(); };
+    adapter(SyncDataset::teams).whileApplying = [&s] { s.switching().detach(); };
     CloudError changed(CloudErrorCode::serverRecordChanged, QStringLiteral("c"));
     changed.setServerRecord(coachRecord(SyncDataset::teams, K, "theirs"));
     ZoneSyncEvent event = sentEvent();

@@ -70,7 +70,7 @@ protected:
     // payload changed by `spoil`.
     void peerSavesAgain(SyncDataset dataset, const QString& key, const std::function<void(QJsonObject&)>& spoil)
     {
-        const SyncLedger ledger = a->sync->ledger(dataset);
+        const SyncLedger ledger = a->sync->keeping().ledger(dataset);
         const auto entry = ledger.entries.find(key);
         ASSERT_NE(entry, ledger.entries.end());
         const std::optional<QByteArray> payload = unpackSyncPayload(entry->second.compressedPayload);
@@ -115,7 +115,7 @@ protected:
 TEST_F(ServerFaultsTest, ATeamOfAnotherShapeIsSetAsideAndTheCoachsEditGoesOverIt)
 {
     joinBoth();
-    const SyncLedger teams = a->sync->ledger(SyncDataset::teams);
+    const SyncLedger teams = a->sync->keeping().ledger(SyncDataset::teams);
     ASSERT_FALSE(teams.entries.empty());
     const QString key = teams.entries.begin()->first;
     ASSERT_TRUE(teamOf(a->store, key));
@@ -138,10 +138,10 @@ TEST_F(ServerFaultsTest, ATeamOfAnotherShapeIsSetAsideAndTheCoachsEditGoesOverIt
         syncBoth();
         for (Computer* computer : {a.get(), b.get()}) {
             SCOPED_TRACE(computer->name.toStdString());
-            const SyncLedger now = computer->sync->ledger(SyncDataset::teams);
+            const SyncLedger now = computer->sync->keeping().ledger(SyncDataset::teams);
             ASSERT_TRUE(now.parked.contains(key));
             EXPECT_TRUE(now.parked.at(key).unreadable);
-            EXPECT_EQ(computer->sync->statusText(), QStringLiteral("1 team from iCloud could not be read; kept aside"));
+            EXPECT_EQ(computer->sync->reporting().statusText(), QStringLiteral("1 team from iCloud could not be read; kept aside"));
             EXPECT_EQ(computer->sync->parkedCount(), 0) << "not told as from a newer version";
             ASSERT_TRUE(teamOf(computer->store, key)) << "the team stays as it was";
             EXPECT_EQ(computer->store.db().athletes.size(), athletes);
@@ -157,9 +157,9 @@ TEST_F(ServerFaultsTest, ATeamOfAnotherShapeIsSetAsideAndTheCoachsEditGoesOverIt
         syncBoth();
         for (Computer* computer : {a.get(), b.get()}) {
             SCOPED_TRACE(computer->name.toStdString());
-            EXPECT_FALSE(computer->sync->ledger(SyncDataset::teams).parked.contains(key));
-            EXPECT_FALSE(computer->sync->statusText().contains(QLatin1String("could not be read")))
-                << computer->sync->statusText().toStdString();
+            EXPECT_FALSE(computer->sync->keeping().ledger(SyncDataset::teams).parked.contains(key));
+            EXPECT_FALSE(computer->sync->reporting().statusText().contains(QLatin1String("could not be read")))
+                << computer->sync->reporting().statusText().toStdString();
             ASSERT_TRUE(teamOf(computer->store, key));
             EXPECT_EQ(teamOf(computer->store, key)->name, renamed);
             EXPECT_EQ(computer->store.db().athletes.size(), athletes);
@@ -177,7 +177,7 @@ TEST_F(ServerFaultsTest, ATeamOfAnotherShapeIsSetAsideAndTheCoachsEditGoesOverIt
                                               ComparedFields::all)),
               "")
         << "the joining computer gets the team, its athletes and every other record";
-    EXPECT_TRUE(c->sync->ledger(SyncDataset::teams).parked.empty());
+    EXPECT_TRUE(c->sync->keeping().ledger(SyncDataset::teams).parked.empty());
 }
 
 // A day's Retry-After for A's edit: the edit goes up once a fetch of A's
@@ -185,7 +185,7 @@ TEST_F(ServerFaultsTest, ATeamOfAnotherShapeIsSetAsideAndTheCoachsEditGoesOverIt
 TEST_F(ServerFaultsTest, AnEditHeldByALongRetryAfterGoesWithTheNextSuccessfulFetch)
 {
     joinBoth();
-    const QString key = a->sync->ledger(SyncDataset::teams).entries.begin()->first;
+    const QString key = a->sync->keeping().ledger(SyncDataset::teams).entries.begin()->first;
     Fault busy;
     busy.operation = QStringLiteral("records/modify");
     busy.status = 429;

@@ -411,7 +411,7 @@ TEST_F(EngineStartTest, SyncedDatabaseNotFoundNamesUnknownWithoutAPath)
     ScriptedSync& s = makeSync();
     s.start(store);
     pump(50);
-    s.openSyncedDatabase();
+    s.switching().openSyncedDatabase();
     ASSERT_TRUE(s.notice().has_value());
     EXPECT_EQ(s.notice()->title, QStringLiteral("Synced Database Not Found"));
     // Through the folder (the backend here) the notice names the folder.
@@ -421,7 +421,7 @@ TEST_F(EngineStartTest, SyncedDatabaseNotFoundNamesUnknownWithoutAPath)
                              "Sync."));
     EXPECT_EQ(s.recentNotices().size(), 1);
     defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("cloudkit"));
-    s.openSyncedDatabase();
+    s.switching().openSyncedDatabase();
     ASSERT_TRUE(s.notice().has_value());
     EXPECT_EQ(s.notice()->message,
               QStringLiteral("The database that syncs with iCloud (unknown) couldn't be found. If you moved or renamed "
@@ -431,10 +431,10 @@ TEST_F(EngineStartTest, SyncedDatabaseNotFoundNamesUnknownWithoutAPath)
 TEST_F(EngineStartTest, TheStateFolderFollowsTheOpenDatabaseAndDropsLateConflictLoads)
 {
     ScriptedSync& s = makeSync();
-    const QString a = s.stateFiles().folder(QUuid::createUuid());
+    const QString a = s.keeping().stateFiles().folder(QUuid::createUuid());
     // A conflict copy in folder A.
-    s.stateFiles().setCurrentFolder(a);
-    ConflictCopyStore copies(s.stateFiles());
+    s.keeping().stateFiles().setCurrentFolder(a);
+    ConflictCopyStore copies(s.keeping().stateFiles());
     ConflictCopy copy;
     copy.id = QUuid::createUuid();
     copy.key = QStringLiteral("k");
@@ -442,7 +442,7 @@ TEST_F(EngineStartTest, TheStateFolderFollowsTheOpenDatabaseAndDropsLateConflict
     copy.savedAt = QDateTime::currentDateTimeUtc();
     copies.save(copy, "payload", {}, {copy});
     syncFilesQueue().waitUntilIdle();
-    s.stateFiles().setCurrentFolder(s.stateFiles().unboundFolder());
+    s.keeping().stateFiles().setCurrentFolder(s.keeping().stateFiles().unboundFolder());
 
     s.setBoundFolder(a);
     ASSERT_TRUE(pumpUntil([&s] { return s.conflictCopies().size() == 1; }));
@@ -456,14 +456,14 @@ TEST_F(EngineStartTest, TheStateFolderFollowsTheOpenDatabaseAndDropsLateConflict
 
     // A load that returns after the folder moved on is dropped.
     s.setBoundFolder(std::nullopt);
-    s.setBoundFolder(s.stateFiles().folder(QUuid::createUuid()));
+    s.setBoundFolder(s.keeping().stateFiles().folder(QUuid::createUuid()));
     s.setBoundFolder(std::nullopt);
     syncFilesQueue().waitUntilIdle();
     s.setBoundFolder(a);
     s.setBoundFolder(std::nullopt);
     pump(100);
     EXPECT_TRUE(s.conflictCopies().isEmpty());
-    EXPECT_EQ(s.stateFiles().currentFolder(), s.stateFiles().unboundFolder());
+    EXPECT_EQ(s.keeping().stateFiles().currentFolder(), s.keeping().stateFiles().unboundFolder());
 }
 
 TEST_F(EngineStartTest, DetachAndResetClearDifferentThings)
@@ -483,7 +483,7 @@ TEST_F(EngineStartTest, DetachAndResetClearDifferentThings)
     const auto generations = s.generations();
     const qint64 starts = s.startCount();
 
-    s.detach();
+    s.switching().detach();
     EXPECT_EQ(s.engine(), nullptr);
     EXPECT_EQ(s.startCount(), starts + 1);
     EXPECT_TRUE(s.ledgers().empty());
@@ -493,14 +493,14 @@ TEST_F(EngineStartTest, DetachAndResetClearDifferentThings)
     for (SyncDataset dataset : allCases<SyncDataset>())
         EXPECT_EQ(s.generations().at(dataset), generations.count(dataset) ? generations.at(dataset) + 1 : 1);
 
-    s.resetSyncState(folder);
+    s.switching().resetSyncState(folder);
     EXPECT_FALSE(s.preSyncBackupName().has_value());
     EXPECT_FALSE(s.lastSyncedAt().has_value());
     EXPECT_TRUE(s.touchedAt().empty());
     // Saved after the reset: not removed by it.
     s.setEnabledFlag(true);
-    s.stateFiles().setCurrentFolder(folder);
-    s.stateFiles().saveMeta(SyncMeta());
+    s.keeping().stateFiles().setCurrentFolder(folder);
+    s.keeping().stateFiles().saveMeta(SyncMeta());
     syncFilesQueue().waitUntilIdle();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/meta.json")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/ledger-teams.plist")));
@@ -540,9 +540,9 @@ TEST_F(EngineStartTest, DetachAndResetTable)
         const OptionalText backupName = s.preSyncBackupName();
         ASSERT_TRUE(backupName.has_value());
         if (c.reset)
-            s.resetSyncState(std::nullopt);
+            s.switching().resetSyncState(std::nullopt);
         else
-            s.detach();
+            s.switching().detach();
 
         EXPECT_EQ(s.engine() != nullptr, c.expect.engineKept);
         EXPECT_EQ(!s.adapters().empty(), c.expect.adaptersKept);
@@ -564,7 +564,7 @@ TEST_F(EngineStartTest, DetachAndResetTable)
         EXPECT_FALSE(s.engineState().has_value());
         EXPECT_TRUE(s.dirty().empty());
         EXPECT_FALSE(s.heldDeletion().has_value());
-        EXPECT_TRUE(s.problems().empty());
+        EXPECT_TRUE(s.reporting().problems().empty());
         EXPECT_FALSE(s.sendsPausedForServerSetup());
         EXPECT_FALSE(s.accountMissing());
         EXPECT_TRUE(s.unsavedLedgers().empty());
@@ -583,18 +583,18 @@ TEST_F(EngineStartTest, RemovingThisComputersStateIsRefusedWhileSyncing)
     ScriptedSync& s = joinedSync();
     const QString folder = *s.boundFolder();
     ASSERT_TRUE(s.isActiveForOpenDatabase());
-    s.removeThisComputersSyncState();
+    s.switching().removeThisComputersSyncState();
     syncFilesQueue().waitUntilIdle();
     EXPECT_TRUE(QFileInfo::exists(folder));
 
     // Another database open: the bound one's state stays; the open one's goes.
     const QUuid other = openSavedDatabase(QStringLiteral("Other.rurozu"));
     pump(50);
-    const QString otherFolder = s.stateFiles().folder(other);
+    const QString otherFolder = s.keeping().stateFiles().folder(other);
     QDir().mkpath(otherFolder + QStringLiteral("/adapters"));
     s.evaluateOpenDatabase();
     EXPECT_TRUE(s.openDatabaseHasSyncState());
-    s.removeThisComputersSyncState();
+    s.switching().removeThisComputersSyncState();
     syncFilesQueue().waitUntilIdle();
     EXPECT_FALSE(QFileInfo::exists(otherFolder));
     EXPECT_FALSE(s.openDatabaseHasSyncState());

@@ -112,16 +112,16 @@ TEST_F(EngineStatusTest, NoticesAreRecordedOnceAndTheNewestTwelveKept)
     ScriptedSync& s = makeSync();
     SyncNotice first;
     first.title = QStringLiteral("One");
-    s.setNotice(first);
-    s.setNotice(first);
+    s.reporting().setNotice(first);
+    s.reporting().setNotice(first);
     EXPECT_EQ(s.recentNotices().size(), 1);
-    s.setNotice(std::nullopt);
+    s.reporting().setNotice(std::nullopt);
     EXPECT_EQ(s.recentNotices().size(), 1);
 
     for (int i = 0; i < 13; ++i) {
         SyncNotice n;
         n.title = QString::number(i);
-        s.setNotice(n);
+        s.reporting().setNotice(n);
     }
     ASSERT_EQ(s.recentNotices().size(), 12);
     EXPECT_EQ(s.recentNotices().front().title, QStringLiteral("12"));
@@ -174,7 +174,7 @@ TEST_F(EngineStatusTest, ErrorsBecomeProblemsFlagsAndTexts)
     const QString upload = QStringLiteral("uploading a change");
 
     s.handleSyncError(CloudError(CloudErrorCode::quotaExceeded, QStringLiteral("quota")), upload, SyncProblemSource::send);
-    EXPECT_EQ(s.problems().at(SyncProblemSource::send),
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::send),
               QStringLiteral("Your iCloud storage is full, so changes can't upload. Free up space in your iCloud "
                              "storage (on your iPhone: Settings \u203a [your name] \u203a iCloud), or buy more storage; "
                              "syncing picks up where it left off, and nothing on this computer is lost meanwhile."));
@@ -183,15 +183,15 @@ TEST_F(EngineStatusTest, ErrorsBecomeProblemsFlagsAndTexts)
     EXPECT_FALSE(s.setupProblem().has_value());
 
     s.handleSyncError(CloudError(CloudErrorCode::limitExceeded, QStringLiteral("big")), upload, SyncProblemSource::send);
-    EXPECT_EQ(s.problems().at(SyncProblemSource::send),
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::send),
               QStringLiteral("The sync folder refused an item that is too large while uploading a change."));
 
-    const QString sendText = s.problems().at(SyncProblemSource::send);
+    const QString sendText = s.reporting().problems().at(SyncProblemSource::send);
     for (int i = 0; i < 2; ++i) {
         s.handleSyncError(CloudError(CloudErrorCode::networkFailure, QStringLiteral("net")), upload, SyncProblemSource::send);
         EXPECT_TRUE(s.cloudUnreachable());
         EXPECT_TRUE(s.isOffline());
-        EXPECT_EQ(s.problems().at(SyncProblemSource::send), sendText);
+        EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::send), sendText);
     }
     EXPECT_EQ(s.status().kind, Kind::offline);
 
@@ -202,57 +202,57 @@ TEST_F(EngineStatusTest, ErrorsBecomeProblemsFlagsAndTexts)
                        "Sync, choose a sync folder, or enter the CloudKit container that Harnel uses and its API token. "
                        "Your data on this computer is unaffected.");
     EXPECT_EQ(s.setupProblem(), OptionalText(notSigned));
-    EXPECT_EQ(s.problems().at(SyncProblemSource::other), notSigned);
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::other), notSigned);
     EXPECT_EQ(s.status(), SyncStatus::withText(Kind::notSetUp, notSigned));
 
     s.handleSyncError(CloudError(CloudErrorCode::notAuthenticated, QStringLiteral("who")), upload, SyncProblemSource::fetch);
     EXPECT_TRUE(s.accountMissing());
-    EXPECT_FALSE(s.problems().contains(SyncProblemSource::fetch));
+    EXPECT_FALSE(s.reporting().problems().contains(SyncProblemSource::fetch));
 
     // Not a cloud error: no flag, the general text.
     s.handleSyncError(Error(QStringLiteral("t"), QStringLiteral("disk gone")), QStringLiteral("syncing"),
                       SyncProblemSource::fetch);
-    EXPECT_EQ(s.problems().at(SyncProblemSource::fetch), QStringLiteral("Something went wrong syncing: disk gone"));
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::fetch), QStringLiteral("Something went wrong syncing: disk gone"));
 }
 
 TEST_F(EngineStatusTest, ProductionSchemaErrorsPauseSendsAndNothingElse)
 {
     ScriptedSync& s = joinedSync();
-    s.setNotice(std::nullopt);
+    s.reporting().setNotice(std::nullopt);
     const int notices = int(s.recentNotices().size());
     s.handleSyncError(CloudError(CloudErrorCode::serverRejectedRequest, QStringLiteral("Cannot create record in PRODUCTION Schema")),
                       QStringLiteral("uploading a change"), SyncProblemSource::fetch);
     EXPECT_TRUE(s.sendsPausedForServerSetup());
-    EXPECT_EQ(s.problems().size(), 1u);
-    EXPECT_EQ(s.problems().at(SyncProblemSource::send), serverSetupText());
+    EXPECT_EQ(s.reporting().problems().size(), 1u);
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::send), serverSetupText());
     ASSERT_TRUE(s.notice().has_value());
     EXPECT_EQ(s.notice()->title, QStringLiteral("iCloud Isn't Set Up Yet"));
     EXPECT_EQ(int(s.recentNotices().size()), notices + 1);
 
     // A second pause shows no second notice.
-    s.setNotice(std::nullopt);
+    s.reporting().setNotice(std::nullopt);
     s.pauseSendsForServerSetup(true);
     EXPECT_FALSE(s.notice().has_value());
 
     // Without the phrase: the general text under the caller's source.
     s.handleSyncError(CloudError(CloudErrorCode::serverRejectedRequest, QStringLiteral("rejected")),
                       QStringLiteral("uploading a change"), SyncProblemSource::fetch);
-    EXPECT_EQ(s.problems().at(SyncProblemSource::fetch),
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::fetch),
               QStringLiteral("Something went wrong uploading a change: rejected"));
 }
 
 TEST_F(EngineStatusTest, APauseWithoutPausingFillsTheTextOnlyAndKeepsAShowingNotice)
 {
     ScriptedSync& s = joinedSync();
-    s.setNotice(std::nullopt);
+    s.reporting().setNotice(std::nullopt);
     s.pauseSendsForServerSetup(false);
     EXPECT_FALSE(s.sendsPausedForServerSetup());
     EXPECT_FALSE(s.notice().has_value());
-    EXPECT_EQ(s.problems().at(SyncProblemSource::send), serverSetupText());
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::send), serverSetupText());
 
     SyncNotice showing;
     showing.title = QStringLiteral("Showing");
-    s.setNotice(showing);
+    s.reporting().setNotice(showing);
     s.pauseSendsForServerSetup(true);
     EXPECT_TRUE(s.sendsPausedForServerSetup());
     EXPECT_EQ(s.notice()->title, QStringLiteral("Showing"));
@@ -336,14 +336,14 @@ TEST(SyncErrorTexts, ServerPayloadReadsBytesOrAnExistingAsset)
 TEST_F(EngineStatusTest, LedgersAreCommittedOnlyForTheCurrentEngine)
 {
     ScriptedSync& s = joinedSync();
-    const SyncLedger never = s.ledger(SyncDataset::facilities);
+    const SyncLedger never = s.keeping().ledger(SyncDataset::facilities);
     EXPECT_EQ(never, SyncLedger());
     EXPECT_FALSE(s.ledgers().contains(SyncDataset::facilities));
 
     SyncLedger changed;
     changed.deleting[QStringLiteral("k")] = syncEpoch();
     const quint64 old = s.engineSerial();
-    s.detach();
+    s.switching().detach();
     s.evaluateOpenDatabase();
     ASSERT_TRUE(pumpUntil([&s] { return s.engine() != nullptr; }));
     ASSERT_NE(s.engineSerial(), old);
@@ -358,7 +358,7 @@ TEST_F(EngineStatusTest, LedgersAreCommittedOnlyForTheCurrentEngine)
     // The dataset's counter moves on by one (from 0 when it has none yet).
     const qint64 before = generations.count(SyncDataset::facilities) ? generations.at(SyncDataset::facilities) : 0;
     EXPECT_TRUE(s.commitLedger(changed, SyncDataset::facilities, s.engineSerial()));
-    EXPECT_EQ(s.ledger(SyncDataset::facilities), changed);
+    EXPECT_EQ(s.keeping().ledger(SyncDataset::facilities), changed);
     EXPECT_TRUE(s.unsavedLedgers().contains(SyncDataset::facilities));
     EXPECT_EQ(s.generations().at(SyncDataset::facilities), before + 1);
     EXPECT_EQ(s.stateSaveRequests, saves + 1);
@@ -375,9 +375,9 @@ TEST_F(EngineStatusTest, ForgettingAServerCopyKeepsTheRestOfTheEntry)
     ledger.entries[QStringLiteral("k")] = entry;
     ASSERT_TRUE(s.commitLedger(ledger, SyncDataset::teams, s.engineSerial()));
     s.forgetServerCopy(SyncDataset::teams, QStringLiteral("missing"));
-    EXPECT_EQ(s.ledger(SyncDataset::teams), ledger);
+    EXPECT_EQ(s.keeping().ledger(SyncDataset::teams), ledger);
     s.forgetServerCopy(SyncDataset::teams, QStringLiteral("k"));
-    const SyncLedgerEntry after = s.ledger(SyncDataset::teams).entries.at(QStringLiteral("k"));
+    const SyncLedgerEntry after = s.keeping().ledger(SyncDataset::teams).entries.at(QStringLiteral("k"));
     EXPECT_FALSE(after.systemFields.has_value());
     EXPECT_FALSE(after.serverModifiedAt.has_value());
     EXPECT_EQ(after.compressedPayload, QByteArray("c"));
@@ -405,7 +405,7 @@ TEST_F(EngineStatusTest, FetchThenRediffMarksNothingWhenTheEngineChanged)
         *d = true;
     }(&s, serial, done), scheduler);
     pump(20);
-    s.detach();
+    s.switching().detach();
     scheduler.advance(2s);
     ASSERT_TRUE(pumpUntil([&done] { return *done; }));
     EXPECT_TRUE(s.dirty().empty());

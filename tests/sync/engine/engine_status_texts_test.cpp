@@ -80,9 +80,9 @@ TEST_F(EngineStatusTextsTest, EveryStatusHasItsTextDetailAndSymbol)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         s.setStatusForTest(c.status);
-        EXPECT_EQ(s.statusText(), c.text);
-        EXPECT_EQ(s.statusDetail(), c.detail);
-        EXPECT_EQ(s.statusSymbolName(), c.symbol);
+        EXPECT_EQ(s.reporting().statusText(), c.text);
+        EXPECT_EQ(s.reporting().statusDetail(), c.detail);
+        EXPECT_EQ(s.reporting().statusSymbolName(), c.symbol);
     }
 }
 
@@ -115,9 +115,9 @@ TEST_F(EngineStatusTextsTest, ThroughTheFolderTheTextsNameTheFolder)
     for (const auto& [status, texts] : cases) {
         SCOPED_TRACE(texts.first.toStdString());
         s.setStatusForTest(status);
-        EXPECT_EQ(s.statusText(), texts.first);
-        EXPECT_EQ(s.statusDetail(), texts.second);
-        for (const QString& text : {s.statusText(), s.statusDetail().value_or(QString())}) {
+        EXPECT_EQ(s.reporting().statusText(), texts.first);
+        EXPECT_EQ(s.reporting().statusDetail(), texts.second);
+        for (const QString& text : {s.reporting().statusText(), s.reporting().statusDetail().value_or(QString())}) {
             EXPECT_FALSE(text.contains(QStringLiteral("iCloud"))) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("internet"))) << text.toStdString();
         }
@@ -130,15 +130,15 @@ TEST_F(EngineStatusTextsTest, TheLastSyncTimeJoinsTheLineAndTheDetail)
     const QDateTime synced = scheduler.currentDateTime().addSecs(-60);
     const QString when = syncTimestampText(synced, scheduler.currentDateTime());
     s.setLastSyncedForTest(synced);
-    EXPECT_EQ(s.lastSyncedText(), std::optional<QString>(QStringLiteral("Last synced ") + when));
+    EXPECT_EQ(s.reporting().lastSyncedText(), std::optional<QString>(QStringLiteral("Last synced ") + when));
     s.setStatusForTest(SyncStatus::of(Kind::upToDate));
-    EXPECT_EQ(s.statusText(), QStringLiteral("Up to date \u2014 last synced ") + when);
+    EXPECT_EQ(s.reporting().statusText(), QStringLiteral("Up to date \u2014 last synced ") + when);
     // Said once: the line already carries the time, so no detail repeats it.
-    EXPECT_EQ(s.statusDetail(), std::nullopt);
+    EXPECT_EQ(s.reporting().statusDetail(), std::nullopt);
     s.setStatusForTest(SyncStatus::withCount(Kind::sending, 3));
-    EXPECT_EQ(s.statusDetail(), s.lastSyncedText());
+    EXPECT_EQ(s.reporting().statusDetail(), s.reporting().lastSyncedText());
     s.setLastSyncedForTest(std::nullopt);
-    EXPECT_EQ(s.lastSyncedText(), std::nullopt);
+    EXPECT_EQ(s.reporting().lastSyncedText(), std::nullopt);
 }
 
 TEST_F(EngineStatusTextsTest, APausedDetailWithNothingBoundNamesTheSyncedDatabase)
@@ -146,7 +146,7 @@ TEST_F(EngineStatusTextsTest, APausedDetailWithNothingBoundNamesTheSyncedDatabas
     LocalSync& s = makeLocal();
     s.setSyncedPathForTest(std::nullopt);
     s.setStatusForTest(SyncStatus::paused(SyncPauseReason::otherDatabase));
-    EXPECT_EQ(s.statusDetail(),
+    EXPECT_EQ(s.reporting().statusDetail(),
               std::optional<QString>(QStringLiteral("Another database is open. Sync runs only while the database that "
                                                     "syncs (the synced database) is open; its changes wait in the "
                                                     "sync folder meanwhile.")));
@@ -180,7 +180,7 @@ TEST_F(EngineStatusTextsTest, AttentionIsForProblemsHeldDeletionsAndUnlinkedData
         s.setStatusForTest(c.status);
         s.setHeldDeletionForTest(c.held ? OptionalHeldDeletion(held) : std::nullopt);
         s.setUnlinked(c.unlinked ? SyncDatasetList{SyncDataset::teams} : SyncDatasetList{});
-        EXPECT_EQ(s.needsAttention(), c.attention) << int(c.status.kind) << c.held << c.unlinked;
+        EXPECT_EQ(s.reporting().needsAttention(), c.attention) << int(c.status.kind) << c.held << c.unlinked;
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(EngineStatusTextsTest, RecheckingWithASetupProblemNeverAsksForTheAccount)
 {
     defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), QString());
     LocalSync& s = makeLocal();
-    s.recheckSetup();
+    s.switching().recheckSetup();
     pump(50);
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(s.setupProblem(),
@@ -200,7 +200,7 @@ TEST_F(EngineStatusTextsTest, RecheckingWithASetupProblemNeverAsksForTheAccount)
     // comes back from the backend's thread.
     defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), cloudFolder);
     const QString notSetUp = s.accountDescription();
-    s.recheckSetup();
+    s.switching().recheckSetup();
     ASSERT_TRUE(pumpUntil([&s, &notSetUp] { return s.accountDescription() != notSetUp; }));
     EXPECT_EQ(s.setupProblem(), std::nullopt);
     EXPECT_EQ(backend->calls(FaultyCloudDatabase::Operation::accountStatus), 1);
@@ -210,7 +210,7 @@ TEST_F(EngineStatusTextsTest, RecheckingWithASetupProblemNeverAsksForTheAccount)
 TEST_F(EngineStatusTextsTest, AnAccountQuestionThatFailsOnlyChangesTheAccountLine)
 {
     LocalSync& s = makeLocal();
-    s.recheckSetup();
+    s.switching().recheckSetup();
     // The first answer is in before the failing question is asked: one
     // coming back late would overwrite the line the test looks at.
     ASSERT_TRUE(pumpUntil([&s] { return s.accountDescription() == QStringLiteral("Signed in"); }));
@@ -218,7 +218,7 @@ TEST_F(EngineStatusTextsTest, AnAccountQuestionThatFailsOnlyChangesTheAccountLin
     const CloudError error(CloudErrorCode::networkFailure, QStringLiteral("Down."));
     backend->failNext(FaultyCloudDatabase::Operation::accountStatus, error);
     const SyncStatus status = s.status();
-    s.recheckSetup();
+    s.switching().recheckSetup();
     ASSERT_TRUE(pumpUntil([&s] { return s.accountDescription() != QStringLiteral("Signed in"); }));
     pump(50);
     // Through the folder a network failure is the folder, not the internet.
@@ -261,9 +261,9 @@ TEST_F(EngineStatusTextsTest, NoticesAndProblemTextsNameTheBackendInUse)
         SCOPED_TRACE(c.backend);
         defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QString::fromLatin1(c.backend));
         const bool folder = QLatin1String(c.backend) == QLatin1String("folder");
-        ASSERT_EQ(s.syncsThroughFolder(), folder);
-        EXPECT_EQ(s.serviceName(), c.service);
-        EXPECT_EQ(s.placeName(), c.place);
+        ASSERT_EQ(s.reporting().syncsThroughFolder(), folder);
+        EXPECT_EQ(s.reporting().serviceName(), c.service);
+        EXPECT_EQ(s.reporting().placeName(), c.place);
 
         s.setUnlinked({});
         s.reportUnreadableIDMap(SyncDataset::teams);

@@ -65,7 +65,7 @@ TEST_F(EngineSwitchingTest, TurningOnWithoutASavedFileAsksForOneAndNeverStartsWo
     pump(50);
     int changes = 0;
     QObject::connect(&s, &MacCloudSync::isWorkingChanged, [&changes] { ++changes; });
-    runTask(scheduler, s.turnOn());
+    runTask(scheduler, s.switching().turnOn());
     expectLeftOff(s, QStringLiteral("Save This Database First"),
                   QStringLiteral("Sync works with a database saved in a file. Choose File \u25b8 Save As\u2026 to save it, "
                                  "then turn sync on."));
@@ -76,7 +76,7 @@ TEST_F(EngineSwitchingTest, TurningOnWithoutABackendTellsTheSetupProblem)
 {
     defaults->setValue(QString::fromLatin1(MacCloudSync::backendKey), QStringLiteral("none-such"));
     LocalSync& s = offWithSavedDatabase();
-    runTask(scheduler, s.turnOn());
+    runTask(scheduler, s.switching().turnOn());
     ASSERT_TRUE(s.setupProblem().has_value());
     expectLeftOff(s, QStringLiteral("This Copy Isn't Set Up for iCloud"), *s.setupProblem());
     EXPECT_EQ(workingChanges, 0);
@@ -111,7 +111,7 @@ TEST_F(EngineSwitchingTest, AnAccountThatIsNotAvailableLeavesSyncOffWithItsNotic
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
         backend->setAccount(CloudAccount{c.status, {}});
-        runTask(scheduler, s.turnOn());
+        runTask(scheduler, s.switching().turnOn());
         EXPECT_EQ(s.accountDescription(), c.description);
         expectLeftOff(s, c.title, c.message);
         EXPECT_TRUE(backups().isEmpty());
@@ -127,7 +127,7 @@ TEST_F(EngineSwitchingTest, TurningOnWithAReadOnlyFolderSaysItIsReadOnly)
     LocalSync& s = offWithSavedDatabase();
     ASSERT_TRUE(QFile::setPermissions(cloudFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     backend->setAccount(CloudAccount{CloudAccountStatus::couldNotDetermine, {}});
-    runTask(scheduler, s.turnOn());
+    runTask(scheduler, s.switching().turnOn());
     QFile::setPermissions(cloudFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     expectLeftOff(s, QStringLiteral("The Sync Folder Is Read-Only"),
                   QStringLiteral("This computer can read the sync folder but not write to it. Choose a folder you can "
@@ -147,11 +147,11 @@ TEST_F(EngineSwitchingTest, TurningOnWithAFolderOfANewerVersionNamesTheFolder)
     LocalSync& s = offWithSavedDatabase();
     // The account check reads the folder's layout; the setup check after it
     // knows the problem.
-    s.recheckSetup();
+    s.switching().recheckSetup();
     ASSERT_TRUE(pumpUntil([&s] { return s.accountDescription() != QStringLiteral("Not checked yet"); }));
-    s.recheckSetup();
+    s.switching().recheckSetup();
     ASSERT_TRUE(pumpUntil([&s] { return s.setupProblem().has_value(); }));
-    runTask(scheduler, s.turnOn());
+    runTask(scheduler, s.switching().turnOn());
     expectLeftOff(s, QStringLiteral("The Sync Folder Can't Be Used"), *s.setupProblem());
     EXPECT_FALSE(s.notice()->title.contains(QStringLiteral("iCloud")));
 }
@@ -161,7 +161,7 @@ TEST_F(EngineSwitchingTest, AnAccountQuestionThatFailsSaysTheFolderCouldNotBeUse
     LocalSync& s = offWithSavedDatabase();
     const CloudError error(CloudErrorCode::networkFailure, QStringLiteral("The line is down."));
     backend->failNext(Op::accountStatus, error);
-    runTask(scheduler, s.turnOn());
+    runTask(scheduler, s.switching().turnOn());
     // Through the folder (the backend here) the notice names the folder.
     expectLeftOff(s, QStringLiteral("Couldn't Use the Sync Folder"),
                   QStringLiteral("Sync wasn't turned on. ") + accountErrorText(error, QString(), true));
@@ -174,7 +174,7 @@ TEST_F(EngineSwitchingTest, ADatabaseThatCannotBeSavedOrBackedUpIsNotTurnedOn)
         const QString path = store.currentPath();
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(QDir().mkpath(path));
-        runTask(scheduler, s.turnOn());
+        runTask(scheduler, s.switching().turnOn());
         expectLeftOff(s, QStringLiteral("Folder Sync Not Turned On"),
                       QStringLiteral("This database couldn't be saved, so sync was left off. Nothing was changed."));
         ASSERT_TRUE(QDir(path).removeRecursively());
@@ -183,7 +183,7 @@ TEST_F(EngineSwitchingTest, ADatabaseThatCannotBeSavedOrBackedUpIsNotTurnedOn)
         // A file where the backups folder belongs.
         writeFile(defaultBackupsFolder(), "in the way");
         LocalSync& s = offWithSavedDatabase(QStringLiteral("Sharks.rurozu"));
-        runTask(scheduler, s.turnOn());
+        runTask(scheduler, s.switching().turnOn());
         expectLeftOff(s, QStringLiteral("Folder Sync Not Turned On"),
                       QStringLiteral("The safety backup couldn't be made, so sync was left off. The backup file "
                                      "couldn't be written to the backups folder (see Database \u25b8 Backups)."));
@@ -196,14 +196,14 @@ TEST_F(EngineSwitchingTest, TurningOnBacksUpStartsAFreshStateBindsAndJoins)
     openSavedDatabase(QStringLiteral("Lions.rurozu"));
     // Left from an earlier time in this database's state folder.
     LocalSync& s = makeLocal();
-    const QString folder = s.stateFiles().folder(*store.db().databaseID);
+    const QString folder = s.keeping().stateFiles().folder(*store.db().databaseID);
     writeFile(QDir(folder).filePath(QStringLiteral("meta.json")), "old");
     writeFile(QDir(folder).filePath(QStringLiteral("ledger-teams.plist")), "old");
     writeFile(QDir(folder).filePath(QStringLiteral("Conflicts/index.json")), "[]");
     s.start(store);
     pump(50);
 
-    runTask(scheduler, s.turnOn());
+    runTask(scheduler, s.switching().turnOn());
     EXPECT_FALSE(s.isWorking());
     EXPECT_TRUE(s.isEnabled());
     EXPECT_TRUE(defaults->boolValue(QString::fromLatin1(MacCloudSync::enabledKey), false));
@@ -229,8 +229,8 @@ TEST_F(EngineSwitchingTest, TurningOnBacksUpStartsAFreshStateBindsAndJoins)
     ASSERT_TRUE(s.notice().has_value());
     EXPECT_EQ(s.notice()->title, QStringLiteral("Folder Sync Is On"));
     // A second press while on does nothing.
-    s.setNotice(std::nullopt);
-    runTask(scheduler, s.turnOn());
+    s.reporting().setNotice(std::nullopt);
+    runTask(scheduler, s.switching().turnOn());
     EXPECT_FALSE(s.notice().has_value());
 }
 
@@ -238,11 +238,11 @@ TEST_F(EngineSwitchingTest, ADatabaseOpenedWhileTheAccountIsCheckedIsNotBound)
 {
     LocalSync& s = offWithSavedDatabase();
     backend->setDelay(1000ms);
-    (void)spawn(nullptr, s.turnOn(), scheduler);
+    (void)spawn(nullptr, s.switching().turnOn(), scheduler);
     pump(50); // the account question waits
     ASSERT_TRUE(s.isWorking());
     // A second request while turning on does nothing.
-    runTask(scheduler, s.turnOn());
+    runTask(scheduler, s.switching().turnOn());
     EXPECT_FALSE(s.notice().has_value());
     EXPECT_TRUE(s.isWorking());
     openSavedDatabase(QStringLiteral("Other.rurozu"));
@@ -260,7 +260,7 @@ TEST_F(EngineSwitchingTest, ADatabaseWithoutAnIDOpenedMeanwhileIsNotGivenOne)
 {
     LocalSync& s = offWithSavedDatabase();
     backend->setDelay(1000ms);
-    (void)spawn(nullptr, s.turnOn(), scheduler);
+    (void)spawn(nullptr, s.switching().turnOn(), scheduler);
     pump(50);
     ASSERT_TRUE(s.isWorking());
     openSavedDatabase(QStringLiteral("NoID.rurozu"), std::nullopt);
@@ -273,7 +273,7 @@ TEST_F(EngineSwitchingTest, ADatabaseWithoutAnIDOpenedMeanwhileIsNotGivenOne)
 TEST_F(EngineSwitchingTest, TurningOffForgetsTheBindingAndStateButKeepsCopiesAndAdapterFiles)
 {
     LocalSync& s = offWithSavedDatabase();
-    runTask(scheduler, s.turnOn());
+    runTask(scheduler, s.switching().turnOn());
     ASSERT_TRUE(pumpUntil([&s] { return s.meta().firstMergeDone; }));
     const QString folder = *s.boundFolder();
     writeFile(QDir(folder).filePath(QStringLiteral("adapters/teams.json")), "{}");
@@ -283,7 +283,7 @@ TEST_F(EngineSwitchingTest, TurningOffForgetsTheBindingAndStateButKeepsCopiesAnd
 
     SyncNotice why;
     why.title = QStringLiteral("Why");
-    s.turnOff(why);
+    s.switching().turnOff(why);
     EXPECT_EQ(s.notice(), std::optional<SyncNotice>(why));
     EXPECT_FALSE(s.isEnabled());
     EXPECT_EQ(s.engine(), nullptr);
@@ -297,14 +297,14 @@ TEST_F(EngineSwitchingTest, TurningOffForgetsTheBindingAndStateButKeepsCopiesAnd
     EXPECT_TRUE(s.openDatabaseHasSyncState());
 
     // Turning off while off runs all the same.
-    s.turnOff();
+    s.switching().turnOff();
     EXPECT_EQ(s.status(), SyncStatus::of(SyncStatus::Kind::off));
 }
 
 TEST_F(EngineSwitchingTest, SyncThisDatabaseMovesTheBindingAndRemovesTheOldState)
 {
     LocalSync& s = offWithSavedDatabase();
-    runTask(scheduler, s.turnOn());
+    runTask(scheduler, s.switching().turnOn());
     ASSERT_TRUE(pumpUntil([&s] { return s.meta().firstMergeDone; }));
     const QString oldFolder = *s.boundFolder();
     syncFilesQueue().waitUntilIdle();
@@ -313,13 +313,13 @@ TEST_F(EngineSwitchingTest, SyncThisDatabaseMovesTheBindingAndRemovesTheOldState
     const QUuid other = openSavedDatabase(QStringLiteral("Sharks.rurozu"));
     pump(50);
     ASSERT_EQ(s.status(), SyncStatus::paused(SyncPauseReason::otherDatabase));
-    runTask(scheduler, s.syncThisDatabase());
+    runTask(scheduler, s.switching().syncThisDatabase());
     EXPECT_TRUE(s.isEnabled());
     EXPECT_EQ(defaults->stringValue(QString::fromLatin1(MacCloudSync::databaseIDKey)),
               other.toString(QUuid::WithoutBraces).toUpper());
     syncFilesQueue().waitUntilIdle();
     EXPECT_FALSE(QFileInfo::exists(QDir(oldFolder).filePath(QStringLiteral("meta.json"))));
-    EXPECT_EQ(s.boundFolder(), std::optional<QString>(s.stateFiles().folder(other)));
+    EXPECT_EQ(s.boundFolder(), std::optional<QString>(s.keeping().stateFiles().folder(other)));
 }
 
 TEST_F(EngineSwitchingTest, SyncNowOnACopyOfTheSyncedDatabaseOnlyLooksAgain)
@@ -335,7 +335,7 @@ TEST_F(EngineSwitchingTest, SyncNowOnACopyOfTheSyncedDatabaseOnlyLooksAgain)
     const int fetches = backend->calls(Op::fetchDatabaseChanges);
     int changes = 0;
     QObject::connect(&s, &MacCloudSync::isWorkingChanged, [&changes] { ++changes; });
-    runTask(scheduler, s.syncNow());
+    runTask(scheduler, s.switching().syncNow());
     pump(50);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(backend->calls(Op::fetchDatabaseChanges), fetches);
@@ -405,9 +405,9 @@ TEST_F(EngineSwitchingTest, SyncNowBeforeTheFirstMergeJoins)
 {
     LocalSync& s = joinedLocal();
     s.editMeta().firstMergeDone = false;
-    s.setNotice(std::nullopt);
+    s.reporting().setNotice(std::nullopt);
     const size_t asked = adapter(SyncDataset::teams).diffsAsked.size();
-    runTask(scheduler, s.syncNow());
+    runTask(scheduler, s.switching().syncNow());
     EXPECT_TRUE(s.meta().firstMergeDone);
     ASSERT_TRUE(s.notice().has_value());
     EXPECT_EQ(s.notice()->title, QStringLiteral("Folder Sync Is On"));
@@ -423,13 +423,13 @@ TEST_F(EngineSwitchingTest, SyncNowDiffsFetchesSendsAndStampsTheTime)
     s.setProblemsForSyncNow();
     adapter(SyncDataset::meets).diff = LocalDiff{{{QStringLiteral("m"), "meet"}}, {}, {}, 1};
     const int sends = s.batchRequests;
-    runTask(scheduler, s.syncNow());
+    runTask(scheduler, s.switching().syncNow());
     EXPECT_FALSE(s.isWorking());
     EXPECT_EQ(s.lastSyncedAt(), std::optional<QDateTime>(scheduler.currentDateTime()));
-    EXPECT_FALSE(s.problems().contains(SyncProblemSource::fetch));
-    EXPECT_FALSE(s.problems().contains(SyncProblemSource::other));
-    EXPECT_FALSE(s.problems().contains(SyncProblemSource::send));
-    EXPECT_TRUE(s.ledger(SyncDataset::meets).pendingSince.contains(QStringLiteral("m")));
+    EXPECT_FALSE(s.reporting().problems().contains(SyncProblemSource::fetch));
+    EXPECT_FALSE(s.reporting().problems().contains(SyncProblemSource::other));
+    EXPECT_FALSE(s.reporting().problems().contains(SyncProblemSource::send));
+    EXPECT_TRUE(s.keeping().ledger(SyncDataset::meets).pendingSince.contains(QStringLiteral("m")));
     // The send asked for what to send.
     EXPECT_GT(s.batchRequests, sends);
 }
@@ -444,10 +444,10 @@ TEST_F(EngineSwitchingTest, AFailedFetchSendsNothingAndIsReportedAsSyncing)
     backend->failNext(Op::fetchDatabaseChanges, error);
     adapter(SyncDataset::meets).diff = LocalDiff{{{QStringLiteral("m"), "meet"}}, {}, {}, 1};
     const int sends = s.batchRequests;
-    runTask(scheduler, s.syncNow());
+    runTask(scheduler, s.switching().syncNow());
     const QString expected = *syncErrorText(error, QStringLiteral("syncing"), QString());
     EXPECT_TRUE(expected.startsWith(QStringLiteral("Something went wrong syncing: ")));
-    EXPECT_EQ(s.problems().at(SyncProblemSource::other), expected);
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::other), expected);
     EXPECT_EQ(s.batchRequests, sends);
     EXPECT_EQ(s.lastSyncedAt(), synced);
     EXPECT_FALSE(s.isWorking());

@@ -4,7 +4,7 @@
 // recorded, the adapters are fakes, the backend is the folder backend behind
 // the fault fake, and the clock is the manual scheduler's.
 
-#include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/engine_inside.h"
 
 #include "platform/cloud/faulty_cloud_database.h"
 #include "platform/cloud/folder/folder_cloud_database.h"
@@ -66,12 +66,12 @@ private:
 };
 
 // Records what the engine asks of the steps built on it.
-class ScriptedSync : public MacCloudSync,
+class ScriptedSync : public MacCloudSyncTestAccess,
                      private OutgoingChanges::Steps,
                      private IncomingChanges::Steps,
                      private SavedState::Steps {
 public:
-    explicit ScriptedSync(Services services, QObject* parent = nullptr) : MacCloudSync(std::move(services), parent)
+    explicit ScriptedSync(Services services, QObject* parent = nullptr) : MacCloudSyncTestAccess(std::move(services), parent)
     {
         m_outgoing.standIn(static_cast<OutgoingChanges::Steps&>(*this));
         m_incoming.standIn(static_cast<IncomingChanges::Steps&>(*this));
@@ -100,7 +100,7 @@ public:
     int stateSaveRequests = 0;
     std::vector<ZoneSyncEvent::Kind> events;
 
-    using MacCloudSync::bufferArriving;
+    using MacCloudSyncTestAccess::bufferArriving;
     void setDiffRunning(bool running) { m_outgoing.setDiffRunning(running); }
     void setSending(qint64 sending) { m_outgoing.setSending(sending); }
     void setFetching(qint64 fetching) { m_outgoing.setFetching(fetching); }

@@ -131,7 +131,7 @@ long TwoComputersTest::fetchOnBWithItsPeak(int count, const QByteArray& text,
         EXPECT_FALSE(save.error) << save.error->description().toStdString();
     const auto parkedOnB = [&] {
         size_t count = 0;
-        for (const auto& [key, parked] : b->sync->ledger(SyncDataset::teams).parked)
+        for (const auto& [key, parked] : b->sync->keeping().ledger(SyncDataset::teams).parked)
             count += keys.count(key);
         return count;
     };
@@ -140,13 +140,13 @@ long TwoComputersTest::fetchOnBWithItsPeak(int count, const QByteArray& text,
     for (int i = 0; i < 240 && parkedOnB() < keys.size(); ++i) {
         run(500ms);
         if (parkedOnB() < keys.size())
-            EXPECT_FALSE(b->sync->statusText().startsWith(QStringLiteral("Up to date")))
+            EXPECT_FALSE(b->sync->reporting().statusText().startsWith(QStringLiteral("Up to date")))
                 << "said with " << keys.size() - parkedOnB() << " unread";
     }
     memory.stop();
     EXPECT_EQ(parkedOnB(), keys.size()) << "a record dropped";
-    EXPECT_TRUE(b->sync->statusText().contains(QStringLiteral("could not be read; kept aside")))
-        << b->sync->statusText().toStdString();
+    EXPECT_TRUE(b->sync->reporting().statusText().contains(QStringLiteral("could not be read; kept aside")))
+        << b->sync->reporting().statusText().toStdString();
     return memory.rise();
 }
 
@@ -202,7 +202,7 @@ TEST_F(TwoComputersTest, ASecondComputerJoinsAndTheyKeepInStep)
     }
     syncBoth();
     EXPECT_EQ(b->sync->parkedCount(), 1);
-    EXPECT_EQ(b->sync->ledger(SyncDataset::teams).parked.at(QStringLiteral("FROM-THE-FUTURE")).format, 2);
+    EXPECT_EQ(b->sync->keeping().ledger(SyncDataset::teams).parked.at(QStringLiteral("FROM-THE-FUTURE")).format, 2);
     b->sync->saveStateAndWait();
     b->sync.reset();
     syncFilesQueue().waitUntilIdle();
@@ -278,8 +278,8 @@ TEST_F(TwoComputersTest, AHostileWriterLinkingOutOfTheFolderChangesNothingOutsid
     for (Computer* c : {a.get(), b.get()}) {
         SCOPED_TRACE(c->name.toStdString());
         EXPECT_TRUE(c->sync->isEnabled());
-        EXPECT_EQ(int(c->sync->status().kind), int(MacCloudSync::Status::Kind::problem)) << c->sync->statusText().toStdString();
-        EXPECT_TRUE(c->sync->statusDetail().value_or(QString()).contains(QStringLiteral("holds a link")));
+        EXPECT_EQ(int(c->sync->status().kind), int(MacCloudSync::Status::Kind::problem)) << c->sync->reporting().statusText().toStdString();
+        EXPECT_TRUE(c->sync->reporting().statusDetail().value_or(QString()).contains(QStringLiteral("holds a link")));
     }
 }
 
@@ -315,8 +315,8 @@ void TwoComputersTest::checkTheLaterOfTwoEditsWins()
     const QUuid athlete = a->store.db().athletes[0].id;
     ASSERT_FALSE(firstNameOf(b->store, athlete).isEmpty());
     // The joining notices were read and closed.
-    a->sync->setNotice(std::nullopt);
-    b->sync->setNotice(std::nullopt);
+    a->sync->reporting().setNotice(std::nullopt);
+    b->sync->reporting().setNotice(std::nullopt);
     // A's edit has not gone up yet when B, later, edits the same athlete.
     a->sync->engine()->setAutomaticallySync(false);
     ASSERT_TRUE(a->store.mutate(QStringLiteral("Edit"), [&athlete](TeamDatabase& db) {
@@ -357,7 +357,7 @@ const Athlete* athleteIn(const DatabaseStore& store, const QUuid& id)
     return nullptr;
 }
 
-int replacedEditCopies(const MacCloudSync& sync)
+int replacedEditCopies(const MacCloudSyncTestAccess& sync)
 {
     int count = 0;
     for (const ConflictCopy& copy : sync.conflictCopies())
@@ -396,8 +396,8 @@ TEST_F(TwoComputersTest, EditsOfOneTeamOnTwoComputersAreBothKept)
     };
     // A's edit is held back until B's, made later, has gone up.
     const auto concurrently = [&](const std::function<void()>& onA, const std::function<void()>& onB) {
-        a->sync->setNotice(std::nullopt);
-        b->sync->setNotice(std::nullopt);
+        a->sync->reporting().setNotice(std::nullopt);
+        b->sync->reporting().setNotice(std::nullopt);
         a->sync->engine()->setAutomaticallySync(false);
         onA();
         run(2000ms);
@@ -468,7 +468,7 @@ TEST_F(TwoComputersTest, EditsOfOneTeamOnTwoComputersAreBothKept)
             copy = kept;
     }
     ASSERT_EQ(copy.dataset, SyncDataset::teams);
-    runTask(scheduler, a->sync->putBack(copy));
+    runTask(scheduler, a->sync->keeping().putBack(copy));
     syncBoth();
     for (Computer* c : {a.get(), b.get()}) {
         SCOPED_TRACE(c->name.toStdString());
@@ -511,15 +511,15 @@ TEST_F(TwoComputersTest, TheComputerWhoseEditLostSaysSoNamingTheAthlete)
             }
         }));
     };
-    const auto lastMessage = [](const MacCloudSync& sync) {
+    const auto lastMessage = [](const MacCloudSyncTestAccess& sync) {
         for (const SyncNotice& notice : sync.recentNotices()) {
             if (notice.title == QStringLiteral("Changed on Two Devices"))
                 return notice.message;
         }
         return QString();
     };
-    a->sync->setNotice(std::nullopt);
-    b->sync->setNotice(std::nullopt);
+    a->sync->reporting().setNotice(std::nullopt);
+    b->sync->reporting().setNotice(std::nullopt);
     a->sync->engine()->setAutomaticallySync(false);
     edit(*b, x, [](Athlete& one) { one.lastName = QStringLiteral("Birch"); });
     run(4000ms);
@@ -558,7 +558,7 @@ TEST_F(TwoComputersTest, TheComputerWhoseEditLostSaysSoNamingTheAthlete)
     EXPECT_FALSE(lost.fromOtherDevice);
 
     // Put back on B: its last name returns everywhere, A's other edit stays.
-    runTask(scheduler, b->sync->putBack(lost));
+    runTask(scheduler, b->sync->keeping().putBack(lost));
     syncBoth();
     for (Computer* c : {a.get(), b.get()}) {
         SCOPED_TRACE(c->name.toStdString());
@@ -655,7 +655,7 @@ void TwoComputersTest::checkAnEditThatWaitedForTheFolderGoesOutAfterARestart(con
              ++i)
             run(500ms);
         ASSERT_TRUE(a->sync->engine());
-        EXPECT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty()) << a->sync->statusText().toStdString();
+        EXPECT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty()) << a->sync->reporting().statusText().toStdString();
         (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
         run(2000ms);
         EXPECT_EQ(firstNameOf(b->store, athlete), name);
@@ -820,7 +820,7 @@ TEST_F(TwoComputersTest, ManyDeletionsWaitForTheUsersAnswer)
     EXPECT_EQ(a->sync->heldDeletion()->keys.size(), 30u);
     syncBoth();
     EXPECT_EQ(swimIDs(b->store), all);
-    a->sync->allowHeldDeletion();
+    a->sync->keeping().allowHeldDeletion();
     syncBoth();
     for (const QUuid& id : allowed)
         EXPECT_FALSE(swimIDs(b->store).contains(id));
@@ -830,7 +830,7 @@ TEST_F(TwoComputersTest, ManyDeletionsWaitForTheUsersAnswer)
     for (int i = 0; i < 20 && !a->sync->heldDeletion(); ++i)
         run(1000ms);
     ASSERT_TRUE(a->sync->heldDeletion());
-    a->sync->keepHeldDeletion();
+    a->sync->keeping().keepHeldDeletion();
     syncBoth();
     for (const QUuid& id : kept) {
         EXPECT_TRUE(swimIDs(a->store).contains(id));
@@ -848,14 +848,14 @@ void TwoComputersTest::checkASwimSentAgainStaysDeleted()
     joinBoth(2);
     const QUuid gone = a->store.db().results.last().id;
     const QString key = gone.toString(QUuid::WithoutBraces).toUpper();
-    ASSERT_TRUE(b->sync->ledger(SyncDataset::swimResults).entries.contains(key));
+    ASSERT_TRUE(b->sync->keeping().ledger(SyncDataset::swimResults).entries.contains(key));
     b->sync->engine()->setAutomaticallySync(false);
     ASSERT_TRUE(a->store.mutate(QStringLiteral("Delete"), [&gone](TeamDatabase& db) {
         db.results.removeIf([&gone](const SwimResult& swim) { return swim.id == gone; });
     }));
-    for (int i = 0; i < 40 && a->sync->ledger(SyncDataset::swimResults).entries.contains(key); ++i)
+    for (int i = 0; i < 40 && a->sync->keeping().ledger(SyncDataset::swimResults).entries.contains(key); ++i)
         run(500ms);
-    ASSERT_FALSE(a->sync->ledger(SyncDataset::swimResults).entries.contains(key)) << "the deletion went up";
+    ASSERT_FALSE(a->sync->keeping().ledger(SyncDataset::swimResults).entries.contains(key)) << "the deletion went up";
 
     const CloudRecordID id{CloudZoneID{QString::fromLatin1(MacCloudSync::zoneName)},
                            syncRecordName(SyncDataset::swimResults, key)};
@@ -890,7 +890,7 @@ TEST_F(TwoComputersTest, AnOlderCopyOfTheFileGivesWayToICloud)
     // The file is replaced by the copy made before the rename, and opened.
     writeFile(fileA, older);
     setModified(fileA, QDateTime::currentDateTimeUtc().addSecs(-3600));
-    a->sync->setNotice(std::nullopt);
+    a->sync->reporting().setNotice(std::nullopt);
     a->store.openDatabase(fileA);
     ASSERT_EQ(a->store.db().teams[0].name, oldName);
     for (int i = 0; i < 20 && a->store.db().teams[0].name != renamed; ++i)
@@ -1028,7 +1028,7 @@ TEST_F(TwoComputersOverICloudTest, AnExpiredSignInWaitsForANewOneAndKeepsTheEdit
     ASSERT_TRUE(a->sync->waitingForSignIn());
     run(20s);
     EXPECT_EQ(a->sync->status().kind, Kind::signInToResume);
-    EXPECT_EQ(a->sync->statusText(), QStringLiteral("Sign in to resume"));
+    EXPECT_EQ(a->sync->reporting().statusText(), QStringLiteral("Sign in to resume"));
     EXPECT_TRUE(a->sync->isEnabled());
     EXPECT_EQ(a->sync->meta().userRecordName, binding);
     EXPECT_TRUE(a->sync->meta().firstMergeDone);
@@ -1069,7 +1069,7 @@ TEST_F(TwoComputersOverICloudTest, AMissingProductionSchemaPausesSendsWithTheSet
     startEngine(*a);
     turnOn(*a);
     syncBoth();
-    a->sync->setNotice(std::nullopt);
+    a->sync->reporting().setNotice(std::nullopt);
     const int stored = server.recordCount(QStringLiteral("production"), QStringLiteral("CoachData"));
 
     // From now on every upload is refused, as the service refuses a record
@@ -1085,7 +1085,7 @@ TEST_F(TwoComputersOverICloudTest, AMissingProductionSchemaPausesSendsWithTheSet
     for (int i = 0; i < 80 && !a->sync->sendsPausedForServerSetup(); ++i)
         run(250ms);
     EXPECT_TRUE(a->sync->sendsPausedForServerSetup());
-    EXPECT_EQ(a->sync->problems().at(MacCloudSync::ProblemSource::send), serverSetupText());
+    EXPECT_EQ(a->sync->reporting().problems().at(MacCloudSync::ProblemSource::send), serverSetupText());
     ASSERT_TRUE(a->sync->notice().has_value());
     EXPECT_EQ(a->sync->notice()->title, QStringLiteral("iCloud Isn't Set Up Yet"));
     EXPECT_EQ(server.recordCount(QStringLiteral("production"), QStringLiteral("CoachData")), stored);

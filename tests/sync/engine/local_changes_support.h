@@ -98,16 +98,16 @@ public:
 };
 
 // The engine itself; only what arrives from the cloud is recorded.
-class LocalSync : public MacCloudSync, private IncomingChanges::Steps {
+class LocalSync : public MacCloudSyncTestAccess, private IncomingChanges::Steps {
 public:
-    explicit LocalSync(Services services, QObject* parent = nullptr) : MacCloudSync(std::move(services), parent)
+    explicit LocalSync(Services services, QObject* parent = nullptr) : MacCloudSyncTestAccess(std::move(services), parent)
     {
         m_incoming.standIn(static_cast<IncomingChanges::Steps&>(*this));
     }
-    using MacCloudSync::forgetServerCopy;
-    using MacCloudSync::firstSyncSummary;
-    using MacCloudSync::recordSyncTime;
-    using MacCloudSync::setAccountDescription;
+    using MacCloudSyncTestAccess::forgetServerCopy;
+    using MacCloudSyncTestAccess::firstSyncSummary;
+    using MacCloudSyncTestAccess::recordSyncTime;
+    using MacCloudSyncTestAccess::setAccountDescription;
     // The engine's own steps of what goes out.
     Task<qint64> diffDataset(SyncDataset dataset, bool firstMerge) { return m_outgoing.diffDataset(dataset, firstMerge); }
     void noteLocalChange(const std::set<SyncDataset>& datasets) { m_outgoing.noteLocalChange(datasets); }

@@ -73,15 +73,15 @@ TEST_F(SyncServiceWordsEngineTest, TheEngineNamesTheServiceOfItsSetting)
         else
             defaults->remove(backendKey);
         const SyncServiceWords& words = c.folder ? folderServiceWords() : iCloudServiceWords();
-        EXPECT_EQ(s.syncsThroughFolder(), c.folder);
-        EXPECT_EQ(s.serviceName(), words.pageTitle);
-        EXPECT_EQ(s.placeName(), words.place);
-        EXPECT_EQ(s.safetyBackupNamePrefix(), words.safetyBackupPrefix);
+        EXPECT_EQ(s.reporting().syncsThroughFolder(), c.folder);
+        EXPECT_EQ(s.reporting().serviceName(), words.pageTitle);
+        EXPECT_EQ(s.reporting().placeName(), words.place);
+        EXPECT_EQ(s.reporting().safetyBackupNamePrefix(), words.safetyBackupPrefix);
         s.setStatusForTest(SyncStatus::withText(Kind::notSetUp, QStringLiteral("why")));
-        EXPECT_EQ(s.statusText(), c.folder ? QStringLiteral("Not set up for the sync folder")
+        EXPECT_EQ(s.reporting().statusText(), c.folder ? QStringLiteral("Not set up for the sync folder")
                                            : QStringLiteral("Not set up for iCloud"));
         s.setStatusForTest(SyncStatus::of(Kind::starting));
-        EXPECT_EQ(s.statusText(), c.folder ? QStringLiteral("Joining the sync folder\u2026")
+        EXPECT_EQ(s.reporting().statusText(), c.folder ? QStringLiteral("Joining the sync folder\u2026")
                                            : QStringLiteral("Joining iCloud\u2026"));
     }
 }

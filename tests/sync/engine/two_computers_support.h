@@ -30,7 +30,7 @@ struct Computer {
     QString stateRoot;
     ScriptedPresenter presenter;
     DatabaseStore store;
-    std::unique_ptr<MacCloudSync> sync;
+    std::unique_ptr<MacCloudSyncTestAccess> sync;
 };
 
 class TwoComputers : public StoreFilesTest {
@@ -82,7 +82,7 @@ protected:
     {
         qint64 left = 0;
         for (const auto& [dataset, adapter] : c.sync->adapters()) {
-            const auto diff = runTask(scheduler, adapter->localDiff(c.sync->ledger(dataset).entries));
+            const auto diff = runTask(scheduler, adapter->localDiff(c.sync->keeping().ledger(dataset).entries));
             if (diff)
                 left += qint64(diff->changed.size() + diff->deleted.size());
         }
@@ -118,7 +118,7 @@ protected:
             network,
             &makeEngineAdapters,
         };
-        c.sync = std::make_unique<MacCloudSync>(std::move(services));
+        c.sync = std::make_unique<MacCloudSyncTestAccess>(std::move(services));
         c.sync->start(c.store);
         pump(50);
     }
@@ -156,7 +156,7 @@ protected:
 
     void turnOn(Computer& c)
     {
-        (void)spawn(nullptr, c.sync->turnOn(), scheduler);
+        (void)spawn(nullptr, c.sync->switching().turnOn(), scheduler);
         ASSERT_TRUE(pumpUntil(scheduler, [&c] { return c.sync->isEnabled(); })) << c.name.toStdString();
         for (int i = 0; i < 80 && !(c.sync->engine() && c.sync->meta().firstMergeDone); ++i)
             run(250ms);
@@ -189,7 +189,7 @@ protected:
     }
 
     // The payloads a computer's ledger holds, by dataset and key.
-    static std::map<std::pair<SyncDataset, QString>, QByteArray> ledgerPayloads(const MacCloudSync& sync)
+    static std::map<std::pair<SyncDataset, QString>, QByteArray> ledgerPayloads(const MacCloudSyncTestAccess& sync)
     {
         std::map<std::pair<SyncDataset, QString>, QByteArray> payloads;
         for (const auto& [dataset, ledger] : sync.ledgers()) {
@@ -200,7 +200,7 @@ protected:
     }
 
     // What a computer's database holds now, as payloads.
-    std::map<std::pair<SyncDataset, QString>, QByteArray> currentPayloads(const MacCloudSync& sync)
+    std::map<std::pair<SyncDataset, QString>, QByteArray> currentPayloads(const MacCloudSyncTestAccess& sync)
     {
         std::map<std::pair<SyncDataset, QString>, QByteArray> payloads;
         for (const auto& [dataset, ledger] : sync.ledgers()) {
@@ -263,7 +263,7 @@ protected:
         return joinedLines(databaseDifferences(a->store.db(), holdersOf(*a), b->store.db(), holdersOf(*b), fields));
     }
 
-    static bool hasNotice(const MacCloudSync& sync, const QString& title)
+    static bool hasNotice(const MacCloudSyncTestAccess& sync, const QString& title)
     {
         for (const SyncNotice& notice : sync.recentNotices()) {
             if (notice.title == title)

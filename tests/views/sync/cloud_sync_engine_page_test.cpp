@@ -125,7 +125,7 @@ TEST_F(CloudSyncEnginePageTest, ClearMessagesAndTheBackupsFolderThroughTheEngine
     LocalSync& s = startEngine();
     SyncNotice told;
     told.title = QStringLiteral("Hello");
-    s.setNotice(told);
+    s.reporting().setNotice(told);
     QCoreApplication::processEvents();
     ASSERT_TRUE(page->messagesCard().has_value());
     page->clearMessages();
@@ -133,7 +133,7 @@ TEST_F(CloudSyncEnginePageTest, ClearMessagesAndTheBackupsFolderThroughTheEngine
     EXPECT_FALSE(page->messagesCard().has_value());
 
     // A name from the state files with a folder part opens the folder.
-    EXPECT_FALSE(s.safetyBackupPath(QStringLiteral("../x")).has_value());
+    EXPECT_FALSE(s.reporting().safetyBackupPath(QStringLiteral("../x")).has_value());
     page->showSafetyBackup();
     EXPECT_TRUE(shownFiles.isEmpty());
     EXPECT_EQ(openedFolders.size(), 1);
@@ -141,7 +141,7 @@ TEST_F(CloudSyncEnginePageTest, ClearMessagesAndTheBackupsFolderThroughTheEngine
     // The folder setting is the engine's.
     page->setFolderChooser([](const QString&) { return std::optional<QString>(QStringLiteral("/srv/shared")); });
     page->chooseFolder();
-    EXPECT_EQ(s.backendSettings().folderPath, QStringLiteral("/srv/shared"));
+    EXPECT_EQ(s.switching().backendSettings().folderPath, QStringLiteral("/srv/shared"));
     EXPECT_EQ(page->serviceCard().folderText, QStringLiteral("/srv/shared"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(CloudSyncEnginePageTest, AHeldDeletionIsPutBackByEscapeAndTheWaitingNotic
                           HeldDeletionReason::many);
     SyncNotice later;
     later.title = QStringLiteral("Later");
-    s.setNotice(later);
+    s.reporting().setNotice(later);
     QCoreApplication::processEvents();
     ASSERT_TRUE(alerts.prompt().has_value());
     ASSERT_TRUE(alerts.prompt()->isHeld());
@@ -202,7 +202,7 @@ TEST_F(CloudSyncEnginePageTest, TheICloudChoiceMakesTheWebBackendAndNewSettingsT
 
     page->setBackend(QStringLiteral("cloudkit"));
     pump();
-    EXPECT_EQ(local->backendSettings().backend, QStringLiteral("cloudkit"));
+    EXPECT_EQ(local->switching().backendSettings().backend, QStringLiteral("cloudkit"));
     ASSERT_TRUE(page->serviceCard().iCloud.has_value());
     // Without a container and an API token it is not set up, and says how.
     const std::optional<QString> problem = runTask(scheduler, local->entitlementProblem());
@@ -222,7 +222,7 @@ TEST_F(CloudSyncEnginePageTest, TheICloudChoiceMakesTheWebBackendAndNewSettingsT
     // The engine asks the service with what the card holds.
     runTask(scheduler, web->acceptWebAuthToken(QStringLiteral("web-token")));
     server.acceptWebAuthToken(QStringLiteral("web-token"));
-    local->recheckSetup();
+    local->switching().recheckSetup();
     ASSERT_TRUE(pumpUntil([&server] { return !server.requestLog().filter(QStringLiteral("users/caller")).isEmpty(); }));
     EXPECT_TRUE(server.requestLog().first().contains(container + QStringLiteral("/development/public/users/caller")))
         << server.requestLog().first().toStdString();
@@ -244,7 +244,7 @@ TEST_F(CloudSyncEnginePageTest, TheICloudChoiceMakesTheWebBackendAndNewSettingsT
     page->setBackend(QStringLiteral("folder"));
     pump();
     EXPECT_EQ(source->cloudKitWebDatabase(), nullptr);
-    EXPECT_NE(qobject_cast<FolderCloudDatabase*>(local->backendForCurrentSettings()), nullptr);
+    EXPECT_NE(qobject_cast<FolderCloudDatabase*>(local->switching().backendForCurrentSettings()), nullptr);
     if (bus.isEmpty())
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     else

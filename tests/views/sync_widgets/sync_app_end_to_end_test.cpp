@@ -11,6 +11,7 @@
 #include "platform/cloud/network_monitor.h"
 #include "platform/serial_queue.h"
 #include "sync/engine/cloud_sync_services.h"
+#include "sync/engine/engine_inside.h"
 #include "ui/cloud_sync_views.h"
 #include "views/sync/cloud_sync_alerts.h"
 #include "views/sync/cloud_sync_home_line.h"
@@ -45,7 +46,7 @@ protected:
         source.reset();
         engine.reset();
         syncFilesQueue().waitUntilIdle();
-        engine = std::make_unique<MacCloudSync>(
+        engine = std::make_unique<MacCloudSyncTestAccess>(
             cloudSyncServices(*defaults, dir.filePath(QStringLiteral("state")), scheduler, network));
         source = std::make_unique<MacCloudSyncSource>(*engine, *defaults, scheduler);
         CloudSyncSource* views = source.get();
@@ -79,7 +80,7 @@ protected:
     }
 
     NetworkMonitor network;
-    std::unique_ptr<MacCloudSync> engine;
+    std::unique_ptr<MacCloudSyncTestAccess> engine;
     std::unique_ptr<MacCloudSyncSource> source;
 };
 
@@ -93,7 +94,7 @@ TEST_F(SyncAppEndToEndTest, SyncOnThroughAFolderThenANewLaunchOpensTheSyncedFile
         QuorvelApp& first = startProgram();
         first.handOverFiles({path});
         ASSERT_TRUE(runUntil([&first, &path] { return first.store().currentPath() == path; }));
-        (void)spawn(engine.get(), engine->turnOn(), scheduler);
+        (void)spawn(engine.get(), engine->switching().turnOn(), scheduler);
         ASSERT_TRUE(runUntil([this] { return engine->isEnabled() && engine->meta().firstMergeDone; }));
         EXPECT_TRUE(engine->isActiveForOpenDatabase());
         first.requestQuit();
