@@ -126,10 +126,7 @@ void MacCloudSync::markSuspect(SyncDataset dataset)
         m_saved.changeMeta([dataset](SyncMeta& meta) { meta.suspect.insert(dataset); });
         m_saved.save();
     } else {
-        // Before attaching no meta is loaded, and a save now would write this
-        // one over the stored one: the mark stays unsaved, and attaching
-        // merges it into the meta it loads.
-        m_saved.meta().suspect.insert(dataset);
+        m_saved.holdSuspectUntilAttached(dataset);
     }
     refreshUnreadableDatasets();
 }

@@ -59,8 +59,16 @@ public:
     // entries that name no dataset, or whose value is no date, are left out.
     void loadSettings();
 
-    SyncMeta& meta() { return m_meta; }
     const SyncMeta& meta() const { return m_meta; }
+    // For a test that sets the state up as if it had been loaded: the meta
+    // and the ledgers, changed without a mark. The engine itself changes
+    // them only through the calls below, which mark what they change.
+    SyncMeta& metaToSetUp() { return m_meta; }
+    std::map<SyncDataset, SyncLedger>& ledgersToSetUp() { return m_ledgers; }
+    // Before attaching no meta is loaded, and a save then would write this
+    // one over the stored one: a dataset found suspect meanwhile is held
+    // unmarked, and attaching merges it into the meta it loads.
+    void holdSuspectUntilAttached(SyncDataset dataset) { m_meta.suspect.insert(dataset); }
     // The meta changed by `change(SyncMeta&)` and marked for the next save,
     // so no change can be made without its mark.
     template <class Change>
@@ -110,7 +118,6 @@ public:
     }
     const std::optional<QByteArray>& engineState() const { return m_engineState; }
     void setEngineState(std::optional<QByteArray> state) { m_engineState = std::move(state); }
-    std::map<SyncDataset, SyncLedger>& ledgers() { return m_ledgers; }
     const std::map<SyncDataset, SyncLedger>& ledgers() const { return m_ledgers; }
     const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_touchedAt; }
     // The dataset was touched here at `at` (persisted with persistTouchedAt).

@@ -163,16 +163,16 @@ public:
     int syncedFileDateRefreshes = 0;
     int syncTimeRecords = 0;
     int stateSaveRequests = 0;
-    void setMeta(const SyncMeta& meta) { m_saved.meta() = meta; }
-    void setFirstMergeDone(bool done) { m_saved.meta().firstMergeDone = done; }
+    void setMeta(const SyncMeta& meta) { m_saved.metaToSetUp() = meta; }
+    void setFirstMergeDone(bool done) { m_saved.metaToSetUp().firstMergeDone = done; }
     void setDirty(const std::set<SyncDataset>& dirty)
     {
         m_outgoing.forgetDirty();
         m_outgoing.markDirty(dirty);
     }
-    SyncMeta& metaForTest() { return m_saved.meta(); }
-    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgers()[dataset] = ledger; }
-    void clearLedgers() { m_saved.ledgers().clear(); }
+    SyncMeta& metaForTest() { return m_saved.metaToSetUp(); }
+    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgersToSetUp()[dataset] = ledger; }
+    void clearLedgers() { m_saved.ledgersToSetUp().clear(); }
     void setTouched(SyncDataset dataset, const QDateTime& date) { m_saved.touch(dataset, date); }
     void setDeliberateResets(const std::set<SyncDataset>& resets)
     {
@@ -200,9 +200,9 @@ public:
     void clearJoinBuffer() { m_incoming.forgetJoin(); }
     void setFetching(qint64 fetching) { m_outgoing.setFetching(fetching); }
     void setSending(qint64 sending) { m_outgoing.setSending(sending); }
-    void setZoneReady(bool ready) { m_saved.meta().zoneReady = ready; }
+    void setZoneReady(bool ready) { m_saved.metaToSetUp().zoneReady = ready; }
     void setAccountMissing(bool missing) { m_accountMissing = missing; }
-    void setUserRecordName(std::optional<QString> name) { m_saved.meta().userRecordName = std::move(name); }
+    void setUserRecordName(std::optional<QString> name) { m_saved.metaToSetUp().userRecordName = std::move(name); }
     bool engineStateUnsaved() const { return m_saved.engineStateUnsaved(); }
 
 protected:

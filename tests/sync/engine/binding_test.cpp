@@ -437,8 +437,8 @@ TEST_F(BindingTest, TurningOffForgetsWhatOnMadeForTheBoundDatabase)
     writeMeta(files.folder(bound));
     writeMeta(files.folder(other));
     syncing = true;
-    saved.meta().firstMergeDone = true;
-    saved.meta().preSyncBackupName = QStringLiteral("Before folder sync - Lions.rurozu");
+    saved.metaToSetUp().firstMergeDone = true;
+    saved.metaToSetUp().preSyncBackupName = QStringLiteral("Before folder sync - Lions.rurozu");
     outgoing.markDirty({SyncDataset::teams});
     const qint64 generation = attachment.startCount();
 

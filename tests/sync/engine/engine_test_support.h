@@ -104,9 +104,9 @@ public:
     void setDiffRunning(bool running) { m_outgoing.setDiffRunning(running); }
     void setSending(qint64 sending) { m_outgoing.setSending(sending); }
     void setFetching(qint64 fetching) { m_outgoing.setFetching(fetching); }
-    void setFirstMergeDone(bool done) { m_saved.meta().firstMergeDone = done; }
-    void setZoneReady(bool ready) { m_saved.meta().zoneReady = ready; }
-    void setSyncedFileDate(const QDateTime& date) { m_saved.meta().syncedFileDate = date; }
+    void setFirstMergeDone(bool done) { m_saved.metaToSetUp().firstMergeDone = done; }
+    void setZoneReady(bool ready) { m_saved.metaToSetUp().zoneReady = ready; }
+    void setSyncedFileDate(const QDateTime& date) { m_saved.metaToSetUp().syncedFileDate = date; }
     void setAccountMissing(bool missing) { m_accountMissing = missing; }
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }
     void clearProblems() { m_problems.clear(); }
@@ -116,7 +116,7 @@ public:
         m_outgoing.markDirty(dirty);
     }
     
-    void setMetaForTest(const SyncMeta& meta) { m_saved.meta() = meta; }
+    void setMetaForTest(const SyncMeta& meta) { m_saved.metaToSetUp() = meta; }
     // Fills what detaching and resetting clear.
     void fillEngineState()
     {
@@ -135,8 +135,8 @@ public:
         m_outgoing.markDirty({SyncDataset::teams});
         m_unlinkedDatasets << SyncDataset::teams;
         m_incoming.bufferForJoin(SyncDataset::teams, ArrivingBatch{{}, {QStringLiteral("k")}, {}});
-        m_saved.ledgers()[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();
-        m_saved.meta().suspect.insert(SyncDataset::teams);
+        m_saved.ledgersToSetUp()[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();
+        m_saved.metaToSetUp().suspect.insert(SyncDataset::teams);
     }
     void setActive(bool active) { m_isActiveForOpenDatabase = active; }
     void setEnabledFlag(bool enabled) { m_isEnabled = enabled; }

@@ -638,9 +638,9 @@ void TwoComputersTest::checkAnEditThatWaitedForTheFolderGoesOutAfterARestart(con
         run(5000ms);
         ASSERT_FALSE(a->sync->engine()->pendingRecordZoneChanges().isEmpty()) << "nothing took the edit meanwhile";
         // Told as waiting, never "Up to date".
-        const auto detail = a->sync->statusDetail();
-        EXPECT_FALSE(a->sync->statusText().startsWith(QStringLiteral("Up to date")));
-        EXPECT_TRUE(detail && detail->contains(QStringLiteral("wait"))) << a->sync->statusText().toStdString();
+        const auto detail = a->sync->reporting().statusDetail();
+        EXPECT_FALSE(a->sync->reporting().statusText().startsWith(QStringLiteral("Up to date")));
+        EXPECT_TRUE(detail && detail->contains(QStringLiteral("wait"))) << a->sync->reporting().statusText().toStdString();
 
         // Quit, the folder mended, and start again.
         a->sync->saveStateAndWait();

@@ -116,7 +116,7 @@ protected:
 
 TEST_F(IncomingChangesTest, RetryingParkedRecordsHandsEachDatasetWhatStillReads)
 {
-    SyncLedger& teams = saved.ledgers()[SyncDataset::teams];
+    SyncLedger& teams = saved.ledgersToSetUp()[SyncDataset::teams];
     teams.parked[QStringLiteral("a")] = parkedVersion(R"({"name":"A"})");
     teams.parked[QStringLiteral("b")] = parkedRemoval();
     // A format this build does not read, and a payload that no longer
@@ -127,9 +127,9 @@ TEST_F(IncomingChangesTest, RetryingParkedRecordsHandsEachDatasetWhatStillReads)
     ParkedRecord broken;
     broken.compressedPayload = QByteArray("not packed");
     teams.parked[QStringLiteral("d")] = broken;
-    saved.ledgers()[SyncDataset::meets].parked[QStringLiteral("m")] = parkedVersion(R"({"name":"M"})");
+    saved.ledgersToSetUp()[SyncDataset::meets].parked[QStringLiteral("m")] = parkedVersion(R"({"name":"M"})");
     // A dataset with only what cannot be tried is not handed on at all.
-    saved.ledgers()[SyncDataset::facilities].parked[QStringLiteral("f")] = newer;
+    saved.ledgersToSetUp()[SyncDataset::facilities].parked[QStringLiteral("f")] = newer;
 
     run(incoming.retryParked());
     EXPECT_EQ(applied, (std::vector<Applied>{
@@ -144,7 +144,7 @@ TEST_F(IncomingChangesTest, RecordsWaitingForAnotherAreTriedWhenItComesOrGoes)
     const QString meetA = syncRecordName(SyncDataset::meets, QStringLiteral("A"));
     const QString meetB = syncRecordName(SyncDataset::meets, QStringLiteral("B"));
     const QString meetC = syncRecordName(SyncDataset::meets, QStringLiteral("C"));
-    SyncLedger& swims = saved.ledgers()[SyncDataset::swimResults];
+    SyncLedger& swims = saved.ledgersToSetUp()[SyncDataset::swimResults];
     swims.parked[QStringLiteral("waitsForA")] = parkedVersion(R"({"t":1})", meetA);
     swims.parked[QStringLiteral("waitsForB")] = parkedVersion(R"({"t":2})", meetB);
     swims.parked[QStringLiteral("waitsForC")] = parkedVersion(R"({"t":3})", meetC);
@@ -159,8 +159,8 @@ TEST_F(IncomingChangesTest, RecordsWaitingForAnotherAreTriedWhenItComesOrGoes)
 
 TEST_F(IncomingChangesTest, SwimRemovalsHeldToTheEndOfAFetchAreNoParkedChanges)
 {
-    saved.ledgers()[SyncDataset::teams].parked[QStringLiteral("t")] = parkedVersion(R"({"name":"T"})");
-    saved.ledgers()[SyncDataset::swimResults].parked[QStringLiteral("w")] =
+    saved.ledgersToSetUp()[SyncDataset::teams].parked[QStringLiteral("t")] = parkedVersion(R"({"name":"T"})");
+    saved.ledgersToSetUp()[SyncDataset::swimResults].parked[QStringLiteral("w")] =
         parkedVersion(R"({"t":1})", syncRecordName(SyncDataset::meets, QStringLiteral("M")));
 
     std::map<SyncDataset, ArrivingBatch> page;
@@ -171,7 +171,7 @@ TEST_F(IncomingChangesTest, SwimRemovalsHeldToTheEndOfAFetchAreNoParkedChanges)
     // other datasets' go on as they came.
     EXPECT_TRUE(page[SyncDataset::swimResults].deletions.empty());
     EXPECT_EQ(page[SyncDataset::teams].deletions, std::vector<QString>{QStringLiteral("gone")});
-    EXPECT_TRUE(saved.ledgers()[SyncDataset::swimResults].parked.at(QStringLiteral("s1")).deleted.value_or(false));
+    EXPECT_TRUE(saved.ledgersToSetUp()[SyncDataset::swimResults].parked.at(QStringLiteral("s1")).deleted.value_or(false));
     EXPECT_TRUE(saved.unsavedLedgers().contains(SyncDataset::swimResults));
     EXPECT_EQ(saves.requests, 1);
     EXPECT_TRUE(incoming.holdsSwimRemovals());

@@ -74,7 +74,7 @@ TEST_F(KeptDataTest, AKeptVersionTellsTheCoachOnlyOfAConflictAfterTheJoin)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        saved.meta().firstMergeDone = c.firstMergeDone;
+        saved.metaToSetUp().firstMergeDone = c.firstMergeDone;
         host.shown = c.noticeShown;
         host.notices.clear();
         const int copiesBefore = int(kept.copies().copies().size());
@@ -103,9 +103,9 @@ TEST_F(KeptDataTest, AKeptVersionTellsTheCoachOnlyOfAConflictAfterTheJoin)
 
 TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
 {
-    saved.meta().holdOnce = {{SyncDataset::teams, HeldDeletionReason::many},
+    saved.metaToSetUp().holdOnce = {{SyncDataset::teams, HeldDeletionReason::many},
                              {SyncDataset::facilities, HeldDeletionReason::many}};
-    saved.meta().suspect = {SyncDataset::teams};
+    saved.metaToSetUp().suspect = {SyncDataset::teams};
     HeldDeletion held;
     held.id = QUuid::createUuid();
     held.keys = {QStringLiteral("k")};
@@ -134,7 +134,7 @@ TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
 // the meta here is not yet the stored one.
 TEST_F(KeptDataTest, ClearingMarksAsksForASaveOnlyWhenSomethingWasCleared)
 {
-    saved.meta().suspect = {SyncDataset::teams};
+    saved.metaToSetUp().suspect = {SyncDataset::teams};
     kept.clearHoldMarks(SyncDataset::facilities);
     EXPECT_EQ(saved.meta().suspect, std::set<SyncDataset>{SyncDataset::teams});
     EXPECT_FALSE(saved.metaUnsaved());
@@ -145,7 +145,7 @@ TEST_F(KeptDataTest, ClearingMarksAsksForASaveOnlyWhenSomethingWasCleared)
     EXPECT_FALSE(saved.metaUnsaved());
     EXPECT_EQ(saves.requests, 0);
 
-    saved.meta().suspect = {SyncDataset::teams};
+    saved.metaToSetUp().suspect = {SyncDataset::teams};
     kept.clearHoldMarks(SyncDataset::teams);
     EXPECT_TRUE(saved.meta().suspect.empty());
     EXPECT_TRUE(saved.metaUnsaved());
@@ -174,7 +174,7 @@ TEST_F(KeptDataTest, AMeetWithSwimsInTheCloudWaitsForTheSwimsDiff)
     const QString alone = QStringLiteral("0B1C2D3E-4F50-4162-8374-95A6B7C8D9EA");
     SyncLedgerEntry swim;
     swim.compressedPayload = lzfseCompress((R"({"meetID":")" + withSwims + R"("})").toUtf8());
-    saved.ledgers()[SyncDataset::swimResults].entries[QStringLiteral("S1")] = swim;
+    saved.ledgersToSetUp()[SyncDataset::swimResults].entries[QStringLiteral("S1")] = swim;
 
     for (const bool running : {false, true}) {
         SCOPED_TRACE(running ? "a diff is running" : "no diff running");

@@ -118,8 +118,8 @@ public:
     int parkedRetries = 0;
     std::vector<SyncDataset> applied;
 
-    SyncMeta& editMeta() { return m_saved.meta(); }
-    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgers()[dataset] = ledger; }
+    SyncMeta& editMeta() { return m_saved.metaToSetUp(); }
+    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgersToSetUp()[dataset] = ledger; }
     void setDirty(const std::set<SyncDataset>& dirty)
     {
         m_outgoing.forgetDirty();

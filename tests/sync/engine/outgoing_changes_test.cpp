@@ -326,7 +326,7 @@ TEST_F(OutgoingChangesTest, ADiffCommitsOnlyWhenNothingChangedUnderneathIt)
         };
         context.adapters()[SyncDataset::teams] = adapter;
         context.setEngine(&currentEngine);
-        saved.ledgers().clear();
+        saved.ledgersToSetUp().clear();
         saved.forgetTouches();
         saved.touch(SyncDataset::teams, touched);
         outgoing.forgetDirty();
@@ -399,13 +399,13 @@ TEST_F(OutgoingChangesTest, ADiffHoldsLargeOrDoubtfulDeletionsBackThroughItsHook
         context.setEngine(&currentEngine);
         const QList<PendingRecordZoneChange> pending = currentEngine.pendingRecordZoneChanges();
         currentEngine.removePendingRecordZoneChanges(pending);
-        saved.ledgers() = {{SyncDataset::teams, confirmedTeams(c.ledgerCount)}};
-        saved.meta().holdOnce.clear();
+        saved.ledgersToSetUp() = {{SyncDataset::teams, confirmedTeams(c.ledgerCount)}};
+        saved.metaToSetUp().holdOnce.clear();
         if (c.holdOnce)
-            saved.meta().holdOnce[SyncDataset::teams] = *c.holdOnce;
-        saved.meta().suspect.clear();
+            saved.metaToSetUp().holdOnce[SyncDataset::teams] = *c.holdOnce;
+        saved.metaToSetUp().suspect.clear();
         if (c.suspect)
-            saved.meta().suspect.insert(SyncDataset::teams);
+            saved.metaToSetUp().suspect.insert(SyncDataset::teams);
         kept.held.clear();
         kept.withdrawn.clear();
 
@@ -460,8 +460,8 @@ TEST_F(OutgoingChangesTest, ASaveThatMustNotGoIsDroppedFromTheEngineThatAskedFor
     EXPECT_TRUE(outgoing.sentPayloads().empty());
 
     // Where the cloud wins the save goes, and the dataset is looked at again.
-    saved.meta().firstMergeDone = true;
-    saved.meta().iCloudWins = {SyncDataset::teams};
+    saved.metaToSetUp().firstMergeDone = true;
+    saved.metaToSetUp().iCloudWins = {SyncDataset::teams};
     EXPECT_FALSE(provide(teamID(QStringLiteral("K")), currentEngine.serial()));
     EXPECT_FALSE(currentEngine.pendingRecordZoneChanges().contains(saveOf(QStringLiteral("K"))));
     EXPECT_EQ(outgoing.dirty(), std::set<SyncDataset>{SyncDataset::teams});
@@ -501,7 +501,7 @@ TEST_F(OutgoingChangesTest, ASendsResultsUpdateTheLedgerAndTellTheEngine)
     outgoing.rememberSent(saveName, SentPayload{"team", edited, std::nullopt});
     outgoing.noteReplacedTag(saveName, QStringLiteral("tag-7"));
     outgoing.holdBack(saveName, QStringLiteral("held"));
-    SyncLedger& ledger = saved.ledgers()[SyncDataset::teams];
+    SyncLedger& ledger = saved.ledgersToSetUp()[SyncDataset::teams];
     ledger.deleting[QStringLiteral("D")] = edited;
     ledger.pendingSince[QStringLiteral("K")] = edited;
 

@@ -61,9 +61,9 @@ protected:
 
 TEST_F(SavedStateTest, ASaveWritesOnlyWhatWasMarked)
 {
-    saved.ledgers()[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
-    saved.ledgers()[SyncDataset::meets] = ledgerWith(QStringLiteral("m"));
-    saved.meta().zoneReady = true;
+    saved.ledgersToSetUp()[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
+    saved.ledgersToSetUp()[SyncDataset::meets] = ledgerWith(QStringLiteral("m"));
+    saved.metaToSetUp().zoneReady = true;
     saved.setEngineState(QByteArray("engine"));
     saved.markLedgerUnsaved(SyncDataset::teams);
     saved.setMetaUnsaved(true);
@@ -85,7 +85,7 @@ TEST_F(SavedStateTest, ASaveWritesOnlyWhatWasMarked)
 TEST_F(SavedStateTest, WhileSyncIsOffASaveWritesNothingAndForgetsTheMarks)
 {
     host.on = false;
-    saved.ledgers()[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
+    saved.ledgersToSetUp()[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
     saved.markLedgerUnsaved(SyncDataset::teams);
     saved.setMetaUnsaved(true);
     saved.setEngineStateUnsaved(true);
