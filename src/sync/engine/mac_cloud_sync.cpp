@@ -10,7 +10,6 @@
 #include "sync/engine/status/sync_error_texts.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTimeZone>
 #include <QTimer>
 #include <QVariantMap>
@@ -40,19 +39,6 @@ std::set<SyncDataset> everyDataset()
 {
     const std::vector<SyncDataset> all = allCases<SyncDataset>();
     return std::set<SyncDataset>(all.begin(), all.end());
-}
-
-std::optional<QDateTime> fileDate(const QString& path)
-{
-    if (path.isEmpty())
-        return std::nullopt;
-    const QFileInfo info(path);
-    if (!info.exists())
-        return std::nullopt;
-    const QDateTime modified = info.lastModified().toUTC();
-    if (!modified.isValid())
-        return std::nullopt;
-    return modified;
 }
 
 } // namespace
@@ -360,7 +346,7 @@ void MacCloudSync::databaseDidSwitch()
     const bool wasActive = m_context.engine() && m_isActiveForOpenDatabase;
     std::optional<QDateTime> date;
     if (m_context.store())
-        date = mac_cloud_sync::fileDate(m_context.store()->currentPath());
+        date = SyncBinding::fileDate(m_context.store()->currentPath());
     m_attachment.evaluateOpenDatabase();
     if (wasActive && m_isActiveForOpenDatabase && m_context.engine()) {
         m_attachment.checkFileOlderThanSynced(date);
