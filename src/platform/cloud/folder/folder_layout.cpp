@@ -202,11 +202,41 @@ bool stillAsRead(const FileStamp& stamp, qint64 takenMs, const std::optional<Fil
 
 namespace {
 
+// The listings of the operation running on this thread, by key (see
+// `ListingsOfOperation`); none outside one.
+thread_local std::map<QString, folder_layout::Listing>* listingsOfOperation = nullptr;
+
+} // namespace
+
+ListingsOfOperation::ListingsOfOperation()
+{
+    if (listingsOfOperation)
+        return;
+    listingsOfOperation = new std::map<QString, folder_layout::Listing>();
+    m_spans = true;
+}
+
+ListingsOfOperation::~ListingsOfOperation()
+{
+    if (!m_spans)
+        return;
+    delete listingsOfOperation;
+    listingsOfOperation = nullptr;
+}
+
+namespace {
+
 // `list`'s names of `folder`, kept under `key` and given again while the
-// folder looks as it did (see `stillAsRead`).
+// folder looks as it did (see `stillAsRead`), or within one operation
+// while its stamp is the same (see `ListingsOfOperation`).
 QStringList listedOnce(const QString& key, const QString& folder, const std::function<QStringList()>& list)
 {
     const auto stamp = stampOf(folder);
+    if (stamp && listingsOfOperation) {
+        const auto it = listingsOfOperation->find(key);
+        if (it != listingsOfOperation->end() && it->second.stamp == *stamp)
+            return it->second.names;
+    }
     folder_layout::Listings& kept = folder_layout::listings();
     if (stamp) {
         const std::lock_guard lock(kept.mutex);
@@ -219,6 +249,11 @@ QStringList listedOnce(const QString& key, const QString& folder, const std::fun
     QStringList names = list();
     if (!stamp || names.size() > folder_layout::maxNamesKept)
         return names;
+    if (listingsOfOperation) {
+        if (listingsOfOperation->size() >= folder_layout::maxListingsKept && !listingsOfOperation->count(key))
+            listingsOfOperation->clear();
+        (*listingsOfOperation)[key] = folder_layout::Listing{*stamp, takenMs, names};
+    }
     const std::lock_guard lock(kept.mutex);
     if (kept.byKey.size() >= folder_layout::maxListingsKept && !kept.byKey.count(key))
         kept.byKey.clear();
