@@ -478,17 +478,58 @@ void requireZoneFolders(const FolderPlace& place, const QString& zoneFolder, boo
     requireNoLinksBelow(base, zoneFolder + QStringLiteral("/assets"));
 }
 
+namespace {
+
+// The layout files as last read, by path: every operation asks for the
+// layout, and a file is read again only once it is not as it was when read
+// (see `stillAsRead`). A bound of them is kept.
+constexpr std::size_t maxLayoutsKept = 64;
+
+struct LayoutRead {
+    FileStamp stamp;
+    qint64 takenMs = 0;
+    int version = 0;
+};
+
+struct LayoutsRead {
+    std::mutex mutex;
+    std::map<QString, LayoutRead> byPath;
+};
+
+LayoutsRead& layoutsRead()
+{
+    static LayoutsRead kept;
+    return kept;
+}
+
+} // namespace
+
 std::optional<int> layoutOf(const FolderPlace& place)
 {
     const QString path = place.inRoot(layoutFileName);
-    if (!lstatOf(path))
+    const auto stamp = stampOf(path);
+    if (!stamp)
         return std::nullopt;
+    LayoutsRead& kept = layoutsRead();
+    {
+        const std::lock_guard lock(kept.mutex);
+        const auto it = kept.byPath.find(path);
+        if (it != kept.byPath.end() && stillAsRead(it->second.stamp, it->second.takenMs, stamp))
+            return it->second.version;
+    }
+    const qint64 takenMs = QDateTime::currentMSecsSinceEpoch();
     const auto bytes = readBounded(path, 256);
     if (!bytes)
         return 0;
     bool ok = false;
-    const int version = bytes->trimmed().split('\n').value(0).trimmed().toInt(&ok);
-    return ok && version > 0 ? version : 0;
+    int version = bytes->trimmed().split('\n').value(0).trimmed().toInt(&ok);
+    if (!ok || version <= 0)
+        version = 0;
+    const std::lock_guard lock(kept.mutex);
+    if (kept.byPath.size() >= maxLayoutsKept && !kept.byPath.count(path))
+        kept.byPath.clear();
+    kept.byPath[path] = LayoutRead{*stamp, takenMs, version};
+    return version;
 }
 
 CloudError newerLayout(const FolderPlace& place, int version)
