@@ -24,6 +24,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <map>
@@ -190,6 +191,50 @@ TEST_F(FolderLayoutTest, AFolderOfANewerLayoutIsLeftAloneAndSaysWhy)
     ASSERT_TRUE(problem.has_value());
     EXPECT_TRUE(problem->contains(QStringLiteral("newer version of Quorvel")));
     EXPECT_EQ(database.waitingText(), problem);
+}
+
+// The layout is asked by every operation and read again only when its file
+// is not as it was: a file rewritten in place to a newer layout, with its
+// size and modification time as before (a service setting them back, a
+// coarse clock), is still seen at the next operation.
+TEST_F(FolderLayoutTest, ALayoutRewrittenInPlaceIsSeenAtTheNextOperation)
+{
+    const QString shared = folder(QStringLiteral("shared"));
+    QDir().mkpath(shared);
+    const FolderCloudStore store(shared, QStringLiteral("Production"), computerA);
+    ASSERT_EQ(store.createAccount().status, qvl::CloudAccountStatus::available);
+    store.modifyZones({zone}, {});
+    const QByteArray layoutPath = QFile::encodeName(rootOf(shared) + QStringLiteral("/layout"));
+    // Written long ago, as far as its times tell: a read of it is one the
+    // store may use again while the file looks the same.
+    const auto setOld = [&] {
+        const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, layoutPath.constData(), times, 0), 0);
+    };
+    const auto rewrite = [&](const QByteArray& bytes) {
+        QFile file(QString::fromUtf8(layoutPath));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    rewrite("2\n");
+    setOld();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NO_THROW((void)store.zoneChanges(zone, {}, 10));
+
+    struct stat before {};
+    ASSERT_EQ(::stat(layoutPath.constData(), &before), 0);
+    rewrite("9\n");
+    setOld();
+    struct stat after {};
+    ASSERT_EQ(::stat(layoutPath.constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(thrownCode([&] { (void)store.zoneChanges(zone, {}, 10); }), int(qvl::CloudErrorCode::incompatibleVersion));
+
+    rewrite("2\n");
+    setOld();
+    EXPECT_NO_THROW((void)store.zoneChanges(zone, {}, 10));
 }
 
 // A folder two computers filled with the previous version is moved on first

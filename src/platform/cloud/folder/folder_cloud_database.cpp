@@ -2,6 +2,7 @@
 
 #include "platform/async/background.h"
 #include "platform/cloud/folder/confined_files.h"
+#include "platform/cloud/folder/folder_layout.h"
 #include "platform/cloud/folder/folder_lock.h"
 
 #include <QCoreApplication>
@@ -312,6 +313,8 @@ Task<CloudDatabaseChanges> FolderCloudDatabase::fetchDatabaseChanges(QByteArray 
     const FolderCloudStore store = m_store;
     using Result = std::pair<CloudDatabaseChanges, Observed>;
     std::function<Result()> job = [store, token] {
+        const folder_cloud_store::ListingsOfOperation listings;
+        const folder_cloud_store::LogsOfOperation logs;
         Result result;
         result.first = store.databaseChanges(token, &result.second.sizes);
         result.second.watched = store.watchedFiles();
@@ -327,6 +330,8 @@ Task<std::set<CloudZoneID>> FolderCloudDatabase::zonesWithNews(std::map<CloudZon
 {
     const FolderCloudStore store = m_store;
     std::function<std::set<CloudZoneID>()> job = [store, tokens = std::move(tokens)] {
+        const folder_cloud_store::ListingsOfOperation listings;
+        const folder_cloud_store::LogsOfOperation logs;
         std::map<QString, QByteArray> byName;
         std::set<CloudZoneID> news;
         for (const auto& [zone, token] : tokens) {
@@ -353,8 +358,11 @@ Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, Q
     // Only this zone's files are looked at around the fetch: a round
     // fetches every zone, and each must not cost what the whole folder
     // holds. The look at the whole folder comes with the round's fetch of
-    // the zone list and with the watcher's looks.
+    // the zone list and with the watcher's looks. Each folder is listed
+    // once for the whole fetch.
     std::function<Result()> job = [store, zone, token, limit] {
+        const folder_cloud_store::ListingsOfOperation listings;
+        const folder_cloud_store::LogsOfOperation logs;
         Result result;
         result.observed.sizes.zoneOnly = true;
         result.observed.zone = zone.zoneName;

@@ -29,6 +29,7 @@ using folder_cloud_store::ScannedLine;
 using folder_cloud_store::ZoneIndex;
 using folder_cloud_store::isBefore;
 using folder_cloud_store::isWriterID;
+using folder_cloud_store::keepForOperation;
 
 constexpr std::size_t maxRecordsPerZone = 2'000'000;
 // Records folders held open between operations, for the zones used last.
@@ -100,7 +101,11 @@ LogLook readOn(const QString& path, LogRead& read, qint64 share, bool own, Apply
     }
     read.whole = false;
     read.stamp.reset();
-    const LogFile log(path);
+    // Kept for the operation once read: what it hands over of this log is
+    // read from the same file.
+    const auto opened = std::make_shared<const LogFile>(path);
+    const LogFile& log = *opened;
+    keepForOperation(path, opened);
     look.opened = true;
     ++read.opened;
     if (!log.exists()) {

@@ -442,7 +442,7 @@ std::map<QString, qint64> readSince(const QString& folder, const std::map<QStrin
 {
     struct Cursor {
         QString name;
-        std::unique_ptr<LogFile> log;
+        std::shared_ptr<const LogFile> log;
         qint64 at = 0;
         qint64 until = 0;
         bool done = false;
@@ -458,7 +458,13 @@ std::map<QString, qint64> readSince(const QString& folder, const std::map<QStrin
             cursors.push_back(Cursor{name, nullptr, read.end, read.end, true});
             continue;
         }
-        Cursor cursor{name, std::make_unique<LogFile>(folder + QLatin1Char('/') + name), 0, read.end, false};
+        // The file the refresh just read when it is still held whole to
+        // where the index read it; opened again otherwise.
+        const QString path = folder + QLatin1Char('/') + name;
+        std::shared_ptr<const LogFile> log = takeKeptLog(path);
+        if (!log || log->size() < read.end)
+            log = std::make_shared<const LogFile>(path);
+        Cursor cursor{name, std::move(log), 0, read.end, false};
         if (const auto it = from.find(name);
             it != from.end() && it->second <= read.end && cursor.log->isLineStart(it->second))
             cursor.at = it->second;

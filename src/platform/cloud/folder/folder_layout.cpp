@@ -202,11 +202,41 @@ bool stillAsRead(const FileStamp& stamp, qint64 takenMs, const std::optional<Fil
 
 namespace {
 
+// The listings of the operation running on this thread, by key (see
+// `ListingsOfOperation`); none outside one.
+thread_local std::map<QString, folder_layout::Listing>* listingsOfOperation = nullptr;
+
+} // namespace
+
+ListingsOfOperation::ListingsOfOperation()
+{
+    if (listingsOfOperation)
+        return;
+    listingsOfOperation = new std::map<QString, folder_layout::Listing>();
+    m_spans = true;
+}
+
+ListingsOfOperation::~ListingsOfOperation()
+{
+    if (!m_spans)
+        return;
+    delete listingsOfOperation;
+    listingsOfOperation = nullptr;
+}
+
+namespace {
+
 // `list`'s names of `folder`, kept under `key` and given again while the
-// folder looks as it did (see `stillAsRead`).
+// folder looks as it did (see `stillAsRead`), or within one operation
+// while its stamp is the same (see `ListingsOfOperation`).
 QStringList listedOnce(const QString& key, const QString& folder, const std::function<QStringList()>& list)
 {
     const auto stamp = stampOf(folder);
+    if (stamp && listingsOfOperation) {
+        const auto it = listingsOfOperation->find(key);
+        if (it != listingsOfOperation->end() && it->second.stamp == *stamp)
+            return it->second.names;
+    }
     folder_layout::Listings& kept = folder_layout::listings();
     if (stamp) {
         const std::lock_guard lock(kept.mutex);
@@ -219,6 +249,11 @@ QStringList listedOnce(const QString& key, const QString& folder, const std::fun
     QStringList names = list();
     if (!stamp || names.size() > folder_layout::maxNamesKept)
         return names;
+    if (listingsOfOperation) {
+        if (listingsOfOperation->size() >= folder_layout::maxListingsKept && !listingsOfOperation->count(key))
+            listingsOfOperation->clear();
+        (*listingsOfOperation)[key] = folder_layout::Listing{*stamp, takenMs, names};
+    }
     const std::lock_guard lock(kept.mutex);
     if (kept.byKey.size() >= folder_layout::maxListingsKept && !kept.byKey.count(key))
         kept.byKey.clear();
@@ -443,17 +478,58 @@ void requireZoneFolders(const FolderPlace& place, const QString& zoneFolder, boo
     requireNoLinksBelow(base, zoneFolder + QStringLiteral("/assets"));
 }
 
+namespace {
+
+// The layout files as last read, by path: every operation asks for the
+// layout, and a file is read again only once it is not as it was when read
+// (see `stillAsRead`). A bound of them is kept.
+constexpr std::size_t maxLayoutsKept = 64;
+
+struct LayoutRead {
+    FileStamp stamp;
+    qint64 takenMs = 0;
+    int version = 0;
+};
+
+struct LayoutsRead {
+    std::mutex mutex;
+    std::map<QString, LayoutRead> byPath;
+};
+
+LayoutsRead& layoutsRead()
+{
+    static LayoutsRead kept;
+    return kept;
+}
+
+} // namespace
+
 std::optional<int> layoutOf(const FolderPlace& place)
 {
     const QString path = place.inRoot(layoutFileName);
-    if (!lstatOf(path))
+    const auto stamp = stampOf(path);
+    if (!stamp)
         return std::nullopt;
+    LayoutsRead& kept = layoutsRead();
+    {
+        const std::lock_guard lock(kept.mutex);
+        const auto it = kept.byPath.find(path);
+        if (it != kept.byPath.end() && stillAsRead(it->second.stamp, it->second.takenMs, stamp))
+            return it->second.version;
+    }
+    const qint64 takenMs = QDateTime::currentMSecsSinceEpoch();
     const auto bytes = readBounded(path, 256);
     if (!bytes)
         return 0;
     bool ok = false;
-    const int version = bytes->trimmed().split('\n').value(0).trimmed().toInt(&ok);
-    return ok && version > 0 ? version : 0;
+    int version = bytes->trimmed().split('\n').value(0).trimmed().toInt(&ok);
+    if (!ok || version <= 0)
+        version = 0;
+    const std::lock_guard lock(kept.mutex);
+    if (kept.byPath.size() >= maxLayoutsKept && !kept.byPath.count(path))
+        kept.byPath.clear();
+    kept.byPath[path] = LayoutRead{*stamp, takenMs, version};
+    return version;
 }
 
 CloudError newerLayout(const FolderPlace& place, int version)

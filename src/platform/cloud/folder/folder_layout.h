@@ -83,6 +83,25 @@ bool readWellAfterChange(const FileStamp& stamp, qint64 takenMs);
 // listing, and a peer's file added or removed shows at once.
 QStringList listFolder(const QString& folder, const QStringList& patterns, QDir::Filters filters);
 
+// While one lives on a thread, a folder listed again by the operation it
+// spans is given as its first listing there while the folder's stamp is
+// unchanged, however recent the folder's last change: one fetch looks at a
+// zone folder several times (its logs, their sizes, its watched files), and
+// a file that comes between two of those looks is news for the next
+// operation, as if it had come just after this one. The first made on a
+// thread spans the operation; ones made inside it change nothing.
+class ListingsOfOperation
+{
+public:
+    ListingsOfOperation();
+    ~ListingsOfOperation();
+    ListingsOfOperation(const ListingsOfOperation&) = delete;
+    ListingsOfOperation& operator=(const ListingsOfOperation&) = delete;
+
+private:
+    bool m_spans = false;
+};
+
 // The logs in `folder`: the shared log of the earlier layout when it is
 // there, and each writer's own, at most `limit` of them in name order.
 // Other files are passed over.

@@ -6,6 +6,8 @@
 #include <QJsonValue>
 #include <QUuid>
 
+#include <map>
+
 namespace qvl {
 
 namespace folder_log {
@@ -270,5 +272,58 @@ FolderLogScan scanFolderLog(QByteArrayView bytes)
     scan.completeBytes = counts.end;
     return scan;
 }
+
+namespace folder_cloud_store {
+
+namespace {
+
+// Opened files held at once by one operation: a refresh of thousands of
+// logs keeps the first of them, not a descriptor for each.
+constexpr std::size_t maxLogsKept = 64;
+
+thread_local std::map<QString, std::shared_ptr<const LogFile>>* logsOfOperation = nullptr;
+
+} // namespace
+
+LogsOfOperation::LogsOfOperation()
+{
+    if (logsOfOperation)
+        return;
+    logsOfOperation = new std::map<QString, std::shared_ptr<const LogFile>>();
+    m_spans = true;
+}
+
+LogsOfOperation::~LogsOfOperation()
+{
+    if (!m_spans)
+        return;
+    delete logsOfOperation;
+    logsOfOperation = nullptr;
+}
+
+void keepForOperation(const QString& path, std::shared_ptr<const LogFile> log)
+{
+    if (!logsOfOperation || !log || !log->exists())
+        return;
+    const auto it = logsOfOperation->find(path);
+    if (it != logsOfOperation->end())
+        it->second = std::move(log);
+    else if (logsOfOperation->size() < maxLogsKept)
+        logsOfOperation->emplace(path, std::move(log));
+}
+
+std::shared_ptr<const LogFile> takeKeptLog(const QString& path)
+{
+    if (!logsOfOperation)
+        return nullptr;
+    const auto it = logsOfOperation->find(path);
+    if (it == logsOfOperation->end())
+        return nullptr;
+    std::shared_ptr<const LogFile> log = std::move(it->second);
+    logsOfOperation->erase(it);
+    return log;
+}
+
+} // namespace folder_cloud_store
 
 } // namespace qvl

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -397,5 +398,30 @@ private:
     qint64 m_size = 0;
     bool m_refused = false;
 };
+
+// While one lives on a thread, the logs the index's refreshes open are kept
+// open for the operation it spans (a bound of them), and the lines the
+// operation then hands over are read from the file the refresh just read
+// instead of by a second open: a fetch that reads a zone's logs from their
+// start opens each once. The first made on a thread spans the operation;
+// ones made inside it change nothing.
+class LogsOfOperation {
+public:
+    LogsOfOperation();
+    ~LogsOfOperation();
+    LogsOfOperation(const LogsOfOperation&) = delete;
+    LogsOfOperation& operator=(const LogsOfOperation&) = delete;
+
+private:
+    bool m_spans = false;
+};
+
+// Keeps `log`, opened from `path`, for the operation running on this
+// thread, if one runs and has room for it.
+void keepForOperation(const QString& path, std::shared_ptr<const LogFile> log);
+
+// The log kept for `path` by this thread's operation, given up by it;
+// none when no operation runs or none was kept.
+std::shared_ptr<const LogFile> takeKeptLog(const QString& path);
 
 } // namespace qvl::folder_cloud_store
