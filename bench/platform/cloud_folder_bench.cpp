@@ -609,14 +609,31 @@ qvl::Task<void> fetchRound(qvl::FolderCloudDatabase& database, std::set<qvl::Clo
         for (const qvl::CloudZoneID& each : co_await database.zonesWithNews(asked))
             fetched.insert(each);
     }
-    for (const qvl::CloudZoneID& each : fetched) {
-        for (;;) {
-            const qvl::CloudZoneChanges changes = co_await database.fetchZoneChanges(each, zoneTokens[each], 400);
-            records += int(changes.records.size());
-            zoneTokens[each] = changes.token;
-            if (!changes.moreComing)
-                break;
+    // Many zones a call, as the engine asks (256 at most), each zone's
+    // further pages on its own.
+    const std::vector<qvl::CloudZoneID> order(fetched.begin(), fetched.end());
+    for (std::size_t at = 0; at < order.size();) {
+        QList<qvl::CloudZoneFetch> asking;
+        for (std::size_t next = at; next < order.size() && asking.size() < 256; ++next)
+            asking.push_back(qvl::CloudZoneFetch{order[next], zoneTokens[order[next]]});
+        const QList<qvl::CloudZoneFetchAnswer> answers = co_await database.fetchZonesChanges(asking, 400);
+        for (const qvl::CloudZoneFetchAnswer& answer : answers) {
+            ++at;
+            if (!answer.changes)
+                continue;
+            records += int(answer.changes->records.size());
+            zoneTokens[answer.zone] = answer.changes->token;
+            bool more = answer.changes->moreComing;
+            while (more) {
+                const qvl::CloudZoneChanges changes =
+                    co_await database.fetchZoneChanges(answer.zone, zoneTokens[answer.zone], 400);
+                records += int(changes.records.size());
+                zoneTokens[answer.zone] = changes.token;
+                more = changes.moreComing;
+            }
         }
+        if (answers.isEmpty())
+            break;
     }
     done = true;
 }

@@ -146,4 +146,38 @@ TEST_F(ConfinedFilesTest, AFolderSwappedBetweenStagingAndPublishingGetsNothing)
     EXPECT_EQ(bytesOf(moved + QStringLiteral("/b.rec")), QByteArray("new record"));
 }
 
+// Within one operation the folders on the way stay open and later files are
+// opened from them: a folder above swapped for a link meanwhile is still
+// never read through (the folder kept is the one that was there), each file
+// of the folder reads as it is, and once the operation ends the link is
+// refused as a link.
+TEST_F(ConfinedFilesTest, FoldersKeptOpenForAnOperationNeverLeadThroughALinkSwappedIn)
+{
+    const QString recordPath = shared + QStringLiteral("/zones/z/records/a.rec");
+    writeBytes(shared + QStringLiteral("/zones/z/records/b.rec"), "our second record");
+    writeBytes(outside + QStringLiteral("/records/c.rec"), "outside only");
+    {
+        const f::FoldersOfOperation folders;
+        f::ReadRefusal why {};
+        EXPECT_EQ(f::readBounded(recordPath, 1024, &why).value_or("(refused)"), QByteArray("our record"));
+        EXPECT_EQ(f::readBounded(shared + QStringLiteral("/zones/z/records/b.rec"), 1024, &why).value_or("(refused)"),
+                  QByteArray("our second record"));
+        // The zone folder goes aside and a link to outside takes its place.
+        ASSERT_TRUE(QDir().rename(shared + QStringLiteral("/zones/z"), shared + QStringLiteral("/zones/aside")));
+        ASSERT_TRUE(QFile::link(outside, shared + QStringLiteral("/zones/z")));
+        EXPECT_FALSE(f::readBounded(shared + QStringLiteral("/zones/z/records/c.rec"), 1024, &why))
+            << "read through the link";
+        const auto again = f::readBounded(recordPath, 1024, &why);
+        EXPECT_NE(again.value_or("(refused)"), QByteArray("outside record")) << "read through the link";
+    }
+    f::ReadRefusal why {};
+    EXPECT_FALSE(f::readBounded(recordPath, 1024, &why));
+    EXPECT_EQ(why, f::ReadRefusal::notPlain);
+    errno = 0;
+    f::Descriptor fd(f::openNoFollow(shared + QStringLiteral("/zones/z/records/c.rec"), O_RDONLY));
+    EXPECT_FALSE(fd.valid());
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(bytesOf(outside + QStringLiteral("/records/a.rec")), QByteArray("outside record"));
+}
+
 } // namespace folder_confined_files_test

@@ -459,4 +459,204 @@ TEST_F(ZoneSyncFaultTest, ZoneDeletionReasonsReachTheDelegate)
     EXPECT_TRUE(engine.state().zoneTokens.empty());
 }
 
+// Hands every call to the folder and counts the fetches of zones, one at a
+// time and several at once; `beforeSeveral` runs as a fetch of several is
+// asked, before the folder answers it.
+class CountedFetches : public CloudDatabase {
+public:
+    explicit CountedFetches(CloudDatabase& inner) : m_inner(inner) {}
+
+    Task<CloudAccount> accountStatus() override { return m_inner.accountStatus(); }
+    Task<std::optional<QString>> configurationProblem() override { return m_inner.configurationProblem(); }
+    Task<void> modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes) override
+    {
+        return m_inner.modifyZones(std::move(saves), std::move(deletes));
+    }
+    Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override
+    {
+        return m_inner.fetchDatabaseChanges(std::move(token));
+    }
+    Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override
+    {
+        ++single;
+        return m_inner.fetchZoneChanges(std::move(zone), std::move(token), limit);
+    }
+    Task<QList<CloudZoneFetchAnswer>> fetchZonesChanges(QList<CloudZoneFetch> zones, int limit) override
+    {
+        asked << zones.size();
+        if (beforeSeveral)
+            std::exchange(beforeSeveral, {})();
+        return m_inner.fetchZonesChanges(std::move(zones), limit);
+    }
+    Task<std::set<CloudZoneID>> zonesWithNews(std::map<CloudZoneID, QByteArray> tokens) override
+    {
+        return m_inner.zonesWithNews(std::move(tokens));
+    }
+    Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override
+    {
+        return m_inner.modifyRecords(std::move(saves), std::move(deletes));
+    }
+    void releaseDownloads(const QList<CloudRecord>& records) override { m_inner.releaseDownloads(records); }
+
+    int single = 0;
+    QList<qsizetype> asked;
+    std::function<void()> beforeSeveral;
+
+private:
+    CloudDatabase& m_inner;
+};
+
+CloudZoneID zoneNumbered(int n)
+{
+    return CloudZoneID{QStringLiteral("Zone %1").arg(n, 3, 10, QLatin1Char('0'))};
+}
+
+// `perZone` records in each of `count` zones, saved by another computer.
+void fillZones(const QString& folder, int count, int perZone)
+{
+    const FolderCloudStore peer(folder, QStringLiteral("Production"));
+    QList<CloudZoneID> zones;
+    for (int z = 0; z < count; ++z)
+        zones << zoneNumbered(z);
+    peer.modifyZones(zones, {});
+    for (int z = 0; z < count; ++z) {
+        QList<CloudRecord> records;
+        for (int r = 0; r < perZone; ++r) {
+            CloudRecord record({zoneNumbered(z), QStringLiteral("athletes_%1").arg(r)}, QStringLiteral("CoachItem"));
+            record.setField(QStringLiteral("payload"), QByteArray::number(z * 1000 + r));
+            records << record;
+        }
+        for (qsizetype from = 0; from < records.size(); from += 200)
+            peer.modifyRecords(records.mid(from, 200), {}, QDateTime::currentDateTimeUtc());
+    }
+}
+
+// Each zone's events come together (will, its pages, did) and each zone
+// once; by zone, the records its pages brought.
+std::map<CloudZoneID, QStringList> recordsByZone(const QList<ZoneSyncEvent>& events)
+{
+    std::map<CloudZoneID, QStringList> byZone;
+    std::set<CloudZoneID> done;
+    std::optional<CloudZoneID> open;
+    for (const ZoneSyncEvent& e : events) {
+        if (e.kind == Kind::willFetchRecordZoneChanges) {
+            EXPECT_FALSE(open) << "a zone began inside another";
+            EXPECT_FALSE(done.count(e.zone)) << "a zone fetched twice";
+            open = e.zone;
+            byZone[e.zone];
+        } else if (e.kind == Kind::fetchedRecordZoneChanges) {
+            EXPECT_TRUE(open.has_value());
+            EXPECT_LE(e.modifications.size(), 400) << "a page over the limit";
+            for (const CloudRecord& record : e.modifications) {
+                EXPECT_EQ(record.recordID().zone, open.value_or(CloudZoneID{}));
+                byZone[record.recordID().zone] << record.recordID().recordName;
+            }
+        } else if (e.kind == Kind::didFetchRecordZoneChanges) {
+            EXPECT_EQ(open, std::optional(e.zone));
+            done.insert(e.zone);
+            open.reset();
+        }
+    }
+    EXPECT_FALSE(open);
+    return byZone;
+}
+
+// 300 zones a record each: the first round asks for them 256 at a time,
+// never one by one, and every zone's record comes with its own zone's
+// events; a round with nothing new asks for none; a later change in two
+// zones brings those two.
+TEST_F(ZoneSyncEngineTest, ManyZonesAreAskedForManyAtATimeEachReportedOnItsOwn)
+{
+    fillZones(dir.path(), 300, 1);
+    CountedFetches counted(*folderB);
+    ZoneSyncEngine b(counted, std::nullopt, delegateB, scheduler);
+    runTask(scheduler, b.fetchChanges());
+    const auto byZone = recordsByZone(delegateB.events);
+    EXPECT_EQ(byZone.size(), 301);
+    for (int z = 0; z < 300; ++z)
+        EXPECT_EQ(byZone.count(zoneNumbered(z)) ? byZone.at(zoneNumbered(z)) : QStringList(),
+                  QStringList{QStringLiteral("athletes_0")})
+            << z;
+    EXPECT_EQ(counted.asked, (QList<qsizetype>{256, 45}));
+    EXPECT_EQ(counted.single, 0);
+    ASSERT_FALSE(delegateB.eventsOf(Kind::didFetchChanges).back().error);
+
+    delegateB.events.clear();
+    counted.asked.clear();
+    runTask(scheduler, b.fetchChanges());
+    EXPECT_TRUE(counted.asked.isEmpty());
+    EXPECT_EQ(counted.single, 0);
+    EXPECT_EQ(delegateB.eventsOf(Kind::didFetchRecordZoneChanges).size(), 301);
+
+    const FolderCloudStore peer(dir.path(), QStringLiteral("Production"));
+    QList<CloudRecord> edits;
+    for (int z : {7, 200}) {
+        CloudRecord record({zoneNumbered(z), QStringLiteral("athletes_1")}, QStringLiteral("CoachItem"));
+        record.setField(QStringLiteral("payload"), QByteArray("later"));
+        edits << record;
+    }
+    peer.modifyRecords(edits, {}, QDateTime::currentDateTimeUtc());
+    delegateB.events.clear();
+    runTask(scheduler, b.fetchChanges());
+    const auto later = recordsByZone(delegateB.events);
+    QStringList brought;
+    for (const auto& [zone, names] : later) {
+        for (const QString& name : names)
+            brought << zone.zoneName + QLatin1Char('/') + name;
+    }
+    EXPECT_EQ(brought, (QStringList{QStringLiteral("Zone 007/athletes_1"), QStringLiteral("Zone 200/athletes_1")}));
+}
+
+// A zone deleted between the zone list and the fetch of several: that zone
+// alone is told gone (its token forgotten), the others' records come, and
+// the round ends well.
+TEST_F(ZoneSyncEngineTest, AZoneGoneBeforeAFetchOfSeveralIsToldAloneAndTheOthersCome)
+{
+    fillZones(dir.path(), 3, 2);
+    CountedFetches counted(*folderB);
+    counted.beforeSeveral = [this] {
+        const FolderCloudStore peer(dir.path(), QStringLiteral("Production"));
+        peer.modifyZones({}, {zoneNumbered(1)});
+    };
+    ZoneSyncEngine b(counted, std::nullopt, delegateB, scheduler);
+    runTask(scheduler, b.fetchChanges());
+    const auto byZone = recordsByZone(delegateB.events);
+    EXPECT_EQ(byZone.count(zoneNumbered(0)) ? byZone.at(zoneNumbered(0)).size() : 0, 2);
+    EXPECT_EQ(byZone.count(zoneNumbered(2)) ? byZone.at(zoneNumbered(2)).size() : 0, 2);
+    std::optional<CloudError> goneError;
+    for (const ZoneSyncEvent& e : delegateB.eventsOf(Kind::didFetchRecordZoneChanges)) {
+        if (e.zone == zoneNumbered(1))
+            goneError = e.error;
+        else
+            EXPECT_FALSE(e.error) << e.zone.zoneName.toStdString();
+    }
+    ASSERT_TRUE(goneError);
+    EXPECT_EQ(goneError->code(), CloudErrorCode::zoneNotFound);
+    EXPECT_FALSE(b.state().zoneTokens.count(zoneNumbered(1)));
+    EXPECT_TRUE(b.state().zoneTokens.count(zoneNumbered(2)));
+    EXPECT_FALSE(delegateB.eventsOf(Kind::didFetchChanges).back().error);
+}
+
+// Three zones of 300 records: a fetch of several stops at about 400
+// records, the zone it cut goes on page by page, and the zones past it are
+// asked for again: every record comes, each page within the limit.
+TEST_F(ZoneSyncEngineTest, ZonesPastAFetchsLimitAreAskedForAgain)
+{
+    fillZones(dir.path(), 3, 300);
+    CountedFetches counted(*folderB);
+    ZoneSyncEngine b(counted, std::nullopt, delegateB, scheduler);
+    runTask(scheduler, b.fetchChanges());
+    const auto byZone = recordsByZone(delegateB.events);
+    for (int z = 0; z < 3; ++z) {
+        QStringList names = byZone.count(zoneNumbered(z)) ? byZone.at(zoneNumbered(z)) : QStringList();
+        names.sort();
+        names.removeDuplicates();
+        EXPECT_EQ(names.size(), 300) << z;
+    }
+    ASSERT_FALSE(counted.asked.isEmpty());
+    EXPECT_EQ(counted.asked.front(), 4);
+    EXPECT_GE(counted.single, 1) << "the zone cut short went on on its own";
+    EXPECT_FALSE(delegateB.eventsOf(Kind::didFetchChanges).back().error);
+}
+
 } // namespace zone_sync_engine_test

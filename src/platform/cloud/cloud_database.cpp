@@ -4,6 +4,17 @@
 
 namespace qvl {
 
+Task<QList<CloudZoneFetchAnswer>> CloudDatabase::fetchZonesChanges(QList<CloudZoneFetch> zones, int limit)
+{
+    QList<CloudZoneFetchAnswer> answers;
+    if (zones.isEmpty())
+        co_return answers;
+    const CloudZoneFetch first = zones.constFirst();
+    CloudZoneChanges changes = co_await fetchZoneChanges(first.zone, first.token, limit);
+    answers.push_back(CloudZoneFetchAnswer{first.zone, std::move(changes), std::nullopt});
+    co_return answers;
+}
+
 QString cloudKitEnvironment()
 {
     return cloudKitEnvironment(UserDefaults::standard());

@@ -68,6 +68,21 @@ struct CloudZoneChanges {
     qint64 receivedBytes = -1;
 };
 
+// One zone of a fetch of several: the zone and the token its last fetch
+// ended on.
+struct CloudZoneFetch {
+    CloudZoneID zone;
+    QByteArray token;
+};
+
+// One zone's answer in a fetch of several: its first page, as a fetch of
+// that zone alone would give it, or the error that refused it.
+struct CloudZoneFetchAnswer {
+    CloudZoneID zone;
+    std::optional<CloudZoneChanges> changes;
+    std::optional<CloudError> error;
+};
+
 // The outcome for one record of `modifyRecords`: the saved record (with the
 // server's system fields) or the error that refused it.
 struct CloudRecordSaveResult {
@@ -114,6 +129,14 @@ public:
     // Records changed or deleted in `zone` since `token`, at most about
     // `limit` of them; `moreComing` asks for another call with the new token.
     virtual Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) = 0;
+    // The first page of each of several zones, in the order asked, at most
+    // about `limit` records in all: the zones past it are left out of the
+    // answer and asked for again, but the first is always answered. A
+    // zone's page that says "more coming" goes on with `fetchZoneChanges`.
+    // A failure of the whole call throws, as the first zone's fetch would.
+    // A database that keeps its data in a folder answers many zones under
+    // one look at the folder; one that cannot answers the first alone.
+    virtual Task<QList<CloudZoneFetchAnswer>> fetchZonesChanges(QList<CloudZoneFetch> zones, int limit);
     // Of the zones a fetch round knows, each with the token its last fetch
     // ended on, those whose fetch may bring something now: a round fetches
     // only these (and the zones the database changes name), so that a

@@ -32,6 +32,10 @@ bool keepsPending(const CloudError& error)
 
 constexpr auto firstRetry = 1000ms;
 constexpr auto longestRetry = std::chrono::milliseconds(5 * 60 * 1000);
+// The most zones one fetch of several asks for: enough that a folder of
+// thousands is looked at a few times per round, few enough that a send
+// behind the round is not held long.
+constexpr qsizetype zonesPerFetch = 256;
 
 std::pair<int, CloudRecordID> retryKey(const PendingRecordZoneChange& change)
 {
@@ -629,6 +633,73 @@ Task<void> ZoneSyncEngine::sendChanges()
         std::rethrow_exception(failure);
 }
 
+Task<void> ZoneSyncEngine::fetchZone(quint64 generation, CloudZoneID zone, std::optional<CloudZoneFetchAnswer> first,
+                                     FetchRoundUse& round, bool& stateOwed)
+{
+    ZoneSyncEvent will = makeEvent(ZoneSyncEvent::Kind::willFetchRecordZoneChanges);
+    will.zone = zone;
+    co_await deliver(std::move(will));
+    std::optional<CloudError> zoneError;
+    std::set<QByteArray> zoneTokens{
+        zone_sync_engine::tokenDigest(m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray())};
+    for (int pages = 1;; ++pages) {
+        const auto token = m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray();
+        CloudZoneChanges changes;
+        try {
+            if (pages == 1 && first && first->error)
+                throw *first->error;
+            if (pages == 1 && first && first->changes)
+                changes = std::move(*first->changes);
+            else
+                changes = co_await whileLendingToSends(m_database.fetchZoneChanges(zone, token, 400));
+            checkFetchProgress(changes.token, changes.moreComing, zoneTokens, pages, round,
+                               zone_sync_engine::pageBytes(changes));
+        } catch (const CloudError& error) {
+            zoneError = error;
+            // What came with a page that is not taken goes at once.
+            m_database.releaseDownloads(changes.records);
+        }
+        throwIfCancelled(generation);
+        if (zoneError)
+            break;
+        m_state.zoneTokens[zone] = changes.token;
+        if (!changes.records.isEmpty() || !changes.deletedIDs.isEmpty() || !changes.lostOwnSaves.isEmpty()) {
+            ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
+            const QList<CloudRecord> downloads = zone_sync_engine::downloadsOf(changes.records);
+            e.modifications = std::move(changes.records);
+            e.deletions = changes.deletedIDs;
+            e.lostOwnSaves = changes.lostOwnSaves;
+            std::exception_ptr handling;
+            try {
+                co_await deliver(std::move(e));
+            } catch (...) {
+                handling = std::current_exception();
+            }
+            // The delegate has taken what it needs of the records
+            // (or refused them); their downloaded files may go.
+            m_database.releaseDownloads(downloads);
+            if (handling)
+                std::rethrow_exception(handling);
+            co_await deliverState();
+            stateOwed = false;
+        } else if (changes.token != token) {
+            stateOwed = true;
+        }
+        if (!changes.moreComing)
+            break;
+        co_await letSendsThrough();
+        throwIfCancelled(generation);
+    }
+    if (zoneError && zoneError->code() == CloudErrorCode::zoneNotFound)
+        m_state.zoneTokens.erase(zone);
+    ZoneSyncEvent did = makeEvent(ZoneSyncEvent::Kind::didFetchRecordZoneChanges);
+    did.zone = zone;
+    did.error = zoneError;
+    co_await deliver(std::move(did));
+    if (zoneError && zoneError->code() != CloudErrorCode::zoneNotFound)
+        throw *zoneError;
+}
+
 Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
 {
     co_await checkAccount();
@@ -710,70 +781,73 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
             }
         }
 
-        for (const CloudZoneID& zone : zones) {
-            ZoneSyncEvent will = makeEvent(ZoneSyncEvent::Kind::willFetchRecordZoneChanges);
-            will.zone = zone;
-            co_await deliver(std::move(will));
+        // The zones with news are asked for many at a time (a folder answers
+        // them all under one look at it, where each alone would cost that
+        // look), each zone's events still in the round's order.
+        const std::vector<CloudZoneID> ordered(zones.begin(), zones.end());
+        for (std::size_t at = 0; at < ordered.size();) {
+            const CloudZoneID zone = ordered[at];
             if (quiet.count(zone)) {
+                ZoneSyncEvent will = makeEvent(ZoneSyncEvent::Kind::willFetchRecordZoneChanges);
+                will.zone = zone;
+                co_await deliver(std::move(will));
                 ZoneSyncEvent did = makeEvent(ZoneSyncEvent::Kind::didFetchRecordZoneChanges);
                 did.zone = zone;
                 co_await deliver(std::move(did));
+                ++at;
                 continue;
             }
-            std::optional<CloudError> zoneError;
-            std::set<QByteArray> zoneTokens{
-                zone_sync_engine::tokenDigest(m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray())};
-            for (int pages = 1;; ++pages) {
-                const auto token = m_state.zoneTokens.count(zone) ? m_state.zoneTokens[zone] : QByteArray();
-                CloudZoneChanges changes;
-                try {
-                    changes = co_await whileLendingToSends(m_database.fetchZoneChanges(zone, token, 400));
-                    checkFetchProgress(changes.token, changes.moreComing, zoneTokens, pages, round,
-                                       zone_sync_engine::pageBytes(changes));
-                } catch (const CloudError& error) {
-                    zoneError = error;
-                    // What came with a page that is not taken goes at once.
-                    m_database.releaseDownloads(changes.records);
-                }
-                throwIfCancelled(generation);
-                if (zoneError)
-                    break;
-                m_state.zoneTokens[zone] = changes.token;
-                if (!changes.records.isEmpty() || !changes.deletedIDs.isEmpty() || !changes.lostOwnSaves.isEmpty()) {
-                    ZoneSyncEvent e = makeEvent(ZoneSyncEvent::Kind::fetchedRecordZoneChanges);
-                    const QList<CloudRecord> downloads = zone_sync_engine::downloadsOf(changes.records);
-                    e.modifications = std::move(changes.records);
-                    e.deletions = changes.deletedIDs;
-                    e.lostOwnSaves = changes.lostOwnSaves;
-                    std::exception_ptr handling;
-                    try {
-                        co_await deliver(std::move(e));
-                    } catch (...) {
-                        handling = std::current_exception();
-                    }
-                    // The delegate has taken what it needs of the records
-                    // (or refused them); their downloaded files may go.
-                    m_database.releaseDownloads(downloads);
-                    if (handling)
-                        std::rethrow_exception(handling);
-                    co_await deliverState();
-                    stateOwed = false;
-                } else if (changes.token != token) {
-                    stateOwed = true;
-                }
-                if (!changes.moreComing)
-                    break;
-                co_await letSendsThrough();
-                throwIfCancelled(generation);
+            QList<CloudZoneFetch> asking;
+            for (std::size_t next = at;
+                 next < ordered.size() && !quiet.count(ordered[next]) && asking.size() < zonesPerFetch; ++next) {
+                const auto token = m_state.zoneTokens.find(ordered[next]);
+                asking.push_back(
+                    CloudZoneFetch{ordered[next], token == m_state.zoneTokens.end() ? QByteArray() : token->second});
             }
-            if (zoneError && zoneError->code() == CloudErrorCode::zoneNotFound)
-                m_state.zoneTokens.erase(zone);
-            ZoneSyncEvent did = makeEvent(ZoneSyncEvent::Kind::didFetchRecordZoneChanges);
-            did.zone = zone;
-            did.error = zoneError;
-            co_await deliver(std::move(did));
-            if (zoneError && zoneError->code() != CloudErrorCode::zoneNotFound)
-                throw *zoneError;
+            if (asking.size() == 1) {
+                std::optional<CloudZoneFetchAnswer> none;
+                co_await fetchZone(generation, zone, std::move(none), round, stateOwed);
+                ++at;
+                continue;
+            }
+            QList<CloudZoneFetchAnswer> answers;
+            std::optional<CloudError> callError;
+            try {
+                answers = co_await whileLendingToSends(m_database.fetchZonesChanges(asking, 400));
+            } catch (const CloudError& error) {
+                callError = error;
+            }
+            throwIfCancelled(generation);
+            // The answers go with the zones asked, in their order; a call
+            // that failed is the first zone's failure, as its fetch alone
+            // would have been.
+            if (callError) {
+                std::optional<CloudZoneFetchAnswer> failed = CloudZoneFetchAnswer{zone, std::nullopt, *callError};
+                co_await fetchZone(generation, zone, std::move(failed), round, stateOwed);
+                ++at;
+                continue;
+            }
+            std::size_t answered = 0;
+            for (CloudZoneFetchAnswer& answer : answers) {
+                if (answered >= std::size_t(asking.size()) || !(answer.zone == asking[qsizetype(answered)].zone))
+                    break;
+                const CloudZoneID answeredZone = answer.zone;
+                std::optional<CloudZoneFetchAnswer> page = std::move(answer);
+                co_await fetchZone(generation, answeredZone, std::move(page), round, stateOwed);
+                ++answered;
+            }
+            // What came with answers past the ones taken goes at once; their
+            // zones are asked for again.
+            for (qsizetype left = qsizetype(answered); left < answers.size(); ++left) {
+                if (answers[left].changes)
+                    m_database.releaseDownloads(answers[left].changes->records);
+            }
+            if (answered == 0) {
+                std::optional<CloudZoneFetchAnswer> none;
+                co_await fetchZone(generation, zone, std::move(none), round, stateOwed);
+                answered = 1;
+            }
+            at += answered;
         }
     } catch (...) {
         failure = std::current_exception();

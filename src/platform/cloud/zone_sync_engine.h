@@ -198,6 +198,13 @@ private:
     // long or brought down too much.
     void checkFetchProgress(const QByteArray& token, bool moreComing, std::set<QByteArray>& seen, int pages,
                             FetchRoundUse& round, qint64 pageBytes) const;
+    // One zone's part of a round: its events, and its pages from `first` on
+    // (the page, or the error, a fetch of several zones brought it) or, with
+    // none, from its own first fetch. Throws the zone's error unless the
+    // zone is gone. `stateOwed`: a page moved a token and the state is not
+    // handed over yet.
+    Task<void> fetchZone(quint64 generation, CloudZoneID zone, std::optional<CloudZoneFetchAnswer> first,
+                         FetchRoundUse& round, bool& stateOwed);
     // Between two pages of a fetch: a send that waits goes first.
     Task<void> letSendsThrough();
     // A fetch's request for a page, with the gate lent to sends meanwhile

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace qvl::folder_cloud_store {
 
@@ -108,6 +109,72 @@ void confineBelow(const QString& folder)
     confinedFolders().insert(clean);
 }
 
+namespace {
+
+// The folders one operation's no-follow chains opened, the latest last:
+// each reached part by part from a chosen folder, none through a link or
+// onto another device.
+struct OpenFolder {
+    QString path;
+    Descriptor fd;
+    dev_t device = 0;
+};
+constexpr std::size_t maxOpenFoldersKept = 8;
+thread_local std::vector<OpenFolder>* openFolders = nullptr;
+
+// The deepest folder kept that `parent` is or lies below, within `top`,
+// made the latest; null when none is.
+OpenFolder* keptFolderFor(const QString& top, const QString& parent)
+{
+    if (!openFolders)
+        return nullptr;
+    auto best = openFolders->end();
+    for (auto it = openFolders->begin(); it != openFolders->end(); ++it) {
+        const QString& kept = it->path;
+        if (kept.size() < top.size() || !kept.startsWith(top) || (kept.size() > top.size() && kept.at(top.size()) != QLatin1Char('/')))
+            continue;
+        const bool covers = parent == kept || (parent.startsWith(kept) && parent.at(kept.size()) == QLatin1Char('/'));
+        if (covers && (best == openFolders->end() || kept.size() > best->path.size()))
+            best = it;
+    }
+    if (best == openFolders->end())
+        return nullptr;
+    std::rotate(best, best + 1, openFolders->end());
+    return &openFolders->back();
+}
+
+// Keeps a copy of `fd`, the folder at `path`; the oldest kept goes when
+// there are too many.
+void keepFolder(const QString& path, int fd, dev_t device)
+{
+    if (!openFolders)
+        return;
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return;
+    if (openFolders->size() >= maxOpenFoldersKept)
+        openFolders->erase(openFolders->begin());
+    openFolders->push_back(OpenFolder{path, Descriptor(copy), device});
+}
+
+} // namespace
+
+FoldersOfOperation::FoldersOfOperation()
+{
+    if (openFolders)
+        return;
+    openFolders = new std::vector<OpenFolder>;
+    m_spans = true;
+}
+
+FoldersOfOperation::~FoldersOfOperation()
+{
+    if (!m_spans)
+        return;
+    delete openFolders;
+    openFolders = nullptr;
+}
+
 int openParentNoFollow(const QString& path, QByteArray* leaf)
 {
     const auto folder = confiningFolder(path);
@@ -118,10 +185,6 @@ int openParentNoFollow(const QString& path, QByteArray* leaf)
         *leaf = QFile::encodeName(info.fileName());
         return ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
-    Descriptor current(::open(QFile::encodeName(*folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat top {};
-    if (!current.valid() || ::fstat(current.get(), &top) != 0)
-        return -1;
     QList<QByteArray> parts = QFile::encodeName(path.mid(folder->size() + 1)).split('/');
     parts.removeAll(QByteArray());
     if (parts.isEmpty())
@@ -131,7 +194,34 @@ int openParentNoFollow(const QString& path, QByteArray* leaf)
             return failWith(EINVAL);
     }
     *leaf = parts.takeLast();
-    for (const QByteArray& part : parts) {
+    // The parent's path as the parts make it, to find and keep folders by.
+    QString reached = *folder;
+    QStringList names;
+    for (const QByteArray& part : std::as_const(parts))
+        names << QFile::decodeName(part);
+    const QString parent = names.isEmpty() ? reached : reached + QLatin1Char('/') + names.join(QLatin1Char('/'));
+    Descriptor current;
+    dev_t device = 0;
+    qsizetype from = 0;
+    if (const OpenFolder* kept = keptFolderFor(*folder, parent)) {
+        current = Descriptor(::fcntl(kept->fd.get(), F_DUPFD_CLOEXEC, 0));
+        if (!current.valid())
+            return -1;
+        device = kept->device;
+        reached = kept->path;
+        from = kept->path.size() == folder->size()
+                   ? 0
+                   : qsizetype(kept->path.mid(folder->size() + 1).count(QLatin1Char('/'))) + 1;
+    } else {
+        current = Descriptor(::open(QFile::encodeName(*folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat top {};
+        if (!current.valid() || ::fstat(current.get(), &top) != 0)
+            return -1;
+        device = top.st_dev;
+        keepFolder(reached, current.get(), device);
+    }
+    for (qsizetype i = from; i < parts.size(); ++i) {
+        const QByteArray& part = parts.at(i);
         const int next = ::openat(current.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) {
             // A link to a folder is refused as a link, whatever the system
@@ -146,8 +236,10 @@ int openParentNoFollow(const QString& path, QByteArray* leaf)
         struct stat st {};
         if (::fstat(opened.get(), &st) != 0)
             return -1;
-        if (st.st_dev != top.st_dev)
+        if (st.st_dev != device)
             return failWith(EXDEV);
+        reached += QLatin1Char('/') + names.at(i);
+        keepFolder(reached, opened.get(), device);
         std::swap(current, opened);
     }
     return current.release();
@@ -292,6 +384,9 @@ bool removeForeignEntry(const QString& path)
 
 bool removeTree(const QString& path)
 {
+    // A folder kept open may be one removed here.
+    if (openFolders)
+        openFolders->clear();
     const auto st = lstatOf(path);
     if (!st)
         return true;

@@ -83,6 +83,23 @@ void confineBelow(const QString& folder);
 // ELOOP when a part is a link, EXDEV when a part is on another device.
 int openParentNoFollow(const QString& path, QByteArray* leaf);
 
+// While one lives on a thread, the folders the no-follow chain opened there
+// stay open (the last few of them), and a path below one of them is opened
+// from it: one operation opens the many files of one folder, and every file
+// of every zone lies below the same few folders, which are otherwise opened
+// again part by part for each file. For operations that remove no folder;
+// the first made on a thread spans the operation.
+class FoldersOfOperation {
+public:
+    FoldersOfOperation();
+    ~FoldersOfOperation();
+    FoldersOfOperation(const FoldersOfOperation&) = delete;
+    FoldersOfOperation& operator=(const FoldersOfOperation&) = delete;
+
+private:
+    bool m_spans = false;
+};
+
 // Opens `path` without following a link in any part below its chosen
 // folder, nor in its last part; the same errors as above.
 int openNoFollow(const QString& path, int flags, mode_t mode = 0);

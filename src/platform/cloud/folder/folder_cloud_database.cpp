@@ -19,6 +19,8 @@ namespace {
 // The paths to follow and the sizes now, looked at without the lock.
 FolderCloudDatabase::Observed lookAt(const FolderCloudStore& store)
 {
+    // The sizes and the paths to follow list each zone's folder once.
+    const folder_cloud_store::ListingsOfOperation listings;
     FolderCloudDatabase::Observed observed;
     observed.sizes.after = store.logSizes();
     observed.watched = store.watchedFiles();
@@ -119,21 +121,36 @@ void FolderCloudDatabase::look(bool announce)
 
 void FolderCloudDatabase::observe(const Observed& observed, bool fetched)
 {
-    // A fetch of one zone looked at the environment folder and that zone's
-    // files alone: only those of the sizes known are compared and replaced.
-    std::map<QString, qint64> known;
-    const QString zoneFolder = observed.zone.isEmpty() ? QString() : m_store.zoneFolder(observed.zone);
-    const auto inZone = [&zoneFolder](const QString& path) {
+    // A fetch of some zones looked at the environment folder and those
+    // zones' files alone: only those of the sizes known are compared and
+    // replaced.
+    const bool someZones = !observed.zones.isEmpty();
+    std::vector<QString> zoneFolders;
+    for (const QString& zone : observed.zones)
+        zoneFolders.push_back(m_store.zoneFolder(zone));
+    const auto inZone = [](const QString& zoneFolder, const QString& path) {
         return path.startsWith(zoneFolder)
                && (path.size() == zoneFolder.size() || path.at(zoneFolder.size()) == QLatin1Char('/'));
     };
-    if (!observed.zone.isEmpty()) {
+    // A fetch of the zone list looked at the database logs alone.
+    const bool databaseOnly = observed.sizes.databaseOnly;
+    const QString zonesFolder = m_store.root() + QStringLiteral("/zones/");
+    const auto inDatabase = [&zonesFolder](const QString& path) { return !path.startsWith(zonesFolder); };
+    std::map<QString, qint64> known;
+    if (someZones) {
         if (const auto it = m_known.find(m_store.root()); it != m_known.end())
             known.insert(*it);
-        for (auto it = m_known.lower_bound(zoneFolder); it != m_known.end() && inZone(it->first); ++it)
-            known.insert(*it);
+        for (const QString& zoneFolder : zoneFolders) {
+            for (auto it = m_known.lower_bound(zoneFolder); it != m_known.end() && inZone(zoneFolder, it->first); ++it)
+                known.insert(*it);
+        }
+    } else if (databaseOnly) {
+        for (const auto& entry : m_known) {
+            if (inDatabase(entry.first))
+                known.insert(entry);
+        }
     }
-    const std::map<QString, qint64>& compared = observed.zone.isEmpty() ? m_known : known;
+    const std::map<QString, qint64>& compared = someZones || databaseOnly ? known : m_known;
     // Sizes that moved between what we knew and the start of our own
     // operation are a peer's writes, and so is anything the operation
     // found changed that it did not write itself.
@@ -143,20 +160,26 @@ void FolderCloudDatabase::observe(const Observed& observed, bool fetched)
             m_settle.start(std::chrono::milliseconds(1000));
     }
     if (!observed.sizes.after.empty()) {
-        if (observed.zone.isEmpty()) {
+        if (databaseOnly) {
+            std::erase_if(m_known, [&](const auto& entry) { return inDatabase(entry.first); });
+            for (const auto& [path, size] : observed.sizes.after)
+                m_known[path] = size;
+        } else if (!someZones) {
             m_known = observed.sizes.after;
         } else {
-            for (auto it = m_known.lower_bound(zoneFolder); it != m_known.end() && inZone(it->first);)
-                it = m_known.erase(it);
+            for (const QString& zoneFolder : zoneFolders) {
+                for (auto it = m_known.lower_bound(zoneFolder); it != m_known.end() && inZone(zoneFolder, it->first);)
+                    it = m_known.erase(it);
+            }
             for (const auto& [path, size] : observed.sizes.after)
                 m_known[path] = size;
         }
     }
-    if (observed.zone.isEmpty())
+    if (someZones)
+        followZones(observed.watchedByZone);
+    else if (!observed.followedAsBefore)
         follow(observed.watched);
-    else
-        followZone(observed.zone, observed.watched);
-    noteWaiting(observed.waiting, !observed.zone.isEmpty());
+    noteWaiting(observed.waiting, someZones);
     noteWriterChange(fetched);
     notePassedOver(fetched);
 }
@@ -216,16 +239,24 @@ void FolderCloudDatabase::follow(const QStringList& files)
     m_watcher.follow(files);
 }
 
-void FolderCloudDatabase::followZone(const QString& zone, const QStringList& files)
+void FolderCloudDatabase::followZones(const std::map<QString, QStringList>& filesByZone)
 {
-    if (std::all_of(files.begin(), files.end(), [this](const QString& path) { return m_followedSet.contains(path); })) {
-        m_zoneFollowed.erase(zone);
-        return;
+    bool changed = false;
+    for (const auto& [zone, files] : filesByZone) {
+        if (std::all_of(files.begin(), files.end(),
+                        [this](const QString& path) { return m_followedSet.contains(path); })) {
+            changed = m_zoneFollowed.erase(zone) > 0 || changed;
+            continue;
+        }
+        QStringList& was = m_zoneFollowed[zone];
+        if (was == files)
+            continue;
+        was = files;
+        changed = true;
     }
-    QStringList& was = m_zoneFollowed[zone];
-    if (was == files)
+    // One list for the watcher whatever the number of zones fetched.
+    if (!changed)
         return;
-    was = files;
     QStringList all = m_followed;
     for (const auto& [name, paths] : m_zoneFollowed)
         all += paths;
@@ -315,9 +346,16 @@ Task<CloudDatabaseChanges> FolderCloudDatabase::fetchDatabaseChanges(QByteArray 
     std::function<Result()> job = [store, token] {
         const folder_cloud_store::ListingsOfOperation listings;
         const folder_cloud_store::LogsOfOperation logs;
+        const folder_cloud_store::FoldersOfOperation folders;
         Result result;
+        result.second.sizes.databaseOnly = true;
         result.first = store.databaseChanges(token, &result.second.sizes);
-        result.second.watched = store.watchedFiles();
+        // What to follow changes with the zones there: a list that names
+        // none new and none gone leaves it as the last look and the zones'
+        // fetches made it (the watcher's looks still look at it whole).
+        result.second.followedAsBefore = result.first.changedZones.isEmpty() && result.first.deletions.isEmpty();
+        if (!result.second.followedAsBefore)
+            result.second.watched = store.watchedFiles();
         result.second.waiting = store.waitingCounts();
         return result;
     };
@@ -332,6 +370,7 @@ Task<std::set<CloudZoneID>> FolderCloudDatabase::zonesWithNews(std::map<CloudZon
     std::function<std::set<CloudZoneID>()> job = [store, tokens = std::move(tokens)] {
         const folder_cloud_store::ListingsOfOperation listings;
         const folder_cloud_store::LogsOfOperation logs;
+        const folder_cloud_store::FoldersOfOperation folders;
         std::map<QString, QByteArray> byName;
         std::set<CloudZoneID> news;
         for (const auto& [zone, token] : tokens) {
@@ -363,11 +402,12 @@ Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, Q
     std::function<Result()> job = [store, zone, token, limit] {
         const folder_cloud_store::ListingsOfOperation listings;
         const folder_cloud_store::LogsOfOperation logs;
+        const folder_cloud_store::FoldersOfOperation folders;
         Result result;
         result.observed.sizes.zoneOnly = true;
-        result.observed.zone = zone.zoneName;
+        result.observed.zones = {zone.zoneName};
         result.changes = store.zoneChanges(zone, token, limit, &result.observed.sizes);
-        result.observed.watched = store.watchedFilesOfZone(zone.zoneName);
+        result.observed.watchedByZone[zone.zoneName] = store.watchedFilesOfZone(zone.zoneName);
         result.observed.waiting[zone.zoneName] = store.waitingCountOf(zone.zoneName);
         return result;
     };
@@ -376,11 +416,56 @@ Task<CloudZoneChanges> FolderCloudDatabase::fetchZoneChanges(CloudZoneID zone, Q
     co_return std::move(result.changes);
 }
 
-void FolderCloudDatabase::noteWaiting(const std::map<QString, qsizetype>& counts, bool oneZone)
+Task<QList<CloudZoneFetchAnswer>> FolderCloudDatabase::fetchZonesChanges(QList<CloudZoneFetch> zones, int limit)
+{
+    const FolderCloudStore store = m_store;
+    struct Result {
+        QList<CloudZoneFetchAnswer> answers;
+        Observed observed;
+    };
+    // As a fetch of one zone: the files of the zones answered alone are
+    // looked at around it, each folder listed once.
+    std::function<Result()> job = [store, zones, limit] {
+        const folder_cloud_store::ListingsOfOperation listings;
+        const folder_cloud_store::LogsOfOperation logs;
+        const folder_cloud_store::FoldersOfOperation folders;
+        Result result;
+        result.observed.sizes.zoneOnly = true;
+        const std::vector<CloudZoneFetch> asked(zones.begin(), zones.end());
+        for (FolderZoneAnswer& answer : store.zonesChanges(asked, limit, &result.observed.sizes)) {
+            const QString name = answer.zone.zoneName;
+            result.observed.zones.push_back(name);
+            result.observed.watchedByZone[name] = store.watchedFilesOfZone(name);
+            result.observed.waiting[name] = answer.waiting;
+            result.answers.push_back(
+                CloudZoneFetchAnswer{answer.zone, std::move(answer.changes), std::move(answer.error)});
+        }
+        // The sizes of zones asked but left for the next call are not
+        // taken as read.
+        if (result.answers.size() < zones.size()) {
+            std::vector<QString> folders;
+            for (const QString& name : result.observed.zones)
+                folders.push_back(store.zoneFolder(name) + QLatin1Char('/'));
+            const auto answered = [&](const QString& path) {
+                return path == store.root() || std::any_of(folders.begin(), folders.end(), [&](const QString& folder) {
+                           return path.startsWith(folder) || path == folder.chopped(1);
+                       });
+            };
+            for (auto* sizes : {&result.observed.sizes.before, &result.observed.sizes.after})
+                std::erase_if(*sizes, [&](const auto& entry) { return !answered(entry.first); });
+        }
+        return result;
+    };
+    Result result = co_await runInBackground(std::move(job));
+    observe(result.observed, true);
+    co_return std::move(result.answers);
+}
+
+void FolderCloudDatabase::noteWaiting(const std::map<QString, qsizetype>& counts, bool someZones)
 {
     // Told from the operation that finds it: a file still to come is
     // waited for, and the pane says so rather than "Up to date".
-    if (!oneZone)
+    if (!someZones)
         m_waitingByZone.clear();
     for (const auto& [zone, waiting] : counts) {
         if (waiting > 0)

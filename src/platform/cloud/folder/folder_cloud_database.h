@@ -36,6 +36,7 @@ public:
     Task<void> modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes) override;
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
+    Task<QList<CloudZoneFetchAnswer>> fetchZonesChanges(QList<CloudZoneFetch> zones, int limit) override;
     Task<std::set<CloudZoneID>> zonesWithNews(std::map<CloudZoneID, QByteArray> tokens) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
     // "Waiting for another copy of Quorvel on this computer…" while a call
@@ -58,9 +59,13 @@ public:
         QStringList watched;
         // Changes whose files have not arrived, by zone.
         std::map<QString, qsizetype> waiting;
-        // The zone a fetch of one zone looked at (its sizes and paths
-        // alone); empty when the operation looked at the whole folder.
-        QString zone;
+        // The zones a fetch of some zones looked at (their sizes and paths
+        // alone, the paths by zone); empty when the operation looked at the
+        // whole folder.
+        QStringList zones;
+        std::map<QString, QStringList> watchedByZone;
+        // The paths followed stay as they are (`watched` was not looked at).
+        bool followedAsBefore = false;
     };
 
 private:
@@ -75,9 +80,9 @@ private:
     void look(bool announce = true);
     // What the whole folder's last look said to follow.
     void follow(const QStringList& files);
-    // What a fetch of one zone found to follow there: handed to the watcher
-    // only when it holds a path not followed yet.
-    void followZone(const QString& zone, const QStringList& files);
+    // What a fetch of some zones found to follow there, by zone: handed to
+    // the watcher only when it holds a path not followed yet.
+    void followZones(const std::map<QString, QStringList>& filesByZone);
     // Tells of a new ID the store took since it was last looked at; after
     // a fetch that took none, tells of it no longer.
     void noteWriterChange(bool fetched);
@@ -86,9 +91,9 @@ private:
     // tells of it no longer.
     void notePassedOver(bool fetched);
     // Notes how many changes wait for their files.
-    // `oneZone`: the counts are of the zone a fetch read alone; the other
-    // zones wait as they did.
-    void noteWaiting(const std::map<QString, qsizetype>& counts, bool oneZone = false);
+    // `someZones`: the counts are of the zones a fetch read alone; the
+    // other zones wait as they did.
+    void noteWaiting(const std::map<QString, qsizetype>& counts, bool someZones = false);
 
     FolderCloudStore m_store;
     TaskScheduler& m_scheduler;

@@ -96,9 +96,11 @@ std::map<QString, FileLook> zoneLooksOf(const FolderCloudStore& store, const Fol
 
 // The sizes of the logs now (each writer's database log and zone change
 // logs) and of the record files still waited for. A watcher compares them
-// to tell a peer's writes from ours. `onlyZone`: the environment folder and
-// that zone's files alone.
-std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const QString* onlyZone = nullptr)
+// to tell a peer's writes from ours. `onlyZones`: the environment folder and
+// those zones' files alone.
+// `databaseOnly`: the environment folder and the database logs alone.
+std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const std::vector<QString>* onlyZones = nullptr,
+                                     bool databaseOnly = false)
 {
     std::map<QString, qint64> sizes;
     const QString root = store.root();
@@ -107,9 +109,11 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const QStrin
         return sizes;
     const auto index = indexOf(root);
     const std::lock_guard lock(index->mutex);
-    if (onlyZone) {
-        std::size_t partial = 0;
-        zoneSizesOf(store, *index, *onlyZone, sizes, partial);
+    if (onlyZones) {
+        for (const QString& zone : *onlyZones) {
+            std::size_t partial = 0;
+            zoneSizesOf(store, *index, zone, sizes, partial);
+        }
         return sizes;
     }
     // The zone list as the operation read it, or a moment ago: the writers'
@@ -119,6 +123,8 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const QStrin
     refreshZonesUnlessFresh(*index, root);
     for (const QString& name : followedLogs(root, legacyDatabaseLog, databaseLogPrefix, &index->logs))
         sizes[root + QLatin1Char('/') + name] = sizeOf(root + QLatin1Char('/') + name);
+    if (databaseOnly)
+        return sizes;
     for (const auto& [name, state] : index->zones) {
         if (state.deleted)
             continue;
@@ -145,22 +151,24 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const QStrin
     return sizes;
 }
 
+} // namespace
+
 // Takes the sizes before and after one operation, both under its lock.
 class SizesTaken {
 public:
-    // `zone`: the zone a fetch reads, when the caller asked for its sizes
-    // alone.
-    SizesTaken(const FolderCloudStore& store, FolderLogSizes* sizes, const QString* zone = nullptr)
-        : m_store(store), m_sizes(sizes), m_zone(sizes && sizes->zoneOnly ? zone : nullptr)
+    // `zones`: the zones a fetch reads, when the caller asked for their
+    // sizes alone.
+    SizesTaken(const FolderCloudStore& store, FolderLogSizes* sizes, const std::vector<QString>* zones = nullptr)
+        : m_store(store), m_sizes(sizes), m_zones(sizes && sizes->zoneOnly ? zones : nullptr)
     {
         if (m_sizes)
-            m_sizes->before = logSizesOf(m_store, m_zone);
+            m_sizes->before = logSizesOf(m_store, m_zones, m_sizes->databaseOnly);
     }
     ~SizesTaken()
     {
         if (m_sizes) {
             try {
-                m_sizes->after = logSizesOf(m_store, m_zone);
+                m_sizes->after = logSizesOf(m_store, m_zones, m_sizes->databaseOnly);
                 m_sizes->othersWrote = othersWroteBetween(*m_sizes, m_store.computerID());
                 // A file found missing or in part that changed since it was
                 // read is news, though the sizes after already show it.
@@ -183,9 +191,24 @@ public:
 private:
     const FolderCloudStore& m_store;
     FolderLogSizes* m_sizes;
-    const QString* m_zone;
+    const std::vector<QString>* m_zones;
     std::vector<std::pair<QString, FileLook>> m_waitedFor;
 };
+
+namespace {
+
+// By zone, how many records the logs name whose files have not arrived;
+// under the index's mutex.
+qsizetype waitingCountIn(const QString& root, const FolderIndex& index, const QString& zoneName)
+{
+    const auto& zones = waitingOf(root).zones;
+    const auto waiting = zones.find(zoneName);
+    const auto state = index.zones.find(zoneName);
+    if (waiting == zones.end() || waiting->second.missing.empty() || state == index.zones.end()
+        || state->second.deleted || state->second.epoch != waiting->second.epoch)
+        return 0;
+    return qsizetype(waiting->second.missing.size());
+}
 
 } // namespace
 } // namespace folder_cloud_store
@@ -441,12 +464,74 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
                                                FolderLogSizes* sizes, qsizetype* waiting) const
 {
     auto session = folder_cloud_store::lockStore(m_place, m_lockWait);
-    folder_cloud_store::SizesTaken taken(*this, sizes, &zone.zoneName);
+    const std::vector<QString> names{zone.zoneName};
+    folder_cloud_store::SizesTaken taken(*this, sizes, &names);
     const auto index = folder_cloud_store::indexOf(m_place.root);
     const std::lock_guard lock(index->mutex);
     const std::set<QString> used{zone.zoneName};
     const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
                                                  folder_cloud_store::accountNameForZone(m_place, *index), &used);
+    CloudZoneChanges changes = zoneChangesLocked(session, *index, own, taken, zone, token, limit);
+    if (waiting)
+        *waiting = folder_cloud_store::waitingCountIn(m_place.root, *index, zone.zoneName);
+    return changes;
+}
+
+std::vector<FolderZoneAnswer> FolderCloudStore::zonesChanges(const std::vector<CloudZoneFetch>& zones, int limit,
+                                                             FolderLogSizes* sizes) const
+{
+    std::vector<FolderZoneAnswer> answers;
+    if (zones.empty())
+        return answers;
+    // One lock, one look at the folder's layout and account, one check of
+    // this computer's own logs and one take of the sizes for all of them:
+    // what a fetch of each zone alone pays again for every zone.
+    auto session = folder_cloud_store::lockStore(m_place, m_lockWait);
+    std::vector<QString> names;
+    std::set<QString> used;
+    for (const CloudZoneFetch& fetch : zones) {
+        if (used.insert(fetch.zone.zoneName).second)
+            names.push_back(fetch.zone.zoneName);
+    }
+    folder_cloud_store::SizesTaken taken(*this, sizes, &names);
+    const auto index = folder_cloud_store::indexOf(m_place.root);
+    const std::lock_guard lock(index->mutex);
+    const folder_cloud_store::OwnWritesNoted own(m_identity.get(), *index,
+                                                 folder_cloud_store::accountNameForZone(m_place, *index), &used);
+    limit = std::clamp(limit, 1, 10'000);
+    qsizetype brought = 0;
+    std::set<QString> answered;
+    for (const CloudZoneFetch& fetch : zones) {
+        // A zone asked twice is answered once: its second page needs the
+        // first one's token.
+        if (!answered.insert(fetch.zone.zoneName).second)
+            break;
+        FolderZoneAnswer answer;
+        answer.zone = fetch.zone;
+        try {
+            answer.changes = zoneChangesLocked(session, *index, own, taken, fetch.zone, fetch.token,
+                                               int(std::max<qsizetype>(1, limit - brought)));
+            brought += answer.changes->records.size() + answer.changes->deletedIDs.size()
+                       + answer.changes->lostOwnSaves.size();
+        } catch (const CloudError& error) {
+            answer.error = error;
+        }
+        answer.waiting = folder_cloud_store::waitingCountIn(m_place.root, *index, fetch.zone.zoneName);
+        answers.push_back(std::move(answer));
+        if (brought >= limit)
+            break;
+    }
+    return answers;
+}
+
+CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session& session,
+                                                     folder_cloud_store::FolderIndex& held,
+                                                     const folder_cloud_store::OwnWritesNoted& own,
+                                                     folder_cloud_store::SizesTaken& taken, const CloudZoneID& zone,
+                                                     const QByteArray& token, int limit) const
+{
+    // As the rest of the store names it: the folder's index, held.
+    folder_cloud_store::FolderIndex* const index = &held;
     folder_cloud_store::refreshZonesForZone(*index, m_place.root, zone.zoneName);
     if (!folder_cloud_store::zoneExists(*index, zone.zoneName) || zone.ownerName != QLatin1String(cloudDefaultOwnerName))
         throw folder_cloud_store::failure(CloudErrorCode::zoneNotFound,
@@ -628,8 +713,6 @@ CloudZoneChanges FolderCloudStore::zoneChanges(const CloudZoneID& zone, const QB
         zoneWaiting.lastLooks = std::move(looks);
         zoneWaiting.lastSeq = zoneWaiting.seq;
     }
-    if (waiting)
-        *waiting = qsizetype(zoneWaiting.missing.size());
     return changes;
 }
 
@@ -822,13 +905,7 @@ qsizetype FolderCloudStore::waitingCountOf(const QString& zoneName) const
         return 0;
     const auto index = folder_cloud_store::indexOf(m_place.root);
     const std::lock_guard lock(index->mutex);
-    const auto& zones = folder_cloud_store::waitingOf(m_place.root).zones;
-    const auto waiting = zones.find(zoneName);
-    const auto state = index->zones.find(zoneName);
-    if (waiting == zones.end() || waiting->second.missing.empty() || state == index->zones.end()
-        || state->second.deleted || state->second.epoch != waiting->second.epoch)
-        return 0;
-    return qsizetype(waiting->second.missing.size());
+    return folder_cloud_store::waitingCountIn(m_place.root, *index, zoneName);
 }
 
 std::map<QString, qint64> FolderCloudStore::logSizes() const

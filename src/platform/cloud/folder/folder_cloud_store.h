@@ -15,13 +15,26 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace qvl {
 
 namespace folder_cloud_store {
 class WriterIdentity;
 struct FolderIndex;
+struct Session;
+class OwnWritesNoted;
+class SizesTaken;
 }
+
+// One zone's answer in a fetch of several: its page or the error that
+// refused it, and how many of its records wait for their files then.
+struct FolderZoneAnswer {
+    CloudZoneID zone;
+    std::optional<CloudZoneChanges> changes;
+    std::optional<CloudError> error;
+    qsizetype waiting = 0;
+};
 
 // The sizes of the logs (database log and zone change logs, by path; -1 for
 // one not there) just before and just after one operation, both taken
@@ -36,6 +49,11 @@ struct FolderLogSizes {
     // the environment folder are looked at, so that fetching each of many
     // zones costs what each holds, not what the whole folder does.
     bool zoneOnly = false;
+    // Set by the caller of a fetch of the zone list: only the environment
+    // folder and the database logs are looked at. Each zone's files are
+    // looked at by its own fetch and by the watcher's looks, so that the
+    // list costs what the writers' logs hold, not every zone's files.
+    bool databaseOnly = false;
 };
 
 // Whether `before` and `after` differ by more than `writer`'s own logs
@@ -99,6 +117,15 @@ public:
     // move on meanwhile.
     CloudZoneChanges zoneChanges(const CloudZoneID& zone, const QByteArray& token, int limit,
                                  FolderLogSizes* sizes = nullptr, qsizetype* waiting = nullptr) const;
+    // The first page of each of `zones`, in their order, under one lock and
+    // one look at the folder, as `zoneChanges` would give each: at most
+    // about `limit` records in all, the zones past them left out (the
+    // first is always answered), and a zone asked twice answered once.
+    // An error of one zone (not there, a link in its folders) is its
+    // answer; one of the whole folder throws. `sizes`, with `zoneOnly`:
+    // those zones' files alone.
+    std::vector<FolderZoneAnswer> zonesChanges(const std::vector<CloudZoneFetch>& zones, int limit,
+                                               FolderLogSizes* sizes = nullptr) const;
     // Of `tokens` (zone names, each with the token its last fetch ended
     // on), the zones a fetch may bring something for: one whose files
     // changed since that fetch, that waits for something, that holds lost
@@ -140,6 +167,13 @@ public:
     const LockWaitObserver& lockWaitObserver() const { return m_lockWait; }
 
 private:
+    // One zone's page of a fetch, under the lock and the index's mutex
+    // held by the caller.
+    CloudZoneChanges zoneChangesLocked(folder_cloud_store::Session& session, folder_cloud_store::FolderIndex& held,
+                                       const folder_cloud_store::OwnWritesNoted& own,
+                                       folder_cloud_store::SizesTaken& taken, const CloudZoneID& zone,
+                                       const QByteArray& token, int limit) const;
+
     // Handed to the parts, which are given where to work rather than the
     // store itself.
     folder_cloud_store::FolderPlace m_place;
