@@ -7,6 +7,7 @@
 #include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
 #include "platform/cloud/folder/folder_index.h"
+#include "bench/platform/made_up_writers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -528,19 +529,6 @@ namespace cloud_folder_writers_bench {
 const QString realID = QStringLiteral("abcdefabcdefabcdefabcdefabcdefab");
 const QString readerID = QStringLiteral("fedcba9876543210fedcba9876543210");
 
-QString fakeWriter(int n)
-{
-    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
-}
-
 // One folder per number of made-up writers, made once per run.
 // `oneWriter`: the zones all named by one made-up writer's database log
 // instead (each zone's change log still its own writer's).
@@ -557,26 +545,7 @@ QTemporaryDir& writersFolder(int fakes, bool oneWriter = false)
     real.createAccount();
     real.modifyZones({zone}, {});
     saveAll(real, records().mid(0, 500));
-    for (int i = 1; i <= fakes; ++i) {
-        const QString writer = fakeWriter(i);
-        const QString name = QStringLiteral("made up %1").arg(i);
-        qvl::FolderLogEntry zoneLine;
-        zoneLine.op = qvl::FolderLogEntry::Op::saveZone;
-        zoneLine.name = name;
-        zoneLine.epoch = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        zoneLine.counter = 1;
-        const QString databaseLog =
-            real.root() + QStringLiteral("/database-") + (oneWriter ? fakeWriter(1) : writer) + QStringLiteral(".log");
-        QFile log(databaseLog);
-        if (log.open(QIODevice::Append))
-            log.write(qvl::encodeFolderLogLine(zoneLine) + '\n');
-        qvl::FolderLogEntry recordLine;
-        recordLine.op = qvl::FolderLogEntry::Op::deleteRecord;
-        recordLine.name = QStringLiteral("teams_1");
-        recordLine.counter = 2;
-        writeFile(real.zoneFolder(name) + QStringLiteral("/changes-") + writer + QStringLiteral(".log"),
-                  qvl::encodeFolderLogLine(recordLine) + '\n');
-    }
+    qvl::bench::plantMadeUpWriters(real, fakes, oneWriter);
     return *dir;
 }
 

@@ -5,9 +5,10 @@
 // and the files queue get real time; the figures are wall-clock seconds of
 // A's upload and of B's join, and the number of records.
 
+#include "bench/platform/made_up_writers.h"
 #include "bench/synthetic_database.h"
 #include "sync/mappings/mac_sync_adapters.h"
-#include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/engine_inside.h"
 
 #include "common/manual_scheduler.h"
 #include "platform/task_runner.h"
@@ -23,6 +24,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <filesystem>
+
+#include <time.h>
 
 namespace {
 
@@ -72,13 +77,19 @@ private:
 struct Computer {
     std::unique_ptr<UserDefaults> defaults;
     DatabaseStore store;
-    std::unique_ptr<MacCloudSync> sync;
+    std::unique_ptr<MacCloudSyncTestAccess> sync;
 };
 
 void advance(ManualScheduler& scheduler)
 {
     scheduler.advance(250ms);
     settle(scheduler, 5);
+}
+
+// 32 hex digits from the computer's name ("A": "0a0a…").
+QString computerIDOf(const QString& name)
+{
+    return QString::fromLatin1(name.toLatin1().toHex().repeated(16).left(32)).toLower();
 }
 
 void start(Computer& c, const QString& root, const QString& name, const QString& cloud, ManualScheduler& scheduler,
@@ -89,8 +100,11 @@ void start(Computer& c, const QString& root, const QString& name, const QString&
     MacCloudSync::Services services{
         *c.defaults,
         root + QLatin1Char('/') + name + QStringLiteral("-state"),
-        [&scheduler](const CloudBackendSettings& settings) -> std::unique_ptr<CloudDatabase> {
-            return std::make_unique<FolderCloudDatabase>(settings.folderPath, QStringLiteral("Production"), scheduler);
+        // Each computer writes under an ID of its own, as on computers of
+        // their own.
+        [&scheduler, id = computerIDOf(name)](const CloudBackendSettings& settings) -> std::unique_ptr<CloudDatabase> {
+            return std::make_unique<FolderCloudDatabase>(settings.folderPath, QStringLiteral("Production"), scheduler,
+                                                         nullptr, id);
         },
         scheduler,
         network,
@@ -101,7 +115,7 @@ void start(Computer& c, const QString& root, const QString& name, const QString&
             return adapters;
         },
     };
-    c.sync = std::make_unique<MacCloudSync>(std::move(services));
+    c.sync = std::make_unique<MacCloudSyncTestAccess>(std::move(services));
     c.sync->start(c.store);
     settle(scheduler, 50);
 }
@@ -111,7 +125,7 @@ void start(Computer& c, const QString& root, const QString& name, const QString&
 // True when it got there.
 bool turnOnAndSettle(Computer& c, ManualScheduler& scheduler)
 {
-    (void)spawn(nullptr, c.sync->turnOn(), scheduler);
+    (void)spawn(nullptr, c.sync->switching().turnOn(), scheduler);
     for (int i = 0; i < 40'000; ++i) {
         advance(scheduler);
         if (c.sync->engine() && c.sync->meta().firstMergeDone && !c.sync->diffScheduled()
@@ -187,6 +201,88 @@ void BM_FirstJoinOf100MB(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FirstJoinOf100MB)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+double processCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// A join as the coach makes it, into a folder where a peer made up writers,
+// each with a zone (the argument: how many): A uploads a team of a few MB,
+// the folder is copied, the writers go into the original, and B joins the
+// copy first (the unattacked join) and then, as C, the original. Figures:
+// both joins' seconds and processor seconds, and their ratios, the same
+// run's. The team's size:
+// QVL_JOIN_BENCH_MB (3 unless set).
+void BM_JoinAmongMadeUpWriters(benchmark::State& state)
+{
+    const int writers = int(state.range(0));
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString cloud = dir.filePath(QStringLiteral("cloud"));
+        const QString clean = dir.filePath(QStringLiteral("clean"));
+        QDir().mkpath(cloud);
+        ManualScheduler scheduler;
+        NetworkMonitor network;
+        Computer a;
+        const double megabytes = qEnvironmentVariableIsSet("QVL_JOIN_BENCH_MB")
+            ? qEnvironmentVariable("QVL_JOIN_BENCH_MB").toDouble()
+            : 3.0;
+        const TeamDatabase synthetic = bench::syntheticDatabase(bench::sizesForMegabytes(megabytes));
+        (void)a.store.mutateWithoutUndo([&synthetic](TeamDatabase& db) { db = synthetic; });
+        const QString fileA = dir.filePath(QStringLiteral("A.rurozu"));
+        (void)a.store.save(fileA, true);
+        a.store.openDatabase(fileA);
+        start(a, dir.path(), QStringLiteral("A"), cloud, scheduler, network);
+        if (!turnOnAndSettle(a, scheduler)) {
+            state.SkipWithError(("A: " + whyNot(a)).c_str());
+            break;
+        }
+        a.sync.reset();
+        syncFilesQueue().waitUntilIdle();
+        std::filesystem::copy(cloud.toStdString(), clean.toStdString(), std::filesystem::copy_options::recursive);
+        bench::plantMadeUpWriters(FolderCloudStore(cloud, QStringLiteral("Production")), writers);
+
+        double seconds[2] = {0, 0};
+        double cpu[2] = {0, 0};
+        qint64 received[2] = {0, 0};
+        for (int attacked = 0; attacked < 2; ++attacked) {
+            Computer joining;
+            const QString name = attacked ? QStringLiteral("C") : QStringLiteral("B");
+            const QString file = dir.filePath(name + QStringLiteral(".rurozu"));
+            (void)joining.store.save(file, true);
+            joining.store.openDatabase(file);
+            start(joining, dir.path(), name, attacked ? cloud : clean, scheduler, network);
+            QElapsedTimer timer;
+            timer.start();
+            const double cpuBefore = processCpuSeconds();
+            if (!turnOnAndSettle(joining, scheduler)) {
+                state.SkipWithError((name.toStdString() + ": " + whyNot(joining)).c_str());
+                return;
+            }
+            seconds[attacked] = double(timer.elapsed()) / 1000.0;
+            cpu[attacked] = processCpuSeconds() - cpuBefore;
+            for (const auto& [dataset, ledger] : joining.sync->ledgers())
+                received[attacked] += qint64(ledger.entries.size());
+            joining.sync.reset();
+            syncFilesQueue().waitUntilIdle();
+        }
+        if (received[0] != received[1])
+            state.SkipWithError("the join among made-up writers did not bring every record");
+        state.counters["unattackedJoinSeconds"] = seconds[0];
+        state.counters["joinSeconds"] = seconds[1];
+        state.counters["ratioToUnattacked"] = seconds[0] > 0 ? seconds[1] / seconds[0] : 0;
+        // The join's wall-clock time follows the clock moved in steps; the
+        // work it made, on every thread, is the processor time.
+        state.counters["unattackedJoinCpuSeconds"] = cpu[0];
+        state.counters["joinCpuSeconds"] = cpu[1];
+        state.counters["cpuRatioToUnattacked"] = cpu[0] > 0 ? cpu[1] / cpu[0] : 0;
+        state.counters["records"] = double(received[1]);
+    }
+}
+BENCHMARK(BM_JoinAmongMadeUpWriters)->Arg(0)->Arg(1000)->Arg(10'000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
