@@ -552,8 +552,11 @@ QTemporaryDir& writersFolder(int fakes, bool oneWriter = false)
 // The engine's fetch round: the zone list page by page, then each zone
 // the list names or the database says may have news, page by page. `zones`
 // gathers what the list names.
+// `onlyOwnZone`: as the program's engine, told the zone it keeps its data
+// in, fetches that zone alone.
 qvl::Task<void> fetchRound(qvl::FolderCloudDatabase& database, std::set<qvl::CloudZoneID>& zones, QByteArray& token,
-                           std::map<qvl::CloudZoneID, QByteArray>& zoneTokens, int& records, bool& done)
+                           std::map<qvl::CloudZoneID, QByteArray>& zoneTokens, int& records, bool& done,
+                           bool onlyOwnZone)
 {
     std::set<qvl::CloudZoneID> named;
     for (;;) {
@@ -565,6 +568,10 @@ qvl::Task<void> fetchRound(qvl::FolderCloudDatabase& database, std::set<qvl::Clo
         token = changes.token;
         if (!changes.moreComing)
             break;
+    }
+    if (onlyOwnZone) {
+        std::erase_if(zones, [](const qvl::CloudZoneID& each) { return !(each == zone); });
+        std::erase_if(named, [](const qvl::CloudZoneID& each) { return !(each == zone); });
     }
     // As the engine does: of the zones the list did not name, only those
     // the database says may have news.
@@ -607,7 +614,7 @@ qvl::Task<void> fetchRound(qvl::FolderCloudDatabase& database, std::set<qvl::Clo
     done = true;
 }
 
-void fetchRounds(benchmark::State& state, bool oneWriter)
+void fetchRounds(benchmark::State& state, bool oneWriter, bool onlyOwnZone = false)
 {
     application();
     const int fakes = int(state.range(0));
@@ -631,6 +638,9 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
         state.ResumeTiming();
         qvl::FolderCloudDatabase database(copy, QStringLiteral("Production"), qvl::TaskScheduler::mainThread(), nullptr,
                                           readerID);
+        // As the program tells it: its own zone is the one to look at.
+        if (onlyOwnZone)
+            database.setZonesOfInterest(std::set<qvl::CloudZoneID>{zone});
         std::set<qvl::CloudZoneID> zones;
         QByteArray token;
         std::map<qvl::CloudZoneID, QByteArray> zoneTokens;
@@ -663,7 +673,7 @@ void fetchRounds(benchmark::State& state, bool oneWriter)
             timer.start();
             int records = 0;
             bool done = false;
-            (void)qvl::spawn(&database, fetchRound(database, zones, token, zoneTokens, records, done));
+            (void)qvl::spawn(&database, fetchRound(database, zones, token, zoneTokens, records, done, onlyOwnZone));
             if (!loopUntil([&] { return done; }, 3'600'000)) {
                 state.SkipWithError("the round did not end");
                 return;
@@ -700,5 +710,15 @@ void folder_fetch_round_made_up_writers(benchmark::State& state) { fetchRounds(s
 void folder_fetch_round_zones_of_one_log(benchmark::State& state) { fetchRounds(state, true); }
 BENCHMARK(folder_fetch_round_made_up_writers)->Arg(0)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(folder_fetch_round_zones_of_one_log)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The same folders fetched as the program does: its own zone alone, the
+// zone list read whole, and its own zone's files alone looked at for
+// changes.
+void folder_fetch_round_own_zone_among_made_up_writers(benchmark::State& state) { fetchRounds(state, false, true); }
+BENCHMARK(folder_fetch_round_own_zone_among_made_up_writers)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace cloud_folder_writers_bench

@@ -659,4 +659,44 @@ TEST_F(ZoneSyncEngineTest, ZonesPastAFetchsLimitAreAskedForAgain)
     EXPECT_FALSE(delegateB.eventsOf(Kind::didFetchChanges).back().error);
 }
 
+// An engine told which zones are its own fetches only those: 300 zones of
+// another program (or made up by a peer) beside it are never fetched nor
+// reported, their tokens not kept, while its own zone's records come and a
+// deletion of another zone is still told with the database changes.
+TEST_F(ZoneSyncEngineTest, AnEngineToldItsZonesFetchesNoOther)
+{
+    fillZones(dir.path(), 300, 1);
+    delegateA.payloads[QStringLiteral("k")] = "v";
+    ZoneSyncEngine a(*folderA, std::nullopt, delegateA, scheduler);
+    a.addPendingRecordZoneChanges({saveOf(QStringLiteral("k"))});
+    runTask(scheduler, a.sendChanges());
+
+    CountedFetches counted(*folderB);
+    ZoneSyncEngine b(counted, std::nullopt, delegateB, scheduler);
+    b.setFetchedZones(std::set<CloudZoneID>{zone});
+    runTask(scheduler, b.fetchChanges());
+    const auto byZone = recordsByZone(delegateB.events);
+    ASSERT_EQ(byZone.size(), 1);
+    EXPECT_EQ(byZone.begin()->first, zone);
+    EXPECT_EQ(byZone.begin()->second, QStringList{QStringLiteral("k")});
+    EXPECT_TRUE(counted.asked.isEmpty());
+    EXPECT_EQ(counted.single, 1);
+    ASSERT_EQ(b.state().zoneTokens.size(), 1u);
+    EXPECT_EQ(b.state().zoneTokens.begin()->first, zone);
+
+    const FolderCloudStore peer(dir.path(), QStringLiteral("Production"), QStringLiteral("0123456789abcdef0123456789abcdef"),
+                                dir.path() + QStringLiteral("/peer-state"));
+    peer.modifyZones({}, {zoneNumbered(5)});
+    delegateB.events.clear();
+    runTask(scheduler, b.fetchChanges());
+    QList<CloudZoneID> deleted;
+    for (const ZoneSyncEvent& e : delegateB.eventsOf(Kind::fetchedDatabaseChanges)) {
+        for (const CloudZoneDeletion& deletion : e.zoneDeletions)
+            deleted << deletion.zone;
+    }
+    EXPECT_EQ(deleted, QList<CloudZoneID>{zoneNumbered(5)});
+    for (const ZoneSyncEvent& e : delegateB.eventsOf(Kind::willFetchRecordZoneChanges))
+        EXPECT_EQ(e.zone, zone);
+}
+
 } // namespace zone_sync_engine_test

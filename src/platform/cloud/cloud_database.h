@@ -149,6 +149,10 @@ public:
             all.insert(zone);
         co_return all;
     }
+    // The zones the program keeps its data in: a database that looks at its
+    // files for changes may look at these alone, besides the zone list.
+    // None: every zone (the default).
+    virtual void setZonesOfInterest(std::optional<std::set<CloudZoneID>> zones) { Q_UNUSED(zones); }
     // Saves (only where the record's change tag is still the server's) and
     // deletions, one result per record in the order given.
     virtual Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) = 0;

@@ -756,6 +756,14 @@ Task<void> ZoneSyncEngine::fetchRound(quint64 generation)
             throwIfCancelled(generation);
         }
 
+        // Only the zones the delegate keeps, when it named them: what a
+        // peer put in others costs this round nothing.
+        if (m_fetchedZones) {
+            std::erase_if(zones, [this](const CloudZoneID& zone) { return !m_fetchedZones->count(zone); });
+            std::erase_if(m_state.zoneTokens,
+                          [this](const auto& entry) { return !m_fetchedZones->count(entry.first); });
+        }
+
         // Of the others, those the database says may have news: a round
         // over thousands of zones fetches what changed. One that cannot
         // tell, or fails to, has every zone fetched. A zone without news is

@@ -166,6 +166,12 @@ public:
     Task<void> checkAccount();
     bool isWaitingForSignIn() const { return m_waitingForSignIn; }
 
+    // The zones the fetch rounds fetch, when only some are the delegate's:
+    // the others (a zone another program keeps there, or thousands a peer
+    // made up) are never fetched nor reported, and their tokens are not
+    // kept. Their creation and deletion are still told with the database
+    // changes. None: every zone (the default).
+    void setFetchedZones(std::optional<std::set<CloudZoneID>> zones) { m_fetchedZones = std::move(zones); }
     // The most pages one fetch round reads from one zone (or of database
     // changes) before it ends with an error: a server that keeps saying
     // "more coming" must not hold the round, and every send behind it,
@@ -242,6 +248,7 @@ private:
     int m_delivering = 0;
     int m_accountChecks = 0;
     int m_fetchPageLimit = 10'000;
+    std::optional<std::set<CloudZoneID>> m_fetchedZones;
     std::chrono::milliseconds m_fetchRoundDuration{60 * 60 * 1000};
     qint64 m_fetchRoundBytes = 2LL * 1024 * 1024 * 1024;
     quint64 m_generation = 0;

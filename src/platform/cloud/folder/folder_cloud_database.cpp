@@ -67,9 +67,26 @@ FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, Ta
     });
     connect(&m_watcher, &FolderWatcher::changed, this, &FolderCloudDatabase::folderChanged);
     // What is there at the start is what the first fetch reads; only what
-    // changes after it is news.
-    if (!m_store.folder().isEmpty())
-        look(false);
+    // changes after it is news. Looked at from the event loop, so that the
+    // zones of interest told right after the database is made are the ones
+    // looked at.
+    if (!m_store.folder().isEmpty()) {
+        m_looking = true;
+        QMetaObject::invokeMethod(this, [this] { look(false); }, Qt::QueuedConnection);
+    }
+}
+
+void FolderCloudDatabase::setZonesOfInterest(std::optional<std::set<CloudZoneID>> zones)
+{
+    std::optional<std::set<QString>> names;
+    if (zones) {
+        names.emplace();
+        for (const CloudZoneID& zone : *zones) {
+            if (zone.ownerName == QLatin1String(cloudDefaultOwnerName))
+                names->insert(zone.zoneName);
+        }
+    }
+    m_store.setLookedAtZones(std::move(names));
 }
 
 FolderCloudDatabase::~FolderCloudDatabase() = default;

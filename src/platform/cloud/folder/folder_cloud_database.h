@@ -38,6 +38,9 @@ public:
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
     Task<QList<CloudZoneFetchAnswer>> fetchZonesChanges(QList<CloudZoneFetch> zones, int limit) override;
     Task<std::set<CloudZoneID>> zonesWithNews(std::map<CloudZoneID, QByteArray> tokens) override;
+    // The looks for changes take the files of these zones alone (and the
+    // zone list): what a peer writes in other zones is no news here.
+    void setZonesOfInterest(std::optional<std::set<CloudZoneID>> zones) override;
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
     // "Waiting for another copy of Quorvel on this computer…" while a call
     // waits for the lock (only this computer's programs take it);

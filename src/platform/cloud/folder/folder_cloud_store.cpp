@@ -126,7 +126,7 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const std::v
     if (databaseOnly)
         return sizes;
     for (const auto& [name, state] : index->zones) {
-        if (state.deleted)
+        if (state.deleted || !store.looksAt(name))
             continue;
         const QString folder = store.zoneFolder(name);
         const auto read = index->zoneIndexes.find(name);
@@ -138,7 +138,7 @@ std::map<QString, qint64> logSizesOf(const FolderCloudStore& store, const std::v
     // (a service bringing it in parts) only in its own size.
     std::size_t partial = 0;
     for (const auto& [zone, waiting] : waitingOf(root).zones) {
-        if (waiting.missing.empty())
+        if (waiting.missing.empty() || !store.looksAt(zone))
             continue;
         const QString records = store.zoneFolder(zone) + QStringLiteral("/records");
         const FileLook folder = lookAt(records);
@@ -810,7 +810,7 @@ QStringList FolderCloudStore::watchedFiles() const
                                                                    folder_cloud_store::databaseLogPrefix, &index->logs))
             files << m_place.root + QLatin1Char('/') + log;
         for (const auto& [name, state] : index->zones) {
-            if (state.deleted)
+            if (state.deleted || !looksAt(name))
                 continue;
             const QString folder = zoneFolder(name);
             folder_cloud_store::requireZoneFolders(m_place, folder, true);
@@ -827,7 +827,7 @@ QStringList FolderCloudStore::watchedFiles() const
         // those seen in part, which a service may write whole in place.
         std::size_t partial = 0;
         for (const auto& [zone, waiting] : folder_cloud_store::waitingOf(m_place.root).zones) {
-            if (waiting.missing.empty() || !folder_cloud_store::zoneExists(*index, zone))
+            if (waiting.missing.empty() || !folder_cloud_store::zoneExists(*index, zone) || !looksAt(zone))
                 continue;
             const QString records = zoneFolder(zone) + QStringLiteral("/records");
             if (QFileInfo(records).isDir())
@@ -840,6 +840,11 @@ QStringList FolderCloudStore::watchedFiles() const
     } catch (const CloudError&) {
     }
     return files;
+}
+
+void FolderCloudStore::setLookedAtZones(std::optional<std::set<QString>> zones)
+{
+    m_lookedAtZones = zones ? std::make_shared<const std::set<QString>>(std::move(*zones)) : nullptr;
 }
 
 QStringList FolderCloudStore::watchedFilesOfZone(const QString& zoneName) const

@@ -143,6 +143,14 @@ public:
     // database log's tail. Unreadable files are named, never fatal.
     QString dump(int tailLines = 10) const;
 
+    // The zones whose files the looks for changes take (`logSizes`,
+    // `watchedFiles` and the sizes around an operation), besides the zone
+    // list: a program that keeps its data in one zone need not look at the
+    // files of thousands of others a peer made. None: every zone. Copies
+    // made after this call keep it.
+    void setLookedAtZones(std::optional<std::set<QString>> zones);
+    // Whether the looks take `zoneName`'s files.
+    bool looksAt(const QString& zoneName) const { return !m_lookedAtZones || m_lookedAtZones->count(zoneName); }
     // What a watcher follows for changes: the environment folder (or the
     // chosen folder while there is none), "database.log", and the folders
     // and change logs of the zones that exist now. Neither this nor
@@ -184,6 +192,7 @@ private:
     // not go with the index when other folders come into use.
     std::shared_ptr<folder_cloud_store::FolderIndex> m_index;
     LockWaitObserver m_lockWait;
+    std::shared_ptr<const std::set<QString>> m_lookedAtZones;
 };
 
 } // namespace qvl

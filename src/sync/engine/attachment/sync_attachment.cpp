@@ -205,6 +205,9 @@ void SyncAttachment::makeEngine()
     // The engine holds its backend's lease for as long as it lives, retired
     // or not: the connection, and the lease it holds, go with the engine.
     QObject::connect(made.get(), &QObject::destroyed, [backend] { Q_UNUSED(backend); });
+    // Only the zone this program keeps its data in is fetched: zones
+    // another copy or a peer put beside it hold nothing of the team's.
+    made->setFetchedZones(std::set<CloudZoneID>{CloudZoneID{QString::fromLatin1(syncZoneName)}});
     made->setAutomaticallySync(true);
     m_context.setEngine(made.get());
     m_engines.push_back(std::move(made));

@@ -38,6 +38,9 @@ std::shared_ptr<CloudDatabase> SyncAttachment::currentBackend()
     m_backend = nullptr;
     if (m_backendFactory) {
         if (std::unique_ptr<CloudDatabase> made = m_backendFactory(settings)) {
+            // The zone the data is kept in is the one whose files are looked
+            // at for changes (as it is the only one the engine fetches).
+            made->setZonesOfInterest(std::set<CloudZoneID>{CloudZoneID{QString::fromLatin1(syncZoneName)}});
             m_backend = made.get();
             QObject::connect(m_backend, &CloudDatabase::waitingChanged, m_context.taskOwner(),
                              [this] { m_context.host().updateStatus(); });
