@@ -699,4 +699,58 @@ TEST_F(ZoneSyncEngineTest, AnEngineToldItsZonesFetchesNoOther)
         EXPECT_EQ(e.zone, zone);
 }
 
+// A folder told the zone of interest looks at that zone's files alone: a
+// peer's write in another zone is announced by a folder told nothing (so
+// it shows), never by this one, while a write in its zone is.
+TEST_F(ZoneSyncEngineTest, AFolderToldItsZoneAnnouncesWritesThereAndNoneElsewhere)
+{
+    fillZones(dir.path(), 3, 1);
+    const FolderCloudStore peer(dir.path(), QStringLiteral("Production"), QStringLiteral("0123456789abcdef0123456789abcdef"),
+                                dir.path() + QStringLiteral("/peer-state"));
+    // Each a new record: the peer holds no tag to save over.
+    const auto write = [&peer](const CloudZoneID& in, const QByteArray& payload) {
+        CloudRecord record({in, QStringLiteral("athletes_") + QString::fromLatin1(payload)}, QStringLiteral("CoachItem"));
+        record.setField(QStringLiteral("payload"), payload);
+        const CloudModifyResult result = peer.modifyRecords({record}, {}, QDateTime::currentDateTimeUtc());
+        ASSERT_EQ(result.saves.size(), 1);
+        ASSERT_FALSE(result.saves[0].error);
+    };
+    // The peer's first write also joins the account in its database log.
+    write(zone, "first");
+
+    FolderCloudDatabase told(dir.path(), QStringLiteral("Production"), scheduler, nullptr,
+                             QStringLiteral("11111111111111111111111111111111"));
+    told.setZonesOfInterest(std::set<CloudZoneID>{zone});
+    FolderCloudDatabase all(dir.path(), QStringLiteral("Production"), scheduler, nullptr,
+                            QStringLiteral("22222222222222222222222222222222"));
+    int toldNews = 0;
+    int allNews = 0;
+    QObject::connect(&told, &CloudDatabase::changesAvailable, [&toldNews] { ++toldNews; });
+    QObject::connect(&all, &CloudDatabase::changesAvailable, [&allNews] { ++allNews; });
+    for (FolderCloudDatabase* database : {&told, &all}) {
+        runTask(scheduler, database->fetchDatabaseChanges({}));
+        runTask(scheduler, database->fetchZoneChanges(zone, {}, 400));
+    }
+    qvl::test::settle(scheduler, 50);
+    scheduler.advance(1000ms);
+    qvl::test::settle(scheduler, 50);
+    toldNews = 0;
+    allNews = 0;
+
+    write(zoneNumbered(1), "elsewhere");
+    ASSERT_TRUE(pumpUntil(scheduler, [&] {
+        scheduler.advance(250ms);
+        return allNews > 0;
+    })) << "the write shows to a folder told nothing";
+    scheduler.advance(1000ms);
+    qvl::test::settle(scheduler, 50);
+    EXPECT_EQ(toldNews, 0);
+
+    write(zone, "here");
+    EXPECT_TRUE(pumpUntil(scheduler, [&] {
+        scheduler.advance(250ms);
+        return toldNews > 0;
+    }));
+}
+
 } // namespace zone_sync_engine_test
