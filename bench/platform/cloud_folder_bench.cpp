@@ -630,10 +630,11 @@ void fetchRounds(benchmark::State& state, bool oneWriter, bool onlyOwnZone = fal
     double againOpened = 0;
     double firstMost = 0;
     double againMost = 0;
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString copy = folder.filePath(QStringLiteral("copy-%1").arg(++round));
+        // Copies are named across the benchmarks: two of them use one folder.
+        static int copies = 0;
+        const QString copy = folder.filePath(QStringLiteral("copy-%1").arg(++copies));
         cloud_folder_zones_bench::copyTree(folder.filePath(QStringLiteral("shared")), copy);
         state.ResumeTiming();
         qvl::FolderCloudDatabase database(copy, QStringLiteral("Production"), qvl::TaskScheduler::mainThread(), nullptr,
