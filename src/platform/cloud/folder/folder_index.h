@@ -124,7 +124,8 @@ struct LostOwnSave {
 // A save of this computer's own that the folder lost together with its
 // record file, with no other version of the record left there (a new
 // record, or one deleted before): only the sync engine holds it, and is
-// asked at each fetch to send it again as a new record. `nowTag`: the
+// asked at each fetch to send it again, on the lost save's own tag (the
+// folder takes that as a new version of the record). `nowTag`: the
 // change the folder holds of it now (a deletion), if any.
 struct LostNewSave {
     QString ownTag;

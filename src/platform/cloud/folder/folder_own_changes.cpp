@@ -151,8 +151,8 @@ void resendLostOwnChanges(FolderIndex& index, const QString& zoneName, const QSt
                 }
                 // No version of it left here at all (a new record, or one
                 // deleted before): nothing is waited for, and the engine is
-                // asked at each fetch to send its version again as a new
-                // record; the record stands as the folder holds it.
+                // asked at each fetch to send its version again on the lost
+                // save's tag; the record stands as the folder holds it.
                 if ((!lost.now || lost.now->deleted) && zone.lostNewSaves.size() < maxLostOwnSaves) {
                     zone.lostNewSaves[name] =
                         LostNewSave{lost.was.tag, lost.now ? std::optional(lost.now->tag) : std::nullopt};
