@@ -454,8 +454,7 @@ Task<QList<CloudZoneFetchAnswer>> FolderCloudDatabase::fetchZonesChanges(QList<C
             result.observed.zones.push_back(name);
             result.observed.watchedByZone[name] = store.watchedFilesOfZone(name);
             result.observed.waiting[name] = answer.waiting;
-            result.answers.push_back(
-                CloudZoneFetchAnswer{answer.zone, std::move(answer.changes), std::move(answer.error)});
+            result.answers.push_back(std::move(static_cast<CloudZoneFetchAnswer&>(answer)));
         }
         // The sizes of zones asked but left for the next call are not
         // taken as read.

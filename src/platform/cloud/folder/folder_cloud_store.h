@@ -27,12 +27,9 @@ class OwnWritesNoted;
 class SizesTaken;
 }
 
-// One zone's answer in a fetch of several: its page or the error that
-// refused it, and how many of its records wait for their files then.
-struct FolderZoneAnswer {
-    CloudZoneID zone;
-    std::optional<CloudZoneChanges> changes;
-    std::optional<CloudError> error;
+// One zone's answer in a fetch of several, and how many of its records wait
+// for their files then.
+struct FolderZoneAnswer : CloudZoneFetchAnswer {
     qsizetype waiting = 0;
 };
 
