@@ -637,11 +637,10 @@ void fetchRounds(benchmark::State& state, bool oneWriter, bool onlyOwnZone = fal
         const QString copy = folder.filePath(QStringLiteral("copy-%1").arg(++copies));
         cloud_folder_zones_bench::copyTree(folder.filePath(QStringLiteral("shared")), copy);
         state.ResumeTiming();
+        // As the program makes it: told its own zone is the one to look at.
         qvl::FolderCloudDatabase database(copy, QStringLiteral("Production"), qvl::TaskScheduler::mainThread(), nullptr,
-                                          readerID);
-        // As the program tells it: its own zone is the one to look at.
-        if (onlyOwnZone)
-            database.setZonesOfInterest(std::set<qvl::CloudZoneID>{zone});
+                                          readerID,
+                                          onlyOwnZone ? std::optional(std::set<qvl::CloudZoneID>{zone}) : std::nullopt);
         std::set<qvl::CloudZoneID> zones;
         QByteArray token;
         std::map<qvl::CloudZoneID, QByteArray> zoneTokens;

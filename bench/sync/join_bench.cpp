@@ -103,8 +103,10 @@ void start(Computer& c, const QString& root, const QString& name, const QString&
         // Each computer writes under an ID of its own, as on computers of
         // their own.
         [&scheduler, id = computerIDOf(name)](const CloudBackendSettings& settings) -> std::unique_ptr<CloudDatabase> {
-            return std::make_unique<FolderCloudDatabase>(settings.folderPath, QStringLiteral("Production"), scheduler,
-                                                         nullptr, id);
+            // As the program makes it: told the zone the data is kept in.
+            return std::make_unique<FolderCloudDatabase>(
+                settings.folderPath, QStringLiteral("Production"), scheduler, nullptr, id,
+                std::set<CloudZoneID>{CloudZoneID{QString::fromLatin1(MacCloudSync::zoneName)}});
         },
         scheduler,
         network,

@@ -719,8 +719,7 @@ TEST_F(ZoneSyncEngineTest, AFolderToldItsZoneAnnouncesWritesThereAndNoneElsewher
     write(zone, "first");
 
     FolderCloudDatabase told(dir.path(), QStringLiteral("Production"), scheduler, nullptr,
-                             QStringLiteral("11111111111111111111111111111111"));
-    told.setZonesOfInterest(std::set<CloudZoneID>{zone});
+                             QStringLiteral("11111111111111111111111111111111"), std::set<CloudZoneID>{zone});
     FolderCloudDatabase all(dir.path(), QStringLiteral("Production"), scheduler, nullptr,
                             QStringLiteral("22222222222222222222222222222222"));
     int toldNews = 0;

@@ -17,7 +17,11 @@ namespace qvl {
 std::unique_ptr<CloudDatabase> makeCloudBackend(const CloudBackendSettings& settings, TaskScheduler& scheduler)
 {
     if (settings.backend.isEmpty() || settings.backend == QLatin1String("folder"))
-        return std::make_unique<FolderCloudDatabase>(settings.folderPath, cloudKitEnvironment(), scheduler);
+        // The zone the data is kept in is the one whose files are looked at
+        // for changes, from the first look on.
+        return std::make_unique<FolderCloudDatabase>(
+            settings.folderPath, cloudKitEnvironment(), scheduler, nullptr, QString(),
+            std::set<CloudZoneID>{CloudZoneID{QString::fromLatin1(syncZoneName)}});
     if (settings.backend == QLatin1String(cloudKitWebBackendName)) {
         CloudKitWebSettings web;
         web.containerIdentifier = settings.containerIdentifier;

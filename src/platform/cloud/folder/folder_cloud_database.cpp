@@ -30,8 +30,28 @@ FolderCloudDatabase::Observed lookAt(const FolderCloudStore& store)
 } // namespace
 } // namespace folder_cloud_database
 
+namespace folder_cloud_database {
+namespace {
+
+// The names of the zones of this database's owner among `zones`.
+std::optional<std::set<QString>> namesOf(const std::optional<std::set<CloudZoneID>>& zones)
+{
+    if (!zones)
+        return std::nullopt;
+    std::set<QString> names;
+    for (const CloudZoneID& zone : *zones) {
+        if (zone.ownerName == QLatin1String(cloudDefaultOwnerName))
+            names.insert(zone.zoneName);
+    }
+    return names;
+}
+
+} // namespace
+} // namespace folder_cloud_database
+
 FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, TaskScheduler& scheduler,
-                                         QObject* parent, QString computerID)
+                                         QObject* parent, QString computerID,
+                                         std::optional<std::set<CloudZoneID>> zonesOfInterest)
     : CloudDatabase(parent), m_store(std::move(folder), std::move(environment), std::move(computerID)),
       m_scheduler(scheduler),
       m_settle([this] {
@@ -66,26 +86,23 @@ FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, Ta
             Qt::QueuedConnection);
     });
     connect(&m_watcher, &FolderWatcher::changed, this, &FolderCloudDatabase::folderChanged);
+    m_zonesOfInterest = folder_cloud_database::namesOf(zonesOfInterest);
+    m_store.setLookedAtZones(m_zonesOfInterest);
     // What is there at the start is what the first fetch reads; only what
-    // changes after it is news. Looked at from the event loop, so that the
-    // zones of interest told right after the database is made are the ones
-    // looked at.
-    if (!m_store.folder().isEmpty()) {
-        m_looking = true;
-        QMetaObject::invokeMethod(this, [this] { look(false); }, Qt::QueuedConnection);
-    }
+    // changes after it is news.
+    if (!m_store.folder().isEmpty())
+        look(false);
 }
 
 void FolderCloudDatabase::setZonesOfInterest(std::optional<std::set<CloudZoneID>> zones)
 {
-    std::optional<std::set<QString>> names;
-    if (zones) {
-        names.emplace();
-        for (const CloudZoneID& zone : *zones) {
-            if (zone.ownerName == QLatin1String(cloudDefaultOwnerName))
-                names->insert(zone.zoneName);
-        }
-    }
+    std::optional<std::set<QString>> names = folder_cloud_database::namesOf(zones);
+    if (names == m_zonesOfInterest)
+        return;
+    // The next look, or operation of the whole folder, takes the sizes of
+    // these zones' files; one that finds them other than those known before
+    // tells of changes, and a fetch follows rather than a change missed.
+    m_zonesOfInterest = names;
     m_store.setLookedAtZones(std::move(names));
 }
 

@@ -24,8 +24,9 @@ public:
     // `folder` empty: no folder chosen (a configuration problem).
     // `computerID` names this computer's files in the folder; empty: the
     // ID this computer keeps for itself.
+    // `zonesOfInterest`: as `setZonesOfInterest`, from the first look on.
     FolderCloudDatabase(QString folder, QString environment, TaskScheduler& scheduler, QObject* parent = nullptr,
-                        QString computerID = {});
+                        QString computerID = {}, std::optional<std::set<CloudZoneID>> zonesOfInterest = std::nullopt);
     ~FolderCloudDatabase() override;
 
     const FolderCloudStore& store() const { return m_store; }
@@ -99,6 +100,8 @@ private:
     void noteWaiting(const std::map<QString, qsizetype>& counts, bool someZones = false);
 
     FolderCloudStore m_store;
+    // The zone names the looks take; none: every zone.
+    std::optional<std::set<QString>> m_zonesOfInterest;
     TaskScheduler& m_scheduler;
     FolderWatcher m_watcher;
     OneShotTimer m_settle;
