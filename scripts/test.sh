@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test under the offscreen platform.
+# Installs what is missing, builds everything (the benchmarks included) with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test under
+# the offscreen platform.
 # Exits non-zero on any failure.
 #
 # QVL_STRESS=1 runs the tests with every core this script may use kept busy
@@ -17,8 +18,10 @@ scripts/install-deps.sh
 build=build/test
 # Line tables (-g1) are all the sanitizers' reports need to name files and
 # lines; full debug information makes compiling and linking slower.
+# The benchmarks are compiled too (not run): a change that breaks one fails
+# here, not months later when someone next measures with it.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-      -DQVL_SANITIZE=ON -DQVL_BUILD_TESTS=ON >/dev/null
+      -DQVL_SANITIZE=ON -DQVL_BUILD_TESTS=ON -DQVL_BENCH=ON >/dev/null
 echo "build: ${QVL_JOBS} jobs (${QVL_CORES} cores, $(qvl_available_mb) MB available, ${QVL_COMPILE_JOB_MB} MB a job)"
 cmake --build "$build" --parallel "$QVL_JOBS"
 

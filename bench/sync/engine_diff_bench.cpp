@@ -7,7 +7,8 @@
 #include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/network_monitor.h"
 #include "platform/user_defaults.h"
-#include "sync/engine/mac_cloud_sync.h"
+#include "sync/engine/engine_inside.h"
+#include "sync/engine/incoming/incoming_changes.h"
 
 #include "common/manual_scheduler.h"
 #include "platform/task_runner.h"
@@ -64,28 +65,30 @@ public:
 
 // The engine with a record-zone engine of its own and one adapter, joined:
 // what attaching would have set up is handed to its shared context and saved
-// state directly, so that no backend, fetch or join runs.
-class BenchSync : public MacCloudSync {
+// state directly, so that no backend, fetch or join runs. What arrives is
+// never asked for, so the incoming side's steps are stood in for by nothing.
+class BenchSync : public MacCloudSyncTestAccess, private IncomingChanges::Steps {
 public:
     BenchSync(Services services, DatabaseStore& store, CloudDatabase& cloud, TaskScheduler& scheduler,
               std::shared_ptr<CloudSyncAdapter> adapter)
-        : MacCloudSync(std::move(services)), m_cloud(cloud), m_clock(scheduler)
+        : MacCloudSyncTestAccess(std::move(services)), m_cloud(cloud), m_clock(scheduler)
     {
+        m_incoming.standIn(static_cast<IncomingChanges::Steps&>(*this));
         m_isEnabled = true;
         m_isActiveForOpenDatabase = true;
         m_context.setStore(&store);
-        m_saved.meta().firstMergeDone = true;
-        m_saved.meta().zoneReady = true;
+        m_saved.metaToSetUp().firstMergeDone = true;
+        m_saved.metaToSetUp().zoneReady = true;
         m_context.adapters()[SyncDataset::swimResults] = std::move(adapter);
         m_ownEngine = std::make_unique<ZoneSyncEngine>(cloud, std::nullopt, *this, scheduler);
         m_context.setEngine(m_ownEngine.get());
     }
     ~BenchSync() override { m_context.setEngine(nullptr); }
 
-    Task<qint64> diffSwims() { return diffDataset(SyncDataset::swimResults, false); }
+    Task<qint64> diffSwims() { return m_outgoing.diffDataset(SyncDataset::swimResults, false); }
     void forgetSwims()
     {
-        m_saved.ledgers().erase(SyncDataset::swimResults);
+        m_saved.ledgersToSetUp().erase(SyncDataset::swimResults);
         // A fresh record-zone engine: nothing queued.
         m_context.setEngine(nullptr);
         m_ownEngine = std::make_unique<ZoneSyncEngine>(m_cloud, std::nullopt, *this, m_clock);
@@ -99,16 +102,15 @@ public:
         co_return std::nullopt;
     }
 
-protected:
-    Task<void> applyArriving(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
-                             SyncDataset) override
+private:
+    Task<void> apply(std::vector<IncomingRecord>, std::vector<QString>, std::map<QString, ParkedRecord>,
+                     SyncDataset) override
     {
         co_return;
     }
-    Task<void> retryParkedRecords() override { co_return; }
+    Task<void> retryParked() override { co_return; }
     void refreshParkedCount() override {}
 
-private:
     CloudDatabase& m_cloud;
     TaskScheduler& m_clock;
     std::unique_ptr<ZoneSyncEngine> m_ownEngine;
