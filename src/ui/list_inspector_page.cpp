@@ -27,6 +27,27 @@ constexpr int kSymbolRole = Qt::UserRole + 4;
 constexpr int kTintRole = Qt::UserRole + 5;
 constexpr int kCaptionRole = Qt::UserRole + 6;
 
+// The page's list. Every row has the same height and takes the list's
+// width, so a row whose text changed cannot move another: the list view's
+// own answer to a changed row, a layout of every row and a repaint of the
+// whole list, is skipped for the repaint of that row alone. A key typed into
+// one record's name then costs one row, not the list.
+class RowList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override
+    {
+        if (uniformItemSizes() && viewMode() == QListView::ListMode && topLeft == bottomRight) {
+            QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+            return;
+        }
+        QListWidget::dataChanged(topLeft, bottomRight, roles);
+    }
+};
+
 // Two lines a row: the title in medium weight, and the caption line below.
 class TwoLineRowDelegate : public QStyledItemDelegate {
 public:
@@ -172,7 +193,7 @@ void ListInspectorPage::rebuild()
     const int margin = px(8);
     buildAboveList(m_column, column, margin);
 
-    m_list = new QListWidget(m_column);
+    m_list = new list_inspector_page::RowList(m_column);
     m_list->setObjectName(m_setup.list);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setItemDelegate(new list_inspector_page::TwoLineRowDelegate(m_zoom, m_setup.threeLineRows, m_list));
@@ -270,7 +291,9 @@ void ListInspectorPage::showRows(const QList<Row>& rows, const QSet<QUuid>& sele
         if (item->isSelected() != isSelected)
             item->setSelected(isSelected);
     }
-    m_list->viewport()->update();
+    // No repaint of the whole list here: each changed item and each change of
+    // selection repaints its own row, so a key typed into one record's name
+    // repaints that row alone.
 }
 
 void ListInspectorPage::showDetail(const QString& key, const std::function<QWidget*(QWidget* holder)>& make)

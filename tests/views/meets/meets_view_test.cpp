@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -195,6 +196,45 @@ TEST_F(MeetsViewTest, TypingWritesEachKeystrokeAndKeepsTheField)
     QTest::keyClicks(factor, QStringLiteral("0.75"));
     QTest::keyClick(factor, Qt::Key_Return);
     EXPECT_EQ(current().nonConformingFactor, 0.75);
+}
+
+namespace meets_view_test {
+// The region of each paint of a widget, as it arrives.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+} // namespace meets_view_test
+
+TEST_F(MeetsViewTest, AKeyInTheNameRepaintsTheMeetsRowNotTheList)
+{
+    MeetsView& page = open(0);
+    QLineEdit* name = page.findChild<MeetSetupTab*>()->nameField();
+    name->setFocus();
+    name->end(false);
+    test::settle(50);
+    QListWidget* list = page.list();
+    const QRect row = list->visualItemRect(list->item(1));
+    ASSERT_TRUE(list->viewport()->rect().contains(row));
+    meets_view_test::PaintRegions regions;
+    list->viewport()->installEventFilter(&regions);
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_Backspace, Qt::Key_B}) {
+        QTest::keyClick(name, key);
+        // The repaints (and whatever the list queued for later) run.
+        test::settle(30);
+    }
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Winter Openb"));
+    EXPECT_FALSE(regions.painted.isEmpty()) << "the meet's row shows its new name";
+    EXPECT_TRUE(QRegion(row).contains(regions.painted.boundingRect()))
+        << "painted " << regions.painted.boundingRect().height() << " px of the list; the row is " << row.height();
 }
 
 TEST_F(MeetsViewTest, SessionsTabAddsAndEditsRows)
