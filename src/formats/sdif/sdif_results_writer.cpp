@@ -643,7 +643,7 @@ QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, con
         notes->append(writer.names.notes(format, QStringLiteral("an SD3 name field has 28 characters for "
                                                                 "\"Last, First\" and the middle initial")));
     }
-    return hy3FileText(writer.lines);
+    return hy3FileText(sdifCheckedRecords(writer.lines));
 }
 
 } // namespace qvl
