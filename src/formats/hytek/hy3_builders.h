@@ -123,8 +123,11 @@ struct WrittenNameChanges {
     // A team's or the meet's name, or a team's code (`code`: folded to ASCII
     // as codes are, where a name keeps the code page's letters), written to a
     // field of `width`; `what` names it ("The meet's name", "Team ABC's
-    // name"). `tellCut` false when another note already tells the cut.
-    void countName(const QString& what, const QString& text, int width, bool code = false, bool tellCut = true);
+    // name"). `tellCut` false when another note already tells the cut;
+    // `written`, when given, is what the file holds where it is not simply
+    // the field's text.
+    void countName(const QString& what, const QString& text, int width, bool code = false, bool tellCut = true,
+                   const std::optional<QString>& written = std::nullopt);
     // One line for each team's or the meet's name or code changed, then one
     // for each kind of change of athletes' names; none when nothing
     // changed. `format` names the file ("HY3"), `fieldText` the athletes'
@@ -138,6 +141,7 @@ private:
         int width;
         bool code;
         bool tellCut;
+        std::optional<QString> written;
     };
     std::vector<Named> named_;
     QSet<QString> namedKeys_;

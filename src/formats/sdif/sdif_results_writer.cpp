@@ -601,8 +601,12 @@ QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, con
         writer.names.countName(label + QStringLiteral(" name"), team.name, 30);
         if (!team.shortName.isEmpty())
             writer.names.countName(label + QStringLiteral(" short name"), team.shortName, 16);
-        // A code cut to its field is told with the codes given out.
-        writer.names.countName(label + QStringLiteral(" code"), team.code, 5, true, false);
+        // A code cut to its field is told with the codes given out; the
+        // team line holds a code's first four letters and its last.
+        const QString given = codes.value(team.id, team.code);
+        const QString fifth = given.size() >= 5 ? hy3TextField(given.right(1), 1).trimmed() : QString();
+        writer.names.countName(label + QStringLiteral(" code"), team.code, 5, true, false,
+                               hy3TextField(given, 4).trimmed() + fifth);
         QList<SwimResult> swims;
         for (const SwimResult& swim : results) {
             if (teamOf(swim, index) == team.id)

@@ -295,7 +295,9 @@ TEST_F(SdifResults, ReadsBack)
 TEST_F(SdifResults, NotesNameEachTeamAndMeetNameWrittenInLatinLettersOrCut)
 {
     Team cyrillic = f.club;
-    cyrillic.code = QStringLiteral("АНОД");
+    // Five letters: the team line holds the first four and the last of
+    // their Latin form.
+    cyrillic.code = QStringLiteral("ЩУКАБ");
     cyrillic.name = QStringLiteral("АНО ДЮК «Касатка»");
     Team longName = f.other;
     longName.code = QStringLiteral("NSAA");
@@ -317,9 +319,9 @@ TEST_F(SdifResults, NotesNameEachTeamAndMeetNameWrittenInLatinLettersOrCut)
     const SDIFTeam& written = file.teams[0].name.contains(QLatin1String("Kasatka")) ? file.teams[0] : file.teams[1];
     const QString latin = QStringLiteral(" is written in Latin letters as \"%1\": an SD3 file holds only the letters of "
                                          "the Windows code page.");
-    EXPECT_TRUE(notes.contains(QStringLiteral("Team АНОД's name \"АНО ДЮК «Касатка»\"") + latin.arg(written.name)))
+    EXPECT_TRUE(notes.contains(QStringLiteral("Team ЩУКАБ's name \"АНО ДЮК «Касатка»\"") + latin.arg(written.name)))
         << all.toStdString();
-    EXPECT_TRUE(notes.contains(QStringLiteral("Team АНОД's code \"АНОД\"") + latin.arg(written.code)))
+    EXPECT_TRUE(notes.contains(QStringLiteral("Team ЩУКАБ's code \"ЩУКАБ\"") + latin.arg(written.code)))
         << all.toStdString();
     EXPECT_TRUE(notes.contains(QStringLiteral("The meet's name \"Кубок города\"") + latin.arg(file.meetName)))
         << all.toStdString();
