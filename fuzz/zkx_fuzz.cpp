@@ -5,6 +5,7 @@
 // plain text reads it exactly as the JSON tree does; the Import page's
 // reading by a meet document's members takes what the plain reading gives.
 
+#include "formats/sibling/zk_event_codes.h"
 #include "formats/sibling/zk_meet.h"
 #include "fuzz/fuzz_target.h"
 #include "io/import/zephane_import.h"
@@ -49,6 +50,23 @@ QVL_FUZZ_TARGET(zkx)
     if (!meet)
         return 0;
     (void)meet->diveCodesBySheet();
+    // Every event's, swim's and relay leg's age group is one an event can
+    // have, whatever ages the document names.
+    for (const qvl::ZKEvent& e : meet->events.value_or(std::vector<qvl::ZKEvent>{})) {
+        const qvl::MeetEvent event = qvl::meetEventFromZK(e, qvl::EventKind::result);
+        QVL_FUZZ_CHECK(event.lowAge >= 0 && event.highAge >= 1);
+        for (const qvl::ZKResult& r : e.results.value_or(std::vector<qvl::ZKResult>{})) {
+            const auto [low, high] = qvl::zkSwimAges(r, event);
+            QVL_FUZZ_CHECK((low == event.lowAge && high == event.highAge) || (low >= 0 && low <= high && high <= 999));
+        }
+    }
+    for (const qvl::ZKTeam& t : meet->teams.value_or(std::vector<qvl::ZKTeam>{}))
+        for (const qvl::ZKAthlete& a : t.athletes.value_or(std::vector<qvl::ZKAthlete>{}))
+            for (const qvl::ZKEntry& entry : a.entries.value_or(std::vector<qvl::ZKEntry>{})) {
+                const qvl::MeetEvent none;
+                const auto [low, high] = qvl::zkRelayAges(entry, none);
+                QVL_FUZZ_CHECK((low == none.lowAge && high == none.highAge) || (low >= 0 && low <= high && high <= 999));
+            }
     qvl::TeamDatabase db;
     for (qvl::ZephaneImportPart part : qvl::allZephaneImportParts())
         (void)qvl::importZephaneMeet(*meet, QStringLiteral("fuzz.zkx"), part, db, qvl::ImportOptions{});

@@ -418,9 +418,32 @@ void WrittenNameChanges::count(const Athlete& athlete, std::initializer_list<std
     cut += longer;
 }
 
+void WrittenNameChanges::countName(const QString& what, const QString& text, int width, bool code, bool tellCut,
+                                   const std::optional<QString>& written)
+{
+    const QString key = what + QLatin1Char('|') + text;
+    if (namedKeys_.contains(key))
+        return;
+    namedKeys_.insert(key);
+    named_.push_back(Named{what, text, width, code, tellCut, written});
+}
+
 QStringList WrittenNameChanges::notes(const QString& format, const QString& fieldText) const
 {
     QStringList out;
+    for (const Named& n : named_) {
+        const QString shown = trimmedSpacesAndTabs(n.text);
+        if (hasNonLatinLetters(n.text)) {
+            const QString written = n.written ? *n.written
+                : trimmedSpacesAndTabs(n.code ? hy3TextField(n.text, n.width) : hy3NameField(n.text, n.width));
+            out << QStringLiteral("%1 \"%2\" is written in Latin letters as \"%3\": an %4 file holds only the letters "
+                                  "of the Windows code page.")
+                       .arg(n.what, shown, written, format);
+        }
+        if (n.tellCut)
+            if (const auto cut = cutFieldNote(n.what, n.text, n.width, format))
+                out << *cut;
+    }
     if (transliterated > 0)
         out << QStringLiteral("%L1 %2 written in Latin letters: an %3 file holds only the letters of the Windows "
                               "code page.")

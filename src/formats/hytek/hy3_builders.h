@@ -110,6 +110,9 @@ std::optional<QString> hy3DQLine(const SwimResult& result, const QString& descri
 // once: names written in Latin letters because the code page cannot hold
 // their script, and names longer than their field, which go out cut. A
 // writer counts every athlete it writes and hands the notes to the export.
+// Teams' and the meet's names and codes are told one by one, with what the
+// file holds instead, so that a coach can find the team again: a team that
+// comes back under another name is another team.
 struct WrittenNameChanges {
     QSet<QUuid> counted;
     qint64 transliterated = 0;
@@ -117,10 +120,31 @@ struct WrittenNameChanges {
 
     // `fields`: each text the athlete's lines hold and the width of its field.
     void count(const Athlete& athlete, std::initializer_list<std::pair<QString, int>> fields);
-    // One line for each kind of change, none when nothing changed; `format`
-    // names the file ("HY3"), `fieldText` its fields ("a name has 20
-    // characters").
+    // A team's or the meet's name, or a team's code (`code`: folded to ASCII
+    // as codes are, where a name keeps the code page's letters), written to a
+    // field of `width`; `what` names it ("The meet's name", "Team ABC's
+    // name"). `tellCut` false when another note already tells the cut;
+    // `written`, when given, is what the file holds where it is not simply
+    // the field's text.
+    void countName(const QString& what, const QString& text, int width, bool code = false, bool tellCut = true,
+                   const std::optional<QString>& written = std::nullopt);
+    // One line for each team's or the meet's name or code changed, then one
+    // for each kind of change of athletes' names; none when nothing
+    // changed. `format` names the file ("HY3"), `fieldText` the athletes'
+    // fields ("a name has 20 characters").
     QStringList notes(const QString& format, const QString& fieldText) const;
+
+private:
+    struct Named {
+        QString what;
+        QString text;
+        int width;
+        bool code;
+        bool tellCut;
+        std::optional<QString> written;
+    };
+    std::vector<Named> named_;
+    QSet<QString> namedKeys_;
 };
 
 // The note of a text cut to its field ("The meet's name is cut to its first

@@ -263,11 +263,17 @@ bool Hy3Reader::readD1(const FixedLine& line)
     const std::optional<QDateTime> birth = dates_.strict(d);
     const std::optional<qint64> age = parsePlainInteger(ageText);
     const bool lettersOnly = std::all_of(year.begin(), year.end(), isAsciiLetter);
-    if ((d.isEmpty() || birth) && (ageText.isEmpty() || age) && lettersOnly
-        && !(d.isEmpty() && ageText.isEmpty() && year.isEmpty())) {
+    // A date and an age in their own columns hold whatever follows them:
+    // some writers put digits (a graduation year, "1726" for age 17 of
+    // '26) where the school year goes, which is no school year and must not
+    // be read as part of the age. Without a date there, digits after the
+    // age say the fields are shifted.
+    const bool fixedColumns = (birth && (ageText.isEmpty() || age))
+        || (d.isEmpty() && (ageText.isEmpty() || age) && lettersOnly && !(ageText.isEmpty() && year.isEmpty()));
+    if (fixedColumns) {
         a.birthDate = birth;
         a.age = age.value_or(0);
-        a.schoolYear = year.toUpper();
+        a.schoolYear = lettersOnly ? year.toUpper() : QString();
     } else {
         // Other programs shift the date: find eight digits that make a date
         // with a plausible year, then the age and school year after them.

@@ -171,6 +171,12 @@ void ResultsWriter::writeTeams(QStringList& lines, QStringList* notes)
     const QHash<QUuid, QString> codes = hy3TeamCodes(teams, notes);
     for (Team team : std::as_const(teams)) {
         const QUuid id = team.id;
+        const QString label = QStringLiteral("Team %1's").arg(trimmedSpacesAndTabs(team.code));
+        names.countName(label + QStringLiteral(" name"), team.name, 30);
+        if (!team.shortName.isEmpty())
+            names.countName(label + QStringLiteral(" short name"), team.shortName, 16);
+        // A code cut to its field is told with the codes given out.
+        names.countName(label + QStringLiteral(" code"), team.code, 5, true, false);
         team.code = codes.value(id, team.code);
         writeTeam(team, swimsByTeam.value(id), lines);
     }
@@ -500,8 +506,7 @@ QString writeHY3MeetResults(const Meet* meet, const QList<SwimResult>& results, 
     if (notes) {
         const QString format = QStringLiteral("HY3");
         if (meet)
-            if (const auto cut = cutFieldNote(QStringLiteral("The meet's name"), meet->name, 45, format))
-                notes->append(*cut);
+            writer.names.countName(QStringLiteral("The meet's name"), meet->name, 45);
         notes->append(writer.names.notes(format, QStringLiteral("an HY3 name field has 20 characters")));
     }
     return hy3FileText(lines);

@@ -1,6 +1,7 @@
 #include "formats/sdif/sdif_builders.h"
 
 #include "formats/hytek/hy3_builders.h"
+#include "formats/hytek/hytek_latin.h"
 #include "model/dates.h"
 #include "model/saturating_arithmetic.h"
 #include "model/swim_time.h"
@@ -354,6 +355,33 @@ QString sdifZ0Line(const QStringList& lines, const QString& fileCode)
                     + padLeftInt(countLines(QStringLiteral("D3"), lines), 6)
                     + padLeftInt(countLines(QStringLiteral("E0"), lines), 5)
                     + padLeftInt(countLines(QStringLiteral("F0"), lines), 6) + padLeftInt(g, 6));
+}
+
+QString sdifCheckedRecord(const QString& record)
+{
+    QString line = record.leftJustified(kRecordWidth, u' ', true);
+    qint64 total = 0;
+    for (int i = 0; i < 156; ++i) {
+        // The byte the file holds: a name's letter of the code page counts
+        // as its byte there, not as its code point.
+        const char16_t c = line[i].unicode();
+        const unsigned char byte = windows1252Byte(c);
+        total += byte != 0 ? qint64(byte) : qint64(c);
+    }
+    const qint64 value = total / 19 + 11;
+    line[157] = u'N';
+    line[158] = QChar(u'0' + char16_t(value % 10));
+    line[159] = QChar(u'0' + char16_t((value / 10) % 10));
+    return line;
+}
+
+QStringList sdifCheckedRecords(const QStringList& records)
+{
+    QStringList out;
+    out.reserve(records.size());
+    for (const QString& record : records)
+        out << sdifCheckedRecord(record);
+    return out;
 }
 
 std::optional<SwimResult> firstResult(const QList<SwimResult>& swims, Round round)

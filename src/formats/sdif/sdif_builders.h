@@ -79,6 +79,14 @@ QString sdifF0Line(const Team& team, const QString& relayLetter, const Athlete& 
 // each swim's first G0 record.
 QString sdifZ0Line(const QStringList& lines, const QString& fileCode);
 
+// The record with its check characters: "N" in column 158, and in 159-160
+// the units and then the tens digit of (the sum of the file's bytes of
+// columns 1-156) / 19 + 11, the check the published files carry and their
+// readers may verify. Columns 157-160 are replaced; the record is 160
+// columns, as the builders give it.
+QString sdifCheckedRecord(const QString& record);
+QStringList sdifCheckedRecords(const QStringList& records);
+
 // The first swim with the round, or none.
 std::optional<SwimResult> firstResult(const QList<SwimResult>& swims, Round round);
 bool hasSwimOffResult(const QList<SwimResult>& swims);

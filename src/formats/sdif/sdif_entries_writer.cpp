@@ -125,7 +125,7 @@ QString writeSDIFEntries(const Meet& meet, const Team& team, const TeamDatabase&
     }
 
     lines << sdifZ0Line(lines, QStringLiteral("01"));
-    return hy3FileText(lines);
+    return hy3FileText(sdifCheckedRecords(lines));
 }
 
 } // namespace qvl

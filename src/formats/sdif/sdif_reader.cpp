@@ -479,7 +479,14 @@ bool SdifReader::readG0(const Columns& c, SDIFSwim& swim)
                 || (!g0Name.isEmpty() && leg.name.compare(g0Name, Qt::CaseInsensitive) == 0);
         });
         const bool countsLeg = byCount == 0 && byDistance >= 1 && total >= 1 && total <= byDistance && namesLeg;
-        const qint64 perLeg = byCount >= 1 ? byCount : (countsLeg ? byDistance : 0);
+        // A leg's record may give the whole relay's count of splits, short
+        // of the ones the timing missed (7 of a 400's 8, its last leg with
+        // one): that count is no multiple of four, yet it is the relay's,
+        // not the leg's, and a leg's share is still its part of the
+        // distance (or, without a split distance, of the count).
+        const qint64 share = byDistance >= 1 ? byDistance : (total > 4 ? (total + 3) / 4 : 0);
+        const bool shortRelayCount = byCount == 0 && namesLeg && share >= 1 && total > share && total <= 4 * share;
+        const qint64 perLeg = byCount >= 1 ? byCount : (countsLeg ? byDistance : (shortRelayCount ? share : 0));
         // Programs number the records of a relay's leg series either leg by
         // leg (1 on each leg's first record) or on through the relay (1 to 4
         // with one record a leg), so a record's place within its leg's

@@ -597,6 +597,16 @@ QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, con
     sortTeamsByCode(teams);
     const QHash<QUuid, QString> codes = sdifTeamCodes(teams, notes);
     for (const Team& team : teams) {
+        const QString label = QStringLiteral("Team %1's").arg(trimmedSpacesAndTabs(team.code));
+        writer.names.countName(label + QStringLiteral(" name"), team.name, 30);
+        if (!team.shortName.isEmpty())
+            writer.names.countName(label + QStringLiteral(" short name"), team.shortName, 16);
+        // A code cut to its field is told with the codes given out; the
+        // team line holds a code's first four letters and its last.
+        const QString given = codes.value(team.id, team.code);
+        const QString fifth = given.size() >= 5 ? hy3TextField(given.right(1), 1).trimmed() : QString();
+        writer.names.countName(label + QStringLiteral(" code"), team.code, 5, true, false,
+                               hy3TextField(given, 4).trimmed() + fifth);
         QList<SwimResult> swims;
         for (const SwimResult& swim : results) {
             if (teamOf(swim, index) == team.id)
@@ -638,12 +648,11 @@ QString writeSDIFResults(const Meet& meet, const QList<SwimResult>& results, con
              "written with the stroke's own code (2, 3 or 4) on the relay line: SD3's relay codes name only "
              "freestyle and medley relays, so another program may not read the stroke.");
         const QString format = QStringLiteral("SD3");
-        if (const auto cut = cutFieldNote(QStringLiteral("The meet's name"), meet.name, 30, format))
-            notes->append(*cut);
+        writer.names.countName(QStringLiteral("The meet's name"), meet.name, 30);
         notes->append(writer.names.notes(format, QStringLiteral("an SD3 name field has 28 characters for "
                                                                 "\"Last, First\" and the middle initial")));
     }
-    return hy3FileText(writer.lines);
+    return hy3FileText(sdifCheckedRecords(writer.lines));
 }
 
 } // namespace qvl

@@ -41,6 +41,29 @@ DDColumn columnOfWord(const QString& word)
 
 } // namespace
 
+namespace zk_event_codes {
+namespace {
+
+// The highest age a document of ours kept beside the sibling program's, when
+// it is one an event can have (no lower than the lowest, and at most 999, as
+// relays' summed ages go).
+std::optional<qint64> plausibleHigh(qint64 low, const std::optional<qint64>& high)
+{
+    if (high && *high >= 1 && *high >= low && *high <= 999)
+        return high;
+    return std::nullopt;
+}
+
+std::optional<std::pair<qint64, qint64>> ownAges(const std::optional<qint64>& low, const std::optional<qint64>& high)
+{
+    if (!low || *low < 0 || !plausibleHigh(*low, high))
+        return std::nullopt;
+    return std::pair{*low, *high};
+}
+
+} // namespace
+} // namespace zk_event_codes
+
 QString ZKEvent::ageGroupCode(qint64 lowAge, qint64 highAge)
 {
     for (const AgeGroupCode& c : ageGroupCodes)
@@ -159,7 +182,7 @@ MeetEvent meetEventFromZK(const ZKEvent& event, EventKind kind)
     }
     const auto [low, high] = ZKEvent::ageRange(event.ageGroup, event.minAge, event.maxAge);
     e.lowAge = low;
-    e.highAge = high;
+    e.highAge = zk_event_codes::plausibleHigh(low, event.highAge).value_or(high);
     if (!event.roundFormat || *event.roundFormat == QLatin1String("TF"))
         e.rounds = QStringLiteral("F");
     else if (*event.roundFormat == QLatin1String("PSF"))
@@ -167,6 +190,17 @@ MeetEvent meetEventFromZK(const ZKEvent& event, EventKind kind)
     else
         e.rounds = QStringLiteral("PF");
     return e;
+}
+
+std::pair<qint64, qint64> zkSwimAges(const ZKResult& result, const MeetEvent& event)
+{
+    return zk_event_codes::ownAges(result.lowAge, result.highAge).value_or(std::pair{event.lowAge, event.highAge});
+}
+
+std::pair<qint64, qint64> zkRelayAges(const ZKEntry& entry, const MeetEvent& event)
+{
+    return zk_event_codes::ownAges(entry.relayLowAge, entry.relayHighAge)
+        .value_or(std::pair{event.lowAge, event.highAge});
 }
 
 } // namespace qvl

@@ -29,4 +29,12 @@ QString zkRoundFormat(const QString& rounds);
 // the document; everything else at the event defaults.
 MeetEvent meetEventFromZK(const ZKEvent& event, EventKind kind);
 
+// The age group of a swim, and of the relay a leg or seed entry belongs
+// to, read from a document event converted by `meetEventFromZK`: their own
+// where a document of ours gives one (a relay of an event that scores
+// several age groups), else the event's. Relays of one event, team and
+// letter with different age groups are different relays.
+std::pair<qint64, qint64> zkSwimAges(const ZKResult& result, const MeetEvent& event);
+std::pair<qint64, qint64> zkRelayAges(const ZKEntry& entry, const MeetEvent& event);
+
 } // namespace qvl

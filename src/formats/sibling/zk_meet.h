@@ -44,6 +44,12 @@ struct ZKEntry {
     std::optional<QString> relayTeamAbbr;
     std::optional<QString> relayRound;
     std::optional<bool> isBonus;
+    // Kept by this program: a relay leg's or relay seed's own age group
+    // when it is not its event's (an event's relays of several age groups,
+    // each club's "A" in each), so that the relays of one event, team and
+    // letter keep their own legs.
+    std::optional<qint64> relayLowAge;
+    std::optional<qint64> relayHighAge;
 
     bool operator==(const ZKEntry&) const = default;
 };
@@ -75,6 +81,10 @@ struct ZKResult {
     // gave, and a birth date of only a year cannot give back).
     std::optional<double> seedTime;
     std::optional<qint64> age;
+    // Kept by this program too: the swim's own age group when it is not its
+    // event's (a relay of an event that scores several age groups).
+    std::optional<qint64> lowAge;
+    std::optional<qint64> highAge;
 
     bool operator==(const ZKResult&) const = default;
 };
@@ -135,6 +145,10 @@ struct ZKEvent {
     // kept by this program: the sibling program's "stroke" names only free
     // ("G") and medley ("F") relays.
     std::optional<QString> relayStroke;
+    // The highest age, kept by this program where "maxAge" cannot give it:
+    // the sibling program's 0 there means no top, which a top of 99 (20-99)
+    // or a relay's summed ages (100-119) are not.
+    std::optional<qint64> highAge;
     std::optional<std::vector<ZKResult>> results;
     std::optional<std::vector<ZKEntry>> relaySeedEntries;
     std::optional<std::vector<ZKDiveSheet>> diveSheets;

@@ -363,6 +363,7 @@ std::span<const Field<ZKEvent>> fields<ZKEvent>()
         field<&ZKEvent::swimOffParentKey>("swimOffParentKey"),
         field<&ZKEvent::eventLetter>("eventLetter"),
         field<&ZKEvent::relayStroke>("relayStroke"),
+        field<&ZKEvent::highAge>("highAge"),
         field<&ZKEvent::results>("results"),
         field<&ZKEvent::relaySeedEntries>("relaySeedEntries"),
         field<&ZKEvent::diveSheets>("diveSheets"),
@@ -394,6 +395,8 @@ std::span<const Field<ZKResult>> fields<ZKResult>()
         field<&ZKResult::course>("course"),
         field<&ZKResult::seedTime>("seedTime"),
         field<&ZKResult::age>("age"),
+        field<&ZKResult::lowAge>("lowAge"),
+        field<&ZKResult::highAge>("highAge"),
     };
     return table;
 }
@@ -416,6 +419,8 @@ std::span<const Field<ZKEntry>> fields<ZKEntry>()
         field<&ZKEntry::relayTeamAbbr>("relayTeamAbbr"),
         field<&ZKEntry::relayRound>("relayRound"),
         field<&ZKEntry::isBonus>("isBonus"),
+        field<&ZKEntry::relayLowAge>("relayLowAge"),
+        field<&ZKEntry::relayHighAge>("relayHighAge"),
     };
     return table;
 }

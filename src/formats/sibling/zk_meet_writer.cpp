@@ -76,10 +76,23 @@ QString roundWord(Round round, const QString& eventRounds)
 
 // The key under which the reader gathers a relay's legs: event index, team
 // code, relay letter and round text.
-QString legKey(qint64 position, const QString& teamCode, const QString& letter, const QString& round)
+// A swim's own age group when it is not its event's: relays of one event,
+// team and letter in several age groups are several relays.
+std::optional<std::pair<qint64, qint64>> ownAges(const SwimResult& r, const MeetEvent& e)
 {
-    return QString::number(position) + QLatin1Char('|') + teamCode.toUpper() + QLatin1Char('|') + letter
+    if (r.highAge < 1 || (r.lowAge == e.lowAge && r.highAge == e.highAge))
+        return std::nullopt;
+    return std::pair{r.lowAge, r.highAge};
+}
+
+QString legKey(qint64 position, const QString& teamCode, const QString& letter, const QString& round,
+               const std::optional<std::pair<qint64, qint64>>& ages = std::nullopt)
+{
+    QString key = QString::number(position) + QLatin1Char('|') + teamCode.toUpper() + QLatin1Char('|') + letter
         + QLatin1Char('|') + round.toLower();
+    if (ages)
+        key += QLatin1Char('|') + QString::number(ages->first) + QLatin1Char('-') + QString::number(ages->second);
+    return key;
 }
 
 QString meetClass(const Team* team)
@@ -160,7 +173,8 @@ private:
     // results: a written swim's legs become leg entries of its swimmers, and
     // its exhibition mark an exhibition entry of the swimmer or relay.
     void keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 position);
-    QJsonObject resultEntry(const SwimResult& r, qint64 position, qint64 leg, const QString& round);
+    QJsonObject resultEntry(const SwimResult& r, const MeetEvent& event, qint64 position, qint64 leg,
+                            const QString& round);
     QStringList leftOutNotes() const;
     // Whether a swimmer or relay swam both exhibition and not in one event.
     bool mixedExhibition(const QString& key) const;
@@ -267,6 +281,12 @@ QJsonObject Writer::eventObject(const MeetEvent& e, qint64 position)
     o.insert(QStringLiteral("maxScorersPerTeam"), 0);
     o.insert(QStringLiteral("minAge"), e.lowAge);
     o.insert(QStringLiteral("maxAge"), e.highAge < 99 ? e.highAge : 0);
+    // The sibling program's top ages stop at 98 (0 is none); a top it reads
+    // as another is kept beside them.
+    const auto [readLow, readHigh] = ZKEvent::ageRange(ZKEvent::ageGroupCode(e.lowAge, e.highAge), e.lowAge,
+                                                       e.highAge < 99 ? e.highAge : 0);
+    if (readHigh != e.highAge)
+        o.insert(QStringLiteral("highAge"), e.highAge);
     if (e.isDiving())
         if (const std::optional<QString> column = ZKEvent::ddColumnOverride(e.diveBoard, e.numDives, db_))
             o.insert(QStringLiteral("divingDDColumnRaw"), *column);
@@ -308,6 +328,10 @@ QJsonObject Writer::resultObject(const SwimResult& r, const MeetEvent& e)
         x.seedTime = checked(*r.seedTime);
     if (r.ageAtMeet >= 1)
         x.age = r.ageAtMeet;
+    if (const auto ages = ownAges(r, e)) {
+        x.lowAge = ages->first;
+        x.highAge = ages->second;
+    }
     // Keys the sibling program keeps that the reader does not.
     QJsonObject o = zk_meet::recordToJson(x);
     o.insert(QStringLiteral("backupTime"), 0);
@@ -364,13 +388,18 @@ std::optional<size_t> Writer::eventPosition(const SwimResult& r) const
 
 // An entry made from a swim: `leg` 0 for an exhibition mark, else the leg
 // the swimmer swam; `round` is the swim's round text for a leg.
-QJsonObject Writer::resultEntry(const SwimResult& r, qint64 position, qint64 leg, const QString& round)
+QJsonObject Writer::resultEntry(const SwimResult& r, const MeetEvent& event, qint64 position, qint64 leg,
+                                const QString& round)
 {
     ZKEntry e = entryRecord(position, r.seedTime.value_or(0), course_, r.isExhibition, r.heat, r.lane, leg);
     if (r.isRelay) {
         e.relayTeamLetter = r.relayLetter;
         e.relayTeamAbbr = index_.teamCode(r.teamID);
         e.relayRound = round;
+        if (const auto ages = ownAges(r, event)) {
+            e.relayLowAge = ages->first;
+            e.relayHighAge = ages->second;
+        }
     }
     if (leg == 0)
         e.isBonus = r.isBonus.value_or(false);
@@ -397,7 +426,9 @@ void Writer::keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 posit
 
     QString exhibitionKey;
     if (r.isRelay)
-        exhibitionKey = QString::number(position) + QLatin1Char('|') + code.toUpper() + QLatin1Char('|') + r.relayLetter;
+        exhibitionKey = QString::number(position) + QLatin1Char('|') + code.toUpper() + QLatin1Char('|') + r.relayLetter
+            + (ownAges(r, e) ? QLatin1Char('|') + QString::number(r.lowAge) + QLatin1Char('-') + QString::number(r.highAge)
+                             : QString());
     else if (athlete)
         exhibitionKey = QString::number(position) + QLatin1Char('|') + athlete->lastName.toLower() + QLatin1Char('|')
             + athlete->firstName.toLower() + QLatin1Char('|') + code.toUpper();
@@ -409,7 +440,7 @@ void Writer::keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 posit
             const bool first = std::none_of(exhibitionWritten_.cbegin(), exhibitionWritten_.cend(),
                                             [&](const QString& k) { return k.startsWith(exhibitionKey + u'|'); });
             exhibitionWritten_.insert(roundKey);
-            MadeEntry made{exhibitionKey, round, resultEntry(r, position, 0, QString())};
+            MadeEntry made{exhibitionKey, round, resultEntry(r, e, position, 0, QString())};
             if (!teamWritten) {
                 if (first)
                     ++exhibitionsOfTeamsNotWritten_;
@@ -439,11 +470,12 @@ void Writer::keepOnEntries(const SwimResult& r, const MeetEvent& e, qint64 posit
             ++legsOfTeamsNotWritten_;
             continue;
         }
-        const QString key = legKey(position, code, r.relayLetter, round) + QLatin1Char('|') + QString::number(i + 1);
+        const QString key =
+            legKey(position, code, r.relayLetter, round, ownAges(r, e)) + QLatin1Char('|') + QString::number(i + 1);
         if (resultLegs_.contains(key))
             continue;
         resultLegs_.insert(key, swimmer->id);
-        listUnder(swimmer->id, MadeEntry{QString(), QString(), resultEntry(r, position, qint64(i) + 1, round)});
+        listUnder(swimmer->id, MadeEntry{QString(), QString(), resultEntry(r, e, position, qint64(i) + 1, round)});
     }
 }
 

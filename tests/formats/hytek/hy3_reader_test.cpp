@@ -223,6 +223,10 @@ TEST(Hy3Reader, AthleteBirthDateAgeAndYear)
         // 31 April is no strict date, so the scan reads the digits leniently.
         {"a day its month lacks", d1().put(89, QStringLiteral("04312009")).right(99, QStringLiteral("12")), parseLenientDate(QStringLiteral("04312009")), 12, ""},
         {"year outside 1901-2099 is not a birth date", d1().put(90, QStringLiteral("01151850")), std::nullopt, 0, ""},
+        // Digits where the school year goes (a graduation year) are no part
+        // of the age.
+        {"digits after the age", d1().put(89, QStringLiteral("09292010")).right(99, QStringLiteral("15")).put(100, QStringLiteral("25")), noon(2010, 9, 29), 15, ""},
+        {"digits after an age of 0", d1().put(89, QStringLiteral("01011970")).right(99, QStringLiteral("0")).put(100, QStringLiteral("28")), noon(1970, 1, 1), 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,6 +234,29 @@ TEST(Hy3Reader, AthleteBirthDateAgeAndYear)
         EXPECT_EQ(a.birthDate, c.birth);
         EXPECT_EQ(a.age, c.age);
         EXPECT_EQ(a.schoolYear, QLatin1String(c.year));
+    }
+}
+
+// D1 lines as a meet program writes them, a graduation year right after the
+// age and a number after that.
+TEST(Hy3Reader, AthleteAgeOfRealLinesWithColumnsAfterIt)
+{
+    const struct {
+        const char* line;
+        qint64 age;
+    } cases[] = {
+        {"D1M  747Swimmer747          Test                                                     74701011970 1726   0                   N   02", 17},
+        {"D1M  750Swimmer750          Test                                                     75001011970 1527   0                   N   61", 15},
+        {"D1M  514Swimmer514          Test                                                     51401011970 1825   0                   N   66", 18},
+        {"D1M  527Swimmer527          Test                                                     52701011970  028   0                   N   88", 0},
+        {"D1F  101Vasquez                                                                         09292010 1525                           00", 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const HY3Athlete a = onlyAthlete(HY3File::parse(hy3Text({c1(), QString::fromLatin1(c.line)})));
+        EXPECT_EQ(a.age, c.age);
+        EXPECT_TRUE(a.birthDate.has_value());
+        EXPECT_TRUE(a.schoolYear.isEmpty());
     }
 }
 

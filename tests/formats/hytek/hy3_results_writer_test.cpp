@@ -85,6 +85,61 @@ TEST_F(ResultsWriter, TeamsOfEqualCodesKeepTheirOrder)
     EXPECT_EQ(numbers, QStringList({"    1", "    2"}));
 }
 
+// Every team's and the meet's name written in Latin letters or cut is told
+// by name, with what the file holds instead: a team that comes back under
+// another name and code is one a coach must be able to find again.
+TEST_F(ResultsWriter, NotesNameEachTeamAndMeetNameWrittenInLatinLettersOrCut)
+{
+    Team cyrillic = f.club;
+    cyrillic.id = QUuid::createUuid();
+    cyrillic.code = QStringLiteral("АНОД");
+    cyrillic.name = QStringLiteral("АНО ДЮК «Касатка»");
+    cyrillic.shortName = QStringLiteral("Касатка");
+    Team longName = f.club;
+    longName.id = QUuid::createUuid();
+    longName.code = QStringLiteral("NSAA");
+    longName.name = QStringLiteral("North Shore Aquatic Association of Swimmers");
+    f.db.teams.append(cyrillic);
+    f.db.teams.append(longName);
+    f.meet.name = QStringLiteral("Кубок города по плаванию");
+    SwimResult first = f.swim(f.gia, f.meet, f.free100, Course::scy, 60);
+    first.teamID = cyrillic.id;
+    SwimResult second = f.swim(f.anna, f.meet, f.free100, Course::scy, 61);
+    second.teamID = longName.id;
+    SwimResult third = f.swim(f.cara, f.meet, f.free100, Course::scy, 62);
+
+    const DatabaseIndex index(f.db);
+    QStringList notes;
+    const QStringList lines = test::writtenLines(writeHY3MeetResults(
+        &f.meet, {first, second, third}, QStringLiteral("Meet Results"), f.db, index, true, test::writtenAt(), &notes));
+    const QString all = notes.join(u'\n');
+    QString cyrillicC1;
+    for (const QString& c1 : linesWithCode(lines, QStringLiteral("C1")))
+        if (c1.contains(QLatin1String("Kasatka")))
+            cyrillicC1 = c1;
+    ASSERT_FALSE(cyrillicC1.isEmpty()) << lines.join(u'\n').toStdString();
+    const QString latin = QStringLiteral(" is written in Latin letters as \"%1\": an HY3 file holds only the letters of "
+                                         "the Windows code page.");
+    EXPECT_TRUE(notes.contains(QStringLiteral("Team АНОД's name \"АНО ДЮК «Касатка»\"")
+                               + latin.arg(cols(cyrillicC1, 8, 37).trimmed())))
+        << all.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("Team АНОД's short name \"Касатка\"")
+                               + latin.arg(cols(cyrillicC1, 38, 53).trimmed())))
+        << all.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("Team АНОД's code \"АНОД\"") + latin.arg(cols(cyrillicC1, 3, 7).trimmed())))
+        << all.toStdString();
+    const QString b1 = linesWithCode(lines, QStringLiteral("B1")).value(0);
+    EXPECT_TRUE(notes.contains(QStringLiteral("The meet's name \"Кубок города по плаванию\"")
+                               + latin.arg(cols(b1, 3, 47).trimmed())))
+        << all.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("Team NSAA's name is cut to its first 30 characters: an HY3 file has no "
+                                              "room for more.")))
+        << all.toStdString();
+    // Names the file holds as they are are not told.
+    EXPECT_FALSE(all.contains(f.club.name)) << all.toStdString();
+    EXPECT_FALSE(all.contains(QLatin1String("NSAA's code"))) << all.toStdString();
+}
+
 // Two clubs whose codes share their first five letters (the column's width)
 // are two teams in the file: the second gets a code no team holds, for its
 // team line and its relays alike, and the notes say so.

@@ -70,6 +70,8 @@ TEST(HytekRealFiles, EveryHy3FileReadsCompletely)
             athletes += qint64(team.athletes.size());
             relays += qint64(team.relays.size());
             for (const HY3Athlete& a : team.athletes) {
+                // Ages come from their three columns, whatever follows them.
+                EXPECT_LT(a.age, 100) << a.lastName.toStdString();
                 entries += qint64(a.entries.size());
                 for (const HY3Entry& e : a.entries)
                     results += qint64(e.results.size());

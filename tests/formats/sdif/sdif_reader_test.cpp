@@ -2,7 +2,9 @@
 // individual and relay swims, registration lines, relay legs and splits.
 
 #include "formats/sdif/sdif_file.h"
+#include "common/test_support.h"
 #include "formats/sdif/sdif_test_lines.h"
+#include "store/text_decoding.h"
 
 #include <gtest/gtest.h>
 
@@ -622,6 +624,26 @@ TEST(SdifReader, RelayLegsWithUnequalNumbersOfSplits)
          legSeriesOf("Dunn, Di", " 2", {"3:27.00", "3:58.00"})})));
     EXPECT_EQ(r.finalsSplits, (std::vector<double>{28, 59, 0, 118, 147, 178, 207, 238}));
     EXPECT_TRUE(r.finalsLeadOffSplit);
+}
+
+// Each leg's record giving the relay's count of splits, short of the one
+// the timing missed (7 of a 4 x 100's 8): a leg's share is still two, the
+// last leg's one split is its end, and two legs sharing a last name stay
+// apart. With no split distance the share comes from the count.
+TEST(SdifReader, RelayLegsGivingTheRelaysShortCountOfSplits)
+{
+    const QString text = decodeTextFile(test::readFixture(QStringLiteral("sdif/relay_400_last_leg_one_split.sd3")));
+    const std::vector<double> expected{26.28, 54.64, 81.88, 111.84, 137.74, 191.21, 0, 218.75};
+    const SDIFSwim relay = onlySwim(SDIFFile::parse(text));
+    EXPECT_EQ(relay.finalsTime, 218.75);
+    EXPECT_EQ(relay.finalsSplits, expected);
+    EXPECT_TRUE(relay.finalsLeadOffSplit);
+
+    QString noDistance;
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+        noDistance += (line.startsWith(QLatin1String("G0")) ? QString(line).replace(58, 4, QStringLiteral("   0")) : line)
+            + QStringLiteral("\r\n");
+    EXPECT_EQ(onlySwim(SDIFFile::parse(noDistance)).finalsSplits, expected);
 }
 
 // A series placed in the first leg only because that leg had none yet is no

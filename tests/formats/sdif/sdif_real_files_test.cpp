@@ -4,6 +4,8 @@
 #include "formats/hytek/hy3_file.h"
 #include "formats/sdif/sdif_file.h"
 #include "common/test_support.h"
+#include "formats/sdif/sdif_builders.h"
+#include "formats/sdif/sdif_test_lines.h"
 #include "store/text_decoding.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,31 @@ TEST(SdifRealFiles, EveryRecordIsRead)
             swims += qint64(team.swims.size());
         EXPECT_EQ(swims, counts.at(QStringLiteral("D0")) + counts.at(QStringLiteral("E0")));
         ASSERT_EQ(file.teams.size(), 1u);
+    }
+}
+
+// Every record of the published files carries its check characters, and
+// the rule our writers use gives the same ones.
+TEST(SdifRealFiles, EveryRecordCarriesTheCheckOurWritersWrite)
+{
+    for (const QString& name : {QString(kResults + QStringLiteral(".cl2")), QString(kEntries + QStringLiteral(".CL2"))}) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray bytes = test::readFixture(QStringLiteral("sdif/") + name);
+        EXPECT_TRUE(test::sdifCheckFailures(bytes).isEmpty());
+        qint64 records = 0;
+        for (QByteArray record : bytes.split('\n')) {
+            if (record.endsWith('\r'))
+                record.chop(1);
+            if (record.isEmpty())
+                continue;
+            ++records;
+            const QString text = QString::fromLatin1(record);
+            // A record written with other check digits gets the published ones.
+            QString damaged = text;
+            damaged.replace(157, 3, QStringLiteral("   "));
+            ASSERT_EQ(sdifCheckedRecord(damaged), text);
+        }
+        EXPECT_GT(records, 200);
     }
 }
 

@@ -290,6 +290,46 @@ TEST_F(SdifResults, ReadsBack)
     EXPECT_EQ(swims[7].finalsStatus, ResultStatus::dq);
 }
 
+// Every team's and the meet's name written in Latin letters or cut is told
+// by name, with what the file holds instead.
+TEST_F(SdifResults, NotesNameEachTeamAndMeetNameWrittenInLatinLettersOrCut)
+{
+    Team cyrillic = f.club;
+    // Five letters: the team line holds the first four and the last of
+    // their Latin form.
+    cyrillic.code = QStringLiteral("ЩУКАБ");
+    cyrillic.name = QStringLiteral("АНО ДЮК «Касатка»");
+    Team longName = f.other;
+    longName.code = QStringLiteral("NSAA");
+    longName.name = QStringLiteral("North Shore Aquatic Association of Swimmers");
+    f.db.teams = {cyrillic, longName};
+    f.meet.name = QStringLiteral("Кубок города");
+    f.db.athletes[0].teamID = cyrillic.id;
+    SwimResult a = f.swim(f.db.athletes[0], f.meet, f.free100, Course::scy, 59);
+    a.teamID = cyrillic.id;
+    SwimResult b = a;
+    b.id = QUuid::createUuid();
+    b.teamID = longName.id;
+    b.time = 61;
+    QStringList notes;
+    const SDIFFile file =
+        SDIFFile::parse(writeSDIFResults(f.meet, {a, b}, f.db, DatabaseIndex(f.db), false, test::writtenAt(), &notes));
+    const QString all = notes.join(u'\n');
+    ASSERT_EQ(file.teams.size(), 2u);
+    const SDIFTeam& written = file.teams[0].name.contains(QLatin1String("Kasatka")) ? file.teams[0] : file.teams[1];
+    const QString latin = QStringLiteral(" is written in Latin letters as \"%1\": an SD3 file holds only the letters of "
+                                         "the Windows code page.");
+    EXPECT_TRUE(notes.contains(QStringLiteral("Team ЩУКАБ's name \"АНО ДЮК «Касатка»\"") + latin.arg(written.name)))
+        << all.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("Team ЩУКАБ's code \"ЩУКАБ\"") + latin.arg(written.code)))
+        << all.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("The meet's name \"Кубок города\"") + latin.arg(file.meetName)))
+        << all.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("Team NSAA's name is cut to its first 30 characters: an SD3 file has no "
+                                              "room for more.")))
+        << all.toStdString();
+}
+
 // A C1 line keeps a code's first four letters and its last: two clubs whose
 // codes share those read back as one team. The second is written under a
 // code no team of the file reads back, and the notes name the change.

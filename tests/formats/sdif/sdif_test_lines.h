@@ -3,6 +3,8 @@
 // Builds SDIF records for tests by placing texts at 1-based columns of a
 // 160-column blank line.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace qvl::test {
@@ -44,6 +46,34 @@ inline QString sdifText(std::initializer_list<QString> lines)
     for (const QString& l : lines)
         out += l + QStringLiteral("\r\n");
     return out;
+}
+
+// The records of a file's bytes whose check characters (column 158 "N",
+// 159-160 the units and tens digits of the byte sum of columns 1-156 / 19 +
+// 11) do not hold, worked out on the bytes alone; records shorter than 160
+// bytes count as failing.
+inline QList<QByteArray> sdifCheckFailures(const QByteArray& bytes)
+{
+    QList<QByteArray> failing;
+    for (QByteArray record : bytes.split('\n')) {
+        if (record.endsWith('\r'))
+            record.chop(1);
+        if (record.isEmpty())
+            continue;
+        if (record.size() != 160) {
+            failing << record;
+            continue;
+        }
+        long sum = 0;
+        for (int i = 0; i < 156; ++i)
+            sum += static_cast<unsigned char>(record[i]);
+        const long value = sum / 19 + 11;
+        const char units = char('0' + value % 10);
+        const char tens = char('0' + (value / 10) % 10);
+        if (record[157] != 'N' || record[158] != units || record[159] != tens)
+            failing << record;
+    }
+    return failing;
 }
 
 } // namespace qvl::test

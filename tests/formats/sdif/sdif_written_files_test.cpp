@@ -10,6 +10,8 @@
 #include "formats/sdif/sdif_entries_writer.h"
 #include "formats/sdif/sdif_file.h"
 #include "formats/sdif/sdif_results_writer.h"
+#include "formats/sdif/sdif_test_lines.h"
+#include "formats/hytek/hy3_builders.h"
 #include "model/swim_time.h"
 
 #include <QFile>
@@ -62,6 +64,30 @@ TEST_F(SdifWrittenFiles, MatchGoldenTexts)
     expectGolden(QStringLiteral("results.sd3"), results());
     expectWellFormed(entries());
     expectWellFormed(results());
+}
+
+// The check characters are worked out again from the file's bytes, with
+// names whose letters the code page holds above 0x7F (Œ is byte 0x8C, its
+// code point 0x152) and names in another script.
+TEST_F(SdifWrittenFiles, EveryRecordCarriesItsCheck)
+{
+    for (const bool otherLetters : {false, true}) {
+        SCOPED_TRACE(otherLetters ? "names of other letters" : "plain names");
+        if (otherLetters) {
+            f.db.athletes[0].lastName = QStringLiteral("Šimić");
+            f.db.athletes[1].lastName = QStringLiteral("Алексеева");
+            f.db.teams[0].name = QStringLiteral("Plavání Žďár");
+            f.meet.name = QStringLiteral("Œuvre Open");
+            index = DatabaseIndex(f.db);
+        }
+        for (const QString& text : {entries(), results()}) {
+            const QByteArray bytes = hytekFileBytes(text);
+            // The meet's name, on B1, holds Œ as byte 0x8C.
+            EXPECT_EQ(bytes.contains('\x8c'), otherLetters);
+            const QList<QByteArray> failing = test::sdifCheckFailures(bytes);
+            EXPECT_TRUE(failing.isEmpty()) << failing.value(0).toStdString();
+        }
+    }
 }
 
 TEST_F(SdifWrittenFiles, OddValuesStayInTheirColumns)

@@ -1,3 +1,4 @@
+#include "formats/sibling/zk_event_codes.h"
 #include "formats/sibling/zk_meet.h"
 #include "model/database_index.h"
 #include "model/team_database.h"
@@ -440,6 +441,115 @@ TEST_F(ZKMeetWriter, ReadsBackThroughTheReader)
     EXPECT_EQ((*(*read->teams)[0].athletes)[0].birthDate, f.ann.birthDate->toUTC());
     const std::map<QString, QStringList> dives = read->diveCodesBySheet();
     EXPECT_EQ(dives.at(QStringLiteral("4|adams|ann|ABC")), (QStringList{"101B", "203CV"}));
+}
+
+// A masters meet: a relay event of ages 20-99 whose relays score summed age
+// groups, one club with an "A" relay in each of three of them (one without
+// legs). The event keeps its top age, and each relay its age group and its
+// own legs, read back from the document.
+TEST_F(ZKMeetWriter, RelaysOfOneEventTeamAndLetterKeepTheirAgeGroupsAndLegs)
+{
+    MeetEvent masters = event(21, QString(), Stroke::free, 200, true);
+    masters.lowAge = 20;
+    masters.highAge = 99;
+    MeetEvent summed = event(22, QString(), Stroke::im, 200, true);
+    summed.lowAge = 100;
+    summed.highAge = 119;
+    f.meet.events = {masters, summed};
+    f.db.meets = {f.meet};
+    f.db.entries.clear();
+    const auto relay = [&](qint64 low, qint64 high, RelayLegs legs, double time) {
+        SwimResult r;
+        r.meetID = f.meet.id;
+        r.eventID = masters.id;
+        r.eventNumber = 21;
+        r.teamID = f.abc.id;
+        r.isRelay = true;
+        r.relayLetter = QStringLiteral("A");
+        r.gender = Gender::female;
+        r.stroke = Stroke::free;
+        r.distance = 200;
+        r.lowAge = low;
+        r.highAge = high;
+        r.time = time;
+        r.relayLegs = std::move(legs);
+        return r;
+    };
+    f.db.results = {relay(100, 119, {f.ann.id, f.bea.id, f.dot.id}, 120.5),
+                    relay(120, 159, {f.dot.id, std::nullopt, f.ann.id, f.bea.id}, 130.25),
+                    relay(160, 199, {}, 140.75), relay(20, 99, {f.bea.id, f.ann.id, std::nullopt, f.dot.id}, 150)};
+
+    const DatabaseIndex index(f.db);
+    const std::optional<QByteArray> bytes = ZKMeet::write(f.meet, {f.abc.id, f.xyz.id}, true, f.db, index);
+    ASSERT_TRUE(bytes);
+    const std::optional<ZKMeet> read = ZKMeet::read(*bytes);
+    ASSERT_TRUE(read && read->events && read->events->size() == 2u);
+
+    const MeetEvent back = meetEventFromZK((*read->events)[0], EventKind::result);
+    EXPECT_EQ(std::pair(back.lowAge, back.highAge), std::pair(qint64(20), qint64(99)));
+    const MeetEvent summedBack = meetEventFromZK((*read->events)[1], EventKind::result);
+    EXPECT_EQ(std::pair(summedBack.lowAge, summedBack.highAge), std::pair(qint64(100), qint64(119)));
+
+    // Each relay result by its age group, and the legs the swimmers' entries
+    // give the relay of that age group.
+    std::map<std::pair<qint64, qint64>, double> times;
+    for (const ZKResult& r : *(*read->events)[0].results)
+        times[zkSwimAges(r, back)] = r.finishTime.value_or(0);
+    const std::map<std::pair<qint64, qint64>, double> expectedTimes{
+        {{20, 99}, 150}, {{100, 119}, 120.5}, {{120, 159}, 130.25}, {{160, 199}, 140.75}};
+    EXPECT_EQ(times, expectedTimes);
+
+    std::map<std::pair<qint64, qint64>, std::map<qint64, QString>> legs;
+    for (const ZKTeam& team : *read->teams)
+        for (const ZKAthlete& a : team.athletes.value_or(std::vector<ZKAthlete>{}))
+            for (const ZKEntry& e : a.entries.value_or(std::vector<ZKEntry>{}))
+                if (e.relayLeg.value_or(0) > 0 && e.eventIndex == 0) {
+                    EXPECT_EQ(e.relayTeamLetter, QStringLiteral("A"));
+                    auto& slot = legs[zkRelayAges(e, back)][*e.relayLeg];
+                    EXPECT_TRUE(slot.isEmpty()) << "two swimmers on one leg";
+                    slot = *a.firstName;
+                }
+    using Legs = std::map<qint64, QString>;
+    const std::map<std::pair<qint64, qint64>, Legs> expectedLegs{
+        {{20, 99}, Legs{{1, "Bea"}, {2, "Ann"}, {4, "Dot"}}},
+        {{100, 119}, Legs{{1, "Ann"}, {2, "Bea"}, {3, "Dot"}}},
+        {{120, 159}, Legs{{1, "Dot"}, {3, "Ann"}, {4, "Bea"}}},
+    };
+    EXPECT_EQ(legs, expectedLegs);
+}
+
+// What another program may write there is no age group: it falls back to the
+// event's, and a top below the lowest age or past 999 to the sibling
+// program's own reading.
+TEST(ZKMeetAges, OwnAgesOnlyWhenTheyCanBeAnAgeGroup)
+{
+    ZKEvent e;
+    e.minAge = 20;
+    e.maxAge = 0;
+    const auto highOf = [&](std::optional<qint64> high) {
+        e.highAge = high;
+        return meetEventFromZK(e, EventKind::result).highAge;
+    };
+    EXPECT_EQ(highOf(std::nullopt), 109);
+    EXPECT_EQ(highOf(99), 99);
+    EXPECT_EQ(highOf(119), 119);
+    EXPECT_EQ(highOf(19), 109);
+    EXPECT_EQ(highOf(1000), 109);
+
+    MeetEvent event;
+    event.lowAge = 20;
+    event.highAge = 99;
+    ZKResult r;
+    EXPECT_EQ(zkSwimAges(r, event), std::pair(qint64(20), qint64(99)));
+    r.lowAge = 100;
+    r.highAge = 119;
+    EXPECT_EQ(zkSwimAges(r, event), std::pair(qint64(100), qint64(119)));
+    r.highAge = 80;
+    EXPECT_EQ(zkSwimAges(r, event), std::pair(qint64(20), qint64(99)));
+    ZKEntry leg;
+    leg.relayLowAge = -1;
+    leg.relayHighAge = 50;
+    EXPECT_EQ(zkRelayAges(leg, event), std::pair(qint64(20), qint64(99)));
 }
 
 TEST(ZKMeetTimeOfDay, ReadsClockTextsOntoTheDay)
