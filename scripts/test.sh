@@ -18,10 +18,11 @@ scripts/install-deps.sh
 build=build/test
 # Line tables (-g1) are all the sanitizers' reports need to name files and
 # lines; full debug information makes compiling and linking slower.
-# The benchmarks are compiled too (not run): a change that breaks one fails
-# here, not months later when someone next measures with it.
+# The benchmarks are compiled and linked too (not run, and emptied once
+# linked: each would keep 300-500 MB of disk): a change that breaks one
+# fails here, not months later when someone next measures with it.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-      -DQVL_SANITIZE=ON -DQVL_BUILD_TESTS=ON -DQVL_BENCH=ON >/dev/null
+      -DQVL_SANITIZE=ON -DQVL_BUILD_TESTS=ON -DQVL_BENCH=ON -DQVL_BENCH_LINK_ONLY=ON >/dev/null
 echo "build: ${QVL_JOBS} jobs (${QVL_CORES} cores, $(qvl_available_mb) MB available, ${QVL_COMPILE_JOB_MB} MB a job)"
 cmake --build "$build" --parallel "$QVL_JOBS"
 
