@@ -1,7 +1,8 @@
 // Database documents come from anywhere (a file someone sent, a damaged disk).
 // Whatever the decoder accepts, the repairs the store runs on opening must
-// not fail, and what is then written must read back without losing a record
-// and write again byte for byte the same. The store reads and writes large
+// not fail, and what is then written must read back without losing a record,
+// without a member or value the reader does not know, and write again byte
+// for byte the same. The store reads and writes large
 // documents in parallel: that must read and write exactly what the one-thread
 // reader and writer do.
 
@@ -51,6 +52,11 @@ QVL_FUZZ_TARGET(document)
         const TeamDatabase reference = qvl::decodeDocumentSequentially(bytes);
         QVL_FUZZ_CHECK(refusal.isEmpty());
         QVL_FUZZ_CHECK(reference.droppedOnDecode == db.droppedOnDecode);
+        // Both readers name the same places of what this version cannot
+        // keep, up to the most either keeps (each keeps the first it meets).
+        QVL_FUZZ_CHECK(reference.unknownOnDecode == db.unknownOnDecode
+                       || (reference.unknownOnDecode.size() >= qvl::JsonUnknownContent::maxPlaces
+                           && db.unknownOnDecode.size() >= qvl::JsonUnknownContent::maxPlaces));
         const QByteArray read = qvl::encodeDocumentSequentially(db);
         const QByteArray expected = qvl::encodeDocumentSequentially(reference);
         if (read != expected) {
@@ -104,6 +110,11 @@ QVL_FUZZ_TARGET(document)
     if (!reread.droppedOnDecode.empty())
         std::fprintf(stderr, "dropped on re-reading: %s\n", qPrintable(reread.droppedItemsSummary()));
     QVL_FUZZ_CHECK(reread.droppedOnDecode.empty());
+    // What this version writes it reads whole: a document it wrote never
+    // looks like a newer version's, which would open read-only for good.
+    if (!reread.unknownOnDecode.isEmpty())
+        std::fprintf(stderr, "not known on re-reading: %s\n", qPrintable(reread.unknownOnDecode.join(QStringLiteral(", "))));
+    QVL_FUZZ_CHECK(reread.unknownOnDecode.isEmpty());
     QVL_FUZZ_CHECK(qvl::encodeDocumentSequentially(db) == written);
     QVL_FUZZ_CHECK(DatabaseStore::encodeDatabase(reread) == written);
     return 0;

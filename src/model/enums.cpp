@@ -36,6 +36,11 @@ PowerPointsTable JsonCoder<PowerPointsTable>::read(const QJsonValue& v)
         return PowerPointsTable::fina;
     if (text == QLatin1String("NISCA"))
         return PowerPointsTable::nisca;
+    // Read as the default table, as always; but a name this version does not
+    // list may be a table a newer version added, which a write would turn
+    // into the default for good.
+    if (!text.isEmpty() && text != QLatin1String("HyTek1"))
+        JsonUnknownContent::noteUnknownValue();
     return PowerPointsTable::ambrel;
 }
 

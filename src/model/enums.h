@@ -182,7 +182,8 @@ struct EnumTraits<FeeMode> {
 
 // The power-points table forgives unknown names: "FINA" and "NISCA" are read
 // as such and every other text as the default table. Only a value that is not
-// a string fails.
+// a string fails. A name other than the three raw values and the empty text
+// is noted as a value this version does not know (JsonUnknownContent).
 template <>
 struct JsonCoder<PowerPointsTable> {
     static PowerPointsTable read(const QJsonValue& v);

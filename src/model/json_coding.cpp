@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <exception>
 
 namespace qvl {
 
@@ -33,6 +35,43 @@ int digitsAt(QStringView text, qsizetype from, qsizetype count)
         value = value * 10 + (c - u'0');
     }
     return value;
+}
+
+// The collector of each thread (JsonUnknownContent).
+thread_local JsonUnknownContent* currentUnknownContent = nullptr;
+
+// A value whose loss loses nothing: null, or an empty text, list or object.
+bool isEmptyValue(JsonTreeValue v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+        return true;
+    case QJsonValue::String: {
+        const std::optional<std::string_view> plain = v.plainText();
+        return plain ? plain->empty() : v.toString().isEmpty();
+    }
+    case QJsonValue::Array:
+    case QJsonValue::Object:
+        return v.size() == 0;
+    default:
+        return false;
+    }
+}
+
+bool isEmptyValue(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+        return true;
+    case QJsonValue::String:
+        return v.toString().isEmpty();
+    case QJsonValue::Array:
+        return v.toArray().isEmpty();
+    case QJsonValue::Object:
+        return v.toObject().isEmpty();
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -324,8 +363,83 @@ qint64 parseJsonIntegerKey(const QString& key)
     return value;
 }
 
+JsonUnknownContent::JsonUnknownContent() : m_outer(json_coding::currentUnknownContent)
+{
+    json_coding::currentUnknownContent = this;
+}
+
+JsonUnknownContent::~JsonUnknownContent()
+{
+    json_coding::currentUnknownContent = m_outer;
+}
+
+JsonUnknownContent* JsonUnknownContent::current()
+{
+    return json_coding::currentUnknownContent;
+}
+
+void JsonUnknownContent::noteUnknownValue()
+{
+    if (JsonUnknownContent* found = current())
+        found->note(QString());
+}
+
+void JsonUnknownContent::note(QString place)
+{
+    m_pending.push_back(std::move(place));
+}
+
+void JsonUnknownContent::noteMember(const QString& name, const QJsonValue& value)
+{
+    if (!json_coding::isEmptyValue(value))
+        note(name);
+}
+
+void JsonUnknownContent::under(qsizetype mark, QLatin1StringView key) noexcept
+{
+    if (key.isEmpty())
+        return;
+    // Without memory for the longer names the places stay as they are: a
+    // place is still there, and it is the place's being there that counts.
+    try {
+        for (size_t i = size_t(mark); i < m_pending.size(); ++i) {
+            QString& place = m_pending[i];
+            place = place.isEmpty() ? QString(key) : key + QLatin1Char('.') + place;
+        }
+    } catch (...) {
+    }
+}
+
+void JsonUnknownContent::keep(qsizetype mark, QLatin1StringView key) noexcept
+{
+    under(mark, key);
+    try {
+        // Past the limit the kept places already tell that there are some.
+        for (size_t i = size_t(mark); i < m_pending.size() && qsizetype(m_kept.size()) < maxPlaces; ++i)
+            m_kept.insert(std::move(m_pending[i]));
+        m_pending.resize(size_t(mark));
+    } catch (...) {
+        // Left where they are: places() still names them.
+    }
+}
+
+QStringList JsonUnknownContent::places() const
+{
+    QStringList out;
+    for (const QString& place : m_kept)
+        out << place;
+    for (const QString& place : m_pending) {
+        if (out.size() >= maxPlaces)
+            break;
+        if (!m_kept.contains(place) && !out.contains(place))
+            out << place;
+    }
+    out.sort();
+    return out;
+}
+
 JsonObjectReader::JsonObjectReader(const JsonSource& value, const char* recordKind)
-    : m_kind(recordKind)
+    : m_kind(recordKind), m_found(JsonUnknownContent::current()), m_exceptionsAtStart(std::uncaught_exceptions())
 {
     if (value.isTree()) {
         if (!value.tree().isObject())
@@ -349,13 +463,51 @@ const QJsonObject& JsonObjectReader::object() const
     return m_object;
 }
 
+JsonObjectReader::~JsonObjectReader()
+{
+    // A record left by an exception failed at some key: those after it were
+    // never asked for, and are no sign of a newer version.
+    if (m_found && std::uncaught_exceptions() == m_exceptionsAtStart)
+        noteMembersNotAsked();
+}
+
+void JsonObjectReader::noteMembersNotAsked() const
+{
+    qint64 asked = std::popcount(m_asked);
+    for (const std::uint64_t word : m_askedBeyond)
+        asked += std::popcount(word);
+    try {
+        if (m_isTree) {
+            const qsizetype count = m_tree.size();
+            if (asked == count)
+                return;
+            for (qsizetype i = 0; i < count; ++i) {
+                if (!wasAsked(i) && !json_coding::isEmptyValue(m_tree.memberValue(i))) {
+                    const std::string_view name = m_tree.memberName(i);
+                    m_found->note(QString::fromUtf8(name.data(), qsizetype(name.size())));
+                }
+            }
+            return;
+        }
+        if (asked == m_object.size())
+            return;
+        qsizetype position = 0;
+        for (auto it = m_object.constBegin(); it != m_object.constEnd(); ++it, ++position) {
+            if (!wasAsked(position))
+                m_found->noteMember(it.key(), it.value());
+        }
+    } catch (...) {
+        // Out of memory in a destructor: what was noted so far stays.
+    }
+}
+
 bool JsonObjectReader::isAbsent(const char* key) const
 {
     if (m_isTree) {
-        const JsonTreeValue v = m_tree.member(key);
+        const JsonTreeValue v = treeMember(key);
         return v.isUndefined() || v.isNull();
     }
-    const QJsonValue v = m_object.value(QLatin1String(key));
+    const QJsonValue v = objectMember(key);
     return v.isUndefined() || v.isNull();
 }
 

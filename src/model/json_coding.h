@@ -5,7 +5,10 @@
 //  - records are read strictly: a required key must be present with a value of
 //    its type; an optional key may be missing or null; the first failure fails
 //    the whole record (and the record that holds it);
-//  - unknown keys are ignored;
+//  - a key a reader does not know is not read, but while a document is read
+//    (JsonUnknownContent below) every such key is noted with its place, and so
+//    is an enumeration text that is none of its raw values: a document holding
+//    either was written by a newer version, and writing it back would lose them;
 //  - writers write every required key and an optional key only when it holds a
 //    value, never a null;
 //  - UUIDs are 36-character upper-case text (lower case is accepted on read);
@@ -35,6 +38,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -65,6 +69,99 @@ public:
 private:
     QString m_reason;
     QString m_where;
+};
+
+// ---------------------------------------------------------------------------
+// What a document holds that this version cannot keep: a member that no
+// reader asks for, or an enumeration text that is none of its raw values.
+// Either one is what a newer version wrote, and a write of the values read
+// would lose it without a word.
+//
+// A JsonUnknownContent collects them while it is alive, for the thread that
+// made it (the one made last on a thread collects; the one before it takes
+// over again when it goes). Every JsonObjectReader made on that thread notes
+// the members of its object that it was not asked for (none when the record
+// fails: the keys after its failure were never asked), and each value read
+// through a key puts that key in front of what was noted inside it, so that
+// a place reads "meets.events.qualifying.newKey". Members holding null, an
+// empty text, an empty list or an empty object are not noted: dropping them
+// loses nothing. Without a JsonUnknownContent nothing is noted.
+class JsonUnknownContent {
+public:
+    JsonUnknownContent();
+    ~JsonUnknownContent();
+    JsonUnknownContent(const JsonUnknownContent&) = delete;
+    JsonUnknownContent& operator=(const JsonUnknownContent&) = delete;
+
+    // The collector of this thread; null when there is none.
+    static JsonUnknownContent* current();
+    // Notes, for the collector of this thread if any, that the value being
+    // read is one this version does not know (the key it is read under is
+    // put in front by the reader around it).
+    static void noteUnknownValue();
+
+    // Notes a place inside the value being read.
+    void note(QString place);
+    // Notes a member no reader asked for, unless its value is empty.
+    void noteMember(const QString& name, const QJsonValue& value);
+    // A mark of what was noted so far, for under() and keep().
+    qsizetype mark() const { return qsizetype(m_pending.size()); }
+    // Puts `key` in front of every place noted since `mark` (nothing for an
+    // empty key).
+    void under(qsizetype mark, QLatin1StringView key) noexcept;
+    // The same, and keeps those places once each among places(): for the
+    // caller that reads one record of a list (a record may note the same
+    // place many times; a list of a million records would otherwise hold a
+    // million copies).
+    void keep(qsizetype mark, QLatin1StringView key) noexcept;
+    // Every place kept, sorted, at most `maxPlaces` of them (one is enough
+    // to say a document cannot be written back).
+    QStringList places() const;
+
+    static constexpr qsizetype maxPlaces = 100;
+
+    // Puts `key` in front of what the value read under it notes, however
+    // the read ends.
+    class Under {
+    public:
+        Under(JsonUnknownContent* found, const char* key) : m_found(found), m_key(key), m_mark(found ? found->mark() : 0) {}
+        ~Under()
+        {
+            if (m_found && m_found->mark() != m_mark)
+                m_found->under(m_mark, QLatin1StringView(m_key));
+        }
+        Under(const Under&) = delete;
+        Under& operator=(const Under&) = delete;
+
+    private:
+        JsonUnknownContent* m_found;
+        const char* m_key;
+        qsizetype m_mark;
+    };
+
+    // The same for one record of a list or one value at the document's
+    // root: what it noted is kept (keep()).
+    class Kept {
+    public:
+        Kept(JsonUnknownContent* found, const char* key) : m_found(found), m_key(key), m_mark(found ? found->mark() : 0) {}
+        ~Kept()
+        {
+            if (m_found && m_found->mark() != m_mark)
+                m_found->keep(m_mark, QLatin1StringView(m_key));
+        }
+        Kept(const Kept&) = delete;
+        Kept& operator=(const Kept&) = delete;
+
+    private:
+        JsonUnknownContent* m_found;
+        const char* m_key;
+        qsizetype m_mark;
+    };
+
+private:
+    std::vector<QString> m_pending;
+    std::set<QString> m_kept;
+    JsonUnknownContent* m_outer;
 };
 
 // ---------------------------------------------------------------------------
@@ -224,8 +321,10 @@ struct JsonCoder<E> {
         if (!v.isString())
             throw JsonReadError(QStringLiteral("expected the text of a %1").arg(QLatin1String(EnumTraits<E>::typeName)));
         const auto parsed = enumFromRaw<E>(v.toString());
-        if (!parsed)
+        if (!parsed) {
+            JsonUnknownContent::noteUnknownValue();
             throw JsonReadError(QStringLiteral("\"%1\" is not a %2").arg(v.toString(), QLatin1String(EnumTraits<E>::typeName)));
+        }
         return *parsed;
     }
     static E read(JsonTreeValue v)
@@ -239,6 +338,7 @@ struct JsonCoder<E> {
                 if (*bytes == c.raw)
                     return c.value;
             }
+            JsonUnknownContent::noteUnknownValue();
             throw JsonReadError(QStringLiteral("\"%1\" is not a %2").arg(v.toString(), QLatin1String(EnumTraits<E>::typeName)));
         }
         return read(v.toQJsonValue());
@@ -377,15 +477,24 @@ class JsonObjectReader {
 public:
     // Throws JsonReadError when `value` is not a JSON object.
     JsonObjectReader(const JsonSource& value, const char* recordKind);
+    // Notes the members no read asked for (JsonUnknownContent), unless the
+    // reader is left by an exception.
+    ~JsonObjectReader();
+    JsonObjectReader(const JsonObjectReader&) = delete;
+    JsonObjectReader& operator=(const JsonObjectReader&) = delete;
 
     // The object as Qt's; made from the tree's bytes on first use when the
-    // reader reads a tree.
+    // reader reads a tree. Members read from it directly are not counted as
+    // asked for.
     const QJsonObject& object() const;
     const char* recordKind() const { return m_kind; }
 
+    // Every test and read below counts its key as one the reader knows.
     bool contains(const char* key) const
     {
-        return m_isTree ? !m_tree.member(key).isUndefined() : m_object.contains(QLatin1String(key));
+        if (m_isTree)
+            return !treeMember(key).isUndefined();
+        return !objectMember(key).isUndefined();
     }
     // True when the key is missing or holds null.
     bool isAbsent(const char* key) const;
@@ -395,14 +504,14 @@ public:
     T required(const char* key) const
     {
         if (m_isTree) {
-            const JsonTreeValue v = m_tree.member(key);
+            const JsonTreeValue v = treeMember(key);
             if (v.isUndefined())
                 fail(key, QStringLiteral("the key is missing"));
             if (v.isNull())
                 fail(key, QStringLiteral("the value is null"));
             return decode<T>(key, v);
         }
-        const QJsonValue v = m_object.value(QLatin1String(key));
+        const QJsonValue v = objectMember(key);
         if (v.isUndefined())
             fail(key, QStringLiteral("the key is missing"));
         if (v.isNull())
@@ -415,12 +524,12 @@ public:
     std::optional<T> optional(const char* key) const
     {
         if (m_isTree) {
-            const JsonTreeValue v = m_tree.member(key);
+            const JsonTreeValue v = treeMember(key);
             if (v.isUndefined() || v.isNull())
                 return std::nullopt;
             return decode<T>(key, v);
         }
-        const QJsonValue v = m_object.value(QLatin1String(key));
+        const QJsonValue v = objectMember(key);
         if (v.isUndefined() || v.isNull())
             return std::nullopt;
         return decode<T>(key, v);
@@ -452,6 +561,7 @@ private:
     template <JsonCodable T, typename Value>
     T decode(const char* key, const Value& v) const
     {
+        const JsonUnknownContent::Under under(m_found, key);
         try {
             if constexpr (std::is_same_v<Value, JsonTreeValue>)
                 return readJsonTree<T>(v);
@@ -464,11 +574,53 @@ private:
         }
     }
 
+    // The member named `key`, counted as asked for.
+    JsonTreeValue treeMember(const char* key) const
+    {
+        qsizetype position = -1;
+        const JsonTreeValue v = m_tree.member(key, &position);
+        if (position >= 0)
+            markAsked(position);
+        return v;
+    }
+    QJsonValue objectMember(const char* key) const
+    {
+        const auto found = m_object.constFind(QLatin1StringView(key));
+        if (found == m_object.constEnd())
+            return QJsonValue(QJsonValue::Undefined);
+        markAsked(found - m_object.constBegin());
+        return found.value();
+    }
+    // Members by their position in name order (both forms keep them so).
+    void markAsked(qsizetype position) const
+    {
+        if (position < 64) {
+            m_asked |= std::uint64_t(1) << position;
+            return;
+        }
+        const size_t word = size_t(position / 64) - 1;
+        if (m_askedBeyond.size() <= word)
+            m_askedBeyond.resize(word + 1, 0);
+        m_askedBeyond[word] |= std::uint64_t(1) << (position % 64);
+    }
+    bool wasAsked(qsizetype position) const
+    {
+        if (position < 64)
+            return (m_asked >> position) & 1;
+        const size_t word = size_t(position / 64) - 1;
+        return word < m_askedBeyond.size() && ((m_askedBeyond[word] >> (position % 64)) & 1);
+    }
+    void noteMembersNotAsked() const;
+
     mutable QJsonObject m_object;
     JsonTreeValue m_tree;
     bool m_isTree = false;
     mutable bool m_objectMade = false;
     const char* m_kind;
+    JsonUnknownContent* m_found = nullptr;
+    int m_exceptionsAtStart = 0;
+    mutable std::uint64_t m_asked = 0;
+    mutable std::vector<std::uint64_t> m_askedBeyond; // members past the 64th, 64 a word
 };
 
 // ---------------------------------------------------------------------------

@@ -515,6 +515,13 @@ qsizetype JsonTreeValue::size() const
 
 JsonTreeValue JsonTreeValue::member(std::string_view key) const
 {
+    qsizetype position = -1;
+    return member(key, &position);
+}
+
+JsonTreeValue JsonTreeValue::member(std::string_view key, qsizetype* position) const
+{
+    *position = -1;
     if (!isObject())
         return {};
     const JsonTree::Node& node = m_tree->m_nodes[m_index];
@@ -525,7 +532,24 @@ JsonTreeValue JsonTreeValue::member(std::string_view key) const
     });
     if (found == last || !json_tree::sameName(m_tree->key(m_tree->m_nodes[*found]), key))
         return {};
+    *position = qsizetype(found - first);
     return JsonTreeValue(m_tree, *found);
+}
+
+std::string_view JsonTreeValue::memberName(qsizetype position) const
+{
+    if (!isObject() || position < 0 || position >= size())
+        return {};
+    const JsonTree::Node& node = m_tree->m_nodes[m_index];
+    return m_tree->key(m_tree->m_nodes[m_tree->m_sorted[node.value.container.sortedFirst + size_t(position)]]);
+}
+
+JsonTreeValue JsonTreeValue::memberValue(qsizetype position) const
+{
+    if (!isObject() || position < 0 || position >= size())
+        return {};
+    const JsonTree::Node& node = m_tree->m_nodes[m_index];
+    return JsonTreeValue(m_tree, m_tree->m_sorted[node.value.container.sortedFirst + size_t(position)]);
 }
 
 JsonTreeValue::Elements::iterator& JsonTreeValue::Elements::iterator::operator++()

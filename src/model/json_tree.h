@@ -54,6 +54,12 @@ public:
     qsizetype size() const;
     // The member of an object named `key`; Undefined when there is none.
     JsonTreeValue member(std::string_view key) const;
+    // The same, with the member's position among the object's members in
+    // name order (0 to size() - 1) in `position`, or -1 when there is none.
+    JsonTreeValue member(std::string_view key, qsizetype* position) const;
+    // The name and the value of the member at `position` in name order.
+    std::string_view memberName(qsizetype position) const;
+    JsonTreeValue memberValue(qsizetype position) const;
 
     // The elements of an array, in order.
     class Elements {

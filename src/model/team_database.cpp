@@ -2,7 +2,50 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qvl {
+
+namespace team_database {
+namespace {
+
+// The root's fields read by their keys, each key counted as known as it is
+// read, so that the keys no read asked for are known to be a newer
+// version's.
+struct RootReader {
+    explicit RootReader(QJsonObject object) : root(std::move(object)) {}
+
+    template <JsonCodable T>
+    std::optional<T> value(const char* key)
+    {
+        read.push_back(QLatin1StringView(key));
+        return readLenientValue<T>(root, key, dropped);
+    }
+
+    template <JsonCodable T>
+    QList<T> list(const char* key)
+    {
+        read.push_back(QLatin1StringView(key));
+        return readLossyArray<T>(root, key, dropped);
+    }
+
+    void noteKeysNotRead(JsonUnknownContent& found) const
+    {
+        const qsizetype mark = found.mark();
+        for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
+            if (std::find(read.begin(), read.end(), it.key()) == read.end())
+                found.noteMember(it.key(), it.value());
+        }
+        found.keep(mark, {});
+    }
+
+    const QJsonObject root;
+    std::map<QString, qint64> dropped;
+    std::vector<QLatin1StringView> read;
+};
+
+} // namespace
+} // namespace team_database
 
 namespace {
 
@@ -32,43 +75,45 @@ TeamDatabase TeamDatabase::fromJson(const QJsonValue& rootValue)
 {
     if (!rootValue.isObject())
         throw JsonReadError(QStringLiteral("the document is not a database"));
-    const QJsonObject root = rootValue.toObject();
-    std::map<QString, qint64> dropped;
+    JsonUnknownContent found;
+    team_database::RootReader root(rootValue.toObject());
 
     TeamDatabase db;
-    db.schemaVersion = readLenientValue<qint64>(root, "schemaVersion", dropped).value_or(1);
-    db.name = readLenientValue<QString>(root, "name", dropped).value_or(QStringLiteral("Team Database"));
+    db.schemaVersion = root.value<qint64>("schemaVersion").value_or(1);
+    db.name = root.value<QString>("name").value_or(QStringLiteral("Team Database"));
     // Each default is the time the reader reaches the field.
-    db.createdAt = readLenientValue<QDateTime>(root, "createdAt", dropped).value_or(nowWholeSeconds());
-    db.updatedAt = readLenientValue<QDateTime>(root, "updatedAt", dropped).value_or(nowWholeSeconds());
-    db.preferences = readLenientValue<Preferences>(root, "preferences", dropped).value_or(Preferences{});
-    db.codes = readLossyArray<Code>(root, "codes", dropped);
-    db.favoriteFilters = readLossyArray<FavoriteFilter>(root, "favoriteFilters", dropped);
-    db.customAgeGroups = readLossyArray<CustomAgeGroup>(root, "customAgeGroups", dropped);
-    db.teams = readLossyArray<Team>(root, "teams", dropped);
-    db.coaches = readLossyArray<Coach>(root, "coaches", dropped);
-    db.athletes = readLossyArray<Athlete>(root, "athletes", dropped);
-    db.meets = readLossyArray<Meet>(root, "meets", dropped);
-    db.entries = readLossyArray<MeetEntry>(root, "entries", dropped);
-    db.results = readLossyArray<SwimResult>(root, "results", dropped);
-    db.standards = readLossyArray<TimeStandardSet>(root, "standards", dropped);
-    db.recordSets = readLossyArray<RecordSet>(root, "recordSets", dropped);
-    db.journal = readLossyArray<JournalEntry>(root, "journal", dropped);
-    db.attendance = readLossyArray<AttendanceRecord>(root, "attendance", dropped);
-    db.workouts = readLossyArray<Workout>(root, "workouts", dropped);
-    db.importLog = readLossyArray<ImportLogEntry>(root, "importLog", dropped);
-    db.facilities = readLossyArray<Facility>(root, "facilities", dropped);
-    db.relayBestTimes = readLossyArray<RelayBestTime>(root, "relayBestTimes", dropped);
-    db.attendanceSessions = readLossyArray<AttendanceSessionEntry>(root, "attendanceSessions", dropped);
-    db.attendanceCodes = readLossyArray<AttendanceCode>(root, "attendanceCodes", dropped);
-    db.practiceEntries = readLossyArray<PracticeCalendarEntry>(root, "practiceEntries", dropped);
-    db.practiceGroups = readLossyArray<PracticeGroup>(root, "practiceGroups", dropped);
-    db.facilitySetup = readLenientValue<FacilitySetup>(root, "facilitySetup", dropped);
-    db.seasonPlans = readLossyArray<SeasonPlanRecord>(root, "seasonPlans", dropped);
-    db.setTemplates = readLossyArray<SetTemplateRecord>(root, "setTemplates", dropped);
-    db.pastSwims = readLossyArray<StopwatchSwim>(root, "pastSwims", dropped);
-    db.databaseID = readLenientValue<QUuid>(root, "databaseID", dropped);
-    db.droppedOnDecode = std::move(dropped);
+    db.createdAt = root.value<QDateTime>("createdAt").value_or(nowWholeSeconds());
+    db.updatedAt = root.value<QDateTime>("updatedAt").value_or(nowWholeSeconds());
+    db.preferences = root.value<Preferences>("preferences").value_or(Preferences{});
+    db.codes = root.list<Code>("codes");
+    db.favoriteFilters = root.list<FavoriteFilter>("favoriteFilters");
+    db.customAgeGroups = root.list<CustomAgeGroup>("customAgeGroups");
+    db.teams = root.list<Team>("teams");
+    db.coaches = root.list<Coach>("coaches");
+    db.athletes = root.list<Athlete>("athletes");
+    db.meets = root.list<Meet>("meets");
+    db.entries = root.list<MeetEntry>("entries");
+    db.results = root.list<SwimResult>("results");
+    db.standards = root.list<TimeStandardSet>("standards");
+    db.recordSets = root.list<RecordSet>("recordSets");
+    db.journal = root.list<JournalEntry>("journal");
+    db.attendance = root.list<AttendanceRecord>("attendance");
+    db.workouts = root.list<Workout>("workouts");
+    db.importLog = root.list<ImportLogEntry>("importLog");
+    db.facilities = root.list<Facility>("facilities");
+    db.relayBestTimes = root.list<RelayBestTime>("relayBestTimes");
+    db.attendanceSessions = root.list<AttendanceSessionEntry>("attendanceSessions");
+    db.attendanceCodes = root.list<AttendanceCode>("attendanceCodes");
+    db.practiceEntries = root.list<PracticeCalendarEntry>("practiceEntries");
+    db.practiceGroups = root.list<PracticeGroup>("practiceGroups");
+    db.facilitySetup = root.value<FacilitySetup>("facilitySetup");
+    db.seasonPlans = root.list<SeasonPlanRecord>("seasonPlans");
+    db.setTemplates = root.list<SetTemplateRecord>("setTemplates");
+    db.pastSwims = root.list<StopwatchSwim>("pastSwims");
+    db.databaseID = root.value<QUuid>("databaseID");
+    root.noteKeysNotRead(found);
+    db.droppedOnDecode = std::move(root.dropped);
+    db.unknownOnDecode = found.places();
     return db;
 }
 

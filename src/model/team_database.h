@@ -88,12 +88,20 @@ struct TeamDatabase {
     // In memory only: for each JSON key under which something was dropped or
     // defaulted while reading, how many times. Never written.
     std::map<QString, qint64> droppedOnDecode;
+    // In memory only: the places of the document read that hold what this
+    // version cannot keep (JsonUnknownContent): a member no reader knows or
+    // an enumeration text that is none of its raw values, as paths of keys
+    // ("athletes.registration.newKey", "meets.events.kind"), sorted. A
+    // document with any was written by a newer version: writing these
+    // records back would lose them. Never written.
+    QStringList unknownOnDecode;
 
     // "2 athletes, 1 meets": the drop counts by key, keys in ascending order.
     QString droppedItemsSummary() const;
 
     // Reads a parsed document. Throws JsonReadError only when the root is not
-    // a JSON object; every other problem is absorbed and counted.
+    // a JSON object; every other problem is absorbed and counted, and what
+    // this version cannot keep is named in `unknownOnDecode`.
     static TeamDatabase fromJson(const QJsonValue& root);
     // Throws JsonWriteError (naming the record kind and field) when a record
     // holds a value the format cannot hold, such as a number that is not finite.
@@ -111,6 +119,7 @@ std::optional<T> readLenientValue(const QJsonObject& root, const char* key, std:
     const QJsonValue v = root.value(QLatin1String(key));
     if (v.isUndefined() || v.isNull())
         return std::nullopt;
+    const JsonUnknownContent::Kept kept(JsonUnknownContent::current(), key);
     try {
         return JsonCoder<T>::read(v);
     } catch (const JsonReadError&) {
@@ -135,7 +144,9 @@ QList<T> readLossyArray(const QJsonObject& root, const char* key, std::map<QStri
     const QJsonArray array = v.toArray();
     QList<T> kept;
     kept.reserve(array.size());
+    JsonUnknownContent* const found = JsonUnknownContent::current();
     for (const QJsonValue& element : array) {
+        const JsonUnknownContent::Kept unknown(found, key);
         try {
             kept.append(JsonCoder<T>::read(element));
         } catch (const JsonReadError&) {

@@ -63,347 +63,17 @@ struct ReadDocument {
     QByteArray bytes; // empty once decoded, unless the original is still needed
     FileStamp stamp;
     TeamDatabase decoded;
-    // Names of the document this version does not write.
+    // The places of the document holding what this version cannot keep (a
+    // member it does not know, at any depth, or a value of a known member it
+    // cannot read), as the decoder found them; a write would lose them.
     QStringList unknownNames;
 };
 
-// The names at the top level of a database document this version reads and
-// writes. A document holding any other was written by a newer version, whose
-// data would be lost by saving it here.
-const QSet<QString>& knownTopLevelNames()
+// What the decoder found that this version cannot keep, taken out of the
+// database: it describes the file, not the records that go on from it.
+QStringList takeUnknownNames(TeamDatabase& decoded)
 {
-    static const QSet<QString> names{
-        QStringLiteral("schemaVersion"),   QStringLiteral("name"),
-        QStringLiteral("createdAt"),       QStringLiteral("updatedAt"),
-        QStringLiteral("preferences"),     QStringLiteral("codes"),
-        QStringLiteral("favoriteFilters"), QStringLiteral("customAgeGroups"),
-        QStringLiteral("teams"),           QStringLiteral("coaches"),
-        QStringLiteral("athletes"),        QStringLiteral("meets"),
-        QStringLiteral("entries"),         QStringLiteral("results"),
-        QStringLiteral("standards"),       QStringLiteral("recordSets"),
-        QStringLiteral("journal"),         QStringLiteral("attendance"),
-        QStringLiteral("workouts"),        QStringLiteral("importLog"),
-        QStringLiteral("facilities"),      QStringLiteral("relayBestTimes"),
-        QStringLiteral("attendanceSessions"), QStringLiteral("attendanceCodes"),
-        QStringLiteral("practiceEntries"), QStringLiteral("practiceGroups"),
-        QStringLiteral("facilitySetup"),   QStringLiteral("seasonPlans"),
-        QStringLiteral("setTemplates"),    QStringLiteral("pastSwims"),
-        QStringLiteral("databaseID"),
-    };
-    return names;
-}
-
-// The names a document holds where this version knows the names: the root
-// object's, and those of the records of its lists. Each record name is kept
-// with the place of the first record that gives it a value (a name given only
-// null or an empty value carries nothing a save could lose).
-struct DocumentNames {
-    QStringList topLevel;
-    std::map<QString, std::map<QString, qsizetype>> recordNames;
-};
-
-// One pass over the document's bytes that reads names and skips values.
-class NameScanner {
-public:
-    explicit NameScanner(const QByteArray& bytes) : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size())
-    {
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            m_p += 3;
-    }
-
-    // None for bytes that are not one JSON object (the decoder then says
-    // what is wrong).
-    std::optional<DocumentNames> scan()
-    {
-        DocumentNames names;
-        skipSpace();
-        if (!take('{'))
-            return std::nullopt;
-        skipSpace();
-        if (take('}'))
-            return names;
-        for (;;) {
-            std::optional<QString> name = readName();
-            if (!name)
-                return std::nullopt;
-            skipSpace();
-            if (m_p < m_end && *m_p == '[' && isRecordList(*name)) {
-                if (!scanRecords(names.recordNames[*name]))
-                    return std::nullopt;
-            } else if (!skipValue()) {
-                return std::nullopt;
-            }
-            names.topLevel << *name;
-            skipSpace();
-            if (take('}'))
-                return names;
-            if (!take(','))
-                return std::nullopt;
-        }
-    }
-
-private:
-    static bool isRecordList(const QString& name)
-    {
-        return name != QLatin1String("preferences") && name != QLatin1String("facilitySetup");
-    }
-
-    void skipSpace()
-    {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
-            ++m_p;
-    }
-
-    bool take(char c)
-    {
-        if (m_p < m_end && *m_p == c) {
-            ++m_p;
-            return true;
-        }
-        return false;
-    }
-
-    // Past a string whose opening quote `m_p` is at.
-    bool skipString(bool* escaped = nullptr)
-    {
-        ++m_p;
-        while (m_p < m_end && *m_p != '"') {
-            if (*m_p == '\\') {
-                if (escaped)
-                    *escaped = true;
-                ++m_p;
-            }
-            ++m_p;
-        }
-        if (m_p >= m_end)
-            return false;
-        ++m_p;
-        return true;
-    }
-
-    // A name and its colon: the bytes between its quotes, and whether it has
-    // escapes.
-    struct RawName {
-        std::string_view text;
-        bool escaped = false;
-    };
-    std::optional<RawName> readRawName()
-    {
-        skipSpace();
-        if (m_p >= m_end || *m_p != '"')
-            return std::nullopt;
-        const char* start = m_p;
-        RawName name;
-        if (!skipString(&name.escaped))
-            return std::nullopt;
-        name.text = std::string_view(start + 1, size_t(m_p - start - 2));
-        skipSpace();
-        if (!take(':'))
-            return std::nullopt;
-        return name;
-    }
-
-    // A name with escapes is read as JSON.
-    static std::optional<QString> nameText(const RawName& name)
-    {
-        const QByteArray raw(name.text.data(), qsizetype(name.text.size()));
-        if (!name.escaped)
-            return QString::fromUtf8(raw);
-        const QJsonDocument parsed = QJsonDocument::fromJson("[\"" + raw + "\"]");
-        if (!parsed.isArray())
-            return std::nullopt;
-        return parsed.array().at(0).toString();
-    }
-
-    std::optional<QString> readName()
-    {
-        const std::optional<RawName> raw = readRawName();
-        if (!raw)
-            return std::nullopt;
-        return nameText(*raw);
-    }
-
-    // Past one value: nested objects and arrays counted, strings skipped
-    // whole. False when the bytes end first.
-    bool skipValue()
-    {
-        int depth = 0;
-        while (m_p < m_end) {
-            const char c = *m_p;
-            if (c == '"') {
-                if (!skipString())
-                    return false;
-                if (depth == 0)
-                    return true;
-                continue;
-            }
-            if (c == '{' || c == '[') {
-                ++depth;
-            } else if (c == '}' || c == ']') {
-                if (depth == 0)
-                    return true;
-                if (--depth == 0) {
-                    ++m_p;
-                    return true;
-                }
-            } else if (c == ',' && depth == 0) {
-                return true;
-            }
-            ++m_p;
-        }
-        return false;
-    }
-
-    static bool isEmptyValue(const char* begin, const char* end)
-    {
-        const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-        while (begin < end && space(*begin))
-            ++begin;
-        while (end > begin && space(end[-1]))
-            --end;
-        const std::string_view value(begin, size_t(end - begin));
-        if (value == "null" || value == "\"\"")
-            return true;
-        // "[ ]" and "{ }" as well as "[]" and "{}".
-        if (value.size() >= 2 && ((value.front() == '[' && value.back() == ']') || (value.front() == '{' && value.back() == '}'))) {
-            for (size_t i = 1; i + 1 < value.size(); ++i) {
-                if (!space(value[i]))
-                    return false;
-            }
-            return true;
-        }
-        return false;
-    }
-
-    // The records of one list: the names of each object among them, looked
-    // up by their bytes (a large list repeats the same few dozen names).
-    bool scanRecords(std::map<QString, qsizetype>& names)
-    {
-        std::map<std::string, qsizetype, std::less<>> seen;
-        QList<RawName> escapedNames;
-        take('[');
-        skipSpace();
-        if (!take(']')) {
-            for (qsizetype index = 0;; ++index) {
-                skipSpace();
-                if (take('{')) {
-                    skipSpace();
-                    if (!take('}')) {
-                        for (;;) {
-                            const std::optional<RawName> name = readRawName();
-                            if (!name)
-                                return false;
-                            skipSpace();
-                            const char* valueStart = m_p;
-                            if (!skipValue())
-                                return false;
-                            if (seen.find(name->text) == seen.end() && !isEmptyValue(valueStart, m_p)) {
-                                seen.emplace(std::string(name->text), index);
-                                if (name->escaped)
-                                    escapedNames << *name;
-                            }
-                            skipSpace();
-                            if (take('}'))
-                                break;
-                            if (!take(','))
-                                return false;
-                        }
-                    }
-                } else if (!skipValue()) {
-                    return false;
-                }
-                skipSpace();
-                if (take(']'))
-                    break;
-                if (!take(','))
-                    return false;
-            }
-        }
-        for (const auto& [raw, index] : seen) {
-            const auto escaped = std::find_if(escapedNames.cbegin(), escapedNames.cend(),
-                                              [&](const RawName& n) { return n.text == raw; });
-            const std::optional<QString> text =
-                nameText(escaped != escapedNames.cend() ? *escaped : RawName{raw, false});
-            if (!text)
-                return false;
-            // An escaped spelling of a name seen plainly keeps the first place.
-            const auto [at, added] = names.emplace(*text, index);
-            if (!added && index < at->second)
-                at->second = index;
-        }
-        return true;
-    }
-
-    const char* m_p;
-    const char* const m_end;
-};
-
-// The record names of one list this version does not write: a name is known
-// when the writer gives it for the record that first held it in the file.
-template <typename List>
-void unknownRecordNames(const QString& listName, const List& records, const std::map<QString, qsizetype>& seen,
-                        QStringList& unknown)
-{
-    QSet<QString> written;
-    qsizetype encodedAt = -1;
-    for (const auto& [name, index] : seen) {
-        if (index >= records.size())
-            continue;
-        if (index != encodedAt) {
-            encodedAt = index;
-            using Record = typename List::value_type;
-            const QJsonObject object = JsonCoder<Record>::write(records.at(index)).toObject();
-            const QStringList keys = object.keys();
-            written = QSet<QString>(keys.begin(), keys.end());
-        }
-        if (!written.contains(name))
-            unknown << listName + QLatin1Char('.') + name;
-    }
-}
-
-// The names of a document this version would drop on saving it: unknown
-// names at its top level and in the records of its lists. Lists with records
-// left out while reading are skipped (their records no longer line up with
-// the file's, and their original is kept aside anyway).
-QStringList unknownNames(const DocumentNames& names, const TeamDatabase& db)
-{
-    QStringList unknown;
-    for (const QString& name : names.topLevel) {
-        if (!knownTopLevelNames().contains(name) && !unknown.contains(name))
-            unknown << name;
-    }
-    const auto check = [&](const char* list, const auto& records) {
-        const QString listName = QString::fromLatin1(list);
-        const auto found = names.recordNames.find(listName);
-        if (found == names.recordNames.end() || db.droppedOnDecode.contains(listName))
-            return;
-        unknownRecordNames(listName, records, found->second, unknown);
-    };
-    check("codes", db.codes);
-    check("favoriteFilters", db.favoriteFilters);
-    check("customAgeGroups", db.customAgeGroups);
-    check("teams", db.teams);
-    check("coaches", db.coaches);
-    check("athletes", db.athletes);
-    check("meets", db.meets);
-    check("entries", db.entries);
-    check("results", db.results);
-    check("standards", db.standards);
-    check("recordSets", db.recordSets);
-    check("journal", db.journal);
-    check("attendance", db.attendance);
-    check("workouts", db.workouts);
-    check("importLog", db.importLog);
-    check("facilities", db.facilities);
-    check("relayBestTimes", db.relayBestTimes);
-    check("attendanceSessions", db.attendanceSessions);
-    check("attendanceCodes", db.attendanceCodes);
-    check("practiceEntries", db.practiceEntries);
-    check("practiceGroups", db.practiceGroups);
-    check("seasonPlans", db.seasonPlans);
-    check("setTemplates", db.setTemplates);
-    check("pastSwims", db.pastSwims);
-    return unknown;
+    return std::exchange(decoded.unknownOnDecode, {});
 }
 
 // The file read and decoded. Each part of the bytes is given back as soon as
@@ -419,7 +89,6 @@ ReadDocument readDocument(const QString& path)
     ReadDocument read;
     read.bytes = readFileBounded(path, maxDatabaseFileBytes);
     read.stamp = stampOfFile(path, read.bytes);
-    std::optional<DocumentNames> names = NameScanner(read.bytes).scan();
     const qsizetype size = read.bytes.size();
     std::optional<TeamDatabase> decoded = decodeDocumentInParallelReleasing(read.bytes);
     const bool bytesNeeded = !decoded || !decoded->droppedOnDecode.empty();
@@ -432,17 +101,14 @@ ReadDocument readDocument(const QString& path)
         if (!again || again->size() != size || contentHash(*again) != read.stamp.hash) {
             read.bytes = readFileBounded(path, maxDatabaseFileBytes);
             read.stamp = stampOfFile(path, read.bytes);
-            names = NameScanner(read.bytes).scan();
             read.decoded = DatabaseStore::decodeDatabase(read.bytes);
-            if (names)
-                read.unknownNames = unknownNames(*names, read.decoded);
+            read.unknownNames = takeUnknownNames(read.decoded);
             return read;
         }
         read.bytes = std::move(*again);
     }
     read.decoded = decoded ? std::move(*decoded) : decodeDocumentSequentially(read.bytes);
-    if (names)
-        read.unknownNames = unknownNames(*names, read.decoded);
+    read.unknownNames = takeUnknownNames(read.decoded);
     return read;
 }
 

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QScopeGuard>
 #include <QThread>
 
 #if defined(__linux__)
@@ -427,6 +428,7 @@ template <typename List>
 struct DecodedChunk {
     List kept;
     qint64 lost = 0;
+    QStringList unknown; // what this version cannot keep, under the list's key (JsonUnknownContent)
     bool invalid = false; // an element that is not valid JSON: the whole document goes to the one-thread reader
     std::exception_ptr failure;
 };
@@ -514,15 +516,20 @@ bool decodeThroughDocument(const char* bytes, qsizetype size, qint64 members, De
 }
 
 template <typename List>
-void decodeChunk(const char* base, const Element* first, const Element* last, DecodedChunk<List>& chunk)
+void decodeChunk(const char* key, const char* base, const Element* first, const Element* last, DecodedChunk<List>& chunk)
 {
     using T = typename List::value_type;
     try {
         chunk.kept.reserve(qsizetype(last - first));
+        // What the records hold that this version cannot keep is noted as
+        // they are read, as the one-thread reader notes it.
+        JsonUnknownContent found;
+        const auto keepUnknown = qScopeGuard([&] { chunk.unknown = found.places(); });
         // Each record is read straight from its bytes; Qt's document is built
         // only for a record in a form the tree does not take.
         JsonTree tree;
         for (const Element* range = first; range != last; ++range) {
+            const JsonUnknownContent::Kept unknown(&found, key);
             const char* bytes = base + range->begin;
             const qsizetype size = range->end - range->begin;
             if (!tree.parse(std::string_view(bytes, size_t(size)))) {
@@ -648,7 +655,7 @@ public:
         return [this, chunk, elements = std::move(elements)] {
             const Element* first = elements.data();
             const Element* last = first + elements.size();
-            decodeChunk(m_bytes.constData(), first, last, *chunk);
+            decodeChunk(m_key, m_bytes.constData(), first, last, *chunk);
             if (m_writable && releasePages(m_writable + first->begin, m_writable + (last - 1)->end))
                 m_released.store(true, std::memory_order_relaxed);
         };
@@ -668,6 +675,7 @@ public:
                 std::rethrow_exception(chunk.failure);
             lost += chunk.lost;
             kept += chunk.kept.size();
+            db.unknownOnDecode += chunk.unknown;
         }
         if (m_chunks.empty())
             return;
@@ -811,6 +819,11 @@ std::optional<TeamDatabase> decodeInParallel(const QByteArray& bytes, char* writ
         std::rethrow_exception(restFailure);
     for (const auto& list : lists)
         list->finish(db);
+    // Sorted and each place once, as the one-thread reader gives them.
+    db.unknownOnDecode.sort();
+    db.unknownOnDecode.removeDuplicates();
+    if (db.unknownOnDecode.size() > JsonUnknownContent::maxPlaces)
+        db.unknownOnDecode.resize(JsonUnknownContent::maxPlaces);
     return db;
 }
 

@@ -11,7 +11,10 @@
 // threads and splices them into the rest, written as before.
 //
 // Both must give exactly what the one-thread reader and writer give: the
-// same records, the same drop counts and messages, the same bytes. Where the
+// same records, the same drop counts and messages, the same places of what
+// this version cannot keep (TeamDatabase::unknownOnDecode, noted by the
+// records' readers as they read, so that no pass of its own goes over the
+// bytes), the same bytes. Where the
 // parallel reader meets anything it was not built for (invalid JSON, a
 // repeated root name, an element that is not an object, deep nesting, an
 // escaped root name, a byte order mark) it gives up, and the caller reads the

@@ -8,7 +8,9 @@
 #include "common/test_support.h"
 #include "store/database_store.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ namespace {
 struct Outcome {
     QByteArray written;
     std::map<QString, qint64> dropped;
+    QStringList unknown;
     QString failure;
 
     bool operator==(const Outcome&) const = default;
@@ -35,6 +38,7 @@ Outcome outcomeOf(const std::function<TeamDatabase()>& read)
         const TeamDatabase db = read();
         outcome.written = encodeDocumentSequentially(db);
         outcome.dropped = db.droppedOnDecode;
+        outcome.unknown = db.unknownOnDecode;
     } catch (const Error& e) {
         outcome.failure = QString::fromUtf8(e.what());
     }
@@ -46,7 +50,8 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o)
     out << "failure \"" << o.failure.toStdString() << "\", dropped {";
     for (const auto& [key, count] : o.dropped)
         out << key.toStdString() << ": " << count << ", ";
-    return out << "}, " << o.written.size() << " bytes";
+    return out << "}, unknown {" << o.unknown.join(QStringLiteral(", ")).toStdString() << "}, " << o.written.size()
+               << " bytes";
 }
 
 // The parallel reader took the document (no fallback) and read what the
@@ -231,6 +236,125 @@ TEST_F(DocumentCodingCases, EveryDocumentReadsAsOnOneThread)
         }
         EXPECT_EQ(parallel, c.parallel);
     }
+}
+
+namespace document_coding_test {
+
+// The one member or value of a record changed at `path` (member names, and
+// positions in lists), in a document otherwise as the writer wrote it.
+QJsonValue withMember(const QJsonValue& at, QStringList path, const QString& key, const QJsonValue& value)
+{
+    if (path.isEmpty()) {
+        QJsonObject object = at.toObject();
+        object.insert(key, value);
+        return object;
+    }
+    const QString step = path.takeFirst();
+    bool isPosition = false;
+    const int position = step.toInt(&isPosition);
+    if (isPosition) {
+        QJsonArray array = at.toArray();
+        array.replace(position, withMember(array.at(position), path, key, value));
+        return array;
+    }
+    QJsonObject object = at.toObject();
+    object.insert(step, withMember(object.value(step), path, key, value));
+    return object;
+}
+
+} // namespace document_coding_test
+
+// Each reader names every place of a document that holds what this version
+// cannot keep, at any depth, as it reads: both readers alike, whether a
+// record is read from its bytes or through Qt's document.
+TEST(DocumentCoding, WhatThisVersionCannotKeepIsNamedWhereverItSits)
+{
+    const QJsonObject fixture =
+        QJsonDocument::fromJson(test::readFixture(QStringLiteral("document/every_record.json"))).object();
+    const QString newKey = QStringLiteral("comingSoon");
+    const QJsonValue text(QStringLiteral("from a newer version"));
+    struct Case {
+        const char* name;
+        QStringList path;
+        QString key;
+        QJsonValue value;
+        QStringList places; // empty: nothing the version cannot keep
+    };
+    const std::vector<Case> cases{
+        {"the root", {}, newKey, text, {QStringLiteral("comingSoon")}},
+        {"an athlete", {"athletes", "1"}, newKey, text, {QStringLiteral("athletes.comingSoon")}},
+        {"an athlete's registration", {"athletes", "0", "registration"}, newKey, text,
+         {QStringLiteral("athletes.registration.comingSoon")}},
+        {"an athlete's goal", {"athletes", "0", "goals", "1"}, newKey, QJsonValue(3), {QStringLiteral("athletes.goals.comingSoon")}},
+        {"a meet event's qualifying", {"meets", "0", "events", "2", "qualifying"}, newKey, QJsonArray{1, 2},
+         {QStringLiteral("meets.events.qualifying.comingSoon")}},
+        {"a record category row of a meet's setup", {"meets", "0", "ambrelSetup", "recordCategories", "0", "rows", "1"},
+         newKey, text, {QStringLiteral("meets.ambrelSetup.recordCategories.rows.comingSoon")}},
+        {"a record of a map's value", {"seasonPlans", "0", "setup", "constraints", "phaseBounds", "Taper"}, newKey, text,
+         {QStringLiteral("seasonPlans.setup.constraints.phaseBounds.comingSoon")}},
+        {"a segment of a planned day's practice", {"seasonPlans", "0", "weeks", "0", "days", "0", "practice", "segments", "0"},
+         newKey, QJsonObject{{"a", 1}}, {QStringLiteral("seasonPlans.weeks.days.practice.segments.comingSoon")}},
+        {"the preferences' automatic backups", {"preferences", "autoBackup"}, newKey, true,
+         {QStringLiteral("preferences.autoBackup.comingSoon")}},
+        {"a lane of the facility setup", {"facilitySetup", "laneAssignments", "3"}, newKey, text,
+         {QStringLiteral("facilitySetup.laneAssignments.comingSoon")}},
+        {"an attendance session's record", {"attendanceSessions", "0", "records", "1"}, newKey, text,
+         {QStringLiteral("attendanceSessions.records.comingSoon")}},
+        // A name spelled with an escape is still the name, known or not.
+        {"a name written with an escape, unknown", {"athletes", "0", "medical"}, QStringLiteral("new\u004bey"), text,
+         {QStringLiteral("athletes.medical.new\u004bey")}},
+        // Values this version cannot read in a member it knows; the record
+        // holding one is left out, and the place still named.
+        {"a meet event's kind", {"meets", "0", "events", "1"}, QStringLiteral("kind"), QStringLiteral("Z"),
+         {QStringLiteral("meets.events.kind")}},
+        {"a swim's course", {"results", "2"}, QStringLiteral("course"), QStringLiteral("X"), {QStringLiteral("results.course")}},
+        {"an age-up rule read with a fallback", {"meets", "0", "ageSettings"}, QStringLiteral("ageUpRule"),
+         QStringLiteral("byBirthMonth"), {QStringLiteral("meets.ageSettings.ageUpRule")}},
+        {"a power-point table this version does not list", {"preferences"}, QStringLiteral("powerPointsTable"),
+         QStringLiteral("WorldAquatics"), {QStringLiteral("preferences.powerPointsTable")}},
+        // Nothing a write could lose.
+        {"an unknown member holding null", {"meets", "0", "sessions", "1"}, newKey, QJsonValue(QJsonValue::Null), {}},
+        {"an unknown member holding an empty text", {"standards", "0", "rows", "0"}, newKey, QStringLiteral(""), {}},
+        {"an unknown member holding an empty list", {"pastSwims", "0", "splits", "0"}, newKey, QJsonArray(), {}},
+        {"an unknown member holding an empty object", {"recordSets", "0", "rows", "2"}, newKey, QJsonObject(), {}},
+        {"a registration flag of a name of its own: the flags are data", {"athletes", "1", "registration", "flags"},
+         QStringLiteral("newFlag"), true, {}},
+        {"a known optional member given as null", {"athletes", "0"}, QStringLiteral("team2ID"),
+         QJsonValue(QJsonValue::Null), {}},
+        {"the empty power-point table name", {"preferences"}, QStringLiteral("powerPointsTable"), QStringLiteral(""), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = QJsonDocument(document_coding_test::withMember(fixture, c.path, c.key, c.value).toObject()).toJson(QJsonDocument::Compact);
+        // Qt writes the backslash of the name doubled; the case means it as an escape.
+        bytes.replace("\\u004b", "\u004b");
+        QStringList expected = c.places;
+        for (QString& place : expected)
+            place.replace(QStringLiteral("\u004b"), QStringLiteral("K"));
+        const Outcome sequential = outcomeOf([&] { return decodeDocumentSequentially(bytes); });
+        ASSERT_TRUE(sequential.failure.isEmpty()) << sequential;
+        EXPECT_EQ(sequential.unknown, expected);
+        std::optional<TeamDatabase> parallel;
+        ASSERT_NO_THROW(parallel = decodeDocumentInParallel(bytes));
+        ASSERT_TRUE(parallel.has_value());
+        EXPECT_EQ(outcomeOf([&] { return *parallel; }), sequential);
+    }
+
+    // Places are named once each, however many records hold them. A record
+    // that fails as damaged (left out and counted, its original copied
+    // aside by the store) names none of its members: those after the
+    // failure were never asked for.
+    QJsonObject many = document_coding_test::withMember(fixture, {"results", "0"}, newKey, text).toObject();
+    many = document_coding_test::withMember(many, {"results", "1"}, newKey, text).toObject();
+    many = document_coding_test::withMember(many, {"meets", "0", "events", "0"}, newKey, text).toObject();
+    many = document_coding_test::withMember(many, {"meets", "0", "events", "3"}, newKey, text).toObject();
+    many = document_coding_test::withMember(many, {"results", "2"}, QStringLiteral("failingSoon"), text).toObject();
+    many = document_coding_test::withMember(many, {"results", "2"}, QStringLiteral("time"), QStringLiteral("fast")).toObject();
+    const QByteArray bytes = QJsonDocument(many).toJson(QJsonDocument::Compact);
+    const TeamDatabase db = decodeDocumentSequentially(bytes);
+    EXPECT_EQ(db.unknownOnDecode, (QStringList{QStringLiteral("meets.events.comingSoon"), QStringLiteral("results.comingSoon")}));
+    EXPECT_EQ(db.droppedOnDecode, (std::map<QString, qint64>{{QStringLiteral("results"), 1}}));
+    expectParallelReadsAsSequential(bytes);
 }
 
 TEST_F(DocumentCodingCases, DropsAreCountedUnderTheirList)
