@@ -769,11 +769,14 @@ DamagedDocumentHints damagedDocumentHints(const QString& path)
         hints.id = parseUuidText(match.captured(1));
     // The folder's text as JSON writes it: escapes read as JSON, the bytes
     // as UTF-8. Bounded, so that a damaged file cannot name folders without
-    // end.
+    // end, nor names longer than a path.
     static const QRegularExpression folderPattern(
-        QStringLiteral("\"backupDirectory\"\\s*:\\s*\"((?:[^\"\\\\]|\\\\.){1,4096})\""));
+        QStringLiteral("\"backupDirectory\"\\s*:\\s*\"((?:[^\"\\\\]|\\\\.)+)\""));
     for (QRegularExpressionMatchIterator it = folderPattern.globalMatch(text); it.hasNext() && hints.backupFolders.size() < 8;) {
-        const QByteArray raw = it.next().captured(1).toLatin1();
+        const QString captured = it.next().captured(1);
+        if (captured.size() > 4096)
+            continue;
+        const QByteArray raw = captured.toLatin1();
         const QJsonDocument parsed = QJsonDocument::fromJson("[\"" + raw + "\"]");
         const QString folder = parsed.isArray() ? parsed.array().at(0).toString() : QString();
         if (!folder.isEmpty() && QFileInfo(folder).isAbsolute() && !hints.backupFolders.contains(folder))
