@@ -657,10 +657,8 @@ FileState replaceFileIfAsKnown(const QString& path, const QByteArray& bytes, Fil
 {
     using namespace backup_file_io;
     const auto failure = failureFor(path);
-    // Checked before the copy is written, which may take a while, and again
-    // as the copy takes the file's place.
-    if (const FileState state = fileStateSince(known, maxDatabaseFileBytes); state != FileState::asKnown)
-        return state;
+    // The caller looks at the file before it encodes the document; what
+    // counts is the look as the copy takes the file's place.
     const Target t = targetOf(path, access, failure, bytes.size());
     const WrittenCopy copy = writeNewCopy(t.folder, t.fileName, bytes, t.mode, failure);
     bool temporaryLeft = true;
@@ -668,8 +666,6 @@ FileState replaceFileIfAsKnown(const QString& path, const QByteArray& bytes, Fil
         if (temporaryLeft)
             ::unlink(copy.temporary.constData());
     });
-    if (const FileState state = fileStateSince(known, maxDatabaseFileBytes); state != FileState::asKnown)
-        return state;
     const QByteArray target = QFile::encodeName(t.target);
     // The copy and the file trade places in one step, and the file taken out
     // is then looked at: another writer can slip in between a check and a
@@ -677,12 +673,14 @@ FileState replaceFileIfAsKnown(const QString& path, const QByteArray& bytes, Fil
     // this store last read or wrote goes back, and the save is a conflict.
     if (::renameat2(AT_FDCWD, copy.temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
         const int error = errno;
-        if (error == ENOENT)
+        if (error == ENOENT || error == ENOTDIR)
             return FileState::gone;
         if (!exchangeUnsupported(error))
             throw failure(errnoText(error));
         // A file system without the exchange (some network and user-space
-        // ones): the check just made is the last word.
+        // ones): a look just before the rename is the last word.
+        if (const FileState state = fileStateSince(known, maxDatabaseFileBytes); state != FileState::asKnown)
+            return state;
         if (::rename(copy.temporary.constData(), target.constData()) != 0)
             throw failure(errnoText(errno));
         temporaryLeft = false;

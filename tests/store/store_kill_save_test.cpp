@@ -12,6 +12,8 @@
 #include "store/database_store.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QSysInfo>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -136,6 +138,57 @@ TEST(StoreKillDuringSave, TheFileIsAlwaysWholeAndNothingIsLeftBesideIt)
         if (named)
             EXPECT_GT(leftByAKill, 0) << "no kill landed in a write: the test shows nothing";
     }
+}
+
+// What counts as a leftover: only this program's temporaries of a write
+// that cannot still be under way; a user's files of like names never.
+TEST(StoreLeftoverTemporaries, OnlyTemporariesOfEndedWritesAreRemoved)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const QString endedPID = QString::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    // This computer's tag, as the writer makes it.
+    const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash(QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Md5).toHex().left(8));
+    const QString ownPID = QString::number(QCoreApplication::applicationPid());
+
+    struct Case {
+        QString name;
+        bool old; // not written to for two hours
+        bool removed;
+    };
+    const Case cases[] = {
+        {QStringLiteral(".Team.rurozu.qvltmp-%1-%2-aB3dE9").arg(tag, endedPID), false, true},
+        {QStringLiteral(".Team.rurozu.qvltmp-%1-%2-aB3dE9").arg(tag, ownPID), true, false},
+        {QStringLiteral(".Team.rurozu.qvltmp-0badc0de-%1-aB3dE9").arg(endedPID), false, false},
+        {QStringLiteral(".Team.rurozu.qvltmp-0badc0de-%1-xY7zQ1").arg(endedPID), true, true},
+        {QStringLiteral(".Other.rurozu.qvltmp-%1-%2-aB3dE9").arg(tag, endedPID), false, false},
+        {QStringLiteral("Team.rurozu.backup"), true, false},
+        {QStringLiteral(".Team.rurozu.qvltmp-notours"), true, false},
+        {QStringLiteral("Team.rurozu"), true, false},
+    };
+    for (const Case& item : cases) {
+        const QString path = folder.filePath(item.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("bytes");
+        ASSERT_TRUE(file.flush()); // else the write, on closing, sets the time again
+        if (item.old)
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+    }
+    removeLeftoverTemporaries(folder.path(), QStringLiteral("Team.rurozu"));
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name.toStdString());
+        EXPECT_EQ(QFileInfo::exists(folder.filePath(item.name)), !item.removed);
+    }
+    // A folder of the store's own is cleared of any file's leftovers.
+    removeLeftoverTemporaries(folder.path(), QString());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(cases[4].name)));
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(cases[1].name)));
 }
 
 } // namespace
