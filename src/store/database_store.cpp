@@ -939,6 +939,7 @@ void DatabaseStore::leaveNotSaved()
     if (!m_unsavedEditsCopy.isEmpty()) {
         // The edits are in a file now; the copy would only be offered back.
         const QString copy = std::exchange(m_unsavedEditsCopy, QString());
+        noteUnsavedEditsOrigin(copy, {});
         writesQueue().async([copy] { QFile::remove(copy); });
     }
     if (std::exchange(m_saveFailureCause, std::nullopt)) {
@@ -952,6 +953,7 @@ QString DatabaseStore::unsavedEditsCopyTarget()
     if (m_unsavedEditsCopy.isEmpty()) {
         m_unsavedEditsCopy = unsavedWorkFolder() + QStringLiteral("/Unsaved-")
             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
+        noteUnsavedEditsOrigin(m_unsavedEditsCopy, m_currentPath);
     }
     return m_unsavedEditsCopy;
 }

@@ -662,6 +662,11 @@ private:
     QString unsavedEditsCopyTarget();
     // Writes the copy on the writes queue unless it holds this revision.
     void keepUnsavedEditsInBackground();
+    // Which file a copy in Unsaved Work holds the unsaved edits of, kept in
+    // this computer's settings (an empty `file` forgets it); empty for
+    // never-saved work.
+    static void noteUnsavedEditsOrigin(const QString& copy, const QString& file);
+    static QString unsavedEditsOrigin(const QString& copy);
     // The open file is no longer at its path: told, Save As offered, and the
     // old path is never written again. Returns whether the database was
     // saved (elsewhere).

@@ -112,6 +112,12 @@ void rememberBackupsFolder(const QString& folder)
     UserDefaults::standard().setValue(backupFoldersKey, folders);
 }
 
+// Which file the edits in a copy of Unsaved Work could not be saved to, by
+// the copy's name ("name\tpath"), so that the next start says so rather than
+// calling them never-saved work.
+const QString unsavedOriginsKey = QStringLiteral("qvl.unsavedWorkOrigins");
+constexpr qsizetype unsavedOriginsKept = 20;
+
 QString defaultBackupsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Quorvel Backups");
@@ -564,6 +570,31 @@ void DatabaseStore::pruneAutoBackups(const QString& folder, const QString& title
 
 // ----- unsaved work ---------------------------------------------------------------------------
 
+void DatabaseStore::noteUnsavedEditsOrigin(const QString& copy, const QString& file)
+{
+    const QString name = QFileInfo(copy).fileName() + QLatin1Char('\t');
+    QStringList origins = UserDefaults::standard().stringListValue(database_store_backups::unsavedOriginsKey);
+    const qsizetype before = origins.size();
+    origins.erase(std::remove_if(origins.begin(), origins.end(), [&](const QString& o) { return o.startsWith(name); }),
+                  origins.end());
+    if (!file.isEmpty())
+        origins.prepend(name + file);
+    if (origins.size() > database_store_backups::unsavedOriginsKept)
+        origins.resize(database_store_backups::unsavedOriginsKept);
+    if (!file.isEmpty() || origins.size() != before)
+        UserDefaults::standard().setValue(database_store_backups::unsavedOriginsKey, origins);
+}
+
+QString DatabaseStore::unsavedEditsOrigin(const QString& copy)
+{
+    const QString name = QFileInfo(copy).fileName() + QLatin1Char('\t');
+    for (const QString& origin : UserDefaults::standard().stringListValue(database_store_backups::unsavedOriginsKey)) {
+        if (origin.startsWith(name))
+            return origin.mid(name.size());
+    }
+    return {};
+}
+
 void DatabaseStore::keepUnsavedCopy()
 {
     if (!m_currentPath.isEmpty())
@@ -696,14 +727,23 @@ void DatabaseStore::offerUnsavedWorkRecovery()
         const QString date = modified == database_store_backups::distantPast()
             ? QString()
             : QLocale().toString(modified.toLocalTime().date(), QLocale::ShortFormat);
+        const QString origin = unsavedEditsOrigin(path);
+        const QString text = origin.isEmpty()
+            ? localized(QStringLiteral("Quorvel kept a database that was never saved to a file: \u201c%1\u201d \u2014 %2, "
+                                       "last changed %3.\n\nRecover opens it and asks where to save it. Discard moves "
+                                       "it to your automatic backups, so it can still be restored later."))
+                  .arg(name, database_store_backups::summaryOf(decoded), date)
+            : localized(QStringLiteral("Quorvel kept changes that could not be saved to \u201c%4\u201d: \u201c%1\u201d "
+                                       "\u2014 %2, last changed %3.\n\nRecover opens them and asks where to save them. "
+                                       "Discard moves them to your automatic backups, so they can still be restored "
+                                       "later."))
+                  .arg(name, database_store_backups::summaryOf(decoded), date, QDir::toNativeSeparators(origin));
         const int choice = m_presenter->ask(
-            localized(QStringLiteral("Recover unsaved work?")),
-            localized(QStringLiteral("Quorvel kept a database that was never saved to a file: \u201c%1\u201d \u2014 %2, "
-                                     "last changed %3.\n\nRecover opens it and asks where to save it. Discard moves "
-                                     "it to your automatic backups, so it can still be restored later."))
-                .arg(name, database_store_backups::summaryOf(decoded), date),
+            localized(QStringLiteral("Recover unsaved work?")), text,
             {localized(QStringLiteral("Recover\u2026")), localized(QStringLiteral("Not Now")),
              localized(QStringLiteral("Discard"))});
+        if (choice != 1)
+            noteUnsavedEditsOrigin(path, {});
 
         if (choice == 0) {
             // Records left out while reading are reported as on opening, and

@@ -1283,6 +1283,7 @@ void DatabaseStore::prepareForSwitch()
         // be restored, rather than offered back at every start.
         const QString copy = std::exchange(m_unsavedEditsCopy, QString());
         m_unsavedEditsCopyRevision = 0;
+        noteUnsavedEditsOrigin(copy, {});
         const QString title = backupFileTitle(displayTitle(), m_db.databaseID);
         const QString folder = autoBackupFolder();
         runDocumentWork(DocumentWork::backingUp, displayTitle(),

@@ -201,6 +201,9 @@ TEST_F(StoreNotSavedTest, TheKeptEditsAreOfferedAtTheNextStart)
     next.offerUnsavedWorkRecovery();
     ASSERT_EQ(nextPresenter.questions.size(), 1u);
     EXPECT_EQ(nextPresenter.questions[0].title, QStringLiteral("Recover unsaved work?"));
+    // Named as the file's changes, not as never-saved work.
+    EXPECT_TRUE(nextPresenter.questions[0].detail.contains(QStringLiteral("could not be saved to")));
+    EXPECT_TRUE(nextPresenter.questions[0].detail.contains(QDir::toNativeSeparators(path)));
     EXPECT_TRUE(next.isDirty());
     EXPECT_TRUE(hasAthlete(DatabaseStore::encodeDatabase(next.db()), QStringLiteral("Kept")));
     settle();
