@@ -235,6 +235,14 @@ QString AppDelegate::quitQuestionDetail(bool syncIsOn, bool throughFolder, bool 
     return detail;
 }
 
+QString AppDelegate::withKeptWorkNote(const DatabaseStore& store, const QString& detail)
+{
+    // A file whose edits could not be saved: the answer keeps them, and the
+    // question says where.
+    const QString note = store.quitWithoutSavingNote();
+    return note.isEmpty() ? detail : detail + QLatin1Char(' ') + note;
+}
+
 bool AppDelegate::confirmQuit()
 {
     if (!m_store)
@@ -259,7 +267,7 @@ bool AppDelegate::confirmQuit()
     store.setAutosaveHeld(true);
     const int choice = presenter->ask(
         localized(QStringLiteral("Save changes before quitting?")),
-        quitQuestionDetail(syncIsOn, throughFolder, updateWaits, neverSaved),
+        withKeptWorkNote(store, quitQuestionDetail(syncIsOn, throughFolder, updateWaits, neverSaved)),
         {localized(QStringLiteral("Save & Quit")), localized(QStringLiteral("Quit Without Saving")),
          localized(QStringLiteral("Cancel"))});
     bool quits = false;

@@ -99,6 +99,9 @@ public:
 
     // The quit question's informative text.
     static QString quitQuestionDetail(bool syncIsOn, bool throughFolder, bool updateWaits, bool neverSaved);
+    // The question's detail with what "Quit Without Saving" keeps of a file
+    // whose edits could not be saved.
+    static QString withKeptWorkNote(const DatabaseStore& store, const QString& detail);
 
 private:
     void keepWorkForSessionEnd();

@@ -12,6 +12,9 @@
 #include <QSysInfo>
 
 #include <QThread>
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
@@ -19,10 +22,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <system_error>
 #include <thread>
 #include <vector>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -326,55 +331,154 @@ void setFileSyncForTests(FileSyncFunction sync)
     backup_file_io::testSync.store(sync);
 }
 
-void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access,
-                         const std::function<void()>& beforeReplace)
+namespace backup_file_io {
+namespace {
+
+std::atomic<bool> unnamedTemporaries{true};
+
+// A short mark of this computer in the names of temporaries, so that a
+// folder shared between computers tells whose a leftover is.
+QString hostTag()
+{
+    static const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash(QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Md5).toHex().left(8));
+    return tag;
+}
+
+const QString temporaryMark = QStringLiteral(".qvltmp-");
+
+// The start of every temporary name of `fileName`: hidden, the file's name
+// (cut so that the whole name fits), and the mark. The rest is the
+// computer's tag, the process's ID and six random characters.
+QString temporaryPrefix(const QString& fileName)
+{
+    constexpr qsizetype tailBytes = 8 + 1 + 10 + 1 + 6;
+    const qsizetype room = maxFileNameBytes - 1 - temporaryMark.size() - tailBytes;
+    return QLatin1Char('.') + cutToUtf8Bytes(fileName, room) + temporaryMark;
+}
+
+QString randomTail()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString tail;
+    for (int i = 0; i < 6; ++i)
+        tail += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
+    return tail;
+}
+
+QString temporaryName(const QString& fileName)
+{
+    return temporaryPrefix(fileName) + hostTag() + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-')
+        + randomTail();
+}
+
+bool processIsRunning(qint64 pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Whether a temporary of this program may be removed: one of this computer
+// whose process has ended, or one of another computer that nothing has
+// written for an hour (a process there cannot be asked). This process's own
+// may be a write under way on another thread and is left alone.
+bool isLeftover(const QString& folder, const QString& name, qsizetype markEnd)
+{
+    static const QRegularExpression tail(QStringLiteral("^([0-9a-f]{8})-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch match = tail.match(name.mid(markEnd));
+    if (!match.hasMatch())
+        return false;
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!isPlainFile(path))
+        return false;
+    const qint64 pid = match.captured(2).toLongLong();
+    if (match.captured(1) == hostTag())
+        return pid != ::getpid() && !processIsRunning(pid);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    return modified.isValid() && modified.secsTo(QDateTime::currentDateTime()) > 3600;
+}
+
+} // namespace
+} // namespace backup_file_io
+
+int removeLeftoverTemporaries(const QString& folder, const QString& fileName)
 {
     using namespace backup_file_io;
-    // A file-size limit would otherwise end the program, and its unsaved
-    // edits with it, in the middle of a save; ignored, it makes the write
-    // fail, which is told like a full disk.
-    static std::once_flag ignoreFileSizeSignal;
-    std::call_once(ignoreFileSizeSignal, [] { ::signal(SIGXFSZ, SIG_IGN); });
-
-    const auto failure = [&](const QString& reason) {
-        return Error(QStringLiteral("Could not write the file."),
-                     QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
-    };
-    if (access == FileAccess::ownerOnly && isSymbolicLink(path))
-        throw failure(QStringLiteral("a symbolic link stands in the file's place; Quorvel does not write a team's data "
-                                     "through links."));
-    const QString target = writeTarget(path);
-    const QFileInfo targetInfo(target);
-    const QString folder = targetInfo.absolutePath();
-    struct stat existing {};
-    const bool replacing = ::stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode);
-
-    // The new copy is written beside the old one, which stays whole until
-    // the new one is complete: the disk needs room for both.
-    if (const std::optional<qint64> room = freeBytes(folder); room && *room < bytes.size()) {
-        throw failure(QStringLiteral("there is not enough room on the disk. Saving needs %1 for the new copy, "
-                                     "which is written beside the old one until it is complete; %2 %3 free. "
-                                     "Make room, or save to another disk.")
-                          .arg(byteCount(bytes.size()), byteCount(*room),
-                               *room == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+    const QString prefix = fileName.isEmpty() ? QString() : temporaryPrefix(fileName);
+    int removed = 0;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        qsizetype markEnd = -1;
+        if (!prefix.isEmpty()) {
+            if (name.startsWith(prefix))
+                markEnd = prefix.size();
+        } else if (name.startsWith(QLatin1Char('.'))) {
+            const qsizetype at = name.lastIndexOf(temporaryMark);
+            if (at > 0)
+                markEnd = at + temporaryMark.size();
+        }
+        if (markEnd < 0 || !isLeftover(folder, name, markEnd))
+            continue;
+        if (::unlink(QFile::encodeName(folder + QLatin1Char('/') + name).constData()) == 0)
+            ++removed;
     }
+    return removed;
+}
 
-    QByteArray temporary = QFile::encodeName(folder + QLatin1Char('/') + targetInfo.fileName()) + ".XXXXXX";
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0)
-        throw failure(errnoText(errno));
-    bool temporaryLeft = true;
+void setUnnamedTemporariesForTests(bool enabled)
+{
+    backup_file_io::unnamedTemporaries.store(enabled);
+}
+
+namespace backup_file_io {
+namespace {
+
+// What a new copy of a file is, once written: its descriptor is closed and
+// it has a name beside the file it is to replace.
+struct WrittenCopy {
+    QByteArray temporary;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+// Writes, syncs and names the new copy. Where the file system allows, the
+// copy has no name while it is written (a crash then leaves nothing
+// behind) and is given one only once it is complete and on the disk;
+// elsewhere it is written under its temporary name, which a later open or
+// save of the file recognises. Throws Error; on failure nothing is left.
+WrittenCopy writeNewCopy(const QString& folder, const QString& fileName, const QByteArray& bytes,
+                         mode_t mode, const std::function<Error(const QString&)>& failure)
+{
+    const QByteArray folderNative = QFile::encodeName(folder);
+    int descriptor = -1;
+    bool unnamed = false;
+#ifdef O_TMPFILE
+    if (unnamedTemporaries.load()) {
+        descriptor = ::open(folderNative.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        unnamed = descriptor >= 0;
+    }
+#endif
+    WrittenCopy copy;
+    if (!unnamed) {
+        for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+            copy.temporary = QFile::encodeName(folder + QLatin1Char('/') + temporaryName(fileName));
+            descriptor = ::open(copy.temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                                S_IRUSR | S_IWUSR);
+            if (descriptor < 0 && errno != EEXIST)
+                throw failure(errnoText(errno));
+        }
+        if (descriptor < 0)
+            throw failure(errnoText(EEXIST));
+    }
     bool open = true;
+    bool named = !unnamed;
     const auto cleanUp = qScopeGuard([&] {
         if (open)
             ::close(descriptor);
-        if (temporaryLeft)
-            ::unlink(temporary.constData());
+        if (named)
+            ::unlink(copy.temporary.constData());
     });
-    // A file that is replaced keeps its permissions (the user may have shared
-    // it on purpose); set on the temporary file, so that the data is never
-    // readable by others, not even for a moment.
-    const mode_t mode = access == FileAccess::keepExisting && replacing ? (existing.st_mode & 07777) : (S_IRUSR | S_IWUSR);
     if (::fchmod(descriptor, mode) != 0)
         throw failure(errnoText(errno));
 
@@ -404,16 +508,35 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
         throw failure(QStringLiteral("the disk did not confirm that the new copy was written (%1). The file is kept as "
                                      "it was.")
                           .arg(errnoText(errno)));
+    struct stat own {};
+    if (::fstat(descriptor, &own) != 0)
+        throw failure(errnoText(errno));
+    copy.device = quint64(own.st_dev);
+    copy.inode = quint64(own.st_ino);
+    if (unnamed) {
+        const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(descriptor);
+        for (int attempt = 0; attempt < 100 && !named; ++attempt) {
+            copy.temporary = QFile::encodeName(folder + QLatin1Char('/') + temporaryName(fileName));
+            if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, copy.temporary.constData(), AT_SYMLINK_FOLLOW) == 0
+                || ::linkat(descriptor, "", AT_FDCWD, copy.temporary.constData(), AT_EMPTY_PATH) == 0)
+                named = true;
+            else if (errno != EEXIST)
+                throw failure(errnoText(errno));
+        }
+        if (!named)
+            throw failure(errnoText(EEXIST));
+    }
     open = false;
     if (::close(descriptor) != 0)
         throw failure(errnoText(errno));
-    if (beforeReplace)
-        beforeReplace();
-    if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
-        throw failure(errnoText(errno));
-    temporaryLeft = false;
-    // The rename itself is on the disk only once the folder is: until then a
-    // power cut can bring the old file back after a save was reported done.
+    named = false; // handed to the caller, who removes it when it is not used
+    return copy;
+}
+
+// The folder holding a replaced file is synced: until then a power cut can
+// bring the old file back after a save was reported done.
+void syncFolderOf(const QString& folder, const std::function<Error(const QString&)>& failure)
+{
     const int folderDescriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor < 0)
         throw failure(QStringLiteral("the folder could not be synced after the new copy was put in place (%1).")
@@ -424,6 +547,172 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
     if (synced != 0)
         throw failure(QStringLiteral("the disk did not confirm the new copy's place in its folder (%1).")
                           .arg(errnoText(syncError)));
+}
+
+// Whether the file now at `name` (taken out of the document's place) is the
+// one the stamp describes, judged as `fileStateSince` judges the file in
+// place: the same file, size and modification time where the times cannot
+// hide a write, and otherwise the same bytes (the status-change time, which
+// the exchange itself moved on, is not looked at).
+bool takenOutIsAsKnown(const QByteArray& name, const FileStamp& known)
+{
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    if (!known.timesMayHideAWrite && quint64(st.st_dev) == known.device && quint64(st.st_ino) == known.inode
+        && qint64(st.st_size) == known.size && nanoseconds(st.st_mtim) == known.modifiedNs)
+        return true;
+    try {
+        return contentHash(readFileBounded(QFile::decodeName(name), maxDatabaseFileBytes)) == known.hash;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool exchangeUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+struct Target {
+    QString target;
+    QString folder;
+    QString fileName;
+    bool replacing = false;
+    mode_t mode = S_IRUSR | S_IWUSR;
+};
+
+Target targetOf(const QString& path, FileAccess access, const std::function<Error(const QString&)>& failure,
+                qint64 size)
+{
+    // A file-size limit would otherwise end the program, and its unsaved
+    // edits with it, in the middle of a save; ignored, it makes the write
+    // fail, which is told like a full disk.
+    static std::once_flag ignoreFileSizeSignal;
+    std::call_once(ignoreFileSizeSignal, [] { ::signal(SIGXFSZ, SIG_IGN); });
+
+    if (access == FileAccess::ownerOnly && isSymbolicLink(path))
+        throw failure(QStringLiteral("a symbolic link stands in the file's place; Quorvel does not write a team's data "
+                                     "through links."));
+    Target t;
+    t.target = writeTarget(path);
+    const QFileInfo targetInfo(t.target);
+    t.folder = targetInfo.absolutePath();
+    t.fileName = targetInfo.fileName();
+    struct stat existing {};
+    t.replacing = ::stat(QFile::encodeName(t.target).constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    // A file that is replaced keeps its permissions (the user may have shared
+    // it on purpose); set on the temporary file, so that the data is never
+    // readable by others, not even for a moment.
+    t.mode = access == FileAccess::keepExisting && t.replacing ? (existing.st_mode & 07777) : (S_IRUSR | S_IWUSR);
+
+    // What an earlier write of this file left behind when its program ended
+    // in the middle of it.
+    removeLeftoverTemporaries(t.folder, t.fileName);
+
+    // The new copy is written beside the old one, which stays whole until
+    // the new one is complete: the disk needs room for both.
+    if (const std::optional<qint64> room = freeBytes(t.folder); room && *room < size) {
+        throw failure(QStringLiteral("there is not enough room on the disk. Saving needs %1 for the new copy, "
+                                     "which is written beside the old one until it is complete; %2 %3 free. "
+                                     "Make room, or save to another disk.")
+                          .arg(byteCount(size), byteCount(*room),
+                               *room == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+    }
+    return t;
+}
+
+std::function<Error(const QString&)> failureFor(const QString& path)
+{
+    return [path](const QString& reason) {
+        return Error(QStringLiteral("Could not write the file."),
+                     QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+    };
+}
+
+} // namespace
+} // namespace backup_file_io
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access,
+                         const std::function<void()>& beforeReplace)
+{
+    using namespace backup_file_io;
+    const auto failure = failureFor(path);
+    const Target t = targetOf(path, access, failure, bytes.size());
+    const WrittenCopy copy = writeNewCopy(t.folder, t.fileName, bytes, t.mode, failure);
+    bool temporaryLeft = true;
+    const auto cleanUp = qScopeGuard([&] {
+        if (temporaryLeft)
+            ::unlink(copy.temporary.constData());
+    });
+    if (beforeReplace)
+        beforeReplace();
+    if (::rename(copy.temporary.constData(), QFile::encodeName(t.target).constData()) != 0)
+        throw failure(errnoText(errno));
+    temporaryLeft = false;
+    syncFolderOf(t.folder, failure);
+}
+
+FileState replaceFileIfAsKnown(const QString& path, const QByteArray& bytes, FileAccess access, const FileStamp& known)
+{
+    using namespace backup_file_io;
+    const auto failure = failureFor(path);
+    // The caller looks at the file before it encodes the document; what
+    // counts is the look as the copy takes the file's place.
+    const Target t = targetOf(path, access, failure, bytes.size());
+    const WrittenCopy copy = writeNewCopy(t.folder, t.fileName, bytes, t.mode, failure);
+    bool temporaryLeft = true;
+    const auto cleanUp = qScopeGuard([&] {
+        if (temporaryLeft)
+            ::unlink(copy.temporary.constData());
+    });
+    const QByteArray target = QFile::encodeName(t.target);
+    // The copy and the file trade places in one step, and the file taken out
+    // is then looked at: another writer can slip in between a check and a
+    // rename, but not into the exchange. A file taken out that is not the one
+    // this store last read or wrote goes back, and the save is a conflict.
+    if (::renameat2(AT_FDCWD, copy.temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return FileState::gone;
+        if (!exchangeUnsupported(error))
+            throw failure(errnoText(error));
+        // A file system without the exchange (some network and user-space
+        // ones): a look just before the rename is the last word.
+        if (const FileState state = fileStateSince(known, maxDatabaseFileBytes); state != FileState::asKnown)
+            return state;
+        if (::rename(copy.temporary.constData(), target.constData()) != 0)
+            throw failure(errnoText(errno));
+        temporaryLeft = false;
+        syncFolderOf(t.folder, failure);
+        return FileState::asKnown;
+    }
+    if (takenOutIsAsKnown(copy.temporary, known)) {
+        // The name now holds the old file, which is done with.
+        ::unlink(copy.temporary.constData());
+        temporaryLeft = false;
+        syncFolderOf(t.folder, failure);
+        return FileState::asKnown;
+    }
+    // Put back. Another writer may have exchanged in the meantime: what comes
+    // out is then theirs and goes back in turn, until this store's own copy
+    // is out again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        if (::renameat2(AT_FDCWD, copy.temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0)
+            break;
+        struct stat out {};
+        if (::stat(copy.temporary.constData(), &out) == 0 && quint64(out.st_dev) == copy.device
+            && quint64(out.st_ino) == copy.inode)
+            return FileState::changed;
+    }
+    // Someone else's file that could not be put back is kept beside the
+    // document under a name of its own, never removed.
+    temporaryLeft = false;
+    const QString kept = distinctStampedPath(t.folder, QFileInfo(t.target).completeBaseName()
+                                                 + QStringLiteral(" - kept from a save conflict - "),
+                                             QStringLiteral(".rurozu"), QDateTime::currentDateTime());
+    ::rename(copy.temporary.constData(), QFile::encodeName(kept).constData());
+    return FileState::changed;
 }
 
 FileStamp stampOfFile(const QString& path, const QByteArray& bytes)
@@ -493,7 +782,12 @@ void writePrivateFileAtomically(const QString& path, const QByteArray& bytes)
 
 void writeIntoStoreFolder(const QString& path, const QByteArray& bytes)
 {
-    requireUsableFolder(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    requireUsableFolder(folder);
+    // Every file written here is named anew (stamped backups, copies), so a
+    // temporary left by an earlier write is not one of this file's: the
+    // folder's own are all looked at.
+    removeLeftoverTemporaries(folder, QString());
     writePrivateFileAtomically(path, bytes);
 }
 
@@ -557,6 +851,38 @@ namespace {
 constexpr qint64 maxLockFileBytes = 4096;
 
 std::atomic<bool> lockingEnabled{true};
+std::atomic<DocumentLock::LockFunction> testLockCall{nullptr};
+
+int lockCall(int descriptor, int operation)
+{
+    if (DocumentLock::LockFunction call = testLockCall.load())
+        return call(descriptor, operation);
+    return ::flock(descriptor, operation);
+}
+
+// The name of a process's program, as the system keeps it; empty when it
+// cannot be read.
+QByteArray programNameOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(64).trimmed();
+}
+
+// Whether the program a note of this computer names still runs: its process
+// exists and, where the system says, runs the same program as this one (a
+// process ID is given again to other programs once its own has ended).
+bool noteHolderRunning(qint64 pid)
+{
+    if (!processIsRunning(pid))
+        return false;
+    if (pid == ::getpid())
+        return true;
+    const QByteArray theirs = programNameOf(pid);
+    const QByteArray ours = programNameOf(::getpid());
+    return theirs.isEmpty() || ours.isEmpty() || theirs == ours;
+}
 
 QString userName()
 {
@@ -613,8 +939,9 @@ QString DocumentLock::lockFilePath(const QString& documentPath)
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
 }
 
-DocumentLock::DocumentLock(QString documentPath, QString lockPath, int descriptor)
-    : m_documentPath(std::move(documentPath)), m_lockPath(std::move(lockPath)), m_descriptor(descriptor)
+DocumentLock::DocumentLock(QString documentPath, QString lockPath, int descriptor, QByteArray note, bool noteOnly)
+    : m_documentPath(std::move(documentPath)), m_lockPath(std::move(lockPath)), m_descriptor(descriptor),
+      m_note(std::move(note)), m_noteOnly(noteOnly)
 {
 }
 
@@ -622,8 +949,16 @@ DocumentLock::~DocumentLock()
 {
     // Removed while still held: a program that opened the file meanwhile
     // finds, once it gets the lock, that the file it holds is no longer the
-    // one of that name, and takes the lock again.
-    if (backup_file_io::sameFile(m_descriptor, m_lockPath))
+    // one of that name, and takes the lock again. Where the note is the only
+    // guard, it is removed only while it is still this program's: one that
+    // took the file over meanwhile keeps its own.
+    bool ours = backup_file_io::sameFile(m_descriptor, m_lockPath);
+    if (ours && m_noteOnly) {
+        QByteArray now(int(m_note.size()) + 1, Qt::Uninitialized);
+        const ssize_t n = ::pread(m_descriptor, now.data(), size_t(now.size()), 0);
+        ours = n == m_note.size() && now.left(qsizetype(n)) == m_note;
+    }
+    if (ours)
         ::unlink(QFile::encodeName(m_lockPath).constData());
     ::close(m_descriptor);
 }
@@ -631,6 +966,11 @@ DocumentLock::~DocumentLock()
 void DocumentLock::setLockingForTests(bool enabled)
 {
     backup_file_io::lockingEnabled.store(enabled);
+}
+
+void DocumentLock::setLockCallForTests(LockFunction call)
+{
+    backup_file_io::testLockCall.store(call);
 }
 
 DocumentLock::Attempt DocumentLock::take(const QString& documentPath, bool overNote)
@@ -649,37 +989,51 @@ DocumentLock::Attempt DocumentLock::take(const QString& documentPath, bool overN
             descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (descriptor < 0)
             return {};
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-            Attempt held;
-            held.heldBy = readHolder(descriptor).value_or(DocumentLockHolder{});
-            ::close(descriptor);
-            return held;
+        // Only "held" means that another program has the file. Any other
+        // failure (a network folder whose lock service is not running, a
+        // file system that keeps no locks) means the folder takes none: the
+        // note in the lock file is then the only guard.
+        bool noteOnly = false;
+        if (lockCall(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) {
+                Attempt held;
+                held.heldBy = readHolder(descriptor).value_or(DocumentLockHolder{});
+                ::close(descriptor);
+                return held;
+            }
+            noteOnly = true;
         }
         if (!sameFile(descriptor, lockPath)) {
             ::close(descriptor);
             continue; // released and removed meanwhile: taken afresh
         }
-        // A holder on another computer whose lock this folder's server does
-        // not pass on: its file is all there is to go by.
-        if (const std::optional<DocumentLockHolder> named = readHolder(descriptor);
-            !overNote && named && !named->host.isEmpty() && named->host != host) {
-            ::close(descriptor);
-            Attempt held;
-            held.heldBy = named;
-            held.heldByNoteOnly = true;
-            return held;
+        if (const std::optional<DocumentLockHolder> named = readHolder(descriptor); !overNote && named) {
+            const bool otherComputer = !named->host.isEmpty() && named->host != host;
+            // A holder on another computer whose lock this folder's server
+            // does not pass on: its file is all there is to go by. A holder
+            // on this computer is asked about only where the lock could not
+            // tell, and only while its program still runs: a note left by a
+            // program that has ended is taken over without a question.
+            if (otherComputer || (noteOnly && noteHolderRunning(named->processID))) {
+                ::close(descriptor);
+                Attempt held;
+                held.heldBy = named;
+                held.heldByNoteOnly = otherComputer;
+                return held;
+            }
         }
+        const QByteArray text = (userName() + QLatin1Char('\n') + host + QLatin1Char('\n') + QString::number(::getpid())
+                                 + QLatin1Char('\n') + QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)
+                                 + QLatin1Char('\n'))
+                                    .toUtf8();
         if (writable) {
-            const QByteArray text = (userName() + QLatin1Char('\n') + host + QLatin1Char('\n')
-                                     + QString::number(::getpid()) + QLatin1Char('\n')
-                                     + QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QLatin1Char('\n'))
-                                        .toUtf8();
             if (::ftruncate(descriptor, 0) != 0 || ::pwrite(descriptor, text.constData(), size_t(text.size()), 0) < 0) {
                 // The lock is held all the same; only its note is missing.
             }
         }
         Attempt taken;
-        taken.lock.reset(new DocumentLock(documentPath, lockPath, descriptor));
+        taken.lock.reset(new DocumentLock(documentPath, lockPath, descriptor, text, noteOnly));
+        taken.folderTakesNoLock = noteOnly;
         return taken;
     }
     return {};

@@ -38,11 +38,28 @@ enum class FileAccess {
 // throw to give the write up (the old file then stays as it was). A disk
 // without room for the new copy beside the old one, a write cut short (a
 // full disk, a file-size limit) and a failed sync each throw Error saying
-// so; the temporary copy is removed. The file-size signal is ignored by the
+// so; the temporary copy is removed. Where the file system allows, the new
+// copy has no name until it is complete and on the disk, so that a program
+// killed while writing leaves nothing; elsewhere its name marks it as this
+// program's, and the next write of the file removes it (see
+// `removeLeftoverTemporaries`). The file-size signal is ignored by the
 // process from the first write on, so that such a limit is a failed save
 // and not the end of the program.
 void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access,
                          const std::function<void()>& beforeReplace = {});
+
+// Removes what writes of this program left in `folder` when they ended in
+// the middle (killed, or the computer switched off): temporaries of the file
+// named `fileName`, or of any file when it is empty. Temporaries of a write
+// that may still be under way (this process's, one of this computer whose
+// process runs, one of another computer written to within the hour) stay.
+// The number removed. Writes call it for their own file; the store for its
+// folders and for a document it opens.
+int removeLeftoverTemporaries(const QString& folder, const QString& fileName);
+
+// Tests of the named temporaries, which file systems without unnamed ones
+// get, turn the unnamed ones off.
+void setUnnamedTemporariesForTests(bool enabled);
 
 // Stands in for the system's file sync (`fdatasync`, `fsync` of a folder)
 // in tests that need one to fail; none gives the system's back.
@@ -123,6 +140,15 @@ enum class FileState {
 };
 FileState fileStateSince(const FileStamp& stamp, qint64 maxBytes);
 
+// Replaces the file at `path` with `bytes` as `writeFileAtomically` does,
+// but only while it is still the file `known` describes: the check and the
+// replace are one step that another writer cannot slip between (the new copy
+// and the file trade places, and the file taken out is looked at; one that
+// is not the known file goes back). `asKnown` when written; `changed` or
+// `gone` when the file was left as someone else made it (or is no longer
+// there), nothing written. Throws Error when the write itself fails.
+FileState replaceFileIfAsKnown(const QString& path, const QByteArray& bytes, FileAccess access, const FileStamp& known);
+
 // Who holds a document, as its lock file says.
 struct DocumentLockHolder {
     QString user;
@@ -140,7 +166,8 @@ struct DocumentLockHolder {
 // document (hidden; it names the holder) held with an advisory lock while
 // the document is open. A network folder whose server does not pass the
 // advisory lock on still shows the file, naming a holder on another
-// computer. Released (and the lock file removed) when destroyed.
+// computer. A folder that takes no lock at all still gets the note, which is
+// then the only guard. Released (and the lock file removed) when destroyed.
 class DocumentLock {
 public:
     ~DocumentLock();
@@ -156,6 +183,10 @@ public:
         bool heldByNoteOnly = false;
         // Neither: the folder takes no lock file (read-only, say); the
         // document can then not be saved there either.
+        // Taken, in a folder that takes no lock (its lock call fails with
+        // anything but "held"): the lock file's note is the only guard, and
+        // another computer opening the file at the same time is not seen.
+        bool folderTakesNoLock = false;
     };
     // `overNote`: taken even where only the lock file of another computer's
     // program stands in the way (the user says that program has ended).
@@ -164,15 +195,24 @@ public:
     // (a network share) turn the locks off; every take then finds the
     // folder taking none.
     static void setLockingForTests(bool enabled);
+    // Stands in for the system's lock call (`flock`) in tests of folders
+    // whose locks fail; none gives the system's back.
+    using LockFunction = int (*)(int descriptor, int operation);
+    static void setLockCallForTests(LockFunction call);
+    // The lock file's note is all that guards the document (see
+    // `Attempt::folderTakesNoLock`).
+    bool isNoteOnly() const { return m_noteOnly; }
     // The lock file of a document.
     static QString lockFilePath(const QString& documentPath);
     const QString& documentPath() const { return m_documentPath; }
 
 private:
-    DocumentLock(QString documentPath, QString lockPath, int descriptor);
+    DocumentLock(QString documentPath, QString lockPath, int descriptor, QByteArray note, bool noteOnly);
     QString m_documentPath;
     QString m_lockPath;
     int m_descriptor = -1;
+    QByteArray m_note;
+    bool m_noteOnly = false;
 };
 
 // The same into a folder of the store's (backups, unsaved work, copies of

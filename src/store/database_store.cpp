@@ -62,7 +62,7 @@ bool userCodesPresent(const TeamDatabase& db)
 }
 
 // What a write of the open file found in its place instead of the bytes it
-// last read or wrote there; thrown from the check just before the rename.
+// last read or wrote there.
 struct DiskChangeFound {
     FileState state;
 };
@@ -74,16 +74,19 @@ FileState diskState(const std::optional<FileStamp>& known)
     return known ? fileStateSince(*known, maxDatabaseFileBytes) : FileState::asKnown;
 }
 
-// Writes the document over its file. The file is checked again just before
-// the new copy takes its name: another program's save in the time the
-// document took to encode and write would otherwise be replaced without a
-// word.
+// Writes the document over its file. Where the store knows the file, the
+// check that it is still that file and the replace are one step: another
+// program's save in the time the document took to encode and write would
+// otherwise be replaced without a word, or both would be told "saved".
 void writeDocument(const QString& path, const QByteArray& bytes, const std::optional<FileStamp>& known)
 {
-    writeFileAtomically(path, bytes, FileAccess::keepExisting, [&known] {
-        if (const FileState state = diskState(known); state != FileState::asKnown)
-            throw DiskChangeFound{state};
-    });
+    if (!known) {
+        writeFileAtomically(path, bytes, FileAccess::keepExisting);
+        return;
+    }
+    if (const FileState state = replaceFileIfAsKnown(path, bytes, FileAccess::keepExisting, *known);
+        state != FileState::asKnown)
+        throw DiskChangeFound{state};
 }
 
 // A failure's words without the figures that change from one try to the
@@ -791,8 +794,14 @@ void DatabaseStore::autosave()
         // A file whose unreadable records could not be copied aside is
         // written over only when the user saves it; so is one that someone
         // else changed, until the user says what to do.
-        if (m_currentPath == m_autosaveHeldPath || m_diskConflict || isReadOnly())
+        if (m_currentPath == m_autosaveHeldPath || m_diskConflict || isReadOnly()) {
+            // The edits cannot go to the file until the user says where:
+            // meanwhile they are kept in Unsaved Work, each autosave bringing
+            // the copy up to date.
+            if (isNotSaved())
+                keepUnsavedEditsInBackground();
             return;
+        }
         writeInBackground(m_currentPath, false);
         return;
     }
@@ -898,12 +907,10 @@ void DatabaseStore::saveFailed(const QString& error, bool alertAlways)
 {
     const QString cause = causeOf(error);
     const bool newCause = m_saveFailureCause != cause;
-    const bool wasSaved = !m_saveFailureCause;
-    m_saveFailureCause = cause;
-    m_saveFailureText = error;
-    // The edits stay in memory and the store keeps trying: a disk that gets
-    // room again, a stick put back, a folder made writable is written to
-    // without waiting for another edit.
+    enterNotSaved(cause, error);
+    // The edits stay in memory, with a copy in Unsaved Work, and the store
+    // keeps trying: a disk that gets room again, a stick put back, a folder
+    // made writable is written to without waiting for another edit.
     m_saveRetryTimer.start(m_timings.saveRetryMs);
     if (alertAlways || newCause) {
         showError(QStringLiteral("Could not save"),
@@ -912,20 +919,95 @@ void DatabaseStore::saveFailed(const QString& error, bool alertAlways)
     } else {
         postMessage(QStringLiteral("Not saved"), error, true);
     }
+}
+
+void DatabaseStore::enterNotSaved(const QString& cause, const QString& text)
+{
+    const bool wasSaved = !m_saveFailureCause;
+    m_saveFailureCause = cause;
+    m_saveFailureText = text;
+    // At once, not only at the end of the session: a crash or a power cut
+    // before then would take the edits with it.
+    keepUnsavedEditsInBackground();
     if (wasSaved)
         Q_EMIT saveStateChanged();
 }
 
-void DatabaseStore::saveSucceeded(const QString& path)
+void DatabaseStore::leaveNotSaved()
 {
     m_saveRetryTimer.stop();
-    if (!m_saveFailureCause)
+    if (!m_unsavedEditsCopy.isEmpty()) {
+        // The edits are in a file now; the copy would only be offered back.
+        const QString copy = std::exchange(m_unsavedEditsCopy, QString());
+        noteUnsavedEditsOrigin(copy, {});
+        writesQueue().async([copy] { QFile::remove(copy); });
+    }
+    if (std::exchange(m_saveFailureCause, std::nullopt)) {
+        m_saveFailureText.clear();
+        Q_EMIT saveStateChanged();
+    }
+}
+
+QString DatabaseStore::unsavedEditsCopyTarget()
+{
+    if (m_unsavedEditsCopy.isEmpty()) {
+        m_unsavedEditsCopy = unsavedWorkFolder() + QStringLiteral("/Unsaved-")
+            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
+        noteUnsavedEditsOrigin(m_unsavedEditsCopy, m_currentPath);
+    }
+    return m_unsavedEditsCopy;
+}
+
+void DatabaseStore::keepUnsavedEditsInBackground()
+{
+    if (m_currentPath.isEmpty() || !m_isDirty || m_unsavedEditsCopyRevision == m_revision)
         return;
-    m_saveFailureCause.reset();
-    m_saveFailureText.clear();
+    m_unsavedEditsCopyRevision = m_revision;
+    const QString target = unsavedEditsCopyTarget();
+    QPointer<DatabaseStore> self(this);
+    writesQueue().async([self, target, snapshot = m_db] {
+        std::optional<QString> error;
+        try {
+            writeIntoStoreFolder(target, encodeDatabase(snapshot));
+        } catch (const Error& e) {
+            error = describe(e);
+        } catch (const std::bad_alloc&) {
+            error = localized(QStringLiteral("There is not enough memory to save the file."));
+        }
+        if (!error)
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, error] {
+                if (!self)
+                    return;
+                // Written again at the next autosave.
+                self->m_unsavedEditsCopyRevision = 0;
+                if (!std::exchange(self->m_recoveryProblemShown, true))
+                    self->postMessage(QStringLiteral("Couldn't keep a copy of the unsaved changes"), *error, true);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QString DatabaseStore::quitWithoutSavingNote() const
+{
+    if (m_currentPath.isEmpty() || !m_isDirty || !isNotSaved())
+        return {};
+    return localized(QStringLiteral("The changes could not be saved to \u201c%1\u201d. If you quit without saving, "
+                                    "they're kept on this computer, in Unsaved Work, and offered back the next time "
+                                    "you open Quorvel; the file stays as it is."))
+        .arg(QFileInfo(m_currentPath).fileName());
+}
+
+void DatabaseStore::saveSucceeded(const QString& path)
+{
+    const bool wasNotSaved = isNotSaved();
+    leaveNotSaved();
+    if (!wasNotSaved)
+        return;
     postMessage(QStringLiteral("Saved"),
                 localized(QStringLiteral("\u201c%1\u201d is saved again.")).arg(QFileInfo(path).fileName()));
-    Q_EMIT saveStateChanged();
 }
 
 void DatabaseStore::discardRecoveryFile()
@@ -1006,6 +1088,7 @@ bool DatabaseStore::resolveFileGone(const QString& path, bool quietly)
     const QString title = localized(QStringLiteral("\u201c%1\u201d is no longer where it was")).arg(name);
     if (!m_presenter || m_alertShowing) {
         postMessage(title, detail, true);
+        enterFileGoneNotSaved(path);
         return false;
     }
     m_alertShowing = true;
@@ -1013,7 +1096,30 @@ bool DatabaseStore::resolveFileGone(const QString& path, bool quietly)
         title, detail, {localized(QStringLiteral("Save As\u2026")), localized(QStringLiteral("Not Now"))});
     m_alertShowing = false;
     Q_UNUSED(quietly);
-    return choice == 0 && saveAs();
+    if (choice == 0 && saveAs())
+        return true;
+    enterFileGoneNotSaved(path);
+    return false;
+}
+
+void DatabaseStore::enterFileGoneNotSaved(const QString& path)
+{
+    if (path != m_currentPath)
+        return;
+    enterNotSaved(QStringLiteral("gone"),
+                  localized(QStringLiteral("\u201c%1\u201d is no longer where it was. Your changes are kept in "
+                                           "Unsaved Work on this computer until you save them with Save As."))
+                      .arg(QFileInfo(path).fileName()));
+}
+
+void DatabaseStore::enterConflictNotSaved(const QString& path)
+{
+    if (path != m_currentPath)
+        return;
+    enterNotSaved(QStringLiteral("conflict"),
+                  localized(QStringLiteral("\u201c%1\u201d was changed elsewhere and your changes are not in it. They "
+                                           "are kept in Unsaved Work on this computer until you save them."))
+                      .arg(QFileInfo(path).fileName()));
 }
 
 bool DatabaseStore::refuseReadOnlySave(bool quietly)
@@ -1049,6 +1155,7 @@ bool DatabaseStore::resolveDiskConflict(const QString& path, bool quietly)
             .arg(name);
     if (!m_presenter || m_alertShowing) {
         postMessage(QStringLiteral("Not saved: the file was changed elsewhere"), detail, true);
+        enterConflictNotSaved(path);
         return false;
     }
     m_alertShowing = true;
@@ -1061,7 +1168,10 @@ bool DatabaseStore::resolveDiskConflict(const QString& path, bool quietly)
     case 0:
         // Their changes stay in the file; these go to a copy, which becomes
         // the open database.
-        return saveAs();
+        if (saveAs())
+            return true;
+        enterConflictNotSaved(path);
+        return false;
     case 1:
         m_diskStamp->set(std::nullopt);
         return save(path, quietly);
@@ -1072,6 +1182,7 @@ bool DatabaseStore::resolveDiskConflict(const QString& path, bool quietly)
         openDatabase(path);
         return false;
     default:
+        enterConflictNotSaved(path);
         return false;
     }
 }

@@ -276,6 +276,18 @@ public:
     // window shows "Not saved", and the store tries again by itself.
     bool isNotSaved() const { return m_saveFailureCause.has_value(); }
     const QString& notSavedReason() const { return m_saveFailureText; }
+    // The copy in "Unsaved Work" of the edits the open file could not take
+    // (moved or deleted, changed elsewhere, a failed save), kept from the
+    // moment it is not saved and brought up to date by each autosave; empty
+    // when there is none. Offered back at the next start; removed once a
+    // save succeeds.
+    const QString& unsavedEditsCopyPath() const { return m_unsavedEditsCopy; }
+    // For the quit question: what "Quit Without Saving" keeps of a file whose
+    // edits could not be saved; empty when it keeps nothing.
+    QString quitWithoutSavingNote() const;
+    // The one-line note that the open file's folder takes no lock (see
+    // `DocumentLock::isNoteOnly`), told with the open.
+    static QString noLockNote(const QString& path);
     // The lock this store holds on its open file; null when none.
     const DocumentLock* documentLock() const { return m_documentLock.get(); }
     bool isAutosaveScheduled() const { return m_autosaveTimer.isActive(); }
@@ -640,6 +652,21 @@ private:
     // "Not saved" state and a retry on the timer.
     void saveFailed(const QString& error, bool alertAlways);
     void saveSucceeded(const QString& path);
+    // The "Not Saved" state: its cause and sentence, and the copy of the
+    // edits in Unsaved Work kept at once. Left when a save succeeds.
+    void enterNotSaved(const QString& cause, const QString& text);
+    void leaveNotSaved();
+    void enterFileGoneNotSaved(const QString& path);
+    void enterConflictNotSaved(const QString& path);
+    // The copy's path, named on first use.
+    QString unsavedEditsCopyTarget();
+    // Writes the copy on the writes queue unless it holds this revision.
+    void keepUnsavedEditsInBackground();
+    // Which file a copy in Unsaved Work holds the unsaved edits of, kept in
+    // this computer's settings (an empty `file` forgets it); empty for
+    // never-saved work.
+    static void noteUnsavedEditsOrigin(const QString& copy, const QString& file);
+    static QString unsavedEditsOrigin(const QString& copy);
     // The open file is no longer at its path: told, Save As offered, and the
     // old path is never written again. Returns whether the database was
     // saved (elsewhere).
@@ -647,6 +674,13 @@ private:
     // Save to the read-only file: told why, Save As offered.
     bool refuseReadOnlySave(bool quietly);
     void setReadOnlyReason(const QString& reason);
+    // Why a document of `writtenVersion` holding `unknownNames` (names this
+    // version would drop) must not be saved over: the read-only sentence;
+    // empty when this version can write it.
+    static QString newerVersionReason(const QString& fileName, qint64 writtenVersion, const QStringList& unknownNames);
+    // Tells that a newer version's document is open read-only, offering
+    // Save As.
+    void tellNewerVersionReadOnly(const QString& fileName, const QString& reason);
     // After the database was saved to `path` by Save As: the file is this
     // store's, written freely and locked.
     void adoptSavedFile(const QString& path);
@@ -695,11 +729,17 @@ private:
     bool m_diskConflict = false;
     std::unique_ptr<DocumentLock> m_documentLock;
     QString m_readOnlyReason;
+    // The database was read from a newer version's document: what this
+    // version did not know of it is not in memory.
+    bool m_holdsNewerVersionsData = false;
     // The failed save's cause (its words without the numbers that change
     // from one try to the next) and its sentence.
     std::optional<QString> m_saveFailureCause;
     QString m_saveFailureText;
     OneShotTimer m_saveRetryTimer{[this] { autosave(); }};
+    QString m_unsavedEditsCopy;
+    // The revision the copy holds; 0 when none.
+    quint64 m_unsavedEditsCopyRevision = 0;
 
     // Background writing.
     QString m_recoveryPath;

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -91,6 +93,35 @@ void deleteAllButNewest(std::vector<DatedFile> files, qint64 keep)
 }
 
 const QString stampPattern = QStringLiteral("[0-9]{8}-[0-9]{6}");
+
+// The backups folders that databases' preferences named on this computer,
+// newest first: a damaged file's backups are looked for there even when its
+// bytes no longer say where they are.
+const QString backupFoldersKey = QStringLiteral("qvl.backupFolders");
+constexpr qsizetype backupFoldersKept = 10;
+
+void rememberBackupsFolder(const QString& folder)
+{
+    QStringList folders = UserDefaults::standard().stringListValue(backupFoldersKey);
+    if (!folders.isEmpty() && folders.first() == folder)
+        return;
+    folders.removeAll(folder);
+    folders.prepend(folder);
+    if (folders.size() > backupFoldersKept)
+        folders.resize(backupFoldersKept);
+    UserDefaults::standard().setValue(backupFoldersKey, folders);
+}
+
+// Which file the edits in a copy of Unsaved Work could not be saved to, by
+// the copy's name ("name\tpath"), so that the next start says so rather than
+// calling them never-saved work.
+const QString unsavedOriginsKey = QStringLiteral("qvl.unsavedWorkOrigins");
+constexpr qsizetype unsavedOriginsKept = 20;
+
+QString defaultBackupsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Quorvel Backups");
+}
 
 QString summaryOf(const TeamDatabase& d)
 {
@@ -196,11 +227,13 @@ QString DatabaseStore::backupsFolder()
             problem = localized(QStringLiteral("It is not a full path to a folder."));
         else
             problem = folderWriteProblem(configured);
-        if (problem.isEmpty())
-            return QDir::cleanPath(info.absoluteFilePath());
+        if (problem.isEmpty()) {
+            const QString folder = QDir::cleanPath(info.absoluteFilePath());
+            database_store_backups::rememberBackupsFolder(folder);
+            return folder;
+        }
     }
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-        + QStringLiteral("/Quorvel Backups");
+    const QString folder = database_store_backups::defaultBackupsFolder();
     makePrivateFolder(folder); // a failure surfaces when something is written
     if (!configured.isEmpty() && m_backupsFolderWarnedFor != configured) {
         // Once per setting: automatic backups ask for the folder every minute.
@@ -537,6 +570,31 @@ void DatabaseStore::pruneAutoBackups(const QString& folder, const QString& title
 
 // ----- unsaved work ---------------------------------------------------------------------------
 
+void DatabaseStore::noteUnsavedEditsOrigin(const QString& copy, const QString& file)
+{
+    const QString name = QFileInfo(copy).fileName() + QLatin1Char('\t');
+    QStringList origins = UserDefaults::standard().stringListValue(database_store_backups::unsavedOriginsKey);
+    const qsizetype before = origins.size();
+    origins.erase(std::remove_if(origins.begin(), origins.end(), [&](const QString& o) { return o.startsWith(name); }),
+                  origins.end());
+    if (!file.isEmpty())
+        origins.prepend(name + file);
+    if (origins.size() > database_store_backups::unsavedOriginsKept)
+        origins.resize(database_store_backups::unsavedOriginsKept);
+    if (!file.isEmpty() || origins.size() != before)
+        UserDefaults::standard().setValue(database_store_backups::unsavedOriginsKey, origins);
+}
+
+QString DatabaseStore::unsavedEditsOrigin(const QString& copy)
+{
+    const QString name = QFileInfo(copy).fileName() + QLatin1Char('\t');
+    for (const QString& origin : UserDefaults::standard().stringListValue(database_store_backups::unsavedOriginsKey)) {
+        if (origin.startsWith(name))
+            return origin.mid(name.size());
+    }
+    return {};
+}
+
 void DatabaseStore::keepUnsavedCopy()
 {
     if (!m_currentPath.isEmpty())
@@ -578,6 +636,10 @@ void DatabaseStore::keepUnsavedCopyBeforeQuit()
     m_autosaveTimer.stop();
     if (m_currentPath.isEmpty() && m_isDirty)
         keepUnsavedCopy();
+    else if (isNotSaved())
+        // Edits the file could not take are not given up by quitting: what
+        // the quit question said is kept.
+        (void)keepUnsavedCopyOfUnsavableFile();
 }
 
 bool DatabaseStore::keepUnsavedCopyOfUnsavableFile()
@@ -587,9 +649,9 @@ bool DatabaseStore::keepUnsavedCopyOfUnsavableFile()
     if (!m_isDirty)
         return true;
     // Offered back at the next start as never-saved work is, and saved from
-    // there to a file of the user's choice.
-    const QString target = unsavedWorkFolder() + QStringLiteral("/Unsaved-")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
+    // there to a file of the user's choice. The copy kept since the first
+    // failure is brought up to date rather than joined by a second one.
+    const QString target = unsavedEditsCopyTarget();
     bool written = false;
     const TeamDatabase snapshot = m_db;
     runDocumentWork(DocumentWork::saving, displayTitle(), [&written, &snapshot, target] {
@@ -600,6 +662,8 @@ bool DatabaseStore::keepUnsavedCopyOfUnsavableFile()
         } catch (const std::bad_alloc&) {
         }
     });
+    if (written)
+        m_unsavedEditsCopyRevision = m_revision;
     return written;
 }
 
@@ -610,6 +674,7 @@ QStringList DatabaseStore::unsavedWorkFiles()
     // A folder that is a link (or open to others) is not the store's own.
     if (!folderWriteProblem(folder).isEmpty())
         return paths;
+    removeLeftoverTemporaries(folder, QString());
     const QFileInfoList items =
         QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::NoSort);
     for (const QFileInfo& item : items) {
@@ -662,14 +727,23 @@ void DatabaseStore::offerUnsavedWorkRecovery()
         const QString date = modified == database_store_backups::distantPast()
             ? QString()
             : QLocale().toString(modified.toLocalTime().date(), QLocale::ShortFormat);
+        const QString origin = unsavedEditsOrigin(path);
+        const QString text = origin.isEmpty()
+            ? localized(QStringLiteral("Quorvel kept a database that was never saved to a file: \u201c%1\u201d \u2014 %2, "
+                                       "last changed %3.\n\nRecover opens it and asks where to save it. Discard moves "
+                                       "it to your automatic backups, so it can still be restored later."))
+                  .arg(name, database_store_backups::summaryOf(decoded), date)
+            : localized(QStringLiteral("Quorvel kept changes that could not be saved to \u201c%4\u201d: \u201c%1\u201d "
+                                       "\u2014 %2, last changed %3.\n\nRecover opens them and asks where to save them. "
+                                       "Discard moves them to your automatic backups, so they can still be restored "
+                                       "later."))
+                  .arg(name, database_store_backups::summaryOf(decoded), date, QDir::toNativeSeparators(origin));
         const int choice = m_presenter->ask(
-            localized(QStringLiteral("Recover unsaved work?")),
-            localized(QStringLiteral("Quorvel kept a database that was never saved to a file: \u201c%1\u201d \u2014 %2, "
-                                     "last changed %3.\n\nRecover opens it and asks where to save it. Discard moves "
-                                     "it to your automatic backups, so it can still be restored later."))
-                .arg(name, database_store_backups::summaryOf(decoded), date),
+            localized(QStringLiteral("Recover unsaved work?")), text,
             {localized(QStringLiteral("Recover\u2026")), localized(QStringLiteral("Not Now")),
              localized(QStringLiteral("Discard"))});
+        if (choice != 1)
+            noteUnsavedEditsOrigin(path, {});
 
         if (choice == 0) {
             // Records left out while reading are reported as on opening, and
@@ -708,25 +782,66 @@ void DatabaseStore::offerUnsavedWorkRecovery()
 namespace database_store_backups {
 namespace {
 
-// The database ID a damaged document still shows: keys are written sorted,
-// so the root's ID comes before the large record lists and survives most
-// truncations. None when it cannot be found.
-std::optional<QUuid> damagedDocumentID(const QString& path)
+// What a damaged document still shows of itself: its database ID (keys are
+// written sorted, so the root's ID comes before the large record lists and
+// survives most truncations) and the backups folder its preferences name.
+struct DamagedDocumentHints {
+    std::optional<QUuid> id;
+    QStringList backupFolders;
+};
+
+DamagedDocumentHints damagedDocumentHints(const QString& path)
 {
+    DamagedDocumentHints hints;
     QByteArray bytes;
     try {
         bytes = readFileBounded(path, maxDatabaseFileBytes);
     } catch (const Error&) {
-        return std::nullopt;
+        return hints;
     } catch (const std::bad_alloc&) {
-        return std::nullopt;
+        return hints;
     }
+    const QString text = QString::fromLatin1(bytes);
+    bytes.clear();
     static const QRegularExpression idPattern(QStringLiteral(
         "\"databaseID\"\\s*:\\s*\"([0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12})\""));
-    const QRegularExpressionMatch match = idPattern.match(QString::fromLatin1(bytes));
-    if (!match.hasMatch())
-        return std::nullopt;
-    return parseUuidText(match.captured(1));
+    if (const QRegularExpressionMatch match = idPattern.match(text); match.hasMatch())
+        hints.id = parseUuidText(match.captured(1));
+    // The folder's text as JSON writes it: escapes read as JSON, the bytes
+    // as UTF-8. Bounded, so that a damaged file cannot name folders without
+    // end, nor names longer than a path.
+    static const QRegularExpression folderPattern(
+        QStringLiteral("\"backupDirectory\"\\s*:\\s*\"((?:[^\"\\\\]|\\\\.)+)\""));
+    for (QRegularExpressionMatchIterator it = folderPattern.globalMatch(text); it.hasNext() && hints.backupFolders.size() < 8;) {
+        const QString captured = it.next().captured(1);
+        if (captured.size() > 4096)
+            continue;
+        const QByteArray raw = captured.toLatin1();
+        const QJsonDocument parsed = QJsonDocument::fromJson("[\"" + raw + "\"]");
+        const QString folder = parsed.isArray() ? parsed.array().at(0).toString() : QString();
+        if (!folder.isEmpty() && QFileInfo(folder).isAbsolute() && !hints.backupFolders.contains(folder))
+            hints.backupFolders << folder;
+    }
+    return hints;
+}
+
+// Every folder the store may have written this database's backups to: the
+// folder its preferences name (read from the damaged bytes), those named on
+// this computer before, the default folder, and the "Auto" folder of each.
+// Only folders the store would write to count: a folder others can change
+// may hold files planted there.
+QStringList backupSearchFolders(const QStringList& named, const QString& current)
+{
+    QStringList bases = named;
+    bases << UserDefaults::standard().stringListValue(backupFoldersKey) << current << defaultBackupsFolder();
+    QStringList folders;
+    for (const QString& base : std::as_const(bases)) {
+        for (const QString& folder : {QDir::cleanPath(base), QDir::cleanPath(base + QStringLiteral("/Auto"))}) {
+            if (!folders.contains(folder) && folderWriteProblem(folder).isEmpty())
+                folders << folder;
+        }
+    }
+    return folders;
 }
 
 } // namespace
@@ -793,9 +908,11 @@ bool DatabaseStore::offerBackupOfDamagedFile(const QString& path, const QString&
     std::optional<QUuid> id;
     std::vector<std::pair<QString, BackupCheck>> checked;
     const QString title = safeFileTitle(QFileInfo(path).completeBaseName());
-    const QStringList folders{backupsFolder(), autoBackupFolder()};
+    const QString current = backupsFolder();
     runDocumentWork(DocumentWork::reading, QFileInfo(path).completeBaseName(), [&] {
-        id = database_store_backups::damagedDocumentID(path);
+        const database_store_backups::DamagedDocumentHints hints = database_store_backups::damagedDocumentHints(path);
+        id = hints.id;
+        const QStringList folders = database_store_backups::backupSearchFolders(hints.backupFolders, current);
         const QString idMark = id ? QStringLiteral(" [") + id->toString(QUuid::WithoutBraces).toUpper().left(8)
                 + QLatin1Char(']')
                                   : QString();

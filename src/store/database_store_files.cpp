@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -206,6 +207,9 @@ void DatabaseStore::openDatabase(const QString& path)
     } opened;
     const QDateTime now = nowWholeSeconds();
     runDocumentWork(DocumentWork::opening, QFileInfo(path).completeBaseName(), [&opened, path, now] {
+        // A save of this file that a crash cut short may have left its
+        // temporary beside it (where the folder takes no unnamed ones).
+        removeLeftoverTemporaries(QFileInfo(path).absolutePath(), QFileInfo(path).fileName());
         try {
             database_store_files::ReadDocument read = database_store_files::readDocument(path);
             opened.bytes = std::move(read.bytes);
@@ -299,25 +303,10 @@ void DatabaseStore::openDatabase(const QString& path)
                 readOnlyReason.clear();
         }
     }
-    const qint64 currentVersion = TeamDatabase().schemaVersion;
-    const bool newer = opened.writtenVersion > currentVersion || !opened.unknownNames.isEmpty();
-    if (newer) {
-        // Saved here, the file would lose what the newer version keeps in it,
-        // with no copy anywhere.
-        readOnlyReason =
-            (opened.writtenVersion > currentVersion
-                 ? localized(QStringLiteral("\u201c%1\u201d was written by a newer version of Quorvel (its format "
-                                            "version is %2; this version writes version %3)."))
-                       .arg(QFileInfo(path).fileName())
-                       .arg(opened.writtenVersion)
-                       .arg(currentVersion)
-                 : localized(QStringLiteral("\u201c%1\u201d was written by a newer version of Quorvel: it holds data "
-                                            "this version does not know (%2)."))
-                       .arg(QFileInfo(path).fileName(), opened.unknownNames.mid(0, 5).join(QStringLiteral(", "))))
-            + QLatin1Char(' ')
-            + localized(QStringLiteral("So that none of it is lost, it is open read-only: nothing will be saved over "
-                                       "it. To keep changes you make here, save them to a new file with Save As."));
-    }
+    const QString newerReason = newerVersionReason(QFileInfo(path).fileName(), opened.writtenVersion, opened.unknownNames);
+    const bool newer = !newerReason.isEmpty();
+    if (newer)
+        readOnlyReason = newerReason;
     QByteArray& bytes = opened.bytes;
     TeamDatabase& decoded = opened.decoded;
     // Stored whether or not a boundary passed, so that each boundary
@@ -356,23 +345,60 @@ void DatabaseStore::openDatabase(const QString& path)
         scheduleAutosave();
     }
     resetAutoBackupBaseline();
-    postMessage(QStringLiteral("Opened ") + QFileInfo(path).fileName(), summaryLine());
+    QString openedDetail = summaryLine();
+    if (m_documentLock && m_documentLock->isNoteOnly())
+        openedDetail += QLatin1Char('\n') + noLockNote(path);
+    postMessage(QStringLiteral("Opened ") + QFileInfo(path).fileName(), openedDetail);
     Q_EMIT databaseSwitched();
     if (!dropped.empty() && readOnlyReason.isEmpty())
         reportUnreadableRecords(dropped, copyPath);
-    if (newer) {
-        const QString title = localized(QStringLiteral("\u201c%1\u201d is open read-only")).arg(QFileInfo(path).fileName());
-        if (!m_presenter || m_alertShowing) {
-            postMessage(title, readOnlyReason, true);
-        } else {
-            m_alertShowing = true;
-            const int choice = m_presenter->ask(
-                title, readOnlyReason, {localized(QStringLiteral("OK")), localized(QStringLiteral("Save As\u2026"))});
-            m_alertShowing = false;
-            if (choice == 1)
-                (void)saveAs();
-        }
+    if (newer)
+        tellNewerVersionReadOnly(QFileInfo(path).fileName(), readOnlyReason);
+}
+
+QString DatabaseStore::noLockNote(const QString& path)
+{
+    return localized(QStringLiteral("This folder takes no file locks: another computer that opens \u201c%1\u201d from "
+                                    "it while it is open here is not detected."))
+        .arg(QFileInfo(path).fileName());
+}
+
+QString DatabaseStore::newerVersionReason(const QString& fileName, qint64 writtenVersion,
+                                          const QStringList& unknownNames)
+{
+    const qint64 currentVersion = TeamDatabase().schemaVersion;
+    if (writtenVersion <= currentVersion && unknownNames.isEmpty())
+        return {};
+    // Saved here, the file would lose what the newer version keeps in it,
+    // with no copy anywhere.
+    return (writtenVersion > currentVersion
+                ? localized(QStringLiteral("\u201c%1\u201d was written by a newer version of Quorvel (its format "
+                                           "version is %2; this version writes version %3)."))
+                      .arg(fileName)
+                      .arg(writtenVersion)
+                      .arg(currentVersion)
+                : localized(QStringLiteral("\u201c%1\u201d was written by a newer version of Quorvel: it holds data "
+                                           "this version does not know (%2)."))
+                      .arg(fileName, unknownNames.mid(0, 5).join(QStringLiteral(", "))))
+        + QLatin1Char(' ')
+        + localized(QStringLiteral("So that none of it is lost, it is open read-only: nothing will be saved over "
+                                   "it. To keep changes you make here, save them to a new file with Save As."));
+}
+
+void DatabaseStore::tellNewerVersionReadOnly(const QString& fileName, const QString& reason)
+{
+    m_holdsNewerVersionsData = true;
+    const QString title = localized(QStringLiteral("\u201c%1\u201d is open read-only")).arg(fileName);
+    if (!m_presenter || m_alertShowing) {
+        postMessage(title, reason, true);
+        return;
     }
+    m_alertShowing = true;
+    const int choice =
+        m_presenter->ask(title, reason, {localized(QStringLiteral("OK")), localized(QStringLiteral("Save As\u2026"))});
+    m_alertShowing = false;
+    if (choice == 1)
+        (void)saveAs();
 }
 
 void DatabaseStore::showOpenError(const QString& path, const QString& detail, const QString& technicalDetails)
@@ -413,6 +439,11 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
         setReadOnlyReason({});
     }
     m_saveRetryTimer.stop();
+    // A copy of unsaved edits still named here stays in Unsaved Work, for
+    // the next start to offer; it is no longer this database's.
+    m_unsavedEditsCopy.clear();
+    m_unsavedEditsCopyRevision = 0;
+    m_holdsNewerVersionsData = false;
     if (std::exchange(m_saveFailureCause, std::nullopt)) {
         m_saveFailureText.clear();
         Q_EMIT saveStateChanged();
@@ -604,6 +635,36 @@ bool DatabaseStore::saveAs()
 
     const bool isOpenFile = !m_currentPath.isEmpty() && database_store_files::standardizedPath(path) ==
                                                             database_store_files::standardizedPath(m_currentPath);
+    // A file another program has open would be written over under its feet:
+    // asked first. The lock taken here is the new file's from now on.
+    std::unique_ptr<DocumentLock> chosenLock;
+    if (!isOpenFile && QFileInfo::exists(path)) {
+        DocumentLock::Attempt attempt = DocumentLock::take(path);
+        if (attempt.heldBy) {
+            const int choice = m_presenter->ask(
+                localized(QStringLiteral("\u201c%1\u201d is open somewhere else")).arg(QFileInfo(path).fileName()),
+                localized(QStringLiteral("\u201c%1\u201d is open in Quorvel by %2. Replacing it now would replace "
+                                         "what is open there, and that program's next save would replace this."))
+                    .arg(QFileInfo(path).fileName(), attempt.heldBy->description()),
+                {localized(QStringLiteral("Replace")), localized(QStringLiteral("Cancel"))});
+            if (choice != 0)
+                return false;
+        }
+        chosenLock = std::move(attempt.lock);
+    }
+    // This version writes its own format: a database read from a newer
+    // version's file keeps that version's number in memory, and a copy
+    // saved with it would open read-only again everywhere.
+    const qint64 currentVersion = TeamDatabase().schemaVersion;
+    const qint64 readVersion = m_db.schemaVersion;
+    const bool fromNewer = m_holdsNewerVersionsData || readVersion > currentVersion;
+    const QString originalName = QFileInfo(m_currentPath).fileName();
+    if (readVersion > currentVersion)
+        m_db.schemaVersion = currentVersion; // not an edit, as the ID below
+    auto restoreVersion = qScopeGuard([&] {
+        if (m_db.schemaVersion == currentVersion && readVersion > currentVersion)
+            m_db.schemaVersion = readVersion;
+    });
     bool needsNewID = false;
     if (m_db.databaseID && !isOpenFile) {
         // Reading the chosen file's ID means reading the whole file.
@@ -632,10 +693,28 @@ bool DatabaseStore::saveAs()
     } else if (!save(path, false)) {
         return false;
     }
+    restoreVersion.dismiss();
+    if (readVersion > currentVersion) {
+        for (UndoEntry& entry : m_undoStack)
+            entry.database.schemaVersion = currentVersion;
+        for (UndoEntry& entry : m_redoStack)
+            entry.database.schemaVersion = currentVersion;
+    }
     setCurrentPath(path);
+    if (chosenLock)
+        m_documentLock = std::move(chosenLock);
     adoptSavedFile(path);
     recordRecentDatabase(path);
     discardRecoveryFile();
+    if (fromNewer) {
+        m_holdsNewerVersionsData = false;
+        postMessage(QStringLiteral("Saved"),
+                    localized(QStringLiteral("\u201c%1\u201d is saved in this version's format. What this version "
+                                             "does not know of \u201c%2\u201d stays only in the original, which is "
+                                             "unchanged."))
+                        .arg(QFileInfo(path).fileName(),
+                             originalName.isEmpty() ? localized(QStringLiteral("the backup")) : originalName));
+    }
     return true;
 }
 
@@ -648,13 +727,10 @@ void DatabaseStore::adoptSavedFile(const QString& path)
         DocumentLock::Attempt lock = DocumentLock::take(path);
         m_documentLock = std::move(lock.lock);
     }
+    m_holdsNewerVersionsData = false;
     setReadOnlyReason({});
     // The edits are in a file now: the failure of the old one is over.
-    m_saveRetryTimer.stop();
-    if (std::exchange(m_saveFailureCause, std::nullopt)) {
-        m_saveFailureText.clear();
-        Q_EMIT saveStateChanged();
-    }
+    leaveNotSaved();
 }
 
 // ----- the File menu's flows ----------------------------------------------------------------------
@@ -712,10 +788,23 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
         bool damagedArchive = false;
         bool hasDocument = false;
         TeamDatabase decoded;
+        QStringList unknownNames;
         std::optional<QString> error;
         std::unique_ptr<DatabaseIndex> index;
+        // The damaged file's bytes, kept aside before anything saves over it.
+        QByteArray damagedBytes;
     } restored;
-    runDocumentWork(DocumentWork::restoring, QFileInfo(path).completeBaseName(), [&restored, path] {
+    runDocumentWork(DocumentWork::restoring, QFileInfo(path).completeBaseName(), [&restored, path, overDamaged] {
+        if (!overDamaged.isEmpty()) {
+            try {
+                restored.damagedBytes = readFileBounded(overDamaged, maxDatabaseFileBytes);
+            } catch (const Error&) {
+                // Nothing readable to keep: a file gone or unreadable.
+            } catch (const std::bad_alloc&) {
+                restored.error = localized(QStringLiteral("There is not enough memory to open the file."));
+                return;
+            }
+        }
         // A backup is untrusted input: the archive is read within the zip
         // reader's ceilings, and a file larger than they allow is not read.
         QByteArray archive;
@@ -754,6 +843,7 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
         restored.hasDocument = true;
         try {
             restored.decoded = decodeDatabase(*document);
+            restored.unknownNames = database_store_files::takeUnknownNames(restored.decoded);
         } catch (const Error& e) {
             restored.error = database_store_files::errorText(e);
             return;
@@ -787,6 +877,22 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
     std::map<QString, qint64> dropped;
     std::swap(dropped, decoded.droppedOnDecode);
     setLastOpenDroppedItems(dropped);
+    // A backup a newer version wrote is restored as such a file is opened:
+    // read-only, so that the team file is not saved over with its newer data
+    // dropped.
+    const QString newerReason =
+        newerVersionReason(QFileInfo(path).fileName(), decoded.schemaVersion, restored.unknownNames);
+
+    // The damaged file may hold edits made since the backup: its bytes are
+    // copied aside, beside the other copies the store keeps, before the
+    // restored database can be saved over it. Where no copy can be made,
+    // nothing is saved over it until the user saves.
+    std::optional<UnreadableOriginalCopy> damagedCopy;
+    if (!overDamaged.isEmpty() && !restored.damagedBytes.isEmpty())
+        damagedCopy = copyUnreadableOriginal(restored.damagedBytes, QFileInfo(overDamaged).completeBaseName(),
+                                             overDamaged);
+    const bool damagedKeptNowhere = !overDamaged.isEmpty() && !restored.damagedBytes.isEmpty() && !damagedCopy;
+    restored.damagedBytes.clear();
 
     prepareForSwitch();
     // A backup of another database must not become the content of the open
@@ -796,9 +902,24 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
     installDatabase(std::move(decoded), target, true, std::move(restored.index));
     if (!overDamaged.isEmpty())
         adoptSavedFile(overDamaged);
+    if (damagedKeptNowhere)
+        m_autosaveHeldPath = overDamaged;
+    if (!newerReason.isEmpty())
+        setReadOnlyReason(newerReason);
     resetAutoBackupBaseline();
-    postMessage(QStringLiteral("Restored"), QFileInfo(path).fileName() + QStringLiteral(" \u2014 save to keep it."));
+    QString restoredDetail = QFileInfo(path).fileName() + QStringLiteral(" \u2014 save to keep it.");
+    if (damagedCopy)
+        restoredDetail += QLatin1Char(' ')
+            + localized(QStringLiteral("The damaged file's bytes are kept, unchanged, in %1."))
+                  .arg(QDir::toNativeSeparators(damagedCopy->path));
+    else if (damagedKeptNowhere)
+        restoredDetail += QLatin1Char(' ')
+            + localized(QStringLiteral("The damaged file's bytes could not be copied aside, so Quorvel will not save "
+                                       "over it automatically until you save it yourself (File \u25b8 Save)."));
+    postMessage(QStringLiteral("Restored"), restoredDetail);
     Q_EMIT databaseSwitched();
+    if (!newerReason.isEmpty())
+        tellNewerVersionReadOnly(QFileInfo(path).fileName(), newerReason);
     if (!dropped.empty()) {
         TeamDatabase summary;
         summary.droppedOnDecode = dropped;
@@ -814,6 +935,18 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
 void DatabaseStore::prepareForSwitch()
 {
     m_autosaveTimer.stop();
+    if (!m_unsavedEditsCopy.isEmpty()) {
+        // The edits a file could not take were given up for another
+        // database: kept among the automatic backups, where they can still
+        // be restored, rather than offered back at every start.
+        const QString copy = std::exchange(m_unsavedEditsCopy, QString());
+        m_unsavedEditsCopyRevision = 0;
+        noteUnsavedEditsOrigin(copy, {});
+        const QString title = backupFileTitle(displayTitle(), m_db.databaseID);
+        const QString folder = autoBackupFolder();
+        runDocumentWork(DocumentWork::backingUp, displayTitle(),
+                        [copy, title, folder] { fileUnsavedWorkAsAutoBackup(copy, title, folder); });
+    }
     if (m_recoveryPath.isEmpty())
         return;
     if (m_currentPath.isEmpty() && m_isDirty && hasContent())

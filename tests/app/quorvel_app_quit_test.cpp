@@ -218,6 +218,34 @@ TEST_F(QuitTest, NeverSavedWorkIsSavedThroughThePanelOrKeptForTheNextLaunch)
     EXPECT_EQ(presenter.questions, QStringList{QStringLiteral("Recover unsaved work?")});
 }
 
+// A file whose edits could not reach it (here: deleted while open, and
+// "Not Now"): the question says what Quit Without Saving keeps, and it is
+// kept and offered at the next launch.
+TEST_F(QuitTest, QuittingWithoutSavingAFileThatCannotBeSavedKeepsItsEdits)
+{
+    {
+        QuorvelApp& a = launch();
+        const QString path = openSavedDatabase(a, true);
+        ASSERT_TRUE(QFile::remove(path));
+        presenter.answers = {1}; // Not Now
+        EXPECT_FALSE(a.store().save(path, false));
+        ASSERT_TRUE(a.store().isNotSaved());
+        EXPECT_TRUE(a.mainWindow()->windowTitle().contains(QStringLiteral("Not Saved")));
+        presenter.answers = {1}; // Quit Without Saving
+        a.requestQuit();
+        EXPECT_TRUE(presenter.details.last().startsWith(kEditedText));
+        EXPECT_TRUE(presenter.details.last().contains(QStringLiteral("kept on this computer, in Unsaved Work")));
+        EXPECT_EQ(terminations, 1);
+        ASSERT_EQ(DatabaseStore::unsavedWorkFiles().size(), 1);
+        EXPECT_EQ(nameInFile(DatabaseStore::unsavedWorkFiles().first()), QStringLiteral("Renamed"));
+        app.reset();
+    }
+    presenter.questions.clear();
+    presenter.answers = {1}; // Not Now
+    launch();
+    EXPECT_EQ(presenter.questions, QStringList{QStringLiteral("Recover unsaved work?")});
+}
+
 TEST_F(QuitTest, ClosingTheWindowAsksTheSameQuestionAndCancelKeepsItOpen)
 {
     QuorvelApp& a = launch();

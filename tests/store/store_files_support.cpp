@@ -87,7 +87,7 @@ void StoreFilesTest::SetUp()
     }
     UserDefaults& defaults = UserDefaults::standard();
     for (const char* key : {"qvl.recentDatabases", "qvl.autoBackup.enabled", "qvl.autoBackup.intervalMin",
-                            "qvl.autoBackup.keep"})
+                            "qvl.autoBackup.keep", "qvl.unsavedWorkOrigins", "qvl.backupFolders"})
         defaults.remove(QString::fromLatin1(key));
     defaults.setValue(QStringLiteral("qvl.lastClassAdvanceCheck"), QDateTime::currentDateTimeUtc());
 }

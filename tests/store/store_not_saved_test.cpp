@@ -1,0 +1,236 @@
+// Every state in which edits do not reach the open file is shown as "Not
+// Saved" until a save succeeds, and the edits are kept in Unsaved Work from
+// its first moment, brought up to date as the coach goes on, kept at quit and
+// offered at the next start.
+
+#include "store/store_files_support.h"
+
+#include "common/manual_scheduler.h"
+#include "store/backup_file_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace qvl::test {
+namespace store_not_saved_test {
+namespace {
+
+bool hasAthlete(const QByteArray& document, const QString& last)
+{
+    const TeamDatabase db = DatabaseStore::decodeDatabase(document);
+    return std::any_of(db.athletes.begin(), db.athletes.end(), [&](const Athlete& a) { return a.lastName == last; });
+}
+
+bool addAthlete(DatabaseStore& store, const QString& last)
+{
+    return store.mutate(QStringLiteral("Add Athlete"), [&](TeamDatabase& db) {
+        Athlete a;
+        a.firstName = QStringLiteral("Sam");
+        a.lastName = last;
+        db.athletes.append(a);
+    });
+}
+
+// The disk of the team file fails (a stick going bad); the one of Unsaved
+// Work does not.
+QByteArray failingFolder;
+
+int syncFailingInTheFilesFolder(int descriptor)
+{
+    char target[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+    if (n > 0 && QByteArray(target, n).startsWith(failingFolder)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(descriptor);
+}
+
+class StoreNotSavedTest : public StoreFilesTest {
+protected:
+    void SetUp() override
+    {
+        StoreFilesTest::SetUp();
+        store.setScheduler(&clock);
+        store.setPresenter(&presenter);
+    }
+    void TearDown() override
+    {
+        setFileSyncForTests(nullptr);
+        DocumentLock::setLockingForTests(true);
+        StoreFilesTest::TearDown();
+    }
+
+    void advance(int ms)
+    {
+        clock.advance(std::chrono::milliseconds(ms));
+        settle();
+    }
+
+    ManualScheduler clock;
+    ScriptedPresenter presenter;
+    DatabaseStore store;
+};
+
+struct NotSavedCase {
+    const char* name;
+    // Makes the next autosave of `path` fail to reach it, and scripts the
+    // answer that leaves the edits unsaved.
+    void (*arrange)(const QString& path, ScriptedPresenter& presenter);
+    const char* asked; // the question's title, or none
+};
+
+const NotSavedCase notSavedCases[] = {
+    {"moved, Not Now",
+     [](const QString& path, ScriptedPresenter& presenter) {
+         ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".moved")));
+         presenter.answers = {1};
+     },
+     "no longer where it was"},
+    {"deleted, Not Now",
+     [](const QString& path, ScriptedPresenter& presenter) {
+         ASSERT_TRUE(QFile::remove(path));
+         presenter.answers = {1};
+     },
+     "no longer where it was"},
+    {"changed elsewhere, Cancel",
+     [](const QString& path, ScriptedPresenter& presenter) {
+         TeamDatabase theirs = databaseWithContent();
+         theirs.name = QStringLiteral("Theirs");
+         writeFile(path, DatabaseStore::encodeDatabase(theirs));
+         presenter.answers = {3};
+     },
+     "changed elsewhere"},
+    {"a failing disk",
+     [](const QString& path, ScriptedPresenter&) {
+         failingFolder = QFile::encodeName(QFileInfo(path).absolutePath());
+         setFileSyncForTests(syncFailingInTheFilesFolder);
+     },
+     nullptr},
+};
+
+TEST_F(StoreNotSavedTest, EditsThatCannotReachTheFileAreShownNotSavedAndKeptInUnsavedWork)
+{
+    for (const NotSavedCase& item : notSavedCases) {
+        SCOPED_TRACE(item.name);
+        const QString path = writeDatabase(databaseWithContent(), QStringLiteral("%1/Lions.rurozu").arg(item.name));
+        // Two copies of the program may share the folder: the stamp, not the
+        // lock, finds the other's write.
+        DocumentLock::setLockingForTests(false);
+        store.openDatabase(path);
+        ASSERT_EQ(store.currentPath(), path);
+        const QByteArray before = readFile(path);
+        presenter.questions.clear();
+        item.arrange(path, presenter);
+        ASSERT_TRUE(addAthlete(store, QStringLiteral("First")));
+        advance(StoreTimings().autosaveMs);
+        if (item.asked) {
+            ASSERT_EQ(presenter.questions.size(), 1u);
+            EXPECT_TRUE(presenter.questions[0].title.contains(QString::fromLatin1(item.asked)));
+        }
+        EXPECT_TRUE(store.isNotSaved());
+        EXPECT_TRUE(store.isDirty());
+        // Kept at once.
+        const QString copy = store.unsavedEditsCopyPath();
+        ASSERT_FALSE(copy.isEmpty());
+        ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString() << " "
+                                             << (store.lastMessage() ? store.lastMessage()->detail.toStdString() : "");
+        EXPECT_TRUE(hasAthlete(readFile(copy), QStringLiteral("First")));
+        EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().contains(copy));
+
+        // Later edits and the clock: still "Not Saved", the copy follows, and
+        // the file is never made again or written over.
+        ASSERT_TRUE(addAthlete(store, QStringLiteral("Second")));
+        advance(StoreTimings().autosaveMs);
+        advance(StoreTimings().saveRetryMs);
+        EXPECT_TRUE(store.isNotSaved());
+        EXPECT_TRUE(hasAthlete(readFile(copy), QStringLiteral("Second")));
+        if (item.asked && QFileInfo::exists(path))
+            EXPECT_FALSE(hasAthlete(readFile(path), QStringLiteral("First")));
+        if (!item.asked)
+            EXPECT_EQ(readFile(path), before);
+
+        // Quitting without saving keeps the newest edits, and the question
+        // says so.
+        ASSERT_TRUE(addAthlete(store, QStringLiteral("Third")));
+        EXPECT_TRUE(store.quitWithoutSavingNote().contains(QStringLiteral("Unsaved Work")));
+        store.keepUnsavedCopyBeforeQuit();
+        EXPECT_TRUE(hasAthlete(readFile(copy), QStringLiteral("Third")));
+        EXPECT_EQ(DatabaseStore::unsavedWorkFiles(), QStringList{copy});
+
+        // A save that succeeds ends the state and the copy.
+        setFileSyncForTests(nullptr);
+        const QString elsewhere = pathIn(QStringLiteral("%1 saved.rurozu").arg(item.name));
+        presenter.saveAnswers = {elsewhere};
+        ASSERT_TRUE(store.saveAs());
+        EXPECT_FALSE(store.isNotSaved());
+        EXPECT_TRUE(store.quitWithoutSavingNote().isEmpty());
+        settle();
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_TRUE(hasAthlete(readFile(elsewhere), QStringLiteral("Third")));
+        store.createNewDatabase();
+        DocumentLock::setLockingForTests(true);
+    }
+}
+
+// The copy kept for a file that could not be saved is offered at the next
+// start, with the edits in it.
+TEST_F(StoreNotSavedTest, TheKeptEditsAreOfferedAtTheNextStart)
+{
+    const QString path = writeDatabase(databaseWithContent(), QStringLiteral("Lions.rurozu"));
+    store.openDatabase(path);
+    ASSERT_TRUE(QFile::remove(path));
+    presenter.answers = {1}; // Not Now
+    ASSERT_TRUE(addAthlete(store, QStringLiteral("Kept")));
+    advance(StoreTimings().autosaveMs);
+    ASSERT_TRUE(store.isNotSaved());
+    store.keepUnsavedCopyBeforeQuit();
+
+    ScriptedPresenter nextPresenter;
+    nextPresenter.answers = {0}; // Recover…
+    DatabaseStore next;
+    next.setPresenter(&nextPresenter);
+    next.offerUnsavedWorkRecovery();
+    ASSERT_EQ(nextPresenter.questions.size(), 1u);
+    EXPECT_EQ(nextPresenter.questions[0].title, QStringLiteral("Recover unsaved work?"));
+    // Named as the file's changes, not as never-saved work.
+    EXPECT_TRUE(nextPresenter.questions[0].detail.contains(QStringLiteral("could not be saved to")));
+    EXPECT_TRUE(nextPresenter.questions[0].detail.contains(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(next.isDirty());
+    EXPECT_TRUE(hasAthlete(DatabaseStore::encodeDatabase(next.db()), QStringLiteral("Kept")));
+    settle();
+}
+
+// Switching to another database after giving the edits up keeps them among
+// the automatic backups, not in Unsaved Work.
+TEST_F(StoreNotSavedTest, EditsGivenUpForAnotherDatabaseGoToTheAutomaticBackups)
+{
+    const QString path = writeDatabase(databaseWithContent(), QStringLiteral("Lions.rurozu"));
+    store.openDatabase(path);
+    ASSERT_TRUE(QFile::remove(path));
+    presenter.answers = {1}; // Not Now
+    ASSERT_TRUE(addAthlete(store, QStringLiteral("Given up")));
+    advance(StoreTimings().autosaveMs);
+    const QString copy = store.unsavedEditsCopyPath();
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    presenter.answers = {1}; // Don't Save
+    store.createNewDatabase();
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(DatabaseStore::unsavedWorkFiles().isEmpty());
+    const QStringList backups =
+        QDir(defaultBackupsFolder() + QStringLiteral("/Auto")).entryList({QStringLiteral("*(unsaved*.qvlbak")});
+    EXPECT_EQ(backups.size(), 1);
+}
+
+} // namespace
+} // namespace store_not_saved_test
+} // namespace qvl::test
