@@ -247,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3",
                  "sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2"},
         PairCase{"sync/pg-souderton-lettered-shared-numbers.hy3", "sync/pg-souderton-lettered-shared-numbers.cl2"},
+        PairCase{"matching/pg-souderton-time-trials.hy3", "matching/pg-souderton-time-trials.cl2"},
         PairCase{"hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3",
                  "sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2"}));
 
