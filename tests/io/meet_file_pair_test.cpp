@@ -6,9 +6,12 @@
 #include "formats/hytek/hy3_file.h"
 #include "formats/sdif/sdif_file.h"
 #include "io/hy3_import.h"
+#include "io/import_lookup.h"
 #include "io/sdif_import.h"
 
+#include "common/test_support.h"
 #include "io_fixture.h"
+#include "store/text_decoding.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,53 @@ TEST(MeetFilePair, ALineOfOneRoundDatesIt)
     EXPECT_EQ(report.resultsUpdated, 1) << told(report);
     ASSERT_EQ(db.results.size(), 1);
     EXPECT_EQ(db.results.front().swimDate->date(), QDate(2019, 5, 10));
+}
+
+// The published entries of one meet: the CL2's entry lines hold no heat or
+// lane, the HY3's do. Whichever comes first, every entry ends with the HY3's
+// heat and lane, and the CL2 afterwards changes none.
+TEST(MeetFilePair, EntriesTakeTheHeatAndLaneTheirFirstFileLacked)
+{
+    const HY3File entriesHY3 = HY3File::parse(decodeTextFile(test::readFixture(
+        QStringLiteral("hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3"))));
+    const SDIFFile entriesCL2 = SDIFFile::parse(decodeTextFile(test::readFixture(
+        QStringLiteral("sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2"))));
+    TeamDatabase hy3First;
+    importHY3File(entriesHY3, QStringLiteral("e.hy3"), hy3First, ImportOptions{});
+    const ImportReport cl2Second = importSDIFFile(entriesCL2, QStringLiteral("e.cl2"), hy3First, ImportOptions{});
+    EXPECT_EQ(cl2Second.entriesAdded + cl2Second.entriesUpdated, 0) << told(cl2Second);
+
+    TeamDatabase cl2First;
+    importSDIFFile(entriesCL2, QStringLiteral("e.cl2"), cl2First, ImportOptions{});
+    ASSERT_TRUE(std::all_of(cl2First.entries.cbegin(), cl2First.entries.cend(),
+                            [](const MeetEntry& e) { return e.heat == 0 && e.lane == 0; }));
+    const ImportReport hy3Second = importHY3File(entriesHY3, QStringLiteral("e.hy3"), cl2First, ImportOptions{});
+    EXPECT_EQ(hy3Second.entriesAdded, 0) << told(hy3Second);
+    EXPECT_GT(hy3Second.entriesUpdated, 100) << told(hy3Second);
+    ASSERT_EQ(cl2First.entries.size(), hy3First.entries.size());
+    // Each entry by its event's number and its swimmer, with its heat and
+    // lane: the records' IDs are each database's own.
+    const auto byNumber = [&](const TeamDatabase& db) {
+        QStringList out;
+        for (const MeetEntry& e : db.entries) {
+            const MeetEvent* event = findMeetEvent(db, e.meetID, e.eventID);
+            const Athlete* a = nullptr;
+            for (const Athlete& x : db.athletes)
+                if (e.athleteID && x.id == *e.athleteID)
+                    a = &x;
+            out << QStringLiteral("%1 %2 %3 %4/%5")
+                       .arg(event ? event->number : -1)
+                       .arg(a ? a->lastName + u',' + a->firstName : e.relayLetter)
+                       .arg(e.isRelay)
+                       .arg(e.heat)
+                       .arg(e.lane);
+        }
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(byNumber(cl2First), byNumber(hy3First));
+    const ImportReport again = importHY3File(entriesHY3, QStringLiteral("e.hy3"), cl2First, ImportOptions{});
+    EXPECT_EQ(again.entriesAdded + again.entriesUpdated, 0) << told(again);
 }
 
 } // namespace
