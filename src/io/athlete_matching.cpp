@@ -6,6 +6,7 @@
 #include "model/text_fields.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace qvl {
 
@@ -39,6 +40,24 @@ void keepOtherID(Athlete& stored, const ImportedAthlete& file, AthleteMatchIndex
     if (!stored.notes.contains(line))
         stored.notes = stored.notes.isEmpty() ? line : stored.notes + QLatin1Char('\n') + line;
     index.byRegistration.insert(athleteRegistrationKey(other, stored.gender), stored.id);
+}
+
+// A swimmer matched under an ID one character apart from the stored one:
+// the stored ID stays, the file's is kept in the athlete's notes, and the
+// import's report names the pair so that the coach can check it.
+void noteIDOneCharacterApart(Athlete& stored, const ImportedAthlete& file, ImportReport& report)
+{
+    const QString fileID = trimmedSpacesAndTabs(file.registrationID);
+    if (!registrationIDsOneCharacterApart(stored.registrationID, fileID))
+        return;
+    const QString line = QStringLiteral("Also listed under registration ID ") + fileID + QLatin1Char('.');
+    if (stored.notes.contains(line))
+        return;
+    stored.notes = stored.notes.isEmpty() ? line : stored.notes + QLatin1Char('\n') + line;
+    report.exceptions.append(QStringLiteral("One swimmer under two IDs: ") + stored.lastName + QStringLiteral(", ")
+                             + stored.firstName + QStringLiteral(" is ") + trimmedSpacesAndTabs(stored.registrationID)
+                             + QStringLiteral(" here and ") + fileID
+                             + QStringLiteral(" in the file (same name, birth date and team); kept as one athlete"));
 }
 
 } // namespace
@@ -309,16 +328,19 @@ bool isMadeUpRegistrationID(const QString& registrationID, const QString& lastNa
 }
 
 // One person under two registration IDs: a file can carry a swimmer's
-// national ID on one record and an ID its meet manager made up on another.
-// The same name, birth day and team, with one of the IDs made up from them,
-// say it is the same swimmer; two national IDs are two people.
+// national ID on one record and an ID its meet manager made up on another,
+// and two meets' files can give one swimmer an ID typed with a character
+// more or less. The same name, birth day and team, with one of the IDs made
+// up from them or the two one character apart, say it is the same swimmer;
+// two national IDs that differ otherwise are two people.
 bool sameSwimmerUnderAnotherID(const AthleteStub& stub, const ImportedAthlete& file)
 {
     if (!file.teamID || !onTeam(stub, *file.teamID) || !file.birthDate || !stub.birthDate ||
         !birthDatesMatch(stub.birthDate, *file.birthDate, false))
         return false;
     return isMadeUpRegistrationID(file.registrationID, file.lastName, file.firstName, *file.birthDate) ||
-           isMadeUpRegistrationID(stub.registrationID, stub.last, stub.first, *stub.birthDate);
+           isMadeUpRegistrationID(stub.registrationID, stub.last, stub.first, *stub.birthDate) ||
+           registrationIDsOneCharacterApart(stub.registrationID, file.registrationID);
 }
 
 // Whether a registration ID may tell the stub and the file athlete apart:
@@ -438,6 +460,25 @@ bool registrationIDsConflict(const AthleteStub& stub, const QString& fileRegistr
     if (!hasRegistrationIDForm(file) || !hasRegistrationIDForm(stub.registrationID))
         return false;
     return !file.startsWith(stub.registrationID) && !stub.registrationID.startsWith(file);
+}
+
+bool registrationIDsOneCharacterApart(const QString& a, const QString& b)
+{
+    // Shorter IDs than this are club numbers and ranks, where one digit
+    // more is another swimmer as often as a slip.
+    constexpr qsizetype kShortestID = 8;
+    const QString x = registrationIDText(a);
+    const QString y = registrationIDText(b);
+    if (std::abs(x.size() - y.size()) != 1 || std::min(x.size(), y.size()) < kShortestID)
+        return false;
+    const QString& longer = x.size() > y.size() ? x : y;
+    const QString& shorter = x.size() > y.size() ? y : x;
+    qsizetype i = 0;
+    while (i < shorter.size() && shorter.at(i) == longer.at(i))
+        ++i;
+    // A character more at the end is the longer form of the same ID (the
+    // 12-character SDIF form begins the 14-character one), not another.
+    return i < shorter.size() && QStringView(shorter).mid(i) == QStringView(longer).mid(i + 1);
 }
 
 bool givenNamesAgree(const QString& fileGivenName, const QString& storedGivenName)
@@ -665,6 +706,7 @@ std::optional<QUuid> adoptImportedAthlete(const ImportedAthlete& athlete, Athlet
             if (!a.teamID && athlete.teamID)
                 a.teamID = athlete.teamID;
             athlete_matching::keepOtherID(a, athlete, index);
+            athlete_matching::noteIDOneCharacterApart(a, athlete, report);
         }
         return matched;
     }

@@ -128,6 +128,12 @@ bool registrationIDsConflict(const AthleteStub& stub, const QString& fileRegistr
 // "KMS") is not one: it is kept on the athlete as written, never matched on.
 bool hasRegistrationIDForm(const QString& registrationID);
 
+// Whether two registration IDs of eight characters or more (blanks aside,
+// case ignored) differ by one character inserted or dropped before the end
+// ("A9300EB19E64F" and "A9300EB190E64F"); one that only begins the other is
+// the other's shorter form, not a slip.
+bool registrationIDsOneCharacterApart(const QString& a, const QString& b);
+
 // Whether two given names (each trimmed and lower-cased) may name one person
 // when only the last names are known to agree: one of them is an initial
 // ("s" or "s.") that begins the other, or one begins with the other ("sam"

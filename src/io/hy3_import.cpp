@@ -255,6 +255,14 @@ void fileEntry(HY3Run& run, MeetEntry entry, HY3TeamState& team, const std::func
         return;
     }
     if (!team.replacing.contains(existing->id)) {
+        // A heat and lane the stored entry lacks (the meet's CL2 came first,
+        // whose entry lines hold none) are filled in; what it holds stays.
+        if (existing->heat == 0 && existing->lane == 0 && (entry.heat > 0 || entry.lane > 0)) {
+            existing->heat = entry.heat;
+            existing->lane = entry.lane;
+            run.report.entriesUpdated += 1;
+            return;
+        }
         run.report.duplicatesSkipped += 1;
         return;
     }

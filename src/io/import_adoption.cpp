@@ -133,10 +133,18 @@ std::optional<QUuid> adoptImportedTeam(const QString& code, const QString& name,
             }
             return false;
         };
+        // A code in another script comes back in the Latin letters the
+        // writers transliterate it to ("АНО Д" as "ANO D"), and so does its
+        // team's name: it is no longer than the file's, yet not the file's.
+        const auto codeNotAsWritten = [](const Team& team) {
+            const QString stored = trimmedSpacesAndTabs(team.code);
+            return trimmedSpacesAndTabs(hy3TextField(stored, int(stored.size()))).compare(stored, Qt::CaseInsensitive)
+                != 0;
+        };
         const auto onlyOne = [&](const auto& fits) -> const Team* {
             const Team* found = nullptr;
             for (const Team& team : std::as_const(db.teams)) {
-                if (team.code.size() <= fileCode.size() || !sameName(team) || !fits(team))
+                if ((team.code.size() <= fileCode.size() && !codeNotAsWritten(team)) || !sameName(team) || !fits(team))
                     continue;
                 if (found)
                     return nullptr;

@@ -255,13 +255,26 @@ void keepTimeTrialRound(SwimResult& swim, SwimImportIndex& index, const TeamData
         swim.round = Round::timeTrial;
 }
 
-// What an SDIF swim line has a place for: no disqualification codes, and
-// points for the final only.
-ImportedSwimFields sdifCarried(const SDIFRow& row)
+// Whether the line's one date is the day of the row's swim: a line that
+// holds a prelim and its final has a single date for both (the prelims'
+// day, in the files that write one), and a line without a date takes the
+// meet's start.
+bool lineDatePrecise(const SDIFSwim& swim, const std::vector<SDIFRow>& rows)
+{
+    if (!swim.swimDate)
+        return false;
+    return std::count_if(rows.cbegin(), rows.cend(), [](const SDIFRow& row) { return !row.refused && rowUsed(row); })
+        <= 1;
+}
+
+// What an SDIF swim line has a place for: no disqualification codes, points
+// for the final only, and a day of each round only when it holds one round.
+ImportedSwimFields sdifCarried(const SDIFRow& row, bool preciseDate)
 {
     ImportedSwimFields carried;
     carried.dqCode = false;
     carried.points = row.round == Round::final;
+    carried.preciseDate = preciseDate;
     return carried;
 }
 
@@ -316,7 +329,9 @@ void importIndividual(SDIFRun& run, const SDIFSwim& swim, const std::optional<QU
         return;
     }
 
-    for (const SDIFRow& row : resultRows(swim, parentSearch, run.file.course)) {
+    const std::vector<SDIFRow> rows = resultRows(swim, parentSearch, run.file.course);
+    const bool preciseDate = lineDatePrecise(swim, rows);
+    for (const SDIFRow& row : rows) {
         if (row.refused || !rowUsed(row))
             continue;
         SwimResult r = baseResult(run, swim, event, teamID, row);
@@ -331,7 +346,8 @@ void importIndividual(SDIFRun& run, const SDIFSwim& swim, const std::optional<QU
             r.splits.clear();
         }
         keepTimeTrialRound(r, run.swims, run.db);
-        if (addImportedSwim(r, run.db, run.options, run.report, run.swims, sdifCarried(row)) == SwimImportOutcome::added)
+        if (addImportedSwim(r, run.db, run.options, run.report, run.swims, sdifCarried(row, preciseDate))
+            == SwimImportOutcome::added)
             run.report.resultsAdded += 1;
     }
 }
@@ -435,7 +451,9 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         return;
     }
 
-    for (const SDIFRow& row : resultRows(swim, parentSearch, run.file.course)) {
+    const std::vector<SDIFRow> rows = resultRows(swim, parentSearch, run.file.course);
+    const bool preciseDate = lineDatePrecise(swim, rows);
+    for (const SDIFRow& row : rows) {
         if (row.refused || !rowUsed(row))
             continue;
         SwimResult r = baseResult(run, swim, event, teamID, row);
@@ -443,7 +461,7 @@ void importRelay(SDIFRun& run, const SDIFSwim& swim, const std::optional<QUuid>&
         r.relayLetter = swim.relayLetter;
         r.relayLegs = row.finalsLegs ? finalsLegs : prelimLegs;
         r.isExhibition = swim.exhibition || run.options.markImportedAsExhibition;
-        const ImportedSwimFields carried = sdifCarried(row);
+        const ImportedSwimFields carried = sdifCarried(row, preciseDate);
         keepTimeTrialRound(r, run.swims, run.db);
         if (addImportedSwim(r, run.db, run.options, run.report, run.swims, carried) == SwimImportOutcome::added)
             run.report.relaysAdded += 1;

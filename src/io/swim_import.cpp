@@ -199,7 +199,7 @@ SwimResult mergedSwim(const SwimResult& existing, const SwimResult& incoming, co
     }
     if (incoming.ageAtMeet >= 1 && !(carried.ageIsAthletes && existing.ageAtMeet >= 1))
         merged.ageAtMeet = incoming.ageAtMeet;
-    if (incoming.swimDate)
+    if (incoming.swimDate && (carried.preciseDate || !existing.swimDate))
         merged.swimDate = incoming.swimDate;
     if (!(merged.eventID && meetHoldsEvent(db, merged.meetID, *merged.eventID)))
         merged.eventID = incoming.eventID;
@@ -277,6 +277,60 @@ SwimImportOutcome append(const SwimResult& swim, const QString& key, TeamDatabas
 
 } // namespace
 
+namespace swim_import {
+namespace {
+
+// The legs a file gives a relay are the stored relay's: none given, or the
+// known ones begin the stored ones (a fifth leg kept as an alternate, empty
+// slots after the last known leg).
+bool legsAgree(const SwimResult& stored, const SwimResult& incoming)
+{
+    size_t known = incoming.relayLegs.size();
+    while (known > 0 && !incoming.relayLegs[known - 1])
+        --known;
+    if (known == 0)
+        return true;
+    return known <= stored.relayLegs.size()
+        && std::equal(incoming.relayLegs.cbegin(), incoming.relayLegs.cbegin() + qsizetype(known),
+                      stored.relayLegs.cbegin());
+}
+
+// A time trial that a file without a time-trial round (an SDIF line) gave
+// as a final: the stored final of the trial's swimmer, event and time, which
+// no swim of this import met yet. It is made the trial and filed under the
+// trial's key, so that the two files of one meet hold the swim once.
+bool finalIsTheTrial(const SwimResult& trial, const QString& trialKey, TeamDatabase& db, SwimImportIndex& index)
+{
+    if (trial.round != Round::timeTrial)
+        return false;
+    SwimResult asFinal = trial;
+    asFinal.round = Round::final;
+    const auto finals = index.swimIDsByKey.find(swimImportKey(asFinal));
+    if (finals == index.swimIDsByKey.end())
+        return false;
+    for (auto it = finals->begin(); it != finals->end(); ++it) {
+        const QUuid id = *it;
+        if (index.addedSwimIDs.contains(id) || index.foundSwimIDs.contains(id))
+            continue;
+        const auto pos = positionOf(id, index, db);
+        if (!pos)
+            continue;
+        SwimResult& stored = db.results[*pos];
+        if (differs(stored, trial) || !(stored.eventID && trial.eventID && *stored.eventID == *trial.eventID))
+            continue;
+        stored.round = Round::timeTrial;
+        finals->erase(it);
+        if (finals->empty())
+            index.swimIDsByKey.erase(finals);
+        index.swimIDsByKey[trialKey].push_back(id);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+} // namespace swim_import
+
 bool hasImportOwner(const SwimResult& swim)
 {
     return swim.isRelay ? swim.teamID.has_value() : swim.athleteID.has_value();
@@ -339,14 +393,20 @@ SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, cons
     const QString key = swimImportKey(swim);
     if (!options.skipDuplicates)
         return append(swim, key, db, index);
+    const bool trialWasFinal = hasImportOwner(swim) && !index.swimIDsByKey.contains(key)
+        && swim_import::finalIsTheTrial(swim, key, db, index);
     const auto listed = index.swimIDsByKey.constFind(key);
     if (listed == index.swimIDsByKey.constEnd())
         return append(swim, key, db, index);
 
     // Of the stored swims of the key that the new one may meet, the first
-    // that equals it, else the latest.
+    // that equals it, else the latest. Relays of one team and letter in one
+    // slot are told apart by their legs too: the one with the file's legs
+    // first, so that a relay never takes another's swimmers, and a relay
+    // whose legs the file does not give meets one by its time.
     std::optional<qsizetype> chosen;
     bool chosenDiffers = true;
+    int chosenRank = -1;
     for (const QUuid& id : listed.value()) {
         const auto pos = positionOf(id, index, db);
         if (!pos)
@@ -354,11 +414,17 @@ SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, cons
         const SwimResult& stored = db.results.at(*pos);
         if (!eventsAllowMeeting(stored, swim, db))
             continue;
-        chosen = pos;
-        if (!differs(stored, swim)) {
-            chosenDiffers = false;
-            break;
+        const bool same = !differs(stored, swim);
+        const int rank = (swim.isRelay && swim_import::legsAgree(stored, swim) ? 2 : 0) + (same ? 1 : 0);
+        if (rank >= chosenRank) {
+            // Among equals the latest, as before; an equal swim of the best
+            // kind ends the search.
+            chosen = pos;
+            chosenDiffers = !same;
+            chosenRank = rank;
         }
+        if (rank == (swim.isRelay ? 3 : 1))
+            break;
     }
     if (!chosen)
         return append(swim, key, db, index);
@@ -383,6 +449,17 @@ SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, cons
 
     index.foundSwimIDs.insert(existing.id);
     SwimResult merged = mergedSwim(existing, swim, db, carried);
+    if (trialWasFinal) {
+        // Told as the final it was listed as, so that the line says what
+        // changed.
+        SwimResult asListed = existing;
+        asListed.round = Round::final;
+        report.exceptions.append(correctionLine(asListed, merged, db) + QStringLiteral(", round final \u2192 time trial"));
+        report.correctionLines += 1;
+        db.results[*chosen] = std::move(merged);
+        report.resultsUpdated += 1;
+        return SwimImportOutcome::updated;
+    }
     if (merged == existing || carried.keepStored) {
         report.duplicatesSkipped += 1;
         return SwimImportOutcome::skipped;

@@ -91,6 +91,10 @@ struct ImportedSwimFields {
     // A stored swim is left as it is: a swim that would correct it is
     // counted as a duplicate instead (an import that must not replace).
     bool keepStored = false;
+    // The swim's day is only a day of its meet (one date for a line of two
+    // rounds, or the meet's start for want of any): it fills a stored swim
+    // without a day and never moves one that has its own.
+    bool preciseDate = true;
 };
 
 SwimImportOutcome addImportedSwim(const SwimResult& swim, TeamDatabase& db, const ImportOptions& options,

@@ -10,6 +10,7 @@
 
 #include "common/test_support.h"
 #include "model/database_index.h"
+#include "model/text_fields.h"
 #include "store/text_decoding.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,63 @@ TEST(AthleteMatchingFiles, OneSwimmerUnderTwoNationalIDsIsOneTwinsAndRivalsAreNo
     EXPECT_TRUE(addsNothing(again)) << again.summaryText().toStdString();
     EXPECT_EQ(again.athletesMatched, 5);
     EXPECT_EQ(db.athletes.front(), before);
+}
+
+// Two dual meets' files give one swimmer IDs one character apart
+// (A9300EB19E64F, then A9300EB190E64F), with her name, birth day and team:
+// she is one athlete, her second ID kept in her notes and the pair named in
+// the import's report. An ID that differs otherwise, or one character apart
+// on another birth day, is another swimmer.
+TEST(AthleteMatchingFiles, IDsOneCharacterApartOfOneSwimmerAreOne)
+{
+    const auto second = [](const char* id, std::optional<QDateTime> birth) {
+        HY3File file = HY3File::parse(decodeTextFile(
+            test::readFixture(QStringLiteral("matching/one_swimmer_ids_one_character_apart-2.hy3"))));
+        HY3Athlete& ward = file.teams.at(0).athletes.at(0);
+        if (id)
+            ward.registrationID = QString::fromLatin1(id);
+        if (birth)
+            ward.birthDate = birth;
+        return file;
+    };
+    const struct {
+        const char* what;
+        HY3File file;
+        qsizetype athletes;
+    } cases[] = {
+        {"one character more", second(nullptr, std::nullopt), 1},
+        {"one character fewer", second("A9300EB9E64F", std::nullopt), 1},
+        {"one character changed", second("A9300EB19E65F", std::nullopt), 2},
+        {"one character more, born on another day", second(nullptr, QDateTime(QDate(2000, 10, 31), QTime(12, 0))), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TeamDatabase db;
+        importHY3(QStringLiteral("matching/one_swimmer_ids_one_character_apart-1.hy3"), db);
+        ASSERT_EQ(db.athletes.size(), 1);
+        const ImportReport report = importHY3File(c.file, QStringLiteral("second.hy3"), db, ImportOptions{});
+        ASSERT_EQ(db.athletes.size(), c.athletes) << report.summaryText().toStdString();
+        ASSERT_EQ(db.meets.size(), 2);
+        ASSERT_EQ(db.results.size(), 2);
+        const bool one = c.athletes == 1;
+        EXPECT_EQ(db.results.at(0).athleteID == db.results.at(1).athleteID, one);
+        const Athlete& ward = db.athletes.front();
+        EXPECT_EQ(ward.registrationID, QStringLiteral("A9300EB19E64F"));
+        const QString fileID = trimmedSpacesAndTabs(c.file.teams.at(0).athletes.at(0).registrationID);
+        EXPECT_EQ(ward.notes, one ? QStringLiteral("Also listed under registration ID %1.").arg(fileID) : QString());
+        const QString pair = QStringLiteral("One swimmer under two IDs: Ward, Sheilah is A9300EB19E64F here and %1 in "
+                                            "the file (same name, birth date and team); kept as one athlete")
+                                 .arg(fileID);
+        EXPECT_EQ(report.exceptions.contains(pair), one) << report.exceptions.join(u'\n').toStdString();
+        if (!one)
+            continue;
+        // Once told, the pair is not told again, and nothing changes.
+        const Athlete before = ward;
+        const ImportReport again = importHY3File(c.file, QStringLiteral("second.hy3"), db, ImportOptions{});
+        EXPECT_TRUE(addsNothing(again)) << again.summaryText().toStdString();
+        EXPECT_FALSE(again.exceptions.contains(pair));
+        EXPECT_EQ(db.athletes.front(), before);
+    }
 }
 
 // The relays' legs by slot, as first names ("-" for an empty slot).

@@ -117,6 +117,7 @@ TEST_P(ResultsMatrix, EveryImportComesBackAsTheFirst)
             // imports do not; made once, it is found again by the same file
             // imported once more (the "again" cells add nothing).
             EXPECT_TRUE(cell.sameSwims()) << text(cell);
+            EXPECT_TRUE(cell.sameEntries()) << text(cell);
             EXPECT_EQ(cell.teamsAfter, cell.teamsBefore) << text(cell);
             EXPECT_EQ(cell.athletesAfter, cell.athletesBefore) << text(cell);
             EXPECT_EQ(cell.meetsAfter, cell.meetsBefore) << text(cell);
@@ -171,11 +172,84 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"formats/lenex/sem2004-results.lef"},
         Case{"formats/lenex/lenex-java_example-results.lxf"},
         Case{"lenex/cyrillic_meet.lef"},
+        Case{"lenex/cyrillic_club_without_code.lef"},
         Case{"formats/dsv/dsc-2025-11-02-Dresden-Pr-DSV.dsv7", 8},
         Case{"formats/dsv/gh-dsvparser-2023-05-14-Marienbe-Pr.DSV6", 12},
         Case{"sync/pg-souderton-lettered-shared-numbers.hy3"},
         Case{"sync/pg-souderton-lettered-shared-numbers.cl2"},
         Case{"sync/sec-2019-swim-offs-lettered.hy3"}));
+
+// Files of entries meets (no swims): each meet written as a meet document
+// (read by its entries part and by its results part) and as each team's HY3
+// entries, and imported into the database it came from, adds and changes no
+// event, entry or athlete.
+class EntriesMatrix : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EntriesMatrix, EveryImportIntoItsOwnDatabaseAddsAndChangesNothing)
+{
+    const QString path = test::fixturePath(QString::fromUtf8(GetParam()));
+    const MatrixRun run = tools::runResultsMatrix(path, tools::matrixSourceOf(path));
+    ASSERT_TRUE(run.refusal.isEmpty()) << run.refusal.toStdString();
+    ASSERT_EQ(run.cells.front().swimsAfter, 0);
+    ASSERT_GT(run.cells.front().eventsAfter + run.cells.front().entriesAfter, 0);
+    const auto entriesCells = std::count_if(run.cells.cbegin(), run.cells.cend(), [](const MatrixCell& cell) {
+        return cell.name.contains(QLatin1String("entries"));
+    });
+    EXPECT_GE(entriesCells, 2) << lines(run);
+    for (const MatrixCell& cell : run.cells) {
+        if (cell.name == u"once")
+            continue;
+        SCOPED_TRACE(cell.name.toStdString());
+        EXPECT_FALSE(tools::cellFails(cell)) << text(cell);
+        EXPECT_EQ(cell.report.eventsAdded + cell.report.entriesAdded + cell.report.athletesAdded, 0) << text(cell);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealFiles, EntriesMatrix,
+    ::testing::Values("hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3",
+                      "sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2",
+                      "hytek/written/entries.hy3"));
+
+// The HY3 and the CL2 a meet manager published of one meet, imported one
+// after the other in both orders: the second adds no athlete, team, meet,
+// event or swim, both orders hold the same swims, and each file imported
+// once more changes nothing.
+struct PairCase {
+    const char* first;
+    const char* second;
+};
+
+void PrintTo(const PairCase& c, std::ostream* os)
+{
+    *os << c.first;
+}
+
+class PairMatrix : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(PairMatrix, TheTwoFilesOfOneMeetHoldEachSwimOnceInEitherOrder)
+{
+    const MatrixRun run = tools::runPairMatrix(test::fixturePath(QString::fromUtf8(GetParam().first)),
+                                               test::fixturePath(QString::fromUtf8(GetParam().second)));
+    ASSERT_TRUE(run.refusal.isEmpty()) << run.refusal.toStdString();
+    ASSERT_EQ(run.cells.size(), 6u) << lines(run);
+    for (const MatrixCell& cell : run.cells) {
+        if (cell.name == u"once")
+            continue;
+        SCOPED_TRACE(cell.name.toStdString());
+        EXPECT_FALSE(tools::cellFails(cell)) << text(cell);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealFiles, PairMatrix,
+    ::testing::Values(
+        PairCase{"hytek/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.hy3",
+                 "sdif/Meet Results-PG vs Souderton 062526-25Jun2026-Souderton Dolphins-MA-001.cl2"},
+        PairCase{"sync/pg-souderton-lettered-shared-numbers.hy3", "sync/pg-souderton-lettered-shared-numbers.cl2"},
+        PairCase{"matching/pg-souderton-time-trials.hy3", "matching/pg-souderton-time-trials.cl2"},
+        PairCase{"hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3",
+                 "sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2"}));
 
 } // namespace
 } // namespace results_matrix_test

@@ -35,13 +35,13 @@ void PrintTo(Format f, std::ostream* os)
     *os << (f == Format::hy3 ? "HY3" : "SD3");
 }
 
-TeamDatabase cyrillicMeet()
+TeamDatabase cyrillicMeet(const QString& fixture = QStringLiteral("lenex/cyrillic_meet.lef"))
 {
     TeamDatabase db;
-    const auto meet = LenexMeet::read(test::readFixture(QStringLiteral("lenex/cyrillic_meet.lef")));
+    const auto meet = LenexMeet::read(test::readFixture(fixture));
     EXPECT_TRUE(meet.has_value());
     if (meet)
-        (void)importLenexResults(*meet, QStringLiteral("cyrillic_meet.lef"), db, ImportOptions{});
+        (void)importLenexResults(*meet, fixture, db, ImportOptions{});
     return db;
 }
 
@@ -153,9 +153,25 @@ void WrittenNames::expectNothingAddedOrChanged(const TeamDatabase& source) const
     EXPECT_EQ(report.eventsAdded, 0) << summary;
     EXPECT_EQ(report.resultsAdded + report.relaysAdded, 0) << summary;
     EXPECT_EQ(report.resultsUpdated, 0) << summary;
+    EXPECT_EQ(report.teamsAdded, 0) << summary;
+    EXPECT_EQ(same.teams, source.teams);
     EXPECT_EQ(same.athletes, source.athletes);
     EXPECT_EQ(same.meets.size(), source.meets.size());
     EXPECT_EQ(same.results.size(), source.results.size());
+}
+
+// A club the file names in Cyrillic without a code is stored under a code
+// made of its name's first letters ("АНО Д"): the written file gives code and
+// name in Latin letters ("ANO D", "ANO DYuK «Kasatka»"), which find it, and
+// its swimmers with it.
+TEST_P(WrittenNames, AClubWithoutACodeIsFoundUnderItsCodeAndNameInLatinLetters)
+{
+    const TeamDatabase source = cyrillicMeet(QStringLiteral("lenex/cyrillic_club_without_code.lef"));
+    ASSERT_EQ(source.teams.size(), 1);
+    ASSERT_EQ(source.teams.front().code, QStringLiteral("АНО Д"));
+    ASSERT_EQ(source.athletes.size(), 4);
+    ASSERT_EQ(source.results.size(), 6);
+    expectNothingAddedOrChanged(source);
 }
 
 TEST_P(WrittenNames, TheNoteCountsWhatTheFileCouldNotHoldAsItIs)

@@ -614,6 +614,73 @@ TEST(ZkxRelayEntryAndSwim, TheLineupSwumWins)
               QStringList{QStringLiteral("1 relay entry legs differ from the lineup swum: the lineup swum is written.")});
 }
 
+// Two relays of one team and letter in one event and round (a club entered
+// twice), one with its legs and one whose legs the meet does not know: the
+// document lists legs by event, team, letter and round, so it cannot say
+// whose they are. Read into the database that holds the meet nothing
+// changes; into an empty one the relay without legs never takes the other's,
+// and the import says why the legs are left out.
+TEST(ZkxRelaysOfOneLetter, NoRelayTakesAnothersLegs)
+{
+    const Meet1 m;
+    SwimResult withLegs = m.relay(QStringLiteral("A"), {0, 1, 2, 3}, Round::final, 100.0);
+    SwimResult withoutLegs = m.relay(QStringLiteral("A"), {}, Round::final, 104.2);
+    withoutLegs.heat = 2;
+    withoutLegs.place = 5;
+    const TeamDatabase source = m.with({withLegs, withoutLegs});
+
+    const DatabaseIndex index(source);
+    const std::optional<QByteArray> bytes =
+        ZKMeet::write(source.meets.front(), {m.team.id}, true, source, index, nullptr);
+    ASSERT_TRUE(bytes.has_value());
+    TeamDatabase same = source;
+    const ImportReport own = importZephaneMeet(*ZKMeet::read(*bytes), QStringLiteral("meet.zkx"),
+                                               ZephaneImportPart::results, same, ImportOptions{});
+    EXPECT_EQ(own.eventsAdded + own.relaysAdded + own.resultsUpdated, 0) << own.summaryText().toStdString();
+    EXPECT_TRUE(same.results == source.results) << differences(swimTexts(source), swimTexts(same));
+
+    const Written empty = writtenAndImported(source);
+    ASSERT_EQ(empty.db.results.size(), 2);
+    for (const SwimResult& relay : empty.db.results) {
+        SCOPED_TRACE(relay.time);
+        const bool anyLeg = std::any_of(relay.relayLegs.cbegin(), relay.relayLegs.cend(),
+                                        [](const auto& leg) { return leg.has_value(); });
+        EXPECT_FALSE(anyLeg && relay.time > 104.0) << "the relay without legs took the other's";
+    }
+    EXPECT_TRUE(std::any_of(empty.importExceptions.cbegin(), empty.importExceptions.cend(), [](const QString& line) {
+        return line.contains(QLatin1String("two relays of that team and letter"));
+    })) << empty.importExceptions.join(u'\n').toStdString();
+}
+
+// The document of an entries meet holds no swim: read by the Import page's
+// results part (what it runs unless told otherwise) into the database that
+// holds the meet, it adds no event beside the meet's entry events, and read
+// by the entries part it adds and changes nothing either.
+TEST(ZkxEntriesMeet, IntoItsOwnDatabaseNoEventIsAddedByEitherPart)
+{
+    const TeamDatabase source = importedFrom(
+        Source::meetFile, QStringLiteral("hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3"));
+    ASSERT_EQ(source.meets.size(), 1);
+    ASSERT_EQ(source.meets.front().events.size(), 32);
+    ASSERT_TRUE(source.results.isEmpty());
+    std::vector<QUuid> teams;
+    for (const Team& t : source.teams)
+        teams.push_back(t.id);
+    const DatabaseIndex index(source);
+    const std::optional<QByteArray> bytes = ZKMeet::write(source.meets.front(), teams, false, source, index, nullptr);
+    ASSERT_TRUE(bytes.has_value());
+    for (const ZephaneImportPart part : {ZephaneImportPart::results, ZephaneImportPart::rosterAndEntries}) {
+        SCOPED_TRACE(part == ZephaneImportPart::results ? "results part" : "entries part");
+        TeamDatabase same = source;
+        const ImportReport report = importZephaneMeet(*ZKMeet::read(*bytes), QStringLiteral("meet.zkx"), part, same,
+                                                      ImportOptions{});
+        EXPECT_EQ(report.eventsAdded + report.athletesAdded + report.entriesAdded + report.entriesUpdated, 0)
+            << report.summaryText().toStdString();
+        EXPECT_EQ(same.meets, source.meets);
+        EXPECT_TRUE(same.entries == source.entries);
+    }
+}
+
 } // namespace
 } // namespace zkx_round_trip_test
 } // namespace qvl

@@ -23,6 +23,9 @@
 //                                       a file of the Export page (no
 //                                       hyv: HYV files are read, never
 //                                       written; ev3 writes the events)
+//   qvlfmt results-matrix-pair FIRST SECOND  the two files of one meet
+//                                       imported one after the other in
+//                                       both orders, compared swim by swim
 //   qvlfmt results-matrix [--hy3-out DIR] FILE...   each results file
 //                                       imported twice and its meets written
 //                                       as HY3, SD3 and .zkx and imported into
@@ -106,6 +109,17 @@ void write(FILE* stream, const QByteArray& bytes)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+// The matrix of the two files of one meet, in both orders.
+int pairMatrix(const QStringList& arguments)
+{
+    if (arguments.size() != 2)
+        return 2;
+    const tools::MatrixRun run = tools::runPairMatrix(arguments.at(0), arguments.at(1));
+    for (const QString& line : tools::matrixLines(run))
+        write(stdout, line.toUtf8() + '\n');
+    return run.refusal.isEmpty() ? 0 : 1;
+}
+
 // The matrix of each file, its lines on stdout; the HY3 files written into
 // an empty database saved as DIR/<file>-<n>.zip.
 int resultsMatrix(const QStringList& arguments)
@@ -162,6 +176,7 @@ int usage()
                   "                     (no hyv: the program reads HYV event files but writes none; ev3 writes\n"
                   "                     a meet's events)\n"
                   "       qvlfmt results-matrix [--hy3-out DIR] FILE...\n"
+                  "       qvlfmt results-matrix-pair HY3 CL2\n"
                   "       qvlfmt zkx-dump FILE\n       qvlfmt zkx-write [--meet NAME] [--no-results] [--part events|entries|results] FILE\n"
                   "       qvlfmt hrn-dump FILE\n       qvlfmt jet-dump FILE\n"
                   "       qvlfmt hrn-export --db DB [--team CODE] [--id-map FILE] --out FILE\n"
@@ -411,6 +426,8 @@ int runCommand(const QStringList& args)
         write(stderr, err);
         return status == 2 && err.isEmpty() ? usage() : status;
     }
+    if (command == QLatin1String("results-matrix-pair"))
+        return pairMatrix(args.mid(2));
     if (command == QLatin1String("results-matrix"))
         return resultsMatrix(args.mid(2));
     if (command == QLatin1String("import")) {

@@ -221,6 +221,76 @@ qsizetype untrueLeadOffs(const TeamDatabase& db)
     return untrue;
 }
 
+// One entry told in what it enters and with what, without the IDs each
+// import makes anew.
+QString entryText(const MeetEntry& entry, const DatabaseIndex& index, const QHash<QUuid, const MeetEvent*>& events,
+                  bool latin)
+{
+    const auto name = [&](const QString& text) { return latin ? hy3LatinText(text) : text; };
+    const auto athlete = [&](const std::optional<QUuid>& id) {
+        const Athlete* a = index.athlete(id);
+        return a ? name(a->lastName).left(12).toLower() + QLatin1Char('/') + dayText(a->birthDate)
+                 : (id ? QStringLiteral("?") : QStringLiteral("-"));
+    };
+    const Team* team = index.team(entry.teamID);
+    const MeetEvent* e = entry.eventID ? events.value(*entry.eventID) : nullptr;
+    const Meet* meet = index.meet(entry.meetID);
+    QStringList parts;
+    parts << (meet ? name(meet->name) : QStringLiteral("no meet"))
+          << (e ? QStringLiteral("%1%2 %3 %4 %5 %6-%7")
+                      .arg(e->number)
+                      .arg(e->letter, rawValue(e->kind), rawValue(e->gender), rawValue(e->stroke))
+                      .arg(e->lowAge)
+                      .arg(e->highAge >= 99 ? 109 : e->highAge)
+                      + QLatin1Char(' ') + QString::number(e->distance)
+                : QStringLiteral("no event"));
+    if (entry.isRelay) {
+        QStringList legs;
+        size_t count = entry.relayLegs.size();
+        while (count > 0 && !entry.relayLegs[count - 1])
+            --count;
+        for (size_t slot = 0; slot < count; ++slot)
+            legs << athlete(entry.relayLegs[slot]);
+        parts << QStringLiteral("relay")
+              << (team ? name(team->name).left(30).trimmed() : QStringLiteral("-")) + QLatin1Char(' ')
+                    + entry.relayLetter
+              << legs.join(QLatin1Char(';'));
+    } else {
+        parts << athlete(entry.athleteID);
+    }
+    parts << (entry.customTime ? formatSwimTime(*entry.customTime, true) : QStringLiteral("NT"))
+          << QStringLiteral("%1/%2").arg(entry.heat).arg(entry.lane)
+          << (entry.isExhibition ? QStringLiteral("X") : QStringLiteral("-"));
+    return parts.join(QLatin1Char(' '));
+}
+
+void compareEntries(const TeamDatabase& before, const TeamDatabase& after, bool latin, MatrixCell& cell)
+{
+    const auto texts = [&](const TeamDatabase& db) {
+        const DatabaseIndex index(db);
+        QHash<QUuid, const MeetEvent*> events;
+        for (const Meet& meet : db.meets)
+            for (const MeetEvent& e : meet.events)
+                events.insert(e.id, &e);
+        QStringList out;
+        for (const MeetEntry& entry : db.entries)
+            out << entryText(entry, index, events, latin);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const QStringList a = texts(before), b = texts(after);
+    QStringList only;
+    std::set_difference(a.cbegin(), a.cend(), b.cbegin(), b.cend(), std::back_inserter(only));
+    cell.entriesLost = only.size();
+    for (const QString& n : std::as_const(only).mid(0, 4))
+        cell.examples << QStringLiteral("- entry ") + n;
+    only.clear();
+    std::set_difference(b.cbegin(), b.cend(), a.cbegin(), a.cend(), std::back_inserter(only));
+    cell.entriesGained = only.size();
+    for (const QString& n : std::as_const(only).mid(0, 4))
+        cell.examples << QStringLiteral("+ entry ") + n;
+}
+
 // The fields two descriptions differ in.
 QStringList differingFields(const SwimFields& a, const SwimFields& b)
 {
@@ -243,6 +313,9 @@ void compare(const TeamDatabase& before, const TeamDatabase& after, bool latinNa
     cell.eventsAfter = eventCount(after);
     cell.swimsBefore = before.results.size();
     cell.swimsAfter = after.results.size();
+    cell.entriesBefore = before.entries.size();
+    cell.entriesAfter = after.entries.size();
+    compareEntries(before, after, latinNames, cell);
     cell.leadOffsBefore = std::count_if(before.results.cbegin(), before.results.cend(), isLeadOff);
     cell.leadOffsAfter = std::count_if(after.results.cbegin(), after.results.cend(), isLeadOff);
     cell.untrueLeadOffs = untrueLeadOffs(after);
@@ -407,7 +480,85 @@ ImportReport writtenAndImported(MatrixWriter writer, const TeamDatabase& db, con
     return prepareMeetFileImport(path, settings).apply(into);
 }
 
+// A meet without swims written as a meet document of its entries, or as
+// each team's HY3 entries, and imported into `into` as the Import page
+// imports such a file.
+ImportReport entriesWrittenAndImported(MatrixWriter writer, ZephaneImportPart part, const TeamDatabase& db,
+                                       const Meet& meet, const Team* team, const ImportRunSettings& settings,
+                                       TeamDatabase& into, QStringList& notes)
+{
+    const DatabaseIndex index(db);
+    if (writer == MatrixWriter::zkx) {
+        std::vector<QUuid> teams;
+        for (const Team& t : db.teams)
+            teams.push_back(t.id);
+        const std::optional<QByteArray> bytes = ZKMeet::write(meet, teams, false, db, index, &notes);
+        if (!bytes)
+            throw Error(QStringLiteral("The meet was not written as .zkx"), meet.name);
+        const ZKMeet document = ZKMeet::readMeetDocument(*bytes, QStringLiteral("meet.zkx"));
+        return importZephaneMeet(document, QStringLiteral("meet.zkx"), part, into, settings.options);
+    }
+    const ExportPackage package = hy3EntriesPackage(meet, *team, db, index, true, true, kWritten);
+    notes = package.notes;
+    QTemporaryDir dir;
+    QString path;
+    if (!dir.isValid() || !writeTemporary(dir, package.fileName, package.data, path))
+        throw Error(QStringLiteral("Could not write the file"), package.fileName);
+    return prepareMeetFileImport(path, settings).apply(into);
+}
+
+void addEntriesCells(MatrixRun& run, const TeamDatabase& first, const Meet& meet, const ImportRunSettings& settings)
+{
+    // The Import page imports one part of a meet document at a time; its
+    // results part is what it runs unless told otherwise.
+    const auto add = [&](MatrixWriter writer, const Team* team, ZephaneImportPart part = ZephaneImportPart::rosterAndEntries) {
+        const QString name = writer == MatrixWriter::zkx
+            ? (part == ZephaneImportPart::results ? QStringLiteral(".zkx entries, results part")
+                                                   : QStringLiteral(".zkx entries"))
+            : QStringLiteral("HY3 entries (") + team->code + u')';
+        MatrixCell cell;
+        cell.name = name + QStringLiteral(" into own");
+        if (first.meets.size() > 1)
+            cell.name += QStringLiteral(" (") + meet.name + QLatin1Char(')');
+        TeamDatabase into = first;
+        cell.report = entriesWrittenAndImported(writer, part, first, meet, team, settings, into, cell.notes);
+        compare(first, into, writer != MatrixWriter::zkx, cell);
+        run.cells.push_back(std::move(cell));
+    };
+    add(MatrixWriter::zkx, nullptr);
+    add(MatrixWriter::zkx, nullptr, ZephaneImportPart::results);
+    QSet<QUuid> teams;
+    for (const MeetEntry& entry : first.entries)
+        if (entry.meetID == meet.id && entry.teamID)
+            teams.insert(*entry.teamID);
+    for (const Team& team : first.teams)
+        if (teams.contains(team.id))
+            add(MatrixWriter::hy3, &team);
+}
+
+MatrixCell importedInto(const QString& name, const QString& path, const ImportRunSettings& settings,
+                        const TeamDatabase& before, TeamDatabase& after)
+{
+    MatrixCell cell;
+    cell.name = name;
+    cell.report = importSource(path, matrixSourceOf(path), settings, after);
+    compare(before, after, false, cell);
+    return cell;
+}
+
 } // namespace
+
+bool MatrixCell::failsOwn() const
+{
+    // A LENEX or DSV meet's relay gains its lead-off from our HY3 or SD3
+    // (those imports make one of a relay's splits, the first did not): no
+    // copy of any swim, and found again by the next import.
+    const qsizetype leadOffsMade = leadOffsAfter - leadOffsBefore;
+    return !sameSwims() || !sameEntries() || teamsAfter != teamsBefore || athletesAfter != athletesBefore
+        || meetsAfter != meetsBefore || eventsAfter != eventsBefore || entriesAfter != entriesBefore
+        || swimsAfter - swimsBefore != leadOffsMade || leadOffsLost != 0 || untrueLeadOffs != 0
+        || report.resultsUpdated + report.entriesUpdated != 0;
+}
 
 bool MatrixCell::addsNothing() const
 {
@@ -459,8 +610,10 @@ MatrixRun runResultsMatrix(const QString& path, MatrixSource source, const Matri
         for (const Meet& meet : first.meets) {
             const bool holdsSwims = std::any_of(first.results.cbegin(), first.results.cend(),
                                                 [&](const SwimResult& s) { return s.meetID == meet.id; });
-            if (!holdsSwims)
+            if (!holdsSwims) {
+                addEntriesCells(run, first, meet, settings);
                 continue;
+            }
             // The meet's own swims and what they name, as the written file
             // holds them.
             for (const MatrixWriter writer : {MatrixWriter::hy3, MatrixWriter::sd3, MatrixWriter::zkx}) {
@@ -504,6 +657,58 @@ MatrixRun runResultsMatrix(const QString& path, MatrixSource source, const Matri
     return run;
 }
 
+bool cellFails(const MatrixCell& cell)
+{
+    if (cell.name == u"again" || cell.name.contains(QLatin1String("into own")) || cell.name.endsWith(u" again")
+        || cell.name.contains(QLatin1String("again (")))
+        return cell.failsOwn();
+    if (cell.name == u"pair: both orders")
+        return !cell.sameSwims() || cell.athletesAfter != cell.athletesBefore || cell.teamsAfter != cell.teamsBefore
+            || cell.meetsAfter != cell.meetsBefore || cell.eventsAfter != cell.eventsBefore;
+    if (cell.name.startsWith(u"pair: "))
+        return cell.added != 0 || cell.lost != 0 || cell.athletesAfter != cell.athletesBefore
+            || cell.teamsAfter != cell.teamsBefore || cell.meetsAfter != cell.meetsBefore
+            || cell.eventsAfter != cell.eventsBefore || cell.swimsAfter - cell.swimsBefore
+                != cell.leadOffsAfter - cell.leadOffsBefore;
+    return false;
+}
+
+MatrixRun runPairMatrix(const QString& first, const QString& second, const MatrixOptions& options)
+{
+    MatrixRun run;
+    run.fixture = QFileInfo(first).fileName() + QStringLiteral(" + ") + QFileInfo(second).fileName();
+    ImportRunSettings settings;
+    settings.options.createLeadOffResults = options.leadOffs;
+    try {
+        TeamDatabase a;
+        MatrixCell once = importedInto(QStringLiteral("once"), first, settings, TeamDatabase(), a);
+        run.cells.push_back(once);
+        TeamDatabase b;
+        importSource(second, matrixSourceOf(second), settings, b);
+
+        TeamDatabase ab = a;
+        run.cells.push_back(importedInto(QStringLiteral("pair: first then second"), second, settings, a, ab));
+        TeamDatabase ba = b;
+        run.cells.push_back(importedInto(QStringLiteral("pair: second then first"), first, settings, b, ba));
+        MatrixCell orders;
+        orders.name = QStringLiteral("pair: both orders");
+        compare(ab, ba, false, orders);
+        run.cells.push_back(std::move(orders));
+        // Each file once more into the pair: nothing moves back and forth.
+        TeamDatabase aba = ab;
+        run.cells.push_back(importedInto(QStringLiteral("pair: first then second, first again"), first, settings, ab,
+                                         aba));
+        TeamDatabase bab = ba;
+        run.cells.push_back(importedInto(QStringLiteral("pair: second then first, second again"), second, settings,
+                                         ba, bab));
+    } catch (const Error& e) {
+        run.refusal = e.title() + QStringLiteral(": ") + e.detail();
+    } catch (const std::exception& e) {
+        run.refusal = QString::fromUtf8(e.what());
+    }
+    return run;
+}
+
 QStringList matrixLines(const MatrixRun& run)
 {
     QStringList lines;
@@ -522,6 +727,12 @@ QStringList matrixLines(const MatrixRun& run)
         delta("meets", cell.meetsBefore, cell.meetsAfter);
         delta("events", cell.eventsBefore, cell.eventsAfter);
         delta("swims", cell.swimsBefore, cell.swimsAfter);
+        if (cell.entriesBefore + cell.entriesAfter > 0)
+            delta("entries", cell.entriesBefore, cell.entriesAfter);
+        if (cell.name != u"once" && cell.entriesLost)
+            parts << QStringLiteral("entries lost %1").arg(cell.entriesLost);
+        if (cell.name != u"once" && cell.entriesGained)
+            parts << QStringLiteral("entries gained %1").arg(cell.entriesGained);
         delta("lead-offs", cell.leadOffsBefore, cell.leadOffsAfter);
         if (cell.leadOffsLost)
             parts << QStringLiteral("lead-offs lost %1").arg(cell.leadOffsLost);
@@ -541,8 +752,13 @@ QStringList matrixLines(const MatrixRun& run)
                 parts << QStringLiteral("report: %1 updated").arg(r.resultsUpdated);
             if (r.resultsAdded + r.relaysAdded)
                 parts << QStringLiteral("report: %1 added").arg(r.resultsAdded + r.relaysAdded);
+            if (r.entriesUpdated)
+                parts << QStringLiteral("report: %1 entries updated").arg(r.entriesUpdated);
+            if (r.eventsAdded + r.entriesAdded)
+                parts << QStringLiteral("report: %1 events, %2 entries added").arg(r.eventsAdded).arg(r.entriesAdded);
         }
-        lines << run.fixture + QStringLiteral(" | ") + cell.name + QStringLiteral(" | ")
+        lines << (cellFails(cell) ? QStringLiteral("FAIL ") : QString()) + run.fixture + QStringLiteral(" | ")
+                + cell.name + QStringLiteral(" | ")
                 + (parts.isEmpty() ? QStringLiteral("same") : parts.join(QStringLiteral(", ")));
         if (cell.name != u"once") {
             for (const QString& note : cell.notes)

@@ -35,6 +35,11 @@ struct MatrixCell {
     qsizetype meetsBefore = 0, meetsAfter = 0;
     qsizetype eventsBefore = 0, eventsAfter = 0;
     qsizetype swimsBefore = 0, swimsAfter = 0;
+    qsizetype entriesBefore = 0, entriesAfter = 0;
+    // Entries (an athlete's or a relay's, with event, time, heat, lane and
+    // legs) of one side only.
+    qsizetype entriesLost = 0;
+    qsizetype entriesGained = 0;
     // Swims (lead-offs aside) of one side with no swim of that holder and
     // distance on the other.
     qsizetype lost = 0;
@@ -54,6 +59,12 @@ struct MatrixCell {
 
     bool addsNothing() const;
     bool sameSwims() const { return lost == 0 && added == 0 && changed.empty(); }
+    bool sameEntries() const { return entriesLost == 0 && entriesGained == 0; }
+    // A cell whose import must add and change nothing ("again", "… into
+    // own", "… into own again", the second file of a pair that holds
+    // nothing the first lacks) and did: the lead-offs a LENEX or DSV meet's
+    // relays gain from our HY3 and SD3 aside.
+    bool failsOwn() const;
 };
 
 struct MatrixRun {
@@ -78,13 +89,32 @@ struct MatrixOptions {
 };
 
 // The whole matrix of one file; `kind` "hy3", "sdif", "lenex" or "dsv".
+// A file whose meets hold no swim (an entries file) is written as .zkx and
+// as each team's HY3 entries, and each imported into the database it came
+// from: its events and entries compared.
 MatrixRun runResultsMatrix(const QString& path, MatrixSource source, const MatrixOptions& options = {});
+
+// The two published files of one meet (its HY3 and its CL2), imported one
+// after the other in both orders: "A then B" against A alone, "B then A"
+// against B alone, and "both orders" the one against the other. The second
+// file of a pair adds no athlete, team, meet, event or swim (a time trial one
+// file gives as a final is the other's time trial), and both orders hold the
+// same swims.
+MatrixRun runPairMatrix(const QString& first, const QString& second, const MatrixOptions& options = {});
 
 // The source of a file by its name: LENEX and DSV lists by their endings,
 // every other file as an HY3 or SDIF meet file.
 MatrixSource matrixSourceOf(const QString& path);
 
-// The run as lines of text: one a cell, with its counts and differences.
+// Whether the cell broke its rule: an import into the database its file
+// came from, or a file imported again, adds and changes nothing (`failsOwn`);
+// the second file of a pair adds no record; both orders of a pair hold the
+// same swims. Cells into an empty database have rules of their own (what
+// each format cannot hold), which the matrix test checks.
+bool cellFails(const MatrixCell& cell);
+
+// The run as lines of text: one a cell, with its counts and differences;
+// a cell that breaks its rule begins with "FAIL".
 QStringList matrixLines(const MatrixRun& run);
 
 } // namespace qvl::tools

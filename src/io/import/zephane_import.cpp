@@ -22,6 +22,28 @@
 
 namespace qvl {
 
+namespace zephane_import {
+namespace {
+
+// The meet's event of the document event's race, of either kind: number,
+// letter, stroke, distance, sex, relay flag and ages.
+std::optional<QUuid> sameRaceOfTheMeet(const QUuid& meetID, const MeetEvent& race, const TeamDatabase& db)
+{
+    const Meet* meet = findMeet(db, meetID);
+    if (!meet)
+        return std::nullopt;
+    const auto top = [](qint64 high) { return high >= 99 ? 109 : high; };
+    for (const MeetEvent& e : meet->events)
+        if (e.number == race.number && e.letter == race.letter && e.stroke == race.stroke
+            && e.distance == race.distance && e.gender == race.gender && e.isRelay == race.isRelay
+            && e.lowAge == race.lowAge && top(e.highAge) == top(race.highAge))
+            return e.id;
+    return std::nullopt;
+}
+
+} // namespace
+} // namespace zephane_import
+
 namespace {
 
 const QString bar = QStringLiteral("|");
@@ -153,6 +175,10 @@ private:
     QSet<QUuid> claimedSwimIDs_;
     QSet<QString> exhibitionKeys_;
     QHash<QString, QHash<qint64, QUuid>> relayLegsByKey_;
+    // Relay keys (event, team, letter, round) that two results of the
+    // document share (relays of two age groups swum in one event): the legs
+    // listed under such a key may be either relay's, so neither takes them.
+    QSet<QString> sharedRelayKeys_;
     std::map<QString, QStringList> diveCodesByKey_;
 };
 
@@ -256,6 +282,15 @@ void ZephaneImport::importEvents()
         incoming.rounds = c.rounds;
         incoming.diveBoard = c.diveBoard;
         incoming.session = sessionByEvent_.value(qint64(i), 0);
+        // A results import of a document whose event holds no swim (the
+        // document of an entries meet) has nothing to file there: the meet's
+        // event of that race, of the other kind, is the event, and none is
+        // added beside it.
+        if (part_ == ZephaneImportPart::results && events_[i].results.value_or(std::vector<ZKResult>{}).empty())
+            if (const auto same = zephane_import::sameRaceOfTheMeet(meetID_, c, db_)) {
+                eventIDs_.push_back(same);
+                continue;
+            }
         eventIDs_.push_back(adoptImportedEvent(meetID_, incoming, db_, report_));
     }
     for (const auto& [swimOff, parent] : swimOffParents_)
@@ -519,6 +554,22 @@ void ZephaneImport::importResults()
     if (!meetRecord)
         return;
     const Meet meet = *meetRecord;
+    {
+        QSet<QString> seen;
+        for (size_t i = 0; i < events_.size(); ++i) {
+            if (!converted_[i].isRelay)
+                continue;
+            for (const ZKResult& r : events_[i].results.value_or(std::vector<ZKResult>{})) {
+                const QString abbr = r.relayTeamAbbr && !r.relayTeamAbbr->isEmpty() ? *r.relayTeamAbbr
+                                                                                    : orEmpty(r.athleteTeamAbbr);
+                const QString key = relayKey(qint64(i), abbr, letterOf(r.relayTeamLetter)) + bar
+                    + orEmpty(r.round).toLower();
+                if (seen.contains(key))
+                    sharedRelayKeys_.insert(key);
+                seen.insert(key);
+            }
+        }
+    }
     for (size_t i = 0; i < events_.size(); ++i) {
         const qint64 position = qint64(i);
         if (!eventIDs_[i])
@@ -578,10 +629,22 @@ void ZephaneImport::importResults()
                 const QString key = relayKey(position, abbr, swim.relayLetter);
                 if (exhibitionKeys_.contains(key) || exhibitionKeys_.contains(roundedKey(key, r.round)))
                     swim.isExhibition = true;
-                auto legs = relayLegsByKey_.constFind(key + bar + orEmpty(r.round).toLower());
+                const QString roundKey = key + bar + orEmpty(r.round).toLower();
+                auto legs = relayLegsByKey_.constFind(roundKey);
                 if (legs == relayLegsByKey_.constEnd())
                     legs = relayLegsByKey_.constFind(key + bar);
-                if (legs != relayLegsByKey_.constEnd()) {
+                if (sharedRelayKeys_.contains(roundKey)) {
+                    // Which of the relays each listed leg swam for the
+                    // document does not say: none is given another's.
+                    const QString line = QStringLiteral("Relay ") + abbr + QLatin1Char(' ') + swim.relayLetter
+                        + QStringLiteral(" \u00b7 event ") + QString::number(event.number) + QStringLiteral(", ")
+                        + eventDisplayName(event.stroke, event.distance, true) + QStringLiteral(", ")
+                        + roundWord(swim.round)
+                        + QStringLiteral(": the file holds two relays of that team and letter in the event, and its "
+                                         "legs do not say which they swam for; imported without legs");
+                    if (!report_.exceptions.contains(line))
+                        report_.exceptions.append(line);
+                } else if (legs != relayLegsByKey_.constEnd()) {
                     swim.relayLegs = orderedRelayLegs(1, 4, *legs);
                 } else {
                     for (const MeetEntry& entry : db_.entries) {

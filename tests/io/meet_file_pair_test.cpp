@@ -1,0 +1,260 @@
+// The two files a meet manager publishes of one meet, its HY3 and its CL2,
+// imported one after the other in either order: a time trial the HY3 marks
+// as such and the CL2 lists as a final is one swim, and the CL2's one date for
+// a prelim and its final moves no final that holds its own day.
+
+#include "formats/hytek/hy3_file.h"
+#include "formats/sdif/sdif_file.h"
+#include "io/hy3_import.h"
+#include "io/import_lookup.h"
+#include "io/sdif_import.h"
+
+#include "common/test_support.h"
+#include "io_fixture.h"
+#include "store/text_decoding.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace qvl {
+namespace meet_file_pair_test {
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// One 160-column record: `code` in columns 1-2, then each text from its
+// 1-based column.
+QString record(const char* code, std::initializer_list<std::pair<int, QString>> fields)
+{
+    QString line(160, u' ');
+    line.replace(0, 2, QLatin1String(code));
+    for (const auto& [column, text] : fields)
+        line.replace(column - 1, text.size(), text);
+    return line + QStringLiteral("\r\n");
+}
+
+// A CL2 of the two-day meet (10 and 11 May 2019, yards) with one team and
+// one D0 line of Jane Doe's girls' 11-12 50 free, event 3, dated 10 May:
+// `prelim` and `finals` in their columns (blank for none).
+SDIFFile cl2(const char* prelim, const char* finals)
+{
+    const QString d0 = record("D0", {{3, s("1")}, {12, s("Doe, Jane")}, {40, s("010106JANEDO")}, {53, s("USA")},
+                                     {56, s("01012006")}, {64, s("13")}, {66, s("F")}, {67, s("F")}, {70, s("50")},
+                                     {72, s("1")}, {73, s("3")}, {77, s("1112")}, {81, s("05102019")},
+                                     {98, s(prelim)}, {106, s(*prelim ? "Y" : " ")}, {116, s(finals)},
+                                     {124, s(*finals ? "Y" : " ")}, {133, s(*prelim ? "  1" : "   ")},
+                                     {136, s(*finals ? "  1" : "   ")}});
+    const QString text = record("A0", {{3, s("1V3")}, {12, s("02")}, {14, s("Meet Results")}})
+        + record("B1", {{3, s("1")}, {12, s("Spring Champs")}, {86, s("Avalon")}, {106, s("CA")},
+                        {122, s("05102019")}, {130, s("05112019")}, {150, s("Y")}})
+        + record("C1", {{3, s("1")}, {12, s("CA")}, {14, s("ACAL")}, {18, s("ACAL Swim Club")}}) + d0
+        + record("Z0", {{3, s("1")}});
+    return SDIFFile::parse(text);
+}
+
+HY3RoundResult round(Round round, double time, const QDateTime& day, Round lineRound = Round::final)
+{
+    HY3RoundResult r;
+    r.round = round;
+    r.lineRound = lineRound;
+    r.time = time;
+    r.place = 1;
+    r.swimDate = day;
+    return r;
+}
+
+// The HY3 of the same meet: Jane Doe's swims of event 3 as `results`.
+HY3File hy3(std::optional<Round> specialRound, std::vector<HY3RoundResult> results)
+{
+    HY3Entry e;
+    e.eventNumber = 3;
+    e.distance = 50;
+    e.stroke = Stroke::free;
+    e.gender = Gender::female;
+    e.lowAge = 11;
+    e.highAge = 12;
+    e.specialRound = specialRound;
+    e.results = std::move(results);
+    HY3Athlete a;
+    a.number = 1;
+    a.lastName = s("Doe");
+    a.firstName = s("Jane");
+    a.gender = Gender::female;
+    a.registrationID = s("010106JANEDOE");
+    a.birthDate = test::localDay(2006, 1, 1);
+    a.entries = {e};
+    HY3Team t;
+    t.code = s("ACAL");
+    t.name = s("ACAL Swim Club");
+    t.lsc = s("CA");
+    t.athletes = {a};
+    HY3File file;
+    file.fileType = s("07");
+    file.meetName = s("Spring Champs");
+    file.startDate = test::localDay(2019, 5, 10);
+    file.endDate = test::localDay(2019, 5, 11);
+    file.teams = {t};
+    return file;
+}
+
+bool addsNothing(const ImportReport& r)
+{
+    return r.teamsAdded == 0 && r.athletesAdded == 0 && r.meetsAdded == 0 && r.eventsAdded == 0
+        && r.resultsAdded == 0 && r.relaysAdded == 0 && r.resultsUpdated == 0;
+}
+
+std::string told(const ImportReport& r)
+{
+    return (r.summaryText() + u'\n' + r.exceptions.join(u'\n')).toStdString();
+}
+
+struct Pair {
+    HY3File hy3;
+    SDIFFile cl2;
+};
+
+// Both orders; in each, both files once more afterwards add and change
+// nothing. Returns the database of each order.
+std::pair<TeamDatabase, TeamDatabase> bothOrders(const Pair& pair)
+{
+    const auto importHY3 = [&](TeamDatabase& db) {
+        return importHY3File(pair.hy3, QStringLiteral("meet.hy3"), db, ImportOptions{});
+    };
+    const auto importCL2 = [&](TeamDatabase& db) {
+        return importSDIFFile(pair.cl2, QStringLiteral("meet.cl2"), db, ImportOptions{});
+    };
+    TeamDatabase hy3First;
+    importHY3(hy3First);
+    const ImportReport cl2Second = importCL2(hy3First);
+    EXPECT_TRUE(addsNothing(cl2Second)) << "HY3 then CL2\n" << told(cl2Second);
+    TeamDatabase cl2First;
+    importCL2(cl2First);
+    const ImportReport hy3Second = importHY3(cl2First);
+    EXPECT_EQ(hy3Second.athletesAdded + hy3Second.resultsAdded, 0) << "CL2 then HY3\n" << told(hy3Second);
+    for (TeamDatabase* db : {&hy3First, &cl2First}) {
+        const TeamDatabase before = *db;
+        const ImportReport again = importHY3(*db);
+        const ImportReport cl2Again = importCL2(*db);
+        EXPECT_TRUE(addsNothing(again)) << told(again);
+        EXPECT_TRUE(addsNothing(cl2Again)) << told(cl2Again);
+        EXPECT_EQ(db->results, before.results);
+    }
+    return {hy3First, cl2First};
+}
+
+TEST(MeetFilePair, ATimeTrialTheCL2GivesAsAFinalIsOneSwim)
+{
+    const QDateTime day = test::localDay(2019, 5, 10);
+    const auto [hy3First, cl2First] = bothOrders({hy3(Round::timeTrial, {round(Round::timeTrial, 30.12, day)}),
+                                                  cl2("", "   30.12")});
+    for (const TeamDatabase* db : {&hy3First, &cl2First}) {
+        ASSERT_EQ(db->athletes.size(), 1);
+        ASSERT_EQ(db->results.size(), 1);
+        EXPECT_EQ(db->results.front().round, Round::timeTrial);
+        EXPECT_DOUBLE_EQ(db->results.front().time, 30.12);
+    }
+}
+
+// A final of another time is another swim: the CL2's final and the HY3's
+// time trial of one swimmer and event stay two.
+TEST(MeetFilePair, AFinalOfAnotherTimeIsNoTimeTrial)
+{
+    const QDateTime day = test::localDay(2019, 5, 10);
+    TeamDatabase db;
+    importSDIFFile(cl2("", "   29.87"), QStringLiteral("meet.cl2"), db, ImportOptions{});
+    const ImportReport trial = importHY3File(hy3(Round::timeTrial, {round(Round::timeTrial, 30.12, day)}),
+                                             QStringLiteral("meet.hy3"), db, ImportOptions{});
+    EXPECT_EQ(trial.resultsAdded, 1) << told(trial);
+    ASSERT_EQ(db.results.size(), 2);
+    EXPECT_EQ(std::count_if(db.results.cbegin(), db.results.cend(),
+                            [](const SwimResult& r) { return r.round == Round::final; }),
+              1);
+}
+
+// The CL2's D0 line holds the prelim and the final with one date, the
+// prelims' day: the HY3's final of the next day keeps its day whichever
+// file comes first, and the prelim keeps its own.
+TEST(MeetFilePair, TheCL2sOneDateMovesNoFinalThatHoldsItsOwn)
+{
+    const QDateTime prelimDay = test::localDay(2019, 5, 10);
+    const QDateTime finalDay = test::localDay(2019, 5, 11);
+    const auto [hy3First, cl2First] = bothOrders(
+        {hy3(std::nullopt, {round(Round::prelim, 30.55, prelimDay), round(Round::final, 30.12, finalDay)}),
+         cl2("   30.55", "   30.12")});
+    for (const TeamDatabase* db : {&hy3First, &cl2First}) {
+        ASSERT_EQ(db->results.size(), 2);
+        for (const SwimResult& r : db->results) {
+            SCOPED_TRACE(rawValue(r.round).toStdString());
+            ASSERT_TRUE(r.swimDate.has_value());
+            EXPECT_EQ(r.swimDate->date(), (r.round == Round::final ? finalDay : prelimDay).date());
+        }
+    }
+}
+
+// A D0 line of one round dates that round: it corrects the stored day.
+TEST(MeetFilePair, ALineOfOneRoundDatesIt)
+{
+    TeamDatabase db;
+    importHY3File(hy3(std::nullopt, {round(Round::final, 30.12, test::localDay(2019, 5, 11))}),
+                  QStringLiteral("meet.hy3"), db, ImportOptions{});
+    const ImportReport report = importSDIFFile(cl2("", "   30.12"), QStringLiteral("meet.cl2"), db, ImportOptions{});
+    EXPECT_EQ(report.resultsUpdated, 1) << told(report);
+    ASSERT_EQ(db.results.size(), 1);
+    EXPECT_EQ(db.results.front().swimDate->date(), QDate(2019, 5, 10));
+}
+
+// The published entries of one meet: the CL2's entry lines hold no heat or
+// lane, the HY3's do. Whichever comes first, every entry ends with the HY3's
+// heat and lane, and the CL2 afterwards changes none.
+TEST(MeetFilePair, EntriesTakeTheHeatAndLaneTheirFirstFileLacked)
+{
+    const HY3File entriesHY3 = HY3File::parse(decodeTextFile(test::readFixture(
+        QStringLiteral("hytek/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.HY3"))));
+    const SDIFFile entriesCL2 = SDIFFile::parse(decodeTextFile(test::readFixture(
+        QStringLiteral("sdif/TENN-SE-Entries-2023 Tennessee vs Louisville-12Oct2023-001.CL2"))));
+    TeamDatabase hy3First;
+    importHY3File(entriesHY3, QStringLiteral("e.hy3"), hy3First, ImportOptions{});
+    const ImportReport cl2Second = importSDIFFile(entriesCL2, QStringLiteral("e.cl2"), hy3First, ImportOptions{});
+    EXPECT_EQ(cl2Second.entriesAdded + cl2Second.entriesUpdated, 0) << told(cl2Second);
+
+    TeamDatabase cl2First;
+    importSDIFFile(entriesCL2, QStringLiteral("e.cl2"), cl2First, ImportOptions{});
+    ASSERT_TRUE(std::all_of(cl2First.entries.cbegin(), cl2First.entries.cend(),
+                            [](const MeetEntry& e) { return e.heat == 0 && e.lane == 0; }));
+    const ImportReport hy3Second = importHY3File(entriesHY3, QStringLiteral("e.hy3"), cl2First, ImportOptions{});
+    EXPECT_EQ(hy3Second.entriesAdded, 0) << told(hy3Second);
+    EXPECT_GT(hy3Second.entriesUpdated, 100) << told(hy3Second);
+    ASSERT_EQ(cl2First.entries.size(), hy3First.entries.size());
+    // Each entry by its event's number and its swimmer, with its heat and
+    // lane: the records' IDs are each database's own.
+    const auto byNumber = [&](const TeamDatabase& db) {
+        QStringList out;
+        for (const MeetEntry& e : db.entries) {
+            const MeetEvent* event = findMeetEvent(db, e.meetID, e.eventID);
+            const Athlete* a = nullptr;
+            for (const Athlete& x : db.athletes)
+                if (e.athleteID && x.id == *e.athleteID)
+                    a = &x;
+            out << QStringLiteral("%1 %2 %3 %4/%5")
+                       .arg(event ? event->number : -1)
+                       .arg(a ? a->lastName + u',' + a->firstName : e.relayLetter)
+                       .arg(e.isRelay)
+                       .arg(e.heat)
+                       .arg(e.lane);
+        }
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(byNumber(cl2First), byNumber(hy3First));
+    const ImportReport again = importHY3File(entriesHY3, QStringLiteral("e.hy3"), cl2First, ImportOptions{});
+    EXPECT_EQ(again.entriesAdded + again.entriesUpdated, 0) << told(again);
+}
+
+} // namespace
+} // namespace meet_file_pair_test
+} // namespace qvl
