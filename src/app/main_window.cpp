@@ -17,6 +17,7 @@
 #include "store/database_store.h"
 #include "ui/content_zoom_context_root.h"
 #include "ui/data_window_store.h"
+#include "ui/field_commit.h"
 #include "ui/field_problem.h"
 #include "ui/focus_ring.h"
 #include "ui/symbol_icon.h"
@@ -425,6 +426,10 @@ void MainWindow::routeSelection()
     const SidebarItem target = m_navigation.selection().value_or(SidebarItem::home);
     if (m_page && target == m_pageItem)
         return;
+    // The page on show writes the field being edited before it goes; a typo
+    // is told as it is on leaving the field.
+    if (m_page)
+        (void)commitFieldBeingEdited(this);
     // Only the selected page exists: the page on show goes with its state.
     m_page = makePage(m_navigation.selection(), PageEnvironment{m_store, m_navigation, m_scale, *m_dataWindow});
     m_pageItem = target;

@@ -6,6 +6,7 @@
 #include "app/quorvel_app.h"
 #include "model/localization.h"
 #include "store/database_store.h"
+#include "ui/field_commit.h"
 #include "ui/roster_merge_actions.h"
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"
@@ -133,13 +134,23 @@ void MenuCommands::buildFile()
     m_file->addSeparator();
     QAction* save = m_file->addAction(menu_commands::title("Save"), this, &MenuCommands::save);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    QAction* saveAs = m_file->addAction(menu_commands::title("Save As\u2026"), &store, [&store] { store.saveAs(); });
+    // A save or a backup takes the field being edited with it; a typo in it
+    // stops them, with the field shown.
+    QAction* saveAs = m_file->addAction(menu_commands::title("Save As\u2026"), &store, [this, &store] {
+        if (commitFieldBeingEdited(m_mainWindow))
+            store.saveAs();
+    });
     saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_file->addSeparator();
-    QAction* backUpNow
-        = m_file->addAction(menu_commands::title("Back Up Now"), &store, [&store] { store.backUpNow(); });
+    QAction* backUpNow = m_file->addAction(menu_commands::title("Back Up Now"), &store, [this, &store] {
+        if (commitFieldBeingEdited(m_mainWindow))
+            store.backUpNow();
+    });
     backUpNow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
-    m_file->addAction(menu_commands::title("Back Up To\u2026"), &store, &DatabaseStore::backUpToFile);
+    m_file->addAction(menu_commands::title("Back Up To\u2026"), &store, [this, &store] {
+        if (commitFieldBeingEdited(m_mainWindow))
+            store.backUpToFile();
+    });
     m_file->addAction(menu_commands::title("Restore From Backup\u2026"), &store, &DatabaseStore::restoreFromBackup);
 
     // The desktop has no application menu: quitting is the File menu's last
@@ -152,6 +163,8 @@ void MenuCommands::buildFile()
 
 void MenuCommands::save()
 {
+    if (!commitFieldBeingEdited(m_mainWindow))
+        return;
     DatabaseStore& store = m_app.store();
     if (!store.currentPath().isEmpty())
         store.save(store.currentPath(), false);

@@ -12,6 +12,7 @@
 #include "platform/user_defaults.h"
 #include "ui/appearance.h"
 #include "ui/data_window_store.h"
+#include "ui/field_commit.h"
 #include "ui/ui_scale.h"
 #include "ui/zoom_hud_model.h"
 
@@ -370,6 +371,10 @@ TerminateReply QuorvelApp::requestQuit()
     // While the sync engine finishes, the quit is already agreed.
     if (m_quitPending || m_quitting)
         return TerminateReply::terminateLater;
+    // The field being edited is part of what the quit question asks about;
+    // a typo in it stops the quit, with the field shown.
+    if (!commitFieldBeingEdited(m_window.get()))
+        return TerminateReply::cancel;
     // A database being opened, saved or backed up is finished first; the
     // quit question then sees the outcome.
     if (m_store.isDocumentWorkInFlight()) {
@@ -383,6 +388,8 @@ void QuorvelApp::requestSessionEndQuit()
 {
     if (m_quitPending || m_quitting)
         return;
+    // Nobody is there to put a typo right: what reads is kept, the rest not.
+    (void)commitFieldBeingEdited(m_window.get());
     // The session's quit replaces a user's quit that waits for document
     // work: it asks nothing once that work is done.
     if (m_store.isDocumentWorkInFlight()) {

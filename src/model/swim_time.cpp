@@ -306,6 +306,75 @@ std::optional<double> parseSwimTime(const QString& input)
     return acceptedTime(*value);
 }
 
+namespace swim_time {
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A time written to the hundredths or tenths, as files write one before its
+// course letter: digits, up to two ":" pieces, then a decimal mark and one
+// or two digits.
+bool isCompleteTime(QStringView text)
+{
+    const qsizetype mark = std::max(text.lastIndexOf(u'.'), text.lastIndexOf(u','));
+    if (mark <= 0)
+        return false;
+    const QStringView fraction = text.mid(mark + 1);
+    if (fraction.isEmpty() || fraction.size() > 2 || !std::all_of(fraction.begin(), fraction.end(), isAsciiDigit))
+        return false;
+    return isAsciiDigit(text[mark - 1]);
+}
+
+std::optional<Course> courseOfLetter(QChar letter)
+{
+    switch (letter.toUpper().unicode()) {
+    case u'Y':
+        return Course::scy;
+    case u'S':
+        return Course::scm;
+    case u'L':
+        return Course::lcm;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+} // namespace swim_time
+
+std::optional<double> parseTypedSwimTime(const QString& input, std::optional<Course>* course)
+{
+    if (course)
+        course->reset();
+    QString text = input.trimmed();
+    static const QStringList noTime{QStringLiteral("NT"), QStringLiteral("NS"), QStringLiteral("DQ"),
+                                    QStringLiteral("SCR"), QStringLiteral("DNF")};
+    if (text.isEmpty() || noTime.contains(text.toUpper()))
+        return 0.0;
+
+    std::optional<Course> letter;
+    if (course && text.size() >= 2) {
+        const std::optional<Course> named = swim_time::courseOfLetter(text.back());
+        const QString time = text.chopped(1).trimmed();
+        if (named && swim_time::isCompleteTime(time)) {
+            letter = named;
+            text = time;
+        }
+    }
+    // Nothing but the digits and marks of a time: any letter left is a typo.
+    for (const QChar c : std::as_const(text)) {
+        if (!swim_time::isAsciiDigit(c) && c != u':' && c != u'.' && c != u',')
+            return std::nullopt;
+    }
+    const std::optional<double> seconds = parseSwimTime(text);
+    if (seconds && course)
+        *course = letter;
+    return seconds;
+}
+
 bool decimalCommaRule(const QString& setting, const std::optional<QString>& localization, bool dsvFilesUsed)
 {
     if (setting == QLatin1String("comma"))

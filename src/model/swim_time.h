@@ -5,6 +5,8 @@
 // seconds from the start at the successive split distances, 0 for an unknown
 // split.
 
+#include "model/enums.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -40,6 +42,17 @@ QString displaySwimTime(double seconds, bool blankWhenNone = false);
 // neither 0 nor a valid time (negative, not finite, 1,000,000 s or more), so
 // a value read can always be stored. None when unreadable.
 std::optional<double> parseSwimTime(const QString& text);
+
+// Reads a time a coach typed into a field, where a typo must be told rather
+// than read as a time: `parseSwimTime` lets trailing letters fall away as a
+// file's course flags ("2:1q" would be 2:01.00). Here the text is digits
+// with ":" and one decimal point or comma ("1:02.34", "59,99", "5923"), or
+// "", "NT", "NS", "DQ", "SCR", "DNF" (any case) for no time (0). Where the
+// field takes a course letter (`course` given), one Y, S or L (any case) may
+// follow a complete time, as files write it ("1:02.34Y": hundredths or
+// tenths written), and is handed back in `course`; otherwise, and for any
+// other letter or mark, the text is unreadable. None when unreadable.
+std::optional<double> parseTypedSwimTime(const QString& text, std::optional<Course>* course = nullptr);
 
 // Whether shown times use a decimal comma. Decided once from the user
 // defaults ("timeDecimalSeparator", "dsvFilesUsed") and the localization the

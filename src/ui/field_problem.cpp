@@ -19,6 +19,7 @@ constexpr const char* kOwnStyle = "qvlFieldOwnStyle";
 struct Announcer {
     QPointer<QObject> owner;
     std::function<void(const QString&)> announce;
+    unsigned long long count = 0;
 };
 
 Announcer& announcer()
@@ -80,10 +81,18 @@ QString fieldProblem(const QWidget* field)
 
 void announceFieldProblem(const QString& why)
 {
-    const field_problem::Announcer& shared = field_problem::announcer();
-    if (why.isEmpty() || !shared.owner || !shared.announce)
+    field_problem::Announcer& shared = field_problem::announcer();
+    if (why.isEmpty())
+        return;
+    ++shared.count;
+    if (!shared.owner || !shared.announce)
         return;
     shared.announce(why);
+}
+
+unsigned long long fieldProblemsAnnounced()
+{
+    return field_problem::announcer().count;
 }
 
 void setFieldProblemAnnouncer(QObject* owner, std::function<void(const QString&)> announce)

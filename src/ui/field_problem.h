@@ -30,6 +30,9 @@ QString fieldProblem(const QWidget* field);
 // window set (its message toast), in the same sentence the field is marked
 // with. Nothing is said while none is set.
 void announceFieldProblem(const QString& why);
+// How many typos `announceFieldProblem` was given so far, heard or not: a
+// commit that raised the count was told as not taken.
+unsigned long long fieldProblemsAnnounced();
 // Sets where `announceFieldProblem` speaks for as long as `owner` lives; a
 // later owner takes over.
 void setFieldProblemAnnouncer(QObject* owner, std::function<void(const QString&)> announce);

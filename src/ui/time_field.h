@@ -42,6 +42,9 @@ public:
     const TimeFieldModel& model() const { return m_model; }
     // Commits now, as Return does.
     void commit() { m_model.commit(); }
+    // The field takes a course letter after the time ("1:02.34Y"); `sink`
+    // is told the course it names.
+    void setCourseLetterSink(std::function<void(Course)> sink) { m_model.setCourseLetterSink(std::move(sink)); }
 
 Q_SIGNALS:
     // A commit wrote a new time (0: no time).

@@ -4,9 +4,6 @@
 #include "model/swim_time.h"
 #include "ui/field_problem.h"
 
-#include <QStringList>
-
-#include <algorithm>
 #include <cmath>
 
 namespace qvl {
@@ -45,25 +42,12 @@ void TimeFieldModel::setProblem(const QString& problem)
         m_problemSink(problem);
 }
 
-std::optional<double> TimeFieldModel::typedSeconds(const QString& text)
+std::optional<double> TimeFieldModel::typedSeconds(const QString& text, std::optional<Course>* course)
 {
-    const QString typed = text.trimmed();
-    if (typed.isEmpty())
-        return 0.0;
-    const std::optional<double> parsed = parseSwimTime(typed);
-    if (!parsed)
-        return std::nullopt;
-    // Files write letters where there is no time, and the reader takes any
-    // of them as none; a coach who types letters means the words only, and
-    // a typo ("1:1x") must not wipe the time.
-    if (*parsed == 0) {
-        static const QStringList words{QStringLiteral("NT"), QStringLiteral("NS"), QStringLiteral("DQ"),
-                                       QStringLiteral("SCR"), QStringLiteral("DNF")};
-        const bool hasDigit = std::any_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isDigit(); });
-        if (!hasDigit && !words.contains(typed.toUpper()))
-            return std::nullopt;
-    }
-    return parsed;
+    // Typed, not read from a file: a letter the time reader would let fall
+    // away as a course flag ("2:1q", "1:02.4x") is a typo here, and a
+    // typo must not replace the time.
+    return parseTypedSwimTime(text, course);
 }
 
 void TimeFieldModel::appear()
@@ -124,7 +108,8 @@ void TimeFieldModel::commit()
     if (m_commits)
         m_commits->remove(m_commitID);
     m_typed = false;
-    const std::optional<double> parsed = typedSeconds(m_text);
+    std::optional<Course> course;
+    const std::optional<double> parsed = typedSeconds(m_text, m_courseSink ? &course : nullptr);
     if (!parsed) {
         const QString kept = displayText(m_seconds());
         setProblem(localized(QStringLiteral("Not a time: \u201c%1\u201d. The time stays %2; type it as %3."))
@@ -134,6 +119,8 @@ void TimeFieldModel::commit()
     const double value = roundedToHundredths(*parsed);
     if (std::fabs(value - m_seconds()) > 0.0001)
         m_setSeconds(value);
+    if (course)
+        m_courseSink(*course);
     setText(displayText(m_seconds()));
 }
 

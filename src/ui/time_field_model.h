@@ -11,6 +11,7 @@
 // value stays, the typed text stays for the user to put right, and
 // `problem()` says why. Main thread only.
 
+#include "model/enums.h"
 #include "ui/flow_commits.h"
 
 #include <QString>
@@ -50,8 +51,13 @@ public:
     void setProblemSink(std::function<void(const QString&)> sink) { m_problemSink = std::move(sink); }
     // What a typed text commits as: 0 for a blank field and the no-time words
     // ("NT", "NS", "DQ", "SCR", "DNF", any case), the time it reads as, none
-    // for anything else (letters that are no such word, a negative time).
-    static std::optional<double> typedSeconds(const QString& text);
+    // for anything else (letters that are no such word, a letter after the
+    // time, a negative time). With `course`, a course letter after a complete
+    // time ("1:02.34Y") is taken and handed back there.
+    static std::optional<double> typedSeconds(const QString& text, std::optional<Course>* course = nullptr);
+    // A field whose record has a course takes a course letter after the time,
+    // as files write it, and tells `sink` the course it names on commit.
+    void setCourseLetterSink(std::function<void(Course)> sink) { m_courseSink = std::move(sink); }
 
     // The field came on screen.
     void appear();
@@ -90,6 +96,7 @@ private:
     std::function<void(const QString&)> m_textSink;
     QString m_problem;
     std::function<void(const QString&)> m_problemSink;
+    std::function<void(Course)> m_courseSink;
 };
 
 } // namespace qvl

@@ -129,6 +129,66 @@ TEST(SwimTime, ParsesTypedAndImportedTexts)
     }
 }
 
+// What a coach types into a time field is read strictly: a letter after
+// the time is a typo, told, where the file readers take it as a course flag
+// and drop it. A course letter is taken only where the field asks for one,
+// after a complete time.
+TEST(SwimTime, TypedTimesAreTimesOrUnreadableWhileFilesKeepTheirFlags)
+{
+    using C = Course;
+    const struct {
+        const char* text;
+        std::optional<double> typed;         // a field without course letters
+        std::optional<double> withCourse;     // a field that takes one
+        std::optional<Course> course;         // ... and the course it names
+        std::optional<double> file;           // the file readers, as before
+    } cases[] = {
+        // The typos coaches met: each was a time without a word.
+        {"2:1q", {}, {}, {}, 121.0},
+        {"5:2x", {}, {}, {}, 302.0},
+        {"1:1x", {}, {}, {}, 61.0},
+        {"59.x", {}, {}, {}, 59.0},
+        {"1:02.4x", {}, {}, {}, 62.4},
+        {"1:05.3x", {}, {}, {}, 65.3},
+        {"x1:02.34", {}, {}, {}, 62.34},
+        {"1e2", {}, {}, {}, 100.0},
+        // Good times read alike everywhere.
+        {"1:02.34", 62.34, 62.34, {}, 62.34},
+        {" 59,99 ", 59.99, 59.99, {}, 59.99},
+        {"5923", 59.23, 59.23, {}, 59.23},
+        {"1:00:00.00", 3600.0, 3600.0, {}, 3600.0},
+        {"NT", 0.0, 0.0, {}, 0.0},
+        {"dq", 0.0, 0.0, {}, 0.0},
+        {"", 0.0, 0.0, {}, 0.0},
+        {"-5", {}, {}, {}, {}},
+        {"1:", {}, {}, {}, {}},
+        // Course letters after a complete time, as files write them.
+        {"1:02.34Y", {}, 62.34, C::scy, 62.34},
+        {"59.99s", {}, 59.99, C::scm, 59.99},
+        {"2:05.1L", {}, 125.1, C::lcm, 125.1},
+        {"1:02.34 Y", {}, 62.34, C::scy, {}},
+        // ... and not after an incomplete one, nor another letter.
+        {"1:1Y", {}, {}, {}, 61.0},
+        {"59.L", {}, {}, {}, 59.0},
+        {"5923Y", {}, {}, {}, 59.23},
+        {"1:02.34X", {}, {}, {}, 62.34},
+        {"1:02.34YY", {}, {}, {}, 62.34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        const auto same = [](const std::optional<double>& got, const std::optional<double>& want) {
+            return got.has_value() == want.has_value() && (!got || std::fabs(*got - *want) < 1e-9);
+        };
+        EXPECT_TRUE(same(parseTypedSwimTime(text), c.typed)) << parseTypedSwimTime(text).value_or(-1);
+        std::optional<Course> course = Course::lcm;
+        const auto withCourse = parseTypedSwimTime(text, &course);
+        EXPECT_TRUE(same(withCourse, c.withCourse)) << withCourse.value_or(-1);
+        EXPECT_EQ(course, c.course);
+        EXPECT_TRUE(same(parseSwimTime(text), c.file)) << parseSwimTime(text).value_or(-1);
+    }
+}
+
 TEST(SwimTime, DecimalCommaRule)
 {
     const QString en = QStringLiteral("en");

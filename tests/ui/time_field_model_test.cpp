@@ -65,6 +65,49 @@ TEST(TimeFieldModel, ParsesAndShowsWithPointAndComma)
     }
 }
 
+// The typos coaches made in goals, results, seeds and cuts were read as
+// times ("2:1q" as 2:01.00). Each is told and the time kept; a course
+// letter is taken only by a field whose record has a course (a result),
+// after a complete time, and names the course.
+TEST(TimeFieldModel, ATrailingLetterIsATypoUnlessTheFieldTakesACourse)
+{
+    DecimalMark mark("point");
+    const struct {
+        const char* typed;
+        bool takesCourse;
+        std::optional<double> stored; // none: the time stays 72.34, told
+        std::optional<Course> course;
+    } cases[] = {
+        {"2:1q", false, {}, {}},          {"5:2x", false, {}, {}},
+        {"1:1x", false, {}, {}},          {"59.x", false, {}, {}},
+        {"1:02.4x", true, {}, {}},        {"1:05.3x", false, {}, {}},
+        {"1:02.34Y", false, {}, {}},      {"1:1L", true, {}, {}},
+        {"1:02.34Y", true, 62.34, Course::scy},
+        {"59.9l", true, 59.9, Course::lcm},
+        {"1:02.3", true, 62.3, {}},       {"1:02.3", false, 62.3, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << (c.takesCourse ? " (takes a course)" : ""));
+        BoundTime bound;
+        bound.seconds = 72.34;
+        std::optional<Course> named;
+        if (c.takesCourse)
+            bound.model.setCourseLetterSink([&named](Course course) { named = course; });
+        bound.model.appear();
+        bound.model.textChanged(QString::fromUtf8(c.typed), true);
+        bound.model.submit();
+        if (c.stored) {
+            EXPECT_NEAR(bound.seconds, *c.stored, 1e-9);
+            EXPECT_TRUE(bound.model.problem().isEmpty()) << bound.model.problem().toStdString();
+        } else {
+            EXPECT_EQ(bound.writes, 0);
+            EXPECT_DOUBLE_EQ(bound.seconds, 72.34);
+            EXPECT_TRUE(bound.model.problem().contains(QString::fromUtf8(c.typed))) << bound.model.problem().toStdString();
+        }
+        EXPECT_EQ(named, c.course);
+    }
+}
+
 // Text that is not a time writes nothing: the time stays, the typed text
 // stays to be put right, and the problem says what was typed and what is kept.
 TEST(TimeFieldModel, UnreadableTextKeepsTheTimeAndSaysWhy)

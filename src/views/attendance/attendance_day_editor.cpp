@@ -220,6 +220,10 @@ QWidget* AttendanceDayEditor::buildEditor()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The rows' fields are widgets of their own: Tab goes from field to
+    // field, where the table would only move its current row and leave the
+    // focus (and the typing) in the field.
+    m_table->setTabKeyNavigation(false);
     m_table->setAlternatingRowColors(true);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->verticalHeader()->setDefaultSectionSize(px(40));

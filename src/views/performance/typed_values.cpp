@@ -18,7 +18,8 @@ std::optional<double> readTypedTime(const QString& text)
     // unreadable here.
     if (!std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isDigit(); }))
         return std::nullopt;
-    const std::optional<double> seconds = parseSwimTime(trimmed);
+    // Typed: a trailing letter is a typo, not a file's course flag.
+    const std::optional<double> seconds = parseTypedSwimTime(trimmed);
     if (!seconds)
         return std::nullopt;
     return std::round(*seconds * 100.0) / 100.0;

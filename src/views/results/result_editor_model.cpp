@@ -7,6 +7,7 @@
 #include "model/team_database.h"
 #include "store/database_store.h"
 #include "ui/alerts.h"
+#include "ui/field_problem.h"
 #include "ui/keyboard_flow_coordinator.h"
 #include "views/common/round_picker_row.h"
 #include "views/results/splits_text.h"
@@ -200,14 +201,37 @@ void ResultEditorModel::commitSplits(const std::vector<double>& splits, bool con
     loadSplitsTexts(splits);
 }
 
+std::optional<std::vector<double>> ResultEditorModel::readSplitsRow(const QString& text)
+{
+    QStringList unreadable;
+    std::vector<double> splits = parseSplitsEntry(text, m_splitsComma, &unreadable);
+    if (unreadable.isEmpty()) {
+        m_splitsProblem.clear();
+        return splits;
+    }
+    // A typo dropped from the row would move every later split to the
+    // wrong distance: nothing of the row is taken.
+    const std::vector<double> old = m_swim.read().splits;
+    const QString kept = splitsEntryText(old, m_splitsComma);
+    m_splitsProblem = localized(QStringLiteral("Not a time: \u201c%1\u201d. The splits stay %2; type them as %3."))
+                          .arg(unreadable.first(), kept.isEmpty() ? localized(QStringLiteral("empty")) : kept,
+                               displaySwimTime(62.34, true));
+    m_lapsEdited = false;
+    loadSplitsTexts(old);
+    announceFieldProblem(m_splitsProblem);
+    return std::nullopt;
+}
+
 void ResultEditorModel::commitSubtractiveRow(bool confirmClearing)
 {
-    commitSplits(cumulativeFromLaps(parseSplitsEntry(m_lapsText, m_splitsComma)), confirmClearing);
+    if (const auto laps = readSplitsRow(m_lapsText))
+        commitSplits(cumulativeFromLaps(*laps), confirmClearing);
 }
 
 void ResultEditorModel::commitCumulativeRow()
 {
-    commitSplits(parseSplitsEntry(m_splitsText, m_splitsComma), true);
+    if (const auto splits = readSplitsRow(m_splitsText))
+        commitSplits(*splits, true);
 }
 
 void ResultEditorModel::applySplits()
@@ -237,8 +261,10 @@ void ResultEditorModel::commitPendingTexts()
         return;
     if (m_lapsEdited)
         commitSubtractiveRow(false);
-    else if (splitsTextChanged())
-        commitSplits(parseSplitsEntry(m_splitsText, m_splitsComma), false);
+    else if (splitsTextChanged()) {
+        if (const auto splits = readSplitsRow(m_splitsText))
+            commitSplits(*splits, false);
+    }
     commitRatesText();
 }
 
@@ -250,8 +276,10 @@ void ResultEditorModel::focusedCellChanged(const std::optional<FlowFocus>& from)
         if (m_splitsShown && m_lapsEdited)
             commitSubtractiveRow(false);
     } else if (from->column == ResultEditorColumn::splits) {
-        if (m_splitsShown && splitsTextChanged())
-            commitSplits(parseSplitsEntry(m_splitsText, m_splitsComma), false);
+        if (m_splitsShown && splitsTextChanged()) {
+            if (const auto splits = readSplitsRow(m_splitsText))
+                commitSplits(*splits, false);
+        }
     } else if (from->column == ResultEditorColumn::rates) {
         commitRatesText();
     }

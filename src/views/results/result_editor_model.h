@@ -83,6 +83,12 @@ public:
     void loadRatesText();
 
     void commitSplits(const std::vector<double>& splits, bool confirmClearing);
+    // A row's text as split times; none when a time in it is a typo
+    // ("1:02.4x"): the stored splits are shown again and `splitsProblem()`
+    // says, and the window is told, what was not taken.
+    std::optional<std::vector<double>> readSplitsRow(const QString& text);
+    // Why the last row read was not taken; empty once one is.
+    const QString& splitsProblem() const { return m_splitsProblem; }
     void commitSubtractiveRow(bool confirmClearing);
     void commitCumulativeRow();
     // "Apply": the Subtractive row when it was typed in, else the Cumulative.
@@ -111,6 +117,7 @@ private:
     QString m_lapsText;
     QString m_ratesText;
     bool m_lapsEdited = false;
+    QString m_splitsProblem;
     bool m_splitsComma = false;
     bool m_splitsShown = false;
     bool m_ratesShown = false;

@@ -192,6 +192,9 @@ void ResultEditorWidget::buildMainCard(QWidget* column)
                 r.time = seconds;
         });
     });
+    // A result typed as a results file writes it ("1:02.34Y") says its
+    // course too.
+    m_time->setCourseLetterSink([this](Course course) { edit([course](SwimResult& r) { r.course = course; }); });
     row1->addWidget(m_time);
     m_divePoints = new QWidget(m_mainCard);
     auto* diveRow = new QHBoxLayout(m_divePoints);

@@ -104,7 +104,7 @@ QStringList splitsEntryTokens(const QString& text, bool comma)
     return tokens;
 }
 
-std::vector<double> parseSplitsEntry(const QString& text, bool comma)
+std::vector<double> parseSplitsEntry(const QString& text, bool comma, QStringList* unreadable)
 {
     std::vector<double> values;
     for (QString token : splitsEntryTokens(text, comma)) {
@@ -116,7 +116,9 @@ std::vector<double> parseSplitsEntry(const QString& text, bool comma)
             values.push_back(0);
             continue;
         }
-        const std::optional<double> seconds = parseSwimTime(token);
+        const std::optional<double> seconds = parseTypedSwimTime(token);
+        if (!seconds && unreadable)
+            unreadable->append(token);
         if (!seconds || !(*seconds > 0))
             continue;
         values.push_back(*seconds);

@@ -33,7 +33,9 @@ QStringList splitsEntryTokens(const QString& text, bool comma);
 // The split times a row's text gives: "-" or "—" keeps an unknown split in
 // its place; unreadable tokens and tokens of no time ("NT", "DQ", 0) are
 // dropped; colons around a token are ignored. Trailing unknowns removed.
-std::vector<double> parseSplitsEntry(const QString& text, bool comma);
+// Tokens are read as typed times: a letter after one ("1:02.4x") makes it
+// unreadable, and the unreadable ones are listed in `unreadable`.
+std::vector<double> parseSplitsEntry(const QString& text, bool comma, QStringList* unreadable = nullptr);
 
 // Cumulative splits from laps: each a running sum rounded to hundredths,
 // known only while every lap before it is known. Trailing unknowns removed.

@@ -266,6 +266,17 @@ TEST_F(AttendanceViewsTest, DayEditorRowsAreEditedInPlace)
     EXPECT_EQ(note->cursorPosition(), 4);
     EXPECT_EQ(editor.model().note(smith.id), QStringLiteral("sick"));
 
+    // Tab goes from the note to the yards and on out of them: typing after
+    // the second Tab does not run on into the yards.
+    QTest::keyClick(note, Qt::Key_Tab);
+    QWidget* yards = editor.yardsField(1);
+    ASSERT_TRUE(yards->hasFocus());
+    QTest::keyClicks(yards, QStringLiteral("3000"));
+    QTest::keyClick(yards, Qt::Key_Tab);
+    test::processFor(50);
+    EXPECT_FALSE(yards->hasFocus()) << "Tab leaves the yards";
+    EXPECT_EQ(editor.model().yardage(smith.id), std::optional<qint64>(3000)) << "leaving wrote them";
+
     // The picker of an unmarked row creates the mark.
     QComboBox* picker = editor.codePicker(0);
     EXPECT_EQ(picker->currentText(), QStringLiteral("\u2014 Not marked"));

@@ -252,6 +252,20 @@ TEST_F(EntriesGridActionsTest, CustomTimePrompt)
               QStringLiteral("\"1:o5.3\" isn't a time. Type a time such as 1:05.32, or leave it blank to use the best "
                              "time."));
     EXPECT_EQ(stored(withCustom.id)->customTime, 71.5);
+    // A trailing letter is a typo too, and so are letters alone; only a
+    // course letter after a complete time is taken, and names the seed's
+    // course.
+    for (const char* typo : {"1:05.3x", "1:1x", "abc", "1:05Y"}) {
+        SCOPED_TRACE(typo);
+        answer = QString::fromUtf8(typo);
+        EXPECT_FALSE(a.promptCustomTime(row(f.bea).cells[0], row(f.bea), f.girls100, meet()));
+        EXPECT_EQ(stored(withCustom.id)->customTime, 71.5);
+        EXPECT_EQ(stored(withCustom.id)->customCourse, Course::scy);
+    }
+    answer = QStringLiteral("1:18.40L");
+    EXPECT_TRUE(a.promptCustomTime(row(f.bea).cells[0], row(f.bea), f.girls100, meet()));
+    EXPECT_EQ(stored(withCustom.id)->customTime, 78.4);
+    EXPECT_EQ(stored(withCustom.id)->customCourse, Course::lcm);
 
     // Blank clears an entry's custom time and keeps the entry.
     answer = QString();

@@ -166,6 +166,10 @@ TEST_F(StandardEditor, CutCellsReadAndWriteByCourseAndColumn)
         {"abc", 0, {65.3, 0, 59.99}, false},   // unreadable: the cut stays
         {"NT", 2, {65.3, 0, 59.99}, false},    // no digit: the cut stays
         {"1:xx", 2, {65.3, 0, 59.99}, false},
+        // A trailing letter is a typo, not a course flag: the cut stays.
+        {"2:1q", 0, {65.3, 0, 59.99}, false},
+        {"5:2x", 2, {65.3, 0, 59.99}, false},
+        {"1:05.30Y", 0, {65.3, 0, 59.99}, false},
         {"  ", 2, {65.3, 0, 0}, true},          // emptied: cleared, the entry stays
     };
     for (const Case& c : cases) {

@@ -4,6 +4,8 @@
 #include "views/results/result_editor_binding.h"
 #include "views/results/result_editor_model.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace qvl {
@@ -189,8 +191,8 @@ TEST_F(ResultEditor, ReturnOnAnEmptiedRowAsksBeforeClearing)
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(model->splitsText(), QStringLiteral(":30.00, 1:04.10"));
 
-    // Return asks; Cancel restores the row.
-    model->setSplitsText(QStringLiteral("30.00;1:04.10"));
+    // Return on a row of no times asks; Cancel restores the row.
+    model->setSplitsText(QStringLiteral("NT"));
     model->commitCumulativeRow();
     EXPECT_EQ(asked, QStringList{QStringLiteral("Remove all splits?|Remove")});
     EXPECT_EQ(model->splitsText(), QStringLiteral(":30.00, 1:04.10"));
@@ -233,6 +235,45 @@ TEST_F(ResultEditor, RowCommitsStoreOnlyChangesAndRewriteTheRows)
     model->commitPendingTexts();
     EXPECT_EQ(stored(individual).splits, (std::vector<double>{30.0, 64.0}));
     EXPECT_EQ(store.undoStack().size(), 2);
+}
+
+// A typo in a row of splits ("1:02.4x") keeps the stored splits whole:
+// dropped alone, it would move every later split up a distance.
+TEST_F(ResultEditor, ATypoInARowOfSplitsKeepsTheStoredSplitsAndIsTold)
+{
+    auto model = editor(individual);
+    model->syncStoredSplits();
+    model->setSplitsText(QStringLiteral("30.00 1:04.10"));
+    model->applySplits();
+    ASSERT_EQ(stored(individual).splits, (std::vector<double>{30.0, 64.1}));
+    const qsizetype steps = store.undoStack().size();
+
+    const struct {
+        const char* name;
+        std::function<void()> commit;
+    } paths[] = {
+        {"Apply, cumulative", [&] { model->setSplitsText(QStringLiteral("29.00 1:02.4x 1:35.20")); model->applySplits(); }},
+        {"Apply, laps", [&] { model->setLapsText(QStringLiteral(":29.00 :33.1x")); model->applySplits(); }},
+        {"leaving the cell", [&] {
+             model->setSplitsText(QStringLiteral("29.9q 1:03.00"));
+             model->focusedCellChanged(FlowFocus{individual, ResultEditorColumn::splits});
+         }},
+        {"closing the editor", [&] { model->setSplitsText(QStringLiteral("1:01.1x")); model->commitPendingTexts(); }},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.name);
+        p.commit();
+        EXPECT_EQ(stored(individual).splits, (std::vector<double>{30.0, 64.1}));
+        EXPECT_EQ(store.undoStack().size(), steps);
+        EXPECT_EQ(model->splitsText(), QStringLiteral(":30.00, 1:04.10")) << "the stored splits are shown";
+        EXPECT_TRUE(model->splitsProblem().startsWith(QStringLiteral("Not a time: \u201c")))
+            << model->splitsProblem().toStdString();
+        EXPECT_TRUE(model->splitsProblem().contains(QStringLiteral(":30.00, 1:04.10")));
+    }
+    model->setSplitsText(QStringLiteral("30.00 1:04.20"));
+    model->applySplits();
+    EXPECT_EQ(stored(individual).splits, (std::vector<double>{30.0, 64.2}));
+    EXPECT_TRUE(model->splitsProblem().isEmpty());
 }
 
 TEST_F(ResultEditor, PendingLapsGoToTheSwimThatWasEdited)

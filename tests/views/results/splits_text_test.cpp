@@ -110,7 +110,8 @@ TEST(SplitsText, TypedRowsReadAsSplits)
         {"30.00 abc 1:04.10", false, {30.0, 64.1}},
         {"30.00 -", false, {30.0}},
         {"30.00;1:04.10", false, {}},
-        {"28.5Q 1:01.02* X1:30.12", false, {28.5, 61.02, 90.12}},
+        // Typed, a letter or mark beside a time is a typo, not a file's flag.
+        {"28.5Q 1:01.02* X1:30.12", false, {}},
         {"1:02:05.5", false, {3725.5}},
         {"29,45 31,02", true, {29.45, 31.02}},
         {"29,45;31,02", true, {29.45, 31.02}},
@@ -120,6 +121,28 @@ TEST(SplitsText, TypedRowsReadAsSplits)
     };
     for (const Case& c : cases)
         expectSplits(parseSplitsEntry(QString::fromUtf8(c.text), c.comma), c.splits, QString::fromUtf8(c.text));
+}
+
+// The tokens not read are named, so that the row can be refused rather
+// than its later splits moved up a distance.
+TEST(SplitsText, TyposInARowAreNamed)
+{
+    const struct {
+        const char* text;
+        QStringList unreadable;
+    } cases[] = {
+        {"30.1 1:02.4x 1:35.20", {"1:02.4x"}},
+        {"29.9q, 1:01.1x", {"29.9q", "1:01.1x"}},
+        {"30.00 abc", {"abc"}},
+        {"30.00 NT - 1:04.10", {}},
+        {"30.00 1:04.10", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QStringList unreadable;
+        (void)parseSplitsEntry(QString::fromUtf8(c.text), false, &unreadable);
+        EXPECT_EQ(unreadable, c.unreadable);
+    }
 }
 
 TEST(SplitsText, LapsBecomeRoundedRunningSumsUpToTheFirstUnknown)

@@ -214,10 +214,12 @@ bool EntriesGridActions::promptCustomTime(const EntriesGridCell& cell, const Ent
     if (!answer)
         return false;
     double time = 0;
+    // A seed swum in another course says so as files write it ("1:05.30Y").
+    std::optional<Course> typedCourse;
     if (!answer->trimmed().isEmpty()) {
-        const std::optional<double> parsed = parseSwimTime(*answer);
-        // A typo must not pass for a blank: that would silently throw the
-        // entry's custom time away.
+        const std::optional<double> parsed = parseTypedSwimTime(*answer, &typedCourse);
+        // A typo must not pass for a blank (that would silently throw the
+        // entry's custom time away), nor for a time ("1:05.3x").
         if (!parsed) {
             m_store.showError(QStringLiteral("Not a time"),
                               QStringLiteral("\"") + *answer
@@ -230,7 +232,7 @@ bool EntriesGridActions::promptCustomTime(const EntriesGridCell& cell, const Ent
     MeetEntry entry = newEntry(row.athlete, event, meet);
     if (time > 0) {
         entry.customTime = time;
-        entry.customCourse = meet.course();
+        entry.customCourse = typedCourse.value_or(meet.course());
         if (!existingID)
             prepareNewEntry(entry, event, row.athlete, meet, m_store.db(), m_store.index());
     }
@@ -289,7 +291,7 @@ void EntriesGridActions::applyEntryTime(TeamDatabase& database, const std::optio
             MeetEntry& entry = database.entries[at];
             if (time > 0) {
                 entry.customTime = time;
-                entry.customCourse = meet.course();
+                entry.customCourse = newEntry.customCourse.value_or(meet.course());
             } else {
                 entry.customTime.reset();
                 entry.customCourse.reset();

@@ -1,0 +1,371 @@
+#include "app_fixture.h"
+
+#include "app/main_window.h"
+#include "app/menu_commands.h"
+#include "model/swim_time.h"
+#include "ui/select_all_fields.h"
+#include "ui/time_field.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace qvl {
+
+namespace field_being_edited_test {
+
+// A cell whose editor is a closed list of choices, as the event grids'
+// round and kind cells are.
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* combo = new QComboBox(parent);
+        combo->addItems({QStringLiteral("Timed Final"), QStringLiteral("Prelim")});
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+};
+
+enum class Kind { text, time, number, combo, date };
+
+// One field of a kind on the page on show, writing the team's name when its
+// edit ends (as the pages' fields write their record), and what typing into
+// it leaves the name as.
+struct Field {
+    QWidget* focus = nullptr;
+    std::function<void(const QString&)> type;
+    QString typed;
+    QString stored;
+};
+
+void rename(DatabaseStore& store, const QString& name)
+{
+    EXPECT_TRUE(store.mutate(QStringLiteral("Edit Field"), [name](TeamDatabase& db) { db.name = name; }));
+}
+
+// Selects the field's text and types `text` over it, as a coach does.
+void typeOver(QWidget* widget, const QString& text)
+{
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(widget, text);
+}
+
+Field makeField(Kind kind, QWidget* host, DatabaseStore& store)
+{
+    auto* layout = host->layout();
+    Field field;
+    switch (kind) {
+    case Kind::text: {
+        auto* edit = new QLineEdit(host);
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, &store] { rename(store, edit->text()); });
+        layout->addWidget(edit);
+        field.focus = edit;
+        field.type = [edit](const QString& t) { typeOver(edit, t); };
+        field.typed = field.stored = QStringLiteral("Sharks");
+        break;
+    }
+    case Kind::time: {
+        auto* time = new TimeField(QString(), 80, host);
+        QObject::connect(time, &TimeField::secondsEdited, time,
+                         [&store](double seconds) { rename(store, formatSwimTime(seconds)); });
+        layout->addWidget(time);
+        field.focus = time->lineEdit();
+        field.type = [edit = time->lineEdit()](const QString& t) { typeOver(edit, t); };
+        field.typed = QStringLiteral("1:02.3");
+        field.stored = QStringLiteral("1:02.30");
+        break;
+    }
+    case Kind::number: {
+        auto* number = new SelectAllIntField(QString(), host);
+        QObject::connect(number, &SelectAllIntField::valueEdited, number,
+                         [&store](qint64 value) { rename(store, QString::number(value)); });
+        layout->addWidget(number);
+        field.focus = number;
+        field.type = [number](const QString& t) { typeOver(number, t); };
+        field.typed = field.stored = QStringLiteral("7");
+        break;
+    }
+    case Kind::combo: {
+        auto* view = new QTableView(host);
+        auto* model = new QStandardItemModel(1, 1, view);
+        model->setItem(0, 0, new QStandardItem(QStringLiteral("Timed Final")));
+        view->setModel(model);
+        view->setItemDelegate(new ChoiceDelegate(view));
+        QObject::connect(model, &QStandardItemModel::itemChanged, view,
+                         [&store](QStandardItem* item) { rename(store, item->text()); });
+        layout->addWidget(view);
+        field.focus = view;
+        // The cell's editor opens and a choice is made in it; the editor is
+        // still open when the path runs.
+        field.type = [view](const QString& t) {
+            view->setCurrentIndex(view->model()->index(0, 0));
+            view->edit(view->currentIndex());
+            auto* combo = view->findChild<QComboBox*>();
+            ASSERT_NE(combo, nullptr);
+            combo->setFocus();
+            combo->setCurrentText(t);
+        };
+        field.typed = field.stored = QStringLiteral("Prelim");
+        break;
+    }
+    case Kind::date: {
+        auto* date = new QDateEdit(QDate(2024, 1, 1), host);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        // The value is taken as the editing ends, not at every digit.
+        date->setKeyboardTracking(false);
+        QObject::connect(date, &QDateEdit::dateChanged, date,
+                         [&store](QDate day) { rename(store, day.toString(Qt::ISODate)); });
+        layout->addWidget(date);
+        field.focus = date;
+        field.type = [date](const QString& t) {
+            date->selectAll();
+            QTest::keyClicks(date, t);
+        };
+        field.typed = field.stored = QStringLiteral("2024-03-05");
+        break;
+    }
+    }
+    // Shown at once, as on a page that is on screen.
+    for (QWidget* child : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->show();
+    return field;
+}
+
+const char* kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::text:
+        return "text";
+    case Kind::time:
+        return "time";
+    case Kind::number:
+        return "number";
+    case Kind::combo:
+        return "combo";
+    case Kind::date:
+        return "date";
+    }
+    return "";
+}
+
+// The items of a menu and its submenus, as "Menu/Item".
+QAction* menuItem(QMenuBar* bar, const QString& path)
+{
+    for (QAction* top : bar->actions()) {
+        QString title = top->text();
+        title.remove(QLatin1Char('&'));
+        for (QAction* action : top->menu()->actions()) {
+            if (title + QLatin1Char('/') + action->text() == path)
+                return action;
+        }
+    }
+    ADD_FAILURE() << "no item " << path.toStdString();
+    return nullptr;
+}
+
+enum class Path { save, saveAs, backUp, quit, close, pageSwitch };
+
+} // namespace field_being_edited_test
+
+namespace {
+
+using namespace field_being_edited_test;
+
+class FieldBeingEditedTest : public test::AppFixture {
+protected:
+    // The app on a saved database named "Team", with a host for fields on
+    // the page on show and the window holding the keyboard focus.
+    QuorvelApp& start()
+    {
+        setRecentDatabases({});
+        QuorvelApp& a = launch();
+        path = writeDatabase(QStringLiteral("Team.rurozu"), database(QStringLiteral("Team"), 1));
+        a.store().openDatabase(path);
+        backups = dir.filePath(QStringLiteral("backups-%1").arg(++starts));
+        QDir().mkpath(backups);
+        EXPECT_TRUE(a.store().mutateWithoutUndo([&](TeamDatabase& db) { db.preferences.backupDirectory = backups; }));
+        a.store().save(path, false);
+        EXPECT_FALSE(a.store().isDirty());
+        MainWindow* window = a.mainWindow();
+        host = new QWidget(window->currentPage());
+        new QVBoxLayout(host);
+        host->resize(400, 200);
+        host->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        EXPECT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == window; }));
+        return a;
+    }
+
+    static QString nameInFile(const QString& file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("(no file)");
+        return DatabaseStore::decodeDatabase(f.readAll()).name;
+    }
+
+    // Runs `path` as the coach would: its menu item (what its key does), or
+    // the window's close button.
+    void run(QuorvelApp& a, Path p)
+    {
+        QMenuBar* bar = a.mainWindow()->menuBar();
+        switch (p) {
+        case Path::save:
+            menuItem(bar, QStringLiteral("File/Save"))->trigger();
+            break;
+        case Path::saveAs:
+            presenter.saveAnswer = dir.filePath(QStringLiteral("Copy.rurozu"));
+            menuItem(bar, QStringLiteral("File/Save As\u2026"))->trigger();
+            break;
+        case Path::backUp:
+            menuItem(bar, QStringLiteral("File/Back Up Now"))->trigger();
+            break;
+        case Path::quit:
+            presenter.answers = {0}; // Save & Quit
+            menuItem(bar, QStringLiteral("File/Quit"))->trigger();
+            break;
+        case Path::close:
+            presenter.answers = {0}; // Save & Quit
+            a.mainWindow()->close();
+            EXPECT_TRUE(test::waitUntil([&] { return terminations > 0 || !presenter.questions.isEmpty(); }));
+            break;
+        case Path::pageSwitch: {
+            // Ctrl+2.
+            QAction* athletes = menuItem(bar, QStringLiteral("Go/Athletes"));
+            EXPECT_EQ(athletes->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
+            athletes->trigger();
+            break;
+        }
+        }
+    }
+
+    QString path;
+    QString backups;
+    int starts = 0;
+    QWidget* host = nullptr;
+};
+
+// Whatever the kind of field and whichever way the coach saves, quits or
+// leaves the page, the value typed and not yet committed is in the
+// database first: the file, the copy or the backup holds it, and a quit
+// asks about it.
+TEST_F(FieldBeingEditedTest, TheFieldBeingEditedIsCommittedBeforeEachPath)
+{
+    const struct {
+        const char* name;
+        Path path;
+    } paths[] = {
+        {"Save", Path::save},   {"Save As", Path::saveAs},       {"Back Up Now", Path::backUp},
+        {"Quit", Path::quit},   {"close the window", Path::close}, {"page switch", Path::pageSwitch},
+    };
+    for (const Kind kind : {Kind::text, Kind::time, Kind::number, Kind::combo, Kind::date}) {
+        for (const auto& p : paths) {
+            SCOPED_TRACE(testing::Message() << kindName(kind) << " field, " << p.name);
+            QuorvelApp& a = start();
+            Field field = makeField(kind, host, a.store());
+            field.focus->setFocus();
+            ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == field.focus; }));
+            field.type(field.typed);
+            ASSERT_EQ(a.store().db().name, QStringLiteral("Team")) << "nothing is written while typing";
+            presenter.questions.clear();
+            terminations = 0;
+
+            run(a, p.path);
+
+            EXPECT_EQ(a.store().db().name, field.stored);
+            switch (p.path) {
+            case Path::save:
+                EXPECT_EQ(nameInFile(path), field.stored);
+                EXPECT_FALSE(a.store().isDirty());
+                break;
+            case Path::saveAs:
+                EXPECT_EQ(nameInFile(dir.filePath(QStringLiteral("Copy.rurozu"))), field.stored);
+                break;
+            case Path::backUp:
+                EXPECT_EQ(QDir(backups).entryList({QStringLiteral("*.qvlbak")}, QDir::Files).size(), 1);
+                break;
+            case Path::quit:
+            case Path::close:
+                EXPECT_EQ(presenter.questions, QStringList{QStringLiteral("Save changes before quitting?")})
+                    << "a committed change is asked about";
+                EXPECT_EQ(terminations, 1);
+                EXPECT_EQ(nameInFile(path), field.stored);
+                break;
+            case Path::pageSwitch:
+                EXPECT_EQ(a.mainWindow()->currentPageItem(), SidebarItem::athletes);
+                break;
+            }
+            presenter.saveAnswer.reset();
+            app.reset();
+        }
+    }
+}
+
+// A typo in the field is told as leaving it tells it, and stops a save or a
+// quit with the field shown and focused; the stored value stays. A page
+// switch goes on, having told it.
+TEST_F(FieldBeingEditedTest, ATypoIsToldAndStopsTheSaveOrTheQuit)
+{
+    const struct {
+        Kind kind;
+        const char* typo;
+    } typos[] = {{Kind::time, "2:1q"}, {Kind::time, "1:02.4x"}, {Kind::number, "8x"}};
+    const struct {
+        const char* name;
+        Path path;
+    } paths[] = {{"Save", Path::save}, {"Quit", Path::quit}, {"page switch", Path::pageSwitch}};
+    for (const auto& t : typos) {
+        for (const auto& p : paths) {
+            SCOPED_TRACE(testing::Message() << kindName(t.kind) << " field \"" << t.typo << "\", " << p.name);
+            QuorvelApp& a = start();
+            Field field = makeField(t.kind, host, a.store());
+            field.focus->setFocus();
+            ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == field.focus; }));
+            field.type(QString::fromUtf8(t.typo));
+            a.store().clearLastMessage();
+            presenter.questions.clear();
+            presenter.savePanels.clear();
+            terminations = 0;
+
+            run(a, p.path);
+
+            EXPECT_EQ(a.store().db().name, QStringLiteral("Team"));
+            EXPECT_EQ(nameInFile(path), QStringLiteral("Team"));
+            ASSERT_TRUE(a.store().lastMessage().has_value()) << "the typo is told";
+            EXPECT_EQ(a.store().lastMessage()->title, QStringLiteral("Change not made"));
+            EXPECT_TRUE(a.store().lastMessage()->detail.contains(QString::fromUtf8(t.typo)))
+                << a.store().lastMessage()->detail.toStdString();
+            EXPECT_TRUE(presenter.questions.isEmpty());
+            EXPECT_EQ(terminations, 0);
+            if (p.path == Path::pageSwitch) {
+                EXPECT_EQ(a.mainWindow()->currentPageItem(), SidebarItem::athletes);
+            } else {
+                EXPECT_TRUE(field.focus->isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), field.focus) << "the field is shown for the coach to mend";
+                EXPECT_TRUE(presenter.savePanels.isEmpty());
+            }
+            app.reset();
+        }
+    }
+}
+
+} // namespace
+} // namespace qvl
