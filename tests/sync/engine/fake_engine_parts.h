@@ -156,6 +156,7 @@ public:
         removedTeams.insert(removedTeams.end(), teams.begin(), teams.end());
     }
     void giveBackWhatStaysHere() override { ++givenBack; }
+    void settleAthletesOfRemovedTeams() override { ++athletesSettled; }
     void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
                           bool justInCase, const std::optional<QByteArray>& base,
                           const std::optional<QByteArray>& lostTo) override
@@ -173,6 +174,7 @@ public:
     std::vector<TeamAboutToGo> teamsLeaving;
     std::vector<TeamAboutToGo> removedTeams;
     int givenBack = 0;
+    int athletesSettled = 0;
 };
 
 } // namespace qvl::test

@@ -576,6 +576,8 @@ void IncomingChanges::keepLosingVersions(SyncDataset dataset, const ApplyOutcome
         m_kept->keepRemovedTeams(teamsLeaving);
     if (dataset == SyncDataset::meets && recordsCame)
         m_kept->giveBackWhatStaysHere();
+    if (dataset == SyncDataset::swimResults || dataset == SyncDataset::meets)
+        m_kept->settleAthletesOfRemovedTeams();
 }
 
 void IncomingChanges::countAndTell(SyncDataset dataset, const ApplyOutcome& outcome, bool firstMergeWasDone)
