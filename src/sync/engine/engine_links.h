@@ -151,6 +151,11 @@ public:
     // Swims or meets arrived: the athletes of a team removed elsewhere that
     // nothing here names any longer go, as they went where it was removed.
     virtual void settleAthletesOfRemovedTeams() = 0;
+    // Of the earlier versions of meets an arriving batch replaced, those
+    // that differ from what arrived only by the entries of teams removed
+    // elsewhere keep no copy: the team's copy holds those entries.
+    virtual void forgetCopiesTakenByRemovedTeams(SyncDataset dataset, const std::vector<IncomingRecord>& arrived,
+                                                 std::map<QString, QByteArray>& replacedOwn) = 0;
     // Meets arrived: what stays here of a meet removed here, which another
     // computer put back, is laid over it again.
     virtual void giveBackWhatStaysHere() = 0;

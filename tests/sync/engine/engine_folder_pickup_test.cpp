@@ -659,7 +659,13 @@ TEST_F(FolderPickupTest, ATeamRemovedOnTheOtherComputerIsToldAndKept)
     }));
     EXPECT_EQ(athleteNames(a->store), athleteNames(b->store));
     // One copy: the team's, with everything it took.
-    ASSERT_EQ(a->sync->conflictCopies().size(), 1) << "the removal's pieces were kept apart";
+    const auto copyList = [this] {
+        QStringList list;
+        for (const ConflictCopy& copy : a->sync->conflictCopies())
+            list << rawValue(copy.dataset) + QLatin1Char(' ') + copy.title;
+        return list.join(QStringLiteral(", ")).toStdString();
+    };
+    ASSERT_EQ(a->sync->conflictCopies().size(), 1) << "the removal's pieces were kept apart: " << copyList();
     const ConflictCopy kept = a->sync->conflictCopies().first();
     EXPECT_EQ(kept.dataset, SyncDataset::teams);
     EXPECT_TRUE(kept.justInCase);

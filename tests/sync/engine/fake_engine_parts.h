@@ -157,6 +157,10 @@ public:
     }
     void giveBackWhatStaysHere() override { ++givenBack; }
     void settleAthletesOfRemovedTeams() override { ++athletesSettled; }
+    void forgetCopiesTakenByRemovedTeams(SyncDataset, const std::vector<IncomingRecord>&,
+                                         std::map<QString, QByteArray>&) override
+    {
+    }
     void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
                           bool justInCase, const std::optional<QByteArray>& base,
                           const std::optional<QByteArray>& lostTo) override

@@ -371,6 +371,7 @@ Task<void> IncomingChanges::applyHere(std::vector<IncomingRecord> records, std::
     parkUnapplied(dataset, toApply, deletions, outcome, *adapterThrew);
     parkAwaiting(dataset, toApply, outcome);
     correctPending(*engine, dataset, outcome, before.confirmedDeleted);
+    m_kept->forgetCopiesTakenByRemovedTeams(dataset, toApply, outcome.replacedOwn);
     keepLosingVersions(dataset, outcome, before.lostHere, meetsLeaving, teamsLeaving, !toApply.empty());
     countAndTell(dataset, outcome, firstMergeWasDone);
 

@@ -123,6 +123,8 @@ public:
     // entry here names them (their removals come after the team's), as they
     // went on the computer that removed the team.
     void settleAthletesOfRemovedTeams() override;
+    void forgetCopiesTakenByRemovedTeams(SyncDataset dataset, const std::vector<IncomingRecord>& arrived,
+                                         std::map<QString, QByteArray>& replacedOwn) override;
     // A team kept whole put back with what it took: every record that is
     // not here again is added as it was held.
     bool putBackWholeTeam(const ConflictCopy& copy, const QByteArray& bundle);
@@ -155,6 +157,10 @@ private:
     // Athletes (IDs here) of teams removed elsewhere, kept whole, that still
     // wait for the removals of their swims and entries.
     std::set<QUuid> m_athletesOfRemovedTeams;
+    // The keys of teams removed elsewhere and kept whole, and of their
+    // athletes, as payloads name them.
+    std::set<QString> m_removedTeamKeys;
+    std::set<QString> m_removedAthleteKeys;
     QString m_removedHereFolder;
     void loadRemovedHere();
     void saveRemovedHere() const;

@@ -589,6 +589,13 @@ void KeptData::keepRemovedTeams(const std::vector<TeamAboutToGo>& teams)
             m_incoming.keptWithMeet(key);
         for (const QUuid& athlete : team.athletes)
             m_athletesOfRemovedTeams.insert(athlete);
+        m_removedTeamKeys.insert(team.key);
+        if (const std::optional<WireJSON> payload = WireJSON::tryRead(team.team)) {
+            for (const WireJSON& athlete : payload->arrayForKey(u"athletes")) {
+                if (const auto id = athlete.stringForKey(u"id"))
+                    m_removedAthleteKeys.insert(*id);
+            }
+        }
         if (m_copies.add(copy, wholeTeamBundle(team.team, team.here), std::nullopt))
             m_context.host().noteCopiesChanged();
         if (!team.here.isEmpty()) {
@@ -694,6 +701,45 @@ void KeptData::settleAthletesOfRemovedTeams()
     (void)store->applySyncChange([&going](TeamDatabase& changed) { removeAthletes(changed, going); });
     for (const SyncDataset dataset : {SyncDataset::teams, SyncDataset::attendanceSessions, SyncDataset::practiceGroups})
         m_incoming.noteWrittenHere(dataset);
+}
+
+void KeptData::forgetCopiesTakenByRemovedTeams(SyncDataset dataset, const std::vector<IncomingRecord>& arrived,
+                                               std::map<QString, QByteArray>& replacedOwn)
+{
+    if (dataset != SyncDataset::meets || replacedOwn.empty() || m_removedTeamKeys.empty())
+        return;
+    const auto meetsIt = m_context.adapters().find(SyncDataset::meets);
+    if (meetsIt == m_context.adapters().end())
+        return;
+    CloudSyncAdapter& meets = *meetsIt->second;
+    const auto taken = [this](const WireJSON& entry) {
+        if (const auto athlete = entry.stringForKey(u"athleteID"))
+            return m_removedAthleteKeys.contains(*athlete);
+        const auto team = entry.stringForKey(u"teamID");
+        return team && m_removedTeamKeys.contains(*team);
+    };
+    for (auto it = replacedOwn.begin(); it != replacedOwn.end();) {
+        const auto record = std::find_if(arrived.begin(), arrived.end(),
+                                         [&it](const IncomingRecord& r) { return r.key == it->first; });
+        std::optional<WireJSON> own = WireJSON::tryRead(it->second);
+        WireJSON::Object* meet = own ? own->ifObject() : nullptr;
+        const auto events = meet ? meet->find(QStringLiteral("events")) : WireJSON::Object::iterator();
+        if (record == arrived.end() || !meet || events == meet->end() || !events->second.ifArray()) {
+            ++it;
+            continue;
+        }
+        for (WireJSON& event : *events->second.ifArray()) {
+            WireJSON::Object* e = event.ifObject();
+            const auto entries = e ? e->find(QStringLiteral("entries")) : WireJSON::Object::iterator();
+            if (e && entries != e->end() && entries->second.ifArray())
+                std::erase_if(*entries->second.ifArray(), taken);
+        }
+        // Nothing else of this computer's version lost: no copy.
+        if (meets.samePayload(own->write(), record->payload))
+            it = replacedOwn.erase(it);
+        else
+            ++it;
+    }
 }
 
 bool KeptData::putBackWholeTeam(const ConflictCopy& copy, const QByteArray& bundle)
