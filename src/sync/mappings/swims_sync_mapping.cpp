@@ -622,7 +622,7 @@ std::optional<SwimSyncItem> SwimsSyncMapping::decodeItem(const WireJSON& payload
     item.swim = existing ? existing->swim : emptySwim(*remote, QUuid::createUuid());
     item.swim.id = *remote;
     readSwimFields(payload, item.swim);
-    item.boardUnsaid = !diveBoardOfWire(payload.finiteDoubleForKey(u"diveBoard"));
+    item.boardUnsaid = item.swim.diveBoard && !diveBoardOfWire(payload.finiteDoubleForKey(u"diveBoard"));
     if (const auto remoteMeet = payload.uuidForKey(u"meetID")) {
         const Meet* meet = context.meet(context.ids.meets.localID(*remoteMeet));
         if (meet && isSyncedMeet(*meet, context.ids)) {
