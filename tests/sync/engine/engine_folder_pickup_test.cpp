@@ -240,19 +240,12 @@ QUuid fillComputerOnlyFields(TeamDatabase& db, const QString& name)
         session.name = QStringLiteral("Saturday morning");
         session.startTime = QStringLiteral("9:00");
         meet.sessions.push_back(session);
-        qint64 board = 1;
         for (MeetEvent& event : meet.events) {
-            event.diveBoard = board;
-            board = board == 1 ? 3 : 1;
             event.division = QStringLiteral("Open");
             event.fee = 4.5;
             event.rounds = QStringLiteral("PF");
             event.qualifying.fasterY = 61.25;
         }
-    }
-    for (qsizetype i = 0; i < db.results.size(); ++i) {
-        if (db.results.at(i).meetID == meetID)
-            db.results[i].diveBoard = 3;
     }
     for (qsizetype i = 0; i < db.entries.size(); ++i) {
         if (db.entries.at(i).meetID != meetID)
@@ -287,15 +280,12 @@ QStringList computerOnlyFieldsOn(const DatabaseStore& store, const QString& name
     note(!on.meet->sessions.empty(), "sessions");
     note(on.entries.contains(declaration), "relay-only declaration");
     for (const MeetEvent& event : on.meet->events) {
-        note(event.diveBoard.has_value(), "event's diving board");
         note(!event.division.isEmpty(), "division");
         note(event.fee != 0, "event fee");
         note(event.qualifying.fasterY != 0, "qualifying time");
     }
     for (const auto& [id, entry] : on.entries)
         note(entry.isAlternate, "alternate mark");
-    for (const auto& [id, swim] : on.swims)
-        note(swim.diveBoard.has_value(), "dive's board");
     return found;
 }
 
@@ -306,8 +296,8 @@ std::string jsonText(const QJsonValue& value)
 
 // B removes a meet with its swims and lets the removal go everywhere; A,
 // which nobody asks, is told, keeps the meet whole, puts it back, and B has
-// it again, every ID as it was. What A alone held of the meet (diving
-// boards, an event's division and fee, the meet's sessions and address, a
+// it again, every ID as it was. What A alone held of the meet (an
+// event's division and fee, the meet's sessions and address, a
 // relay-only declaration, an entry's alternate mark) comes back on A as it was and
 // never reaches B.
 TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherComputer)
@@ -340,7 +330,7 @@ TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherCompute
     const MeetRecords recordsBefore = recordsOf(a->store, meetName);
     const QStringList staysBefore = computerOnlyDataSummary(a->store.db(), SyncIDMap());
     ASSERT_TRUE(std::any_of(staysBefore.begin(), staysBefore.end(), [](const QString& line) {
-        return line.endsWith(QStringLiteral("diving boards of events and dives"));
+        return line.endsWith(QStringLiteral("meet's sessions, fees and qualifying times"));
     })) << staysBefore.join(QStringLiteral("; ")).toStdString();
 
     startAndTurnOn(*a);
@@ -751,8 +741,8 @@ TEST_F(FolderPickupTest, AnAthleteDeletedWithHerSwimsOnTheOtherComputerGoesEvery
 
 namespace engine_folder_pickup_test {
 
-// The other way round: A, where diving boards and the rest that never
-// travels are kept, removes the meet everywhere and its program is closed
+// The other way round: A, where an event's division and the rest that
+// never travels are kept, removes the meet everywhere and its program is closed
 // and started again; B keeps the meet whole and puts it back; when it
 // reaches A again, A's own fields are back as they were, record by record,
 // and B still has none of them.
@@ -769,8 +759,8 @@ TEST_F(FolderPickupTest, WhatStaysOnAComputerComesBackWithAMeetItRemovedAndTheOt
     const MeetRecords recordsBefore = recordsOf(a->store, meetName);
     ASSERT_TRUE(recordsBefore.meet);
     const QStringList staysBefore = computerOnlyFieldsOn(a->store, meetName, declaration);
-    ASSERT_TRUE(staysBefore.contains(QStringLiteral("event's diving board"))) << staysBefore.join(", ").toStdString();
-    ASSERT_TRUE(staysBefore.contains(QStringLiteral("dive's board")));
+    ASSERT_TRUE(staysBefore.contains(QStringLiteral("division"))) << staysBefore.join(", ").toStdString();
+    ASSERT_TRUE(staysBefore.contains(QStringLiteral("relay-only declaration")));
 
     startAndTurnOn(*a);
     ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));

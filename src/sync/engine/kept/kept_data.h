@@ -128,7 +128,7 @@ public:
     // A team kept whole put back with what it took: every record that is
     // not here again is added as it was held.
     bool putBackWholeTeam(const ConflictCopy& copy, const QByteArray& bundle);
-    // What never travels of meets removed here (diving boards, sessions,
+    // What never travels of meets removed here (sessions, divisions,
     // relay-only declarations, ...), read from the edits' history as the
     // removal goes out; given back when such a meet comes back from another
     // computer (put back there from its kept copy), also after a restart.

@@ -63,8 +63,8 @@ QString meetTitle(const QByteArray& payload)
 
 // The meet as this computer stores it, with its entries and swims:
 // {"meet": …, "entries": […], "swims": […]}. The payloads carry only what
-// travels; this keeps what never leaves this computer too (diving boards,
-// an event's division and fee, a meet's sessions and address, relay-only
+// travels; this keeps what never leaves this computer too (an event's
+// division and fee, a meet's sessions and address, relay-only
 // declarations, an entry's alternate mark). Empty when the meet is not here or a
 // record cannot be written.
 QByteArray heldMeetRecords(const TeamDatabase& db, const QUuid& meetID)
