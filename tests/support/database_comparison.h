@@ -128,10 +128,8 @@ inline const std::vector<StaysOnAComputer>& fieldsThatStayOnAComputer()
         {"event", "fee", "and rounds"},
         {"event", "rounds", "and rounds"},
         {"event", "qualifying", "qualifying times"},
-        {"event", "diveBoard", "diving board"},
         {"entry", "isAlternate", "alternate mark"},
         {"entry", "notes", "alternate mark"},
-        {"swim", "diveBoard", "diving board"},
     };
     return fields;
 }

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUuid>
 
 #include <map>
 #include <optional>
@@ -36,11 +37,18 @@ struct MeetAboutToGo {
     QByteArray here;
 };
 
-// A team an arriving deletion is about to take from here: its key and its
-// payload as it is here.
+// A team an arriving deletion is about to take from here: its key, its
+// payload as it is here, and what it takes with it as this computer holds
+// it (the team, its athletes, coaches and relay best times, the swims and
+// entries of its athletes and relays), with the swims' keys and the
+// athletes' IDs here.
 struct TeamAboutToGo {
     QString key;
     QByteArray team;
+    QByteArray here;
+    std::vector<QString> swimKeys;
+    std::vector<QUuid> athletes;
+    qint64 entries = 0;
 };
 
 // What the outgoing side asks of what arrives: the ledgers its diffs and
@@ -140,6 +148,14 @@ public:
     // and told once it did.
     virtual Task<std::vector<TeamAboutToGo>> teamsAboutToGo(std::vector<QString> deletions) = 0;
     virtual void keepRemovedTeams(const std::vector<TeamAboutToGo>& teams) = 0;
+    // Swims or meets arrived: the athletes of a team removed elsewhere that
+    // nothing here names any longer go, as they went where it was removed.
+    virtual void settleAthletesOfRemovedTeams() = 0;
+    // Of the earlier versions of meets an arriving batch replaced, those
+    // that differ from what arrived only by the entries of teams removed
+    // elsewhere keep no copy: the team's copy holds those entries.
+    virtual void forgetCopiesTakenByRemovedTeams(SyncDataset dataset, const std::vector<IncomingRecord>& arrived,
+                                                 std::map<QString, QByteArray>& replacedOwn) = 0;
     // Meets arrived: what stays here of a meet removed here, which another
     // computer put back, is laid over it again.
     virtual void giveBackWhatStaysHere() = 0;

@@ -94,12 +94,13 @@ void keepResultEvent(const MeetSyncSlot& slot, std::vector<MeetEvent>& events, Q
         if (event.kind != EventKind::result || (event.id != slot.remoteID && event.id != paired))
             continue;
         const QUuid id = event.id;
-        // The phone's event has no board: the one kept here stays.
+        // The phone's event has no board: the one kept here stays, unless
+        // the computer that sent the event gave its own.
         const std::optional<qint64> board = event.diveBoard;
         event = slot.event;
         event.id = id;
         event.kind = EventKind::result;
-        if (!event.diveBoard)
+        if (!event.diveBoard && !slot.boardsSent.contains(slot.remoteID))
             event.diveBoard = board;
         return;
     }
@@ -290,9 +291,15 @@ void MeetApply::upsertMeet(const QString& key, const WireJSON& payload, TeamData
         if (!slot.fromRemote)
             continue;
         for (const MeetEvent& folded : slot.foldedResults) {
-            const bool here = std::any_of(events.begin(), events.end(),
-                                          [&folded](const MeetEvent& e) { return e.id == folded.id; });
-            if (here || allEventIDs.contains(folded.id))
+            const auto here = std::find_if(events.begin(), events.end(),
+                                           [&folded](const MeetEvent& e) { return e.id == folded.id; });
+            if (here != events.end()) {
+                // Its board as the sender holds it, where the sender gave one.
+                if (here->kind == EventKind::result && slot.boardsSent.contains(folded.id))
+                    here->diveBoard = folded.diveBoard;
+                continue;
+            }
+            if (allEventIDs.contains(folded.id))
                 continue;
             MeetEvent made = folded;
             made.kind = EventKind::result;

@@ -140,6 +140,11 @@ void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
         if (const auto distance = boundedWhole(element, u"diveDistance", 9999))
             slot.event.distance = *distance;
     }
+    slot.boardsSent.clear();
+    if (const auto board = diveBoardOfWire(element.finiteDoubleForKey(u"diveBoard"))) {
+        slot.event.diveBoard = *board;
+        slot.boardsSent.insert(slot.remoteID);
+    }
     // The sender's letter and ages, while the phone's number and age group
     // are as it wrote them; a phone's edit of those keeps its own values
     // (and the letter this computer holds).
@@ -181,6 +186,10 @@ void readComputerEventMembers(const WireJSON& element, MeetSyncSlot& slot)
         result.maxEntriesPerTeam = boundedWhole(r, u"maxEntriesPerTeam", 9999).value_or(result.maxEntriesPerTeam);
         if (const auto designation = genderDesignationMember(r))
             result.genderDesignation = *designation;
+        if (const auto board = diveBoardOfWire(r.finiteDoubleForKey(u"diveBoard"))) {
+            result.diveBoard = *board;
+            slot.boardsSent.insert(result.id);
+        }
         folded.push_back(std::move(result));
     }
     slot.foldedResults = std::move(folded);

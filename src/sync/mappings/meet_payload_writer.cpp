@@ -292,11 +292,18 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
     // swims no entry holds is read as a result event alone, and an entry
     // event without entries would become one on another computer.
     o.emplace(QStringLiteral("hasEntryEvent"), WireJSON(slot.hasEntryEvent));
-    // The phone knows no distance of a diving event; another computer
-    // would make the event anew without the one an import gave it. (The
-    // board stays on each computer.)
+    // The phone knows no distance and no board of a diving event; another
+    // computer would make the event anew without the ones an import gave
+    // it. A board goes where this computer holds one; a computer that got
+    // the meet without its boards (from the phone, or before boards were
+    // sent) says nothing of them, so that its edit never clears another's.
+    // Read back from a payload, only the boards it gave are written: one
+    // held here that the last synced payload lacks is then a change to
+    // send.
     if (diving && event.distance != 0)
         o.emplace(QStringLiteral("diveDistance"), WireJSON(event.distance));
+    if (event.diveBoard && (!slot.fromRemote || slot.boardsSent.contains(slot.remoteID)))
+        o.emplace(QStringLiteral("diveBoard"), WireJSON(wireDiveBoard(event.diveBoard)));
     // Boys and girls or men and women, where the file the event came from
     // said: another computer writes the event back with the same words.
     if (event.genderDesignation)
@@ -331,6 +338,8 @@ WireJSON encodeMeetEvent(const MeetSyncSlot& slot, const Meet& meet, const QStri
             r.emplace(QStringLiteral("lowAge"), WireJSON(result->lowAge));
             r.emplace(QStringLiteral("highAge"), WireJSON(result->highAge));
             r.emplace(QStringLiteral("numDives"), WireJSON(result->numDives));
+            if (result->diveBoard && (!slot.fromRemote || slot.boardsSent.contains(result->id)))
+                r.emplace(QStringLiteral("diveBoard"), WireJSON(wireDiveBoard(result->diveBoard)));
             // Its own session and entry limit, which can differ from the
             // phone event's: made from that event, it would take those.
             r.emplace(QStringLiteral("session"), WireJSON(result->session));

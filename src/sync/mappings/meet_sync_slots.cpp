@@ -4,6 +4,9 @@
 #include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/meets_sync_mapping.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -53,6 +56,40 @@ const std::vector<EntrySlot>& entrySlots(const Meet& meet, SyncContext& context)
             slots[size_t(*at)].entries.push_back(MeetsSyncMapping::entryWithRemoteIDs(entry, context.ids));
     }
     return table->emplace(meet.id, std::move(slots)).first->second;
+}
+
+// A phone event's swims in the order of the events they were swum in (the
+// phone event's own first, then its result events as the meet lists them),
+// each event's by their phone IDs: the first swim of a round is the entry's
+// result the phone sees, and it must be the same one on every computer,
+// whatever order the swims arrived in there. A diver's 1 m and 3 m dives
+// under one phone event are told apart so.
+void orderByEvent(const MeetFoldSlot& fold, std::vector<SwimResult>& results, const SyncIDMap& ids)
+{
+    if (results.size() < 2)
+        return;
+    QHash<QUuid, qsizetype> rank;
+    if (fold.entryEvent)
+        rank.insert(fold.entryEvent->id, 0);
+    for (const MeetEvent& event : fold.resultEvents) {
+        if (!rank.contains(event.id))
+            rank.insert(event.id, rank.size());
+    }
+    struct Keyed {
+        qsizetype rank;
+        QString id;
+        SwimResult swim;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(results.size());
+    for (SwimResult& swim : results) {
+        const qsizetype r = swim.eventID ? rank.value(*swim.eventID, rank.size()) : rank.size();
+        keyed.push_back(Keyed{r, uuidText(ids.swims.remoteID(swim.id)), std::move(swim)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.rank != b.rank ? a.rank < b.rank : a.id < b.id; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        results[i] = std::move(keyed[i].swim);
 }
 
 } // namespace meet_sync_slots
@@ -110,6 +147,8 @@ const std::vector<MeetSyncSlot>& MeetsSyncMapping::slots(const Meet& meet, SyncC
                 slots[size_t(*at)].results.push_back(swim);
         }
     }
+    for (size_t i = 0; i < slots.size(); ++i)
+        meet_sync_slots::orderByEvent(folds[i], slots[i].results, context.ids);
     return table->emplace(meet.id, std::move(slots)).first->second;
 }
 

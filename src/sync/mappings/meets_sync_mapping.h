@@ -42,6 +42,10 @@ struct MeetSyncSlot {
     // `event` with the sender's ID, number and letter (none when the payload
     // names none, as the phone's do not).
     std::vector<MeetEvent> foldedResults;
+    // Read from another computer's payload: the events (the phone event's
+    // ID for `event`, a folded result event's own) whose diving board it
+    // gave; a payload without boards (the phone's) leaves the boards here.
+    std::set<QUuid> boardsSent;
     // Read from a phone payload rather than built here.
     bool fromRemote = false;
     // Read from another computer's payload: whether that computer holds an

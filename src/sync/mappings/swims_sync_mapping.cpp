@@ -151,7 +151,7 @@ QString isoDateText(const QDateTime& date)
 // name, each is a search of the payload, and a batch reads hundreds of
 // payloads more than once.
 enum class SwimMember {
-    ageAtMeet, athleteID, course, distance, divePointsTotal, diveSheet, dqCode, eventNumber, gender, heat, highAge,
+    ageAtMeet, athleteID, course, distance, diveBoard, divePointsTotal, diveSheet, dqCode, eventNumber, gender, heat, highAge,
     isBonus, isConverted, isExhibition, isRelay, judgesDecision, lane, legType, lowAge, place, placeInHeat, points,
     reactionTime, reactionTimes, relayLegNames, relayLegSplits, relayLegs, relayLetter, round, seedTime, splits,
     status, stroke, strokeRates, swimDate, teamID, time, count
@@ -237,7 +237,7 @@ private:
             using enum SwimMember;
             std::vector<std::pair<QStringView, SwimMember>> list{
                 {u"ageAtMeet", ageAtMeet}, {u"athleteID", athleteID}, {u"course", course},
-                {u"distance", distance}, {u"divePointsTotal", divePointsTotal}, {u"diveSheet", diveSheet},
+                {u"distance", distance}, {u"diveBoard", diveBoard}, {u"divePointsTotal", divePointsTotal}, {u"diveSheet", diveSheet},
                 {u"dqCode", dqCode}, {u"eventNumber", eventNumber}, {u"gender", gender}, {u"heat", heat},
                 {u"highAge", highAge}, {u"isBonus", isBonus}, {u"isConverted", isConverted},
                 {u"isExhibition", isExhibition}, {u"isRelay", isRelay}, {u"judgesDecision", judgesDecision},
@@ -331,6 +331,10 @@ void SwimsSyncMapping::readSwimFields(const WireJSON& payload, SwimResult& swim)
         swim.swimDate = parseWireDate(*date);
     swim.judgesDecision = text(judgesDecision);
     swim.divePointsTotal = number(divePointsTotal);
+    // Only computers send a dive's board; a payload without one (the
+    // phone's) leaves the board held here.
+    if (const auto board = diveBoardOfWire(m.finite(diveBoard)))
+        swim.diveBoard = *board;
     swim.diveSheet.reset();
     if (const auto* dives = member(diveSheet).ifArray()) {
         std::vector<DiveScore> sheet;
@@ -618,6 +622,7 @@ std::optional<SwimSyncItem> SwimsSyncMapping::decodeItem(const WireJSON& payload
     item.swim = existing ? existing->swim : emptySwim(*remote, QUuid::createUuid());
     item.swim.id = *remote;
     readSwimFields(payload, item.swim);
+    item.boardUnsaid = item.swim.diveBoard && !diveBoardOfWire(payload.finiteDoubleForKey(u"diveBoard"));
     if (const auto remoteMeet = payload.uuidForKey(u"meetID")) {
         const Meet* meet = context.meet(context.ids.meets.localID(*remoteMeet));
         if (meet && isSyncedMeet(*meet, context.ids)) {
@@ -772,6 +777,10 @@ void putSwimMembers(Sink& sink, const SwimSyncItem& item, const QString& key, co
         sink.put(QStringLiteral("athleteID"), *s.athleteID);
     sink.put(QStringLiteral("course"), sharedRawValue(s.course));
     sink.put(QStringLiteral("distance"), s.distance);
+    // The board, which the phone does not know, for the other computers,
+    // where this computer holds one (as a meet's events have theirs).
+    if (s.diveBoard && !item.boardUnsaid)
+        sink.put(QStringLiteral("diveBoard"), wireDiveBoard(s.diveBoard));
     sink.put(QStringLiteral("divePointsTotal"), s.divePointsTotal);
     if (s.diveSheet)
         sink.dives(QStringLiteral("diveSheet"), *s.diveSheet);

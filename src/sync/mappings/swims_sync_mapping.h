@@ -30,6 +30,10 @@ struct SwimSyncItem {
     // paired with), so the phone event and the swim's number alone do not
     // always tell which one.
     std::optional<QUuid> eventAsStored;
+    // Read from a payload that gives no board (the phone's, a computer's
+    // without one): the board held here is not what it said, and is not
+    // written back as if it were.
+    bool boardUnsaid = false;
 
     bool operator==(const SwimSyncItem&) const = default;
 };
@@ -55,8 +59,8 @@ struct SwimsSyncMapping : MacSyncMappingBase {
     static SwimResult emptySwim();
     static SwimResult emptySwim(const QUuid& id, const QUuid& meetID);
     // Reads every member of the payload into the swim (missing or unusable
-    // ones give their defaults); `id`, `meetID`, `eventID` and `diveBoard`
-    // are left as they are.
+    // ones give their defaults; a dive's board only where the payload gives
+    // one); `id`, `meetID` and `eventID` are left as they are.
     static void readSwimFields(const WireJSON& payload, SwimResult& swim);
     // A text naming a swim without record IDs: entrant, event, course,
     // round, day, mark in hundredths and status.

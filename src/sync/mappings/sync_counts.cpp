@@ -216,12 +216,6 @@ QStringList computerOnlyDataSummary(const TeamDatabase& db, const SyncIDMap& ids
          "teams' addresses and phones");
     line(countTeams([&blankTeam](const Team& t) { return hasTeamSetup(t, blankTeam); }),
          "team's type, registration and notes", "teams' types, registrations and notes");
-    qint64 boards = 0;
-    for (const Meet& meet : db.meets)
-        boards += std::count_if(meet.events.begin(), meet.events.end(), [](const MeetEvent& e) { return e.diveBoard; });
-    for (const SwimResult& swim : db.results)
-        boards += swim.diveBoard ? 1 : 0;
-    line(boards, "diving board of an event or a dive", "diving boards of events and dives");
     qint64 metreRelays = 0;
     for (const RelayBestTime& r : db.relayBestTimes)
         metreRelays += r.course != Course::scy ? 1 : 0;

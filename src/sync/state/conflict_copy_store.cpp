@@ -51,6 +51,12 @@ std::optional<ConflictCopy> readCopy(const WireJSON& element)
             return std::nullopt;
         copy.wholeMeetSwims = *count;
     }
+    if (const WireJSON* swims = element.valueForKey(u"wholeTeamSwims"); swims && !swims->isNull()) {
+        const std::optional<qint64> count = swims->intValue();
+        if (!count || *count < 0)
+            return std::nullopt;
+        copy.wholeTeamSwims = *count;
+    }
     return copy;
 }
 
@@ -106,6 +112,8 @@ QByteArray encodeConflictIndex(const QList<ConflictCopy>& copies)
         object.emplace(QStringLiteral("justInCase"), WireJSON(copy.justInCase));
         if (copy.wholeMeetSwims)
             object.emplace(QStringLiteral("wholeMeetSwims"), WireJSON(*copy.wholeMeetSwims));
+        if (copy.wholeTeamSwims)
+            object.emplace(QStringLiteral("wholeTeamSwims"), WireJSON(*copy.wholeTeamSwims));
         array.emplace_back(std::move(object));
     }
     return WireJSON(std::move(array)).write();
@@ -160,6 +168,36 @@ std::optional<WholeMeetParts> readWholeMeetBundle(const QByteArray& bundle)
         if (swim.ifObject())
             parts.swims.push_back(swim.write());
     }
+    if (const WireJSON* here = root->valueForKey(u"here"); here && here->ifObject())
+        parts.here = here->write();
+    return parts;
+}
+
+QByteArray wholeTeamBundle(const QByteArray& team, const QByteArray& here)
+{
+    WireJSON::Object bundle;
+    if (std::optional<WireJSON> read = WireJSON::tryRead(team); read && read->ifObject())
+        bundle.emplace(QStringLiteral("team"), std::move(*read));
+    if (!here.isEmpty()) {
+        if (std::optional<WireJSON> read = WireJSON::tryRead(here, WireJSON::maxValuesPerStateFile);
+            read && read->ifObject())
+            bundle.emplace(QStringLiteral("here"), std::move(*read));
+    }
+    return WireJSON(std::move(bundle)).write();
+}
+
+std::optional<WholeTeamParts> readWholeTeamBundle(const QByteArray& bundle)
+{
+    // Our own file, of a team and every swim of its athletes: read with the
+    // budget of a state file, not of one item.
+    const std::optional<WireJSON> root = WireJSON::tryRead(bundle, WireJSON::maxValuesPerStateFile);
+    if (!root || !root->ifObject())
+        return std::nullopt;
+    const WireJSON* team = root->valueForKey(u"team");
+    if (!team || !team->ifObject())
+        return std::nullopt;
+    WholeTeamParts parts;
+    parts.team = team->write();
     if (const WireJSON* here = root->valueForKey(u"here"); here && here->ifObject())
         parts.here = here->write();
     return parts;

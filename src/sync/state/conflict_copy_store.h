@@ -38,6 +38,12 @@ struct ConflictCopy {
     // its swims' (see wholeMeetBundle). Such copies are kept under Kept Just
     // in Case but outside its limit, which is counted in single items.
     std::optional<qint64> wholeMeetSwims;
+    // Set on a team that another computer removed, kept whole with its
+    // athletes and the swims (this many) and entries it took with it: the
+    // payload is a bundle of the team's payload and its records as this
+    // computer held them (see wholeTeamBundle). It is one copy of Kept Just
+    // in Case, counted as one.
+    std::optional<qint64> wholeTeamSwims;
 
     bool operator==(const ConflictCopy&) const = default;
 };
@@ -85,6 +91,19 @@ struct WholeMeetParts {
 // The bundle read back; none when it is not one (a swim that is not an
 // object is skipped).
 std::optional<WholeMeetParts> readWholeMeetBundle(const QByteArray& bundle);
+
+// A whole team's copy: {"team": <the team's payload>, "here": <the team,
+// its athletes and coaches, its relay best times, and the swims and entries
+// of its athletes and relays, as this computer holds them>}. Parts that are
+// not JSON objects are left out.
+QByteArray wholeTeamBundle(const QByteArray& team, const QByteArray& here);
+struct WholeTeamParts {
+    QByteArray team;
+    // None in a copy kept without it, or when it is not an object.
+    std::optional<QByteArray> here;
+};
+// The bundle read back; none when it holds no team.
+std::optional<WholeTeamParts> readWholeTeamBundle(const QByteArray& bundle);
 
 // The file's bytes decompressed; none when either fails.
 std::optional<QByteArray> readLZFSEFile(const QString& path);

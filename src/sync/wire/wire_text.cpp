@@ -161,4 +161,23 @@ std::optional<ResultStatus> statusOfWireLetter(QStringView letter)
     return std::nullopt;
 }
 
+qint64 wireDiveBoard(const std::optional<qint64>& board)
+{
+    return board.value_or(0);
+}
+
+std::optional<std::optional<qint64>> diveBoardOfWire(const std::optional<double>& value)
+{
+    if (!value)
+        return std::nullopt;
+    if (*value == 0)
+        return std::optional<qint64>();
+    // The boards a meet is dived from: 1, 3, 5, 7 (7.5 m) and 10 metres.
+    for (const qint64 board : {1, 3, 5, 7, 10}) {
+        if (*value == double(board))
+            return std::optional<qint64>(board);
+    }
+    return std::nullopt;
+}
+
 } // namespace qvl

@@ -46,4 +46,11 @@ QString wireStatusLetter(ResultStatus status);
 // for "" and for any other text, which say nothing on their own.
 std::optional<ResultStatus> statusOfWireLetter(QStringView letter);
 
+// A diving board as computers send it beside what the phone reads: the
+// board in metres (0 for none, which this computer never writes).
+qint64 wireDiveBoard(const std::optional<qint64>& board);
+// The board a sent number names (none for 0); nothing at all for no number
+// or any other value, which leaves the board held as it is.
+std::optional<std::optional<qint64>> diveBoardOfWire(const std::optional<double>& value);
+
 } // namespace qvl

@@ -438,6 +438,11 @@ QString CloudSyncPaneModel::copyDescription(const ConflictCopy& copy) const
         version = swims == 0 ? QStringLiteral("removed on the other computer, kept whole with its events and entries")
                              : QStringLiteral("removed on the other computer, kept whole with its events, entries and ")
                 + QString::number(swims) + QLatin1Char(' ') + noun(SyncDataset::swimResults, swims);
+    } else if (copy.wholeTeamSwims) {
+        const qint64 swims = *copy.wholeTeamSwims;
+        version = swims == 0 ? QStringLiteral("removed on the other computer, kept whole with its athletes")
+                             : QStringLiteral("removed on the other computer, kept whole with its athletes and ")
+                + QString::number(swims) + QLatin1Char(' ') + noun(SyncDataset::swimResults, swims);
     } else if (copy.fromOtherDevice)
         version = QStringLiteral("other device's version (lost to this computer's newer edit)");
     else if (copy.justInCase)

@@ -256,6 +256,26 @@ std::string fileCaseName(const ::testing::TestParamInfo<const char*>& info)
     return names[info.index];
 }
 
+// Each meet's payload as the computer builds it from its own records alone
+// (no payload last synced to take the phone's results from, as when its
+// swims were changed there), by key, in comparison form.
+std::map<QString, QJsonObject> ownMeetPayloads(const SyncSide& side)
+{
+    std::map<QString, QJsonObject> out;
+    const MeetsSyncMapping mapping;
+    SyncContext context(side.store.db(), side.shadows->ids(), {}, std::nullopt);
+    for (const QString& key : MeetsSyncMapping::localKeys(context)) {
+        const std::optional<MeetSyncItem> item = MeetsSyncMapping::item(key, context);
+        if (!item)
+            continue;
+        const std::optional<QByteArray> bytes
+            = canonicalBytes(mapping, mapping.encode(*item, key, nullptr, false, context));
+        if (bytes)
+            out.emplace(key, QJsonDocument::fromJson(*bytes).object());
+    }
+    return out;
+}
+
 class ResultsFileLoopback : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSettles)
@@ -344,6 +364,20 @@ TEST_P(ResultsFileLoopback, OneSyncIntoAnEmptyDatabaseHoldsTheSameRecordsAndSett
         return std::set<QString>(side.shadows->ids().containerMeets.begin(), side.shadows->ids().containerMeets.end());
     };
     EXPECT_EQ(joinedLines(databaseDifferences(sent, holders(a), got, holders(b))), "");
+
+    // Either computer builds the phone's meet the same from what it holds:
+    // a diver's 1 m and 3 m dives in one phone event stay where they are,
+    // whatever order the swims arrived in.
+    const std::map<QString, QJsonObject> fromA = ownMeetPayloads(a), fromB = ownMeetPayloads(b);
+    EXPECT_EQ(fromA.size(), fromB.size());
+    for (const auto& [key, payload] : fromA) {
+        const auto other = fromB.find(key);
+        if (other == fromB.end()) {
+            ADD_FAILURE() << "B builds no meet " << key.toStdString();
+            continue;
+        }
+        EXPECT_EQ(firstDifference(payload, other->second), "") << "meet " << key.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -370,6 +404,25 @@ INSTANTIATE_TEST_SUITE_P(
                       "sync/pg-souderton-lettered-shared-numbers.hy3",
                       "sync/pg-souderton-lettered-shared-numbers.cl2", "sync/sec-2019-swim-offs-lettered.hy3"),
     fileCaseName);
+
+// The value without any "diveBoard" member, at any depth.
+QJsonValue withoutBoards(const QJsonValue& value)
+{
+    if (value.isObject()) {
+        QJsonObject o = value.toObject();
+        o.remove(QStringLiteral("diveBoard"));
+        for (auto it = o.begin(); it != o.end(); ++it)
+            *it = withoutBoards(*it);
+        return o;
+    }
+    if (value.isArray()) {
+        QJsonArray a = value.toArray();
+        for (auto it = a.begin(); it != a.end(); ++it)
+            *it = withoutBoards(*it);
+        return a;
+    }
+    return value;
+}
 
 // ---- Each field of a team and of its athletes ------------------------------
 
@@ -844,7 +897,10 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysOnAComput
         {"numDives", T, [](E& e) { e.numDives = 5; }},
         {"rounds", S, [](E& e) { e.rounds = QStringLiteral("PF"); }, "and rounds"},
         {"qualifying", S, [](E& e) { e.qualifying.slowerY = 99; }, "qualifying times"},
-        {"diveBoard", S, [](E& e) { e.diveBoard = 3; }, "diving board"},
+        // Sent where a board is held; a computer without one says nothing,
+        // or one that got the meet from the phone would clear the boards
+        // of the computer that has them.
+        {"diveBoard", T, [](E& e) { e.diveBoard = 3; }, nullptr, "an event without a board says nothing of one"},
     };
     E event;
     event.diveBoard = 1;
@@ -888,7 +944,7 @@ TEST(FieldTable, EachFieldOfAMeetItsEventsEntriesAndSwimsTravelsOrStaysOnAComput
         {"placeInHeat", T, [](R& r) { r.placeInHeat = 2; }},
         {"seedTime", T, [](R& r) { r.seedTime = 210.5; }},
         {"relayLegSplits", T, [](R& r) { r.relayLegSplits = std::vector<double>{50.1, 51.2, 52.3, 53.4}; }},
-        {"diveBoard", S, [](R& r) { r.diveBoard = 3; }, "diving board"},
+        {"diveBoard", T, [](R& r) { r.diveBoard = 3; }, nullptr, "a swim without a board says nothing of one"},
     };
     R swim;
     swim.splits = {30};
@@ -951,6 +1007,106 @@ TEST(FieldTable, EachFieldOfAnEntryTravelsOrStaysOnAComputer)
         return nullptr;
     };
     checkFares<MeetEntry>(scheduler, a, b, now, entryRows, findEntry, [](En& e) { e.lane = e.lane % 8 + 1; });
+}
+
+// ---- Diving boards ----------------------------------------------------------
+
+// B holds a diving meet without its boards, as a computer does that got it
+// from the phone or before boards were sent, and its swims in another
+// order; B edits the meet and one dive. What the phone then reads of the
+// meet is what A builds from its own records: no diver's 3 m score moved
+// under the 1 m event or the other way round, and A keeps every board.
+TEST(DivingBoards, AnEditOnAComputerWithoutTheBoardsMovesNoScoreAndClearsNoBoard)
+{
+    ManualScheduler scheduler;
+    SyncSide a(imported(QStringLiteral(
+        "hytek/Meet Results-2019 SEC Swimming - Diving Championships-19Feb2019-Tennessee  University of  Knox-SE-001.hy3")));
+    SyncSide b(DatabaseStore::newDatabase());
+    QDateTime now(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    syncAll(scheduler, a, b, now, true);
+    const TeamDatabase before = a.store.db();
+
+    // The dive B rescores: A's first of a diver who dived from another board
+    // in the same round too. On B it comes after the diver's other dives.
+    QUuid edited;
+    for (const SwimResult& swim : before.results) {
+        const auto another = [&swim](const SwimResult& other) {
+            return other.id != swim.id && other.stroke == Stroke::diving && other.athleteID == swim.athleteID
+                && other.round == swim.round && other.eventID != swim.eventID;
+        };
+        if (swim.stroke == Stroke::diving && swim.divePointsTotal > 0
+            && std::any_of(before.results.begin(), before.results.end(), another)) {
+            edited = swim.id;
+            break;
+        }
+    }
+    ASSERT_FALSE(edited.isNull());
+    TeamDatabase db = b.store.db();
+    for (Meet& meet : db.meets) {
+        for (MeetEvent& event : meet.events)
+            event.diveBoard.reset();
+    }
+    for (qsizetype i = 0; i < db.results.size(); ++i) {
+        db.results[i].diveBoard.reset();
+        if (db.results.at(i).id == edited) {
+            SwimResult swim = db.results.at(i);
+            swim.divePointsTotal += 1.5;
+            db.results.removeAt(i);
+            db.results.append(swim);
+            break;
+        }
+    }
+    for (SwimResult& swim : db.results)
+        swim.diveBoard.reset();
+    db.meets[0].remarks += QStringLiteral(" (rescored)");
+    b.store.put(std::move(db));
+    now = now.addSecs(60);
+    for (SyncSide* from : {&b, &a}) {
+        SyncSide* to = from == &b ? &a : &b;
+        // In the engine's order: the meet's diff sees the rescored dive as
+        // changed here, and takes that diver's results from B's swims.
+        for (const SyncDataset dataset : {SyncDataset::meets, SyncDataset::swimResults}) {
+            withMapping(dataset, now, [&](const auto& mapping) {
+                auto f = from->adapter(dataset, mapping);
+                auto t = to->adapter(dataset, mapping);
+                sendOnce(scheduler, *f, from->ledgers[dataset], *t, to->ledgers[dataset], now);
+            });
+        }
+    }
+
+    // A's boards and scores as they were, but the one dive rescored.
+    for (const Meet& meet : a.store.db().meets) {
+        for (const MeetEvent& event : meet.events) {
+            const auto was = std::find_if(before.meets.first().events.begin(), before.meets.first().events.end(),
+                                          [&event](const MeetEvent& e) { return e.id == event.id; });
+            ASSERT_NE(was, before.meets.first().events.end());
+            EXPECT_EQ(event.diveBoard, was->diveBoard) << uuidText(event.id).toStdString();
+        }
+    }
+    for (const SwimResult& swim : a.store.db().results) {
+        const auto was = std::find_if(before.results.begin(), before.results.end(),
+                                      [&swim](const SwimResult& r) { return r.id == swim.id; });
+        ASSERT_NE(was, before.results.end());
+        EXPECT_EQ(swim.diveBoard, was->diveBoard) << uuidText(swim.id).toStdString();
+        EXPECT_EQ(swim.eventID, was->eventID);
+        if (swim.id != edited) {
+            EXPECT_EQ(swim.divePointsTotal, was->divePointsTotal);
+        }
+    }
+    // What the phone reads is what A would send.
+    const std::map<QString, QJsonObject> own = ownMeetPayloads(a);
+    ASSERT_FALSE(own.empty());
+    for (const auto& [key, payload] : own) {
+        const auto held = a.ledgers[SyncDataset::meets].entries.find(key);
+        ASSERT_NE(held, a.ledgers[SyncDataset::meets].entries.end());
+        const std::optional<QByteArray> bytes = ledgerPayloadBytes(held->second);
+        ASSERT_TRUE(bytes);
+        const std::optional<QByteArray> cloud
+            = canonicalBytes(MeetsSyncMapping(), WireJSON::tryRead(*bytes).value_or(WireJSON()));
+        ASSERT_TRUE(cloud);
+        EXPECT_EQ(firstDifference(withoutBoards(QJsonDocument::fromJson(*cloud).object()), withoutBoards(payload)), "")
+            << "meet " << key.toStdString();
+    }
 }
 
 // ---- A meet removed on the other computer ---------------------------------

@@ -240,19 +240,12 @@ QUuid fillComputerOnlyFields(TeamDatabase& db, const QString& name)
         session.name = QStringLiteral("Saturday morning");
         session.startTime = QStringLiteral("9:00");
         meet.sessions.push_back(session);
-        qint64 board = 1;
         for (MeetEvent& event : meet.events) {
-            event.diveBoard = board;
-            board = board == 1 ? 3 : 1;
             event.division = QStringLiteral("Open");
             event.fee = 4.5;
             event.rounds = QStringLiteral("PF");
             event.qualifying.fasterY = 61.25;
         }
-    }
-    for (qsizetype i = 0; i < db.results.size(); ++i) {
-        if (db.results.at(i).meetID == meetID)
-            db.results[i].diveBoard = 3;
     }
     for (qsizetype i = 0; i < db.entries.size(); ++i) {
         if (db.entries.at(i).meetID != meetID)
@@ -287,15 +280,12 @@ QStringList computerOnlyFieldsOn(const DatabaseStore& store, const QString& name
     note(!on.meet->sessions.empty(), "sessions");
     note(on.entries.contains(declaration), "relay-only declaration");
     for (const MeetEvent& event : on.meet->events) {
-        note(event.diveBoard.has_value(), "event's diving board");
         note(!event.division.isEmpty(), "division");
         note(event.fee != 0, "event fee");
         note(event.qualifying.fasterY != 0, "qualifying time");
     }
     for (const auto& [id, entry] : on.entries)
         note(entry.isAlternate, "alternate mark");
-    for (const auto& [id, swim] : on.swims)
-        note(swim.diveBoard.has_value(), "dive's board");
     return found;
 }
 
@@ -306,8 +296,8 @@ std::string jsonText(const QJsonValue& value)
 
 // B removes a meet with its swims and lets the removal go everywhere; A,
 // which nobody asks, is told, keeps the meet whole, puts it back, and B has
-// it again, every ID as it was. What A alone held of the meet (diving
-// boards, an event's division and fee, the meet's sessions and address, a
+// it again, every ID as it was. What A alone held of the meet (an
+// event's division and fee, the meet's sessions and address, a
 // relay-only declaration, an entry's alternate mark) comes back on A as it was and
 // never reaches B.
 TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherComputer)
@@ -340,7 +330,7 @@ TEST_F(FolderPickupTest, AMeetRemovedEverywhereComesBackWholeFromTheOtherCompute
     const MeetRecords recordsBefore = recordsOf(a->store, meetName);
     const QStringList staysBefore = computerOnlyDataSummary(a->store.db(), SyncIDMap());
     ASSERT_TRUE(std::any_of(staysBefore.begin(), staysBefore.end(), [](const QString& line) {
-        return line.endsWith(QStringLiteral("diving boards of events and dives"));
+        return line.endsWith(QStringLiteral("meet's sessions, fees and qualifying times"));
     })) << staysBefore.join(QStringLiteral("; ")).toStdString();
 
     startAndTurnOn(*a);
@@ -552,9 +542,45 @@ QStringList athletesOf(const DatabaseStore& store, const QUuid& team)
     return names;
 }
 
+// The IDs of the swims and entries a team takes with it: its athletes' and
+// its relays'.
+struct TeamRecords {
+    std::set<QUuid> swims;
+    std::set<QUuid> entries;
+    bool operator==(const TeamRecords&) const = default;
+};
+
+TeamRecords recordsOfTeam(const DatabaseStore& store, const QString& name)
+{
+    TeamRecords records;
+    const auto team = teamNamed(store, name);
+    if (!team)
+        return records;
+    std::set<QUuid> athletes;
+    for (const Athlete& a : store.db().athletes) {
+        if (a.teamID == team->id)
+            athletes.insert(a.id);
+    }
+    const auto takes = [&](bool relay, const std::optional<QUuid>& athlete, const std::optional<QUuid>& of) {
+        return relay ? of == team->id : athlete && athletes.contains(*athlete);
+    };
+    for (const SwimResult& swim : store.db().results) {
+        if (takes(swim.isRelay, swim.athleteID, swim.teamID))
+            records.swims.insert(swim.id);
+    }
+    for (const MeetEntry& entry : store.db().entries) {
+        if (takes(entry.isRelay, entry.athleteID, entry.teamID))
+            records.entries.insert(entry.id);
+    }
+    return records;
+}
+
 // B removes a team and lets the removal go everywhere; A, which nobody
-// asks, takes it out, is told in the pane's words, keeps it under Kept Just
-// in Case, puts it back, and B has it again with its athletes.
+// asks, takes it out with its athletes, their swims and entries as B did, is
+// told in the pane's words, keeps it all in one copy under Kept Just in Case
+// (more swims than the list holds copies, and none of them a copy of its
+// own), puts it back, and both have the team again with its athletes and
+// every swim and entry.
 TEST_F(FolderPickupTest, ATeamRemovedOnTheOtherComputerIsToldAndKept)
 {
     const QString fileA = pathIn(QStringLiteral("A.rurozu"));
@@ -562,15 +588,33 @@ TEST_F(FolderPickupTest, ATeamRemovedOnTheOtherComputerIsToldAndKept)
     a->store.openDatabase(fileA);
     ASSERT_EQ(a->store.db().teams.size(), 1);
     const Team team = a->store.db().teams.first();
+    // More swims than Kept Just in Case keeps copies.
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Swims"), [&](TeamDatabase& db) {
+        const auto model = std::find_if(db.results.begin(), db.results.end(),
+                                        [](const SwimResult& r) { return !r.isRelay && r.athleteID; });
+        ASSERT_NE(model, db.results.end());
+        const SwimResult first = *model;
+        for (int i = 0; i < 110; ++i) {
+            SwimResult swim = first;
+            swim.id = QUuid::createUuid();
+            swim.time = first.time + 1.0 + i;
+            db.results.append(swim);
+        }
+    }));
+    ASSERT_TRUE(a->store.save(fileA, true));
     const QStringList athletes = athletesOf(a->store, team.id);
     ASSERT_FALSE(athletes.isEmpty());
+    const TeamRecords records = recordsOfTeam(a->store, team.name);
+    ASSERT_GT(records.swims.size(), size_t(maxJustInCaseCopies));
+    ASSERT_FALSE(records.entries.empty());
     startAndTurnOn(*a);
     ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));
     b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startAndTurnOn(*b);
     ASSERT_TRUE(waitFor(60'000, [&] {
         const auto onB = teamNamed(b->store, team.name);
-        return onB && athletesOf(b->store, onB->id) == athletes;
+        return onB && athletesOf(b->store, onB->id) == athletes
+            && recordsOfTeam(b->store, team.name).swims.size() == records.swims.size();
     }));
     a->sync->reporting().setNotice(std::nullopt);
 
@@ -579,41 +623,69 @@ TEST_F(FolderPickupTest, ATeamRemovedOnTheOtherComputerIsToldAndKept)
     ASSERT_TRUE(waitFor(60'000, [&] { return b->sync->heldDeletion().has_value(); }));
     b->sync->keeping().allowHeldDeletion();
 
+    // A as B: no team, none of its athletes, swims or entries, and no
+    // athlete left behind without a team.
+    const auto athleteNames = [](const DatabaseStore& store) {
+        QStringList names;
+        for (const Athlete& x : store.db().athletes)
+            names << x.firstName + QLatin1Char(' ') + x.lastName;
+        names.sort();
+        return names;
+    };
+    const auto noSwimOf = [&records](const DatabaseStore& store) {
+        return std::none_of(store.db().results.begin(), store.db().results.end(),
+                            [&records](const SwimResult& r) { return records.swims.contains(r.id); });
+    };
     ASSERT_TRUE(waitFor(60'000, [&] {
         const ConflictCopyList& copies = a->sync->conflictCopies();
-        return !teamNamed(a->store, team.name)
+        return !teamNamed(a->store, team.name) && noSwimOf(a->store)
+            && athleteNames(a->store) == athleteNames(b->store)
             && std::any_of(copies.begin(), copies.end(),
                            [](const ConflictCopy& copy) { return copy.dataset == SyncDataset::teams; });
-    })) << "the removal did not arrive, or the team was not kept";
-    ConflictCopy kept;
-    qsizetype teamCopies = 0;
-    for (const ConflictCopy& copy : a->sync->conflictCopies()) {
-        if (copy.dataset == SyncDataset::teams) {
-            kept = copy;
-            ++teamCopies;
-        }
-    }
-    EXPECT_EQ(teamCopies, 1);
+    })) << "the removal did not arrive, or the team was not kept: " << athleteNames(a->store).join(", ").toStdString();
+    ASSERT_TRUE(waitFor(60'000, [this] {
+        return a->sync->engine()->pendingRecordZoneChanges().isEmpty()
+            && b->sync->engine()->pendingRecordZoneChanges().isEmpty();
+    }));
+    EXPECT_EQ(athleteNames(a->store), athleteNames(b->store));
+    // One copy: the team's, with everything it took.
+    const auto copyList = [this] {
+        QStringList list;
+        for (const ConflictCopy& copy : a->sync->conflictCopies())
+            list << rawValue(copy.dataset) + QLatin1Char(' ') + copy.title;
+        return list.join(QStringLiteral(", ")).toStdString();
+    };
+    ASSERT_EQ(a->sync->conflictCopies().size(), 1) << "the removal's pieces were kept apart: " << copyList();
+    const ConflictCopy kept = a->sync->conflictCopies().first();
+    EXPECT_EQ(kept.dataset, SyncDataset::teams);
     EXPECT_TRUE(kept.justInCase);
     EXPECT_EQ(kept.title, team.name);
+    EXPECT_EQ(kept.wholeTeamSwims, qint64(records.swims.size()));
     ASSERT_TRUE(a->sync->notice());
     EXPECT_EQ(a->sync->notice()->title, QStringLiteral("Team Removed"));
     const QString page = a->sync->reporting().serviceWords().pageTitle;
     EXPECT_EQ(a->sync->notice()->message,
-              QStringLiteral("\u201c") + team.name + QStringLiteral("\u201d was removed on the other computer. It's kept whole, with its ")
-                  + QString::number(athletes.size()) + QStringLiteral(" athletes, under Kept Just in Case in ") + page
-                  + QStringLiteral(", where you can put it back."));
+              QStringLiteral("\u201c") + team.name + QStringLiteral("\u201d was removed on the other computer with its ")
+                  + QString::number(athletes.size()) + QStringLiteral(" athletes, ") + QString::number(records.swims.size())
+                  + QStringLiteral(" swims and ") + QString::number(records.entries.size())
+                  + QStringLiteral(" entries, and is removed here too. It's kept whole under Kept Just in Case in ")
+                  + page + QStringLiteral(", where you can put it back."));
 
     (void)spawn(nullptr, a->sync->keeping().putBack(kept), TaskScheduler::mainThread());
     ASSERT_TRUE(waitFor(60'000, [&] {
         const auto onA = teamNamed(a->store, team.name);
-        return onA && athletesOf(a->store, onA->id) == athletes;
-    })) << "the team was not put back on A with its athletes";
+        return onA && athletesOf(a->store, onA->id) == athletes && recordsOfTeam(a->store, team.name) == records;
+    })) << "the team was not put back on A with its athletes, swims and entries";
     ASSERT_TRUE(waitFor(60'000, [&] {
         const auto onB = teamNamed(b->store, team.name);
         return onB && athletesOf(b->store, onB->id) == athletes
+            && recordsOfTeam(b->store, team.name).swims.size() == records.swims.size()
+            && recordsOfTeam(b->store, team.name).entries.size() == records.entries.size()
             && a->sync->engine()->pendingRecordZoneChanges().isEmpty();
-    })) << "the team put back on A did not reach B with its athletes";
+    })) << "the team put back on A did not reach B with its athletes, swims and entries: "
+        << recordsOfTeam(b->store, team.name).swims.size() << " swims, "
+        << recordsOfTeam(b->store, team.name).entries.size() << " entries";
+    EXPECT_TRUE(a->sync->conflictCopies().isEmpty());
 }
 
 } // namespace engine_folder_pickup_test
@@ -669,8 +741,8 @@ TEST_F(FolderPickupTest, AnAthleteDeletedWithHerSwimsOnTheOtherComputerGoesEvery
 
 namespace engine_folder_pickup_test {
 
-// The other way round: A, where diving boards and the rest that never
-// travels are kept, removes the meet everywhere and its program is closed
+// The other way round: A, where an event's division and the rest that
+// never travels are kept, removes the meet everywhere and its program is closed
 // and started again; B keeps the meet whole and puts it back; when it
 // reaches A again, A's own fields are back as they were, record by record,
 // and B still has none of them.
@@ -687,8 +759,8 @@ TEST_F(FolderPickupTest, WhatStaysOnAComputerComesBackWithAMeetItRemovedAndTheOt
     const MeetRecords recordsBefore = recordsOf(a->store, meetName);
     ASSERT_TRUE(recordsBefore.meet);
     const QStringList staysBefore = computerOnlyFieldsOn(a->store, meetName, declaration);
-    ASSERT_TRUE(staysBefore.contains(QStringLiteral("event's diving board"))) << staysBefore.join(", ").toStdString();
-    ASSERT_TRUE(staysBefore.contains(QStringLiteral("dive's board")));
+    ASSERT_TRUE(staysBefore.contains(QStringLiteral("division"))) << staysBefore.join(", ").toStdString();
+    ASSERT_TRUE(staysBefore.contains(QStringLiteral("relay-only declaration")));
 
     startAndTurnOn(*a);
     ASSERT_TRUE(waitFor(60'000, [this] { return a->sync->engine()->pendingRecordZoneChanges().isEmpty(); }));

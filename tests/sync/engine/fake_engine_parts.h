@@ -156,6 +156,11 @@ public:
         removedTeams.insert(removedTeams.end(), teams.begin(), teams.end());
     }
     void giveBackWhatStaysHere() override { ++givenBack; }
+    void settleAthletesOfRemovedTeams() override { ++athletesSettled; }
+    void forgetCopiesTakenByRemovedTeams(SyncDataset, const std::vector<IncomingRecord>&,
+                                         std::map<QString, QByteArray>&) override
+    {
+    }
     void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
                           bool justInCase, const std::optional<QByteArray>& base,
                           const std::optional<QByteArray>& lostTo) override
@@ -173,6 +178,7 @@ public:
     std::vector<TeamAboutToGo> teamsLeaving;
     std::vector<TeamAboutToGo> removedTeams;
     int givenBack = 0;
+    int athletesSettled = 0;
 };
 
 } // namespace qvl::test

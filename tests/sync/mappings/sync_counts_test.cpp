@@ -65,7 +65,9 @@ TEST(SyncCountsTest, SummaryLines)
              db.athletes.append(b);
          },
          {"1 athlete not on a team", "2 athletes' contact details", "1 athlete's medical details"}},
-        {"preferred names and diving boards, which the phone's records have no place for",
+        // Diving boards travel to the other computers beside what the phone
+        // reads: they are no line.
+        {"preferred names, which the phone's records have no place for",
          [](TeamDatabase& db, SyncIDMap&) {
              Athlete a;
              a.teamID = QUuid::createUuid();
@@ -82,7 +84,7 @@ TEST(SyncCountsTest, SummaryLines)
              dive.diveBoard = 1;
              db.results = {dive, SwimResult()};
          },
-         {"1 athlete's preferred name", "2 diving boards of events and dives"}},
+         {"1 athlete's preferred name"}},
         {"roster and meet details an arriving record leaves alone, counted only where filled in",
          [](TeamDatabase& db, SyncIDMap&) {
              Athlete plain;

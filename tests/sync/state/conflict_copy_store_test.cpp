@@ -224,6 +224,33 @@ TEST(WholeMeetBundle, CarriesTheMeetAsStoredHereWhenThereIsOne)
     }
 }
 
+// A team kept whole is one Kept Just in Case copy: its swims counted in it,
+// through the index, and its records as stored here beside its payload.
+TEST_F(ConflictStoreTest, AWholeTeamIsOneCopyWithItsRecords)
+{
+    ConflictCopy team = makeCopy(1, true);
+    team.dataset = SyncDataset::teams;
+    team.wholeTeamSwims = 107;
+    QList<ConflictCopy> list;
+    for (int n = 2; n <= maxJustInCaseCopies; ++n)
+        list = addingConflictCopy(list, makeCopy(n, true)).copies;
+    const ConflictListChange change = addingConflictCopy(list, team);
+    EXPECT_TRUE(change.dropped.isEmpty());
+    EXPECT_EQ(change.copies.front(), team);
+    store.save(team, "{}", change.dropped, change.copies);
+    EXPECT_EQ(loaded(), change.copies);
+
+    const QByteArray payload = R"({"athletes":[{"id":"A1"}],"id":"T","name":"Sharks"})";
+    const QByteArray here = R"({"athletes":[],"entries":[],"swims":[{"diveBoard":3}],"team":{"id":"T"}})";
+    const std::optional<WholeTeamParts> parts = readWholeTeamBundle(wholeTeamBundle(payload, here));
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->team, payload);
+    EXPECT_EQ(parts->here, std::optional<QByteArray>(here));
+    EXPECT_FALSE(readWholeTeamBundle(wholeTeamBundle(payload, "not json"))->here);
+    // A single team's payload is no bundle.
+    EXPECT_FALSE(readWholeTeamBundle(payload));
+}
+
 TEST_F(ConflictStoreTest, RemovingCopies)
 {
     const ConflictCopy kept = makeCopy(1, true);

@@ -371,6 +371,7 @@ Task<void> IncomingChanges::applyHere(std::vector<IncomingRecord> records, std::
     parkUnapplied(dataset, toApply, deletions, outcome, *adapterThrew);
     parkAwaiting(dataset, toApply, outcome);
     correctPending(*engine, dataset, outcome, before.confirmedDeleted);
+    m_kept->forgetCopiesTakenByRemovedTeams(dataset, toApply, outcome.replacedOwn);
     keepLosingVersions(dataset, outcome, before.lostHere, meetsLeaving, teamsLeaving, !toApply.empty());
     countAndTell(dataset, outcome, firstMergeWasDone);
 
@@ -576,6 +577,8 @@ void IncomingChanges::keepLosingVersions(SyncDataset dataset, const ApplyOutcome
         m_kept->keepRemovedTeams(teamsLeaving);
     if (dataset == SyncDataset::meets && recordsCame)
         m_kept->giveBackWhatStaysHere();
+    if (dataset == SyncDataset::swimResults || dataset == SyncDataset::meets)
+        m_kept->settleAthletesOfRemovedTeams();
 }
 
 void IncomingChanges::countAndTell(SyncDataset dataset, const ApplyOutcome& outcome, bool firstMergeWasDone)

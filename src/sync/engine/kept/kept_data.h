@@ -4,8 +4,8 @@
 // for a decision with their answers (let them go to the cloud, or put the
 // items back here from the copies the ledger keeps), and the versions kept
 // under Replaced Edits and Kept Just in Case, with putting them back. A meet
-// removed on another computer is kept whole and put back whole; a meet
-// removed here goes with its swims.
+// or a team removed on another computer is kept whole and put back whole; a
+// meet removed here goes with its swims.
 //
 // It calls the context (and through it the coordinator's host: notices, the
 // service's words, published values), the saved state, what arrives (the
@@ -115,9 +115,20 @@ public:
     void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets) override;
     // Of the teams' arriving deletions, the teams held here as they are
     // here; then each kept as a copy under Kept Just in Case, and told.
+    // What each takes with it is read too, and kept in the same copy: its
+    // athletes and the swims and entries they (and its relays) had here.
     Task<std::vector<TeamAboutToGo>> teamsAboutToGo(std::vector<QString> deletions) override;
     void keepRemovedTeams(const std::vector<TeamAboutToGo>& teams) override;
-    // What never travels of meets removed here (diving boards, sessions,
+    // The athletes of teams removed elsewhere go here too once no swim or
+    // entry here names them (their removals come after the team's), as they
+    // went on the computer that removed the team.
+    void settleAthletesOfRemovedTeams() override;
+    void forgetCopiesTakenByRemovedTeams(SyncDataset dataset, const std::vector<IncomingRecord>& arrived,
+                                         std::map<QString, QByteArray>& replacedOwn) override;
+    // A team kept whole put back with what it took: every record that is
+    // not here again is added as it was held.
+    bool putBackWholeTeam(const ConflictCopy& copy, const QByteArray& bundle);
+    // What never travels of meets removed here (sessions, divisions,
     // relay-only declarations, ...), read from the edits' history as the
     // removal goes out; given back when such a meet comes back from another
     // computer (put back there from its kept copy), also after a restart.
@@ -143,6 +154,13 @@ private:
     // dozen at most. Kept in the bound database's state folder, read once
     // for it.
     std::vector<std::pair<QString, QByteArray>> m_removedHere;
+    // Athletes (IDs here) of teams removed elsewhere, kept whole, that still
+    // wait for the removals of their swims and entries.
+    std::set<QUuid> m_athletesOfRemovedTeams;
+    // The keys of teams removed elsewhere and kept whole, and of their
+    // athletes, as payloads name them.
+    std::set<QString> m_removedTeamKeys;
+    std::set<QString> m_removedAthleteKeys;
     QString m_removedHereFolder;
     void loadRemovedHere();
     void saveRemovedHere() const;
