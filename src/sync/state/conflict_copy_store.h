@@ -38,6 +38,13 @@ struct ConflictCopy {
     // its swims' (see wholeMeetBundle). Such copies are kept under Kept Just
     // in Case but outside its limit, which is counted in single items.
     std::optional<qint64> wholeMeetSwims;
+    // This computer's version lost because this computer was joining the
+    // synced data, where the synced copy is kept whatever its age, and not
+    // because the other edit was newer.
+    bool keptAtJoin = false;
+    // When the other device's version (the one kept, or this copy when it is
+    // the other device's) was last edited there, where that is known.
+    std::optional<QDateTime> otherEditedAt;
 
     bool operator==(const ConflictCopy&) const = default;
 };
