@@ -1,6 +1,8 @@
 #include "analysis/relay_entries.h"
 
+#include "analysis/athlete_ages.h"
 #include "analysis/eligibility_engine.h"
+#include "model/age_group_system.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
 
@@ -116,6 +118,23 @@ qsizetype writeRelayLineups(const std::vector<RelayLineup>& lineups, const QUuid
     return qsizetype(lineups.size());
 }
 
+QList<Athlete> relayEventSwimmers(const MeetEvent& event, const Meet& meet, const QUuid& teamID,
+                                  const TeamDatabase& database)
+{
+    QList<Athlete> athletes =
+        EligibilityEngine::eligibleAthletes(event, meet, teamID, database, false, false, QSet<QUuid>{});
+    const AgeRange band = AgeRange::forEvent(event.lowAge, event.highAge);
+    const bool masters = band.min && band.max && *band.min >= 72;
+    const bool rulesDecide = meet.ageSettings && meet.ageSettings->filterEntries;
+    if ((!band.min && !band.max) || masters || rulesDecide)
+        return athletes;
+    athletes.removeIf([&](const Athlete& athlete) {
+        const qint64 age = ageAtMeet(athlete, meet);
+        return age < 1 || (band.min && age < *band.min) || (band.max && age > *band.max);
+    });
+    return athletes;
+}
+
 RelayBuildCounts buildRelaysForAllEvents(const QUuid& meetID, const QUuid& teamID, qsizetype count,
                                          bool useNonLeadOff, qint64 maxRelaysPerAthlete, bool emptyEventsOnly,
                                          TeamDatabase& database, const QDateTime& createdAt)
@@ -154,8 +173,7 @@ RelayBuildCounts buildRelaysForAllEvents(const QUuid& meetID, const QUuid& teamI
                     excluded.insert(it.key());
             }
         }
-        QList<Athlete> athletes =
-            EligibilityEngine::eligibleAthletes(event, meet, teamID, database, false, false, QSet<QUuid>{});
+        QList<Athlete> athletes = relayEventSwimmers(event, meet, teamID, database);
         athletes.removeIf([&](const Athlete& a) { return excluded.contains(a.id); });
         // Each athlete's leg times depend on nothing but the athlete, so one
         // search per event serves every relay built in it.

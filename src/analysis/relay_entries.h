@@ -39,6 +39,15 @@ qsizetype writeRelayLineups(const std::vector<RelayLineup>& lineups, const QUuid
                             const QUuid& teamID, TeamDatabase& database,
                             const QDateTime& createdAt = nowWholeSeconds());
 
+// The team's active athletes who may swim the relay event: those the
+// eligibility rules admit and, in an age-group event, only swimmers whose age
+// at the meet is known and inside the event's band, whether or not the meet
+// filters its entry pickers by age (no meet takes a 9-year-old in an 11-12
+// relay). Where the meet's age settings filter entries they decide alone;
+// masters relays, banded by combined age, are not narrowed.
+QList<Athlete> relayEventSwimmers(const MeetEvent& event, const Meet& meet, const QUuid& teamID,
+                                  const TeamDatabase& database);
+
 struct RelayBuildCounts {
     qsizetype events = 0;
     qsizetype lineups = 0;

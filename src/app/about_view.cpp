@@ -1,9 +1,12 @@
 #include "app/about_view.h"
 
+#include "app/about_texts.h"
+
 #include "app/update/software_update_box.h"
 
 #include "app/brand_views.h"
 #include "app/navigation_state.h"
+#include "app/sidebar_item.h"
 #include "app/sidebar_customize_sheet.h"
 #include "app/web_pages.h"
 #include "model/localization.h"
@@ -213,8 +216,11 @@ QWidget* AboutView::buildSettingsCard(QWidget* parent)
               SidebarItem::database);
     selecting(localized(QStringLiteral("Codes (groups, subgroups, school years, meet types)")), "tag",
               SidebarItem::codes);
-    selecting(localized(QStringLiteral("iCloud Sync with Harnel on iPhone and iPad")), "icloud",
-              SidebarItem::icloudSync);
+    const AboutSyncTexts sync = aboutSyncTexts(syncBackendChosen(), syncBackendInUse().has_value());
+    m_syncLink = addLink(new LinkButton(localized(sync.settingsLink), sync.settingsSymbol, card));
+    connect(m_syncLink, &QAbstractButton::clicked, this,
+            [this] { m_navigation.setSelection(SidebarItem::icloudSync); });
+    card->contentLayout()->addWidget(m_syncLink);
     return card;
 }
 
@@ -223,15 +229,9 @@ QWidget* AboutView::buildSettingsCard(QWidget* parent)
 QWidget* AboutView::buildHarnelCard(QWidget* parent)
 {
     FormCard* card = addCard(localized(QStringLiteral("Working with Harnel (iPhone / iPad)")), parent);
-    card->contentLayout()->addWidget(addParagraph(
-        pageLabel(localized(QStringLiteral(
-                      "Both apps keep the same roster, meets, entries, results, records, standards, attendance and "
-                      "practice data. With iCloud Sync on (Setup ▸ iCloud Sync) the newest edit made in either app "
-                      "appears in the other automatically. Without it, export a Harnel backup from Export (or write "
-                      "it to the exchange folder under Database) and restore it on the phone from Backup & Restore; a "
-                      "backup made on the phone imports here from Import ▸ Harnel backup.")),
-                  pageFont(TextStyle::callout, 12), card),
-        false));
+    const AboutSyncTexts sync = aboutSyncTexts(syncBackendChosen(), syncBackendInUse().has_value());
+    m_harnelText = addParagraph(pageLabel(localized(sync.harnelText), pageFont(TextStyle::callout, 12), card), false);
+    card->contentLayout()->addWidget(m_harnelText);
     card->contentLayout()->addWidget(addParagraph(
         pageLabel(localized(QStringLiteral(
                       "Diving dive sheets, bonus entries, relay best times, age-group systems, scoring formats, lane "
@@ -261,14 +261,9 @@ QWidget* AboutView::buildHelpCard(QWidget* parent)
 QWidget* AboutView::buildPrivacyCard(QWidget* parent)
 {
     FormCard* card = addCard(localized(QStringLiteral("Privacy")), parent);
-    card->contentLayout()->addWidget(addParagraph(
-        pageLabel(localized(QStringLiteral(
-                      "Everything stays in your .rurozu file and your backup folders. Nothing is sent anywhere unless "
-                      "you turn on iCloud Sync, which keeps a copy in your own private iCloud storage (never the "
-                      "developer's) so Harnel on your iPhone and iPad sees the same data. Handwritten-practice photos "
-                      "are read on this computer with Tesseract text recognition and are not kept.")),
-                  pageFont(TextStyle::callout, 12), card),
-        false));
+    const AboutSyncTexts sync = aboutSyncTexts(syncBackendChosen(), syncBackendInUse().has_value());
+    m_privacyText = addParagraph(pageLabel(localized(sync.privacyText), pageFont(TextStyle::callout, 12), card), false);
+    card->contentLayout()->addWidget(m_privacyText);
     auto* links = new QHBoxLayout;
     links->setSpacing(about_view::kLegalLinkSpacing);
     const struct {
@@ -350,8 +345,23 @@ void AboutView::setShowCustomize(bool show)
 
 // ----- zoom and colours -----------------------------------------------------------------------
 
+void AboutView::updateSyncTexts()
+{
+    const AboutSyncTexts sync = aboutSyncTexts(syncBackendChosen(), syncBackendInUse().has_value());
+    if (m_syncLink) {
+        m_syncLink->textLabel()->setText(localized(sync.settingsLink));
+        m_syncLink->setAccessibleName(localized(sync.settingsLink));
+    }
+    if (m_harnelText)
+        m_harnelText->setText(localized(sync.harnelText));
+    if (m_privacyText)
+        m_privacyText->setText(localized(sync.privacyText));
+}
+
 bool AboutView::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show)
+        updateSyncTexts();
     if (event->type() == ZoomEnvironment::changeEventType()) {
         const double zoom = ZoomEnvironment::zoom(this);
         for (FormCard* card : m_cards)

@@ -78,6 +78,9 @@ private:
     LinkButton* addLink(LinkButton* link);
     QLabel* addParagraph(QLabel* label, bool secondary);
     void updateColors();
+    // The words that name the sync follow the service chosen and whether it
+    // is on, each time the page is shown.
+    void updateSyncTexts();
 
     DatabaseStore& m_store;
     NavigationState& m_navigation;
@@ -96,6 +99,9 @@ private:
     QList<LinkButton*> m_links;
     QList<QLabel*> m_paragraphs;
     QList<QLabel*> m_secondary;
+    LinkButton* m_syncLink = nullptr;
+    QLabel* m_harnelText = nullptr;
+    QLabel* m_privacyText = nullptr;
 };
 
 } // namespace qvl

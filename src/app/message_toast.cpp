@@ -171,7 +171,9 @@ std::optional<QUuid> MessageToast::waitingFor() const
 
 QString MessageToast::iconSymbol() const
 {
-    return m_isError ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle.fill");
+    if (m_isError)
+        return QStringLiteral("exclamationmark.triangle.fill");
+    return m_isNotice ? QStringLiteral("info.circle") : QStringLiteral("checkmark.circle.fill");
 }
 
 void MessageToast::updateFromStore()
@@ -187,6 +189,7 @@ void MessageToast::updateFromStore()
     }
 
     m_isError = message->isError;
+    m_isNotice = message->isNotice && !message->isError;
     m_fullTitle = message->title;
     m_fullDetail = message->detail;
     // The full texts, whatever the card's width lets it show.
@@ -232,7 +235,9 @@ void MessageToast::updateIcon()
 {
     // The icon has no font of its own: it takes the size of the text around it.
     const int edge = int(std::lround(fontPixelSize(m_icon->font()) * 1.25));
-    const QColor color = m_isError ? message_toast::systemRed().resolved(this) : brandSuccess().resolved(this);
+    const QColor color = m_isError ? message_toast::systemRed().resolved(this)
+        : m_isNotice               ? secondaryTextColor(palette())
+                                   : brandSuccess().resolved(this);
     m_icon->setPixmap(symbolPixmap(iconSymbol(), QSize(edge, edge), color, devicePixelRatioF()));
     m_icon->setFixedSize(edge, edge);
     const int closeEdge = int(std::lround(fontPixelSize(m_close->font()) * 0.9));

@@ -48,6 +48,7 @@ public:
     // The message whose hiding wait is running, if any.
     std::optional<QUuid> waitingFor() const;
     bool showsError() const { return m_isError; }
+    bool showsNotice() const { return m_isNotice; }
     // The symbol drawn before the texts.
     QString iconSymbol() const;
 
@@ -81,6 +82,7 @@ private:
     QUuid m_waitID;
     std::optional<QUuid> m_shownID;
     bool m_isError = false;
+    bool m_isNotice = false;
     QString m_fullTitle;
     QString m_fullDetail;
     int m_detailLines = 0;

@@ -311,8 +311,7 @@ void QuorvelApp::startUp()
 
     Q_EMIT startUpStepRan(StartUpStep::backupReminder);
     if (m_store.isBackupOverdue() && !m_store.db().athletes.isEmpty()) {
-        m_store.postMessage(QStringLiteral("Backup reminder"),
-                            QStringLiteral("It's been a while \u2014 File \u25b8 Back Up Now takes a second."));
+        m_store.postMessage(QStringLiteral("Backup reminder"), m_store.backupReminderText());
     }
 }
 

@@ -107,6 +107,12 @@ std::optional<QString> syncBackendInUse()
     return backend ? backend() : QString();
 }
 
+QString syncBackendChosen()
+{
+    const SyncBackendSource& backend = sidebar_item::backendSource();
+    return backend ? backend() : QString();
+}
+
 QString sidebarItemTitle(SidebarItem item)
 {
     if (item == SidebarItem::icloudSync) {

@@ -120,6 +120,8 @@ SyncInUseSource setSyncInUseSource(SyncInUseSource source);
 // The backend the open database syncs through (as the backend source names
 // it, "" for the folder); none while sync is off.
 std::optional<QString> syncBackendInUse();
+// The backend the sync page is named for, on or off ("" for the folder).
+QString syncBackendChosen();
 
 // The symbol name of the page's picture (see symbolIconResource).
 QString sidebarItemSystemImage(SidebarItem item);

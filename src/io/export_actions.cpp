@@ -9,6 +9,8 @@
 #include "formats/hytek/hytek_records.h"
 #include "formats/hytek/hytek_standards.h"
 #include "formats/sdif/sdif_entries_writer.h"
+
+#include <algorithm>
 #include "model/swim_time.h"
 #include "store/database_store.h"
 #include "store/zip_writer.h"
@@ -78,6 +80,18 @@ std::optional<ExportPackage> ExportActions::entriesZip() const
                 hytekFileBytes(writeSDIFEntries(*m, *t, m_db, m_index, m_choices.includeRelays,
                                                 m_choices.includeEntryTimes, m_now)));
     return ExportPackage{base + QStringLiteral(".zip"), zip.archiveData(m_now), QStringLiteral("Meet Entries")};
+}
+
+bool ExportActions::hasEntriesToExport() const
+{
+    const Meet* m = meet();
+    const Team* t = m ? team() : nullptr;
+    if (!m || !t)
+        return false;
+    const auto entries = m_index.entriesByMeet.value(m->id);
+    return std::any_of(entries.cbegin(), entries.cend(), [&](const MeetEntry& entry) {
+        return entry.eventID && (!entry.isRelay || m_choices.includeRelays) && isUnscratched(entry, *t, m_index);
+    });
 }
 
 std::optional<ExportPackage> ExportActions::entriesHY3Only() const

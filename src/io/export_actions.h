@@ -57,6 +57,9 @@ public:
     std::optional<ExportPackage> entriesZip() const;
     // "HY3 only": the same ".hy3", unzipped.
     std::optional<ExportPackage> entriesHY3Only() const;
+    // Whether the chosen team has an entry in the chosen meet that the
+    // entries files carry (not scratched; a relay only with relays on).
+    bool hasEntriesToExport() const;
     // The team list of the results files: none (every team) with "All teams"
     // on or no team chosen, else the chosen ID as stored.
     std::optional<std::vector<QUuid>> resultsTeamIDs() const;

@@ -522,6 +522,16 @@ QString ageRangeLabel(qint64 low, qint64 high)
     return QString::number(low) + u'-' + QString::number(high);
 }
 
+QString knownAgeText(qint64 age)
+{
+    return age >= 1 ? QString::number(age) : QString();
+}
+
+QString knownAgeSuffix(qint64 age)
+{
+    return age >= 1 ? QLatin1Char(' ') + QString::number(age) : QString();
+}
+
 QString mediumDateText(const QDateTime& moment)
 {
     const QDate day = sharedGregorianCalendar().day(moment);

@@ -112,6 +112,11 @@ QString dateRangeText(const QDateTime& from, const QDateTime& to);
 // no lower bound, a high age of 99 or more no upper bound.
 QString ageRangeLabel(qint64 low, qint64 high);
 
+// An age as lists show it: blank when it is not known (below 1), never "0".
+QString knownAgeText(qint64 age);
+// " " and the age after a word ("F 12"), nothing when it is not known.
+QString knownAgeSuffix(qint64 age);
+
 // Date style medium, no time, in the current locale ("Mar 1, 2024" in
 // English); for printed reports only. Screens use screenDateText so that a
 // page never shows one date two ways.

@@ -666,6 +666,16 @@ void DatabaseStore::postMessage(const QString& title, const QString& detail, boo
     Q_EMIT lastMessageChanged();
 }
 
+void DatabaseStore::postNotice(const QString& title, const QString& detail)
+{
+    StoreMessage message;
+    message.title = localized(title);
+    message.detail = localized(detail);
+    message.isNotice = true;
+    m_lastMessage = message;
+    Q_EMIT lastMessageChanged();
+}
+
 void DatabaseStore::showError(const QString& title, const QString& detail)
 {
     postMessage(title, detail, true);
@@ -695,12 +705,30 @@ bool DatabaseStore::isBackupOverdue() const
     const qint64 days = m_db.preferences.backupReminderDays;
     if (days < 1)
         return false;
-    if (const auto& last = m_db.preferences.lastBackup) {
-        const qint64 elapsedMs = last->msecsTo(QDateTime::currentDateTimeUtc());
-        // Compare in milliseconds so that "exactly 7 days" is not yet overdue.
-        return elapsedMs > days * 86400 * 1000;
-    }
-    return !m_db.athletes.isEmpty();
+    // A database never backed up counts from when it was made: one made
+    // minutes ago is not overdue, however much it holds.
+    if (!m_db.preferences.lastBackup && m_db.athletes.isEmpty())
+        return false;
+    const QDateTime since = m_db.preferences.lastBackup.value_or(m_db.createdAt);
+    if (!since.isValid())
+        return true;
+    const qint64 elapsedMs = since.msecsTo(QDateTime::currentDateTimeUtc());
+    // Compare in milliseconds so that "exactly 7 days" is not yet overdue.
+    return elapsedMs > days * 86400 * 1000;
+}
+
+QString DatabaseStore::backupReminderText() const
+{
+    const std::optional<QDateTime>& last = m_db.preferences.lastBackup;
+    const QDateTime since = last.value_or(m_db.createdAt);
+    const qint64 days = since.isValid() ? std::max<qint64>(0, since.secsTo(QDateTime::currentDateTimeUtc()) / 86400) : 0;
+    const QString ago = pluralizedCount(days, QStringLiteral("day")) + QStringLiteral(" ago");
+    const QString tail = QStringLiteral(" \u2014 File \u25b8 Back Up Now takes a second.");
+    if (!last)
+        return (since.isValid() ? QStringLiteral("This database hasn't been backed up since it was made, ") + ago
+                                : QStringLiteral("This database hasn't been backed up yet"))
+            + tail;
+    return QStringLiteral("The last backup was ") + ago + tail;
 }
 
 QString DatabaseStore::summaryLine() const

@@ -221,13 +221,19 @@ public:
 
     // Publishes a message for the toast (the texts are translated here).
     void postMessage(const QString& title, const QString& detail, bool isError = false);
+    // A message that reports nothing done (nothing found to update or
+    // export): no success mark, no alert.
+    void postNotice(const QString& title, const QString& detail);
     // An error message and a modal warning alert with the same texts.
     void showError(const QString& title, const QString& detail);
 
     // ----- status --------------------------------------------------------------------
 
     QString displayTitle() const;
+    // Overdue when the last backup, or the making of a database never backed
+    // up, is more than the reminder's days ago; the reminder says which.
     bool isBackupOverdue() const;
+    QString backupReminderText() const;
     QString summaryLine() const;
     bool hasContent() const;
     // Lower-case extensions, without the dot, of files that are imported

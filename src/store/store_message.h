@@ -13,6 +13,9 @@ struct StoreMessage {
     QString title;
     QString detail;
     bool isError = false;
+    // Neither done nor failed: something was looked for and not found. Shown
+    // without the success mark.
+    bool isNotice = false;
 
     bool operator==(const StoreMessage&) const = default;
 };

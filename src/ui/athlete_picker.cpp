@@ -8,10 +8,13 @@
 #include "ui/kit_style.h"
 #include "ui/search_field.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QListWidget>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -25,10 +28,25 @@ public:
 
     double zoom = 1.0;
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    // As wide as the row's name, tag, gender and age need: the list spans
+    // its rows across its width, and a row claimed wider than the list ran
+    // its age past the list's side.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         const QFontMetrics metrics(kit::font(kit::bodySize, zoom));
-        return {option.rect.width(), metrics.height() + kit::zoomedPixels(8, zoom)};
+        return {rowWidth(index), metrics.height() + kit::zoomedPixels(8, zoom)};
+    }
+
+    int rowWidth(const QModelIndex& index) const
+    {
+        const QFontMetrics metrics(kit::font(kit::bodySize, zoom));
+        const int pad = kit::zoomedPixels(6, zoom);
+        const int gap = kit::zoomedPixels(6, zoom);
+        int width = 2 * pad + metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + gap
+            + metrics.horizontalAdvance(index.data(AthletePicker::detailRole).toString());
+        if (index.data(AthletePicker::inactiveRole).toBool())
+            width += InactiveTag::size(zoom).width() + gap;
+        return width;
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -107,6 +125,22 @@ AthletePicker::AthletePicker(DatabaseStore* store, QWidget* parent)
     connect(m_store, &DatabaseStore::databaseChanged, this, &AthletePicker::refresh);
     connect(m_store, &DatabaseStore::databaseSwitched, this, &AthletePicker::refresh);
     refresh();
+}
+
+int AthletePicker::rowWidthNeeded() const
+{
+    int widest = 0;
+    for (int i = 0; i < m_list->count(); ++i)
+        widest = std::max(widest, m_delegate->rowWidth(m_list->model()->index(i, 0)));
+    return widest;
+}
+
+QSize AthletePicker::sizeHint() const
+{
+    const QSize base = QWidget::sizeHint();
+    const int frame = 2 * m_list->frameWidth();
+    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    return {std::max(base.width(), rowWidthNeeded() + frame + scrollBar), base.height()};
 }
 
 void AthletePicker::setTeamID(const std::optional<QUuid>& teamID)

@@ -38,6 +38,10 @@ public:
     QListWidget* list() const { return m_list; }
     // The athletes listed now, in order.
     const QList<Athlete>& candidates() const { return m_candidates; }
+    // The width the widest row needs to show its name, tag, gender and age
+    // whole, and the list's width around rows that wide.
+    int rowWidthNeeded() const;
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void selectionChanged(const std::optional<QUuid>& selection);

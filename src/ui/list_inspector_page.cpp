@@ -7,6 +7,7 @@
 #include "ui/list_commands.h"
 #include "ui/zoom_environment.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -15,6 +16,8 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qvl {
 
@@ -49,6 +52,8 @@ protected:
 };
 
 // Two lines a row: the title in medium weight, and the caption line below.
+// A title longer than the row wraps onto more lines (up to three) rather
+// than lose its end: two meets named alike differ at their ends.
 class TwoLineRowDelegate : public QStyledItemDelegate {
 public:
     TwoLineRowDelegate(double zoom, bool threeLines, QObject* parent)
@@ -94,9 +99,14 @@ public:
             painter->restore();
             nameBox.setRight(nameBox.right() - width - px(6));
         }
-        painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                          nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                 nameBox.width()));
+        const QString name = index.data(Qt::DisplayRole).toString();
+        const int lines = nameLines(name, nameBox.width(), nameMetrics);
+        nameBox.setHeight(lines * nameMetrics.height());
+        if (lines == 1)
+            painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
+                              nameMetrics.elidedText(name, Qt::ElideRight, nameBox.width()));
+        else
+            painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, name);
         painter->setFont(detailFont);
         painter->setPen(selected ? pal.color(QPalette::HighlightedText) : kit::secondaryText(pal));
         const QRect detailBox(box.left(), nameBox.bottom() + px(2), box.width(), detailMetrics.height());
@@ -114,14 +124,43 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        Q_UNUSED(option);
-        Q_UNUSED(index);
         const QFontMetrics nameMetrics(kit::font(kit::bodySize, m_zoom, QFont::Medium));
         const QFontMetrics detailMetrics(kit::font(kit::captionSize, m_zoom));
-        // Narrow enough for every list column: rows take the list's width.
+        // Narrow enough for every list column: rows take the list's width;
+        // the title's lines are counted at that width.
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        const int lines =
+            view ? nameLines(index.data(Qt::DisplayRole).toString(), nameRoom(view->viewport()->width(), index, nameMetrics),
+                             nameMetrics)
+                 : 1;
         const int captions = m_threeLines ? 2 * detailMetrics.height() + px(1) : detailMetrics.height();
-        return {px(120), nameMetrics.height() + captions + px(12)};
+        return {px(120), lines * nameMetrics.height() + captions + px(12)};
     }
+
+    // The room of the title in a row this wide, its symbol and trailing
+    // text taken off, as `paint` lays them out.
+    int nameRoom(int rowWidth, const QModelIndex& index, const QFontMetrics& nameMetrics) const
+    {
+        int room = rowWidth - px(20);
+        if (!index.data(kSymbolRole).toString().isEmpty())
+            room -= nameMetrics.height() + px(6);
+        const QString trailing = index.data(kTrailingRole).toString();
+        if (!trailing.isEmpty())
+            room -= QFontMetrics(kit::font(kit::bodySize, m_zoom)).horizontalAdvance(trailing) + px(6);
+        return room;
+    }
+
+    // How many lines the title takes wrapped at `room`, at most three.
+    static int nameLines(const QString& name, int room, const QFontMetrics& metrics)
+    {
+        if (room <= 0 || metrics.horizontalAdvance(name) <= room)
+            return 1;
+        const int height = metrics.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap, name).height();
+        const int lines = std::max(1, (height + metrics.height() - 1) / metrics.height());
+        return std::min(lines, kMostNameLines);
+    }
+
+    static constexpr int kMostNameLines = 3;
 
 private:
     int px(double points) const { return kit::zoomedPixels(points, m_zoom); }
@@ -197,7 +236,9 @@ void ListInspectorPage::rebuild()
     m_list->setObjectName(m_setup.list);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setItemDelegate(new list_inspector_page::TwoLineRowDelegate(m_zoom, m_setup.threeLineRows, m_list));
-    m_list->setUniformItemSizes(true);
+    // Rows are as tall as their titles' lines, counted again at each width.
+    m_list->setUniformItemSizes(false);
+    m_list->setResizeMode(QListView::Adjust);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(m_list, 1);

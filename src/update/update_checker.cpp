@@ -271,7 +271,13 @@ void UpdateChecker::setPrepared(std::optional<PreparedAppUpdate> prepared)
 
 bool UpdateChecker::autoEnabled() const
 {
-    return defaults().boolValue(autoKey, true);
+    return isFeedConfigured() && defaults().boolValue(autoKey, true);
+}
+
+QString UpdateChecker::notSetUpText()
+{
+    return QStringLiteral("Updates aren't set up for this copy of Quorvel, so it never checks for or installs them. "
+                          "Get a new version the way you got this one.");
 }
 
 void UpdateChecker::setAutoEnabled(bool enabled)
@@ -327,8 +333,7 @@ void UpdateChecker::checkNow(bool userInitiated)
 {
     if (!isFeedConfigured()) {
         if (userInitiated) {
-            setUserMessage(QStringLiteral("Update checking isn't configured — the update server address in UpdateChecker "
-                                          "has a placeholder. UPDATES_README.txt has the setup steps."));
+            setUserMessage(notSetUpText());
         }
         return;
     }

@@ -94,10 +94,14 @@ public:
     QObject* store() const { return m_store; }
 
     // ----- settings -----
+    // Off, whatever is stored, in a copy built without an update server:
+    // there is nothing to check.
     bool autoEnabled() const;
     void setAutoEnabled(bool enabled);
     std::optional<QDateTime> lastAutoCheck() const;
     bool isFeedConfigured() const;
+    // What a copy without an update server says when asked to check.
+    static QString notSetUpText();
     // Announces a change of state that lives outside the checker.
     void announceChange() { Q_EMIT changed(); }
 

@@ -220,6 +220,11 @@ QString SoftwareUpdateBoxModel::switchText() const
     return QStringLiteral("Check for updates automatically (about once a month)");
 }
 
+bool SoftwareUpdateBoxModel::switchEnabled() const
+{
+    return m_updater.checker().isFeedConfigured();
+}
+
 bool SoftwareUpdateBoxModel::autoEnabled() const
 {
     return m_updater.checker().autoEnabled();
@@ -247,6 +252,8 @@ void SoftwareUpdateBoxModel::checkNow()
 
 QString SoftwareUpdateBoxModel::explanation() const
 {
+    if (!m_updater.checker().isFeedConfigured())
+        return UpdateChecker::notSetUpText();
     return QStringLiteral("Updates come from ") + m_updater.checker().downloadHost()
         + QStringLiteral(", the same download as the website. The app never installs anything on its own — you choose "
                          "when to download and install.");

@@ -83,6 +83,8 @@ public:
     // checked yet".
     QString lastCheckedLine() const;
     QString switchText() const;
+    // The switch can be turned on only where updates are set up.
+    bool switchEnabled() const;
     bool autoEnabled() const;
     void setAutoEnabled(bool enabled);
     bool isChecking() const;

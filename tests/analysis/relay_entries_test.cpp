@@ -384,6 +384,39 @@ TEST_F(BuildRelaysTest, AgeGroupSwimmersAreNotReusedInTheSameRace)
     }
 }
 
+// An age-group relay takes swimmers of its group only, whether or not the
+// meet filters its entry pickers by age; an age not known is in no group.
+TEST_F(BuildRelaysTest, AgeGroupEventsTakeOnlyTheirGroupsSwimmers)
+{
+    const QUuid nine = swimmer(QStringLiteral("Nine"), 40.0, 9).id;
+    const QUuid ten = swimmer(QStringLiteral("Ten"), 39.0, 10).id;
+    const QUuid eleven = swimmer(QStringLiteral("Eleven"), 30.0, 11).id;
+    const QUuid eight = swimmer(QStringLiteral("Eight"), 41.0, 8).id;
+    const QUuid unknown = swimmer(QStringLiteral("Unknown"), 29.0, 0).id;
+    const MeetEvent young = addEvent(1, Stroke::free, 100, 9, 10);
+    const MeetEvent tiny = addEvent(2, Stroke::free, 100, 0, 8);
+    const MeetEvent open = addEvent(3, Stroke::free, 100);
+    MeetAgeSettings notFiltering;
+    notFiltering.filterEntries = false;
+    for (const std::optional<MeetAgeSettings>& settings : {std::optional<MeetAgeSettings>(), std::optional(notFiltering)}) {
+        db.meets[1].ageSettings = settings;
+        const auto names = [&](const MeetEvent& event) {
+            QList<QUuid> list;
+            for (const Athlete& a : relayEventSwimmers(event, db.meets[1], sharks.id, db))
+                list << a.id;
+            std::sort(list.begin(), list.end());
+            return list;
+        };
+        const auto sorted = [](QList<QUuid> list) {
+            std::sort(list.begin(), list.end());
+            return list;
+        };
+        EXPECT_EQ(names(young), sorted({nine, ten})) << settings.has_value();
+        EXPECT_EQ(names(tiny), sorted({eight})) << settings.has_value();
+        EXPECT_EQ(names(open), sorted({nine, ten, eleven, eight, unknown})) << settings.has_value();
+    }
+}
+
 TEST_F(BuildRelaysTest, AnEventWithFewerLineupsKeepsOnlyThoseLetters)
 {
     for (int i = 0; i < 5; ++i)

@@ -1,4 +1,6 @@
 #include "app/about_view.h"
+#include "app/about_texts.h"
+#include "app/sidebar_item.h"
 #include "app/navigation_state.h"
 #include "app/sidebar_customize_sheet.h"
 #include "app/scripted_presenter.h"
@@ -92,7 +94,7 @@ TEST_F(AboutViewTest, SettingsRowsSelectTheirPagesAndNothingElse)
          S::preferences},
         {"Backups, auto-backup and the Harnel exchange folder", S::database},
         {"Codes (groups, subgroups, school years, meet types)", S::codes},
-        {"iCloud Sync with Harnel on iPhone and iPad", S::icloudSync},
+        {"Folder Sync: the same database on your computers, through a shared folder", S::icloudSync},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -228,4 +230,47 @@ TEST_F(AboutViewTest, FontsAndPaddingFollowTheZoom)
 }
 
 } // namespace
+// The page names the sync in use and says where its records go: the folder
+// sync copies every record into a shared folder; only iCloud reaches the
+// phone. No page that does not exist is named.
+TEST(AboutSyncTexts, FollowTheServiceAndWhetherItIsOn)
+{
+    for (const QString& backend : {QString(), QStringLiteral("folder"), QStringLiteral("cloudkit")}) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE((backend + (on ? " on" : " off")).toStdString());
+            const AboutSyncTexts t = aboutSyncTexts(backend, on);
+            const bool folder = backend != QStringLiteral("cloudkit");
+            EXPECT_FALSE(t.harnelText.contains(QStringLiteral("Setup")));
+            if (folder) {
+                for (const QString& text : {t.settingsLink, t.harnelText, t.privacyText})
+                    EXPECT_FALSE(text.contains(QStringLiteral("iCloud"))) << text.toStdString();
+                EXPECT_TRUE(t.harnelText.contains(QStringLiteral("(Data \u25b8 Folder Sync)")));
+                EXPECT_TRUE(t.harnelText.contains(QStringLiteral("doesn't reach the phone")));
+                EXPECT_TRUE(t.privacyText.contains(QStringLiteral("every record of ")));
+                EXPECT_TRUE(t.privacyText.contains(QStringLiteral("sync folder")));
+                EXPECT_EQ(t.settingsSymbol, QStringLiteral("folder"));
+            } else {
+                EXPECT_EQ(t.settingsLink, QStringLiteral("iCloud Sync with Harnel on iPhone and iPad"));
+                EXPECT_TRUE(t.harnelText.contains(QStringLiteral("With iCloud Sync on (Data \u25b8 iCloud Sync)")));
+                EXPECT_TRUE(t.privacyText.contains(QStringLiteral("private iCloud storage")));
+            }
+            EXPECT_EQ(t.privacyText.contains(QStringLiteral("Nothing is sent anywhere unless you turn on")), !on);
+            EXPECT_EQ(t.privacyText.contains(QStringLiteral(" is on: ")), on);
+        }
+    }
+}
+
+TEST_F(AboutViewTest, PrivacyCardSaysTheFolderSyncIsOn)
+{
+    const SyncBackendSource backend = setSyncBackendSource([] { return QStringLiteral("folder"); });
+    const SyncInUseSource inUse = setSyncInUseSource([] { return true; });
+    AboutView& view = open();
+    QLabel* privacy = view.paragraph(QStringLiteral("Everything is kept in your .rurozu file"));
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_EQ(privacy->text(), aboutSyncTexts(QStringLiteral("folder"), true).privacyText);
+    EXPECT_EQ(view.paragraph(QStringLiteral("Everything stays")), nullptr);
+    setSyncInUseSource(inUse);
+    setSyncBackendSource(backend);
+}
+
 } // namespace qvl

@@ -275,6 +275,8 @@ TEST_F(HomeViewTest, TheBackupButtonShowsWhileABackupIsDueAndBacksUp)
 {
     TeamDatabase db = test::makeHomeFixture(kNow).db;
     db.preferences.backupReminderDays = 0;
+    // Made a month ago: a fresh database is not yet due.
+    db.createdAt = QDateTime::currentDateTimeUtc().addDays(-30);
     load(db);
     HomeView& view = open();
     EXPECT_EQ(view.backupButton(), nullptr) << "reminders are off";

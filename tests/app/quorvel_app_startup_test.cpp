@@ -68,7 +68,9 @@ protected:
 
 TEST_F(StartUpTest, RunsItsStepsInOrderWhenTheWindowFirstAppears)
 {
-    const QString last = writeDatabase(QStringLiteral("Last.rurozu"), database(QStringLiteral("Last"), 2));
+    TeamDatabase made = database(QStringLiteral("Last"), 2);
+    made.createdAt = QDateTime::currentDateTimeUtc().addDays(-30).addSecs(-60);
+    const QString last = writeDatabase(QStringLiteral("Last.rurozu"), made);
     setRecentDatabases({last});
     defaults->setValue(QStringLiteral("ui_scale_factor"), 2.0);
 
@@ -89,10 +91,11 @@ TEST_F(StartUpTest, RunsItsStepsInOrderWhenTheWindowFirstAppears)
     // The stored factor was out of range and is written back clamped.
     EXPECT_DOUBLE_EQ(defaults->doubleValue(QStringLiteral("ui_scale_factor")), 1.0);
     EXPECT_EQ(a.store().currentPath(), last);
-    // Two athletes and never backed up: the reminder.
+    // Two athletes, made a month ago and never backed up: the reminder.
     ASSERT_TRUE(reminderShown());
     EXPECT_EQ(a.store().lastMessage()->detail,
-              QStringLiteral("It's been a while \u2014 File \u25b8 Back Up Now takes a second."));
+              QStringLiteral("This database hasn't been backed up since it was made, 30 days ago \u2014 File \u25b8 "
+                             "Back Up Now takes a second."));
     EXPECT_FALSE(a.store().lastMessage()->isError);
 
     // Showing the window again does not run start-up again.
@@ -259,7 +262,9 @@ TEST_F(StartUpTest, RecoveredWorkIsNotReplacedByTheLastDatabase)
 {
     const QString last = writeDatabase(QStringLiteral("Last.rurozu"), database(QStringLiteral("Last"), 1));
     setRecentDatabases({last});
-    writeUnsavedWork(database(QStringLiteral("Kept Work"), 3));
+    TeamDatabase kept = database(QStringLiteral("Kept Work"), 3);
+    kept.createdAt = QDateTime::currentDateTimeUtc().addDays(-30);
+    writeUnsavedWork(kept);
     presenter.answers = {0}; // Recover…
 
     QuorvelApp& a = makeRecordedApp();
@@ -317,18 +322,22 @@ TEST_F(StartUpTest, BackupReminderNeedsAnOverdueBackupAndAthletes)
         qint64 days;
         std::optional<QDateTime> lastBackup;
         bool reminder;
+        // When the database was made: a fresh one is not overdue.
+        QDateTime made;
     } cases[] = {
-        {"no backup yet", 1, 7, std::nullopt, true},
-        {"reminder off", 5, 0, std::nullopt, false},
-        {"backed up a day ago", 5, 7, now.addDays(-1), false},
-        {"backed up thirty days ago", 5, 7, now.addDays(-30), true},
-        {"overdue but no athletes", 0, 7, now.addDays(-30), false},
+        {"no backup yet, made a month ago", 1, 7, std::nullopt, true, now.addDays(-30)},
+        {"no backup yet, made twenty minutes ago", 5, 7, std::nullopt, false, now.addSecs(-20 * 60)},
+        {"reminder off", 5, 0, std::nullopt, false, now.addDays(-30)},
+        {"backed up a day ago", 5, 7, now.addDays(-1), false, now.addDays(-30)},
+        {"backed up thirty days ago", 5, 7, now.addDays(-30), true, now.addDays(-30)},
+        {"overdue but no athletes", 0, 7, now.addDays(-30), false, now.addDays(-30)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TeamDatabase db = database(QString::fromUtf8(c.name), c.athletes);
         db.preferences.backupReminderDays = c.days;
         db.preferences.lastBackup = c.lastBackup;
+        db.createdAt = c.made;
         setRecentDatabases({writeDatabase(QStringLiteral("Case.rurozu"), db)});
         makeRecordedApp();
         launch();

@@ -161,6 +161,42 @@ TEST(HTMLReportTest, CsvTextQuotesJoinsSectionsAndEndsWithoutLineFeed)
     EXPECT_EQ(reportCSVText({}), "");
 }
 
+// Blocks headed alike under different h2s ("25 Freestyle" for girls and for
+// boys) keep their h2 in the CSV, and a grouped report's CSV starts with what
+// the page's head says of every block (the course, the age group).
+TEST(HTMLReportTest, CsvTitlesCarryTheGroupHeadingAndGroupedReportsTheirHead)
+{
+    HTMLReport r = report(QStringLiteral("Top Times by Event \u2014 Yards"), QStringLiteral(" Lions · 9-10 · "));
+    r.addTable({QStringLiteral("Before")}, {{ReportCell(QStringLiteral("x"))}});
+    r.addHeading2(QStringLiteral("Girls"));
+    r.addTable({QStringLiteral("#")}, {{ReportCell(QStringLiteral("0"))}});
+    r.addHeading3(QStringLiteral("25 Freestyle"));
+    r.addTable({QStringLiteral("#")}, {{ReportCell(QStringLiteral("1"))}});
+    r.addTable({QStringLiteral("#")}, {{ReportCell(QStringLiteral("2"))}});
+    r.addHeading2(QStringLiteral("Boys"));
+    r.addHeading3(QStringLiteral("25 Freestyle"));
+    r.addTable({QStringLiteral("#")}, {{ReportCell(QStringLiteral("3"))}});
+    r.addTableLabel(QStringLiteral("Finals"));
+    r.addTable({QStringLiteral("#")}, {{ReportCell(QStringLiteral("4"))}});
+    r.addTable({QStringLiteral("#")}, {{ReportCell(QStringLiteral("5"))}});
+    QStringList titles;
+    for (const ReportCSVSection& s : r.csvSections)
+        titles << s.title;
+    EXPECT_EQ(titles, (QStringList{"", "Girls", "Girls \u00B7 25 Freestyle", "Girls \u00B7 25 Freestyle",
+                                   "Boys \u00B7 25 Freestyle", "Boys \u00B7 25 Freestyle \u00B7 Finals",
+                                   "Boys \u00B7 25 Freestyle"}));
+    EXPECT_EQ(r.lastHeading, "25 Freestyle");
+    EXPECT_EQ(r.csvText(), QStringLiteral("Top Times by Event \u2014 Yards\nLions \u00B7 9-10\n\n")
+                               + reportCSVText(r.csvSections));
+
+    // Plain tables stay a plain table (a roster saved as CSV reads back as
+    // one); no tables, no text.
+    HTMLReport plain = report(QStringLiteral("Athletes"), QStringLiteral("Lions"));
+    EXPECT_EQ(plain.csvText(), "");
+    plain.addTable({QStringLiteral("Name")}, {{ReportCell(QStringLiteral("Smith, Ann"))}});
+    EXPECT_EQ(plain.csvText(), "Name\n\"Smith, Ann\"");
+}
+
 TEST(HTMLReportTest, PageWithoutOptionsHasBandFooterNoLogoNoColumnsAndDatabaseName)
 {
     HTMLReport r = report(QStringLiteral("Best <Times>"), QStringLiteral(" Lions ·  · 2026 "));

@@ -127,10 +127,12 @@ QString html(const HTMLReport& report)
     return report.parts.join(QLatin1Char('\n'));
 }
 
+// The table under `heading`, which may sit under an h2: its CSV title
+// then names the h2 first.
 const ReportCSVSection* sectionUnder(const HTMLReport& report, const QString& heading)
 {
     for (const ReportCSVSection& section : report.csvSections)
-        if (section.title == heading)
+        if (section.title == heading || section.title.endsWith(QStringLiteral(" \u00B7 ") + heading))
             return &section;
     return nullptr;
 }
@@ -666,6 +668,9 @@ SwimResult makeSwim(int athlete, Stroke stroke, qint64 distance, double time, Co
 }
 
 const QString kMedleyHeading = QStringLiteral("ABC 'A' Relay  \u00B7  seed NT");
+// The relay's event, the h2 its sheets sit under: each sheet's CSV title
+// names it.
+const QString kMedleyEvent = QStringLiteral("#2 Women 200 Medley Relay \u00B7 ");
 
 TEST(RelayLegSheets, MedleyLegsBestTimesAndBoxes)
 {
@@ -680,7 +685,7 @@ TEST(RelayLegSheets, MedleyLegsBestTimesAndBoxes)
 
     EXPECT_EQ(report.title, QStringLiteral("Relay Leg Sheets \u2014 Test Meet"));
     EXPECT_EQ(report.parts[0], ReportCatalog::splitBoxStyle());
-    EXPECT_EQ(headingsOf(report), QStringList{kMedleyHeading});
+    EXPECT_EQ(headingsOf(report), QStringList{kMedleyEvent + kMedleyHeading});
     const ReportCSVSection* table = sectionUnder(report, kMedleyHeading);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->headers, (QStringList{"Leg", "Stroke", "Swimmer", "Age", "Best 50", "Split", "Takeoff"}));
@@ -745,10 +750,12 @@ TEST(RelayLegSheets, OrderHeadingsAndLegDistances)
     MeetEntry& seeded = addRelay(db, kMedley, "C", {}, 2, 0);
     seeded.isExhibition = true;
     const HTMLReport report = ReportCatalog::relayLegsReport(contextOf(db));
-    EXPECT_EQ(headingsOf(report), (QStringList{" 'A' Relay  \u00B7  seed NT", "AAA 'A' Relay  \u00B7  seed NT",
-                                               "AAA 'B' Relay  \u00B7  seed NT",
-                                               "ABC 'C' Relay  \u00B7  seed NT  \u00B7  heat 2 lane 0  \u00B7  exhibition",
-                                               "BBB 'A' Relay  \u00B7  seed NT", "BBB 'B' Relay  \u00B7  seed NT"}));
+    QStringList sheets{" 'A' Relay  \u00B7  seed NT", "AAA 'A' Relay  \u00B7  seed NT", "AAA 'B' Relay  \u00B7  seed NT",
+                       "ABC 'C' Relay  \u00B7  seed NT  \u00B7  heat 2 lane 0  \u00B7  exhibition",
+                       "BBB 'A' Relay  \u00B7  seed NT", "BBB 'B' Relay  \u00B7  seed NT"};
+    for (QString& sheet : sheets)
+        sheet.prepend(kMedleyEvent);
+    EXPECT_EQ(headingsOf(report), sheets);
 
     for (qint64 distance : {100, 50, 0}) {
         TeamDatabase small = baseDatabase();

@@ -251,8 +251,9 @@ TEST(ResultsEvent, SectionsAndRounds)
     for (const ReportCSVSection& s : report.csvSections)
         headings << s.title;
     EXPECT_EQ(headings, (QStringList{QStringLiteral("Girls 100 Backstroke"), QStringLiteral("#3 Girls 11-12 100 Freestyle"),
-                                     QStringLiteral("#3 Girls 13-14 100 Freestyle"), QStringLiteral("#5 Girls 100 Freestyle"),
-                                     QStringLiteral("#5 Girls 100 Freestyle")}));
+                                     QStringLiteral("#3 Girls 13-14 100 Freestyle"),
+                                     QStringLiteral("#5 Girls 100 Freestyle \u00B7 Finals"),
+                                     QStringLiteral("#5 Girls 100 Freestyle \u00B7 Prelims")}));
     // Only event 5 has two rounds: finals first, with their own table.
     EXPECT_EQ(page.count(QStringLiteral("<p class=\"muted\">")), 2);
     const qsizetype finals = page.indexOf(QStringLiteral(">Finals<"));

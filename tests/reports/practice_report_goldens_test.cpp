@@ -98,7 +98,7 @@ TEST_F(PracticeReportGoldens, ReportsMatchTheirGoldens)
         SCOPED_TRACE(c.name);
         const HTMLReport report = c.build(db);
         compareWithGolden(stem(c.name) + QStringLiteral(".html"), reportBodyText(report));
-        compareWithGolden(stem(c.name) + QStringLiteral(".csv"), reportCSVText(report.csvSections).toUtf8());
+        compareWithGolden(stem(c.name) + QStringLiteral(".csv"), report.csvText().toUtf8());
     }
 }
 

@@ -294,7 +294,7 @@ TEST_F(ReportGoldens, ReportsMatchTheirGoldens)
         const HTMLReport report = build(db, c);
         const QString stem = fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(c.name);
         compareWithGolden(stem + QStringLiteral(".html"), reportBodyText(report));
-        compareWithGolden(stem + QStringLiteral(".csv"), reportCSVText(report.csvSections).toUtf8());
+        compareWithGolden(stem + QStringLiteral(".csv"), report.csvText().toUtf8());
     }
 }
 
@@ -313,7 +313,7 @@ TEST_F(ReportGoldens, GermanLocaleChangesNoNumber)
         const HTMLReport report = build(db, c);
         const QString stem = fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(c.name);
         EXPECT_EQ(reportBodyText(report), readGoldenFile(stem + QStringLiteral(".html")));
-        EXPECT_EQ(reportCSVText(report.csvSections).toUtf8(), readGoldenFile(stem + QStringLiteral(".csv")));
+        EXPECT_EQ(report.csvText().toUtf8(), readGoldenFile(stem + QStringLiteral(".csv")));
     }
 }
 

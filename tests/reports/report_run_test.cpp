@@ -108,7 +108,9 @@ TEST(ReportRun, DatesCoverWholeDaysAndOnlyForReportsWithDates)
 TEST(ReportRun, SplitsColumnChoiceOverridesTheSwitch)
 {
     const QString id = QStringLiteral("resultsEvent");
-    ASSERT_TRUE(std::any_of(reportColumns(id).begin(), reportColumns(id).end(),
+    // One list: the catalog hands out a copy each time.
+    const QList<ReportColumn> columns = reportColumns(id);
+    ASSERT_TRUE(std::any_of(columns.begin(), columns.end(),
                             [](const ReportColumn& c) { return c.key == QLatin1String("Splits"); }));
     TeamDatabase db;
     for (const bool stored : {true, false}) {

@@ -103,7 +103,7 @@ TEST_F(RosterReportGoldens, ReportsMatchTheirGoldens)
         const HTMLReport report = build(db, c);
         const QString stem = fixturePath(QStringLiteral("reports/golden/")) + QString::fromLatin1(c.name);
         compareWithGolden(stem + QStringLiteral(".html"), reportBodyText(report));
-        compareWithGolden(stem + QStringLiteral(".csv"), reportCSVText(report.csvSections).toUtf8());
+        compareWithGolden(stem + QStringLiteral(".csv"), report.csvText().toUtf8());
     }
 }
 

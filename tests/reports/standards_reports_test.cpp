@@ -253,17 +253,17 @@ TEST(CutsAchieved, CoursesGendersAndAges)
     // Yards before long course; Bea (13) is outside the 11-12 row; Ira
     // (mixed) is left out without a gender filter.
     ASSERT_EQ(report.csvSections.size(), 2u);
-    EXPECT_EQ(report.csvSections[0].title, QStringLiteral("Ames, Ann  \u00B7  2 cuts"));
+    EXPECT_EQ(report.csvSections[0].title, QStringLiteral("Women \u00B7 Ames, Ann  \u00B7  2 cuts"));
     EXPECT_EQ(rowsOf(report, 0).at(0).at(1), QStringLiteral("SCY"));
     EXPECT_EQ(rowsOf(report, 0).at(1).at(1), QStringLiteral("LCM"));
-    EXPECT_EQ(report.csvSections[1].title, QStringLiteral("Cole, Cy  \u00B7  1 cut"));
+    EXPECT_EQ(report.csvSections[1].title, QStringLiteral("Men \u00B7 Cole, Cy  \u00B7  1 cut"));
     EXPECT_LT(body(report).indexOf(QStringLiteral("<h2>Women</h2>")), body(report).indexOf(QStringLiteral("<h2>Men</h2>")));
     EXPECT_FALSE(body(report).contains(QStringLiteral("Mixed")));
 
     c.gender = Gender::mixed;
     const HTMLReport report2 = cutsAchievedReport(c);
     ASSERT_EQ(report2.csvSections.size(), 1u);
-    EXPECT_EQ(report2.csvSections[0].title, QStringLiteral("Ives, Ira  \u00B7  1 cut"));
+    EXPECT_EQ(report2.csvSections[0].title, QStringLiteral("Mixed \u00B7 Ives, Ira  \u00B7  1 cut"));
     EXPECT_TRUE(body(report2).contains(QStringLiteral("<h2>Mixed</h2>")));
 }
 

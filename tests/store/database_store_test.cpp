@@ -775,7 +775,15 @@ TEST_F(DatabaseStoreTest, StatusQueries)
 {
     EXPECT_FALSE(store.isBackupOverdue()); // never backed up, no athlete yet
     addAthlete(store, QStringLiteral("Ames"));
-    EXPECT_TRUE(store.isBackupOverdue());
+    // Never backed up: counted from when the database was made.
+    for (const auto& [daysAgo, overdue] : {std::pair{0, false}, std::pair{6, false}, std::pair{8, true}}) {
+        SCOPED_TRACE(daysAgo);
+        EXPECT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+            db.preferences.backupReminderDays = 7;
+            db.createdAt = QDateTime::currentDateTimeUtc().addDays(-daysAgo).addSecs(-60);
+        }));
+        EXPECT_EQ(store.isBackupOverdue(), overdue);
+    }
     struct Case {
         qint64 reminderDays;
         qint64 secondsAgo;

@@ -558,6 +558,7 @@ TEST_F(StoreBackupsTest, TheBackupStampReachesTheFileAndSurvivesARelaunch)
 {
     TeamDatabase db = databaseWithContent();
     db.preferences.backupReminderDays = 7;
+    db.createdAt = QDateTime::currentDateTimeUtc().addDays(-30);
     const QString path = openWith(db, QStringLiteral("Lions.rurozu"));
     StoreTimings timings;
     timings.autosaveMs = 20;

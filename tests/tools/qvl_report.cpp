@@ -147,6 +147,6 @@ int main(int argc, char** argv)
     if (!request.htmlPath.isEmpty())
         return writeText(request.htmlPath, report.html(database.name, database.preferences)) ? 0 : 1;
     if (!request.csvPath.isEmpty())
-        return writeText(request.csvPath, reportCSVText(report.csvSections)) ? 0 : 1;
+        return writeText(request.csvPath, report.csvText()) ? 0 : 1;
     return writePDF(report, database, request.pdfPath);
 }

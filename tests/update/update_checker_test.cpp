@@ -1,4 +1,5 @@
 #include "update/update_checker.h"
+#include "update/update_sheet_model.h"
 
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
@@ -97,10 +98,20 @@ TEST_F(CheckerTest, UnconfiguredFeedSpeaksOnlyWhenAsked)
         EXPECT_FALSE(c.userMessage().has_value());
         c.checkNow(true);
         scheduler.advance(60s);
-        EXPECT_EQ(c.userMessage(), QStringLiteral("Update checking isn't configured — the update server address in "
-                                                  "UpdateChecker has a placeholder. UPDATES_README.txt has the setup "
-                                                  "steps."));
+        EXPECT_EQ(c.userMessage(), QStringLiteral("Updates aren't set up for this copy of Quorvel, so it never checks "
+                                                  "for or installs them. Get a new version the way you got this one."));
         EXPECT_FALSE(c.isChecking());
+        // Off whatever was stored: there is nothing to check; the box says
+        // so and its switch cannot be turned on.
+        EXPECT_FALSE(c.autoEnabled());
+        defaults->setValue(UpdateChecker::autoKey, true);
+        EXPECT_FALSE(c.autoEnabled());
+        defaults->remove(UpdateChecker::autoKey);
+        AppUpdateController controller(c);
+        SoftwareUpdateBoxModel box(controller);
+        EXPECT_FALSE(box.switchEnabled());
+        EXPECT_FALSE(box.autoEnabled());
+        EXPECT_EQ(box.explanation(), UpdateChecker::notSetUpText());
     }
     EXPECT_EQ(transport.feedRequests, 0);
 }

@@ -78,6 +78,7 @@ void SoftwareUpdateBox::refresh()
     {
         const QSignalBlocker block(m_switch);
         m_switch->setChecked(m_model->autoEnabled());
+        m_switch->setEnabled(m_model->switchEnabled());
     }
     const bool checking = m_model->isChecking();
     // While checking, the spinner stands before the text inside the button.

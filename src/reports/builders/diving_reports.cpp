@@ -85,7 +85,7 @@ void addDiveSheet(HTMLReport& report, const ReportContext& context, const MeetEv
     report.addKeyValueTable({
         {QStringLiteral("Diver"), athlete ? athlete->displayName(context.db.preferences.nameCase) : context.index.athleteName(entry.athleteID)},
         {QStringLiteral("Team"), context.index.teamCode(teamID)},
-        {QStringLiteral("Age"), athlete ? QString::number(context.age(*athlete)) : QString()},
+        {QStringLiteral("Age"), athlete ? knownAgeText(context.age(*athlete)) : QString()},
         {QStringLiteral("Order"), entry.lane >= 1 ? QString::number(entry.lane) : QString()},
         {QStringLiteral("Flags"), flags.join(QStringLiteral(", "))},
     });

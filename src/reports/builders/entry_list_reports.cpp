@@ -179,7 +179,7 @@ std::vector<ReportCell> heatLaneEntryRow(qsizetype position, const MeetEntry& en
     return {QString::number(position + 1),
             ReportCell::html(QStringLiteral("<span>") + escapedHtml(entrySwimmerName(context, entry))
                              + flagsCell(context, entry) + QStringLiteral("</span>")),
-            athlete ? QString::number(context.age(*athlete)) : QString(),
+            athlete ? knownAgeText(context.age(*athlete)) : QString(),
             teamCodeOf(context, entryTeamID(context, entry)),
             dashWhenUnset(entry.heat),
             dashWhenUnset(entry.lane),
@@ -336,7 +336,7 @@ QString summaryCard(const Athlete& athlete, const QList<MeetEntry>& entries, con
     ++totals.athletes;
 
     QStringList meta;
-    meta << genderLetter(athlete.gender) << QStringLiteral("age ") + QString::number(context.age(athlete))
+    meta << genderLetter(athlete.gender) << (context.age(athlete) >= 1 ? QStringLiteral("age ") + knownAgeText(context.age(athlete)) : QString())
          << context.index.teamCode(athlete.teamID) << athlete.schoolYear;
     if (!athlete.registrationID.isEmpty())
         meta << QStringLiteral("ID ") + athlete.registrationID;
@@ -507,7 +507,7 @@ HTMLReport ReportCatalog::scratchListReport(const ReportContext& context)
             const Athlete* athlete = entry.isRelay ? nullptr : context.athlete(entry.athleteID);
             rows.push_back({event ? numberedEventTitle(*event, context) : QStringLiteral("\u2014"),
                             entrySwimmerName(context, entry),
-                            athlete ? QString::number(context.age(*athlete)) : QString(),
+                            athlete ? knownAgeText(context.age(*athlete)) : QString(),
                             event ? entrySeedText(context, entry, *event, *meet) : QString(), heatLaneText(entry)});
         }
         addCompactTable(report,
@@ -685,7 +685,7 @@ HTMLReport ReportCatalog::entryTotalsReport(const ReportContext& context)
             continue;
         std::vector<ReportCell> row{
             QString::number(rows.size() + 1), athlete.displayName(context.db.preferences.nameCase), entry_list_reports::genderLetter(athlete.gender),
-            QString::number(context.age(athlete)), entry_list_reports::countCell(individual, individualOver)};
+            knownAgeText(context.age(athlete)), entry_list_reports::countCell(individual, individualOver)};
         if (bonusShown)
             row.push_back(entry_list_reports::countCell(bonus, false));
         row.push_back(entry_list_reports::countCell(relay, false));

@@ -196,7 +196,7 @@ QString cardFacts(const ReportContext& context, const MeetEntry& entry, const Me
     QStringList pieces;
     if (!entry.isRelay)
         if (const Athlete* athlete = context.athlete(entry.athleteID))
-            pieces << rawValue(athlete->gender) + QLatin1Char(' ') + QString::number(context.age(*athlete));
+            pieces << rawValue(athlete->gender) + knownAgeSuffix(context.age(*athlete));
     pieces << teamText(context, entry);
     if (context.columnOn(QStringLiteral("Seed")))
         pieces << QStringLiteral("Seed ") + entrySeedText(context, entry, event, meet);
@@ -336,7 +336,7 @@ void addRelayBlock(HTMLReport& report, const ReportContext& context, const MeetE
                 + QStringLiteral("</span>");
         rows.push_back({swims ? QStringLiteral("Leg ") + QString::number(slot + 1)
                               : QStringLiteral("Alt ") + QString::number(slot + 1 - kSwimmingLegs),
-                        strokeName, swimmer, athlete ? QString::number(context.age(*athlete)) : QString(), best,
+                        strokeName, swimmer, athlete ? knownAgeText(context.age(*athlete)) : QString(), best,
                         ReportCell::html(split),
                         ReportCell::html(slot == 0 ? QStringLiteral("<span class=\"muted\">\u2014</span>")
                                                    : kEmptyBox)});
@@ -579,7 +579,7 @@ HTMLReport ReportCatalog::checkInReport(const ReportContext& context)
         std::vector<std::vector<ReportCell>> rows;
         for (const auto& [athlete, key] : athletes) {
             const Team* team = context.index.team(athlete->teamID);
-            rows.push_back({athlete->displayName(context.db.preferences.nameCase), QString::number(context.age(*athlete)),
+            rows.push_back({athlete->displayName(context.db.preferences.nameCase), knownAgeText(context.age(*athlete)),
                             team ? team->code : QString(), labels[athlete->id].join(QStringLiteral(", ")),
                             meet_day_sheets::boxCell(), meet_day_sheets::boxCell(), QString()});
         }

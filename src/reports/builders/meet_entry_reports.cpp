@@ -279,7 +279,7 @@ HTMLReport eligibilityReport(const ReportContext& context)
         std::vector<std::vector<ReportCell>> rows;
         for (const Athlete& athlete : athletes) {
             const QString name = athlete.displayName(context.db.preferences.nameCase);
-            const QString age = QString::number(context.age(athlete));
+            const QString age = knownAgeText(context.age(athlete));
             if (event.isRelay) {
                 rows.push_back({name, age, QString(), QString()});
                 continue;
@@ -321,7 +321,7 @@ void addEntriesEventIndividualTable(HTMLReport& report, const ReportContext& con
         const EntryTime e = entryTime(*athlete, event, meet, &entry, context.db, context.index);
         const Team* team = context.index.team(entryTeamID(context, entry));
         rows.push_back({e.time > 0 ? e.time : 99999,
-                        {QString(), athlete->displayName(context.db.preferences.nameCase), QString::number(context.age(*athlete)),
+                        {QString(), athlete->displayName(context.db.preferences.nameCase), knownAgeText(context.age(*athlete)),
                          team ? team->code : QString(), athlete->birthDate ? slashDate(*athlete->birthDate) : QString(),
                          athlete->registrationID, entryTimeSeedText(e), e.proof, heatLaneText(entry),
                          entryFlagsText(entry)}});
@@ -479,7 +479,7 @@ HTMLReport entriesNameReport(const ReportContext& context)
         if (rows.empty())
             continue;
         report.addHeading3(athlete.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(athlete.gender)
-                           + QLatin1Char(' ') + QString::number(context.age(athlete)) + QLatin1Char(')'));
+                           + knownAgeSuffix(context.age(athlete)) + QLatin1Char(')'));
         report.addTable(meet_entry_reports::texts({"Event", "Entry time", "Proof of time", "Heat/Lane", ""}),
                         std::move(rows), meet_entry_reports::align({"l", "r", "l", "c", "l"}),
                         QStringLiteral("compact"), std::nullopt,
@@ -527,7 +527,7 @@ HTMLReport entriesSheetReport(const ReportContext& context)
         std::vector<ReportCell> row;
         row.push_back(ReportCell::html(QStringLiteral("<b>") + escapedHtml(athlete.displayName(context.db.preferences.nameCase))
                                        + QStringLiteral("</b> <span class=\"muted\">") + rawValue(athlete.gender)
-                                       + QLatin1Char(' ') + QString::number(context.age(athlete))
+                                       + knownAgeSuffix(context.age(athlete))
                                        + QStringLiteral("</span>")));
         for (size_t c = 0; c < events.size(); ++c) {
             const MeetEvent& event = events[c];
@@ -801,7 +801,7 @@ QStringList dualLineupRow(const MeetEntry& entry, const ReportContext& context, 
     } else {
         who = context.index.athleteName(entry.athleteID);
         if (athlete) {
-            age = QString::number(context.age(*athlete));
+            age = knownAgeText(context.age(*athlete));
             time = entryTimeSeedText(entryTime(*athlete, event, meet, &entry, context.db, context.index));
         }
     }

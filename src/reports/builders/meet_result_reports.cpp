@@ -265,7 +265,7 @@ HTMLReport ReportCatalog::resultsEventReport(const ReportContext& context)
                 continue;
             stableInsertionSort(swims, resultsEventSwimPrecedes);
             if (severalRounds)
-                report.addParagraph(roundPluralTitle(round), QStringLiteral("muted"));
+                report.addTableLabel(roundPluralTitle(round));
             std::vector<std::vector<ReportCell>> rows;
             for (const SwimResult& swim : swims)
                 rows.push_back(resultsEventRow(context, swim, showDelta));
@@ -399,7 +399,7 @@ HTMLReport ReportCatalog::resultsNameReport(const ReportContext& context)
         if (rows.empty())
             continue;
         report.addHeading3(athlete.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(athlete.gender)
-                           + QLatin1Char(' ') + QString::number(context.age(athlete)) + QLatin1Char(')'));
+                           + knownAgeSuffix(context.age(athlete)) + QLatin1Char(')'));
         const QStringList keys{QStringLiteral("Event"),   QStringLiteral("Round"),         QStringLiteral("Seed"),
                                QStringLiteral("Time"),    QStringLiteral("Pl"),            QStringLiteral("Pts"),
                                QStringLiteral("H/L"),     QStringLiteral("Reaction"),      QStringLiteral("\u0394 prev"),

@@ -116,7 +116,7 @@ std::vector<ReportCell> topTimesEventRow(const ReportContext& context, qsizetype
     return {
         QString::number(position + 1),
         line.athlete.displayName(context.db.preferences.nameCase),
-        QString::number(line.athlete.age),
+        knownAgeText(line.athlete.age),
         teamCodeOf(context, line.athlete.teamID),
         topTimeText(line.best),
         context.topTimeStandardCode(line.best.time, gender, key.stroke, key.distance, line.athlete.age),
@@ -322,7 +322,7 @@ HTMLReport topTimesNameReport(const ReportContext& context)
         if (rows.empty())
             continue;
         report.addHeading3(athlete.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(athlete.gender)
-                           + QLatin1Char(' ') + QString::number(athlete.age) + QLatin1Char(')'));
+                           + knownAgeSuffix(athlete.age) + QLatin1Char(')'));
         QStringList headers{QStringLiteral("Event"), QStringLiteral("Time"), QStringLiteral("Std"), QString(),
                             QStringLiteral("Meet"), QStringLiteral("Date"), QStringLiteral("Splits")};
         QStringList keys{QStringLiteral("Event"), QStringLiteral("Time"), QStringLiteral("Std"), QStringLiteral("Leg"),
@@ -446,7 +446,7 @@ HTMLReport topTimesSheetReport(const ReportContext& context)
     }
     std::vector<std::vector<ReportCell>> rows;
     for (const Athlete& athlete : context.athletes()) {
-        std::vector<ReportCell> row{athlete.displayName(context.db.preferences.nameCase), QString::number(athlete.age),
+        std::vector<ReportCell> row{athlete.displayName(context.db.preferences.nameCase), knownAgeText(athlete.age),
                                     performance_reports::teamCodeOf(context, athlete.teamID), athlete.groupCode};
         for (const EventKey& key : events) {
             const std::optional<BestTime> best = context.topTime(athlete, key.stroke, key.distance, options);
@@ -646,7 +646,7 @@ HTMLReport highPointReport(const ReportContext& context)
     std::vector<std::vector<ReportCell>> rows;
     for (size_t i = 0; i < ranked.size(); ++i) {
         const auto& [athlete, tally] = ranked[i];
-        rows.push_back({QString::number(i + 1), athlete.displayName(context.db.preferences.nameCase), QString::number(athlete.age),
+        rows.push_back({QString::number(i + 1), athlete.displayName(context.db.preferences.nameCase), knownAgeText(athlete.age),
                         performance_reports::teamCodeOf(context, athlete.teamID),
                         QString::asprintf("%.1f", tally.points), QString::number(tally.swims),
                         QString::number(tally.legs)});
@@ -694,7 +694,7 @@ HTMLReport powerPointsReport(const ReportContext& context)
     std::vector<std::vector<ReportCell>> rows;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
-        rows.push_back({QString::number(i + 1), line.athlete.displayName(context.db.preferences.nameCase), QString::number(line.athlete.age),
+        rows.push_back({QString::number(i + 1), line.athlete.displayName(context.db.preferences.nameCase), knownAgeText(line.athlete.age),
                         performance_reports::teamCodeOf(context, line.athlete.teamID), line.event,
                         displaySwimTime(line.best.time) + rawValue(line.best.course),
                         QString::number(qint64(line.points)), line.best.meetName, topTimeDateText(line.best)});

@@ -603,7 +603,7 @@ HTMLReport meetSummaryReport(const ReportContext& context)
                 const Athlete* athlete = context.index.athlete(rows[i].first);
                 cells.push_back(
                     {QString::number(i + 1), athlete ? athlete->displayName(context.db.preferences.nameCase) : result_season_reports::kDash,
-                     athlete ? QString::number(context.age(*athlete)) : QString(),
+                     athlete ? knownAgeText(context.age(*athlete)) : QString(),
                      athlete ? context.index.teamCode(athlete->teamID) : QString(), formatPointsValue(rows[i].second)});
             }
             const QStringList headers{QStringLiteral("#"), QStringLiteral("Athlete"), QStringLiteral("Age"),
@@ -916,8 +916,7 @@ struct SeasonRow {
 
 QString athleteHeading(const Athlete& a, Gender gender, const ReportContext& context)
 {
-    QString heading = a.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(gender) + QLatin1Char(' ')
-                      + QString::number(a.age) + QLatin1Char(')');
+    QString heading = a.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(gender) + knownAgeSuffix(a.age) + QLatin1Char(')');
     QStringList facts;
     if (!a.schoolYear.isEmpty())
         facts << a.schoolYear;
@@ -1114,7 +1113,7 @@ HTMLReport seasonSummaryReport(const ReportContext& context)
             relayPts += points.points(r);
         }
         pts += 0.25 * relayPts;
-        cells.push_back({athlete.displayName(context.db.preferences.nameCase), QString::number(context.age(athlete)),
+        cells.push_back({athlete.displayName(context.db.preferences.nameCase), knownAgeText(context.age(athlete)),
                          QString::number(meetIDs.size()), QString::number(swimCount), QString::number(legs),
                          ReportCell::html(pbs == 0 ? QStringLiteral("<span>0</span>")
                                                    : QStringLiteral("<span class=\"best\">") + QString::number(pbs)

@@ -146,7 +146,7 @@ HTMLReport rosterContactsReport(const ReportContext& context)
                 emergency << athlete.medical.emergencyContact;
             if (!athlete.medical.emergencyPhone.isEmpty())
                 emergency << athlete.medical.emergencyPhone;
-            rows.push_back({athlete.displayName(context.db.preferences.nameCase), rawValue(athlete.gender), QString::number(athlete.age),
+            rows.push_back({athlete.displayName(context.db.preferences.nameCase), rawValue(athlete.gender), knownAgeText(athlete.age),
                             athlete.schoolYear, athlete.primary.mailTo, athlete.primary.cell,
                             athlete.primary.dayPhone, athlete.primary.email, athlete.athleteEmail,
                             emergency.join(QLatin1Char(' '))});

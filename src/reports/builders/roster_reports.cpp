@@ -59,7 +59,7 @@ HTMLReport ReportCatalog::athletesReport(const ReportContext& context)
     for (const Athlete& a : athletes) {
         // The display settings blank what they hide, as the birth date does.
         rows.push_back({a.displayName(display.nameCase), roster_reports::genderLetter(a.gender),
-                        display.showAthleteAge ? QString::number(a.age) : QString(),
+                        display.showAthleteAge ? knownAgeText(a.age) : QString(),
                         showBirth ? roster_reports::slashDate(a.birthDate) : QString(),
                         context.index.teamCode(a.teamID), a.groupCode, a.subgroupCode,
                         display.showSchoolYear ? a.schoolYear : QString(), a.registrationID,
@@ -91,7 +91,7 @@ HTMLReport ReportCatalog::registrationReport(const ReportContext& context)
     std::vector<std::vector<ReportCell>> rows;
     for (const Athlete& a : context.athletes()) {
         const ContactInfo& c = a.primary;
-        rows.push_back({a.displayName(context.db.preferences.nameCase), QString::number(a.age), roster_reports::slashDate(a.birthDate),
+        rows.push_back({a.displayName(context.db.preferences.nameCase), knownAgeText(a.age), roster_reports::slashDate(a.birthDate),
                         a.registrationID, roster_reports::registrationStatusText(a.registration.status), c.mailTo,
                         c.address, c.cityStateZip(), c.dayPhone, c.cell, c.email, a.athleteEmail});
     }
@@ -107,8 +107,7 @@ HTMLReport ReportCatalog::medicalReport(const ReportContext& context)
 {
     HTMLReport report = startReport(context, QStringLiteral("Medical & Emergency Information"));
     for (const Athlete& a : context.athletes()) {
-        report.addHeading3(a.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + roster_reports::genderLetter(a.gender) +
-                           QLatin1Char(' ') + QString::number(a.age) + QLatin1Char(')'));
+        report.addHeading3(a.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + roster_reports::genderLetter(a.gender) + knownAgeSuffix(a.age) + QLatin1Char(')'));
         const MedicalInfo& m = a.medical;
         // The key-value table leaves out rows without a value.
         report.addKeyValueTable({

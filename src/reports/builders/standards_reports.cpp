@@ -759,8 +759,7 @@ HTMLReport bestTimesAthleteReport(const ReportContext& context)
             facts << QStringLiteral("ID ") + athlete.registrationID;
         if (const Team* team = context.index.team(athlete.teamID))
             facts << team->code;
-        report.addHeading3(athlete.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(athlete.gender) + QLatin1Char(' ') +
-                           QString::number(athlete.age) + QStringLiteral(")") + standards_reports::kCountDot +
+        report.addHeading3(athlete.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(athlete.gender) + knownAgeSuffix(athlete.age) + QStringLiteral(")") + standards_reports::kCountDot +
                            facts.join(standards_reports::kDot));
         const QStringList headers{QStringLiteral("Event"),     QStringLiteral("Best"), QStringLiteral("Std"),
                                   QStringLiteral("Meet"),      QStringLiteral("Date"), QStringLiteral("Prev best"),

@@ -133,7 +133,7 @@ void addGroupAthletes(const PracticeGroup& group, const DatabaseIndex& index, HT
                      [](const Athlete* a, const Athlete* b) { return rosterOrderLess(*a, *b); });
     std::vector<std::vector<ReportCell>> rows;
     for (const Athlete* athlete : athletes)
-        rows.push_back({athleteListName(*athlete), rawValue(athlete->gender), QString::number(athlete->age),
+        rows.push_back({athleteListName(*athlete), rawValue(athlete->gender), knownAgeText(athlete->age),
                         index.teamCode(athlete->teamID), athlete->groupCode});
     report.addHeading3(group.name);
     report.addTable({QStringLiteral("Athlete"), QStringLiteral("Sex"), QStringLiteral("Age"), QStringLiteral("Team"),

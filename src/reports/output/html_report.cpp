@@ -67,12 +67,15 @@ void HTMLReport::addHeading2(const QString& text)
 {
     parts << QStringLiteral("<h2>") + escapedHtml(text) + QStringLiteral("</h2>");
     lastHeading = text;
+    m_groupHeading = text;
+    m_tableLabel.clear();
 }
 
 void HTMLReport::addHeading3(const QString& text)
 {
     parts << QStringLiteral("<h3>") + escapedHtml(text) + QStringLiteral("</h3>");
     lastHeading = text;
+    m_tableLabel.clear();
 }
 
 void HTMLReport::addNote(const QString& text)
@@ -84,6 +87,12 @@ void HTMLReport::addParagraph(const QString& text, const QString& cssClass)
 {
     parts << QStringLiteral("<p class=\"") + cssClass + QStringLiteral("\">") + escapedHtml(text)
             + QStringLiteral("</p>");
+}
+
+void HTMLReport::addTableLabel(const QString& text)
+{
+    addParagraph(text, QStringLiteral("muted"));
+    m_tableLabel = text;
 }
 
 void HTMLReport::addKeyValueTable(const std::vector<std::pair<QString, QString>>& pairs)
@@ -145,13 +154,21 @@ void HTMLReport::addTable(QStringList headers, std::vector<std::vector<ReportCel
         }
     }
 
-    // The CSV section comes first, under the latest heading.
+    // The CSV section comes first, under the latest heading, and under the h2
+    // above it too: blocks named alike ("25 Freestyle" for girls and for boys)
+    // must still say whose they are when the page around them is gone.
     const auto csvField = [this](const ReportCell& cell) {
         QString text = plainCellText(cell);
         return decimalComma ? withDecimalPoints(text) : text;
     };
     ReportCSVSection section;
-    section.title = lastHeading;
+    section.title = m_groupHeading.isEmpty() || m_groupHeading == lastHeading
+        ? lastHeading
+        : m_groupHeading + QStringLiteral(" \u00B7 ") + lastHeading;
+    if (!m_tableLabel.isEmpty()) {
+        section.title += (section.title.isEmpty() ? QString() : QStringLiteral(" \u00B7 ")) + m_tableLabel;
+        m_tableLabel.clear();
+    }
     for (const QString& h : headers)
         section.headers << csvField(ReportCell(h));
     const auto csvRow = [&csvField](const std::vector<ReportCell>& row) {
@@ -197,6 +214,23 @@ void HTMLReport::addTable(QStringList headers, std::vector<std::vector<ReportCel
     }
     html += QStringLiteral("</table>");
     parts << html;
+}
+
+QString HTMLReport::csvText() const
+{
+    if (csvSections.empty())
+        return {};
+    const QString tables = reportCSVText(csvSections);
+    const bool grouped = std::any_of(csvSections.begin(), csvSections.end(),
+                                     [](const ReportCSVSection& s) { return !s.title.isEmpty(); });
+    if (!grouped)
+        return tables;
+    QStringList head;
+    for (const QString& line : {title, normalizedSubtitle(subtitle)}) {
+        if (!line.trimmed().isEmpty())
+            head << reportCSVText({ReportCSVSection{{}, {line}, {}}});
+    }
+    return head.isEmpty() ? tables : head.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + tables;
 }
 
 bool HTMLReport::landscapeApplies() const

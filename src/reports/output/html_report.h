@@ -69,6 +69,9 @@ public:
     void addNote(const QString& text);
     // `cssClass` is the program's own class name, written as it stands.
     void addParagraph(const QString& text, const QString& cssClass);
+    // A muted line naming the one table that follows (a round of an event):
+    // the table's CSV title names it after its headings.
+    void addTableLabel(const QString& text);
     void addKeyValueTable(const std::vector<std::pair<QString, QString>>& pairs);
     // Blocks of markup built by the program, side by side.
     void addColumns(const QStringList& blocks);
@@ -84,6 +87,13 @@ public:
     bool landscapeApplies() const;
     int columnCount() const;
 
+    // The CSV text of the report as it is saved. A report whose tables sit
+    // under headings (a list per gender and event, per team) starts with its
+    // title and subtitle, which say what every block belongs to (the course,
+    // the age group); a report of plain tables is its tables alone, so that
+    // a roster saved as CSV reads back as one. "" without tables.
+    QString csvText() const;
+
     // The screen page.
     QString html(const QString& databaseName, const Preferences& preferences) const;
     // The document up to and including <body>.
@@ -98,6 +108,12 @@ public:
 
 private:
     QString logoForHeader() const;
+
+    // The latest h2 while the latest heading is an h3 under it: a table under
+    // the h3 belongs to both, so its CSV title names both.
+    QString m_groupHeading;
+    // The label of the next table only.
+    QString m_tableLabel;
 };
 
 // Sets the column keys hidden in reports made while it lives, and empties

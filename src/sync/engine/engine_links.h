@@ -164,6 +164,15 @@ public:
     virtual void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload,
                                   bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base,
                                   const std::optional<QByteArray>& lostTo) = 0;
+    // The same, with when the other device's version was last edited there
+    // (shown with the copy); a part that keeps no times keeps the copy alone.
+    virtual void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload,
+                                  bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base,
+                                  const std::optional<QByteArray>& lostTo, const std::optional<QDateTime>& otherEditedAt)
+    {
+        (void)otherEditedAt;
+        saveConflictCopy(dataset, key, payload, fromOtherDevice, justInCase, base, lostTo);
+    }
 
 protected:
     ~KeptForIncoming() = default;

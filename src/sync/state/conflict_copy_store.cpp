@@ -37,7 +37,8 @@ std::optional<ConflictCopy> readCopy(const WireJSON& element)
     copy.savedAt = *date;
     // Missing or null reads as false; any other type makes the copy unreadable.
     for (const auto& [name, field] : {std::pair{u"fromOtherDevice", &copy.fromOtherDevice},
-                                      std::pair{u"justInCase", &copy.justInCase}}) {
+                                      std::pair{u"justInCase", &copy.justInCase},
+                                      std::pair{u"keptAtJoin", &copy.keptAtJoin}}) {
         const WireJSON* value = element.valueForKey(name);
         if (!value || value->isNull())
             continue;
@@ -56,6 +57,13 @@ std::optional<ConflictCopy> readCopy(const WireJSON& element)
         if (!count || *count < 0)
             return std::nullopt;
         copy.wholeTeamSwims = *count;
+    }
+    if (const WireJSON* edited = element.valueForKey(u"otherEditedAt"); edited && !edited->isNull()) {
+        const std::optional<QDateTime> date =
+            edited->ifNumber() ? dateFromReferenceSeconds(*edited->ifNumber()) : std::nullopt;
+        if (!date)
+            return std::nullopt;
+        copy.otherEditedAt = *date;
     }
     return copy;
 }
@@ -114,6 +122,10 @@ QByteArray encodeConflictIndex(const QList<ConflictCopy>& copies)
             object.emplace(QStringLiteral("wholeMeetSwims"), WireJSON(*copy.wholeMeetSwims));
         if (copy.wholeTeamSwims)
             object.emplace(QStringLiteral("wholeTeamSwims"), WireJSON(*copy.wholeTeamSwims));
+        if (copy.keptAtJoin)
+            object.emplace(QStringLiteral("keptAtJoin"), WireJSON(true));
+        if (copy.otherEditedAt)
+            object.emplace(QStringLiteral("otherEditedAt"), WireJSON(referenceSeconds(*copy.otherEditedAt)));
         array.emplace_back(std::move(object));
     }
     return WireJSON(std::move(array)).write();

@@ -44,6 +44,13 @@ struct ConflictCopy {
     // computer held them (see wholeTeamBundle). It is one copy of Kept Just
     // in Case, counted as one.
     std::optional<qint64> wholeTeamSwims;
+    // This computer's version lost because this computer was joining the
+    // synced data, where the synced copy is kept whatever its age, and not
+    // because the other edit was newer.
+    bool keptAtJoin = false;
+    // When the other device's version (the one kept, or this copy when it is
+    // the other device's) was last edited there, where that is known.
+    std::optional<QDateTime> otherEditedAt;
 
     bool operator==(const ConflictCopy&) const = default;
 };

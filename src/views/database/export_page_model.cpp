@@ -182,13 +182,32 @@ void ExportPageModel::save(const std::function<std::optional<ExportPackage>(cons
 }
 
 
+bool ExportPageModel::hasEntriesOrSays()
+{
+    const ExportActions a = actions();
+    const Meet* meet = m_store.index().meet(m_choices.meetID);
+    const Team* team = meet ? m_store.index().team(m_choices.teamID) : nullptr;
+    if (!meet || !team || a.hasEntriesToExport())
+        return true;
+    // A file without a swimmer in it is no export: nothing is written.
+    m_store.postNotice(QStringLiteral("No entries to export"),
+                       team->code + QStringLiteral(" has no entries in ") + meet->name
+                           + (m_choices.includeRelays ? QString() : QStringLiteral(" (relays left out)"))
+                           + QStringLiteral(". No file was written."));
+    return false;
+}
+
 void ExportPageModel::exportEntriesZip()
 {
+    if (!hasEntriesOrSays())
+        return;
     save([](const ExportActions& a) { return a.entriesZip(); });
 }
 
 void ExportPageModel::exportEntriesHY3Only()
 {
+    if (!hasEntriesOrSays())
+        return;
     save([](const ExportActions& a) { return a.entriesHY3Only(); });
 }
 

@@ -102,6 +102,9 @@ Q_SIGNALS:
 
 private:
     ExportActions actions();
+    // The entries exports of a team with no entries in the meet say so and
+    // write nothing; false then.
+    bool hasEntriesOrSays();
     // Hands a built package to the save step; a package that cannot be
     // built (a clock the zip format cannot stamp) is reported instead.
     void save(const std::function<std::optional<ExportPackage>(const ExportActions&)>& build);

@@ -180,8 +180,9 @@ QString DivingEntryPaneModel::teamCode() const { return m_store.index().teamCode
 
 QString DivingEntryPaneModel::rowDetail(const DivingEntryRow& row) const
 {
-    return m_store.index().teamCode(row.athlete.teamID) + QStringLiteral(" \u00B7 age ") +
-           QString::number(ageAtMeet(row.athlete, meet()));
+    const qint64 age = ageAtMeet(row.athlete, meet());
+    return m_store.index().teamCode(row.athlete.teamID)
+        + (age >= 1 ? QStringLiteral(" \u00B7 age ") + QString::number(age) : QString());
 }
 
 QString DivingEntryPaneModel::rowSummary(const DivingEntryRow& row) const

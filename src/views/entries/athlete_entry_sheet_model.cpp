@@ -58,8 +58,11 @@ QString AthleteEntrySheetModel::countsLine() const
 {
     const Meet m = meet();
     const auto counts = EligibilityEngine::entryCounts(m_athlete.id, m_meetID, std::nullopt, m_store.index());
-    QString text = QStringLiteral("age ") + QString::number(ageAtMeet(m_athlete, m)) + QStringLiteral(" at this meet")
-        + athlete_entry_sheet_model::kDot + QString::number(counts.individual) + QStringLiteral(" individual, ")
+    const qint64 age = ageAtMeet(m_athlete, m);
+    QString text = (age >= 1 ? QStringLiteral("age ") + QString::number(age) + QStringLiteral(" at this meet")
+                                   + athlete_entry_sheet_model::kDot
+                             : QString())
+        + QString::number(counts.individual) + QStringLiteral(" individual, ")
         + QString::number(counts.relay) + QStringLiteral(" relay entries");
     if (m.eligibility.maxIndividualEntries > 0) {
         text += athlete_entry_sheet_model::kDot + QStringLiteral("limit ")

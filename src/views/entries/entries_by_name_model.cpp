@@ -39,8 +39,8 @@ QList<Athlete> EntriesByNameModel::athletes() const
 
 QString EntriesByNameModel::detailLine(const Athlete& athlete) const
 {
-    return rawValue(athlete.gender) + QStringLiteral(" \u00B7 age ")
-           + QString::number(ageAtMeet(athlete, lookupMeetForView(m_store, m_meetID)));
+    const qint64 age = ageAtMeet(athlete, lookupMeetForView(m_store, m_meetID));
+    return rawValue(athlete.gender) + (age >= 1 ? QStringLiteral(" \u00B7 age ") + QString::number(age) : QString());
 }
 
 QString EntriesByNameModel::badge(const Athlete& athlete) const

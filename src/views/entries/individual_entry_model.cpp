@@ -481,10 +481,14 @@ void IndividualEntryModel::setLane(const QUuid& entryID, qint64 lane)
 
 QString IndividualEntryModel::detailLine(const IndividualEntryRow& row) const
 {
-    QString text = QStringLiteral("age ") + QString::number(ageAtMeet(row.athlete, meet()));
+    // An age not known is left out, never shown as "age 0".
+    const qint64 age = ageAtMeet(row.athlete, meet());
+    QString text = age >= 1 ? QStringLiteral("age ") + QString::number(age) : QString();
     if (!row.ageNote.isEmpty())
-        text += QStringLiteral(" (") + row.ageNote + QLatin1Char(')');
-    text += individual_entry_model::kDot + QString::number(row.counts.individual) + QStringLiteral(" ind / ")
+        text += (text.isEmpty() ? QStringLiteral("(") : QStringLiteral(" (")) + row.ageNote + QLatin1Char(')');
+    if (!text.isEmpty())
+        text += individual_entry_model::kDot;
+    text += QString::number(row.counts.individual) + QStringLiteral(" ind / ")
             + QString::number(row.counts.relay) + QStringLiteral(" rel");
     if (!row.entryTime.proof.isEmpty())
         text += individual_entry_model::kDot + row.entryTime.proof;

@@ -118,8 +118,7 @@ bool RelayEntryModel::findBestRelay()
     const Meet m = meet();
     const MeetEvent ev = event();
     const TeamDatabase& db = m_store.db();
-    const QList<Athlete> athletes =
-        EligibilityEngine::eligibleAthletes(ev, m, m_teamID, db, /*swimUp*/ false, /*includeInactive*/ false, {});
+    const QList<Athlete> athletes = relayEventSwimmers(ev, m, m_teamID, db);
     const QList<RelayCandidate> candidates =
         relayCandidates(ev, athletes, m, db, m_store.index(), m_useNonLeadOff);
     const std::vector<RelayLineup> lineups =

@@ -2,6 +2,7 @@
 
 #include "platform/user_defaults.h"
 #include "store/database_store.h"
+#include "ui/folding_bar_row.h"
 #include "ui/brand_palette.h"
 #include "ui/data_window_store.h"
 #include "ui/empty_state.h"
@@ -62,13 +63,16 @@ RelayEntryPane::RelayEntryPane(DatabaseStore& store, const QUuid& meetID, const 
     m_toolsMenu = new QMenu(m_tools);
     m_tools->setMenu(m_toolsMenu);
     buildToolsMenu();
-    headerLayout->addWidget(m_title);
-    headerLayout->addWidget(m_teamChip);
-    headerLayout->addStretch(1);
-    headerLayout->addWidget(m_splits);
-    headerLayout->addWidget(m_add);
-    headerLayout->addWidget(m_findBest);
-    headerLayout->addWidget(m_tools);
+    // The event's name stays whole ("Girls 9-10 200 Medley Relay"): in a
+    // narrow pane the switch and the buttons go onto a line of their own.
+    auto* fold = new FoldingBarRow(header, headerLayout);
+    fold->pickers()->addWidget(m_title);
+    fold->pickers()->addWidget(m_teamChip);
+    fold->controls()->addStretch(1);
+    fold->controls()->addWidget(m_splits);
+    fold->controls()->addWidget(m_add);
+    fold->controls()->addWidget(m_findBest);
+    fold->controls()->addWidget(m_tools);
     layout->addWidget(paneDivider(this));
 
     // The body: the empty state or the cards, inside the grid's scope.

@@ -44,8 +44,11 @@ const std::vector<EventsColumn>& EventsTableModel::eventsColumns()
     static const std::vector<EventsColumn> columns{
         // The stroke box wants the room of "Individual Medley", no more.
         {QStringLiteral("#"), 64, std::nullopt},        {QStringLiteral("Gender"), 90, 80},
-        {QStringLiteral("Ages"), 130, 84},              {QStringLiteral("Event"), 220, 170},
-        {QStringLiteral("Rounds"), 90, 76},             {QStringLiteral("Session"), 60, 50},
+        {QStringLiteral("Ages"), 130, 82},              {QStringLiteral("Event"), 220, 164},
+        // The rounds box shows "Timed F" whole beside its arrow, at its least;
+        // the others give a little of their least so that the table still
+        // fits beside the meets list at 1280 px.
+        {QStringLiteral("Rounds"), 110, 96},            {QStringLiteral("Session"), 60, 42},
     };
     return columns;
 }

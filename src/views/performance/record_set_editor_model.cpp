@@ -192,10 +192,30 @@ void RecordSetEditorModel::findFinished()
     // store's otherwise.
     const bool unchanged = m_store.revision() == m_findRevision && m_find->index();
     const DatabaseIndex& index = unchanged ? *m_find->index() : m_store.index();
+    // Worked out first, on a copy: a find that changes nothing is no edit, and
+    // says that nothing was found rather than "0 records updated".
+    if (const RecordSet* stored = m_set.find()) {
+        RecordSet trial = *stored;
+        applyRecordMatches(trial, matches, db, index);
+        if (trial == *stored) {
+            m_lastFindCount = 0;
+            m_store.postNotice(QStringLiteral("Find Record"),
+                               localized(QStringLiteral("No swim in the results database beats or ties a record of "
+                                                        "this set: nothing was updated.")));
+            return;
+        }
+    }
     if (!m_set.edit(QStringLiteral("Find Record"),
                     [&](RecordSet& set) { changed = applyRecordMatches(set, matches, db, index); }))
         return;
     m_lastFindCount = changed;
+    if (changed == 0) {
+        // Only tie marks changed: no record was updated, and no success is told.
+        m_store.postNotice(QStringLiteral("Find Record"),
+                           localized(QStringLiteral("No record was updated from the results database; records that a "
+                                                    "swim ties are marked as ties.")));
+        return;
+    }
     m_store.postMessage(QStringLiteral("Find Record"),
                         (changed == 1 ? localized(QStringLiteral("%1 record updated from the results database."))
                                       : localized(QStringLiteral("%1 records updated from the results database.")))

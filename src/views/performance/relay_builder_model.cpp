@@ -1,9 +1,16 @@
 #include "views/performance/relay_builder_model.h"
 
+#include "analysis/athlete_ages.h"
+#include "model/dates.h"
 #include "model/json_coding.h"
+#include "model/meet_event.h"
 #include "model/swim_time.h"
 #include "model/team_database.h"
 #include "store/database_store.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace qvl {
 
@@ -27,7 +34,36 @@ QString courseShortName(Course course)
     return QStringLiteral("SCY");
 }
 
+bool isWholeRange(const RelayAgeGroup& group) { return group.low < 1 && group.high >= 99; }
+
 } // namespace
+
+std::optional<RelayAgeGroup> parseRelayAgeGroup(const QString& text)
+{
+    const QString t = text.simplified().toLower();
+    static const QRegularExpression range(QStringLiteral(R"(^(\d{1,3})\s*(?:-|–|to)\s*(\d{1,3})$)"));
+    static const QRegularExpression under(QStringLiteral(R"(^(\d{1,3})\s*(?:&\s*under|and\s*under|u|&u)$)"));
+    static const QRegularExpression over(QStringLiteral(R"(^(\d{1,3})\s*(?:&\s*over|and\s*over|o|&o|\+)$)"));
+    static const QRegularExpression single(QStringLiteral(R"(^(\d{1,3})$)"));
+    const auto number = [](const QRegularExpressionMatch& m, int i) { return m.captured(i).toLongLong(); };
+    std::optional<RelayAgeGroup> group;
+    if (const auto m = range.match(t); m.hasMatch()) {
+        const qint64 low = number(m, 1), high = number(m, 2);
+        if (low > high)
+            return std::nullopt;
+        group = RelayAgeGroup{low, high >= 99 ? 109 : high};
+    } else if (const auto m = under.match(t); m.hasMatch()) {
+        group = RelayAgeGroup{0, number(m, 1)};
+    } else if (const auto m = over.match(t); m.hasMatch()) {
+        group = RelayAgeGroup{number(m, 1), 109};
+    } else if (const auto m = single.match(t); m.hasMatch()) {
+        group = RelayAgeGroup{number(m, 1), number(m, 1)};
+    }
+    // Ages past 108 and an upper end of 0 name no swimmer.
+    if (!group || group->low > 108 || group->high < 1 || isWholeRange(*group))
+        return std::nullopt;
+    return group;
+}
 
 RelayBuilderModel::RelayBuilderModel(DatabaseStore& store, QObject* parent) : QObject(parent), m_store(store)
 {
@@ -65,6 +101,93 @@ void RelayBuilderModel::setDistance(qint64 distance) { assign(m_distance, distan
 void RelayBuilderModel::setMedley(bool medley) { assign(m_medley, medley); }
 void RelayBuilderModel::setMixed(bool mixed) { assign(m_mixed, mixed); }
 void RelayBuilderModel::setUseSplits(bool use) { assign(m_useSplits, use); }
+void RelayBuilderModel::setAgeGroup(const std::optional<RelayAgeGroup>& group)
+{
+    assign(m_ageGroup, group && isWholeRange(*group) ? std::nullopt : group);
+}
+
+bool RelayBuilderModel::setAgeGroupText(const QString& text)
+{
+    const QString t = text.simplified();
+    if (t.isEmpty() || t.compare(allAgesText(), Qt::CaseInsensitive) == 0
+        || t.compare(QStringLiteral("Open"), Qt::CaseInsensitive) == 0) {
+        setAgeGroup(std::nullopt);
+        return true;
+    }
+    const std::optional<RelayAgeGroup> group = parseRelayAgeGroup(t);
+    if (!group) {
+        m_store.showError(QStringLiteral("Not an age group"),
+                          QStringLiteral("\u201c") + t
+                              + QStringLiteral("\u201d names no age group. Type one such as 9-10, 11, 8 & Under or "
+                                               "15 & Over; the relays stay ")
+                              + ageGroupText() + QLatin1Char('.'));
+        // The picker shows the group still in force.
+        Q_EMIT changed();
+        return false;
+    }
+    setAgeGroup(group);
+    return true;
+}
+
+QStringList RelayBuilderModel::genderChoices() const
+{
+    const GenderDesignation words = m_store.db().preferences.genderDesignation;
+    return {genderWord(Gender::female, words), genderWord(Gender::male, words)};
+}
+
+QString RelayBuilderModel::mixedLabel() const
+{
+    return m_store.db().preferences.genderDesignation == GenderDesignation::boysGirls
+        ? QStringLiteral("Mixed (2B/2G)")
+        : QStringLiteral("Mixed (2M/2F)");
+}
+
+QStringList RelayBuilderModel::ageGroupChoices() const
+{
+    std::vector<RelayAgeGroup> bands;
+    for (const Meet& meet : m_store.db().meets) {
+        for (const MeetEvent& event : meet.events) {
+            if (!event.isRelay || event.stroke == Stroke::diving)
+                continue;
+            const RelayAgeGroup band{std::max<qint64>(event.lowAge, 0), event.highAge >= 99 ? 109 : event.highAge};
+            if (isWholeRange(band) || band.low > band.high)
+                continue;
+            if (std::find(bands.begin(), bands.end(), band) == bands.end())
+                bands.push_back(band);
+        }
+    }
+    std::sort(bands.begin(), bands.end(), [](const RelayAgeGroup& a, const RelayAgeGroup& b) {
+        return a.low != b.low ? a.low < b.low : a.high < b.high;
+    });
+    QStringList choices{allAgesText()};
+    for (const RelayAgeGroup& band : bands)
+        choices << ageRangeLabel(band.low, band.high);
+    return choices;
+}
+
+QString RelayBuilderModel::ageGroupText() const
+{
+    return m_ageGroup ? ageRangeLabel(m_ageGroup->low, m_ageGroup->high) : allAgesText();
+}
+
+QDateTime RelayBuilderModel::ageDay() const
+{
+    // The meet the band was taken from says how old its swimmers are; of
+    // several, the latest, as the next one is nearest to it.
+    const Meet* latest = nullptr;
+    if (m_ageGroup) {
+        for (const Meet& meet : m_store.db().meets) {
+            const bool holds = std::any_of(meet.events.cbegin(), meet.events.cend(), [this](const MeetEvent& e) {
+                return e.isRelay && std::max<qint64>(e.lowAge, 0) == m_ageGroup->low
+                    && (e.highAge >= 99 ? 109 : e.highAge) == m_ageGroup->high;
+            });
+            if (holds && (!latest || meet.startDate > latest->startDate))
+                latest = &meet;
+        }
+    }
+    return latest ? meetReferenceDay(*latest) : QDateTime::currentDateTime();
+}
+
 
 void RelayBuilderModel::chooseFirstTeam()
 {
@@ -81,8 +204,8 @@ MeetEvent RelayBuilderModel::relayEvent() const
     event.isRelay = true;
     event.stroke = m_medley ? Stroke::im : Stroke::free;
     event.distance = m_distance;
-    event.lowAge = 0;
-    event.highAge = 109;
+    event.lowAge = m_ageGroup ? m_ageGroup->low : 0;
+    event.highAge = m_ageGroup ? m_ageGroup->high : 109;
     event.rounds = QStringLiteral("F");
     return event;
 }
@@ -102,6 +225,14 @@ void RelayBuilderModel::build()
     sortAthletesByLastFirst(athletes);
     if (!m_mixed)
         athletes.removeIf([this](const Athlete& athlete) { return athlete.gender != m_gender; });
+    // A meet takes a relay of one age group only from swimmers of that group.
+    if (m_ageGroup) {
+        const QDateTime day = ageDay();
+        athletes.removeIf([this, &day](const Athlete& athlete) {
+            const qint64 age = athlete.ageOn(day);
+            return age < 1 || age < m_ageGroup->low || age > m_ageGroup->high;
+        });
+    }
 
     const DatabaseIndex& index = m_store.index();
     const QList<RelayCandidate> candidates =
@@ -111,7 +242,10 @@ void RelayBuilderModel::build()
     if (m_lineups.empty()) {
         m_store.showError(QStringLiteral("Not enough times"),
                           QStringLiteral("Couldn't fill four legs from best ") + QString::number(relayLegDistance(m_distance))
-                              + QLatin1Char(' ') + courseShortName(m_course) + QStringLiteral(" times."));
+                              + QLatin1Char(' ') + courseShortName(m_course) + QStringLiteral(" times")
+                              + (m_ageGroup ? QStringLiteral(" of ") + ageGroupText() + QStringLiteral(" swimmers")
+                                            : QString())
+                              + QLatin1Char('.'));
     }
 }
 

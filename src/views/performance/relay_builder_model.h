@@ -1,14 +1,16 @@
 #pragma once
 
 // The "Relay Builder" page without its widgets: for one team and one relay
-// (gender or mixed, medley or free, distance, course) it builds the fastest
-// A, B and C lineups from best individual times when asked. A what-if tool:
-// nothing is stored and the database is never changed.
+// (gender or mixed, medley or free, distance, course, age group) it builds the
+// fastest A, B and C lineups from best individual times when asked. A what-if
+// tool: nothing is stored and the database is never changed.
 
 #include "analysis/relay_candidates.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -18,7 +20,21 @@
 namespace qvl {
 
 class DatabaseStore;
+struct Meet;
 struct MeetEvent;
+
+// A relay's age band: `low` 0 is no lower end, `high` 109 no upper end.
+struct RelayAgeGroup {
+    qint64 low = 0;
+    qint64 high = 109;
+
+    bool operator==(const RelayAgeGroup&) const = default;
+};
+
+// A typed age group: "9-10", "11", "8 & Under" (or "8U", "8 and under"),
+// "13 & Over" (or "13+", "13 and over", "13-99"). None for anything else, and
+// for "" and "All ages", which mean no group.
+std::optional<RelayAgeGroup> parseRelayAgeGroup(const QString& text);
 
 // One leg row of a lineup card, ready to show.
 struct RelayLegTexts {
@@ -44,6 +60,8 @@ public:
     bool medley() const { return m_medley; }
     bool mixed() const { return m_mixed; }
     bool useSplits() const { return m_useSplits; }
+    // None: swimmers of every age.
+    const std::optional<RelayAgeGroup>& ageGroup() const { return m_ageGroup; }
     void setTeamID(const std::optional<QUuid>& id);
     void setGender(Gender gender);
     void setCourse(Course course);
@@ -51,6 +69,21 @@ public:
     void setMedley(bool medley);
     void setMixed(bool mixed);
     void setUseSplits(bool use);
+    void setAgeGroup(const std::optional<RelayAgeGroup>& group);
+    // A typed or picked age group; text that names none ("" and "All ages"
+    // aside) is told through the store's error alert and refused with
+    // `false`, and the group stays as it was.
+    bool setAgeGroupText(const QString& text);
+
+    // The gender picker's words and the mixed switch's, in the database's
+    // words for the genders (Boys and Girls where it is set so).
+    QStringList genderChoices() const;
+    QString mixedLabel() const;
+    // "All ages", then every age band of the meets' relay events, youngest
+    // first; the chosen group's text ("All ages" without one).
+    QStringList ageGroupChoices() const;
+    QString ageGroupText() const;
+    static QString allAgesText() { return QStringLiteral("All ages"); }
 
     // When the page appears: the first team, unless one is chosen.
     void chooseFirstTeam();
@@ -59,6 +92,10 @@ public:
 
     // The event the build searches for (never stored).
     MeetEvent relayEvent() const;
+    // The day the age group is counted on: the age-up day of the latest meet
+    // whose relay events hold the chosen band, else today.
+    // With a group, a swimmer whose age is not known is left out.
+    QDateTime ageDay() const;
     // Replaces the lineups; none found shows "Not enough times" through the
     // store's error alert.
     void build();
@@ -88,6 +125,7 @@ private:
     bool m_medley = true;
     bool m_mixed = false;
     bool m_useSplits = true;
+    std::optional<RelayAgeGroup> m_ageGroup;
     std::vector<RelayLineup> m_lineups;
 };
 

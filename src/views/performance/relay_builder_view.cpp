@@ -15,6 +15,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -49,11 +50,18 @@ RelayBuilderView::RelayBuilderView(DatabaseStore& store, UIScale* scale, QWidget
     m_team->setFixedWidth(kit::zoomedPixels(140, zoom));
     choices.addLabelled(localized(QStringLiteral("Team")), m_team);
     m_gender = new QComboBox(bar);
-    m_gender->addItems({localized(QStringLiteral("Women")), localized(QStringLiteral("Men"))});
     m_gender->setFixedWidth(kit::zoomedPixels(120, zoom));
     choices.addLabelled({}, m_gender);
-    m_mixed = new QCheckBox(localized(QStringLiteral("Mixed (2M/2F)")), bar);
+    m_mixed = new QCheckBox(bar);
     choices.line()->addWidget(m_mixed);
+    // The meets' relay age groups to pick from, or one typed ("11-12").
+    m_ages = new QComboBox(bar);
+    m_ages->setEditable(true);
+    m_ages->setInsertPolicy(QComboBox::NoInsert);
+    m_ages->setFixedWidth(kit::zoomedPixels(120, zoom));
+    m_ages->setToolTip(localized(QStringLiteral("Only swimmers of this age group swim the relays: pick one of the "
+                                                "meets' relay age groups or type one, such as 9-10 or 8 & Under")));
+    choices.addLabelled(localized(QStringLiteral("Ages")), m_ages);
     m_kind = new QComboBox(bar);
     m_kind->addItems({localized(QStringLiteral("Medley")), localized(QStringLiteral("Free"))});
     m_kind->setFixedWidth(kit::zoomedPixels(130, zoom));
@@ -83,6 +91,9 @@ RelayBuilderView::RelayBuilderView(DatabaseStore& store, UIScale* scale, QWidget
     connect(m_gender, &QComboBox::activated, this,
             [this](int i) { m_model.setGender(i == 1 ? Gender::male : Gender::female); });
     connect(m_mixed, &QCheckBox::toggled, this, [this](bool on) { m_model.setMixed(on); });
+    connect(m_ages, &QComboBox::activated, this, [this](int i) { m_model.setAgeGroupText(m_ages->itemText(i)); });
+    connect(m_ages->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { m_model.setAgeGroupText(m_ages->currentText()); });
     connect(m_kind, &QComboBox::activated, this, [this](int i) { m_model.setMedley(i == 0); });
     connect(m_distance, &QComboBox::activated, this,
             [this](int i) { m_model.setDistance(m_distance->itemData(i).toLongLong()); });
@@ -107,6 +118,8 @@ void RelayBuilderView::refresh()
     const QSignalBlocker blockTeam(m_team);
     const QSignalBlocker blockMixed(m_mixed);
     const QSignalBlocker blockSplits(m_splits);
+    const QSignalBlocker blockGender(m_gender);
+    const QSignalBlocker blockAges(m_ages);
     const auto teams = m_model.teamChoices();
     m_team->clear();
     int current = 0;
@@ -116,7 +129,18 @@ void RelayBuilderView::refresh()
             current = int(i);
     }
     m_team->setCurrentIndex(current);
+    m_gender->clear();
+    for (const QString& word : m_model.genderChoices())
+        m_gender->addItem(localized(word));
     m_gender->setCurrentIndex(m_model.gender() == Gender::male ? 1 : 0);
+    m_mixed->setText(localized(m_model.mixedLabel()));
+    m_ages->clear();
+    m_ages->addItems(m_model.ageGroupChoices());
+    const int age = m_ages->findText(m_model.ageGroupText());
+    if (age >= 0)
+        m_ages->setCurrentIndex(age);
+    else
+        m_ages->setEditText(m_model.ageGroupText());
     m_gender->setEnabled(m_model.genderEnabled());
     m_mixed->setChecked(m_model.mixed());
     m_kind->setCurrentIndex(m_model.medley() ? 0 : 1);

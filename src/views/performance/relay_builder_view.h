@@ -27,6 +27,7 @@ public:
     QComboBox* teamPicker() const { return m_team; }
     QComboBox* genderPicker() const { return m_gender; }
     QCheckBox* mixedToggle() const { return m_mixed; }
+    QComboBox* ageGroupPicker() const { return m_ages; }
     QPushButton* buildButton() const { return m_build; }
 
 private:
@@ -38,6 +39,7 @@ private:
     QComboBox* m_team = nullptr;
     QComboBox* m_gender = nullptr;
     QCheckBox* m_mixed = nullptr;
+    QComboBox* m_ages = nullptr;
     QComboBox* m_kind = nullptr;
     QComboBox* m_distance = nullptr;
     QComboBox* m_course = nullptr;

@@ -108,9 +108,14 @@ const std::vector<EventKey>& TopTimesPageModel::eventChoices(Course course)
 
 std::vector<EventKey> TopTimesPageModel::shownEventChoices() const
 {
-    std::vector<EventKey> keys = eventChoices(m_state.course);
+    return shownEventChoices(m_state.course);
+}
+
+std::vector<EventKey> TopTimesPageModel::shownEventChoices(Course course) const
+{
+    std::vector<EventKey> keys = eventChoices(course);
     for (const SwimResult& result : m_store.db().results) {
-        if (result.course != m_state.course || result.stroke == Stroke::diving || result.distance <= 0)
+        if (result.course != course || result.stroke == Stroke::diving || result.distance <= 0)
             continue;
         const EventKey key{result.stroke, result.distance, result.isRelay};
         if (std::find(keys.begin(), keys.end(), key) != keys.end())
@@ -172,11 +177,40 @@ QString TopTimesPageModel::emptyMessage() const
 
 QList<TopTimesRow> TopTimesPageModel::rows() const
 {
+    return rows(m_state);
+}
+
+QList<TopTimesRow> TopTimesPageModel::rows(const TopTimesState& state) const
+{
     TopTimesWindow window;
     if (const auto interval = m_dataWindow.currentInterval())
         window.intervalStart = interval->start;
     window.windowEnd = m_dataWindow.windowEndDate();
-    return topTimesRows(m_state, m_store.db(), m_store.index(), window);
+    return topTimesRows(state, m_store.db(), m_store.index(), window);
+}
+
+void TopTimesPageModel::openOnAnEventWithTimes()
+{
+    if (m_store.db().results.isEmpty() || !rows().isEmpty())
+        return;
+    std::vector<Course> courses{m_state.course};
+    for (const Course c : {Course::scy, Course::scm, Course::lcm})
+        if (c != m_state.course)
+            courses.push_back(c);
+    for (const Course course : courses) {
+        for (const EventKey& key : shownEventChoices(course)) {
+            if (key.isRelay)
+                continue;
+            TopTimesState next = m_state;
+            next.course = course;
+            next.eventKey = key;
+            next.showRelays = false;
+            if (!rows(next).isEmpty()) {
+                update(std::move(next));
+                return;
+            }
+        }
+    }
 }
 
 const std::vector<TopTimesColumn>& TopTimesPageModel::columns()

@@ -67,6 +67,12 @@ public:
     // when it is not listed: the picker shows none).
     std::vector<EventKey> shownEventChoices() const;
     int eventChoiceIndex() const;
+    // When the page opens on an event without times (the 100 Freestyle of a
+    // summer league that swims 25s and 50s) while the results hold others:
+    // the first listed individual event with times, in the chosen course or
+    // else in the first other course that has one. A list with rows, and a
+    // database without results, stay as they are.
+    void openOnAnEventWithTimes();
     static const std::vector<qint64>& topChoices();
     // "No tags" first, then the database's sets in stored order.
     std::vector<std::pair<std::optional<QUuid>, QString>> standardChoices() const;
@@ -93,6 +99,8 @@ Q_SIGNALS:
 
 private:
     void update(TopTimesState next);
+    std::vector<EventKey> shownEventChoices(Course course) const;
+    QList<TopTimesRow> rows(const TopTimesState& state) const;
 
     DatabaseStore& m_store;
     DataWindowStore& m_dataWindow;

@@ -342,6 +342,7 @@ TopTimesView::TopTimesView(DatabaseStore& store, DataWindowStore& dataWindow, UI
 
     restoreColumns();
     applyZoom();
+    m_model.openOnAnEventWithTimes();
     refresh();
 }
 

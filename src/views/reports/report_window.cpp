@@ -79,7 +79,7 @@ ReportWindow::ReportWindow(const HTMLReport& report, const QString& databaseName
     : QWidget(parent, Qt::Window)
     , m_title(report.title)
     , m_html(report.html(databaseName, preferences))
-    , m_csv(report.csvSections.empty() ? QString() : reportCSVText(report.csvSections))
+    , m_csv(report.csvText())
     , m_columnJob(report.printHTML(databaseName, preferences))
 {
     setWindowTitle(m_title);

@@ -178,8 +178,8 @@ AddSwimSheet::AddSwimSheet(DatabaseStore& store, const QString& eventTitle, cons
     m_picker = new AthletePicker(&store, this);
     m_picker->setTeamID(std::nullopt);
     m_picker->setGender(gender);
-    m_picker->setFixedHeight(320);
-    layout->addWidget(m_picker);
+    m_picker->setMinimumHeight(240);
+    layout->addWidget(m_picker, 1);
 
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -191,7 +191,13 @@ AddSwimSheet::AddSwimSheet(DatabaseStore& store, const QString& eventTitle, cons
     row->addWidget(m_cancel);
     row->addWidget(m_add);
     layout->addLayout(row);
-    setFixedWidth(460);
+    // As wide as the longest name with its age needs, at least 460, and no
+    // wider than the window it opens over; the coach may make it larger.
+    setSizeGripEnabled(true);
+    const QWidget* over = parent ? parent->window() : nullptr;
+    const QSize room = over ? over->size() - QSize(40, 40) : QSize(1200, 900);
+    const QSize wanted = sizeHint().expandedTo(QSize(460, 440));
+    resize(wanted.boundedTo(room.expandedTo(QSize(460, 400))));
 
     connect(m_picker, &AthletePicker::selectionChanged, this,
             [this](const std::optional<QUuid>& athlete) { m_add->setEnabled(athlete.has_value()); });

@@ -432,6 +432,11 @@ std::optional<CloudSyncMessagesCard> CloudSyncPaneModel::messagesCard() const
 
 QString CloudSyncPaneModel::copyDescription(const ConflictCopy& copy) const
 {
+    // Which version was kept and why, and when each was made: a coach who
+    // puts a copy back must be able to tell the older edit from the newer.
+    const CloudSyncTexts& texts = cloudSyncTexts(m_source.backendSettings());
+    const QString editedThere =
+        copy.otherEditedAt ? QStringLiteral(", edited ") + syncSavedAtText(*copy.otherEditedAt) : QString();
     QString version;
     if (copy.wholeMeetSwims) {
         const qint64 swims = *copy.wholeMeetSwims;
@@ -444,12 +449,18 @@ QString CloudSyncPaneModel::copyDescription(const ConflictCopy& copy) const
                              : QStringLiteral("removed on the other computer, kept whole with its athletes and ")
                 + QString::number(swims) + QLatin1Char(' ') + noun(SyncDataset::swimResults, swims);
     } else if (copy.fromOtherDevice)
-        version = QStringLiteral("other device's version (lost to this computer's newer edit)");
+        version = QStringLiteral("other device's version") + editedThere
+            + QStringLiteral(" (this computer's newer edit was kept)");
     else if (copy.justInCase)
         version = QStringLiteral("this computer's earlier version");
+    else if (copy.keptAtJoin)
+        version = QStringLiteral("this computer's version (") + texts.placeOwner + QStringLiteral(" copy") + editedThere
+            + QStringLiteral(" was kept: when a computer joins, ") + texts.placeOwner
+            + QStringLiteral(" copy of an item changed in both places is kept, whichever edit is newer)");
     else
-        version = QStringLiteral("this computer's version (lost to a newer edit elsewhere)");
-    return singularTitle(copy.dataset) + QStringLiteral(" \u00b7 ") + version + QStringLiteral(" \u00b7 ")
+        version = QStringLiteral("this computer's version (the other device's newer edit") + editedThere
+            + QStringLiteral(" was kept)");
+    return singularTitle(copy.dataset) + QStringLiteral(" \u00b7 ") + version + QStringLiteral(" \u00b7 saved here ")
         + syncSavedAtText(copy.savedAt);
 }
 
@@ -487,8 +498,12 @@ std::optional<CloudSyncCopiesCard> CloudSyncPaneModel::copiesCard(bool justInCas
         card.expanded = m_showJustInCase;
     } else {
         card.title = QStringLiteral("Replaced Edits");
-        card.subtitle = QStringLiteral("When the same item was changed in two places, the newer change was kept "
-                                       "everywhere and the other version was saved here.");
+        const CloudSyncTexts& texts = cloudSyncTexts(m_source.backendSettings());
+        card.subtitle = QStringLiteral("When this computer joined ") + texts.place + QStringLiteral(", ")
+            + texts.placeOwner
+            + QStringLiteral(" copy was kept of every item changed in both places, and this computer's version was "
+                             "saved here. After that, when the same item is changed in two places, the newer change is "
+                             "kept everywhere and the other version is saved here.");
     }
     return card;
 }

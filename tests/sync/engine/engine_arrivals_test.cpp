@@ -216,7 +216,11 @@ TEST_F(EngineArrivalsTest, TheOutcomeBecomesParkedItemsPendingCorrectionsCopiesA
                                          pendingSaveOf(SyncDataset::teams, QStringLiteral("other"))});
     const IncomingRecord unapplied = arriving(QStringLiteral("U"), "u", syncEpoch().addDays(9));
     const int refreshes = s.syncedFileDateRefreshes;
-    apply(s, {unapplied, arriving(QStringLiteral("A"), "a")}, {QStringLiteral("D"), QStringLiteral("E")});
+    // The version that replaced this computer's "O" arrives with its edit
+    // time, which its copy keeps.
+    IncomingRecord replacing = arriving(QStringLiteral("O"), "theirs of O");
+    replacing.modifiedAt = syncEpoch().addDays(480);
+    apply(s, {unapplied, arriving(QStringLiteral("A"), "a"), replacing}, {QStringLiteral("D"), QStringLiteral("E")});
 
     const SyncLedger after = s.keeping().ledger(SyncDataset::teams);
     EXPECT_TRUE(after.entries.contains(QStringLiteral("committed")));
@@ -255,6 +259,10 @@ TEST_F(EngineArrivalsTest, TheOutcomeBecomesParkedItemsPendingCorrectionsCopiesA
                                                                     {QStringLiteral("X"), true, false},
                                                                     {QStringLiteral("O"), false, false}}));
     EXPECT_EQ(copies[2].title, QStringLiteral("mine"));
+    // Lost after the join, to the other device's edit, whose time it keeps.
+    EXPECT_FALSE(copies[2].keptAtJoin);
+    EXPECT_EQ(copies[2].otherEditedAt, std::optional<QDateTime>(syncEpoch().addDays(480)));
+    EXPECT_FALSE(copies[0].otherEditedAt) << "nothing arrived for J";
     // After the first merge nothing is counted for its summary.
     EXPECT_EQ(s.firstMergeAdded(), 0);
     EXPECT_TRUE(s.datasetChangedAt().contains(SyncDataset::teams));

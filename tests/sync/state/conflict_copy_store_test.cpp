@@ -306,6 +306,18 @@ TEST(ConflictIndex, ElementsAreReadLeniently)
     EXPECT_TRUE(copies[1].fromOtherDevice);
     EXPECT_FALSE(copies[1].justInCase);
     EXPECT_EQ(decodeConflictIndex(encodeConflictIndex(copies)), copies);
+    EXPECT_FALSE(copies[0].keptAtJoin);
+    EXPECT_FALSE(copies[0].otherEditedAt);
+    // Why the copy was made and when the other version was edited travel
+    // through the index; older indexes without them read as before.
+    QList<ConflictCopy> joined = copies;
+    joined[0].keptAtJoin = true;
+    joined[0].otherEditedAt = QDateTime(QDate(2026, 3, 1), QTime(13, 41), Qt::UTC);
+    EXPECT_EQ(decodeConflictIndex(encodeConflictIndex(joined)), joined);
+    EXPECT_FALSE(encodeConflictIndex(copies).contains("keptAtJoin"));
+    const QByteArray badTime = "[{\"id\":\"6f1c2a8e-3b4d-4e5f-8a9b-0c1d2e3f4a5b\",\"dataset\":\"teams\",\"key\":\"A\","
+                               "\"title\":\"Ann\",\"savedAt\":0.5,\"otherEditedAt\":\"noon\"}]";
+    EXPECT_TRUE(decodeConflictIndex(badTime).isEmpty());
 
     for (const QByteArray& unreadable : {QByteArray("{}"), QByteArray("[{]"), QByteArray(), QByteArray("null")})
         EXPECT_TRUE(decodeConflictIndex(unreadable).isEmpty());

@@ -81,6 +81,9 @@ TEST_F(DatabasePageModelTest, BackupTexts)
     EXPECT_EQ(model->lastBackupText(), QStringLiteral("Last backup: never"));
     EXPECT_FALSE(model->lastBackupOverdue()); // no athletes yet
     EXPECT_TRUE(store.saveAthlete(Athlete{}));
+    EXPECT_FALSE(model->lastBackupOverdue()) << "made just now";
+    EXPECT_TRUE(store.mutateWithoutUndo(
+        [](TeamDatabase& db) { db.createdAt = QDateTime::currentDateTimeUtc().addDays(-30); }));
     EXPECT_TRUE(model->lastBackupOverdue());
     EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.preferences.backupReminderDays = 0; }));
     EXPECT_FALSE(model->lastBackupOverdue());

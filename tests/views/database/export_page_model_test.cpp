@@ -161,6 +161,33 @@ TEST_F(ExportPageModelTest, ActionsSaveThroughThePanelAndReport)
     EXPECT_EQ(store.revision(), revision);
 }
 
+// A team without entries in the meet gets no entries file: the page says that
+// nothing was found, with no success mark, and asks for no file name.
+TEST_F(ExportPageModelTest, EntriesOfATeamWithoutEntriesWriteNothing)
+{
+    Team empty;
+    empty.code = QStringLiteral("NEW");
+    empty.name = QStringLiteral("New Team");
+    db.teams.append(empty);
+    auto model = page();
+    model->appeared();
+    model->updateChoices([&](ExportChoices& c) { c.teamID = empty.id; });
+    ASSERT_TRUE(model->canExportEntries());
+    presenter.saveAnswer = dir.filePath(QStringLiteral("entries.zip"));
+    for (const auto exportIt : {&ExportPageModel::exportEntriesZip, &ExportPageModel::exportEntriesHY3Only}) {
+        store.clearLastMessage();
+        (model.get()->*exportIt)();
+        EXPECT_TRUE(presenter.savePanels.isEmpty());
+        ASSERT_TRUE(store.lastMessage());
+        EXPECT_EQ(store.lastMessage()->title, QStringLiteral("No entries to export"));
+        EXPECT_EQ(store.lastMessage()->detail,
+                  QStringLiteral("NEW has no entries in Spring Championships. No file was written."));
+        EXPECT_TRUE(store.lastMessage()->isNotice);
+        EXPECT_FALSE(store.lastMessage()->isError);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("entries.zip"))));
+}
+
 TEST_F(ExportPageModelTest, BackupIsWrittenOnAWorkerThenSaved)
 {
     auto model = page();

@@ -317,6 +317,11 @@ TEST_F(EntriesByNameTest, AthleteListKeepsInactiveAthletesTheMeetNamesAndAthlete
     EXPECT_EQ(m.badge(stored(0)), QStringLiteral("1+1"));
     EXPECT_TRUE(m.badge(stored(3)).isEmpty());
     EXPECT_EQ(m.detailLine(stored(0)), QStringLiteral("F \u00B7 age 14"));
+    Athlete ageless = stored(0);
+    ageless.birthDate.reset();
+    ageless.manualAge.reset();
+    ageless.age = 0;
+    EXPECT_EQ(m.detailLine(ageless), QStringLiteral("F")) << "an age not known is blank, not age 0";
     EXPECT_EQ(m.teamCode(), QStringLiteral("ABC"));
 
     // The selection keeps an inactive athlete listed, and survives the search.

@@ -446,6 +446,12 @@ TEST_F(IndividualEntryModelTest, DetailLineSeedTextsBonusLineAndTags)
     EXPECT_EQ(m.detailLine(row), QStringLiteral("age 12 (swim-up) \u00B7 2 ind / 1 rel"));
     row.entryTime.proof = QStringLiteral("Fall Classic 2025-11-08");
     EXPECT_EQ(m.detailLine(row), QStringLiteral("age 12 (swim-up) \u00B7 2 ind / 1 rel \u00B7 Fall Classic 2025-11-08"));
+    // No birth date and no age: the age is left out, not "age 0".
+    IndividualEntryRow unknown = row;
+    unknown.athlete = test::makeAthlete("Doe", "Jo", Gender::female, 0, f.abc);
+    unknown.athlete.birthDate.reset();
+    unknown.ageNote.clear();
+    EXPECT_EQ(m.detailLine(unknown), QStringLiteral("2 ind / 1 rel \u00B7 Fall Classic 2025-11-08"));
 
     struct SeedCase {
         const char* name;

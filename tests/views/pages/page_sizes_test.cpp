@@ -45,6 +45,7 @@
 #include "views/performance/top_times_view.h"
 #include "views/results/event_results_pane.h"
 #include "views/results/results_key_by_event.h"
+#include "ui/athlete_picker.h"
 #include "views/results/results_view.h"
 #include "views/roster/athletes_view.h"
 #include "views/roster/teams_coaches_table.h"
@@ -69,6 +70,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStyleOptionComboBox>
@@ -78,6 +80,7 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QPushButton>
@@ -1557,6 +1560,145 @@ TEST_F(PageSizesTest, EverydayPagesAreWholeOnTheCommonestScreens)
             EXPECT_EQ(page->eventPicker()->currentText(), free25.displayName());
             EXPECT_FALSE(page->model().rows().isEmpty()) << "the league's 25s are ranked";
             expectWhole(QStringLiteral("everyday/top-times"), size);
+        }
+    }
+}
+
+// Whole words from the smallest window to a full-HD screen: the Entries
+// header of a relay event (its name, the splits switch, Find Best Relay),
+// the Preferences tabs with no scroll arrows, the Add a swim picker sized
+// to its longest name with its age, the Events table's rounds boxes and the
+// Meets list's long meet names. Pictures under $QVL_SHOTS_DIR/pages/whole/.
+TEST_F(PageSizesTest, RelayHeaderTabsSwimPickerEventsAndMeetNamesAreWholeAtEverySize)
+{
+    // The meet's relay result events as entry events, and a meet and a
+    // swimmer whose names are long.
+    QUuid relayEventID;
+    const QString longMeet = QStringLiteral("Souderton Dolphins Summer League Championship Invitational 2026");
+    ASSERT_TRUE(store.mutateWithoutUndo([&](TeamDatabase& db) {
+        for (Meet& meet : db.meets) {
+            if (meet.id != meetID)
+                continue;
+            std::vector<MeetEvent> entries;
+            for (const MeetEvent& event : meet.events) {
+                if (event.kind != EventKind::result || !event.isRelay)
+                    continue;
+                MeetEvent copy = event;
+                copy.id = QUuid::createUuid();
+                copy.kind = EventKind::entry;
+                if (relayEventID.isNull())
+                    relayEventID = copy.id;
+                entries.push_back(copy);
+            }
+            meet.events.insert(meet.events.end(), entries.begin(), entries.end());
+        }
+        Meet other = db.meets.front();
+        other.id = QUuid::createUuid();
+        other.name = longMeet;
+        other.events.clear();
+        db.meets.append(other);
+        Athlete longName;
+        longName.teamID = teamID;
+        longName.lastName = QStringLiteral("Vanderhoeven-Castellanos");
+        longName.firstName = QStringLiteral("Maximiliana Josephine");
+        longName.gender = Gender::female;
+        longName.age = 12;
+        db.athletes.append(longName);
+    }));
+    ASSERT_FALSE(relayEventID.isNull());
+    const Size sizes[] = {{"1366x768", QSize(1366, 768), 1.0},
+                          {"1920x1080", QSize(1920, 1080), 1.0},
+                          {"1280x800", QSize(1280, 800), 1.0},
+                          {"1080x700", QSize(1080, 700), 1.0}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.name);
+        {
+            SCOPED_TRACE("entries of a relay event");
+            open(size, false, SidebarItem::entries);
+            auto* page = qobject_cast<EntriesView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            page->setMode(EntriesMode::byEvent);
+            test::settle(100);
+            ASSERT_TRUE(page->byEvent());
+            page->byEvent()->selectEvent(relayEventID);
+            test::settle(200);
+            ASSERT_EQ(page->byEvent()->paneKind(), EntryPaneKind::relay);
+            expectWhole(QStringLiteral("whole/entries-relay"), size);
+        }
+        {
+            SCOPED_TRACE("preferences tabs");
+            open(size, false, SidebarItem::preferences);
+            auto* tabs = window->currentPage()->findChild<QTabBar*>(QStringLiteral("preferencesTabs"));
+            ASSERT_TRUE(tabs);
+            EXPECT_LE(tabs->sizeHint().width(), tabs->width()) << "the tabs need more room than the bar has";
+            for (QToolButton* arrow : tabs->findChildren<QToolButton*>())
+                EXPECT_FALSE(arrow->isVisible()) << "a scroll arrow";
+            for (int i = 0; i < tabs->count(); ++i) {
+                const QString text = tabs->tabText(i).replace(QStringLiteral("&&"), QStringLiteral("&"));
+                EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(text))
+                    << text.toStdString();
+                EXPECT_LE(tabs->tabRect(i).right(), tabs->width()) << text.toStdString();
+            }
+            expectWhole(QStringLiteral("whole/preferences"), size);
+        }
+        {
+            SCOPED_TRACE("events table");
+            open(size, false, SidebarItem::meets);
+            auto* page = qobject_cast<MeetsView*>(window->currentPage());
+            ASSERT_TRUE(page);
+            // The list shows long names on more lines, never cut.
+            auto* list = page->findChild<QListWidget*>(QStringLiteral("meetsList"));
+            if (list && list->isVisible()) {
+                int shortRow = -1, longRow = -1;
+                for (int r = 0; r < list->count(); ++r)
+                    (list->item(r)->text() == longMeet ? longRow : shortRow) = r;
+                ASSERT_GE(longRow, 0);
+                ASSERT_GE(shortRow, 0);
+                const QFontMetrics nameMetrics(kit::font(kit::bodySize, 1.0, QFont::Medium));
+                const int room = list->viewport()->width() - kit::zoomedPixels(20, 1.0);
+                const int lines = nameMetrics.horizontalAdvance(longMeet) > room ? 2 : 1;
+                EXPECT_GE(list->visualItemRect(list->item(longRow)).height(),
+                          list->visualItemRect(list->item(shortRow)).height() + (lines - 1) * nameMetrics.height())
+                    << "the long name has one line only";
+            }
+            page->model().selectOnly({meetID});
+            test::settle(200);
+            ASSERT_TRUE(page->editor() && page->editor()->tabButton(1));
+            page->editor()->tabButton(1)->click();
+            test::settle(200);
+            for (QAbstractButton* kind : page->editor()->findChildren<QAbstractButton*>())
+                if (kind->text() == QStringLiteral("Result Events") && kind->isVisible())
+                    kind->click();
+            test::settle(200);
+            int rounds = 0;
+            for (QComboBox* box : page->editor()->findChildren<QComboBox*>(QStringLiteral("eventRounds"))) {
+                if (!box->isVisible() || box->visibleRegion().isEmpty())
+                    continue;
+                ++rounds;
+                EXPECT_LE(box->fontMetrics().horizontalAdvance(box->currentText()), textRoomOf(box) + 1)
+                    << box->currentText().toStdString() << " is cut in its cell";
+            }
+            EXPECT_GT(rounds, 0);
+            expectWhole(QStringLiteral("whole/meet-events"), size);
+        }
+        {
+            SCOPED_TRACE("add a swim");
+            open(size, false, SidebarItem::results);
+            AddSwimSheet sheet(store, QStringLiteral("Girls 9-10 25 Freestyle"), Gender::female, window.get());
+            sheet.show();
+            test::settle(200);
+            EXPECT_LT(sheet.minimumWidth(), sheet.maximumWidth()) << "the sheet can be made wider";
+            EXPECT_LT(sheet.minimumHeight(), sheet.maximumHeight()) << "the sheet can be made taller";
+            EXPECT_LE(sheet.width(), size.window.width());
+            EXPECT_LE(sheet.height(), size.window.height());
+            QListWidget* rows = sheet.picker()->list();
+            ASSERT_GT(rows->count(), 0);
+            EXPECT_GE(rows->viewport()->width(), sheet.picker()->rowWidthNeeded())
+                << "a name and its age do not fit the picker's rows";
+            EXPECT_EQ(cutTextsIn(&sheet), QStringList());
+            EXPECT_EQ(cutControlsIn(&sheet), QStringList()) << "ages run past the picker's side";
+            EXPECT_EQ(rows->horizontalScrollBar()->maximum(), 0) << "the picker scrolls sideways";
+            test::saveScreenshot(sheet, QStringLiteral("pages/whole/add-swim-%1").arg(QString::fromLatin1(size.name)));
         }
     }
 }

@@ -10,11 +10,14 @@
 #include "views/performance/relay_builder_model.h"
 #include "views/performance/relay_builder_view.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qvl {
 namespace {
@@ -266,6 +269,159 @@ TEST(RelayBuilder, FreeLineupsFollowTheOrderPreference)
     model.setMedley(true);
     EXPECT_EQ(model.legTexts(a)[0].label, QStringLiteral("Back")) << "labels follow the current choice";
     EXPECT_EQ(RelayBuilderModel::cardTitle(a).left(12), QStringLiteral("'A' relay — "));
+}
+
+TEST(RelayBuilder, TypedAgeGroupsAreReadOrRefused)
+{
+    struct Case {
+        const char* text;
+        std::optional<RelayAgeGroup> group;
+    };
+    const Case cases[] = {
+        {"9-10", RelayAgeGroup{9, 10}},         {" 11 - 12 ", RelayAgeGroup{11, 12}},
+        {"11", RelayAgeGroup{11, 11}},          {"8 & Under", RelayAgeGroup{0, 8}},
+        {"8U", RelayAgeGroup{0, 8}},            {"8 and under", RelayAgeGroup{0, 8}},
+        {"15 & Over", RelayAgeGroup{15, 109}},  {"15+", RelayAgeGroup{15, 109}},
+        {"13-99", RelayAgeGroup{13, 109}},      {"12-11", std::nullopt},
+        {"0-99", std::nullopt},                 {"9-10x", std::nullopt},
+        {"ten", std::nullopt},                  {"", std::nullopt},
+        {"0 & Under", std::nullopt},            {"200 & Over", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseRelayAgeGroup(QString::fromUtf8(c.text)), c.group) << c.text;
+
+    DualFixture f;
+    PerformanceStore store(f.db);
+    RelayBuilderModel model(store);
+    EXPECT_TRUE(model.setAgeGroupText(QStringLiteral("9-10")));
+    EXPECT_EQ(model.ageGroupText(), QStringLiteral("9-10"));
+    EXPECT_EQ(model.relayEvent().lowAge, 9);
+    EXPECT_EQ(model.relayEvent().highAge, 10);
+    // A typo is told and the group stays.
+    EXPECT_FALSE(model.setAgeGroupText(QStringLiteral("9-1O")));
+    ASSERT_TRUE(store.lastMessage());
+    EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Not an age group"));
+    EXPECT_TRUE(store.lastMessage()->detail.contains(QStringLiteral("the relays stay 9-10.")));
+    EXPECT_EQ(model.ageGroup(), (RelayAgeGroup{9, 10}));
+    EXPECT_TRUE(model.setAgeGroupText(QStringLiteral("All ages")));
+    EXPECT_FALSE(model.ageGroup());
+    EXPECT_EQ(model.relayEvent().highAge, 109);
+}
+
+// A summer league's girls: 9-, 10- and 11-year-olds, the fastest of them too
+// old or too young for the 9-10 relay, and one without a known age.
+TEST(RelayBuilder, AnAgeGroupsRelayTakesOnlyThatGroupsSwimmers)
+{
+    DualFixture f;
+    MeetEvent young;
+    young.number = 20;
+    young.gender = Gender::female;
+    young.isRelay = true;
+    young.distance = 100;
+    young.lowAge = 9;
+    young.highAge = 10;
+    MeetEvent tiny = young;
+    tiny.number = 21;
+    tiny.lowAge = 0;
+    tiny.highAge = 8;
+    f.db.meets[0].events.push_back(young);
+    f.db.meets[0].events.push_back(tiny);
+    f.db.meets[0].ageUpDate = QDateTime(QDate(2025, 6, 1), QTime(0, 0));
+    const auto born = [](int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(0, 0)); };
+    QList<QUuid> group;
+    // Ten on the meet's age-up day of 1 June 2025 …
+    for (int i = 0; i < 3; ++i) {
+        Athlete& a = f.swimmer(f.lions, QStringLiteral("Ten%1").arg(i), 0, 0);
+        a.birthDate = born(2014, 12, 1 + i);
+        group << a.id;
+    }
+    // … nine, though ten before the season ends …
+    Athlete& nine = f.swimmer(f.lions, QStringLiteral("Nine"), 0, 0);
+    nine.birthDate = born(2015, 6, 2);
+    group << nine.id;
+    // … and, faster, an eleven-year-old, an eight-year-old and one whose age
+    // is not known.
+    Athlete& eleven = f.swimmer(f.lions, QStringLiteral("Eleven"), 0, 0);
+    eleven.birthDate = born(2014, 5, 31);
+    Athlete& eight = f.swimmer(f.lions, QStringLiteral("Eight"), 0, 0);
+    eight.birthDate = born(2016, 6, 2);
+    Athlete& unknown = f.swimmer(f.lions, QStringLiteral("Unknown"), 0, 0);
+    unknown.age = 0;
+    const auto swim25 = [&](const QUuid& id, double time) {
+        SwimResult r;
+        r.meetID = f.earlier.id;
+        r.athleteID = id;
+        r.teamID = f.lions.id;
+        r.gender = Gender::female;
+        r.distance = 25;
+        r.time = time;
+        f.db.results.append(r);
+    };
+    for (qsizetype i = 0; i < group.size(); ++i)
+        swim25(group[i], 20 + double(i));
+    swim25(eleven.id, 15);
+    swim25(eight.id, 16);
+    swim25(unknown.id, 17);
+
+    PerformanceStore store(f.db);
+    RelayBuilderModel model(store);
+    model.chooseFirstTeam();
+    model.setMedley(false);
+    model.setDistance(100);
+    EXPECT_EQ(model.ageGroupChoices(), (QStringList{"All ages", "8 & Under", "9-10"}));
+    ASSERT_TRUE(model.setAgeGroupText(QStringLiteral("9-10")));
+    EXPECT_EQ(model.ageDay(), *f.db.meets[0].ageUpDate) << "ages count on the day of the meet the group is from";
+    model.build();
+    ASSERT_EQ(model.lineups().size(), 1u);
+    QList<QUuid> swimmers;
+    for (const RelayLineupLeg& leg : model.lineups()[0].legs)
+        swimmers << leg.athleteID;
+    std::sort(swimmers.begin(), swimmers.end());
+    std::sort(group.begin(), group.end());
+    EXPECT_EQ(swimmers, group);
+
+    // 8 & Under holds one swimmer: told, with the group named; the unknown
+    // age is not taken for a young one.
+    model.setAgeGroupText(QStringLiteral("8 & Under"));
+    model.build();
+    EXPECT_TRUE(model.lineups().empty());
+    ASSERT_TRUE(store.lastMessage());
+    EXPECT_EQ(store.lastMessage()->detail,
+              QStringLiteral("Couldn't fill four legs from best 25 SCY times of 8 & Under swimmers."));
+
+    // Every age: the fastest four, whoever they are.
+    model.setAgeGroupText(QStringLiteral("All ages"));
+    model.build();
+    ASSERT_FALSE(model.lineups().empty());
+    QList<QUuid> open;
+    for (const RelayLineupLeg& leg : model.lineups()[0].legs)
+        open << leg.athleteID;
+    EXPECT_TRUE(open.contains(eleven.id) && open.contains(eight.id) && open.contains(unknown.id));
+}
+
+TEST(RelayBuilder, GenderWordsAreTheDatabases)
+{
+    const struct {
+        GenderDesignation words;
+        QStringList genders;
+        const char* mixed;
+    } cases[] = {
+        {GenderDesignation::menWomen, {"Women", "Men"}, "Mixed (2M/2F)"},
+        {GenderDesignation::maleFemale, {"Female", "Male"}, "Mixed (2M/2F)"},
+        {GenderDesignation::boysGirls, {"Girls", "Boys"}, "Mixed (2B/2G)"},
+    };
+    for (const auto& c : cases) {
+        DualFixture f;
+        f.db.preferences.genderDesignation = c.words;
+        PerformanceStore store(f.db);
+        RelayBuilderModel model(store);
+        EXPECT_EQ(model.genderChoices(), c.genders);
+        EXPECT_EQ(model.mixedLabel(), QString::fromUtf8(c.mixed));
+        RelayBuilderView view(store, nullptr);
+        ASSERT_EQ(view.genderPicker()->count(), 2);
+        EXPECT_EQ(view.genderPicker()->itemText(0), c.genders[0]);
+        EXPECT_EQ(view.mixedToggle()->text(), QString::fromUtf8(c.mixed));
+    }
 }
 
 TEST(PerformanceToolViews, ButtonsFollowTheChoicesAndBuildsShowCards)

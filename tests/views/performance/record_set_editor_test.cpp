@@ -248,10 +248,19 @@ TEST_F(RecordEditor, FindRecordFillsCountsAndThenTies)
 
     // Again: every record now ties the swim it came from.
     EXPECT_EQ(find(), 0);
-    EXPECT_EQ(store->lastMessage()->detail, QStringLiteral("0 records updated from the results database."));
+    EXPECT_EQ(store->lastMessage()->detail, QStringLiteral("No record was updated from the results database; records "
+                                                           "that a swim ties are marked as ties."));
+    EXPECT_TRUE(store->lastMessage()->isNotice) << "no success mark for no update";
     EXPECT_TRUE(stored(0).isTie);
     EXPECT_TRUE(stored(1).isTie);
     EXPECT_FALSE(stored(2).isTie);
+    EXPECT_EQ(store->undoNames(), (QStringList{"Find Record", "Find Record"}));
+    // Once more: nothing changes at all, so nothing is an edit and nothing is
+    // said to be updated.
+    EXPECT_EQ(find(), 0);
+    EXPECT_EQ(store->lastMessage()->detail, QStringLiteral("No swim in the results database beats or ties a record of "
+                                                           "this set: nothing was updated."));
+    EXPECT_TRUE(store->lastMessage()->isNotice);
     EXPECT_EQ(store->undoNames(), (QStringList{"Find Record", "Find Record"}));
 
     // A beaten tie loses its mark.

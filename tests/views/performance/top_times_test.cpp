@@ -441,6 +441,42 @@ TEST_F(TopTimesPageTest, ThePickerOffersEveryEventTheResultsHold)
     EXPECT_TRUE(model.emptyMessage().startsWith(QStringLiteral("No times for these choices."))) << model.emptyMessage().toStdString();
 }
 
+// After a summer league's import the page opens on an event that has times,
+// not on an empty 100 Freestyle; a choice with times, and a database without
+// results, stay as they are.
+TEST_F(TopTimesPageTest, OpensOnAnEventThatHasTimes)
+{
+    SwimFixture f = makeSwimFixture();
+    const struct {
+        const char* name;
+        std::vector<SwimResult> results;
+        Course course;
+        EventKey opened;
+    } cases[] = {
+        {"25s and 50s in yards", {swimOf(f.spring, f.ada, Stroke::back, 25, 19.0), swimOf(f.spring, f.eve, Stroke::free, 50, 31.0)},
+         Course::scy, {Stroke::free, 50, false}},
+        {"25s only", {swimOf(f.spring, f.ada, Stroke::fly, 25, 17.2)}, Course::scy, {Stroke::fly, 25, false}},
+        {"metres only", {swimOf(f.spring, f.ada, Stroke::breast, 50, 40.0, Course::scm)}, Course::scm,
+         {Stroke::breast, 50, false}},
+        {"a 100 free to show", {swimOf(f.spring, f.ada, Stroke::free, 100, 61.0), swimOf(f.spring, f.ada, Stroke::free, 50, 29.0)},
+         Course::scy, {Stroke::free, 100, false}},
+        {"no results", {}, Course::scy, {Stroke::free, 100, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.db.results = {};
+        for (const SwimResult& r : c.results)
+            f.db.results.append(r);
+        store.setDatabaseForTest(f.db);
+        TopTimesPageModel page(store, window);
+        page.setConvert(false);
+        page.openOnAnEventWithTimes();
+        EXPECT_EQ(page.state().course, c.course);
+        EXPECT_EQ(page.state().eventKey, c.opened);
+        EXPECT_EQ(page.rows().isEmpty(), c.results.empty());
+    }
+}
+
 TEST_F(TopTimesPageTest, EmptyStateNamesTheConversionMethodInForce)
 {
     EXPECT_EQ(model.emptyTitle(), QStringLiteral("No times"));

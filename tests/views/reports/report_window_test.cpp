@@ -136,7 +136,7 @@ TEST(ReportWindowTest, SavesHtmlAndCsvAndReportsFailures)
     QFile csv(answer);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
-    EXPECT_TRUE(bytes.startsWith("Athletes\nName,Time,Splits\n\"Swimmer1, Ann\",1:02.30,30.50 (30.50)  1:02.30 (31.80)"));
+    EXPECT_TRUE(bytes.startsWith("Roster / Spring: A\nLions\n\nAthletes\nName,Time,Splits\n\"Swimmer1, Ann\",1:02.30,30.50 (30.50)  1:02.30 (31.80)"));
     EXPECT_FALSE(bytes.endsWith('\n'));
 
     answer = dir.filePath(QStringLiteral("missing/folder/r.html"));

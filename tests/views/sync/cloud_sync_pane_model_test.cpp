@@ -955,7 +955,7 @@ TEST_F(CloudSyncPaneModelTest, ParkedChangesMessagesAndCopies)
     ASSERT_EQ(kept->rows.size(), 2);
     EXPECT_EQ(kept->rows[0].title, QStringLiteral("Lions"));
     EXPECT_TRUE(kept->rows[0].description.startsWith(
-        QStringLiteral("Team \u00b7 other device's version (lost to this computer's newer edit) \u00b7 ")));
+        QStringLiteral("Team \u00b7 other device's version (this computer's newer edit was kept) \u00b7 saved here ")));
     EXPECT_EQ(kept->rows[0].symbol, QStringLiteral("person.3"));
     EXPECT_TRUE(kept->rows[1].description.startsWith(QStringLiteral("Swim \u00b7 this computer's earlier version")));
     model->setShowJustInCase(true);
@@ -966,7 +966,7 @@ TEST_F(CloudSyncPaneModelTest, ParkedChangesMessagesAndCopies)
     EXPECT_FALSE(edits->disclosureLabel.has_value());
     ASSERT_EQ(edits->rows.size(), 1);
     EXPECT_TRUE(edits->rows[0].description.startsWith(
-        QStringLiteral("Meet \u00b7 this computer's version (lost to a newer edit elsewhere) \u00b7 ")));
+        QStringLiteral("Meet \u00b7 this computer's version (the other device's newer edit was kept) \u00b7 saved here ")));
 
     source.copies = {earlier};
     EXPECT_EQ(model->keptJustInCaseCard()->disclosureLabel,
@@ -1004,6 +1004,57 @@ TEST_F(CloudSyncPaneModelTest, ParkedChangesMessagesAndCopies)
     confirm(Confirm::putBack);
     EXPECT_EQ(source.calls.last(), QStringLiteral("putBack Lions"));
     EXPECT_FALSE(model->copyToPutBack().has_value());
+}
+
+// A copy says which version was kept and why: at a join the synced copy is
+// kept whatever its age, after it the newer edit; with the other device's
+// edit time where the engine had it.
+TEST_F(CloudSyncPaneModelTest, ReplacedEditsSayWhichVersionWasKeptAndWhy)
+{
+    const QDateTime edited(QDate(2026, 3, 1), QTime(13, 41));
+    const QString at = syncSavedAtText(edited);
+    const QString saved = QStringLiteral(" \u00b7 saved here ") + syncSavedAtText(QDateTime(QDate(2026, 3, 1), QTime(14, 5)));
+    struct Case {
+        const char* backend;
+        bool join;
+        bool fromOther;
+        bool timed;
+        QString description;
+    };
+    const Case cases[] = {
+        {"folder", true, false, true,
+         "Swim \u00b7 this computer's version (the sync folder's copy, edited " + at
+             + " was kept: when a computer joins, the sync folder's copy of an item changed in both places is kept, "
+               "whichever edit is newer)"},
+        {"folder", true, false, false,
+         "Swim \u00b7 this computer's version (the sync folder's copy was kept: when a computer joins, the sync "
+         "folder's copy of an item changed in both places is kept, whichever edit is newer)"},
+        {"cloudkit", true, false, false,
+         "Swim \u00b7 this computer's version (iCloud's copy was kept: when a computer joins, iCloud's copy of an "
+         "item changed in both places is kept, whichever edit is newer)"},
+        {"folder", false, false, true, "Swim \u00b7 this computer's version (the other device's newer edit, edited " + at + " was kept)"},
+        {"folder", false, false, false, "Swim \u00b7 this computer's version (the other device's newer edit was kept)"},
+        {"folder", false, true, true,
+         "Swim \u00b7 other device's version, edited " + at + " (this computer's newer edit was kept)"},
+    };
+    for (const Case& c : cases) {
+        source.settings.backend = QString::fromLatin1(c.backend);
+        ConflictCopy copy = conflictCopy(QStringLiteral("Ann Lee"), false, c.fromOther, SyncDataset::swimResults);
+        copy.keptAtJoin = c.join;
+        if (c.timed)
+            copy.otherEditedAt = edited;
+        source.copies = {copy};
+        const std::optional<CloudSyncCopiesCard> card = model->replacedEditsCard();
+        ASSERT_TRUE(card.has_value());
+        ASSERT_EQ(card->rows.size(), 1);
+        EXPECT_EQ(card->rows[0].description, c.description + saved) << c.backend << c.join << c.fromOther;
+        // The card's own words name the join as well as the newer edit.
+        EXPECT_FALSE(card->subtitle.contains(QStringLiteral("the newer change was kept everywhere and")));
+        EXPECT_TRUE(card->subtitle.startsWith(QStringLiteral("When this computer joined ")
+                                              + (QString::fromLatin1(c.backend) == QStringLiteral("folder")
+                                                     ? QStringLiteral("the sync folder, the sync folder's copy")
+                                                     : QStringLiteral("iCloud, iCloud's copy"))));
+    }
 }
 
 TEST_F(CloudSyncPaneModelTest, PutBackMessages)

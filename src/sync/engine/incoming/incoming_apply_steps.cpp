@@ -8,6 +8,7 @@
 #include "sync/adapter/adapter_support.h"
 #include "sync/adapter/cloud_sync_adapter.h"
 #include "sync/engine/adapter_calls.h"
+#include "sync/engine/coach_item_record.h"
 #include "sync/engine/engine_context.h"
 #include "sync/engine/incoming/incoming_changes.h"
 #include "sync/engine/saved_state.h"
@@ -372,7 +373,7 @@ Task<void> IncomingChanges::applyHere(std::vector<IncomingRecord> records, std::
     parkAwaiting(dataset, toApply, outcome);
     correctPending(*engine, dataset, outcome, before.confirmedDeleted);
     m_kept->forgetCopiesTakenByRemovedTeams(dataset, toApply, outcome.replacedOwn);
-    keepLosingVersions(dataset, outcome, before.lostHere, meetsLeaving, teamsLeaving, !toApply.empty());
+    keepLosingVersions(dataset, toApply, outcome, before.lostHere, meetsLeaving, teamsLeaving, !toApply.empty());
     countAndTell(dataset, outcome, firstMergeWasDone);
 
     // What waited for the records that came or went now has them (or
@@ -557,19 +558,32 @@ void IncomingChanges::correctPending(ZoneSyncEngine& engine, SyncDataset dataset
         engine.addPendingRecordZoneChanges(corrections.additions);
 }
 
-void IncomingChanges::keepLosingVersions(SyncDataset dataset, const ApplyOutcome& outcome,
+void IncomingChanges::keepLosingVersions(SyncDataset dataset, const std::vector<IncomingRecord>& toApply,
+                                         const ApplyOutcome& outcome,
                                          const std::map<QString, incoming_apply::LostSave>& lostHere,
                                          const std::vector<MeetAboutToGo>& meetsLeaving,
                                          const std::vector<TeamAboutToGo>& teamsLeaving, bool recordsCame)
 {
     using incoming_apply::valueOrNone;
+    // When each arriving version was edited on its device: the copy says how
+    // old the version kept (or the one set aside) is.
+    std::map<QString, QDateTime> editedThere;
+    for (const IncomingRecord& record : toApply) {
+        if (record.modifiedAt.isValid() && record.modifiedAt != coachItemDistantPast())
+            editedThere[record.key] = record.modifiedAt;
+    }
+    const auto editedAt = [&editedThere](const QString& key) -> std::optional<QDateTime> {
+        const auto it = editedThere.find(key);
+        return it == editedThere.end() ? std::nullopt : std::optional<QDateTime>(it->second);
+    };
     for (const auto& [key, payload] : outcome.overwritten)
         m_kept->saveConflictCopy(dataset, key, payload, false, false, valueOrNone(outcome.copyBases, key),
-                                 std::nullopt);
+                                 std::nullopt, editedAt(key));
     for (const auto& [key, lost] : lostHere)
-        m_kept->saveConflictCopy(dataset, key, lost.own, false, false, lost.base, lost.winner);
+        m_kept->saveConflictCopy(dataset, key, lost.own, false, false, lost.base, lost.winner, editedAt(key));
     for (const auto& [key, payload] : outcome.discardedRemote)
-        m_kept->saveConflictCopy(dataset, key, payload, true, false, valueOrNone(outcome.copyBases, key), std::nullopt);
+        m_kept->saveConflictCopy(dataset, key, payload, true, false, valueOrNone(outcome.copyBases, key), std::nullopt,
+                                 editedAt(key));
     for (const auto& [key, payload] : outcome.replacedOwn)
         m_kept->saveConflictCopy(dataset, key, payload, false, true, std::nullopt, std::nullopt);
     m_kept->keepRemovedMeets(meetsLeaving);

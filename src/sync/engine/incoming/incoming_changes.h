@@ -181,7 +181,7 @@ private:
     void parkAwaiting(SyncDataset dataset, const std::vector<IncomingRecord>& toApply, const ApplyOutcome& outcome);
     void correctPending(ZoneSyncEngine& engine, SyncDataset dataset, const ApplyOutcome& outcome,
                         const std::set<QString>& confirmedDeleted);
-    void keepLosingVersions(SyncDataset dataset, const ApplyOutcome& outcome,
+    void keepLosingVersions(SyncDataset dataset, const std::vector<IncomingRecord>& toApply, const ApplyOutcome& outcome,
                             const std::map<QString, incoming_apply::LostSave>& lostHere,
                             const std::vector<MeetAboutToGo>& meetsLeaving,
                             const std::vector<TeamAboutToGo>& teamsLeaving, bool recordsCame);

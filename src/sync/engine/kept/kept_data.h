@@ -110,7 +110,14 @@ public:
     // notice then tells the coach here that the change lost.
     void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
                           bool justInCase, const std::optional<QByteArray>& base,
-                          const std::optional<QByteArray>& lostTo) override;
+                          const std::optional<QByteArray>& lostTo) override
+    {
+        saveConflictCopy(dataset, key, payload, fromOtherDevice, justInCase, base, lostTo, std::nullopt);
+    }
+    // `otherEditedAt`: when the other device's version was last edited there.
+    void saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload, bool fromOtherDevice,
+                          bool justInCase, const std::optional<QByteArray>& base,
+                          const std::optional<QByteArray>& lostTo, const std::optional<QDateTime>& otherEditedAt) override;
     Task<std::vector<MeetAboutToGo>> meetsAboutToGo(std::vector<QString> deletions) override;
     void keepRemovedMeets(const std::vector<MeetAboutToGo>& meets) override;
     // Of the teams' arriving deletions, the teams held here as they are

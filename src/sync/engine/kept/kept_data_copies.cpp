@@ -366,7 +366,7 @@ QStringList changedAthleteNames(const QByteArray& copy, const QByteArray& base,
 
 void KeptData::saveConflictCopy(SyncDataset dataset, const QString& key, const QByteArray& payload,
                                     bool fromOtherDevice, bool justInCase, const std::optional<QByteArray>& base,
-                                    const std::optional<QByteArray>& lostTo)
+                                    const std::optional<QByteArray>& lostTo, const std::optional<QDateTime>& otherEditedAt)
 {
     using namespace kept_data_copies;
     CloudSyncAdapter* adapter = nullptr;
@@ -382,6 +382,10 @@ void KeptData::saveConflictCopy(SyncDataset dataset, const QString& key, const Q
     copy.savedAt = m_context.scheduler().currentDateTime();
     copy.fromOtherDevice = fromOtherDevice;
     copy.justInCase = justInCase;
+    // Until the first merge is done this computer is joining, and a join
+    // keeps the synced copy whichever edit is newer.
+    copy.keptAtJoin = !fromOtherDevice && !justInCase && !m_saved.meta().firstMergeDone;
+    copy.otherEditedAt = otherEditedAt;
 
     // Over its kind's limit, the oldest copies of that kind go, files and all.
     if (m_copies.add(copy, payload, base))

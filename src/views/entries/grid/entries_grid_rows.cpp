@@ -281,7 +281,7 @@ QString athleteHeaderText(qint64 rows)
 
 QString genderAgeText(const EntriesGridRowData& row)
 {
-    return rawValue(row.athlete.gender) + u' ' + QString::number(row.age);
+    return rawValue(row.athlete.gender) + knownAgeSuffix(row.age);
 }
 
 } // namespace qvl

@@ -30,10 +30,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qvl {
 
@@ -54,6 +57,24 @@ QLabel* text(const QString& words, double zoom, QWidget* parent)
 {
     return preferenceBodyLabel(words, zoom, parent);
 }
+
+// The tabs with less room beside each title: ten titles at the style's
+// spacing are wider than the page at the smallest window, and a tab bar
+// that scrolls hides its last tabs behind arrows.
+class CompactTabStyle : public QProxyStyle {
+public:
+    explicit CompactTabStyle(int space) : m_space(space) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return std::min(m_space, QProxyStyle::pixelMetric(metric, option, widget));
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int m_space;
+};
 
 } // namespace
 } // namespace preferences_view
@@ -110,7 +131,10 @@ void PreferencesView::rebuild()
     m_tabs->setFont(kit::font(kit::bodySize, m_zoom));
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
-    m_tabs->setUsesScrollButtons(true);
+    m_tabs->setUsesScrollButtons(false);
+    auto* compact = new preferences_view::CompactTabStyle(kit::zoomedPixels(8, m_zoom));
+    compact->setParent(m_tabs);
+    m_tabs->setStyle(compact);
     for (const QString& title : PreferencesPageModel::tabTitles())
         m_tabs->addTab(localized(title));
     tabRow->addWidget(m_tabs);
