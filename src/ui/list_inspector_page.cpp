@@ -30,11 +30,12 @@ constexpr int kSymbolRole = Qt::UserRole + 4;
 constexpr int kTintRole = Qt::UserRole + 5;
 constexpr int kCaptionRole = Qt::UserRole + 6;
 
-// The page's list. Every row has the same height and takes the list's
-// width, so a row whose text changed cannot move another: the list view's
-// own answer to a changed row, a layout of every row and a repaint of the
-// whole list, is skipped for the repaint of that row alone. A key typed into
-// one record's name then costs one row, not the list.
+// The page's list. Rows take the list's width, so a row whose text changed
+// can move another only when its own height changes: the list view's own
+// answer to any changed row, a layout of every row and a repaint of the
+// whole list, is kept for that case, and otherwise only the row is
+// repainted. A key typed into one record's name then costs one row, not the
+// list.
 class RowList : public QListWidget {
 public:
     using QListWidget::QListWidget;
@@ -43,11 +44,25 @@ protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override
     {
-        if (uniformItemSizes() && viewMode() == QListView::ListMode && topLeft == bottomRight) {
+        if (viewMode() == QListView::ListMode && topLeft == bottomRight && topLeft.isValid() && keepsItsHeight(topLeft)) {
             QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
             return;
         }
         QListWidget::dataChanged(topLeft, bottomRight, roles);
+    }
+
+private:
+    bool keepsItsHeight(const QModelIndex& index) const
+    {
+        if (uniformItemSizes())
+            return true;
+        const QRect shown = visualRect(index);
+        QAbstractItemDelegate* delegate = itemDelegateForIndex(index);
+        if (!shown.isValid() || !delegate)
+            return false;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        return delegate->sizeHint(option, index).height() == shown.height();
     }
 };
 
