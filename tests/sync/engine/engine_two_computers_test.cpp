@@ -9,6 +9,7 @@
 
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_index.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/engine/coach_item_record.h"
 #include "sync/engine/status/sync_error_texts.h"
@@ -904,6 +905,142 @@ TEST_F(TwoComputersTest, AnOlderCopyOfTheFileGivesWayToICloud)
         keptOld = keptOld || (!copy.justInCase && copy.dataset == SyncDataset::teams);
     EXPECT_TRUE(keptOld);
 }
+
+// Empty files named like writers' change logs in the data zone's folder,
+// all sorting before A's: B joins, and A's data comes with the join's own
+// fetch, however many there are; B never says "Up to date" while it holds
+// nothing of A's, nor that the folder had no synced data.
+class TwoComputersFakeLogsTest : public TwoComputersTest, public testing::WithParamInterface<int> {};
+
+TEST_P(TwoComputersFakeLogsTest, EmptyFakeLogsBeforeTheRealWriterDoNotHideItFromAJoin)
+{
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    startEngine(*a);
+    turnOn(*a);
+    syncBoth();
+    const qsizetype athletes = a->store.db().athletes.size();
+    ASSERT_GT(athletes, 0);
+    const QString zoneFolder =
+        FolderCloudStore(cloudFolder, QStringLiteral("Production"), QStringLiteral("99999999999999999999999999999999"),
+                         pathIn(QStringLiteral("planter")))
+            .zoneFolder(QString::fromLatin1(syncZoneName));
+    ASSERT_TRUE(QDir(zoneFolder).exists());
+    for (int i = 1; i <= GetParam(); ++i) {
+        const QByteArray path = QFile::encodeName(zoneFolder + QStringLiteral("/changes-")
+                                                  + QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0'))
+                                                  + QStringLiteral(".log"));
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
+    }
+
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startEngine(*b);
+    (void)spawn(nullptr, b->sync->switching().turnOn(), scheduler);
+    ASSERT_TRUE(pumpUntil(scheduler, [this] { return b->sync->isEnabled(); }));
+    // A minute on B's clock: well within the first periodic fetch, so what
+    // comes, comes with the join.
+    std::set<std::string> saidWithNothing;
+    for (int i = 0; i < 240 && b->store.db().athletes.size() < athletes; ++i) {
+        run(250ms);
+        if (b->store.db().athletes.isEmpty() && b->sync->reporting().statusText().startsWith(QStringLiteral("Up to date")))
+            saidWithNothing.insert(b->sync->reporting().statusText().toStdString());
+    }
+    EXPECT_EQ(b->store.db().athletes.size(), athletes);
+    EXPECT_TRUE(b->sync->meta().firstMergeDone);
+    EXPECT_EQ(saidWithNothing, std::set<std::string>());
+    for (const SyncNotice& notice : b->sync->recentNotices())
+        EXPECT_FALSE(notice.message.contains(QStringLiteral("no synced data"))) << notice.message.toStdString();
+    syncBoth();
+    EXPECT_EQ(differences(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TwoComputersFakeLogsTest, testing::Values(10'000, 50'000),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+// How the service brings the zone's folder back, a minute after A started
+// with it gone and made it anew.
+enum class ZoneFolderBack {
+    inPlaceOfTheNewOne, // the new one moved aside, the old one back
+    mergedIntoTheNewOne, // the old one's files copied in where none is
+};
+
+struct ZoneFolderBackRow {
+    const char* name;
+    ZoneFolderBack back;
+};
+
+class TwoComputersZoneFolderBackTest : public TwoComputersTest,
+                                       public testing::WithParamInterface<ZoneFolderBackRow> {};
+
+// The service moves the zone's folder aside while A is closed, and puts it
+// back once A has started again without it: whatever it put there, A's
+// next edit goes up and reaches B, and A does not wait for it for good.
+TEST_P(TwoComputersZoneFolderBackTest, AnEditAfterTheZonesFolderCameBackGoesUp)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const QString zoneFolder =
+        FolderCloudStore(cloudFolder, QStringLiteral("Production"), QStringLiteral("99999999999999999999999999999999"),
+                         pathIn(QStringLiteral("looker")))
+            .zoneFolder(QString::fromLatin1(syncZoneName));
+    const QString aside = zoneFolder + QStringLiteral(".aside");
+    const QString made = zoneFolder + QStringLiteral(".made");
+    a->sync->saveStateAndWait();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    ASSERT_TRUE(QDir().rename(zoneFolder, aside));
+    folder_cloud_store::forgetIndexesUnder(cloudFolder);
+
+    startEngine(*a);
+    for (int i = 0; i < 40 && !(a->sync->engine() && a->sync->meta().firstMergeDone); ++i)
+        run(250ms);
+    ASSERT_TRUE(a->sync->engine());
+    run(60s);
+    switch (GetParam().back) {
+    case ZoneFolderBack::inPlaceOfTheNewOne:
+        if (QFileInfo::exists(zoneFolder))
+            ASSERT_TRUE(QDir().rename(zoneFolder, made));
+        ASSERT_TRUE(QDir().rename(aside, zoneFolder));
+        break;
+    case ZoneFolderBack::mergedIntoTheNewOne: {
+        QDirIterator files(aside, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString target = zoneFolder + QLatin1Char('/') + QDir(aside).relativeFilePath(path);
+            QDir().mkpath(QFileInfo(target).path());
+            if (!QFileInfo::exists(target))
+                ASSERT_TRUE(QFile::copy(path, target));
+        }
+        ASSERT_TRUE(QDir(aside).removeRecursively());
+        break;
+    }
+    }
+
+    const QUuid athlete = a->store.db().athletes.first().id;
+    const QString name = QStringLiteral("After It Came Back");
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
+        for (Athlete& x : db.athletes) {
+            if (x.id == athlete)
+                x.firstName = name;
+        }
+    }));
+    for (int i = 0; i < 8 && firstNameOf(b->store, athlete) != name; ++i)
+        syncBoth();
+    EXPECT_EQ(firstNameOf(b->store, athlete), name) << a->sync->reporting().statusText().toStdString();
+    EXPECT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    EXPECT_EQ(changesLeftToSend(*a), 0);
+    EXPECT_EQ(differences(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TwoComputersZoneFolderBackTest,
+    testing::Values(ZoneFolderBackRow{"InPlaceOfTheNewOne", ZoneFolderBack::inPlaceOfTheNewOne},
+                    ZoneFolderBackRow{"MergedIntoTheNewOne", ZoneFolderBack::mergedIntoTheNewOne}),
+    [](const testing::TestParamInfo<ZoneFolderBackRow>& info) { return std::string(info.param.name); });
 
 // The same two computers syncing through iCloud: the web backend against
 // the local fake server, both signed in to one account.

@@ -169,9 +169,25 @@ CloudRecordSaveResult RecordBatch::save(const CloudRecord& save)
             current.overMissing = true;
     }
 
+    // A save on this computer's own lost save, over the folder's version
+    // when that is an earlier save of this computer's own that the lost one
+    // was made after (its log set back, or its zone's folder put back as it
+    // was before): the lost save held all the folder's version holds and
+    // more, so the engine's copy of it, or an edit made on it, goes on top
+    // at once. Refused, it would come back refused at every try: the
+    // engine holds no newer version to make it on.
+    bool overOwnLost = false;
+    if (inBatch == m_savedInBatch.end() && current.record) {
+        const ZoneIndex& zone = m_index.zoneIndexes[id.zone.zoneName];
+        if (const auto lost = zone.lostOwnSaves.find(id.recordName); lost != zone.lostOwnSaves.end())
+            overOwnLost = sameVersion(lost->second.ownTag, save.changeTag()) && lost->second.madeOn
+                          && sameVersion(*lost->second.madeOn, current.record->changeTag())
+                          && sameVersion(lost->second.nowTag, current.record->changeTag());
+    }
+
     if (current.unreadable && !current.overMissing) {
         out.error = notThereYet();
-    } else if (current.record && !sameVersion(current.record->changeTag(), save.changeTag())) {
+    } else if (current.record && !overOwnLost && !sameVersion(current.record->changeTag(), save.changeTag())) {
         out.error = recordError(CloudErrorCode::serverRecordChanged, QStringLiteral("The record changed on the server."));
         // A newer version that overlooked this computer's accepted save says
         // so here as in a fetch: the refused save was made on the
