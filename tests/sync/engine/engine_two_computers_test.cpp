@@ -49,6 +49,7 @@ struct FolderMishap {
 
 class TwoComputersTest : public two_computers_support::TwoComputers {
 protected:
+    int joiners = 0;
     // For each mishap in turn: the coach edits on A while the folder
     // cannot be written, and the edit waits; the coach quits, the folder is
     // mended, and A starts again: the edit goes out without Sync Now and
@@ -1041,6 +1042,70 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ZoneFolderBackRow{"InPlaceOfTheNewOne", ZoneFolderBack::inPlaceOfTheNewOne},
                     ZoneFolderBackRow{"MergedIntoTheNewOne", ZoneFolderBack::mergedIntoTheNewOne}),
     [](const testing::TestParamInfo<ZoneFolderBackRow>& info) { return std::string(info.param.name); });
+
+// Every record file of the zone goes while A is closed (a service lost the
+// records folder), the logs kept. At its start A does not say "Up to date"
+// until the folder holds a readable version of every record its ledger
+// says it holds: a computer joining then gets them all.
+TEST_F(TwoComputersTest, ARecordsFolderLostWhileClosedIsWrittenAgainBeforeUpToDate)
+{
+    joinBoth(300);
+    if (HasFatalFailure())
+        return;
+    std::size_t held = 0;
+    for (const auto& [dataset, ledger] : a->sync->ledgers())
+        held += ledger.entries.size();
+    ASSERT_GT(held, 300u);
+    const QString zoneFolder =
+        FolderCloudStore(cloudFolder, QStringLiteral("Production"), QStringLiteral("99999999999999999999999999999999"),
+                         pathIn(QStringLiteral("looker")))
+            .zoneFolder(QString::fromLatin1(syncZoneName));
+    // What a computer joining now would find readable in the folder.
+    const auto readable = [&] {
+        const QString copy = pathIn(QStringLiteral("joiner-%1").arg(++joiners));
+        QDirIterator files(cloudFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString target = copy + QLatin1Char('/') + QDir(cloudFolder).relativeFilePath(path);
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(path, target);
+        }
+        const FolderCloudStore joiner(copy, QStringLiteral("Production"), QStringLiteral("cccccccccccccccccccccccccccccccc"),
+                                      pathIn(QStringLiteral("joiner-state-%1").arg(joiners)));
+        std::size_t count = 0;
+        QByteArray token;
+        for (int page = 0; page < 100; ++page) {
+            const CloudZoneChanges changes = joiner.zoneChanges(CloudZoneID{QString::fromLatin1(syncZoneName)}, token, 1000);
+            count += changes.records.size();
+            token = changes.token;
+            if (!changes.moreComing)
+                break;
+        }
+        return count;
+    };
+
+    b->sync.reset();
+    ASSERT_EQ(readable(), held) << "the folder as A left it";
+    a->sync->saveStateAndWait();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    ASSERT_TRUE(QDir(zoneFolder + QStringLiteral("/records")).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(zoneFolder + QStringLiteral("/records")));
+    folder_cloud_store::forgetIndexesUnder(cloudFolder);
+
+    ASSERT_EQ(readable(), 0u) << "every record file gone";
+    startEngine(*a);
+    bool upToDate = false;
+    for (int i = 0; i < 240 && !upToDate; ++i) {
+        run(250ms);
+        upToDate = a->sync->engine() && a->sync->reporting().statusText().startsWith(QStringLiteral("Up to date"));
+    }
+    ASSERT_TRUE(upToDate) << a->sync->reporting().statusText().toStdString();
+    EXPECT_EQ(readable(), held) << "when A first said " << a->sync->reporting().statusText().toStdString() << ", "
+                                << a->sync->engine()->pendingRecordZoneChanges().size() << " changes pending";
+    run(10s);
+    EXPECT_EQ(readable(), held) << "moments later";
+}
 
 // The same two computers syncing through iCloud: the web backend against
 // the local fake server, both signed in to one account.
