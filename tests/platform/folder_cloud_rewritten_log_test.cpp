@@ -91,14 +91,18 @@ TEST_P(RewrittenLogTest, ALogRewrittenInPlaceWithItsTimesPutBackIsReadAtTheNextF
     ASSERT_FALSE(peerElsewhere.modifyRecords({item(QStringLiteral("b"), "same")}, {}, QDateTime::currentDateTimeUtc())
                      .saves.value(0)
                      .error);
+    // This computer's own copy of the folder, as a service keeps one: what
+    // the peer's program did here is not this program's.
+    const QString ownCopy = dir.filePath(QStringLiteral("own-copy"));
+    copyTree(shared, ownCopy);
+    const FolderCloudStore ours(ownCopy, QStringLiteral("Production"), ourID, dir.filePath(QStringLiteral("ours")));
     const QString logName = QStringLiteral("/changes-") + peerID + QStringLiteral(".log");
-    const QString log = peer.zoneFolder(zone.zoneName) + logName;
+    const QString log = ours.zoneFolder(zone.zoneName) + logName;
     QFile other(peerElsewhere.zoneFolder(zone.zoneName) + logName);
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     const QByteArray rewritten = other.readAll();
     ASSERT_EQ(rewritten.size(), QFileInfo(log).size()) << "a version of the log of the same size";
 
-    const FolderCloudStore ours(shared, QStringLiteral("Production"), ourID, dir.filePath(QStringLiteral("ours")));
     CloudZoneChanges first = ours.zoneChanges(zone, {}, 100);
     ASSERT_EQ(namesIn(first), QStringList{QStringLiteral("a")});
     ASSERT_FALSE(first.moreComing);
@@ -107,7 +111,7 @@ TEST_P(RewrittenLogTest, ALogRewrittenInPlaceWithItsTimesPutBackIsReadAtTheNextF
     QDirIterator records(peerElsewhere.zoneFolder(zone.zoneName) + QStringLiteral("/records"), QDir::Files);
     while (records.hasNext()) {
         const QString path = records.next();
-        const QString target = peer.zoneFolder(zone.zoneName) + QStringLiteral("/records/") + QFileInfo(path).fileName();
+        const QString target = ours.zoneFolder(zone.zoneName) + QStringLiteral("/records/") + QFileInfo(path).fileName();
         if (!QFileInfo::exists(target))
             ASSERT_TRUE(QFile::copy(path, target));
     }
