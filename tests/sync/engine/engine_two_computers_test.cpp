@@ -937,6 +937,8 @@ TEST_P(TwoComputersFakeLogsTest, EmptyFakeLogsBeforeTheRealWriterDoNotHideItFrom
         ::close(fd);
     }
 
+    // B is another program: what A's read of the folder holds is not B's.
+    folder_cloud_store::forgetIndexesUnder(cloudFolder);
     b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
     startEngine(*b);
     (void)spawn(nullptr, b->sync->switching().turnOn(), scheduler);
