@@ -205,6 +205,7 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                 const std::optional<CloudRecord> sent = decodeCloudSystemFields(*entry->second.systemFields);
                 if (!sent || sent->changeTag() != lost.changeTag())
                     continue;
+                m_outgoing.keepResending(name->dataset, name->key);
                 if (!known->pendingSince.contains(name->key)) {
                     const QDateTime editedAt = entry->second.modifiedAt;
                     m_saved.changeLedger(name->dataset, [&key = name->key, editedAt](SyncLedger& held) {

@@ -9,6 +9,7 @@
 
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_index.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/engine/coach_item_record.h"
 #include "sync/engine/status/sync_error_texts.h"
@@ -48,6 +49,7 @@ struct FolderMishap {
 
 class TwoComputersTest : public two_computers_support::TwoComputers {
 protected:
+    int joiners = 0;
     // For each mishap in turn: the coach edits on A while the folder
     // cannot be written, and the edit waits; the coach quits, the folder is
     // mended, and A starts again: the edit goes out without Sync Now and
@@ -903,6 +905,208 @@ TEST_F(TwoComputersTest, AnOlderCopyOfTheFileGivesWayToICloud)
     for (const ConflictCopy& copy : a->sync->conflictCopies())
         keptOld = keptOld || (!copy.justInCase && copy.dataset == SyncDataset::teams);
     EXPECT_TRUE(keptOld);
+}
+
+// Empty files named like writers' change logs in the data zone's folder,
+// all sorting before A's: B joins, and A's data comes with the join's own
+// fetch, however many there are; B never says "Up to date" while it holds
+// nothing of A's, nor that the folder had no synced data.
+class TwoComputersFakeLogsTest : public TwoComputersTest, public testing::WithParamInterface<int> {};
+
+TEST_P(TwoComputersFakeLogsTest, EmptyFakeLogsBeforeTheRealWriterDoNotHideItFromAJoin)
+{
+    const QString fileA = pathIn(QStringLiteral("A.rurozu"));
+    writeFile(fileA, readFixture(QStringLiteral("sync/meet.rurozu")));
+    a->store.openDatabase(fileA);
+    startEngine(*a);
+    turnOn(*a);
+    syncBoth();
+    const qsizetype athletes = a->store.db().athletes.size();
+    ASSERT_GT(athletes, 0);
+    const QString zoneFolder =
+        FolderCloudStore(cloudFolder, QStringLiteral("Production"), QStringLiteral("99999999999999999999999999999999"),
+                         pathIn(QStringLiteral("planter")))
+            .zoneFolder(QString::fromLatin1(syncZoneName));
+    ASSERT_TRUE(QDir(zoneFolder).exists());
+    for (int i = 1; i <= GetParam(); ++i) {
+        const QByteArray path = QFile::encodeName(zoneFolder + QStringLiteral("/changes-")
+                                                  + QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0'))
+                                                  + QStringLiteral(".log"));
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
+    }
+
+    // B is another program: what A's read of the folder holds is not B's.
+    folder_cloud_store::forgetIndexesUnder(cloudFolder);
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startEngine(*b);
+    (void)spawn(nullptr, b->sync->switching().turnOn(), scheduler);
+    ASSERT_TRUE(pumpUntil(scheduler, [this] { return b->sync->isEnabled(); }));
+    // A minute on B's clock: well within the first periodic fetch, so what
+    // comes, comes with the join.
+    std::set<std::string> saidWithNothing;
+    for (int i = 0; i < 240 && b->store.db().athletes.size() < athletes; ++i) {
+        run(250ms);
+        if (b->store.db().athletes.isEmpty() && b->sync->reporting().statusText().startsWith(QStringLiteral("Up to date")))
+            saidWithNothing.insert(b->sync->reporting().statusText().toStdString());
+    }
+    EXPECT_EQ(b->store.db().athletes.size(), athletes);
+    EXPECT_TRUE(b->sync->meta().firstMergeDone);
+    EXPECT_EQ(saidWithNothing, std::set<std::string>());
+    for (const SyncNotice& notice : b->sync->recentNotices())
+        EXPECT_FALSE(notice.message.contains(QStringLiteral("no synced data"))) << notice.message.toStdString();
+    syncBoth();
+    EXPECT_EQ(differences(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TwoComputersFakeLogsTest, testing::Values(10'000, 50'000),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+// How the service brings the zone's folder back, a minute after A started
+// with it gone and made it anew.
+enum class ZoneFolderBack {
+    inPlaceOfTheNewOne, // the new one moved aside, the old one back
+    mergedIntoTheNewOne, // the old one's files copied in where none is
+};
+
+struct ZoneFolderBackRow {
+    const char* name;
+    ZoneFolderBack back;
+};
+
+class TwoComputersZoneFolderBackTest : public TwoComputersTest,
+                                       public testing::WithParamInterface<ZoneFolderBackRow> {};
+
+// The service moves the zone's folder aside while A is closed, and puts it
+// back once A has started again without it: whatever it put there, A's
+// next edit goes up and reaches B, and A does not wait for it for good.
+TEST_P(TwoComputersZoneFolderBackTest, AnEditAfterTheZonesFolderCameBackGoesUp)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const QString zoneFolder =
+        FolderCloudStore(cloudFolder, QStringLiteral("Production"), QStringLiteral("99999999999999999999999999999999"),
+                         pathIn(QStringLiteral("looker")))
+            .zoneFolder(QString::fromLatin1(syncZoneName));
+    const QString aside = zoneFolder + QStringLiteral(".aside");
+    const QString made = zoneFolder + QStringLiteral(".made");
+    a->sync->saveStateAndWait();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    ASSERT_TRUE(QDir().rename(zoneFolder, aside));
+    folder_cloud_store::forgetIndexesUnder(cloudFolder);
+
+    startEngine(*a);
+    for (int i = 0; i < 40 && !(a->sync->engine() && a->sync->meta().firstMergeDone); ++i)
+        run(250ms);
+    ASSERT_TRUE(a->sync->engine());
+    run(60s);
+    switch (GetParam().back) {
+    case ZoneFolderBack::inPlaceOfTheNewOne:
+        if (QFileInfo::exists(zoneFolder))
+            ASSERT_TRUE(QDir().rename(zoneFolder, made));
+        ASSERT_TRUE(QDir().rename(aside, zoneFolder));
+        break;
+    case ZoneFolderBack::mergedIntoTheNewOne: {
+        QDirIterator files(aside, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString target = zoneFolder + QLatin1Char('/') + QDir(aside).relativeFilePath(path);
+            QDir().mkpath(QFileInfo(target).path());
+            if (!QFileInfo::exists(target))
+                ASSERT_TRUE(QFile::copy(path, target));
+        }
+        ASSERT_TRUE(QDir(aside).removeRecursively());
+        break;
+    }
+    }
+
+    const QUuid athlete = a->store.db().athletes.first().id;
+    const QString name = QStringLiteral("After It Came Back");
+    ASSERT_TRUE(a->store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
+        for (Athlete& x : db.athletes) {
+            if (x.id == athlete)
+                x.firstName = name;
+        }
+    }));
+    for (int i = 0; i < 8 && firstNameOf(b->store, athlete) != name; ++i)
+        syncBoth();
+    EXPECT_EQ(firstNameOf(b->store, athlete), name) << a->sync->reporting().statusText().toStdString();
+    EXPECT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
+    EXPECT_EQ(changesLeftToSend(*a), 0);
+    EXPECT_EQ(differences(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TwoComputersZoneFolderBackTest,
+    testing::Values(ZoneFolderBackRow{"InPlaceOfTheNewOne", ZoneFolderBack::inPlaceOfTheNewOne},
+                    ZoneFolderBackRow{"MergedIntoTheNewOne", ZoneFolderBack::mergedIntoTheNewOne}),
+    [](const testing::TestParamInfo<ZoneFolderBackRow>& info) { return std::string(info.param.name); });
+
+// Every record file of the zone goes while A is closed (a service lost the
+// records folder), the logs kept. At its start A does not say "Up to date"
+// until the folder holds a readable version of every record its ledger
+// says it holds: a computer joining then gets them all.
+TEST_F(TwoComputersTest, ARecordsFolderLostWhileClosedIsWrittenAgainBeforeUpToDate)
+{
+    joinBoth(300);
+    if (HasFatalFailure())
+        return;
+    std::size_t held = 0;
+    for (const auto& [dataset, ledger] : a->sync->ledgers())
+        held += ledger.entries.size();
+    ASSERT_GT(held, 300u);
+    const QString zoneFolder =
+        FolderCloudStore(cloudFolder, QStringLiteral("Production"), QStringLiteral("99999999999999999999999999999999"),
+                         pathIn(QStringLiteral("looker")))
+            .zoneFolder(QString::fromLatin1(syncZoneName));
+    // What a computer joining now would find readable in the folder.
+    const auto readable = [&] {
+        const QString copy = pathIn(QStringLiteral("joiner-%1").arg(++joiners));
+        QDirIterator files(cloudFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString target = copy + QLatin1Char('/') + QDir(cloudFolder).relativeFilePath(path);
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(path, target);
+        }
+        const FolderCloudStore joiner(copy, QStringLiteral("Production"), QStringLiteral("cccccccccccccccccccccccccccccccc"),
+                                      pathIn(QStringLiteral("joiner-state-%1").arg(joiners)));
+        std::size_t count = 0;
+        QByteArray token;
+        for (int page = 0; page < 100; ++page) {
+            const CloudZoneChanges changes = joiner.zoneChanges(CloudZoneID{QString::fromLatin1(syncZoneName)}, token, 1000);
+            count += changes.records.size();
+            token = changes.token;
+            if (!changes.moreComing)
+                break;
+        }
+        return count;
+    };
+
+    b->sync.reset();
+    ASSERT_EQ(readable(), held) << "the folder as A left it";
+    a->sync->saveStateAndWait();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    ASSERT_TRUE(QDir(zoneFolder + QStringLiteral("/records")).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(zoneFolder + QStringLiteral("/records")));
+    folder_cloud_store::forgetIndexesUnder(cloudFolder);
+
+    ASSERT_EQ(readable(), 0u) << "every record file gone";
+    startEngine(*a);
+    bool upToDate = false;
+    for (int i = 0; i < 240 && !upToDate; ++i) {
+        run(250ms);
+        upToDate = a->sync->engine() && a->sync->reporting().statusText().startsWith(QStringLiteral("Up to date"));
+    }
+    ASSERT_TRUE(upToDate) << a->sync->reporting().statusText().toStdString();
+    EXPECT_EQ(readable(), held) << "when A first said " << a->sync->reporting().statusText().toStdString() << ", "
+                                << a->sync->engine()->pendingRecordZoneChanges().size() << " changes pending";
+    run(10s);
+    EXPECT_EQ(readable(), held) << "moments later";
 }
 
 // The same two computers syncing through iCloud: the web backend against

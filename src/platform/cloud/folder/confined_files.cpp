@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -24,12 +25,55 @@ CloudError linkFailure(const QString& path)
                    QStringLiteral("The sync folder holds a link where a folder or file belongs: %1").arg(path));
 }
 
+namespace confined_files {
+namespace {
+
+std::atomic<bool> changeTimesMirrored = false;
+
+struct ChangeTimeDevices {
+    std::mutex mutex;
+    std::set<dev_t> keeping;
+};
+
+ChangeTimeDevices& changeTimeDevices()
+{
+    static ChangeTimeDevices devices;
+    return devices;
+}
+
+} // namespace
+} // namespace confined_files
+
 std::optional<struct stat> lstatOf(const QString& path)
 {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
+    if (confined_files::changeTimesMirrored.load(std::memory_order_relaxed))
+        st.st_ctim = st.st_mtim;
+    if (st.st_ctim.tv_sec != st.st_mtim.tv_sec || st.st_ctim.tv_nsec != st.st_mtim.tv_nsec) {
+        auto& devices = confined_files::changeTimeDevices();
+        const std::lock_guard lock(devices.mutex);
+        // A few devices at most: the shared folder's, and the folders a
+        // test or a move of the folder put it on.
+        if (devices.keeping.size() < 64)
+            devices.keeping.insert(st.st_dev);
+    }
     return st;
+}
+
+bool keepsChangeTimes(dev_t device)
+{
+    if (confined_files::changeTimesMirrored.load(std::memory_order_relaxed))
+        return false;
+    auto& devices = confined_files::changeTimeDevices();
+    const std::lock_guard lock(devices.mutex);
+    return devices.keeping.count(device) > 0;
+}
+
+void setChangeTimesMirrored(bool mirrored)
+{
+    confined_files::changeTimesMirrored = mirrored;
 }
 
 bool isOwnPlainFile(const struct stat& st)

@@ -33,6 +33,16 @@ CloudError linkFailure(const QString& path);
 
 std::optional<struct stat> lstatOf(const QString& path);
 
+// Whether the file system of `device` keeps a change time of its own: a
+// file there was seen whose change time is not its modification time (a
+// rename or a change of times sets it apart). Some mounts report the
+// modification time as the change time; there a rewrite whose times were
+// put back shows in neither, and only what the file holds tells it.
+bool keepsChangeTimes(dev_t device);
+// For tests: every look at a file reports its modification time as its
+// change time, as a mount that keeps no change time does.
+void setChangeTimesMirrored(bool mirrored);
+
 // A file of ours is a plain file with one name: a link, or a second name
 // of a file elsewhere (a hard link), could make us read or write that file.
 bool isOwnPlainFile(const struct stat& st);

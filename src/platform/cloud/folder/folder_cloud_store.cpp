@@ -84,7 +84,7 @@ std::map<QString, FileLook> zoneLooksOf(const FolderCloudStore& store, const Fol
     const auto read = index.zoneIndexes.find(name);
     for (const QString& log : followedLogs(folder, legacyChangesLog, changesLogPrefix,
                                            read == index.zoneIndexes.end() ? nullptr : &read->second.logs))
-        looks[log] = lookAt(folder + QLatin1Char('/') + log);
+        looks[log] = lookAtLog(folder + QLatin1Char('/') + log);
     looks[QStringLiteral("records")] = lookAt(folder + QStringLiteral("/records"));
     std::size_t partial = 0;
     for (const auto& [record, missing] : waiting.missing) {
@@ -566,6 +566,10 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
     // of the program (or one that saw fewer arrivals than are kept) reads
     // its logs again from where its waited-for records stand.
     std::map<QString, qint64> from = parsed ? parsed->ends : std::map<QString, qint64>{};
+    for (const QString& log : records.rewrittenLogs) {
+        if (const auto it = from.find(log); it != from.end())
+            it->second = 0;
+    }
     std::set<QString> seen;
     qint64 arrivalsSeen = zoneWaiting.seq;
     bool arrivalsCut = false;
@@ -706,8 +710,17 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
         waitFor(it->second.log, it->second.start);
     if (waits)
         positions.waiting = std::move(still);
+    // Logs of the zone not looked at yet (past the looks of one refresh,
+    // thousands of made-up names): more is coming, each page's token
+    // counting the looks, until every log was looked at.
+    if (!records.everyLogLooked)
+        positions.looked = records.looksThisRound;
     changes.token = folder_cloud_store::encodePositions(positions);
-    changes.moreComing = full || cut || arrivalsCut || records.behind;
+    changes.moreComing = full || cut || arrivalsCut || records.behind || !records.everyLogLooked;
+    // Read again from their starts through to where the index read them:
+    // this token stands within what they hold now.
+    if (!full && !cut)
+        index->zoneIndexes[zone.zoneName].rewrittenLogs.clear();
     if (!changes.moreComing) {
         zoneWaiting.lastToken = changes.token;
         zoneWaiting.lastLooks = std::move(looks);
@@ -765,7 +778,7 @@ std::set<QString> FolderCloudStore::zonesWithNews(const std::map<QString, QByteA
         if (const auto read = index->zoneIndexes.find(name); read != index->zoneIndexes.end()) {
             const folder_cloud_store::ZoneIndex& zone = read->second;
             if (!zone.lostOwnSaves.empty() || !zone.lostNewSaves.empty() || !zone.wentBack.empty() || zone.behind
-                || !zone.deferred.empty()) {
+                || !zone.deferred.empty() || !zone.everyLogLooked) {
                 news.insert(name);
                 continue;
             }

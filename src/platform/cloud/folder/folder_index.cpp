@@ -72,9 +72,17 @@ constexpr qint64 unsettledTrustMs = 5 * 60 * 1000;
 // change time. Trusted for good once the read was well after the file's
 // last change, and for a while when it was not: a round reads each log
 // once, however long it goes on and however many zones it fetches.
+//
+// On a file system that keeps no change time of its own (a mount that
+// reports the modification time in its place), a rewrite in place whose
+// times were put back shows in no look: there a writer's log is opened at
+// each look and told by its first and last bytes to be what was read (a
+// few logs, each a read of a few kilobytes).
 bool unchangedSinceRead(const LogRead& read, const std::optional<folder_cloud_store::FileStamp>& now, qint64 nowMs)
 {
     if (!read.whole || !read.stamp || !now || !(*now == *read.stamp))
+        return false;
+    if (read.proven && read.stamp->size > 0 && !folder_cloud_store::keepsChangeTimes(read.stamp->device))
         return false;
     if (folder_cloud_store::readWellAfterChange(*read.stamp, read.stampMs))
         return true;
@@ -239,10 +247,24 @@ bool isWriterLog(const LogRead& read)
 // on from `cursor` and round again, so that every name gets its turn.
 // `roundDone`, when given, is set once the turns reached the last name.
 QStringList logsToRead(const QStringList& names, const std::map<QString, LogRead>& logs, QString& cursor,
-                       bool* roundDone = nullptr)
+                       bool* roundDone = nullptr, qsizetype* othersListed = nullptr, qsizetype* othersLooked = nullptr,
+                       quint64* othersDigest = nullptr)
 {
     QStringList chosen;
     QStringList others;
+    const auto tell = [&](qsizetype looked) {
+        if (othersListed)
+            *othersListed = others.size();
+        if (othersLooked)
+            *othersLooked = looked;
+        if (othersDigest) {
+            // Order-free, so that a name gone and another come shows.
+            quint64 digest = quint64(names.size());
+            for (const QString& name : names)
+                digest += quint64(qHash(name, 0x5eed)) * 0x9e3779b97f4a7c15ull;
+            *othersDigest = digest;
+        }
+    };
     for (const QString& name : names) {
         const auto it = logs.find(name);
         const bool legacy = name == QLatin1String(folder_cloud_store::legacyDatabaseLog)
@@ -256,8 +278,10 @@ QStringList logsToRead(const QStringList& names, const std::map<QString, LogRead
         cursor.clear();
         if (roundDone)
             *roundDone = true;
+        tell(others.size());
         return chosen + others;
     }
+    tell(qsizetype(folder_cloud_store::maxLooksPerRefresh));
     const qsizetype from = std::upper_bound(others.begin(), others.end(), cursor) - others.begin();
     if (roundDone && from + qsizetype(folder_cloud_store::maxLooksPerRefresh) >= others.size())
         *roundDone = true;
@@ -875,12 +899,29 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
     // in the folder as it was then, or in a newer one the next refresh opens.
     auto [recordsFolder, recordsDevice] = folder_index::openRecordsFolder(folder);
     std::optional<ZoneIndex> before;
+    std::set<QString> rewritten;
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool again = false;
         bool writerWentBack = false;
         const QStringList names = logsIn(folder, legacyChangesLog, changesLogPrefix, std::size_t(-1));
         const std::set<QString> listed(names.begin(), names.end());
-        QStringList chosen = folder_index::logsToRead(names, zone.logs, zone.lookCursor);
+        qsizetype othersListed = 0;
+        qsizetype othersLooked = 0;
+        quint64 othersDigest = 0;
+        QStringList chosen = folder_index::logsToRead(names, zone.logs, zone.lookCursor, nullptr, &othersListed,
+                                                      &othersLooked, &othersDigest);
+        // A round of looks begins anew once the names differ from those the
+        // last one began with: a log come since (a writer's first line, or
+        // one more made-up name) is looked at before the zone is whole.
+        if (zone.everyLogLooked && othersDigest != zone.roundListing) {
+            zone.everyLogLooked = false;
+            zone.looksThisRound = 0;
+        }
+        if (zone.looksThisRound == 0)
+            zone.roundListing = othersDigest;
+        zone.looksThisRound += othersLooked;
+        if (zone.looksThisRound >= othersListed)
+            zone.everyLogLooked = true;
         folder_index::RefreshShares shares(chosen, zone.readCursor);
         for (const QString& name : chosen) {
             const QString writer = *writerOfLog(name, legacyChangesLog, changesLogPrefix);
@@ -900,6 +941,10 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
                 shares.took(name, look);
             const bool same = look.same;
             if (!same && attempt == 0 && (writer.isEmpty() || wasProven || ownWritten)) {
+                // Another writer's: this computer's own lines the folder
+                // lost go out again through its own changes instead.
+                if (!own)
+                    rewritten.insert(name);
                 again = true;
                 writerWentBack = !writer.isEmpty();
                 break;
@@ -929,10 +974,13 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
             break;
         }
         folder_index::giveBack(index, zone);
+        for (const QString& name : zone.rewrittenLogs)
+            rewritten.insert(name);
         if (writerWentBack)
             before = std::move(zone);
         zone = ZoneIndex{};
     }
+    zone.rewrittenLogs.insert(rewritten.begin(), rewritten.end());
     takeDeferred(zone);
     zone.recordsFolder = std::move(recordsFolder);
     zone.recordsDevice = recordsDevice;

@@ -195,6 +195,20 @@ struct ZoneIndex {
     // The last log looked at of those not proven yet: the next refresh
     // looks on from there.
     QString lookCursor;
+    // Whether every log the zone's folder names was looked at since the
+    // names last changed: past `maxLooksPerRefresh` unproven ones that takes
+    // several refreshes, and until then the zone's answer says more is
+    // coming, so that a writer's log among thousands of made-up ones is read
+    // within one fetch. `looksThisRound`: looks at unproven logs since the
+    // round began; `roundListing`: a digest of the names it began with.
+    bool everyLogLooked = false;
+    // Writers' logs found not to begin as read since the last fetch took
+    // them (rewritten in place, or another copy put there): the next fetch
+    // reads them again from their starts, whatever its token says, since
+    // what they hold now may stand before the positions it names.
+    std::set<QString> rewrittenLogs;
+    qint64 looksThisRound = 0;
+    quint64 roundListing = 0;
     // The log after which the next refresh starts taking shares, and
     // whether the last one stopped a writer's log short of its end (what
     // is fetched then is not all the logs hold yet).

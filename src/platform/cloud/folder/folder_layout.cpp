@@ -115,6 +115,8 @@ std::optional<std::map<QString, qint64>> unspill(const QString& digest)
 
 // The item that names spilled positions: "*=<digest>".
 constexpr char spilledItem = '*';
+// The item of a token that counts the logs looked at so far.
+constexpr char lookedItem = '+';
 
 // How long after its last change a thing must have been read for its
 // stamp to tell a later change (two seconds: the coarsest file times kept),
@@ -348,8 +350,13 @@ QByteArray encodePositions(const LogPositions& positions)
         }
         return out;
     };
-    QByteArray token = QByteArray::number(folderLayoutVersion) + '|' + positions.epoch.toLatin1() + '|'
-        + logPositions(positions.ends);
+    QByteArray ends = logPositions(positions.ends);
+    if (positions.looked) {
+        if (!ends.isEmpty())
+            ends += ';';
+        ends += folder_layout::lookedItem + QByteArray("=") + QByteArray::number(*positions.looked);
+    }
+    QByteArray token = QByteArray::number(folderLayoutVersion) + '|' + positions.epoch.toLatin1() + '|' + ends;
     if (positions.waiting) {
         token += '|' + positions.waiting->run.toLatin1() + '.' + QByteArray::number(positions.waiting->seen) + '|'
             + logPositions(positions.waiting->starts);
@@ -367,6 +374,7 @@ QByteArray encodePositions(const LogPositions& positions)
 
 std::optional<LogPositions> parsePositions(const QByteArray& token, const char* legacyName, const char* prefix)
 {
+    std::optional<qint64> looked;
     const auto logPositions = [&](const QByteArray& text) -> std::optional<std::map<QString, qint64>> {
         std::map<QString, qint64> at;
         if (text.isEmpty())
@@ -378,6 +386,14 @@ std::optional<LogPositions> parsePositions(const QByteArray& token, const char* 
             const qsizetype eq = item.indexOf('=');
             if (eq <= 0)
                 return std::nullopt;
+            if (item.left(eq) == QByteArray(1, folder_layout::lookedItem)) {
+                bool ok = false;
+                const qlonglong count = item.mid(eq + 1).toLongLong(&ok);
+                if (!ok || count < 0)
+                    return std::nullopt;
+                looked = count;
+                continue;
+            }
             if (item.left(eq) == QByteArray(1, folder_layout::spilledItem)) {
                 const auto aside = folder_layout::unspill(QString::fromLatin1(item.mid(eq + 1)));
                 if (!aside)
@@ -426,6 +442,7 @@ std::optional<LogPositions> parsePositions(const QByteArray& token, const char* 
     if (!ends)
         return std::nullopt;
     positions.ends = *ends;
+    positions.looked = looked;
     return positions;
 }
 

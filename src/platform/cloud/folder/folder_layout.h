@@ -132,6 +132,10 @@ struct LogPositions {
     std::map<QString, qint64> ends;
     std::optional<Waiting> waiting;
     std::vector<QString> waitingNames;
+    // While a zone's logs are still being looked through (more is coming
+    // though no log was read further): how many were looked at, so that
+    // each page's token is another.
+    std::optional<qint64> looked;
 };
 
 // The most bytes of names an earlier version's token held.

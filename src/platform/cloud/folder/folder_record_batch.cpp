@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace qvl::folder_cloud_store {
 namespace {
 
@@ -22,6 +24,27 @@ constexpr qint64 missingVersionRetrySeconds = 10;
 // how often a zone's records are looked through for them.
 constexpr qint64 temporaryAgeSeconds = 5 * 60;
 constexpr qint64 sweepEveryMs = 5 * 60 * 1000;
+
+// Whether the save `tag` of record `name` was made on `on`, following the
+// versions each save was made on as the zone's logs told them (a few steps:
+// the saves kept are the latest few).
+bool lostSaveMadeOn(const ZoneIndex& zone, const QString& name, const QString& tag, const QString& on)
+{
+    const auto saves = zone.saves.find(name);
+    if (saves == zone.saves.end())
+        return false;
+    QString at = tag;
+    for (std::size_t step = 0; step <= saves->second.size(); ++step) {
+        const auto line = std::find_if(saves->second.begin(), saves->second.end(),
+                                       [&at](const SaveLine& save) { return sameVersion(save.tag, at); });
+        if (line == saves->second.end() || !line->base || line->base->isEmpty())
+            return false;
+        if (sameVersion(*line->base, on))
+            return true;
+        at = *line->base;
+    }
+    return false;
+}
 
 // Removes the temporaries of this computer's own record files that a batch
 // left behind, which a service would otherwise copy to every computer. The
@@ -169,9 +192,28 @@ CloudRecordSaveResult RecordBatch::save(const CloudRecord& save)
             current.overMissing = true;
     }
 
+    // A save on this computer's own lost save, over the folder's version
+    // when that is an earlier save of this computer's own that the lost one
+    // was made on (its log set back, or its zone's folder put back as it
+    // was before): the lost save held all the folder's version holds and
+    // more, so the engine's copy of it, or an edit made on it, goes on top
+    // at once. Refused, it would come back refused at every try: the
+    // engine holds no newer version to make it on. A version of another
+    // computer under the same ID, made beside the lost one rather than
+    // before it, is still met as the conflict it is.
+    bool overOwnLost = false;
+    if (inBatch == m_savedInBatch.end() && current.record) {
+        const ZoneIndex& zone = m_index.zoneIndexes[id.zone.zoneName];
+        if (const auto lost = zone.lostOwnSaves.find(id.recordName); lost != zone.lostOwnSaves.end())
+            overOwnLost = sameVersion(lost->second.ownTag, save.changeTag()) && lost->second.madeOn
+                          && sameVersion(*lost->second.madeOn, current.record->changeTag())
+                          && sameVersion(lost->second.nowTag, current.record->changeTag())
+                          && lostSaveMadeOn(zone, id.recordName, lost->second.ownTag, lost->second.nowTag);
+    }
+
     if (current.unreadable && !current.overMissing) {
         out.error = notThereYet();
-    } else if (current.record && !sameVersion(current.record->changeTag(), save.changeTag())) {
+    } else if (current.record && !overOwnLost && !sameVersion(current.record->changeTag(), save.changeTag())) {
         out.error = recordError(CloudErrorCode::serverRecordChanged, QStringLiteral("The record changed on the server."));
         // A newer version that overlooked this computer's accepted save says
         // so here as in a fetch: the refused save was made on the

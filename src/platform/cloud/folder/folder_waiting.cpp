@@ -2,17 +2,31 @@
 
 #include "platform/cloud/folder/confined_files.h"
 #include "platform/cloud/folder/folder_index.h"
+#include "platform/cloud/folder/folder_log.h"
 #include "platform/cloud/folder/folder_record_file.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 namespace qvl::folder_cloud_store {
+
+namespace folder_waiting {
+namespace {
+
+// What of a log's end a look takes the digest of: a line or so, which a
+// rewrite in place of the same size changes when it changes what was last
+// written.
+constexpr qint64 lastBlockBytes = 4096;
+
+} // namespace
+} // namespace folder_waiting
 
 FileLook lookAt(const QString& path)
 {
@@ -21,7 +35,28 @@ FileLook lookAt(const QString& path)
         look.exists = true;
         look.size = qint64(st->st_size);
         look.modified = qint64(st->st_mtim.tv_sec) * 1'000'000'000 + qint64(st->st_mtim.tv_nsec);
+        look.changed = qint64(st->st_ctim.tv_sec) * 1'000'000'000 + qint64(st->st_ctim.tv_nsec);
         look.inode = quint64(st->st_ino);
+    }
+    return look;
+}
+
+FileLook lookAtLog(const QString& path)
+{
+    FileLook look = lookAt(path);
+    if (!look.exists || look.size <= 0)
+        return look;
+    const auto st = lstatOf(path);
+    if (!st || keepsChangeTimes(st->st_dev))
+        return look;
+    try {
+        const LogFile log(path);
+        if (log.exists()) {
+            const qint64 block = std::min<qint64>(log.size(), folder_waiting::lastBlockBytes);
+            look.lastBlock = QCryptographicHash::hash(log.bytesAt(log.size() - block, block), QCryptographicHash::Sha256);
+        }
+    } catch (const CloudError&) {
+        // Not readable now: its stamp alone tells the next look.
     }
     return look;
 }

@@ -161,6 +161,11 @@ public:
     // A change the backend refused for a long while, with its line (as a
     // send's results hold one back).
     void holdBack(const QString& recordName, const QString& line) { m_heldBack.hold(recordName, line); }
+    // The ledger's version of `key` that the folder lost, going up again as
+    // it is: its pending save is no stale one for the diff to cancel, until
+    // a save of it goes through. Kept in memory: the folder tells it again
+    // at every fetch until a newer version is in.
+    void keepResending(SyncDataset dataset, const QString& key) { m_resending.emplace(dataset, key); }
     // Only the changes still pending keep their lines.
     void keepHeldBackPending(const std::set<QString>& pendingNames) { m_heldBack.keepPending(pendingNames); }
     // A change the server refused for now (busy, or too many requests) waits
@@ -260,6 +265,7 @@ private:
     std::map<QString, SentPayload> m_sentPayloads;
     std::map<QString, QString> m_replacedTags;
     HeldBackChanges m_heldBack;
+    std::set<std::pair<SyncDataset, QString>> m_resending;
     bool m_serverAskedToWait = false;
     qint64 m_fetching = 0;
     qint64 m_sending = 0;

@@ -149,11 +149,12 @@ qint64 entriesStaying(const SyncLedger& ledger)
 }
 
 void cancelStalePendingSaves(SyncLedger& ledger, const LocalDiff& diff, SyncDataset dataset,
-                             QList<PendingRecordZoneChange>& cancellations)
+                             QList<PendingRecordZoneChange>& cancellations, const std::set<QString>& resending)
 {
     std::vector<QString> stale;
     for (const auto& [key, since] : ledger.pendingSince) {
-        if (!diff.changed.contains(key) && !diff.unencodable.contains(key) && !diff.deleted.contains(key))
+        if (!diff.changed.contains(key) && !diff.unencodable.contains(key) && !diff.deleted.contains(key)
+            && !resending.count(key))
             stale.push_back(key);
     }
     for (const QString& key : stale)
@@ -252,7 +253,12 @@ Task<qint64> OutgoingChanges::diffDatasetHere(SyncDataset dataset, bool firstMer
         keepEditsTheCloudReplaces(work, *diff, dataset);
     settleDeliberateReset(work, *diff, dataset, *adapter);
     // Items back to what the cloud holds.
-    outgoing_rules::cancelStalePendingSaves(work.ledger, *diff, dataset, work.cancellations);
+    std::set<QString> resending;
+    for (const auto& [resent, key] : m_resending) {
+        if (resent == dataset)
+            resending.insert(key);
+    }
+    outgoing_rules::cancelStalePendingSaves(work.ledger, *diff, dataset, work.cancellations, resending);
     sortDeletions(work, *diff, modes);
     co_return commitDiff(work, modes, *adapter, taken.has_value());
 }

@@ -279,6 +279,7 @@ void OutgoingChanges::takeConfirmedSave(const CloudRecord& record, const QDateTi
     const auto name = parseSyncRecordName(record.recordID().recordName);
     if (!name)
         return;
+    m_resending.erase({name->dataset, name->key});
     const auto adapterIt = m_context.adapters().find(name->dataset);
     if (adapterIt == m_context.adapters().end())
         return;

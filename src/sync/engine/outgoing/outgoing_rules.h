@@ -97,9 +97,12 @@ std::optional<HeldDeletionReason> deletionHoldReason(const SyncMeta& meta, SyncD
 qint64 entriesStaying(const SyncLedger& ledger);
 
 // Pending saves of items back to what the cloud holds (not changed, not
-// unencodable, not deleted) are dropped, and cancelled in the engine.
+// unencodable, not deleted) are dropped, and cancelled in the engine; those
+// of `resending` stay: the cloud lost the version the ledger holds, and the
+// save is its copy going up again, unchanged here.
 void cancelStalePendingSaves(SyncLedger& ledger, const LocalDiff& diff, SyncDataset dataset,
-                             QList<PendingRecordZoneChange>& cancellations);
+                             QList<PendingRecordZoneChange>& cancellations,
+                             const std::set<QString>& resending = {});
 // Deletions under way of items that are back, or that the cloud no longer
 // has, are dropped, and cancelled in the engine.
 void cancelStaleDeletions(SyncLedger& ledger, const std::set<QString>& known, SyncDataset dataset,

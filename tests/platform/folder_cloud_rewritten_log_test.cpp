@@ -1,0 +1,146 @@
+// A peer's change log rewritten in place (a service bringing another
+// version of it over the one read) with its size kept and its modification
+// time put back: the next look at the zone finds news and the fetch reads
+// what the log holds now, on a folder whose file system keeps change times
+// and on one that reports the modification time in their place.
+
+#include "platform/cloud/folder/confined_files.h"
+#include "platform/cloud/folder/folder_cloud_store.h"
+
+#include "common/qstring_printer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace folder_cloud_rewritten_log_test {
+
+using namespace qvl;
+
+const CloudZoneID zone{QStringLiteral("CoachData")};
+const QString ourID = QStringLiteral("cccccccccccccccccccccccccccccccc");
+const QString peerID = QStringLiteral("dddddddddddddddddddddddddddddddd");
+
+CloudRecord item(const QString& name, const QByteArray& payload)
+{
+    CloudRecord r(CloudRecordID{zone, name}, QStringLiteral("CoachItem"));
+    r.setField(QStringLiteral("payload"), payload);
+    return r;
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(path, target);
+    }
+}
+
+QStringList namesIn(const CloudZoneChanges& changes)
+{
+    QStringList names;
+    for (const CloudRecord& r : changes.records)
+        names << r.recordID().recordName;
+    names.sort();
+    return names;
+}
+
+struct Mount {
+    const char* what;
+    bool changeTimesMirrored;
+};
+
+void PrintTo(const Mount& mount, std::ostream* out)
+{
+    *out << mount.what;
+}
+
+class RewrittenLogTest : public ::testing::TestWithParam<Mount> {};
+
+TEST_P(RewrittenLogTest, ALogRewrittenInPlaceWithItsTimesPutBackIsReadAtTheNextFetch)
+{
+    folder_cloud_store::setChangeTimesMirrored(GetParam().changeTimesMirrored);
+    const auto restore = qScopeGuard([] { folder_cloud_store::setChangeTimesMirrored(false); });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const FolderCloudStore peer(shared, QStringLiteral("Production"), peerID, dir.filePath(QStringLiteral("peer")));
+    ASSERT_EQ(peer.createAccount().status, CloudAccountStatus::available);
+    peer.modifyZones({zone}, {});
+    // The same peer's folder as another copy of it will hold it: the save
+    // there names another record, a line of the same length.
+    copyTree(shared, elsewhere);
+    ASSERT_FALSE(peer.modifyRecords({item(QStringLiteral("a"), "same")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    const FolderCloudStore peerElsewhere(elsewhere, QStringLiteral("Production"), peerID,
+                                         dir.filePath(QStringLiteral("peer-elsewhere")));
+    ASSERT_FALSE(peerElsewhere.modifyRecords({item(QStringLiteral("b"), "same")}, {}, QDateTime::currentDateTimeUtc())
+                     .saves.value(0)
+                     .error);
+    // This computer's own copy of the folder, as a service keeps one: what
+    // the peer's program did here is not this program's.
+    const QString ownCopy = dir.filePath(QStringLiteral("own-copy"));
+    copyTree(shared, ownCopy);
+    const FolderCloudStore ours(ownCopy, QStringLiteral("Production"), ourID, dir.filePath(QStringLiteral("ours")));
+    const QString logName = QStringLiteral("/changes-") + peerID + QStringLiteral(".log");
+    const QString log = ours.zoneFolder(zone.zoneName) + logName;
+    QFile other(peerElsewhere.zoneFolder(zone.zoneName) + logName);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    const QByteArray rewritten = other.readAll();
+    ASSERT_EQ(rewritten.size(), QFileInfo(log).size()) << "a version of the log of the same size";
+
+    CloudZoneChanges first = ours.zoneChanges(zone, {}, 100);
+    ASSERT_EQ(namesIn(first), QStringList{QStringLiteral("a")});
+    ASSERT_FALSE(first.moreComing);
+    // The other version's record file comes first, and is looked at: the
+    // folder then holds it, and nothing names it yet.
+    QDirIterator records(peerElsewhere.zoneFolder(zone.zoneName) + QStringLiteral("/records"), QDir::Files);
+    while (records.hasNext()) {
+        const QString path = records.next();
+        const QString target = ours.zoneFolder(zone.zoneName) + QStringLiteral("/records/") + QFileInfo(path).fileName();
+        if (!QFileInfo::exists(target))
+            ASSERT_TRUE(QFile::copy(path, target));
+    }
+    const CloudZoneChanges between = ours.zoneChanges(zone, first.token, 100);
+    ASSERT_EQ(namesIn(between), QStringList());
+    EXPECT_TRUE(ours.zonesWithNews({{zone.zoneName, between.token}}).empty()) << "nothing changed since";
+
+    // The log written over in place, its modification time put back.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &before), 0);
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(rewritten), rewritten.size());
+    }
+    const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(log).constData(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    EXPECT_EQ(ours.zonesWithNews({{zone.zoneName, between.token}}), std::set<QString>{zone.zoneName});
+    const CloudZoneChanges next = ours.zoneChanges(zone, between.token, 100);
+    EXPECT_EQ(namesIn(next), QStringList{QStringLiteral("b")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, RewrittenLogTest,
+                         ::testing::Values(Mount{"ChangeTimesKept", false}, Mount{"ChangeTimesMirrored", true}),
+                         [](const ::testing::TestParamInfo<Mount>& info) { return std::string(info.param.what); });
+
+} // namespace folder_cloud_rewritten_log_test
