@@ -259,8 +259,31 @@ TEST_F(CloudKitWebTest, OnlyHttpsOrLoopbackHttpIsUsed)
     EXPECT_TRUE(database->client().isAllowedServiceAddress(QUrl(QStringLiteral("https://cvws.icloud-content.com/x"))));
 }
 
-TEST_F(CloudKitWebTest, AssetsAtAPlainHttpAddressElsewhereOrTooLargeAreNeverFetched)
+// A file the server names at a plain http address elsewhere, or declares
+// larger than a file may be, is never fetched: its record waits rather than
+// going on without it, and is asked for again after its pause, when the
+// server names the file right and it comes.
+TEST_F(CloudKitWebTest, AssetsAtAPlainHttpAddressElsewhereOrTooLargeAreNotFetchedAndAskedForAgain)
 {
+    std::chrono::milliseconds clock{1'000'000};
+    db->setClock([&clock] { return clock; });
+    QList<CloudRecord> saves;
+    for (const QString& name : {QStringLiteral("k"), QStringLiteral("big")}) {
+        const QString path = dir.filePath(name + QStringLiteral(".lzfse"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8().repeated(10));
+        file.close();
+        CloudRecord record(CloudRecordID{zone, name}, QStringLiteral("CoachItem"));
+        record.setField(QStringLiteral("payloadAsset"), CloudAsset{path});
+        saves << record;
+    }
+    for (const CloudRecordSaveResult& saved : runTask(scheduler, db->modifyRecords(saves, {})).saves)
+        ASSERT_FALSE(saved.error) << saved.error->description().toStdString();
+    const CloudZoneChanges first = runTask(scheduler, db->fetchZoneChanges(zone, {}, 10));
+    ASSERT_EQ(first.records.size(), 2);
+    db->releaseDownloads(first.records);
+
     const QJsonObject oversized{
         {QStringLiteral("recordName"), QStringLiteral("big")},
         {QStringLiteral("recordType"), QStringLiteral("CoachItem")},
@@ -271,7 +294,7 @@ TEST_F(CloudKitWebTest, AssetsAtAPlainHttpAddressElsewhereOrTooLargeAreNeverFetc
                                    QJsonObject{{QStringLiteral("downloadURL"),
                                                 QStringLiteral("http://127.0.0.1:%1/asset/big").arg(server.port())},
                                                {QStringLiteral("size"), 64 * 1024 * 1024 + 1}}}}}}}};
-    const QJsonObject record{
+    const QJsonObject elsewhere{
         {QStringLiteral("recordName"), QStringLiteral("k")},
         {QStringLiteral("recordType"), QStringLiteral("CoachItem")},
         {QStringLiteral("recordChangeTag"), QStringLiteral("t1")},
@@ -286,20 +309,38 @@ TEST_F(CloudKitWebTest, AssetsAtAPlainHttpAddressElsewhereOrTooLargeAreNeverFetc
     const QJsonObject answer{
         {QStringLiteral("zones"),
          QJsonArray{QJsonObject{{QStringLiteral("zoneID"), QJsonObject{{QStringLiteral("zoneName"), zone.zoneName}}},
-                                {QStringLiteral("syncToken"), QStringLiteral("1:1")},
+                                {QStringLiteral("syncToken"), QString::fromUtf8(first.token)},
                                 {QStringLiteral("moreComing"), false},
-                                {QStringLiteral("records"), QJsonArray{record, oversized}}}}}};
+                                {QStringLiteral("records"), QJsonArray{elsewhere, oversized}}}}}};
     Fault fault;
     fault.operation = QStringLiteral("changes/zone");
     fault.rawBody = QJsonDocument(answer).toJson();
     server.addFault(fault);
     server.clearLog();
-    const auto changes = runTask(scheduler, db->fetchZoneChanges(zone, {}, 10));
-    ASSERT_EQ(changes.records.size(), 2);
-    EXPECT_EQ(changes.records[0].field(QStringLiteral("payloadAsset")), nullptr);
-    EXPECT_EQ(*changes.records[0].field(QStringLiteral("payload")), CloudValue(QByteArray("\x00\x01", 2)));
-    EXPECT_EQ(changes.records[1].field(QStringLiteral("payloadAsset")), nullptr);
+    CloudZoneChanges changes = runTask(scheduler, db->fetchZoneChanges(zone, first.token, 10));
+    EXPECT_TRUE(changes.records.isEmpty()) << "neither goes on without its file";
     EXPECT_EQ(server.requestLog().size(), 1) << "only the changes were asked for";
+    EXPECT_EQ(db->itemsWaitingForFiles(), 2);
+    EXPECT_TRUE(db->awaitsChanges());
+
+    // The next fetch after the pause asks for both again; named right now,
+    // their files come.
+    clock += CloudKitWebDatabase::firstFileRetry;
+    server.clearLog();
+    changes = runTask(scheduler, db->fetchZoneChanges(zone, changes.token, 10));
+    EXPECT_EQ(server.requestLog().filter(QStringLiteral("records/lookup")).size(), 1);
+    ASSERT_EQ(changes.records.size(), 2);
+    for (const CloudRecord& record : changes.records) {
+        SCOPED_TRACE(record.recordID().recordName.toStdString());
+        const CloudValue* value = record.field(QStringLiteral("payloadAsset"));
+        ASSERT_TRUE(value && std::holds_alternative<CloudAsset>(*value));
+        QFile came(std::get<CloudAsset>(*value).filePath);
+        ASSERT_TRUE(came.open(QIODevice::ReadOnly));
+        EXPECT_EQ(came.readAll(), record.recordID().recordName.toUtf8().repeated(10));
+    }
+    EXPECT_EQ(db->itemsWaitingForFiles(), 0);
+    db->releaseDownloads(changes.records);
+    db->setClock({});
 }
 
 // A server that speaks TLS with the certificate it is given, answering any

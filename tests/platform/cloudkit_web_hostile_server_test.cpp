@@ -1189,6 +1189,107 @@ TEST_F(HostileServerTest, AWaitingFileIsAskedForLessOftenAndStillAfterARestart)
     db->releaseDownloads(changes.records);
 }
 
+// Sends each pending save as a record whose payload is a file.
+class FileSendingDelegate : public Delegate {
+public:
+    explicit FileSendingDelegate(QString path) : m_path(std::move(path)) {}
+    Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange> pending,
+                                                                 ZoneSyncEngine&) override
+    {
+        ZoneSyncBatch batch;
+        for (const PendingRecordZoneChange& change : pending) {
+            CloudRecord record(change.id, QStringLiteral("CoachItem"));
+            record.setField(QStringLiteral("payloadAsset"), CloudAsset{m_path});
+            batch.recordsToSave.push_back(record);
+        }
+        co_return batch;
+    }
+    // The errors the sends' failures were told with.
+    QList<CloudError> failures() const
+    {
+        QList<CloudError> all;
+        for (const ZoneSyncEvent& e : events) {
+            for (const auto& [record, error] : e.failedRecordSaves)
+                all << error;
+        }
+        return all;
+    }
+
+private:
+    QString m_path;
+};
+
+// One broken answer to a send, to the file's upload or to the records'
+// modify: the server's own error, an empty body, one that does not read, or
+// one past 16 MB. The save stays pending and is told as a failure that is
+// tried again, waits out its pause, and goes by itself once the server
+// answers right.
+TEST_F(HostileServerTest, OneBrokenAnswerToASendIsTriedAgainByItself)
+{
+    const QString path = dir.filePath(QStringLiteral("sent.lzfse"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the payload of a save");
+    file.close();
+    struct Row {
+        const char* name;
+        const char* operation;
+        std::function<void(Fault&)> fault;
+    };
+    const auto serverError = [](Fault& f) { f.status = 500; };
+    const auto namedServerError = [](Fault& f) {
+        f.status = 500;
+        f.serverErrorCode = QStringLiteral("INTERNAL_ERROR");
+    };
+    const auto empty = [](Fault& f) { f.emptyBody = true; };
+    const auto unreadable = [](Fault& f) { f.rawBody = "<html><body>Bad Gateway</body></html>"; };
+    const auto tooLong = [](Fault& f) { f.rawBody = "{\"records\":[\"" + QByteArray(17 * megabyte, 'x') + "\"]}"; };
+    const Row rows[] = {
+        {"500 to the upload's addresses", "assets/upload", serverError},
+        {"500 to the upload", "upload", serverError},
+        {"empty answer to the upload", "upload", empty},
+        {"unreadable answer to the upload", "upload", unreadable},
+        {"answer to the upload past 16 MB", "upload", tooLong},
+        {"500 to the modify", "records/modify", serverError},
+        {"INTERNAL_ERROR to the modify", "records/modify", namedServerError},
+        {"empty answer to the modify", "records/modify", empty},
+        {"unreadable answer to the modify", "records/modify", unreadable},
+        {"answer to the modify past 16 MB", "records/modify", tooLong},
+    };
+    int round = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QStringLiteral("sent-%1").arg(++round);
+        Fault fault;
+        fault.operation = QString::fromLatin1(row.operation);
+        row.fault(fault);
+        fake.addFault(fault);
+        FileSendingDelegate delegate(path);
+        ZoneSyncEngine engine(*db, std::nullopt, delegate, scheduler);
+        engine.setAutomaticallySync(true);
+        const PendingRecordZoneChange change{PendingRecordZoneChange::Kind::save, CloudRecordID{zone, name}};
+        engine.addPendingRecordZoneChanges({change});
+        const int stored = fake.recordCount(QStringLiteral("development"), zone.zoneName);
+        runTask(scheduler, engine.sendChanges(), std::chrono::minutes(1));
+        ASSERT_EQ(engine.pendingRecordZoneChanges(), QList<PendingRecordZoneChange>{change}) << "kept pending";
+        const QList<CloudError> failures = delegate.failures();
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(failures[0].code(), CloudErrorCode::serviceUnavailable) << failures[0].description().toStdString();
+        EXPECT_EQ(fake.recordCount(QStringLiteral("development"), zone.zoneName), stored);
+
+        // Not again before its pause; after it, sent with nobody asking.
+        fake.clearLog();
+        scheduler.advance(999ms);
+        qvl::test::settle(scheduler);
+        EXPECT_TRUE(fake.requestLog().filter(QStringLiteral("records/modify")).isEmpty()) << "sent before its pause";
+        scheduler.advance(1ms);
+        ASSERT_TRUE(qvl::test::pumpUntil(scheduler, [&] { return engine.pendingRecordZoneChanges().isEmpty(); },
+                                         std::chrono::minutes(1)));
+        EXPECT_EQ(fake.recordCount(QStringLiteral("development"), zone.zoneName), stored + 1);
+        EXPECT_EQ(delegate.failures().size(), 1);
+    }
+}
+
 // A server asking to wait a day is taken for the bound, no longer.
 TEST_F(HostileServerTest, ALongRetryAfterIsTakenForItsBound)
 {

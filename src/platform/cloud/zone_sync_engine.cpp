@@ -911,7 +911,7 @@ void ZoneSyncEngine::dropPending(const std::set<ChangeKey>& gone)
         [&gone](const PendingRecordZoneChange& change) { return gone.contains(retryKey(change)); });
 }
 
-void ZoneSyncEngine::scheduleRetry()
+std::optional<std::chrono::milliseconds> ZoneSyncEngine::nextRetryAt() const
 {
     std::optional<std::chrono::milliseconds> earliest;
     for (const auto& change : m_state.pendingRecordZoneChanges) {
@@ -919,6 +919,12 @@ void ZoneSyncEngine::scheduleRetry()
         if (it != m_retries.end() && (!earliest || it->second.dueAt < *earliest))
             earliest = it->second.dueAt;
     }
+    return earliest;
+}
+
+void ZoneSyncEngine::scheduleRetry()
+{
+    const std::optional<std::chrono::milliseconds> earliest = nextRetryAt();
     if (!earliest || !m_automatic)
         return;
     // A send already due sooner (for changes added meanwhile) stays.

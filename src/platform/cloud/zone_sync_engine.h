@@ -141,6 +141,9 @@ public:
     // the waiting changes go now, not at the end of a backoff that grew
     // while it did not.
     void retryWaitingNow();
+    // When the first pending change that failed is tried again, on the
+    // scheduler's clock; none when no pending change waits for a retry.
+    std::optional<std::chrono::milliseconds> nextRetryAt() const;
 
     // One round each; they run one at a time, but a send that waits goes
     // between two pages of a running fetch rather than after all of it.

@@ -67,6 +67,13 @@ void MacCloudSync::updateStatus()
     inputs.pending = total;
     if (CloudDatabase* backend = m_attachment.backend())
         inputs.backendWaiting = [backend] { return backend->waitingText(); };
+    if (ZoneSyncEngine* engine = m_context.engine(); engine && m_outgoing.serverAskedToWait()) {
+        if (const auto due = engine->nextRetryAt()) {
+            inputs.now = m_context.scheduler().currentDateTime();
+            inputs.serverWaitUntil = inputs.now.addMSecs(std::max<qint64>(0, (*due - m_context.scheduler().elapsed()).count()));
+            inputs.serverNamedWait = m_outgoing.serverNamedTheWait();
+        }
+    }
     inputs.heldBackText = m_outgoing.heldBack().firstLine();
     inputs.heldBackCount = m_outgoing.heldBack().size();
     inputs.awaitingCount = m_incoming.awaitingCount();

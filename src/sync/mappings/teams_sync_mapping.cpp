@@ -5,6 +5,7 @@
 #include "model/dates.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
+#include "platform/async/task.h"
 #include "store/database_operations.h"
 #include "sync/adapter/adapter_support.h"
 #include "sync/mappings/meet_entry_writer.h"
@@ -245,6 +246,25 @@ std::vector<RelayBestTime> decodeRelays(const HRNRelayTimeMap& incoming, const s
     return relays;
 }
 
+// A manual age is whole years from 0 to 99, as the athlete editor takes it:
+// a peer's outside them is refused, the athlete keeping the one held here,
+// and the refusal goes on the diagnostics line.
+constexpr qint64 largestManualAge = 99;
+
+bool isManualAge(qint64 age)
+{
+    return age >= 0 && age <= largestManualAge;
+}
+
+void tellRefusedManualAge(const Athlete& a, qint64 age)
+{
+    reportDiagnostic(QStringLiteral("A team from elsewhere gave an athlete (%1) the manual age %2, outside 0-%3; the "
+                                    "age held here is kept.")
+                         .arg(uuidText(a.id))
+                         .arg(age)
+                         .arg(largestManualAge));
+}
+
 // `blankMark` is the sender's "classYearBlank", when it wrote one (another
 // computer does, the phone does not).
 void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now, std::optional<bool> blankMark)
@@ -285,7 +305,10 @@ void applyIncomingAthlete(const HRNAthlete& in, Athlete& a, const QDateTime& now
         a.yearOfGraduation.reset();
         a.hsGradYear = 0;
     }
-    a.manualAge = in.manualAge && *in.manualAge >= 1 ? in.manualAge : std::nullopt;
+    if (in.manualAge && !isManualAge(*in.manualAge))
+        tellRefusedManualAge(a, *in.manualAge);
+    else
+        a.manualAge = in.manualAge && *in.manualAge >= 1 ? in.manualAge : std::nullopt;
     a.federationID = in.federationID && !in.federationID->isEmpty() ? in.federationID : std::nullopt;
     a.nameKana = in.nameKana && !in.nameKana->isEmpty() ? in.nameKana : std::nullopt;
     a.isInactive = in.isInactive.value_or(false);
@@ -598,9 +621,14 @@ std::optional<TeamSyncItem> TeamsSyncMapping::decodeOver(const WireJSON& payload
         const auto mark = blankMarks.constFind(*in.id);
         applyIncomingAthlete(in, athlete, now, mark != blankMarks.cend() ? std::optional<bool>(*mark) : std::nullopt);
         if (const auto ages = storedAges.constFind(*in.id); ages != storedAges.cend()) {
-            athlete.manualAge = ages->first;
-            if (!athlete.birthDate)
-                athlete.age = ages->second;
+            if (ages->first && !isManualAge(*ages->first)) {
+                tellRefusedManualAge(athlete, *ages->first);
+                athlete.manualAge = base != current.end() ? base->second->manualAge : std::nullopt;
+            } else {
+                athlete.manualAge = ages->first;
+                if (!athlete.birthDate)
+                    athlete.age = ages->second;
+            }
         }
         item.athletes.push_back(std::move(athlete));
     }

@@ -36,6 +36,7 @@ struct MacCloudSyncTestAccess : MacCloudSync {
     using MacCloudSync::m_accountMissing;
     using MacCloudSync::m_networkReachable;
     using MacCloudSync::m_cloudUnreachable;
+    using MacCloudSync::m_setAside;
 
     // ----- the engine's own steps
     using MacCloudSync::accountChanged;

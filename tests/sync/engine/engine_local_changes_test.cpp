@@ -356,6 +356,9 @@ TEST_F(EngineLocalChangesTest, TheFirstSyncSummaryTellsWhatHappened)
         qint64 fetched, added, replaced, outgoing;
         std::optional<QString> backup;
         QString expected;
+        // Of those fetched, the teams that could not be read and were kept
+        // aside.
+        qint64 keptAside = 0;
     };
     const Case cases[] = {
         {0, 0, 0, 0, std::nullopt, empty + " " + nothingToSend + " " + closing},
@@ -382,10 +385,26 @@ TEST_F(EngineLocalChangesTest, TheFirstSyncSummaryTellsWhatHappened)
          QStringLiteral("2 items were already in iCloud and matched what's on this computer. 2 items from this "
                         "computer are on the way up. ")
              + closing},
+        {3, 0, 0, 0, std::nullopt,
+         QStringLiteral("3 items from iCloud could not be read and were kept aside; they are not on this computer. ")
+             + closing,
+         3},
+        {4, 0, 0, 0, std::nullopt,
+         QStringLiteral("3 items were already in iCloud and matched what's on this computer. 1 item from iCloud could "
+                        "not be read and was kept aside; it is not on this computer. ")
+             + closing,
+         1},
+        {4, 2, 0, 0, std::nullopt,
+         QStringLiteral("2 items came from iCloud. 2 items from iCloud could not be read and were kept aside; they are "
+                        "not on this computer. ")
+             + closing,
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
         s.setJoinFetched(c.fetched);
+        s.setSetAsideForTest(c.keptAside ? std::map<SyncDataset, qint64>{{SyncDataset::teams, c.keptAside}}
+                                         : std::map<SyncDataset, qint64>{});
         s.setPreSyncBackupName(c.backup);
         EXPECT_EQ(s.firstSyncSummary(c.added, c.replaced, c.outgoing), c.expected);
     }

@@ -211,6 +211,14 @@ TEST_F(ServerFaultsTest, AnEditHeldByALongRetryAfterGoesWithTheNextSuccessfulFet
     ASSERT_TRUE(refused());
     run(5s);
     ASSERT_FALSE(a->sync->engine()->pendingRecordZoneChanges().isEmpty()) << "the edit waits";
+    // Told as the server's wait, with its (capped) end: not as no network.
+    EXPECT_FALSE(a->sync->isOffline());
+    EXPECT_TRUE(a->sync->reporting().statusText().startsWith(
+        QLatin1String("1 change waiting to upload; iCloud asked to wait until ")))
+        << a->sync->reporting().statusText().toStdString();
+    ASSERT_TRUE(a->sync->reporting().statusDetail());
+    EXPECT_FALSE(a->sync->reporting().statusDetail()->contains(QLatin1String("can be reached")))
+        << a->sync->reporting().statusDetail()->toStdString();
 
     (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
     for (int i = 0; i < 80 && !a->sync->engine()->pendingRecordZoneChanges().isEmpty(); ++i)
@@ -219,6 +227,63 @@ TEST_F(ServerFaultsTest, AnEditHeldByALongRetryAfterGoesWithTheNextSuccessfulFet
     syncBoth();
     ASSERT_TRUE(teamOf(b->store, key));
     EXPECT_EQ(teamOf(b->store, key)->name, renamed);
+}
+
+// One answer the server breaks to A's upload of an edit (its error, an
+// empty body, one that does not read): the edit waits, told as the
+// server's fault and not as one for the coach, and goes up by itself after
+// a short pause, reaching B with nobody acting.
+TEST_F(ServerFaultsTest, AnEditWhoseSendTheServerBrokeGoesUpByItself)
+{
+    joinBoth();
+    const QString key = a->sync->keeping().ledger(SyncDataset::teams).entries.begin()->first;
+    struct Row {
+        const char* name;
+        std::function<void(Fault&)> fault;
+    };
+    const Row rows[] = {
+        {"500", [](Fault& f) { f.status = 500; }},
+        {"empty", [](Fault& f) { f.emptyBody = true; }},
+        {"unreadable", [](Fault& f) { f.rawBody = "<html>Bad Gateway</html>"; }},
+    };
+    int round = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fault broken;
+        broken.operation = QStringLiteral("records/modify");
+        row.fault(broken);
+        server.addFault(broken);
+        server.clearLog();
+        const QString renamed = QStringLiteral("Broken answer %1").arg(++round);
+        ASSERT_TRUE(a->store.mutate(QStringLiteral("Rename"), [&](TeamDatabase& db) {
+            for (Team& team : db.teams) {
+                if (uuidText(team.id) == key)
+                    team.name = renamed;
+            }
+        }));
+        const auto answered = [this] { return !server.requestLog().filter(QStringLiteral("records/modify")).isEmpty(); };
+        for (int i = 0; i < 80 && !answered(); ++i)
+            run(250ms);
+        ASSERT_TRUE(answered());
+        bool told = false;
+        std::optional<QString> attention;
+        for (int i = 0; i < 240 && !a->sync->engine()->pendingRecordZoneChanges().isEmpty(); ++i) {
+            run(250ms);
+            told = told || a->sync->reporting().statusText().contains(QLatin1String("iCloud did not answer right"));
+            if (a->sync->reporting().needsAttention() || !a->sync->reporting().problems().empty())
+                attention = a->sync->reporting().statusText();
+        }
+        EXPECT_FALSE(attention) << "not the coach's to sort out: " << attention.value_or(QString()).toStdString();
+        EXPECT_TRUE(told) << "the wait is told while it lasts";
+        EXPECT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty()) << "sent again by itself";
+        EXPECT_GE(server.requestLog().filter(QStringLiteral("records/modify")).size(), 2);
+        for (int i = 0; i < 40 && !(teamOf(b->store, key) && teamOf(b->store, key)->name == renamed); ++i) {
+            (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
+            run(1s);
+        }
+        ASSERT_TRUE(teamOf(b->store, key));
+        EXPECT_EQ(teamOf(b->store, key)->name, renamed);
+    }
 }
 
 } // namespace engine_server_faults_test

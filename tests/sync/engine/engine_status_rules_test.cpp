@@ -1,6 +1,7 @@
 // The status on its own: which status its inputs give, what a working status
 // says, the notice on show and its history, and the texts of a status.
 
+#include "sync/engine/attachment/safety_backup.h"
 #include "sync/engine/status/engine_status.h"
 
 #include <QTimeZone>
@@ -109,6 +110,9 @@ TEST(EngineStatusRulesTest, TheFirstConditionThatHoldsGivesTheStatus)
 TEST(EngineStatusRulesTest, AWorkingStatusTellsWhatItWaitsFor)
 {
     const QString held = QStringLiteral("\u201cSpring Invite\u201d waits to sync.");
+    const QDateTime now(QDate(2027, 1, 1), QTime(14, 0), Qt::UTC);
+    const QDateTime until = now.addSecs(300);
+    const QString at = syncTimestampText(until, now);
     struct Case {
         const char* what;
         std::function<void(SyncStatusInputs&)> set;
@@ -154,6 +158,15 @@ TEST(EngineStatusRulesTest, AWorkingStatusTellsWhatItWaitsFor)
         {"awaited records are told before those set aside",
          [](SyncStatusInputs& in) { in.awaitingCount = 1; in.setAside = {{SyncDataset::teams, 1}}; }, Kind::upToDate,
          QStringLiteral("Waiting for 1 change from iCloud")},
+        {"changes the server asked to wait",
+         [&](SyncStatusInputs& in) { in.pending = 2; in.serverWaitUntil = until; in.serverNamedWait = true; in.now = now; },
+         Kind::pending, QStringLiteral("2 changes waiting to upload; iCloud asked to wait until ") + at},
+        {"a change whose answer the server broke",
+         [&](SyncStatusInputs& in) { in.pending = 1; in.serverWaitUntil = until; in.now = now; }, Kind::pending,
+         QStringLiteral("1 change waiting to upload; iCloud did not answer right, tried again at ") + at},
+        {"the server's wait is not told while offline",
+         [&](SyncStatusInputs& in) { in.pending = 1; in.offline = true; in.serverWaitUntil = until; in.now = now; },
+         Kind::offline, QString()},
         {"records set aside are told only when up to date",
          [](SyncStatusInputs& in) { in.pending = 2; in.setAside = {{SyncDataset::teams, 1}}; }, Kind::pending, QString()},
     };

@@ -39,6 +39,9 @@ TEST_F(EngineStatusTextsTest, EveryStatusHasItsTextDetailAndSymbol)
          QStringLiteral("They go up as soon as iCloud can be reached."), QStringLiteral("icloud.and.arrow.up")},
         {SyncStatus::withCount(Kind::pending, 7), QStringLiteral("7 changes waiting to upload"),
          QStringLiteral("They go up as soon as iCloud can be reached."), QStringLiteral("icloud.and.arrow.up")},
+        {SyncStatus{Kind::pending, 1, SyncPauseReason::notSaved, QStringLiteral("1 change waiting to upload; iCloud asked to wait until 9:05")},
+         QStringLiteral("1 change waiting to upload; iCloud asked to wait until 9:05"),
+         QStringLiteral("They go by themselves; nothing is lost meanwhile."), QStringLiteral("icloud.and.arrow.up")},
         {SyncStatus::paused(SyncPauseReason::notSaved), QStringLiteral("Paused"),
          QStringLiteral("The open database isn't saved to a file. Sync runs only while the database that syncs "
                         "(/data/Lions.rurozu) is open."),

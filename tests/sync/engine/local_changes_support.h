@@ -128,6 +128,7 @@ public:
     void setTouchedAt(SyncDataset dataset, const QDateTime& date) { m_saved.touch(dataset, date); }
     void addDeliberateReset(SyncDataset dataset) { m_saved.markDeliberateReset(dataset); }
     void setJoinFetched(qint64 fetched) { m_incoming.setJoinFetched(fetched); }
+    void setSetAsideForTest(const std::map<SyncDataset, qint64>& counts) { m_setAside = counts; }
     void setPreSyncBackupName(const OptionalText& name) { m_preSyncBackupName = name; }
     void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_kept.replaceHeldQuestion(held); }
     void setUnlinked(const SyncDatasetList& datasets) { m_unlinkedDatasets = datasets; }

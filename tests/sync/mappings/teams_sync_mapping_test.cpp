@@ -2,6 +2,7 @@
 
 #include "common/qstring_printer.h"
 #include "common/test_support.h"
+#include "platform/async/task.h"
 
 #include <QFile>
 
@@ -275,6 +276,63 @@ TEST(TeamsSyncMappingTest, AManualAgeIsNeitherMadeNorDroppedOnTheWay)
     ASSERT_EQ(receiver.athletes.size(), 2);
     EXPECT_EQ(receiver.athletes.at(1).manualAge, 15);
     EXPECT_EQ(receiver.athletes.at(1).age, 15);
+}
+
+// A peer's manual age outside 0-99, as the phone's member or as the one a
+// computer stores, is refused: the athlete keeps the one held here, and the
+// refusal is told on the diagnostics line. 99 and 0 are taken.
+TEST(TeamsSyncMappingTest, APeersManualAgeOutsideItsBoundsIsRefusedAndTold)
+{
+    struct Case {
+        const char* title;
+        bool stored; // in the stored ages, else the phone's member
+        qint64 sent;
+        std::optional<qint64> expected;
+    };
+    const Case cases[] = {
+        {"-999 as the phone's", false, -999, 9},
+        {"100 as the phone's", false, 100, 9},
+        {"99 as the phone's", false, 99, 99},
+        {"-999 as stored", true, -999, 9},
+        {"150 as stored", true, 150, 9},
+        {"99 as stored", true, 99, 99},
+    };
+    const QString key = uuidText(id("C1"));
+    QStringList told;
+    setDiagnosticsSink([&told](const QString& message) { told << message; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        told.clear();
+        TeamDatabase sender = club();
+        Athlete& bo = sender.athletes[1];
+        bo.birthDate.reset();
+        bo.manualAge = c.stored ? std::nullopt : std::optional<qint64>(12);
+        bo.age = 13;
+        WireJSON payload = payloadOf(sender, {}, key);
+        WireJSON& athlete = (*payload.ifObject()->at(QStringLiteral("athletes")).ifArray())[1];
+        if (c.stored) {
+            WireJSON* stored = athlete.ifObject()->contains(QStringLiteral("ageAsStored"))
+                ? &athlete.ifObject()->at(QStringLiteral("ageAsStored"))
+                : nullptr;
+            ASSERT_TRUE(stored && stored->ifObject());
+            stored->ifObject()->insert_or_assign(QStringLiteral("manualAge"), WireJSON(c.sent));
+        } else {
+            athlete.ifObject()->insert_or_assign(QStringLiteral("manualAge"), WireJSON(c.sent));
+        }
+        TeamDatabase receiver = club();
+        receiver.athletes[1].birthDate.reset();
+        receiver.athletes[1].manualAge = 9;
+        receiver.athletes[1].age = 9;
+        SyncIDMap ids;
+        mapping().applyChanges({MacSyncChange::upsert(key, payload)}, receiver, ids, std::set{key});
+        const auto got = std::find_if(receiver.athletes.begin(), receiver.athletes.end(),
+                                      [](const Athlete& a) { return a.id == id("A2"); });
+        ASSERT_NE(got, receiver.athletes.end());
+        EXPECT_EQ(got->manualAge, c.expected);
+        const bool refused = c.expected != c.sent;
+        EXPECT_EQ(told.filter(QStringLiteral("outside 0-99")).size(), refused ? 1 : 0) << told.join(u'\n').toStdString();
+    }
+    setDiagnosticsSink({});
 }
 
 TEST(TeamsSyncMappingTest, ASchoolYearWithBlanksIsSentAsItIsReadAndComesBackUnchanged)

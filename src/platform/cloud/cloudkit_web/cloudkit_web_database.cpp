@@ -30,6 +30,21 @@ namespace {
     throw CloudError(CloudErrorCode::internalError, QStringLiteral("The iCloud service sent an unreadable answer: ") + reason);
 }
 
+// What a send that failed as a whole tells the engine. A failure of the
+// server's own making (its error, a body empty, unreadable or past its
+// bound, an address or receipt it got wrong) says nothing about the
+// records sent: it is the service being unavailable, so that they wait and
+// go again by themselves. What the server refused for a reason it names
+// (a bad request, the sign-in, the quota) stays as it is.
+CloudError asSendFailure(const CloudError& error)
+{
+    if (error.code() != CloudErrorCode::internalError && error.code() != CloudErrorCode::serverRejectedRequest)
+        return error;
+    CloudError unavailable(CloudErrorCode::serviceUnavailable, error.description());
+    unavailable.setRetryAfter(error.retryAfter());
+    return unavailable;
+}
+
 CloudError refusedFiles(qint64 bytes)
 {
     return CloudError(CloudErrorCode::limitExceeded,
@@ -312,12 +327,18 @@ Task<CloudKitWebDatabase::WithFiles> CloudKitWebDatabase::withAssets(CloudKitAns
     }
     for (const CloudKitAssetField& asset : answer.assets) {
         // An asset is read up to the size its record declares and no
-        // further. One that may never be downloaded (too large, or at an
-        // address that is not secure) reads as absent: asking again would
-        // not change that.
+        // further. One that cannot be downloaded as the server names it now
+        // (declared too large, or at an address that is not secure) is not
+        // fetched, and its record waits like one whose file broke off: the
+        // server may name it right when it is asked again.
         const qint64 allowed = std::min(asset.size >= 0 ? asset.size : cloudKitAssetMaxBytes, cloudKitAssetMaxBytes);
-        if (asset.size > cloudKitAssetMaxBytes || !m_client.isAllowedServiceAddress(asset.downloadURL))
-            continue;
+        if (asset.size > cloudKitAssetMaxBytes)
+            co_return withoutFiles(std::move(record), answer.assets,
+                                   QStringLiteral("its file is declared larger than %1 MB")
+                                       .arg(cloudKitAssetMaxBytes / (1024 * 1024)));
+        if (!m_client.isAllowedServiceAddress(asset.downloadURL))
+            co_return withoutFiles(std::move(record), answer.assets,
+                                   QStringLiteral("its file's address is not a secure one of the service"));
         if (allowed > budget->left) {
             // What the page brought down and could not use has spent the
             // budget: a server that sends files it then breaks off would
@@ -752,6 +773,17 @@ Task<std::map<QString, CloudRecord>> CloudKitWebDatabase::lookup(CloudZoneID zon
 
 Task<CloudModifyResult> CloudKitWebDatabase::modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes)
 {
+    std::optional<CloudError> failure;
+    try {
+        co_return co_await sendRecords(std::move(saves), std::move(deletes));
+    } catch (const CloudError& e) {
+        failure = cloudkit_web_database::asSendFailure(e);
+    }
+    throw *failure;
+}
+
+Task<CloudModifyResult> CloudKitWebDatabase::sendRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes)
+{
     using cloudkit_web_database::Operation;
     using cloudkit_web_database::PendingAsset;
     CloudModifyResult result;
@@ -899,7 +931,7 @@ Task<CloudModifyResult> CloudKitWebDatabase::modifyRecords(QList<CloudRecord> sa
                 // that the new change tags of that part are not lost.
                 if (!anySent)
                     throw;
-                failure = e;
+                failure = cloudkit_web_database::asSendFailure(e);
             }
             if (failure) {
                 for (const Operation& op : chunk)

@@ -78,6 +78,9 @@ public:
     Task<void> modifyZones(QList<CloudZoneID> saves, QList<CloudZoneID> deletes) override;
     Task<CloudDatabaseChanges> fetchDatabaseChanges(QByteArray token) override;
     Task<CloudZoneChanges> fetchZoneChanges(CloudZoneID zone, QByteArray token, int limit) override;
+    // A request the server broke (its own error, an answer empty,
+    // unreadable or too long) fails as the service being unavailable (6):
+    // it says nothing of the records sent, which are sent again later.
     Task<CloudModifyResult> modifyRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes) override;
     // Removes the files downloaded for `records` (only those in this
     // backend's folder), on the client's file queue.
@@ -130,8 +133,11 @@ private:
     // A private-database call; a refused sign-in throws 36 and marks the
     // sign-in expired.
     Task<QJsonObject> call(QString operation, QJsonObject body);
-    // Fetches the assets of an answer record into the cache; an asset that
-    // is too large or not at a secure address is left out.
+    // `modifyRecords` with the server's failures as they came.
+    Task<CloudModifyResult> sendRecords(QList<CloudRecord> saves, QList<CloudRecordID> deletes);
+    // Fetches the assets of an answer record into the cache; an asset
+    // declared too large or not at a secure address is not fetched and
+    // answers the record without its files, as one that did not come whole.
     // Every byte downloaded is charged to `budget`, used or not; once
     // refused downloads have spent what the next asset needs, the page fails
     // with 27 rather than going on.

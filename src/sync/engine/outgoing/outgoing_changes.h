@@ -171,7 +171,15 @@ public:
     // A change the server refused for now (busy, or too many requests) waits
     // for the time it named; once a later request of the server's goes
     // through, it need wait no longer. True once after such a refusal.
-    bool takeServerWait() { return std::exchange(m_serverAskedToWait, false); }
+    bool takeServerWait()
+    {
+        m_serverNamedWait = false;
+        return std::exchange(m_serverAskedToWait, false);
+    }
+    // Whether changes wait because the server asked them to or broke its
+    // answer to them, and whether it named how long (a Retry-After).
+    bool serverAskedToWait() const { return m_serverAskedToWait; }
+    bool serverNamedTheWait() const { return m_serverNamedWait; }
 
     // The next batch for `engine`: its pending changes with their records,
     // none while the sends are paused.
@@ -267,6 +275,7 @@ private:
     HeldBackChanges m_heldBack;
     std::set<std::pair<SyncDataset, QString>> m_resending;
     bool m_serverAskedToWait = false;
+    bool m_serverNamedWait = false;
     qint64 m_fetching = 0;
     qint64 m_sending = 0;
     // The app quits without saving the open file: nothing of it is saved to send.

@@ -262,8 +262,11 @@ void OutgoingChanges::noteHeldBack(const QString& recordName, const SyncRecordNa
 void OutgoingChanges::noteLeftToEngine(const QString& recordName, const SyncRecordName& name, const CloudError& error,
                                        const std::optional<QByteArray>& payload)
 {
-    if (outgoing_rules::isServerWait(error))
+    if (outgoing_rules::isServerWait(error)) {
         m_serverAskedToWait = true;
+        if (error.retryAfter())
+            m_serverNamedWait = true;
+    }
     if (outgoing_rules::isHeldBack(error))
         noteHeldBack(recordName, name, error, payload);
 }

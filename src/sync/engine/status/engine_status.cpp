@@ -75,6 +75,17 @@ SyncStatus EngineStatus::decide(const SyncStatusInputs& in)
         if (const std::optional<QString> waiting = in.backendWaiting())
             next.text = *waiting;
     }
+    // Changes the server asked to wait (or whose answer it broke) say so
+    // and when they go again, by themselves: not that iCloud cannot be
+    // reached.
+    if (in.serverWaitUntil && next.kind == Kind::pending && next.text.isEmpty()) {
+        const QString what = next.count == 1 ? QStringLiteral("1 change waiting to upload")
+                                             : QStringLiteral("%1 changes waiting to upload").arg(next.count);
+        const QString when = syncTimestampText(*in.serverWaitUntil, in.now.isValid() ? in.now : *in.serverWaitUntil);
+        next.text = in.serverNamedWait
+            ? what + QStringLiteral("; iCloud asked to wait until ") + when
+            : what + QStringLiteral("; iCloud did not answer right, tried again at ") + when;
+    }
     // A change held back for a long while stays pending and says which
     // item waits and why, until it is sent or no longer pending.
     if (in.heldBackText && next.text.isEmpty()
@@ -203,6 +214,9 @@ std::optional<QString> EngineStatus::detail(const SyncStatusTextInputs& in) cons
         // The status text already ends with the time of the last sync.
         return std::nullopt;
     case Kind::pending:
+        // A line of its own says what they wait for.
+        if (!m_status.text.isEmpty())
+            return QStringLiteral("They go by themselves; nothing is lost meanwhile.");
         return folder ? QStringLiteral("They go to the sync folder as soon as it can be written.")
                       : QStringLiteral("They go up as soon as iCloud can be reached.");
     case Kind::paused:

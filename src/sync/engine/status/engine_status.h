@@ -46,6 +46,12 @@ struct SyncStatusInputs {
     // are held back in all.
     std::optional<QString> heldBackText;
     qsizetype heldBackCount = 0;
+    // Pending changes wait for a retry because the server asked them to
+    // wait or broke its answer to them: when they go again, whether the
+    // server named the wait, and the time now (for the day).
+    std::optional<QDateTime> serverWaitUntil;
+    bool serverNamedWait = false;
+    QDateTime now;
     // Records waiting for another record of another computer's.
     qint64 awaitingCount = 0;
     // Records from elsewhere set aside as unreadable, by dataset.

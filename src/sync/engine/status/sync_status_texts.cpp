@@ -62,6 +62,12 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
     const QString& place = words.place;
     const QString placeCopy = words.placeOwner + QStringLiteral(" copy, so ") + words.placeOwnerAgain;
     QStringList sentences;
+    // Records that came but could not be read are kept aside, not taken:
+    // they neither came here nor matched anything here.
+    qint64 keptAside = 0;
+    for (const auto& [dataset, count] : m_setAside)
+        keptAside += count;
+    const qint64 matched = std::max<qint64>(0, m_incoming.joinFetched() - keptAside);
     if (m_incoming.joinFetched() == 0 && throughFolder) {
         sentences << QStringLiteral("The sync folder had no synced data yet. If another computer syncs through it, "
                                     "check that sync is on there and that it uses this same folder.");
@@ -76,12 +82,19 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
         sentences << QStringLiteral("1 item came from ") + place + QLatin1Char('.');
     } else if (added != 0) {
         sentences << QString::number(added) + QStringLiteral(" items came from ") + place + QLatin1Char('.');
-    } else if (m_incoming.joinFetched() == 1) {
+    } else if (matched == 1) {
         sentences << QStringLiteral("1 item was already in ") + place
                 + QStringLiteral(" and matched what's on this computer.");
-    } else {
-        sentences << QString::number(m_incoming.joinFetched()) + QStringLiteral(" items were already in ") + place
+    } else if (matched > 1) {
+        sentences << QString::number(matched) + QStringLiteral(" items were already in ") + place
                 + QStringLiteral(" and matched what's on this computer.");
+    }
+    if (keptAside == 1) {
+        sentences << QStringLiteral("1 item from ") + place
+                + QStringLiteral(" could not be read and was kept aside; it is not on this computer.");
+    } else if (keptAside > 1) {
+        sentences << QString::number(keptAside) + QStringLiteral(" items from ") + place
+                + QStringLiteral(" could not be read and were kept aside; they are not on this computer.");
     }
     if (replaced >= 1) {
         const QString backup = m_preSyncBackupName.value_or(QStringLiteral("in the backups folder"));
