@@ -33,6 +33,17 @@ qint64 openHighAge(qint64 high)
     return high >= 99 ? 109 : high;
 }
 
+// The top age an event made or widened from a file keeps: the file's own,
+// so that an event read as 20-99 (a masters event) or a relay's summed ages
+// (100-119) reads back as it was written and a re-import finds it by its own
+// ages. Matching still takes every top of 99 and over as "and over", so an
+// event stored earlier with 109 is the same race. Only a top no age group
+// can have becomes the open 109.
+qint64 keptHighAge(qint64 high)
+{
+    return high <= 999 ? high : 109;
+}
+
 // One age range holds the other: 10-12 lies within 10 & over.
 bool agesNest(qint64 lowA, qint64 highA, qint64 lowB, qint64 highB)
 {
@@ -339,7 +350,7 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
     if (found && numbered && foundRank <= 2) {
         found->lowAge = std::min(found->lowAge, event.lowAge);
         if (openHighAge(event.highAge) > openHighAge(found->highAge))
-            found->highAge = openHighAge(event.highAge);
+            found->highAge = keptHighAge(event.highAge);
     }
     if (found) {
         if (found->isDiving()) {
@@ -381,7 +392,7 @@ std::optional<QUuid> adoptImportedEvent(const QUuid& meetID, const ImportedEvent
     e.stroke = event.stroke;
     e.distance = distance;
     e.lowAge = event.lowAge;
-    e.highAge = event.highAge <= 98 ? event.highAge : 109;
+    e.highAge = keptHighAge(event.highAge);
     e.session = event.session;
     e.fee = event.fee;
     e.numDives = event.numDives;

@@ -282,11 +282,12 @@ TEST_F(ImportedEvents, OneNumberWithNestingAgesIsOneRaceOfTheWidestRange)
     };
     const std::vector<Row> rows{
         {10, 12, true, 10, 12},  // makes the event
-        {10, 99, true, 10, 109}, // 10 & over holds 10-12: widened
-        {10, 12, true, 10, 109},
-        {11, 11, true, 10, 109},
-        {9, 10, false, 10, 109}, // overlaps without nesting: another race
-        {0, 8, false, 10, 109},  // apart: another race
+        {10, 99, true, 10, 99}, // 10 & over holds 10-12: widened, to the file's top
+        {10, 12, true, 10, 99},
+        {11, 11, true, 10, 99},
+        {10, 109, true, 10, 99}, // another "and over": the same range
+        {9, 10, false, 10, 99},  // overlaps without nesting: another race
+        {0, 8, false, 10, 99},   // apart: another race
     };
     std::optional<QUuid> race;
     for (const Row& row : rows) {
@@ -320,7 +321,7 @@ TEST_F(ImportedEvents, NumberlessEventsMatchByDescription)
     open.highAge = 99;
     const auto made = adopt(open);
     EXPECT_EQ(meet().events.back().number, 14);
-    EXPECT_EQ(meet().events.back().highAge, 109);
+    EXPECT_EQ(meet().events.back().highAge, 99);
     // Given again with 99 (or 109) it is found, not made a second time.
     EXPECT_EQ(adopt(open), made);
     open.highAge = 109;
@@ -337,6 +338,60 @@ TEST_F(ImportedEvents, NumberlessEventsMatchByDescription)
     ImportedEvent fly = file(0, Stroke::fly, 100, Gender::male);
     fly.highAge = 120;
     EXPECT_EQ(adopt(fly), std::optional<QUuid>(edited.id));
+}
+
+// A new event keeps the file's top age, so that a masters event (20-99) or
+// a relay's summed ages (100-119) read back as written; a file that gives
+// the same race again, with that top or with another "and over" (or an event
+// an earlier import stored with 109), finds it and leaves it as it is.
+TEST_F(ImportedEvents, ANewEventKeepsItsTopAgeAndIsFoundByItAgain)
+{
+    struct Row {
+        qint64 number, low, high, kept;
+        std::vector<qint64> foundBy;
+    };
+    const std::vector<Row> rows{
+        {40, 20, 99, 99, {99, 109, 120}},
+        {41, 100, 119, 119, {119, 109}},
+        {42, 15, 109, 109, {99, 109}},
+        {43, 11, 12, 12, {12}},
+        {44, 20, 5000, 109, {99, 109}}, // no age group's top: open
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.number);
+        ImportedEvent e = file(row.number, Stroke::im, 200, Gender::female);
+        e.kind = EventKind::result;
+        e.isRelay = true;
+        e.lowAge = row.low;
+        e.highAge = row.high;
+        const auto made = adopt(e);
+        ASSERT_TRUE(made.has_value());
+        const MeetEvent stored = meet().events.back();
+        EXPECT_EQ(stored.id, *made);
+        EXPECT_EQ(stored.highAge, row.kept);
+        const int added = report.eventsAdded;
+        for (const qint64 high : row.foundBy) {
+            e.highAge = high;
+            EXPECT_EQ(adopt(e), made) << "given " << high;
+        }
+        EXPECT_EQ(report.eventsAdded, added);
+        EXPECT_EQ(meet().events.back(), stored);
+    }
+
+    // An event an earlier import stored as 20-109 is the file's 20-99.
+    Meet& m = db.meets.first();
+    MeetEvent earlier = event(EventKind::result, 50, Stroke::free, 200, Gender::male);
+    earlier.isRelay = true;
+    earlier.lowAge = 20;
+    earlier.highAge = 109;
+    m.events.push_back(earlier);
+    ImportedEvent masters = file(50, Stroke::free, 200, Gender::male);
+    masters.kind = EventKind::result;
+    masters.isRelay = true;
+    masters.lowAge = 20;
+    masters.highAge = 99;
+    EXPECT_EQ(adopt(masters), std::optional<QUuid>(earlier.id));
+    EXPECT_EQ(meet().events.back(), earlier);
 }
 
 TEST_F(ImportedEvents, DivingEventsTakeBoardAndDives)

@@ -190,8 +190,8 @@ TEST(LenexImport, EventsForSwimOffsNumberlessAndOpenAges)
     ASSERT_NE(eventOf(42), meet.events.cend());
     EXPECT_EQ(db.results[3].eventNumber, 0);
     EXPECT_EQ(db.results[3].eventID, eventOf(42)->id);
-    // An open top age: the event says 109, the swim keeps the file's.
-    EXPECT_EQ(eventOf(7)->highAge, 109);
+    // A top age of 99: the event and the swim keep the file's.
+    EXPECT_EQ(eventOf(7)->highAge, 99);
     EXPECT_EQ(db.results[4].highAge, 99);
     EXPECT_EQ(report.eventsAdded, 4);
     EXPECT_TRUE(std::all_of(meet.events.cbegin(), meet.events.cend(),

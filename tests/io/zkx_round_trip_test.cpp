@@ -109,7 +109,9 @@ QString swimText(const TeamDatabase& db, const DatabaseIndex& index, const SwimR
         QStringList legs;
         for (size_t slot = 0; slot < 4; ++slot)
             legs << athleteText(index, slot < swim.relayLegs.size() ? swim.relayLegs[slot] : std::nullopt);
-        parts << QStringLiteral("relay ") + swim.relayLetter << legs.join(QLatin1Char(';'));
+        // A relay's own age group: an event may score several.
+        parts << QStringLiteral("relay ") + swim.relayLetter << legs.join(QLatin1Char(';'))
+              << QString::number(swim.lowAge) + QLatin1Char('-') + QString::number(swim.highAge);
     } else {
         parts << athleteText(index, swim.athleteID);
     }
@@ -650,6 +652,107 @@ TEST(ZkxRelaysOfOneLetter, NoRelayTakesAnothersLegs)
     EXPECT_TRUE(std::any_of(empty.importExceptions.cbegin(), empty.importExceptions.cend(), [](const QString& line) {
         return line.contains(QLatin1String("two relays of that team and letter"));
     })) << empty.importExceptions.join(u'\n').toStdString();
+}
+
+// A masters relay event (20-99) scoring each summed-age group: one club's
+// "A" relay in three of them, one without legs. Into an empty database each
+// relay comes back in its own age group with its own legs, the one without
+// legs taking none, and the event keeps its 20-99; into the database that
+// holds the meet nothing is added or changed.
+TEST(ZkxRelaysOfOneLetter, EachAgeGroupKeepsItsRelayAndLegs)
+{
+    Meet1 m;
+    m.relay200.lowAge = 20;
+    m.relay200.highAge = 99;
+    m.relay200.rounds = QStringLiteral("F");
+    m.meet.events[1] = m.relay200;
+    for (const char* name : {"Fox", "Gray", "Hart"}) {
+        Athlete a = test::athlete(QString::fromLatin1(name), QStringLiteral("Bo"), Gender::female);
+        a.birthDate = test::localDay(1970, 3, 4);
+        a.teamID = m.team.id;
+        m.swimmers.push_back(a);
+        m.db.athletes.append(a);
+    }
+    const auto relay = [&](qint64 low, qint64 high, std::vector<size_t> legs, double time) {
+        SwimResult s = m.relay(QStringLiteral("A"), std::move(legs), Round::final, time);
+        s.lowAge = low;
+        s.highAge = high;
+        return s;
+    };
+    const TeamDatabase source = m.with({relay(100, 119, {0, 1, 2, 3}, 120.5), relay(120, 159, {}, 130.25),
+                                        relay(20, 99, {4, 5, 6, 7}, 150.0)});
+
+    const Written empty = writtenAndImported(source);
+    EXPECT_TRUE(swimTexts(empty.db) == swimTexts(source)) << differences(swimTexts(source), swimTexts(empty.db));
+    ASSERT_EQ(empty.db.meets.size(), 1);
+    const auto relays = std::find_if(empty.db.meets.front().events.cbegin(), empty.db.meets.front().events.cend(),
+                                     [](const MeetEvent& e) { return e.isRelay; });
+    ASSERT_NE(relays, empty.db.meets.front().events.cend());
+    EXPECT_EQ(std::pair(relays->lowAge, relays->highAge), std::pair(qint64(20), qint64(99)));
+    EXPECT_TRUE(empty.importExceptions.filter(QStringLiteral("two relays of that team and letter")).isEmpty())
+        << empty.importExceptions.join(u'\n').toStdString();
+
+    const DatabaseIndex index(source);
+    const std::optional<QByteArray> bytes =
+        ZKMeet::write(source.meets.front(), {m.team.id}, true, source, index, nullptr);
+    ASSERT_TRUE(bytes.has_value());
+    TeamDatabase same = source;
+    const ImportReport own = importZephaneMeet(*ZKMeet::read(*bytes), QStringLiteral("meet.zkx"),
+                                               ZephaneImportPart::results, same, ImportOptions{});
+    EXPECT_EQ(own.eventsAdded + own.relaysAdded + own.resultsUpdated + own.athletesAdded, 0)
+        << own.summaryText().toStdString();
+    EXPECT_TRUE(same.results == source.results) << differences(swimTexts(source), swimTexts(same));
+    EXPECT_EQ(same.meets, source.meets);
+
+    // A second import of the first import's own document changes nothing
+    // either: the event found by its own 20-99.
+    TeamDatabase again = empty.db;
+    const DatabaseIndex emptyIndex(empty.db);
+    std::vector<QUuid> teams;
+    for (const Team& t : empty.db.teams)
+        teams.push_back(t.id);
+    const std::optional<QByteArray> rewritten =
+        ZKMeet::write(empty.db.meets.front(), teams, true, empty.db, emptyIndex, nullptr);
+    ASSERT_TRUE(rewritten.has_value());
+    const ImportReport second = importZephaneMeet(*ZKMeet::read(*rewritten), QStringLiteral("meet.zkx"),
+                                                  ZephaneImportPart::results, again, ImportOptions{});
+    EXPECT_EQ(second.eventsAdded + second.relaysAdded + second.resultsUpdated, 0) << second.summaryText().toStdString();
+    EXPECT_EQ(again.meets, empty.db.meets);
+}
+
+// What another program (or a damaged document) gives as a relay's own age
+// group where no age group can be falls back to the event's: there it meets
+// the event's own relay of that team and letter, and the two, which the
+// document cannot tell apart, take no legs, said in the report; the relays
+// of real age groups keep theirs.
+TEST(ZkxRelaysOfOneLetter, AnAgeGroupNoneCanHaveIsTheEvents)
+{
+    TeamDatabase db;
+    const ImportReport report =
+        importZephaneMeet(ZKMeet::readMeetDocument(test::readFixture(QStringLiteral("sibling/masters_relays_own_age_groups.zkx")),
+                                                   QStringLiteral("masters_relays_own_age_groups.zkx")),
+                          QStringLiteral("masters_relays_own_age_groups.zkx"), ZephaneImportPart::results, db,
+                          ImportOptions{});
+    ASSERT_EQ(db.meets.size(), 1);
+    ASSERT_EQ(db.meets.front().events.size(), 1);
+    EXPECT_EQ(std::pair(db.meets.front().events.front().lowAge, db.meets.front().events.front().highAge),
+              std::pair(qint64(20), qint64(99)));
+    const DatabaseIndex index(db);
+    std::map<double, QString> relays;
+    for (const SwimResult& r : db.results) {
+        QStringList legs;
+        for (const auto& leg : r.relayLegs)
+            legs << (leg ? index.athlete(leg)->firstName : QStringLiteral("-"));
+        relays[r.time] = QString::number(r.lowAge) + QLatin1Char('-') + QString::number(r.highAge) + QLatin1Char(' ')
+            + legs.join(QLatin1Char(','));
+    }
+    const std::map<double, QString> expected{{120.5, QStringLiteral("100-119 Ann,Bea,-,-")},
+                                             {130.25, QStringLiteral("120-159 -,-,Ann,-")},
+                                             {140.75, QStringLiteral("20-99 ")},
+                                             {150.0, QStringLiteral("20-99 ")}};
+    EXPECT_EQ(relays, expected);
+    EXPECT_EQ(report.exceptions.filter(QStringLiteral("two relays of that team and letter")).size(), 1)
+        << report.exceptions.join(u'\n').toStdString();
 }
 
 // The document of an entries meet holds no swim: read by the Import page's

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace qvl {
 
@@ -63,9 +64,13 @@ QString individualKey(qint64 position, const QString& last, const QString& first
     return QString::number(position) + bar + last.toLower() + bar + first.toLower() + bar + abbr.toUpper();
 }
 
-QString relayKey(qint64 position, const QString& abbr, const QString& letter)
+// Relays of one event, team and letter in several age groups (a masters
+// event scoring each summed-age group) are several relays: the age group is
+// part of what names one.
+QString relayKey(qint64 position, const QString& abbr, const QString& letter, const std::pair<qint64, qint64>& ages)
 {
-    return QString::number(position) + bar + abbr.toUpper() + bar + letter;
+    return QString::number(position) + bar + abbr.toUpper() + bar + letter + bar + QString::number(ages.first)
+        + QLatin1Char('-') + QString::number(ages.second);
 }
 
 // An exhibition entry that names a round marks that round only: a swimmer
@@ -151,6 +156,21 @@ private:
         return eventIDs_[size_t(*position)];
     }
 
+    // The converted event whose ages a swim at a document position takes
+    // when it gives none of its own: a swim-off's are its parent's.
+    MeetEvent raceAt(qint64 position) const
+    {
+        if (const auto parent = swimOffParents_.find(position); parent != swimOffParents_.end())
+            position = parent->second;
+        if (position < 0 || position >= qint64(converted_.size()))
+            return MeetEvent{};
+        return converted_[size_t(position)];
+    }
+    std::pair<qint64, qint64> relayAgesAt(const ZKEntry& entry, qint64 position) const
+    {
+        return zkRelayAges(entry, raceAt(position));
+    }
+
     const ZKMeet& doc_;
     ZephaneImportPart part_;
     TeamDatabase& db_;
@@ -175,10 +195,14 @@ private:
     QSet<QUuid> claimedSwimIDs_;
     QSet<QString> exhibitionKeys_;
     QHash<QString, QHash<qint64, QUuid>> relayLegsByKey_;
-    // Relay keys (event, team, letter, round) that two results of the
-    // document share (relays of two age groups swum in one event): the legs
-    // listed under such a key may be either relay's, so neither takes them.
+    // Relay keys (event, team, letter, age group, round) that two results of
+    // the document share (a document that gives no relay its own age group,
+    // or a club entered twice): the legs listed under such a key may be
+    // either relay's, so neither takes them.
     QSet<QString> sharedRelayKeys_;
+    // The age groups the document's relays of each event, team and letter
+    // swim in.
+    QHash<QString, QSet<QString>> relayAgeGroups_;
     std::map<QString, QStringList> diveCodesByKey_;
 };
 
@@ -305,7 +329,9 @@ void ZephaneImport::rosterPass()
         for (const ZKEntry& seed : events_[i].relaySeedEntries.value_or(std::vector<ZKEntry>{}))
             if (seed.isExhibition.value_or(false))
                 exhibitionKeys_.insert(roundedKey(
-                    relayKey(qint64(i), orEmpty(seed.relayTeamAbbr), letterOf(seed.relayTeamLetter)), seed.relayRound));
+                    relayKey(qint64(i), orEmpty(seed.relayTeamAbbr), letterOf(seed.relayTeamLetter),
+                             relayAgesAt(seed, qint64(i))),
+                    seed.relayRound));
 
     for (const ZKTeam& team : doc_.teams.value_or(std::vector<ZKTeam>{})) {
         const QString abbr = orEmpty(team.abbreviation);
@@ -351,8 +377,9 @@ void ZephaneImport::rosterPass()
                 } else {
                     const QString relayAbbr =
                         entry.relayTeamAbbr && !entry.relayTeamAbbr->isEmpty() ? *entry.relayTeamAbbr : abbr;
-                    const QString key = relayKey(*entry.eventIndex, relayAbbr, letterOf(entry.relayTeamLetter)) + bar
-                        + orEmpty(entry.relayRound).toLower();
+                    const QString key = relayKey(*entry.eventIndex, relayAbbr, letterOf(entry.relayTeamLetter),
+                                                 relayAgesAt(entry, *entry.eventIndex))
+                        + bar + orEmpty(entry.relayRound).toLower();
                     relayLegsByKey_[key].insert(leg, *athleteID);
                 }
             }
@@ -557,16 +584,20 @@ void ZephaneImport::importResults()
     {
         QSet<QString> seen;
         for (size_t i = 0; i < events_.size(); ++i) {
-            if (!converted_[i].isRelay)
+            const MeetEvent race = raceAt(qint64(i));
+            if (!race.isRelay)
                 continue;
             for (const ZKResult& r : events_[i].results.value_or(std::vector<ZKResult>{})) {
                 const QString abbr = r.relayTeamAbbr && !r.relayTeamAbbr->isEmpty() ? *r.relayTeamAbbr
                                                                                     : orEmpty(r.athleteTeamAbbr);
-                const QString key = relayKey(qint64(i), abbr, letterOf(r.relayTeamLetter)) + bar
-                    + orEmpty(r.round).toLower();
+                const QString letter = letterOf(r.relayTeamLetter);
+                const std::pair<qint64, qint64> ages = zkSwimAges(r, race);
+                const QString key = relayKey(qint64(i), abbr, letter, ages) + bar + orEmpty(r.round).toLower();
                 if (seen.contains(key))
                     sharedRelayKeys_.insert(key);
                 seen.insert(key);
+                relayAgeGroups_[QString::number(i) + bar + abbr.toUpper() + bar + letter].insert(
+                    QString::number(ages.first) + QLatin1Char('-') + QString::number(ages.second));
             }
         }
     }
@@ -602,8 +633,9 @@ void ZephaneImport::importResults()
             swim.isRelay = event.isRelay;
             swim.gender = event.gender;
             swim.stroke = event.stroke;
-            swim.lowAge = event.lowAge;
-            swim.highAge = event.highAge;
+            // A relay of an event that scores several age groups keeps its
+            // own.
+            std::tie(swim.lowAge, swim.highAge) = zkSwimAges(r, event);
             swim.distance = diving ? 0 : event.distance;
             swim.round = ZKMeet::round(r.round, docEvent.eventType);
             // A document of ours gives each swim its own course and day;
@@ -626,7 +658,7 @@ void ZephaneImport::importResults()
 
             if (event.isRelay) {
                 swim.relayLetter = letterOf(r.relayTeamLetter);
-                const QString key = relayKey(position, abbr, swim.relayLetter);
+                const QString key = relayKey(position, abbr, swim.relayLetter, {swim.lowAge, swim.highAge});
                 if (exhibitionKeys_.contains(key) || exhibitionKeys_.contains(roundedKey(key, r.round)))
                     swim.isExhibition = true;
                 const QString roundKey = key + bar + orEmpty(r.round).toLower();
@@ -640,13 +672,20 @@ void ZephaneImport::importResults()
                         + QStringLiteral(" \u00b7 event ") + QString::number(event.number) + QStringLiteral(", ")
                         + eventDisplayName(event.stroke, event.distance, true) + QStringLiteral(", ")
                         + roundWord(swim.round)
-                        + QStringLiteral(": the file holds two relays of that team and letter in the event, and its "
-                                         "legs do not say which they swam for; imported without legs");
+                        + QStringLiteral(": the file holds two relays of that team and letter in the event's "
+                                         "same age group, and its legs do not say which they swam for; imported "
+                                         "without legs");
                     if (!report_.exceptions.contains(line))
                         report_.exceptions.append(line);
                 } else if (legs != relayLegsByKey_.constEnd()) {
                     swim.relayLegs = orderedRelayLegs(1, 4, *legs);
-                } else {
+                } else if (relayAgeGroups_.value(QString::number(position) + bar + abbr.toUpper() + bar
+                                                 + swim.relayLetter)
+                               .size() < 2) {
+                    // The meet's relay entries keep no age group: with
+                    // relays of this team and letter in several age groups
+                    // the entry may be another's, and no relay takes its
+                    // lineup.
                     for (const MeetEntry& entry : db_.entries) {
                         if (!isSameRelayEntry(entry, meetID_, teamID, swim.eventID, swim))
                             continue;
