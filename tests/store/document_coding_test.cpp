@@ -7,6 +7,7 @@
 #include "bench/synthetic_database.h"
 #include "common/test_support.h"
 #include "store/database_store.h"
+#include "store/store_files_support.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -238,32 +239,6 @@ TEST_F(DocumentCodingCases, EveryDocumentReadsAsOnOneThread)
     }
 }
 
-namespace document_coding_test {
-
-// The one member or value of a record changed at `path` (member names, and
-// positions in lists), in a document otherwise as the writer wrote it.
-QJsonValue withMember(const QJsonValue& at, QStringList path, const QString& key, const QJsonValue& value)
-{
-    if (path.isEmpty()) {
-        QJsonObject object = at.toObject();
-        object.insert(key, value);
-        return object;
-    }
-    const QString step = path.takeFirst();
-    bool isPosition = false;
-    const int position = step.toInt(&isPosition);
-    if (isPosition) {
-        QJsonArray array = at.toArray();
-        array.replace(position, withMember(array.at(position), path, key, value));
-        return array;
-    }
-    QJsonObject object = at.toObject();
-    object.insert(step, withMember(object.value(step), path, key, value));
-    return object;
-}
-
-} // namespace document_coding_test
-
 // Each reader names every place of a document that holds what this version
 // cannot keep, at any depth, as it reads: both readers alike, whether a
 // record is read from its bytes or through Qt's document.
@@ -325,7 +300,7 @@ TEST(DocumentCoding, WhatThisVersionCannotKeepIsNamedWhereverItSits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes = QJsonDocument(document_coding_test::withMember(fixture, c.path, c.key, c.value).toObject()).toJson(QJsonDocument::Compact);
+        QByteArray bytes = QJsonDocument(test::withMember(fixture, c.path, c.key, c.value).toObject()).toJson(QJsonDocument::Compact);
         // Qt writes the backslash of the name doubled; the case means it as an escape.
         bytes.replace("\\u004b", "\u004b");
         QStringList expected = c.places;
@@ -344,12 +319,12 @@ TEST(DocumentCoding, WhatThisVersionCannotKeepIsNamedWhereverItSits)
     // that fails as damaged (left out and counted, its original copied
     // aside by the store) names none of its members: those after the
     // failure were never asked for.
-    QJsonObject many = document_coding_test::withMember(fixture, {"results", "0"}, newKey, text).toObject();
-    many = document_coding_test::withMember(many, {"results", "1"}, newKey, text).toObject();
-    many = document_coding_test::withMember(many, {"meets", "0", "events", "0"}, newKey, text).toObject();
-    many = document_coding_test::withMember(many, {"meets", "0", "events", "3"}, newKey, text).toObject();
-    many = document_coding_test::withMember(many, {"results", "2"}, QStringLiteral("failingSoon"), text).toObject();
-    many = document_coding_test::withMember(many, {"results", "2"}, QStringLiteral("time"), QStringLiteral("fast")).toObject();
+    QJsonObject many = test::withMember(fixture, {"results", "0"}, newKey, text).toObject();
+    many = test::withMember(many, {"results", "1"}, newKey, text).toObject();
+    many = test::withMember(many, {"meets", "0", "events", "0"}, newKey, text).toObject();
+    many = test::withMember(many, {"meets", "0", "events", "3"}, newKey, text).toObject();
+    many = test::withMember(many, {"results", "2"}, QStringLiteral("failingSoon"), text).toObject();
+    many = test::withMember(many, {"results", "2"}, QStringLiteral("time"), QStringLiteral("fast")).toObject();
     const QByteArray bytes = QJsonDocument(many).toJson(QJsonDocument::Compact);
     const TeamDatabase db = decodeDocumentSequentially(bytes);
     EXPECT_EQ(db.unknownOnDecode, (QStringList{QStringLiteral("meets.events.comingSoon"), QStringLiteral("results.comingSoon")}));

@@ -10,8 +10,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <algorithm>
 
 namespace qvl::test {
 
@@ -223,6 +227,42 @@ TeamDatabase databaseWithContent(const QString& name)
     athlete.teamID = team.id;
     db.athletes.append(athlete);
     return db;
+}
+
+bool hasAthlete(const QByteArray& document, const QString& last)
+{
+    const TeamDatabase db = DatabaseStore::decodeDatabase(document);
+    return std::any_of(db.athletes.begin(), db.athletes.end(), [&](const Athlete& a) { return a.lastName == last; });
+}
+
+bool addAthlete(DatabaseStore& store, const QString& last)
+{
+    return store.mutate(QStringLiteral("Add Athlete"), [&](TeamDatabase& db) {
+        Athlete a;
+        a.firstName = QStringLiteral("Sam");
+        a.lastName = last;
+        db.athletes.append(a);
+    });
+}
+
+QJsonValue withMember(const QJsonValue& at, QStringList path, const QString& key, const QJsonValue& value)
+{
+    if (path.isEmpty()) {
+        QJsonObject object = at.toObject();
+        object.insert(key, value);
+        return object;
+    }
+    const QString step = path.takeFirst();
+    bool isPosition = false;
+    const int position = step.toInt(&isPosition);
+    if (isPosition) {
+        QJsonArray array = at.toArray();
+        array.replace(position, withMember(array.at(position), path, key, value));
+        return array;
+    }
+    QJsonObject object = at.toObject();
+    object.insert(step, withMember(object.value(step), path, key, value));
+    return object;
 }
 
 } // namespace qvl::test

@@ -9,6 +9,7 @@
 #include "store/store_presenter.h"
 
 #include <QDateTime>
+#include <QJsonValue>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -101,5 +102,12 @@ QByteArray member(const QByteArray& archive, const QString& name);
 bool isOwnerOnly(const QString& path);
 // A database with a team and an athlete (so it has content).
 TeamDatabase databaseWithContent(const QString& name = QStringLiteral("Lions"));
+// Whether the document decodes to a database holding an athlete of that last name.
+bool hasAthlete(const QByteArray& document, const QString& last);
+// Adds the athlete "Sam <last>" as one undoable edit.
+bool addAthlete(DatabaseStore& store, const QString& last);
+// `value` put under `key` in the object at `path` (member names, and
+// positions in lists) of a document's JSON, the rest as it was.
+QJsonValue withMember(const QJsonValue& at, QStringList path, const QString& key, const QJsonValue& value);
 
 } // namespace qvl::test

@@ -73,7 +73,10 @@ TEST(StoreKillDuringSave, TheFileIsAlwaysWholeAndNothingIsLeftBesideIt)
         const QString target = folder.filePath(QStringLiteral("Killed.rurozu"));
         int leftByAKill = 0;
 
-        for (int round = 0; round < 12; ++round) {
+        // Twelve kills; with named temporaries, more until one has landed in
+        // a write (on an idle machine most land between writes), so that the
+        // clean-up is shown at work and not only on a tidy folder.
+        for (int round = 0; round < 12 || (named && leftByAKill == 0 && round < 120); ++round) {
             SCOPED_TRACE(round);
             QProcess child;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -99,6 +102,15 @@ TEST(StoreKillDuringSave, TheFileIsAlwaysWholeAndNothingIsLeftBesideIt)
             ASSERT_EQ(child.state(), QProcess::Running) << "the writer stopped by itself";
             ASSERT_TRUE(QFileInfo::exists(target)) << "the writer wrote nothing within five minutes";
             QThread::msleep(random.bounded(10, 400));
+            if (named) {
+                // A named temporary can be seen: the kill waits for one, so
+                // that it lands in a write rather than between two.
+                const QDir::Filters all = QDir::Files | QDir::Hidden | QDir::System;
+                QElapsedTimer looking;
+                looking.start();
+                while (QDir(folder.path()).entryList(all).size() < 2 && looking.elapsed() < 1000)
+                    QThread::yieldCurrentThread();
+            }
             child.kill(); // SIGKILL
             ASSERT_TRUE(child.waitForFinished(10000));
 

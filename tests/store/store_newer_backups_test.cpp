@@ -22,22 +22,6 @@ namespace qvl::test {
 namespace store_newer_backups_test {
 namespace {
 
-bool hasAthlete(const QByteArray& document, const QString& last)
-{
-    const TeamDatabase db = DatabaseStore::decodeDatabase(document);
-    return std::any_of(db.athletes.begin(), db.athletes.end(), [&](const Athlete& a) { return a.lastName == last; });
-}
-
-bool addAthlete(DatabaseStore& store, const QString& last)
-{
-    return store.mutate(QStringLiteral("Add Athlete"), [&](TeamDatabase& db) {
-        Athlete a;
-        a.firstName = QStringLiteral("Sam");
-        a.lastName = last;
-        db.athletes.append(a);
-    });
-}
-
 QByteArray archiveOf(const QByteArray& document)
 {
     ZipWriter zip;

@@ -23,28 +23,6 @@ namespace qvl::test {
 namespace store_newer_data_test {
 namespace {
 
-// `value` put under `key` in the object at `path` (member names, and
-// positions in lists) of the document.
-QJsonValue withMember(const QJsonValue& at, QStringList path, const QString& key, const QJsonValue& value)
-{
-    if (path.isEmpty()) {
-        QJsonObject object = at.toObject();
-        object.insert(key, value);
-        return object;
-    }
-    const QString step = path.takeFirst();
-    bool isPosition = false;
-    const int position = step.toInt(&isPosition);
-    if (isPosition) {
-        QJsonArray array = at.toArray();
-        array.replace(position, withMember(array.at(position), path, key, value));
-        return array;
-    }
-    QJsonObject object = at.toObject();
-    object.insert(step, withMember(object.value(step), path, key, value));
-    return object;
-}
-
 // The document that fills every kind of record, as this version writes it.
 QByteArray everyRecord()
 {
@@ -55,22 +33,6 @@ QByteArray everyRecordWith(const QStringList& path, const QString& key, const QJ
 {
     const QJsonObject root = QJsonDocument::fromJson(everyRecord()).object();
     return QJsonDocument(withMember(root, path, key, value).toObject()).toJson(QJsonDocument::Compact);
-}
-
-bool addAthlete(DatabaseStore& store, const QString& last)
-{
-    return store.mutate(QStringLiteral("Add Athlete"), [&](TeamDatabase& db) {
-        Athlete a;
-        a.firstName = QStringLiteral("Sam");
-        a.lastName = last;
-        db.athletes.append(a);
-    });
-}
-
-bool hasAthlete(const QByteArray& document, const QString& last)
-{
-    const TeamDatabase db = DatabaseStore::decodeDatabase(document);
-    return std::any_of(db.athletes.begin(), db.athletes.end(), [&](const Athlete& a) { return a.lastName == last; });
 }
 
 class StoreNewerDataTest : public StoreFilesTest {

@@ -22,22 +22,6 @@ namespace qvl::test {
 namespace store_not_saved_test {
 namespace {
 
-bool hasAthlete(const QByteArray& document, const QString& last)
-{
-    const TeamDatabase db = DatabaseStore::decodeDatabase(document);
-    return std::any_of(db.athletes.begin(), db.athletes.end(), [&](const Athlete& a) { return a.lastName == last; });
-}
-
-bool addAthlete(DatabaseStore& store, const QString& last)
-{
-    return store.mutate(QStringLiteral("Add Athlete"), [&](TeamDatabase& db) {
-        Athlete a;
-        a.firstName = QStringLiteral("Sam");
-        a.lastName = last;
-        db.athletes.append(a);
-    });
-}
-
 // The disk of the team file fails (a stick going bad); the one of Unsaved
 // Work does not.
 QByteArray failingFolder;

@@ -26,22 +26,6 @@ namespace qvl::test {
 namespace store_save_safety_test {
 namespace {
 
-bool hasAthlete(const QByteArray& document, const QString& last)
-{
-    const TeamDatabase db = DatabaseStore::decodeDatabase(document);
-    return std::any_of(db.athletes.begin(), db.athletes.end(), [&](const Athlete& a) { return a.lastName == last; });
-}
-
-bool addAthlete(DatabaseStore& store, const QString& last)
-{
-    return store.mutate(QStringLiteral("Add Athlete"), [&](TeamDatabase& db) {
-        Athlete a;
-        a.firstName = QStringLiteral("Sam");
-        a.lastName = last;
-        db.athletes.append(a);
-    });
-}
-
 // The files of a folder other than the ones named, hidden ones included: a
 // temporary copy left behind shows here.
 QStringList strayFiles(const QString& folder, const QStringList& expected)
