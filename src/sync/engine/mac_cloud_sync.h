@@ -85,16 +85,6 @@ class NetworkMonitor;
 class TaskScheduler;
 class UserDefaults;
 
-using SyncDatasetCounts = std::map<SyncDataset, qint64>;
-using SyncDatasetDates = std::map<SyncDataset, QDateTime>;
-using SyncDatasetList = QList<SyncDataset>;
-using SyncNoticeList = QList<SyncNotice>;
-using ConflictCopyList = QList<ConflictCopy>;
-using OptionalSyncNotice = std::optional<SyncNotice>;
-using OptionalHeldDeletion = std::optional<HeldDeletion>;
-using OptionalDate = std::optional<QDateTime>;
-using OptionalText = std::optional<QString>;
-
 class MacCloudSync : public QObject,
                      public SyncEngineSink,
                      public ZoneSyncDelegate,

@@ -7,12 +7,14 @@
 
 #include "platform/error.h"
 #include "sync/adapter/sync_engine_sink.h"
+#include "sync/state/conflict_copy_store.h"
 #include "sync/state/held_deletion_reason.h"
 #include "sync/state/sync_ledger.h"
 #include "sync/wire/incoming_record.h"
 #include "sync/wire/sync_dataset.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -153,5 +155,17 @@ public:
     // Database ▸ Backups)."
     static QString descriptionText();
 };
+
+// The published values' containers, as the engine's face and the views
+// that read it name them.
+using SyncDatasetCounts = std::map<SyncDataset, qint64>;
+using SyncDatasetDates = std::map<SyncDataset, QDateTime>;
+using SyncDatasetList = QList<SyncDataset>;
+using SyncNoticeList = QList<SyncNotice>;
+using ConflictCopyList = QList<ConflictCopy>;
+using OptionalSyncNotice = std::optional<SyncNotice>;
+using OptionalHeldDeletion = std::optional<HeldDeletion>;
+using OptionalDate = std::optional<QDateTime>;
+using OptionalText = std::optional<QString>;
 
 } // namespace qvl

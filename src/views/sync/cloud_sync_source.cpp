@@ -4,6 +4,7 @@
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "platform/task_scheduler.h"
 #include "platform/user_defaults.h"
+#include "sync/engine/mac_cloud_sync.h"
 #include "sync/engine/mac_cloud_sync_roles.h"
 #include "sync/mappings/sync_counts.h"
 

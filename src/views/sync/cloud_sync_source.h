@@ -10,8 +10,9 @@
 // they are then. The operations report nothing to the caller: what goes
 // wrong shows up as status and notices.
 
+#include "sync/engine/cloud_backend_settings.h"
+#include "sync/engine/sync_engine_types.h"
 #include "sync/mappings/sync_counts.h"
-#include "sync/engine/mac_cloud_sync.h"
 
 #include <QObject>
 #include <QString>
@@ -24,6 +25,7 @@ namespace qvl {
 
 class CloudKitWebDatabase;
 class DatabaseStore;
+class MacCloudSync;
 class TaskScheduler;
 class UserDefaults;
 
