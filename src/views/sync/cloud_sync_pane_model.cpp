@@ -3,7 +3,7 @@
 #include "platform/async/background.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "store/database_store.h"
-#include "sync/engine/attachment/safety_backup.h"
+#include "sync/engine/sync_display_texts.h"
 #include "views/sync/cloud_sync_texts.h"
 
 #include <QTimer>

@@ -6,6 +6,7 @@
 
 #include "common/store_busy.h"
 #include "sync/engine/attachment/safety_backup.h"
+#include "sync/engine/sync_display_texts.h"
 
 #include <QPointer>
 

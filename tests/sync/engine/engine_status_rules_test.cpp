@@ -1,7 +1,7 @@
 // The status on its own: which status its inputs give, what a working status
 // says, the notice on show and its history, and the texts of a status.
 
-#include "sync/engine/attachment/safety_backup.h"
+#include "sync/engine/sync_display_texts.h"
 #include "sync/engine/status/engine_status.h"
 
 #include <QTimeZone>

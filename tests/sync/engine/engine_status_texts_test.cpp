@@ -5,7 +5,7 @@
 #include "sync/engine/local_changes_support.h"
 
 #include "platform/cloud/cloud_error.h"
-#include "sync/engine/attachment/safety_backup.h"
+#include "sync/engine/sync_display_texts.h"
 #include "sync/engine/status/sync_error_texts.h"
 
 namespace engine_status_texts_test {

@@ -10,7 +10,7 @@
 #include "app/sidebar_item.h"
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
 #include "store/store_files_support.h"
-#include "sync/engine/attachment/safety_backup.h"
+#include "sync/engine/sync_display_texts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,10 @@
 #include "sync/engine/attachment/safety_backup.h"
 
-#include "model/dates.h"
 #include "store/database_store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPointer>
 
 #include <algorithm>
@@ -138,23 +136,6 @@ std::optional<QString> safetyBackupPath(const QString& backupsFolder, const std:
     if (!info.exists() || info.isDir())
         return std::nullopt;
     return path;
-}
-
-QString syncTimestampText(const QDateTime& date, const QDateTime& now)
-{
-    const QLocale locale;
-    const QDateTime local = date.toLocalTime();
-    const QString time = locale.toString(local.time(), QLocale::ShortFormat);
-    if (local.date() == now.toLocalTime().date())
-        return time;
-    // The day in the style every other date on the screen uses.
-    return screenDateText(local) + QLatin1Char(' ') + time;
-}
-
-void sortByCodePoint(QStringList& texts)
-{
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); });
 }
 
 } // namespace qvl

@@ -1,26 +1,18 @@
 #pragma once
 
-// The safety backup made before this computer first joins the cloud data,
-// the times sync shows, and the order of item titles in a held deletion.
+// The safety backup made before this computer first joins the cloud data.
 
 #include "platform/async/task.h"
+#include "sync/engine/status/sync_service_words.h"
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
 namespace qvl {
 
 class DatabaseStore;
-
-// The prefix of a safety backup's name, by the backend it was made for.
-// Backups made through a shared folder before it had its own prefix carry
-// the iCloud one; the sync state keeps each backup's whole file name, so
-// they are found whatever their prefix.
-inline constexpr char safetyBackupPrefix[] = "Before iCloud sync - ";
-inline constexpr char folderSafetyBackupPrefix[] = "Before folder sync - ";
 
 // Waits until the store runs no whole-document work (a file being opened,
 // saved or backed up would make it defer the backup and answer nothing),
@@ -41,13 +33,5 @@ QString safetyBackupPathFor(const QString& folder, const QString& backupName,
 // (no folder part, not "." or "..") of a file that exists there; none
 // otherwise. The name comes from the state files, which are outside input.
 std::optional<QString> safetyBackupPath(const QString& backupsFolder, const std::optional<QString>& fileName);
-
-// A sync date for the user: the locale's short time on `now`'s day (both in
-// local time); on another day the screen's date style ("3/5/2024"), a
-// space, then that time.
-QString syncTimestampText(const QDateTime& date, const QDateTime& now);
-
-// Sorts in Unicode code-point order (not UTF-16 unit order, not the locale's).
-void sortByCodePoint(QStringList& texts);
 
 } // namespace qvl

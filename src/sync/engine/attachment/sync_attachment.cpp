@@ -10,6 +10,7 @@
 #include "sync/engine/incoming/incoming_changes.h"
 #include "sync/engine/outgoing/outgoing_changes.h"
 #include "sync/engine/attachment/safety_backup.h"
+#include "sync/engine/sync_display_texts.h"
 #include "sync/engine/saved_state.h"
 #include "sync/engine/status/sync_service_words.h"
 #include "sync/engine/writing_scope.h"

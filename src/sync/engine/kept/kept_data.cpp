@@ -10,7 +10,7 @@
 
 #include "platform/lzfse.h"
 #include "sync/engine/adapter_calls.h"
-#include "sync/engine/attachment/safety_backup.h"
+#include "sync/engine/sync_display_texts.h"
 #include "sync/engine/writing_scope.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "sync/engine/status/engine_status.h"
 
-#include "sync/engine/attachment/safety_backup.h"
+#include "sync/engine/sync_display_texts.h"
 
 namespace qvl {
 

@@ -1,7 +1,6 @@
 #include "sync/engine/status/sync_service_words.h"
 
 #include "platform/cloud/cloudkit_web/cloudkit_web_backend.h"
-#include "sync/engine/attachment/safety_backup.h"
 
 namespace qvl {
 

@@ -12,6 +12,13 @@
 
 namespace qvl {
 
+// The prefix of a safety backup's name, by the backend it was made for.
+// Backups made through a shared folder before it had its own prefix carry
+// the iCloud one; the sync state keeps each backup's whole file name, so
+// they are found whatever their prefix.
+inline constexpr char safetyBackupPrefix[] = "Before iCloud sync - ";
+inline constexpr char folderSafetyBackupPrefix[] = "Before folder sync - ";
+
 struct SyncServiceWords {
     bool throughFolder = false;
     // The "cloudSync.backend" value the words are for.
