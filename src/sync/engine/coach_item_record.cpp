@@ -2,6 +2,8 @@
 
 #include "model/json_budget.h"
 #include "platform/error.h"
+#include "platform/cloud/folder/confined_files.h"
+#include "platform/cloud/folder/folder_record_file.h"
 #include "platform/lzfse.h"
 #include "store/file_utils.h"
 #include "sync/engine/status/sync_error_texts.h"
@@ -302,6 +304,28 @@ std::optional<QString> packCoachItem(CloudRecord& record, const QByteArray& payl
     record.setField(coach_item_record::field("format"), coachItemFormat);
     record.setField(coach_item_record::field("writtenBy"), writtenBy);
     return assetPath;
+}
+
+std::optional<QByteArray> serverPayload(const CloudRecord& record)
+{
+    if (const CloudValue* value = record.field(QStringLiteral("payload"))) {
+        if (const auto* bytes = std::get_if<QByteArray>(value))
+            return *bytes;
+    }
+    if (const CloudValue* value = record.field(QStringLiteral("payloadAsset"))) {
+        if (const auto* asset = std::get_if<CloudAsset>(value); asset && !asset->filePath.isEmpty()) {
+            // Read from what was opened and checked, never by name after a
+            // check: a file of the shared folder swapped for a link in
+            // between would be followed. An asset's size is the server's
+            // (or another device's) word: nothing larger than an asset may
+            // be is read, in room for what the file holds.
+            auto bytes = folder_cloud_store::readBounded(asset->filePath, folderAssetMaxBytes);
+            if (!bytes)
+                return std::nullopt;
+            return bytes;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace qvl

@@ -138,4 +138,9 @@ std::optional<QString> coachItemReplacedTag(const CloudRecord& record);
 std::optional<QString> packCoachItem(CloudRecord& record, const QByteArray& payload, const QDateTime& modifiedAt,
                                      const QString& outgoingFolder, const QString& writtenBy);
 
+// A record's payload as stored: the "payload" bytes, else the contents of
+// the "payloadAsset" file (at most as large as an asset may be); none when
+// neither is there or the file cannot be read.
+std::optional<QByteArray> serverPayload(const CloudRecord& record);
+
 } // namespace qvl

@@ -6,6 +6,8 @@
 
 #include "platform/lzfse.h"
 #include "sync/engine/attachment/safety_backup.h"
+#include "sync/engine/sync_display_texts.h"
+#include "sync/engine/coach_item_record.h"
 #include "sync/engine/status/sync_error_texts.h"
 
 #include <QCoreApplication>

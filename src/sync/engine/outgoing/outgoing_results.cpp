@@ -14,6 +14,7 @@
 #include "sync/engine/engine_context.h"
 #include "sync/engine/outgoing/outgoing_rules.h"
 #include "sync/engine/saved_state.h"
+#include "sync/engine/coach_item_record.h"
 #include "sync/engine/status/sync_error_texts.h"
 #include "sync/state/sync_state_files.h"
 #include "sync/wire/payload_packing.h"

@@ -2,8 +2,6 @@
 
 #include "model/localization.h"
 #include "platform/cloud/cloud_error.h"
-#include "platform/cloud/folder/confined_files.h"
-#include "platform/cloud/folder/folder_cloud_store.h"
 #include "platform/error.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/engine/status/sync_service_words.h"
@@ -135,28 +133,6 @@ QString accountErrorText(const std::exception& error, const QString& containerId
         }
     }
     return errorDescription(error);
-}
-
-std::optional<QByteArray> serverPayload(const CloudRecord& record)
-{
-    if (const CloudValue* value = record.field(QStringLiteral("payload"))) {
-        if (const auto* bytes = std::get_if<QByteArray>(value))
-            return *bytes;
-    }
-    if (const CloudValue* value = record.field(QStringLiteral("payloadAsset"))) {
-        if (const auto* asset = std::get_if<CloudAsset>(value); asset && !asset->filePath.isEmpty()) {
-            // Read from what was opened and checked, never by name after a
-            // check: a file of the shared folder swapped for a link in
-            // between would be followed. An asset's size is the server's
-            // (or another device's) word: nothing larger than an asset may
-            // be is read, in room for what the file holds.
-            auto bytes = folder_cloud_store::readBounded(asset->filePath, folderAssetMaxBytes);
-            if (!bytes)
-                return std::nullopt;
-            return bytes;
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace qvl

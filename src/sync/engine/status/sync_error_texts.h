@@ -43,9 +43,4 @@ QString heldBackChangeText(const std::optional<QString>& title, double retrySeco
 
 QString errorDescription(const std::exception& error);
 
-// A record's payload as stored: the "payload" bytes, else the contents of
-// the "payloadAsset" file (at most as large as an asset may be); none when
-// neither is there or the file cannot be read.
-std::optional<QByteArray> serverPayload(const CloudRecord& record);
-
 } // namespace qvl
