@@ -68,56 +68,15 @@ std::optional<SidebarItem> sidebarItemFromRaw(QStringView raw)
     return enumFromRaw<SidebarItem>(raw);
 }
 
-namespace sidebar_item {
-namespace {
-SyncBackendSource& backendSource()
-{
-    static SyncBackendSource source;
-    return source;
-}
-SyncInUseSource& inUseSource()
-{
-    static SyncInUseSource source;
-    return source;
-}
-} // namespace
-} // namespace sidebar_item
-
 QString syncPageTitle(const QString& backend)
 {
     return localized(syncServiceWords(backend).pageTitle);
 }
 
-SyncBackendSource setSyncBackendSource(SyncBackendSource source)
-{
-    return std::exchange(sidebar_item::backendSource(), std::move(source));
-}
-
-SyncInUseSource setSyncInUseSource(SyncInUseSource source)
-{
-    return std::exchange(sidebar_item::inUseSource(), std::move(source));
-}
-
-std::optional<QString> syncBackendInUse()
-{
-    const SyncInUseSource& inUse = sidebar_item::inUseSource();
-    if (!inUse || !inUse())
-        return std::nullopt;
-    const SyncBackendSource& backend = sidebar_item::backendSource();
-    return backend ? backend() : QString();
-}
-
-QString syncBackendChosen()
-{
-    const SyncBackendSource& backend = sidebar_item::backendSource();
-    return backend ? backend() : QString();
-}
-
 QString sidebarItemTitle(SidebarItem item)
 {
     if (item == SidebarItem::icloudSync) {
-        const SyncBackendSource& source = sidebar_item::backendSource();
-        return syncPageTitle(source ? source() : QString());
+        return syncPageTitle(syncBackendChosen());
     }
     return localized(QString::fromUtf8(sidebar_item::info(item).title));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/json_coding.h"
+#include "ui/sync_backend_in_use.h"
 
 #include <QString>
 #include <QStringList>
@@ -108,20 +109,6 @@ QString sidebarItemTitle(SidebarItem item);
 // through a shared folder ("folder", the default, or no backend set),
 // "iCloud Sync" through iCloud.
 QString syncPageTitle(const QString& backend);
-// What names the backend in use ("cloudSync.backend"); the sidebar, the Go
-// menu and the settings window ask it each time they name the page. Returns
-// the one it replaces; none stands for the folder.
-using SyncBackendSource = std::function<QString()>;
-SyncBackendSource setSyncBackendSource(SyncBackendSource source);
-// Whether sync is on for the open database; the application sets it, and
-// none stands for off. Returns the one it replaces.
-using SyncInUseSource = std::function<bool()>;
-SyncInUseSource setSyncInUseSource(SyncInUseSource source);
-// The backend the open database syncs through (as the backend source names
-// it, "" for the folder); none while sync is off.
-std::optional<QString> syncBackendInUse();
-// The backend the sync page is named for, on or off ("" for the folder).
-QString syncBackendChosen();
 
 // The symbol name of the page's picture (see symbolIconResource).
 QString sidebarItemSystemImage(SidebarItem item);

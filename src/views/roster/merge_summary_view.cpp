@@ -1,7 +1,7 @@
 #include "views/roster/merge_summary_view.h"
 
-#include "app/sidebar_item.h"
 #include "ui/brand_palette.h"
+#include "ui/sync_backend_in_use.h"
 #include "views/roster/merge_summary_texts.h"
 #include "views/roster/merge_view_kit.h"
 
