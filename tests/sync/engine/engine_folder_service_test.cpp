@@ -1204,6 +1204,83 @@ INSTANTIATE_TEST_SUITE_P(
                                        LostWhileClosed::theRecordsFolder}),
     [](const testing::TestParamInfo<SavedBeforeQuitRow>& info) { return std::string(info.param.name); });
 
+// Every record file of the zone goes while A is closed (the service lost
+// the records folder everywhere), the logs kept, and a third computer, C,
+// joins through a copy of its own while A starts: the logs name what the
+// folder no longer holds, and only A can write it again. C never says "Up
+// to date" while it misses any of it, says what it waits for, and holds
+// everything once A has written it again.
+TEST_F(FolderServiceTest, AComputerJoiningWhileTheRecordsFolderIsWrittenAgainWaitsForItAndSaysSo)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const qsizetype swimsOnA = a->store.db().results.size();
+    const qsizetype athletesOnA = a->store.db().athletes.size();
+    ASSERT_GT(swimsOnA, 0);
+    b->sync.reset();
+    a->sync->saveStateAndWait();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    int gone = 0;
+    for (const auto& [name, bytes] : filesUnder(a->folder)) {
+        if (name.contains(QStringLiteral("/records/"))) {
+            putFile(a->folder, name, std::nullopt);
+            ++gone;
+        }
+    }
+    ASSERT_GT(gone, 0);
+    folder_cloud_store::forgetIndexesUnder(a->folder);
+
+    // C: a new computer whose copy of the folder the service fills from A's.
+    b = makeComputer(QStringLiteral("C"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
+    service = std::make_unique<FolderSyncService>(a->folder, b->folder, seed);
+    service->settle();
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    startEngine(*a);
+    startEngine(*b);
+    (void)spawn(nullptr, b->sync->switching().turnOn(), scheduler);
+    ASSERT_TRUE(pumpUntil(scheduler, [this] { return b->sync->isEnabled(); }));
+
+    const auto missesSome = [&] {
+        return b->store.db().results.size() < swimsOnA || b->store.db().athletes.size() < athletesOnA;
+    };
+    std::set<std::string> saidWhileMissing;
+    std::set<std::string> waitsSaid;
+    for (int i = 0; i < 480 && missesSome(); ++i) {
+        run(250ms);
+        if (!missesSome())
+            break;
+        const QString said = b->sync->reporting().statusText();
+        if (said.startsWith(QStringLiteral("Up to date")))
+            saidWhileMissing.insert(said.toStdString());
+        if (said.startsWith(QStringLiteral("Waiting for")))
+            waitsSaid.insert(said.toStdString());
+    }
+    // The join's notice says so too, never that the folder held nothing.
+    bool joinNotice = false;
+    for (const SyncNotice& notice : b->sync->recentNotices()) {
+        if (notice.title != QStringLiteral("Folder Sync Is On"))
+            continue;
+        joinNotice = true;
+        EXPECT_FALSE(notice.message.contains(QStringLiteral("no synced data"))) << notice.message.toStdString();
+        EXPECT_FALSE(notice.message.contains(QStringLiteral("nothing to send"))) << notice.message.toStdString();
+        EXPECT_TRUE(notice.message.contains(QStringLiteral("waiting for"))) << notice.message.toStdString();
+    }
+    EXPECT_TRUE(joinNotice);
+    EXPECT_FALSE(missesSome()) << b->sync->reporting().statusText().toStdString();
+    EXPECT_EQ(saidWhileMissing, std::set<std::string>());
+    EXPECT_FALSE(waitsSaid.empty()) << "C said what it waits for";
+    for (const std::string& said : waitsSaid)
+        EXPECT_TRUE(QString::fromStdString(said).contains(QStringLiteral("from the other computer"))) << said;
+    syncBoth();
+    EXPECT_EQ(names(b->store), names(a->store));
+    EXPECT_EQ(swims(b->store), swims(a->store));
+    EXPECT_EQ(differences(), "");
+    EXPECT_TRUE(b->sync->reporting().statusText().startsWith(QStringLiteral("Up to date")))
+        << b->sync->reporting().statusText().toStdString();
+}
+
 // What B edits of the team A's lost save changed, over the version before
 // that save.
 enum class PeerEdit {

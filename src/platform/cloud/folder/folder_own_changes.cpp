@@ -403,7 +403,9 @@ void checkOwnKeptLines(FolderIndex& index, const QString& zoneName, const QStrin
 // versions. Each is told to every fetch as lost, to be sent again, until a
 // newer change of its record is read; it is not waited for as a file still
 // to come, since no other computer brings this one's files. Looked for
-// whenever the records folder looks different from the last look.
+// whenever the records folder looks different from the last look, in one
+// listing of this computer's own files there: a look at each of tens of
+// thousands of saves would cost a start as many calls into the folder.
 void findOwnFilesGone(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer)
 {
     ZoneIndex& zone = index.zoneIndexes[zoneName];
@@ -418,13 +420,22 @@ void findOwnFilesGone(FolderIndex& index, const QString& zoneName, const QString
     zone.recordsInode = inode;
     zone.recordsModified = modified;
     const QString log = ownLog(changesLogPrefix, writer);
+    // Whatever stands under a file's name counts as there, as a look at
+    // the name would find it: what is not a plain record file is the
+    // read's to pass over.
+    const QStringList listed = st ? QDir(records).entryList({QStringLiteral("*-") + writer + QStringLiteral("-*.rec")},
+                                                            QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                | QDir::NoDotAndDotDot)
+                                  : QStringList();
+    const std::set<QString> there(listed.begin(), listed.end());
     for (const auto& [name, state] : zone.records) {
         if (zone.lostNewSaves.size() >= maxLostOwnSaves)
             break;
         if (state.deleted || state.carried || state.log != log || zone.lostNewSaves.count(name)
             || zone.lostOwnSaves.count(name) || zone.wentBack.count(name))
             continue;
-        if (lstatOf(recordPath(folder, name, state)))
+        const QString path = recordPath(folder, name, state);
+        if (there.count(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)))
             continue;
         zone.lostNewSaves[name] = LostNewSave{state.tag, state.tag};
     }
