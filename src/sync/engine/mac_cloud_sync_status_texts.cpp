@@ -68,7 +68,24 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
     for (const auto& [dataset, count] : m_setAside)
         keptAside += count;
     const qint64 matched = std::max<qint64>(0, m_incoming.joinFetched() - keptAside);
-    if (m_incoming.joinFetched() == 0 && throughFolder) {
+    // The folder's logs name changes whose files have not come (another
+    // computer has still to write them again, or the service to bring
+    // them): what the join found is not all there is, and the summary says
+    // what this computer waits for, never that the folder held nothing.
+    const bool awaiting = throughFolder && backendAwaitsChanges();
+    // "waiting for 3 changes from the other computer", as the status says.
+    QString awaited;
+    if (awaiting) {
+        const std::optional<QString> waiting = m_attachment.backend()->waitingText();
+        if (waiting && waiting->startsWith(QStringLiteral("Waiting for ")))
+            awaited = QStringLiteral("waiting for ") + waiting->mid(12);
+    }
+    if (m_incoming.joinFetched() == 0 && awaiting) {
+        sentences << QStringLiteral("Nothing of the sync folder's data has come yet: its logs name changes whose "
+                                    "files have not reached this computer, and it is ")
+                + (awaited.isEmpty() ? QStringLiteral("waiting for them") : awaited)
+                + QStringLiteral(". They appear here as they come.");
+    } else if (m_incoming.joinFetched() == 0 && throughFolder) {
         sentences << QStringLiteral("The sync folder had no synced data yet. If another computer syncs through it, "
                                     "check that sync is on there and that it uses this same folder.");
     } else if (m_incoming.joinFetched() == 0) {
@@ -89,6 +106,10 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
         sentences << QString::number(matched) + QStringLiteral(" items were already in ") + place
                 + QStringLiteral(" and matched what's on this computer.");
     }
+    if (m_incoming.joinFetched() > 0 && awaiting)
+        sentences << QStringLiteral("More is on its way: this computer is ")
+                + (awaited.isEmpty() ? QStringLiteral("waiting for more changes from the other computer") : awaited)
+                + QStringLiteral(", which appear here as they come.");
     if (keptAside == 1) {
         sentences << QStringLiteral("1 item from ") + place
                 + QStringLiteral(" could not be read and was kept aside; it is not on this computer.");
@@ -117,7 +138,7 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
         sentences << QStringLiteral("1 item from this computer is on the way up.");
     } else if (outgoing > 1) {
         sentences << QString::number(outgoing) + QStringLiteral(" items from this computer are on the way up.");
-    } else if (outgoing == 0 && m_incoming.joinFetched() == 0) {
+    } else if (outgoing == 0 && m_incoming.joinFetched() == 0 && !awaiting) {
         sentences << QStringLiteral("This database had nothing to send either. If it should have teams, meets or "
                                     "swims, check that the right database is open.");
     }

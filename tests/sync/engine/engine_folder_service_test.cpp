@@ -12,6 +12,7 @@
 #include "io/hy3_import.h"
 #include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_layout.h"
+#include "platform/cloud/folder/folder_log.h"
 #include "store/text_decoding.h"
 #include "sync/engine/cloud_sync_services.h"
 #include "sync/mappings/mapped_adapters.h"
@@ -19,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QThreadPool>
 
+#include <functional>
+#include <optional>
 #include <random>
 
 namespace engine_folder_service_test {
@@ -1200,6 +1203,288 @@ INSTANTIATE_TEST_SUITE_P(
                     SavedBeforeQuitRow{"EditLostWithTheRecordsFolder", SavedBeforeQuit::editOfAnAthlete,
                                        LostWhileClosed::theRecordsFolder}),
     [](const testing::TestParamInfo<SavedBeforeQuitRow>& info) { return std::string(info.param.name); });
+
+// Every record file of the zone goes while A is closed (the service lost
+// the records folder everywhere), the logs kept, and a third computer, C,
+// joins through a copy of its own while A starts: the logs name what the
+// folder no longer holds, and only A can write it again. C never says "Up
+// to date" while it misses any of it, says what it waits for, and holds
+// everything once A has written it again.
+TEST_F(FolderServiceTest, AComputerJoiningWhileTheRecordsFolderIsWrittenAgainWaitsForItAndSaysSo)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const qsizetype swimsOnA = a->store.db().results.size();
+    const qsizetype athletesOnA = a->store.db().athletes.size();
+    ASSERT_GT(swimsOnA, 0);
+    b->sync.reset();
+    a->sync->saveStateAndWait();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    int gone = 0;
+    for (const auto& [name, bytes] : filesUnder(a->folder)) {
+        if (name.contains(QStringLiteral("/records/"))) {
+            putFile(a->folder, name, std::nullopt);
+            ++gone;
+        }
+    }
+    ASSERT_GT(gone, 0);
+    folder_cloud_store::forgetIndexesUnder(a->folder);
+
+    // C: a new computer whose copy of the folder the service fills from A's.
+    b = makeComputer(QStringLiteral("C"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
+    service = std::make_unique<FolderSyncService>(a->folder, b->folder, seed);
+    service->settle();
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    startEngine(*a);
+    startEngine(*b);
+    (void)spawn(nullptr, b->sync->switching().turnOn(), scheduler);
+    ASSERT_TRUE(pumpUntil(scheduler, [this] { return b->sync->isEnabled(); }));
+
+    const auto missesSome = [&] {
+        return b->store.db().results.size() < swimsOnA || b->store.db().athletes.size() < athletesOnA;
+    };
+    std::set<std::string> saidWhileMissing;
+    std::set<std::string> waitsSaid;
+    for (int i = 0; i < 480 && missesSome(); ++i) {
+        run(250ms);
+        if (!missesSome())
+            break;
+        const QString said = b->sync->reporting().statusText();
+        if (said.startsWith(QStringLiteral("Up to date")))
+            saidWhileMissing.insert(said.toStdString());
+        if (said.startsWith(QStringLiteral("Waiting for")))
+            waitsSaid.insert(said.toStdString());
+    }
+    // The join's notice says so too, never that the folder held nothing.
+    bool joinNotice = false;
+    for (const SyncNotice& notice : b->sync->recentNotices()) {
+        if (notice.title != QStringLiteral("Folder Sync Is On"))
+            continue;
+        joinNotice = true;
+        EXPECT_FALSE(notice.message.contains(QStringLiteral("no synced data"))) << notice.message.toStdString();
+        EXPECT_FALSE(notice.message.contains(QStringLiteral("nothing to send"))) << notice.message.toStdString();
+        EXPECT_TRUE(notice.message.contains(QStringLiteral("waiting for"))) << notice.message.toStdString();
+    }
+    EXPECT_TRUE(joinNotice);
+    EXPECT_FALSE(missesSome()) << b->sync->reporting().statusText().toStdString();
+    EXPECT_EQ(saidWhileMissing, std::set<std::string>());
+    EXPECT_FALSE(waitsSaid.empty()) << "C said what it waits for";
+    for (const std::string& said : waitsSaid)
+        EXPECT_TRUE(QString::fromStdString(said).contains(QStringLiteral("from the other computer"))) << said;
+    syncBoth();
+    EXPECT_EQ(names(b->store), names(a->store));
+    EXPECT_EQ(swims(b->store), swims(a->store));
+    EXPECT_EQ(differences(), "");
+    EXPECT_TRUE(b->sync->reporting().statusText().startsWith(QStringLiteral("Up to date")))
+        << b->sync->reporting().statusText().toStdString();
+}
+
+// What B edits of the team A's lost save changed, over the version before
+// that save.
+enum class PeerEdit {
+    none,                      // nothing: A's save only goes again
+    sameAthleteOtherField,     // the athlete A renamed, another of its fields
+    otherAthleteOfTheSameTeam, // another athlete of that team
+};
+
+struct LostSaveRow {
+    const char* name;
+    PeerEdit peer;
+    // A runs while the service sets the folder back and B edits; else A is
+    // closed meanwhile and starts once B's edit is in the folder.
+    bool aRunning;
+    // B's save comes after A's lost one in the folders' order of changes
+    // (B has made more changes than A); else before it.
+    bool peerLater = false;
+};
+
+// The highest change counter in the computer's own change logs.
+qint64 highestOwnCounter(const QByteArray& logs)
+{
+    qint64 highest = 0;
+    for (const QByteArray& line : logs.split('\n')) {
+        if (const auto entry = parseFolderLogLine(line))
+            highest = std::max(highest, entry->counter);
+    }
+    return highest;
+}
+
+class FolderServiceLostSaveTest : public FolderServiceTest, public testing::WithParamInterface<LostSaveRow> {};
+
+// A renames an athlete, its save reaches its copy of the folder, and the
+// service sets that copy back to before the save (its log line and record
+// file gone) before B has seen it. B, which was closed meanwhile, then
+// edits the same team over the version before A's save. Whether A ran
+// through it or starts only now, A's edit is merged into B's version field
+// by field, as concurrent edits of one team are, and sent: both edits end
+// on both computers, with no edit given up as replaced and nothing left to
+// send.
+TEST_P(FolderServiceLostSaveTest, ALostOwnSaveIsMergedIntoThePeersNewerVersion)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    // Two athletes of one team: the team's record carries both.
+    QUuid x, y;
+    {
+        std::map<QUuid, std::vector<QUuid>> byTeam;
+        for (const Athlete& one : a->store.db().athletes) {
+            if (one.teamID)
+                byTeam[*one.teamID].push_back(one.id);
+        }
+        for (const auto& [team, athletes] : byTeam) {
+            if (athletes.size() >= 2) {
+                x = athletes[0];
+                y = athletes[1];
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(x.isNull()) << "a team of two athletes in the fixture";
+    const auto athleteOf = [](const DatabaseStore& store, const QUuid& id) -> std::optional<Athlete> {
+        for (const Athlete& one : store.db().athletes) {
+            if (one.id == id)
+                return one;
+        }
+        return std::nullopt;
+    };
+    const auto edit = [](Computer& c, const QUuid& id, const std::function<void(Athlete&)>& change) {
+        return c.store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
+            for (Athlete& one : db.athletes) {
+                if (one.id == id)
+                    change(one);
+            }
+        });
+    };
+    // B's counter past A's: every swim's time edited on B, as often as it
+    // takes, each round synced to A.
+    if (GetParam().peerLater) {
+        for (int round = 0; round < 20 && highestOwnCounter(ownLogs(*b)) <= highestOwnCounter(ownLogs(*a)) + 1;
+             ++round) {
+            const QByteArray before = ownLogs(*b);
+            ASSERT_TRUE(b->store.mutate(QStringLiteral("Times"), [](TeamDatabase& db) {
+                for (SwimResult& swim : db.results)
+                    swim.time += 0.01;
+            }));
+            for (int i = 0; i < 60 && (ownLogs(*b) == before || !idle()); ++i)
+                run(500ms);
+        }
+        syncBoth();
+        ASSERT_GT(highestOwnCounter(ownLogs(*b)), highestOwnCounter(ownLogs(*a)) + 1);
+        ASSERT_EQ(differences(), "");
+    }
+    const QString fromA = QStringLiteral("Renamed On A");
+    const QString fromB = QStringLiteral("Edited On B");
+    const std::optional<Athlete> xBefore = athleteOf(a->store, x);
+    const std::optional<Athlete> yBefore = athleteOf(a->store, y);
+    ASSERT_TRUE(xBefore && yBefore);
+
+    // B closed: it never sees A's save.
+    b->sync->saveStateAndWait();
+    b->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    service->pause(true);
+    const auto beforeSave = filesUnder(a->folder);
+    editAndSave(*a, x, fromA);
+    if (HasFatalFailure())
+        return;
+    (void)spawn(nullptr, a->sync->engine()->fetchChanges(), scheduler);
+    run(2000ms);
+    ASSERT_EQ(athleteOf(a->store, x)->firstName, fromA);
+    if (!GetParam().aRunning) {
+        a->sync->saveStateAndWait();
+        a->sync.reset();
+        syncFilesQueue().waitUntilIdle();
+        folder_cloud_store::forgetIndexesUnder(a->folder);
+    }
+    for (const auto& [name, bytes] : filesUnder(a->folder)) {
+        if (!beforeSave.count(name))
+            putFile(a->folder, name, std::nullopt);
+    }
+    for (const auto& [name, bytes] : beforeSave)
+        putFile(a->folder, name, bytes);
+    ASSERT_EQ(filesUnder(a->folder), beforeSave) << "A's copy set back to before its save";
+
+    // B starts and edits over the version before A's save, in its own copy
+    // of the folder; A, if it runs, meets the setback in its own meanwhile.
+    // Until nothing waits to be sent, then a fetch on B: the service still
+    // carries nothing.
+    const auto settleApart = [&] {
+        for (int i = 0; i < 60 && !idle(); ++i)
+            run(500ms);
+        (void)spawn(nullptr, b->sync->engine()->fetchChanges(), scheduler);
+        run(2000ms);
+        for (int i = 0; i < 60 && !idle(); ++i)
+            run(500ms);
+    };
+    startEngine(*b);
+    for (int i = 0; i < 40 && !(b->sync->engine() && b->sync->meta().firstMergeDone); ++i)
+        run(250ms);
+    ASSERT_TRUE(b->sync->engine());
+    settleApart();
+    switch (GetParam().peer) {
+    case PeerEdit::none:
+        break;
+    case PeerEdit::sameAthleteOtherField:
+        ASSERT_TRUE(edit(*b, x, [&](Athlete& one) { one.middleName = fromB; }));
+        break;
+    case PeerEdit::otherAthleteOfTheSameTeam:
+        ASSERT_TRUE(edit(*b, y, [&](Athlete& one) { one.lastName = fromB; }));
+        break;
+    }
+    settleApart();
+    ASSERT_EQ(athleteOf(b->store, x)->firstName, xBefore->firstName) << "B edited without A's save";
+    service->pause(false);
+    service->settle();
+    if (!GetParam().aRunning)
+        startEngine(*a);
+    ASSERT_TRUE(a->sync->engine());
+    syncBoth();
+    syncBoth();
+
+    for (Computer* c : {a.get(), b.get()}) {
+        SCOPED_TRACE(c->name.toStdString());
+        const std::optional<Athlete> xNow = athleteOf(c->store, x);
+        const std::optional<Athlete> yNow = athleteOf(c->store, y);
+        ASSERT_TRUE(xNow && yNow);
+        EXPECT_EQ(xNow->firstName, fromA) << "A's edit";
+        switch (GetParam().peer) {
+        case PeerEdit::none:
+            EXPECT_EQ(xNow->middleName, xBefore->middleName);
+            EXPECT_EQ(yNow->lastName, yBefore->lastName);
+            break;
+        case PeerEdit::sameAthleteOtherField:
+            EXPECT_EQ(xNow->middleName, fromB) << "B's edit";
+            break;
+        case PeerEdit::otherAthleteOfTheSameTeam:
+            EXPECT_EQ(yNow->lastName, fromB) << "B's edit";
+            break;
+        }
+        EXPECT_EQ(replacedEdits(*c->sync), 0) << replacedEditsText(*c->sync);
+        EXPECT_FALSE(c->sync->reporting().statusText().contains(QStringLiteral("Waiting")))
+            << c->sync->reporting().statusText().toStdString();
+        EXPECT_EQ(changesLeftToSend(*c), 0);
+    }
+    EXPECT_EQ(differences(), "");
+    EXPECT_FALSE(reportedStrayHold);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderServiceLostSaveTest,
+    testing::Values(
+        LostSaveRow{"NoPeerEditClosed", PeerEdit::none, false},
+        LostSaveRow{"NoPeerEditRunning", PeerEdit::none, true},
+        LostSaveRow{"SameAthleteOtherFieldClosed", PeerEdit::sameAthleteOtherField, false},
+        LostSaveRow{"SameAthleteOtherFieldRunning", PeerEdit::sameAthleteOtherField, true},
+        LostSaveRow{"OtherAthleteOfTheSameTeamClosed", PeerEdit::otherAthleteOfTheSameTeam, false},
+        LostSaveRow{"OtherAthleteOfTheSameTeamRunning", PeerEdit::otherAthleteOfTheSameTeam, true},
+        LostSaveRow{"SameAthleteOtherFieldLaterClosed", PeerEdit::sameAthleteOtherField, false, true},
+        LostSaveRow{"SameAthleteOtherFieldLaterRunning", PeerEdit::sameAthleteOtherField, true, true},
+        LostSaveRow{"OtherAthleteOfTheSameTeamLaterClosed", PeerEdit::otherAthleteOfTheSameTeam, false, true},
+        LostSaveRow{"OtherAthleteOfTheSameTeamLaterRunning", PeerEdit::otherAthleteOfTheSameTeam, true, true}),
+    [](const testing::TestParamInfo<LostSaveRow>& info) { return std::string(info.param.name); });
 
 // While B is offline, A's data is erased from the folder and A turns sync
 // on again over it: the zone is deleted and made again between two of B's

@@ -1034,6 +1034,11 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
     }
 }
 
+void noteSaveLine(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry, const QString& writer)
+{
+    folder_index::noteSave(index, zone, entry, writer);
+}
+
 void forgetRecord(FolderIndex& index, ZoneIndex& zone, const QString& name)
 {
     const auto it = zone.records.find(name);

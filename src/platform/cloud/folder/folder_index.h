@@ -331,6 +331,10 @@ void forgetIndexesUnder(const QString& folder);
 void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QString& writer, qint64 start);
 void applyRecordEntry(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry, const QString& log,
                       const QString& writer, qint64 start);
+// Notes `writer`'s save line among its record's latest saves, as reading
+// it from a log does: for one of this computer's own lines that the folder
+// lost, kept on this computer.
+void noteSaveLine(FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry, const QString& writer);
 // A record no log of the zone holds any change of, taken out of its view
 // (what it took of the bounds given back).
 void forgetRecord(FolderIndex& index, ZoneIndex& zone, const QString& name);

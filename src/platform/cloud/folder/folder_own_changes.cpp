@@ -313,6 +313,23 @@ void checkOwnRecordFiles(FolderIndex& index, const QString& zoneName, const QStr
     }
 }
 
+// The folder holds a change of a record at or after this computer's own
+// latest save of it, whose line the folder lost: that change may have been
+// made on the lost save (its writer read it before it went) or without it
+// (made on the version before, as another computer closed meanwhile
+// would). The lost line is noted among the record's saves, as it was
+// before it went, so that the versions each change was made on tell which:
+// one made without it hands the engine this computer's save as overlooked,
+// and the engine merges its version into the newer one instead of taking
+// the newer one over its edit.
+void noteLostOwnSaveLine(FolderIndex& index, ZoneIndex& zone, const RecordState& now, const FolderLogEntry& lost,
+                         const QString& writer)
+{
+    if (lost.op != FolderLogEntry::Op::saveRecord || now.tag == lost.tag)
+        return;
+    noteSaveLine(index, zone, lost, writer);
+}
+
 // Once per index of a zone, the own lines this computer kept of the zone
 // are looked through: the latest change of a record that the folder holds
 // nothing as new as is a change the folder lost, its record file too
@@ -334,6 +351,7 @@ void checkOwnKeptLines(FolderIndex& index, const QString& zoneName, const QStrin
         return;
     const QByteArray kept = index.ownLinesKept(zoneName);
     std::map<QString, RecordState> latest;
+    std::map<QString, FolderLogEntry> latestLines;
     for (const QByteArray& line : kept.split('\n')) {
         const auto entry = parseFolderLogLine(line);
         if (!entry || entry->counter < 1 || entry->counter > maxChangeCounter
@@ -347,8 +365,10 @@ void checkOwnKeptLines(FolderIndex& index, const QString& zoneName, const QStrin
         mine.start = -1;
         mine.carried = true;
         auto& held = latest[entry->name];
-        if (held.order.writer.isEmpty() || !isBefore(mine.order, held.order))
+        if (held.order.writer.isEmpty() || !isBefore(mine.order, held.order)) {
             held = mine;
+            latestLines[entry->name] = *entry;
+        }
     }
     const auto deletion = index.zoneDeletions.find(zoneName);
     for (const auto& [name, mine] : latest) {
@@ -356,8 +376,10 @@ void checkOwnKeptLines(FolderIndex& index, const QString& zoneName, const QStrin
         if (deletion != index.zoneDeletions.end() && !isBefore(deletion->second, mine.order))
             continue;
         const auto state = zone.records.find(name);
-        if (state != zone.records.end() && !isBefore(state->second.order, mine.order))
+        if (state != zone.records.end() && !isBefore(state->second.order, mine.order)) {
+            noteLostOwnSaveLine(index, zone, state->second, latestLines.at(name), writer);
             continue;
+        }
         // An older own save whose file is still there was noted already:
         // what the folder holds now is what that note found.
         const auto noted = zone.wentBack.find(name);
@@ -381,7 +403,9 @@ void checkOwnKeptLines(FolderIndex& index, const QString& zoneName, const QStrin
 // versions. Each is told to every fetch as lost, to be sent again, until a
 // newer change of its record is read; it is not waited for as a file still
 // to come, since no other computer brings this one's files. Looked for
-// whenever the records folder looks different from the last look.
+// whenever the records folder looks different from the last look, in one
+// listing of this computer's own files there: a look at each of tens of
+// thousands of saves would cost a start as many calls into the folder.
 void findOwnFilesGone(FolderIndex& index, const QString& zoneName, const QString& folder, const QString& writer)
 {
     ZoneIndex& zone = index.zoneIndexes[zoneName];
@@ -396,13 +420,22 @@ void findOwnFilesGone(FolderIndex& index, const QString& zoneName, const QString
     zone.recordsInode = inode;
     zone.recordsModified = modified;
     const QString log = ownLog(changesLogPrefix, writer);
+    // Whatever stands under a file's name counts as there, as a look at
+    // the name would find it: what is not a plain record file is the
+    // read's to pass over.
+    const QStringList listed = st ? QDir(records).entryList({QStringLiteral("*-") + writer + QStringLiteral("-*.rec")},
+                                                            QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                | QDir::NoDotAndDotDot)
+                                  : QStringList();
+    const std::set<QString> there(listed.begin(), listed.end());
     for (const auto& [name, state] : zone.records) {
         if (zone.lostNewSaves.size() >= maxLostOwnSaves)
             break;
         if (state.deleted || state.carried || state.log != log || zone.lostNewSaves.count(name)
             || zone.lostOwnSaves.count(name) || zone.wentBack.count(name))
             continue;
-        if (lstatOf(recordPath(folder, name, state)))
+        const QString path = recordPath(folder, name, state);
+        if (there.count(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)))
             continue;
         zone.lostNewSaves[name] = LostNewSave{state.tag, state.tag};
     }
