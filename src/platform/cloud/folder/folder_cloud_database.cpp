@@ -51,8 +51,9 @@ std::optional<std::set<QString>> namesOf(const std::optional<std::set<CloudZoneI
 
 FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, TaskScheduler& scheduler,
                                          QObject* parent, QString computerID,
-                                         std::optional<std::set<CloudZoneID>> zonesOfInterest)
-    : CloudDatabase(parent), m_store(std::move(folder), std::move(environment), std::move(computerID)),
+                                         std::optional<std::set<CloudZoneID>> zonesOfInterest, QString stateFolder)
+    : CloudDatabase(parent),
+      m_store(std::move(folder), std::move(environment), std::move(computerID), std::move(stateFolder)),
       m_scheduler(scheduler),
       m_settle([this] {
           if (std::exchange(m_changeSeen, false))
