@@ -14,6 +14,7 @@
 #include "platform/task_runner.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -54,6 +55,15 @@ std::map<QString, QByteArray> fetchAll(const FolderCloudStore& store)
     for (const CloudRecord& record : store.zoneChanges(zone, {}, 10'000).records)
         out[record.recordID().recordName] = payloadOf(record);
     return out;
+}
+
+CloudRecord currentOfRecord(const FolderCloudStore& store, const QString& name)
+{
+    for (const CloudRecord& record : store.zoneChanges(zone, {}, 10'000).records) {
+        if (record.recordID().recordName == name)
+            return record;
+    }
+    return item(name, {});
 }
 
 void save(const FolderCloudStore& store, const QString& name, const QByteArray& payload)
@@ -653,22 +663,13 @@ QString roundState(const RacePlace& place, int round)
     return place.copiedEachRound ? place.state + QStringLiteral("-%1").arg(round) : place.state;
 }
 
-CloudRecord currentOf(const FolderCloudStore& store, const QString& name)
-{
-    for (const CloudRecord& record : store.zoneChanges(zone, {}, 10'000).records) {
-        if (record.recordID().recordName == name)
-            return record;
-    }
-    return item(name, {});
-}
-
 // Saves `payload` as `name` over what the folder holds, as the sync engine
 // would: again over the newer version a conflict hands back, again in a
 // moment when the folder asks to wait. The saves accepted, as name=payload.
 void saveAsTheEngineWould(const FolderCloudStore& store, const QString& name, const QByteArray& payload,
                           QStringList& accepted)
 {
-    CloudRecord edit = currentOf(store, name);
+    CloudRecord edit = currentOfRecord(store, name);
     for (int attempt = 0; attempt < 100; ++attempt) {
         edit.setField(QStringLiteral("payload"), payload);
         const auto result = store.modifyRecords({edit}, {}, QDateTime::currentDateTimeUtc()).saves.value(0);
@@ -679,7 +680,7 @@ void saveAsTheEngineWould(const FolderCloudStore& store, const QString& name, co
         if (result.error->code() == CloudErrorCode::serverRecordChanged && result.error->serverRecord())
             edit = *result.error->serverRecord();
         else if (result.error->code() == CloudErrorCode::zoneBusy)
-            edit = currentOf(store, name);
+            edit = currentOfRecord(store, name);
         else
             FAIL() << result.error->description().toStdString();
     }
@@ -865,5 +866,61 @@ TEST_P(CopiedDataSameInstantTest, TwoProgramsOfOneIDSavingAtOnceNeverEndApart)
 INSTANTIATE_TEST_SUITE_P(Race, CopiedDataSameInstantTest,
                          ::testing::Values(RaceRow{"CopiedDataFolder", false}, RaceRow{"SameIDGiven", true}),
                          [](const ::testing::TestParamInfo<RaceRow>& info) { return std::string(info.param.name); });
+
+// Another writer under this computer's ID (a clone) took the names the
+// next saves of a record would take: its files are never replaced. The
+// save is refused for a moment, as one to try again, and goes in under a
+// counter no one used; the folder then holds it for any computer.
+TEST(CopiedData, ASaveNeverTakesAFileNameAnotherWriterOfItsIDTook)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString id = QStringLiteral("abababababababababababababababab");
+    const FolderCloudStore store(dir.filePath(QStringLiteral("folder")), QStringLiteral("Production"), id,
+                                 dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("folder"))));
+    ASSERT_EQ(store.createAccount().status, CloudAccountStatus::available);
+    store.modifyZones({zone}, {});
+    save(store, QStringLiteral("first"), "1");
+    const QString tag = currentOfRecord(store, QStringLiteral("first")).changeTag();
+    bool counted = false;
+    const qint64 last = tag.section(QLatin1Char('.'), 0, 0).toLongLong(&counted);
+    ASSERT_TRUE(counted) << tag.toStdString();
+    const QString records = store.zoneFolder(zone.zoneName) + QStringLiteral("/records/");
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayLiteral("taken"), QCryptographicHash::Sha256).toHex());
+    std::map<QString, QByteArray> planted;
+    for (qint64 counter = last + 1; counter <= last + 2; ++counter) {
+        const QString name = hash + QLatin1Char('-') + id + QLatin1Char('-') + QString::number(counter) + QStringLiteral(".rec");
+        planted[name] = "the other writer's file " + QByteArray::number(counter);
+        test::putFile(records, name, planted[name]);
+    }
+
+    int refused = 0;
+    std::optional<CloudRecordSaveResult> saved;
+    for (int attempt = 0; attempt < 5 && !saved; ++attempt) {
+        auto result = store.modifyRecords({item(QStringLiteral("taken"), "mine")}, {}, QDateTime::currentDateTimeUtc())
+                          .saves.value(0);
+        if (!result.error) {
+            saved = result;
+            break;
+        }
+        EXPECT_EQ(result.error->code(), CloudErrorCode::zoneBusy) << result.error->description().toStdString();
+        EXPECT_TRUE(result.error->retryAfter().has_value());
+        ++refused;
+    }
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(refused, 2);
+    for (const auto& [name, bytes] : planted)
+        EXPECT_EQ(fileBytes(records + name), bytes) << name.toStdString();
+    EXPECT_TRUE(saved->saved->changeTag().startsWith(QString::number(last + 3) + QLatin1Char('.')))
+        << saved->saved->changeTag().toStdString();
+    folder_cloud_store::forgetIndexesUnder(dir.filePath(QStringLiteral("folder")));
+    const FolderCloudStore other(dir.filePath(QStringLiteral("folder")), QStringLiteral("Production"),
+                                 QStringLiteral("cdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcd"), dir.filePath(QStringLiteral("other")));
+    const std::map<QString, QByteArray> expected{{QStringLiteral("first"), "1"}, {QStringLiteral("taken"), "mine"}};
+    EXPECT_EQ(fetchAll(other), expected);
+    EXPECT_TRUE(other.waitingCounts().empty());
+}
 
 } // namespace folder_cloud_copied_id_test
