@@ -5,17 +5,29 @@
 
 #include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/folder/folder_cloud_store.h"
+#include "platform/cloud/folder/folder_identity.h"
+#include "platform/cloud/folder/folder_index.h"
 
 #include "common/folder_sync_service.h"
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
 #include "platform/task_runner.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace folder_cloud_copied_id_test {
 
@@ -43,6 +55,15 @@ std::map<QString, QByteArray> fetchAll(const FolderCloudStore& store)
     for (const CloudRecord& record : store.zoneChanges(zone, {}, 10'000).records)
         out[record.recordID().recordName] = payloadOf(record);
     return out;
+}
+
+CloudRecord currentOfRecord(const FolderCloudStore& store, const QString& name)
+{
+    for (const CloudRecord& record : store.zoneChanges(zone, {}, 10'000).records) {
+        if (record.recordID().recordName == name)
+            return record;
+    }
+    return item(name, {});
 }
 
 void save(const FolderCloudStore& store, const QString& name, const QByteArray& payload)
@@ -74,6 +95,20 @@ void copyFolder(const QString& from, const QString& to)
 {
     for (const auto& [name, bytes] : test::filesUnder(from))
         test::putFile(to, name, bytes);
+}
+
+constexpr char placeFileName[] = "sync-folder-computer-place";
+
+// The program's data folder copied as an earlier version of the program
+// kept it: its ID bound to no place, so that the copy is told apart only
+// by what it writes (as is a copy the place cannot tell, a whole computer
+// cloned).
+void copyUnboundState(const QString& from, const QString& to)
+{
+    for (const auto& [name, bytes] : test::filesUnder(from)) {
+        if (name != QLatin1String(placeFileName))
+            test::putFile(to, name, bytes);
+    }
 }
 
 enum class Meeting {
@@ -138,7 +173,7 @@ TEST_P(CopiedDataTest, BothComputersEditsReachEachOther)
 
     // A's data and its copy of the folder, copied to B.
     copyFolder(folderA, folderB);
-    copyFolder(stateA, stateB);
+    copyUnboundState(stateA, stateB);
     const FolderCloudStore b(folderB, QStringLiteral("Production"), {}, stateB);
     const Meeting meeting = GetParam().meeting;
     if (meeting == Meeting::copiedWhileAWrites) {
@@ -258,7 +293,7 @@ TEST_P(OneIDOneVersionTest, ASaveOverTheVersionTheFolderLostIsAConflict)
     ASSERT_EQ(fetched.size(), 1);
     const CloudRecord common = fetched.first();
     copyFolder(folderA, folderB);
-    copyFolder(stateA, stateB);
+    copyUnboundState(stateA, stateB);
     const FolderCloudStore b(folderB, QStringLiteral("Production"), {}, stateB);
     ASSERT_EQ(b.computerID(), a.computerID());
 
@@ -341,7 +376,7 @@ TEST(CopiedData, AFileTheOtherCopyWroteUnderTheCommonIDIsNotSentAsOwn)
     save(a, QStringLiteral("before the copy"), "first");
     const QString common = a.computerID();
     copyFolder(folderA, folderB);
-    copyFolder(stateA, stateB);
+    copyUnboundState(stateA, stateB);
     const FolderCloudStore b(folderB, QStringLiteral("Production"), {}, stateB);
     save(a, QStringLiteral("on A"), "a");
     save(b, QStringLiteral("on B"), "b");
@@ -421,6 +456,471 @@ TEST(CopiedData, TheStatusSaysWhatHappenedAndNamesTheFolder)
     for (const CloudRecord& r : changes.records)
         names << r.recordID().recordName;
     EXPECT_TRUE(names.contains(QStringLiteral("two"))) << names.join(u',').toStdString();
+}
+
+// The machine the identities of the test belong to, given for its length.
+class MachineNamed {
+public:
+    explicit MachineNamed(const QByteArray& name) { folder_cloud_store::WriterIdentity::useMachineIdentity(name); }
+    ~MachineNamed() { folder_cloud_store::WriterIdentity::useMachineIdentity(std::nullopt); }
+    MachineNamed(const MachineNamed&) = delete;
+    MachineNamed& operator=(const MachineNamed&) = delete;
+};
+
+QString keptID(const QString& state)
+{
+    QFile f(state + QStringLiteral("/sync-folder-computer-id"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
+}
+
+enum class Start {
+    // The data folder copied to another folder of this computer.
+    copiedToAnotherFolder,
+    // The data folder moved, under the same path, to another computer.
+    movedToAnotherComputer,
+    // The program started again where it ran.
+    startedAgainInPlace,
+    // Copied from an earlier version of the program, which kept no place
+    // with the ID: taken as this computer's, and bound from then on.
+    keptByAnEarlierVersion,
+};
+
+struct StartRow {
+    const char* name;
+    Start start;
+    bool newID;
+};
+
+void PrintTo(const StartRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class CopiedDataStartTest : public ::testing::TestWithParam<StartRow> {};
+
+// Two computers that start with one ID are told apart before either
+// writes: the one whose kept ID was kept for another computer or folder
+// takes a new ID at once, says so, and writes nothing under the old one.
+// Both then sync through the folder, each edit reaching the other.
+TEST_P(CopiedDataStartTest, AComputerStartedOnACopyTakesANewIDBeforeItWrites)
+{
+    const StartRow& row = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folderA = dir.filePath(QStringLiteral("A-folder"));
+    const QString folderB = dir.filePath(QStringLiteral("B-folder"));
+    const QString stateA = dir.filePath(QStringLiteral("A-data"));
+    ASSERT_TRUE(QDir().mkpath(folderA));
+    QString idOfA;
+    {
+        const MachineNamed one("machine-one");
+        const FolderCloudStore a(folderA, QStringLiteral("Production"), {}, stateA);
+        ASSERT_EQ(a.createAccount().status, CloudAccountStatus::available);
+        a.modifyZones({zone}, {});
+        save(a, QStringLiteral("before the copy"), "first");
+        idOfA = a.computerID();
+        ASSERT_FALSE(a.writerChange().has_value()) << "a computer's first ID is its own";
+    }
+    // B reaches the folder through a copy of it, as a service keeps one on
+    // each computer.
+    copyFolder(folderA, folderB);
+    QString stateB = stateA;
+    if (row.start == Start::copiedToAnotherFolder || row.start == Start::keptByAnEarlierVersion) {
+        stateB = dir.filePath(QStringLiteral("B-data"));
+        copyFolder(stateA, stateB);
+    }
+    if (row.start == Start::keptByAnEarlierVersion)
+        ASSERT_TRUE(QFile::remove(stateB + QLatin1Char('/') + QLatin1String(placeFileName)));
+    const auto filesOfA = [&] {
+        std::map<QString, QByteArray> files;
+        for (const auto& [name, bytes] : test::filesUnder(folderB)) {
+            if (name.contains(idOfA))
+                files.emplace(name, bytes);
+        }
+        return files;
+    };
+    const auto underAsIDBefore = filesOfA();
+
+    const MachineNamed machine(row.start == Start::movedToAnotherComputer ? "machine-two" : "machine-one");
+    const FolderCloudStore b(folderB, QStringLiteral("Production"), {}, stateB);
+    // Before any operation: nothing has been written yet.
+    EXPECT_EQ(b.computerID() != idOfA, row.newID) << b.computerID().toStdString();
+    EXPECT_EQ(keptID(stateB), b.computerID());
+    ASSERT_EQ(b.writerChange().has_value(), row.newID);
+    if (row.newID) {
+        EXPECT_EQ(b.writerChange()->previous, idOfA);
+        EXPECT_EQ(b.writerChange()->current, b.computerID());
+        EXPECT_TRUE(b.writerChange()->copiedData);
+    }
+    save(b, QStringLiteral("on B"), "b");
+    EXPECT_EQ(b.computerID() != idOfA, row.newID) << "no other writer was met meanwhile";
+    if (row.newID)
+        EXPECT_EQ(filesOfA(), underAsIDBefore) << "B wrote nothing under A's ID";
+
+    if (row.start == Start::keptByAnEarlierVersion) {
+        // Bound now: a copy made of it from here on is told apart.
+        const QString stateC = dir.filePath(QStringLiteral("C-data"));
+        copyFolder(stateB, stateC);
+        const FolderCloudStore c(folderB, QStringLiteral("Production"), {}, stateC);
+        EXPECT_NE(c.computerID(), b.computerID());
+        ASSERT_TRUE(c.writerChange().has_value());
+        EXPECT_TRUE(c.writerChange()->copiedData);
+    }
+    if (row.start != Start::copiedToAnotherFolder)
+        return;
+    // A goes on under its ID; each edit reaches the other.
+    const MachineNamed one("machine-one");
+    const FolderCloudStore a(folderA, QStringLiteral("Production"), {}, stateA);
+    EXPECT_EQ(a.computerID(), idOfA);
+    save(a, QStringLiteral("on A"), "a");
+    meet(folderA, folderB);
+    meet(folderB, folderA);
+    const std::map<QString, QByteArray> expected{
+        {QStringLiteral("before the copy"), "first"}, {QStringLiteral("on A"), "a"}, {QStringLiteral("on B"), "b"}};
+    EXPECT_EQ(fetchAll(a), expected);
+    EXPECT_EQ(fetchAll(b), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, CopiedDataStartTest,
+    ::testing::Values(StartRow{"CopiedToAnotherFolder", Start::copiedToAnotherFolder, true},
+                      StartRow{"MovedToAnotherComputer", Start::movedToAnotherComputer, true},
+                      StartRow{"StartedAgainInPlace", Start::startedAgainInPlace, false},
+                      StartRow{"KeptByAnEarlierVersion", Start::keptByAnEarlierVersion, false}),
+    [](const ::testing::TestParamInfo<StartRow>& info) { return std::string(info.param.name); });
+
+// The program's own data folder copied from another computer: the sync
+// pane's status says the ID was made anew, naming the folder, and a fetch
+// does not take that back.
+TEST(CopiedData, TheStatusSaysACopiedDataFolderTookANewID)
+{
+    // The program's data folder is this test program's: what it kept is
+    // put back after, for the tests that follow.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    std::map<QString, std::optional<QByteArray>> kept;
+    for (const QString& name : QStringList{QStringLiteral("sync-folder-computer-id"), QLatin1String(placeFileName)}) {
+        QFile f(data + QLatin1Char('/') + name);
+        kept[name] = f.open(QIODevice::ReadOnly) ? std::optional(f.readAll()) : std::nullopt;
+    }
+    const auto putBack = qScopeGuard([&] {
+        for (const auto& [name, bytes] : kept)
+            test::putFile(data, name, bytes);
+    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    test::ManualScheduler scheduler;
+    QString first;
+    {
+        const MachineNamed one("machine-one");
+        QTemporaryDir elsewhere;
+        const FolderCloudStore there(elsewhere.path(), QStringLiteral("Production"));
+        first = there.computerID();
+    }
+    const MachineNamed two("machine-two");
+    FolderCloudDatabase db(dir.path(), QStringLiteral("Production"), scheduler);
+    EXPECT_NE(db.store().computerID(), first);
+    test::runTask(scheduler, db.accountForTurningOn());
+    test::runTask(scheduler, db.modifyZones({zone}, {}));
+    test::runTask(scheduler, db.fetchZoneChanges(zone, {}, 100));
+    ASSERT_TRUE(db.waitingText().has_value());
+    EXPECT_TRUE(db.waitingText()->contains(dir.path())) << db.waitingText()->toStdString();
+    EXPECT_TRUE(db.waitingText()->contains(QStringLiteral("copied"))) << db.waitingText()->toStdString();
+    test::runTask(scheduler, db.modifyRecords({item(QStringLiteral("one"), "1")}, {}));
+    test::runTask(scheduler, db.fetchZoneChanges(zone, {}, 100));
+    EXPECT_TRUE(db.waitingText().has_value()) << "told for a while, not until the next fetch";
+    EXPECT_FALSE(QFileInfo::exists(db.store().zoneFolder(zone.zoneName) + QStringLiteral("/changes-") + first
+                                   + QStringLiteral(".log")));
+}
+
+// Two programs on one folder that start with one ID and save at the same
+// moment: the second of them started from a copy of the first one's data
+// folder, or under the same ID given (a whole computer cloned, which its
+// place cannot tell). Each round is a folder of its own that both start
+// on afresh, and in it each program saves records of its own and the
+// record both edit, the two writing at once.
+constexpr char raceChildVariable[] = "QVL_FOLDER_SAME_INSTANT_CHILD";
+constexpr int raceRounds = 20;
+constexpr int savesPerRound = 3;
+
+struct RacePlace {
+    // The rounds' folders are below it.
+    QString folders;
+    QString state;
+    // Empty: the ID kept in `state`.
+    QString givenID;
+    QString signalFolder;
+    // The child's data folder is a copy made for each round.
+    bool copiedEachRound = false;
+};
+
+QString roundFolder(const RacePlace& place, int round)
+{
+    return place.folders + QStringLiteral("/round-%1").arg(round);
+}
+
+QString roundState(const RacePlace& place, int round)
+{
+    return place.copiedEachRound ? place.state + QStringLiteral("-%1").arg(round) : place.state;
+}
+
+// Saves `payload` as `name` over what the folder holds, as the sync engine
+// would: again over the newer version a conflict hands back, again in a
+// moment when the folder asks to wait. The saves accepted, as name=payload.
+void saveAsTheEngineWould(const FolderCloudStore& store, const QString& name, const QByteArray& payload,
+                          QStringList& accepted)
+{
+    CloudRecord edit = currentOfRecord(store, name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        edit.setField(QStringLiteral("payload"), payload);
+        const auto result = store.modifyRecords({edit}, {}, QDateTime::currentDateTimeUtc()).saves.value(0);
+        if (!result.error) {
+            accepted << name + QLatin1Char('=') + QString::fromLatin1(payload);
+            return;
+        }
+        if (result.error->code() == CloudErrorCode::serverRecordChanged && result.error->serverRecord())
+            edit = *result.error->serverRecord();
+        else if (result.error->code() == CloudErrorCode::zoneBusy)
+            edit = currentOfRecord(store, name);
+        else
+            FAIL() << result.error->description().toStdString();
+    }
+    FAIL() << "never saved: " << name.toStdString();
+}
+
+void waitForFile(const QString& path)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(path) && waited.elapsed() < 120'000)
+        QThread::usleep(200);
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+// One program's part of a round: its saves from the signal on, then what
+// it fetched once the other is done too, and the ID it started with.
+void raceRoundOf(const RacePlace& place, int round, const QString& who, const QString& other, QStringList& accepted)
+{
+    const QString signal = place.signalFolder + QStringLiteral("/%1-").arg(round);
+    waitForFile(signal + QStringLiteral("go"));
+    const FolderCloudStore store(roundFolder(place, round), QStringLiteral("Production"), place.givenID,
+                                 roundState(place, round));
+    const QString idAtStart = store.computerID();
+    for (int i = 0; i < savesPerRound; ++i) {
+        const QString mark = QStringLiteral("%1-%2").arg(who).arg(i);
+        saveAsTheEngineWould(store, QStringLiteral("%1-%2").arg(round).arg(mark), "own", accepted);
+        saveAsTheEngineWould(store, QStringLiteral("%1-shared").arg(round), mark.toLatin1(), accepted);
+    }
+    test::putFile(place.signalFolder, QStringLiteral("%1-%2-done").arg(round).arg(who), QByteArray());
+    waitForFile(signal + other + QStringLiteral("-done"));
+    QByteArray seen;
+    for (const auto& [name, payload] : fetchAll(store))
+        seen += name.toUtf8() + '=' + payload + '\n';
+    test::putFile(place.signalFolder, QStringLiteral("%1-%2-seen").arg(round).arg(who), seen);
+    test::putFile(place.signalFolder, QStringLiteral("%1-%2-id").arg(round).arg(who), idAtStart.toLatin1());
+}
+
+// The second program of the race, run as a child process of the test
+// below: the test program started again with its places in the
+// environment.
+TEST(CopiedDataSameInstantChild, SavesItsRounds)
+{
+    const QStringList given = qEnvironmentVariable(raceChildVariable).split(QLatin1Char('\n'));
+    if (given.size() != 5)
+        GTEST_SKIP() << "runs only as the second program of the same-instant test";
+    const RacePlace place{given[0], given[1], given[2], given[3], given[4] == QLatin1String("copied")};
+    QStringList accepted;
+    for (int round = 0; round < raceRounds && !HasFatalFailure(); ++round)
+        raceRoundOf(place, round, QStringLiteral("child"), QStringLiteral("parent"), accepted);
+    test::putFile(place.signalFolder, QStringLiteral("child-accepted"), accepted.join(QLatin1Char('\n')).toUtf8());
+}
+
+std::map<QString, QByteArray> linesOf(const QByteArray& bytes)
+{
+    std::map<QString, QByteArray> out;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const qsizetype at = line.indexOf('=');
+        if (at > 0)
+            out[QString::fromUtf8(line.left(at))] = line.mid(at + 1);
+    }
+    return out;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct RaceRow {
+    const char* name;
+    // The second program given the first one's ID, not a copy of its data.
+    bool givenID;
+};
+
+void PrintTo(const RaceRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class CopiedDataSameInstantTest : public ::testing::TestWithParam<RaceRow> {};
+
+// Never apart: every save either program was told went in is in the
+// folder for a third computer joining later (its own records with their
+// payloads, the shared one as one of the accepted saves left it), all
+// three see the same, and nothing waits for a file that never comes.
+TEST_P(CopiedDataSameInstantTest, TwoProgramsOfOneIDSavingAtOnceNeverEndApart)
+{
+    const RaceRow& row = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folders = dir.filePath(QStringLiteral("folders"));
+    const QString state = dir.filePath(QStringLiteral("parent-data"));
+    const QString signalFolder = dir.filePath(QStringLiteral("signals"));
+    ASSERT_TRUE(QDir().mkpath(signalFolder));
+    QString givenID;
+    if (row.givenID) {
+        const FolderCloudStore first(dir.filePath(QStringLiteral("first")), QStringLiteral("Production"), {}, state);
+        givenID = first.computerID();
+    }
+    const RacePlace parentPlace{folders, state, givenID, signalFolder, false};
+    const RacePlace childPlace{folders, dir.filePath(QStringLiteral("child-data")), givenID, signalFolder,
+                               !row.givenID};
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(raceChildVariable),
+                       QStringList{childPlace.folders, childPlace.state, childPlace.givenID, childPlace.signalFolder,
+                                   childPlace.copiedEachRound ? QStringLiteral("copied") : QStringLiteral("given")}
+                           .join(QLatin1Char('\n')));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=CopiedDataSameInstantChild.*")});
+    ASSERT_TRUE(child.waitForStarted(30'000));
+    const auto stopChild = qScopeGuard([&] {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(30'000);
+        }
+    });
+    QStringList accepted;
+    std::vector<QString> commonIDs;
+    for (int round = 0; round < raceRounds && !HasFatalFailure(); ++round) {
+        // The round's folder, made by the first program, and the second's
+        // data as a copy of the first's as it stands now.
+        const QString folder = roundFolder(parentPlace, round);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        {
+            const FolderCloudStore first(folder, QStringLiteral("Production"), givenID, state);
+            ASSERT_EQ(first.createAccount().status, CloudAccountStatus::available);
+            first.modifyZones({zone}, {});
+            save(first, QStringLiteral("%1-shared").arg(round), "start");
+            commonIDs.push_back(first.computerID());
+        }
+        if (childPlace.copiedEachRound)
+            copyFolder(state, roundState(childPlace, round));
+        test::putFile(signalFolder, QStringLiteral("%1-go").arg(round), QByteArray());
+        raceRoundOf(parentPlace, round, QStringLiteral("parent"), QStringLiteral("child"), accepted);
+    }
+    ASSERT_TRUE(child.waitForFinished(300'000));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0);
+    accepted += QString::fromUtf8(fileBytes(signalFolder + QStringLiteral("/child-accepted"))).split(QLatin1Char('\n'));
+
+    int apart = 0;
+    for (int round = 0; round < raceRounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString signal = signalFolder + QStringLiteral("/%1-").arg(round);
+        if (!row.givenID)
+            EXPECT_NE(QString::fromLatin1(fileBytes(signal + QStringLiteral("child-id"))), commonIDs[std::size_t(round)])
+                << "the copy took an ID of its own before it wrote";
+        // The third computer, joining later, reads the folder anew.
+        const QString folder = roundFolder(parentPlace, round);
+        folder_cloud_store::forgetIndexesUnder(folder);
+        const FolderCloudStore third(folder, QStringLiteral("Production"), QStringLiteral("cccccccccccccccccccccccccccccccc"),
+                                     dir.filePath(QStringLiteral("third-data")));
+        const std::map<QString, QByteArray> joined = fetchAll(third);
+        const QString prefix = QStringLiteral("%1-").arg(round);
+        bool lost = false;
+        for (const QString& save : accepted) {
+            const qsizetype at = save.indexOf(QLatin1Char('='));
+            if (at <= 0 || !save.startsWith(prefix) || save.startsWith(prefix + QStringLiteral("shared=")))
+                continue;
+            const auto it = joined.find(save.left(at));
+            lost = lost || it == joined.end() || it->second != save.mid(at + 1).toLatin1();
+        }
+        const auto shared = joined.find(prefix + QStringLiteral("shared"));
+        const bool sharedAccepted = shared != joined.end()
+                                    && (shared->second == "start"
+                                        || accepted.contains(shared->first + QLatin1Char('=')
+                                                             + QString::fromLatin1(shared->second)));
+        const bool same = linesOf(fileBytes(signal + QStringLiteral("parent-seen"))) == joined
+                          && linesOf(fileBytes(signal + QStringLiteral("child-seen"))) == joined;
+        if (lost || !sharedAccepted || !same || joined.size() != std::size_t(2 * savesPerRound + 1)
+            || !third.waitingCounts().empty())
+            ++apart;
+    }
+    EXPECT_EQ(apart, 0) << "rounds of " << raceRounds << " that ended apart";
+}
+
+INSTANTIATE_TEST_SUITE_P(Race, CopiedDataSameInstantTest,
+                         ::testing::Values(RaceRow{"CopiedDataFolder", false}, RaceRow{"SameIDGiven", true}),
+                         [](const ::testing::TestParamInfo<RaceRow>& info) { return std::string(info.param.name); });
+
+// Another writer under this computer's ID (a clone) took the names the
+// next saves of a record would take: its files are never replaced. The
+// save is refused for a moment, as one to try again, and goes in under a
+// counter no one used; the folder then holds it for any computer.
+TEST(CopiedData, ASaveNeverTakesAFileNameAnotherWriterOfItsIDTook)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString id = QStringLiteral("abababababababababababababababab");
+    const FolderCloudStore store(dir.filePath(QStringLiteral("folder")), QStringLiteral("Production"), id,
+                                 dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("folder"))));
+    ASSERT_EQ(store.createAccount().status, CloudAccountStatus::available);
+    store.modifyZones({zone}, {});
+    save(store, QStringLiteral("first"), "1");
+    const QString tag = currentOfRecord(store, QStringLiteral("first")).changeTag();
+    bool counted = false;
+    const qint64 last = tag.section(QLatin1Char('.'), 0, 0).toLongLong(&counted);
+    ASSERT_TRUE(counted) << tag.toStdString();
+    const QString records = store.zoneFolder(zone.zoneName) + QStringLiteral("/records/");
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayLiteral("taken"), QCryptographicHash::Sha256).toHex());
+    std::map<QString, QByteArray> planted;
+    for (qint64 counter = last + 1; counter <= last + 2; ++counter) {
+        const QString name = hash + QLatin1Char('-') + id + QLatin1Char('-') + QString::number(counter) + QStringLiteral(".rec");
+        planted[name] = "the other writer's file " + QByteArray::number(counter);
+        test::putFile(records, name, planted[name]);
+    }
+
+    int refused = 0;
+    std::optional<CloudRecordSaveResult> saved;
+    for (int attempt = 0; attempt < 5 && !saved; ++attempt) {
+        auto result = store.modifyRecords({item(QStringLiteral("taken"), "mine")}, {}, QDateTime::currentDateTimeUtc())
+                          .saves.value(0);
+        if (!result.error) {
+            saved = result;
+            break;
+        }
+        EXPECT_EQ(result.error->code(), CloudErrorCode::zoneBusy) << result.error->description().toStdString();
+        EXPECT_TRUE(result.error->retryAfter().has_value());
+        ++refused;
+    }
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(refused, 2);
+    for (const auto& [name, bytes] : planted)
+        EXPECT_EQ(fileBytes(records + name), bytes) << name.toStdString();
+    EXPECT_TRUE(saved->saved->changeTag().startsWith(QString::number(last + 3) + QLatin1Char('.')))
+        << saved->saved->changeTag().toStdString();
+    folder_cloud_store::forgetIndexesUnder(dir.filePath(QStringLiteral("folder")));
+    const FolderCloudStore other(dir.filePath(QStringLiteral("folder")), QStringLiteral("Production"),
+                                 QStringLiteral("cdcdcdcdcdcdcdcdcdcdcdcdcdcdcdcd"), dir.filePath(QStringLiteral("other")));
+    const std::map<QString, QByteArray> expected{{QStringLiteral("first"), "1"}, {QStringLiteral("taken"), "mine"}};
+    EXPECT_EQ(fetchAll(other), expected);
+    EXPECT_TRUE(other.waitingCounts().empty());
 }
 
 } // namespace folder_cloud_copied_id_test

@@ -34,6 +34,9 @@ struct Computer {
     QString name;
     QString folder;
     QString computerID;
+    // Where the folder backend keeps this computer's ID and writes, when
+    // it keeps one (else `computerID` is given it).
+    QString backendState;
     std::unique_ptr<UserDefaults> defaults;
     QString stateRoot;
     ScriptedPresenter presenter;
@@ -87,15 +90,16 @@ protected:
 
     void startEngine(Computer& c)
     {
-        const QString id = c.computerID;
+        const QString id = c.backendState.isEmpty() ? c.computerID : QString();
+        const QString backendState = c.backendState;
         MacCloudSync::Services services{
             *c.defaults,
             c.stateRoot,
-            [this, id](const CloudBackendSettings& settings) -> std::unique_ptr<CloudDatabase> {
+            [this, id, backendState](const CloudBackendSettings& settings) -> std::unique_ptr<CloudDatabase> {
                 if (settings.backend != QLatin1String("folder"))
                     return nullptr;
                 return std::make_unique<FolderCloudDatabase>(settings.folderPath, QStringLiteral("Production"),
-                                                             scheduler, nullptr, id);
+                                                             scheduler, nullptr, id, std::nullopt, backendState);
             },
             scheduler,
             network,
@@ -104,6 +108,15 @@ protected:
         c.sync = std::make_unique<MacCloudSyncTestAccess>(std::move(services));
         c.sync->start(c.store);
         settle(scheduler, 50);
+        if (!c.backendState.isEmpty())
+            c.computerID = idOf(c);
+    }
+
+    // The ID the computer's folder backend writes under now (the store of
+    // that folder and data folder shares the backend's identity).
+    static QString idOf(const Computer& c)
+    {
+        return FolderCloudStore(c.folder, QStringLiteral("Production"), {}, c.backendState).computerID();
     }
 
     // The clock in steps, the service taking a turn at each.
@@ -235,6 +248,12 @@ protected:
         ASSERT_TRUE(QFile::copy(fileA, fileB));
         for (const auto& [name, bytes] : filesUnder(a->stateRoot))
             putFile(b->stateRoot, name, bytes);
+        // The folder backend's data folder too, when A keeps one.
+        if (!a->backendState.isEmpty()) {
+            b->backendState = pathIn(QStringLiteral("B-backend"));
+            for (const auto& [name, bytes] : filesUnder(a->backendState))
+                putFile(b->backendState, name, bytes);
+        }
         for (const QString& key : a->defaults->allKeys())
             b->defaults->setValue(key, a->defaults->value(key));
         b->defaults->setValue(QString::fromLatin1(MacCloudSync::folderPathKey), b->folder);
@@ -517,6 +536,62 @@ TEST_F(FolderServiceTest, AnEditWhoseFileATwinRemovedMeetsTheTwinsVersionAsAConf
         << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
     EXPECT_TRUE(keptSomewhere(athlete, QStringLiteral("from B")))
         << replacedEditsText(*a->sync) << " / " << replacedEditsText(*b->sync);
+}
+
+// The program's data copied from A to B, its folder backend's data folder
+// included (the computer ID it keeps there): B is told apart at its start,
+// before it writes, and says so. Then both computers edit at the same
+// moment, round after round, another athlete each and, every other round,
+// the same one: they never end apart, and a third computer joining later
+// gets every edit.
+TEST_F(FolderServiceTest, ACopiedDataFolderTakesANewIDAndEditsAtOnceNeverEndApart)
+{
+    a->backendState = pathIn(QStringLiteral("A-backend"));
+    startCopyOfA();
+    if (HasFatalFailure())
+        return;
+    const QString idOfA = a->computerID;
+    EXPECT_NE(b->computerID, idOfA);
+    EXPECT_TRUE(b->sync->reporting().statusText().contains(QStringLiteral("took an ID of its own")))
+        << b->sync->reporting().statusText().toStdString();
+    EXPECT_EQ(idOf(*a), idOfA) << "A, the one copied, keeps its ID";
+
+    const auto all = names(a->store);
+    ASSERT_GE(all.size(), 3u);
+    const QUuid onA = all.begin()->first;
+    const QUuid onB = std::next(all.begin())->first;
+    const QUuid onBoth = std::next(all.begin(), 2)->first;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(rename(a->store, onA, QStringLiteral("A%1").arg(round)));
+        ASSERT_TRUE(rename(b->store, onB, QStringLiteral("B%1").arg(round)));
+        if (round % 2 == 1) {
+            ASSERT_TRUE(rename(a->store, onBoth, QStringLiteral("both A%1").arg(round)));
+            ASSERT_TRUE(rename(b->store, onBoth, QStringLiteral("both B%1").arg(round)));
+        }
+        syncBoth();
+        EXPECT_EQ(differences(), "");
+        EXPECT_EQ(names(a->store).at(onA), QStringLiteral("A%1").arg(round));
+        EXPECT_EQ(names(a->store).at(onB), QStringLiteral("B%1").arg(round));
+        EXPECT_EQ(changesLeftToSend(*a) + changesLeftToSend(*b), 0);
+    }
+    EXPECT_EQ(b->computerID, idOf(*b));
+    EXPECT_FALSE(ownLogs(*b).isEmpty());
+
+    // A third computer joins through a copy of the folder as it stands.
+    service->settle();
+    auto c = makeComputer(QStringLiteral("C"), QStringLiteral("cccccccccccccccccccccccccccccccc"));
+    for (const auto& [name, bytes] : filesUnder(a->folder))
+        putFile(c->folder, name, bytes);
+    c->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("C.rurozu")));
+    startEngine(*c);
+    turnOn(*c);
+    for (int i = 0; i < 20 && names(c->store) != names(a->store); ++i)
+        run(500ms);
+    EXPECT_EQ(names(c->store), names(a->store));
+    EXPECT_EQ(swims(c->store), swims(a->store));
+    c->sync.reset();
+    syncFilesQueue().waitUntilIdle();
 }
 
 // A saves one athlete twice while the service is offline, and B, holding

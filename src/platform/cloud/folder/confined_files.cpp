@@ -568,13 +568,46 @@ std::optional<struct stat> openedStatOf(const QString& path)
     return st;
 }
 
+namespace confined_files {
+namespace {
+
+enum class Put { done, taken, failed };
+
+// Renames `from` to `to` in the folder `at` only where nothing of that
+// name is there: two writers that chose one name never replace each
+// other's file unseen. Where the file system has no such rename, a second
+// name made for the file does the same; where it has neither, a look just
+// before the rename is the best there is.
+Put putIfAbsent(int at, const char* from, const char* to)
+{
+    if (::renameat2(at, from, at, to, RENAME_NOREPLACE) == 0)
+        return Put::done;
+    if (errno == EEXIST)
+        return Put::taken;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return Put::failed;
+    if (::linkat(at, from, at, to, 0) == 0)
+        return Put::done; // the temporary's name goes with the caller
+    if (errno == EEXIST)
+        return Put::taken;
+    struct stat st {};
+    if (::fstatat(at, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return Put::taken;
+    if (errno != ENOENT)
+        return Put::failed;
+    return ::renameat(at, from, at, to) == 0 ? Put::done : Put::failed;
+}
+
+} // namespace
+} // namespace confined_files
+
 StagedFiles::~StagedFiles()
 {
     for (const Staged& staged : m_staged)
         ::unlinkat(staged.folder->get(), staged.temporary.constData(), 0);
 }
 
-void StagedFiles::stage(const QString& path, const QByteArray& bytes)
+void StagedFiles::stage(const QString& path, const QByteArray& bytes, bool onlyNew)
 {
     // The temporary is made, and later renamed, in the folder opened once:
     // a folder swapped for a link meanwhile changes nothing of where it goes.
@@ -597,26 +630,40 @@ void StagedFiles::stage(const QString& path, const QByteArray& bytes)
         ::unlinkat(folder->get(), temporary.constData(), 0);
         throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not write %1.").arg(path));
     }
-    m_staged.push_back({std::move(folder), temporary, name, path});
+    m_staged.push_back({std::move(folder), temporary, name, path, onlyNew});
 }
 
-void StagedFiles::publish(bool flush)
+QStringList StagedFiles::publish(bool flush)
 {
     if (m_staged.empty())
-        return;
+        return {};
     if (flush)
         ::syncfs(m_staged.front().folder->get());
     std::optional<QString> failed;
+    QStringList taken;
     for (const Staged& staged : m_staged) {
         const int at = staged.folder->get();
-        if (::renameat(at, staged.temporary.constData(), at, staged.name.constData()) != 0) {
-            ::unlinkat(at, staged.temporary.constData(), 0);
+        const char* from = staged.temporary.constData();
+        const char* to = staged.name.constData();
+        if (staged.onlyNew) {
+            const auto put = confined_files::putIfAbsent(at, from, to);
+            if (put == confined_files::Put::failed)
+                failed = staged.path;
+            else if (put == confined_files::Put::taken)
+                taken << staged.path;
+            // Gone once renamed; the first name of a second one made.
+            ::unlinkat(at, from, 0);
+            continue;
+        }
+        if (::renameat(at, from, at, to) != 0) {
+            ::unlinkat(at, from, 0);
             failed = staged.path;
         }
     }
     m_staged.clear();
     if (failed)
         throw failure(CloudErrorCode::networkFailure, QStringLiteral("Could not write %1.").arg(*failed));
+    return taken;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes, const SharedAccess& access, bool flush)

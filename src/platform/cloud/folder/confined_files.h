@@ -191,9 +191,13 @@ public:
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
 
-    void stage(const QString& path, const QByteArray& bytes);
+    // `onlyNew`: the file is put in place only where none of its name is
+    // there (a name another writer took first is never replaced).
+    void stage(const QString& path, const QByteArray& bytes, bool onlyNew = false);
     // The one flush of the batch (unless asked not to), then the renames.
-    void publish(bool flush = true);
+    // Answers the paths staged `onlyNew` that found a file of their name
+    // there: those were not written.
+    QStringList publish(bool flush = true);
 
 private:
     SharedAccess m_access;
@@ -202,6 +206,7 @@ private:
         QByteArray temporary;
         QByteArray name;
         QString path;
+        bool onlyNew = false;
     };
     std::vector<Staged> m_staged;
 };

@@ -51,8 +51,9 @@ std::optional<std::set<QString>> namesOf(const std::optional<std::set<CloudZoneI
 
 FolderCloudDatabase::FolderCloudDatabase(QString folder, QString environment, TaskScheduler& scheduler,
                                          QObject* parent, QString computerID,
-                                         std::optional<std::set<CloudZoneID>> zonesOfInterest)
-    : CloudDatabase(parent), m_store(std::move(folder), std::move(environment), std::move(computerID)),
+                                         std::optional<std::set<CloudZoneID>> zonesOfInterest, QString stateFolder)
+    : CloudDatabase(parent),
+      m_store(std::move(folder), std::move(environment), std::move(computerID), std::move(stateFolder)),
       m_scheduler(scheduler),
       m_settle([this] {
           if (std::exchange(m_changeSeen, false))
@@ -242,8 +243,10 @@ void FolderCloudDatabase::noteWriterChange(bool fetched)
     const auto change = m_store.writerChange();
     if (!change || m_writerChangeSeen == change->at) {
         // A fetch that found no one else under this computer's ID: the ID
-        // it took holds, and the status says so no longer.
-        if (fetched && m_writerChangeText) {
+        // it took holds, and the status says so no longer. One taken at the
+        // start for a copied data folder is told for its while: no fetch
+        // makes it less so.
+        if (fetched && m_writerChangeText && !(change && change->copiedData)) {
             m_writerChangeText.reset();
             m_writerChangeNotice.stop();
             Q_EMIT waitingChanged();
@@ -252,9 +255,13 @@ void FolderCloudDatabase::noteWriterChange(bool fetched)
     }
     m_writerChangeSeen = change->at;
     m_writerChangeText =
-        QStringLiteral("Another computer syncs through %1 under this computer's ID (its data was copied from this "
-                       "one), so this computer took an ID of its own and sends its changes again.")
-            .arg(m_store.folder());
+        change->copiedData
+            ? QStringLiteral("This computer's sync data was copied from another computer or folder, so this computer "
+                             "took an ID of its own in %1 before writing there.")
+                  .arg(m_store.folder())
+            : QStringLiteral("Another computer syncs through %1 under this computer's ID (its data was copied from "
+                             "this one), so this computer took an ID of its own and sends its changes again.")
+                  .arg(m_store.folder());
     m_writerChangeNotice.start(std::chrono::minutes(10));
     Q_EMIT waitingChanged();
     // What the folder lost of this computer's changes went out again

@@ -25,8 +25,11 @@ public:
     // `computerID` names this computer's files in the folder; empty: the
     // ID this computer keeps for itself.
     // `zonesOfInterest`: as `setZonesOfInterest`, from the first look on.
+    // `stateFolder`: where this computer keeps its ID and what it wrote
+    // (empty: the program's data folder), as `FolderCloudStore` takes it.
     FolderCloudDatabase(QString folder, QString environment, TaskScheduler& scheduler, QObject* parent = nullptr,
-                        QString computerID = {}, std::optional<std::set<CloudZoneID>> zonesOfInterest = std::nullopt);
+                        QString computerID = {}, std::optional<std::set<CloudZoneID>> zonesOfInterest = std::nullopt,
+                        QString stateFolder = {});
     ~FolderCloudDatabase() override;
 
     const FolderCloudStore& store() const { return m_store; }

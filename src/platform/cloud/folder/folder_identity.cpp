@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -35,6 +36,10 @@ constexpr std::size_t marksPerLog = 16;
 // this is not read (and nothing is concluded from it).
 constexpr qint64 marksFileMaxBytes = 4 * 1024 * 1024;
 constexpr const char* idFileName = "sync-folder-computer-id";
+// Beside the ID: for which computer and which data folder it was kept (a
+// digest of both), so that a copy of the data folder, on another computer
+// or in another folder of this one, is told apart at its start.
+constexpr const char* placeFileName = "sync-folder-computer-place";
 // The own lines kept of one zone: past this they are cut to the latest line
 // of each record, and a file larger than a log may be is not read.
 constexpr qint64 ownLinesCutBytes = 16 * 1024 * 1024;
@@ -116,6 +121,50 @@ QString newID()
     return QUuid::createUuid().toString(QUuid::Id128);
 }
 
+std::mutex& machineGuard()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+std::optional<QByteArray>& machineOverride()
+{
+    static std::optional<QByteArray> given;
+    return given;
+}
+
+// This computer as the system names it (its machine ID; empty where the
+// system keeps none, and then the data folder alone tells).
+QByteArray machineIdentity()
+{
+    {
+        const std::lock_guard lock(machineGuard());
+        if (machineOverride())
+            return *machineOverride();
+    }
+    return QSysInfo::machineUniqueId();
+}
+
+// Where the ID in `folder` is kept: this computer and the folder's own
+// path, links resolved, so that the same folder reached another way is the
+// same place.
+QByteArray placeOf(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString path = canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical;
+    return QCryptographicHash::hash("computer\n" + machineIdentity() + "\nfolder\n" + path.toUtf8(),
+                                    QCryptographicHash::Sha256)
+        .toHex();
+}
+
+std::optional<QByteArray> readPlace(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return in.read(128).trimmed();
+}
+
 } // namespace
 } // namespace folder_identity
 
@@ -144,15 +193,45 @@ std::shared_ptr<WriterIdentity> WriterIdentity::of(const QString& root, const QS
                              + QLatin1Char('|') + QFileInfo(cleanRoot).fileName();
     QString idFile;
     QString id = givenID;
+    std::optional<IdentityChange> change;
     if (!given) {
         idFile = folder + QLatin1Char('/') + QLatin1String(idFileName);
+        const QString placeFile = folder + QLatin1Char('/') + QLatin1String(placeFileName);
         const auto kept = readID(idFile);
         id = kept.value_or(newID());
         if (!kept)
             writeSmallFile(idFile, id.toLatin1() + '\n');
+        const QByteArray here = placeOf(folder);
+        const auto keptFor = readPlace(placeFile);
+        // An ID kept for another computer or another data folder is that
+        // one's: this data folder is a copy, and two computers writing
+        // under one ID take the same counters, so the same names, for
+        // different changes. A new ID is taken before anything is written,
+        // and the coach is told. The one kept by an earlier version of the
+        // program (no place beside it) is taken as this computer's; a copy
+        // made of it is caught by what it writes (`checkOwnLogs`).
+        if (kept && keptFor && *keptFor != here) {
+            id = newID();
+            writeSmallFile(idFile, id.toLatin1() + '\n');
+            change = IdentityChange{*kept, id, QDateTime::currentDateTimeUtc(), true};
+        }
+        if (!keptFor || *keptFor != here)
+            writeSmallFile(placeFile, here + '\n');
     }
     identity.reset(new WriterIdentity(cleanRoot, id, idFile, folder + QStringLiteral("/sync-folder-writes"), marksKey));
+    if (change) {
+        // What the folder lost of the changes made under the copied ID,
+        // before the copy, is this computer's to send again too.
+        identity->m_former.insert(change->previous);
+        identity->m_change = change;
+    }
     return identity;
+}
+
+void WriterIdentity::useMachineIdentity(std::optional<QByteArray> identity)
+{
+    const std::lock_guard lock(folder_identity::machineGuard());
+    folder_identity::machineOverride() = std::move(identity);
 }
 
 WriterIdentity::WriterIdentity(QString root, QString id, QString idFile, QString marksFolder, QString marksKey)

@@ -40,7 +40,13 @@ public:
     // given, else nowhere) keeps the ID and the ends of its own logs, so
     // that a copy of that folder on another computer is caught at its
     // start.
+    // The kept ID is bound to this computer and that folder: one kept for
+    // another (the folder copied, or moved) is replaced by a new ID at once,
+    // before anything is written, and `lastChange` tells of it.
     static std::shared_ptr<WriterIdentity> of(const QString& root, const QString& givenID, const QString& stateFolder);
+    // Stands in for the system's machine ID from now on (none: the
+    // system's again), as a test's second computer needs one of its own.
+    static void useMachineIdentity(std::optional<QByteArray> identity);
 
     QString current() const;
     // IDs this computer wrote under before it took the current one.

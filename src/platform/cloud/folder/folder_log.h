@@ -132,7 +132,11 @@ public:
         };
         if (const auto there = entryStatOf(path); there && !isOwnPlainFile(*there) && !removeForeignEntry(path))
             foreign();
-        m_fd = openNoFollow(path, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY, access.fileMode);
+        // Appended to, never written at a place of its own: another computer
+        // writing under the same ID in the same folder (a copy of this
+        // program's data) then adds its lines beside these rather than over
+        // them, and the check of own logs finds them.
+        m_fd = openNoFollow(path, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, access.fileMode);
         struct stat st {};
         if (m_fd < 0) {
             if (errno == ELOOP)
@@ -182,7 +186,8 @@ public:
         m_pending += line + '\n';
         m_added += line + '\n';
     }
-    // Where the log ends after what was written.
+    // Where the log ends after what was written: where this write ended,
+    // after any line another writer added meanwhile.
     qint64 size() const { return m_size; }
     // The lines added since the last take, each with its newline (without
     // a repair of a torn tail the log needed).
@@ -193,9 +198,10 @@ public:
     {
         if (m_pending.isEmpty())
             return;
-        if (::lseek(m_fd, m_size, SEEK_SET) < 0 || !writeFully(m_fd, m_pending.constData(), m_pending.size()))
+        if (!writeFully(m_fd, m_pending.constData(), m_pending.size()))
             fail(QStringLiteral("Could not write %1."));
-        m_size += m_pending.size();
+        const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
+        m_size = end >= 0 ? qint64(end) : m_size + m_pending.size();
         m_pending.clear();
     }
 

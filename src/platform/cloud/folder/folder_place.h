@@ -19,6 +19,9 @@ struct FolderWriterChange {
     QString previous;
     QString current;
     QDateTime at;
+    // Taken at the start, before any write: the kept ID was kept for
+    // another computer or another data folder (this one a copy of it).
+    bool copiedData = false;
 };
 
 namespace folder_cloud_store {

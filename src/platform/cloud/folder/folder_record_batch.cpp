@@ -120,6 +120,26 @@ std::optional<CloudError> notThereYet()
     return error;
 }
 
+// How soon a save whose record file's name another writer took first is
+// made again, under the next counter.
+constexpr qint64 nameTakenRetrySeconds = 2;
+
+// A record file is named by its record, its writer's ID and the change's
+// counter. One of that name already there was written by another writer
+// under this computer's ID (a copy of this program's data writing in the
+// same folder at the same moment), or is a file of this computer's own
+// whose line the folder lost: either way it is not replaced, and the save
+// goes again under a counter no one used.
+CloudError nameTaken()
+{
+    CloudError error = failure(
+        CloudErrorCode::zoneBusy,
+        QStringLiteral("Another save under this computer's ID took the name of this change's file in the sync "
+                       "folder first; the change is saved again in a moment."));
+    error.setRetryAfter(double(nameTakenRetrySeconds));
+    return error;
+}
+
 } // namespace
 
 RecordBatch::RecordBatch(const FolderPlace& place, const SharedAccess& access, FolderIndex& index, QString writer,
@@ -134,8 +154,9 @@ CloudModifyResult RecordBatch::run(const QList<CloudRecord>& saves, const QList<
 {
     CloudModifyResult result;
     for (const CloudRecord& record : saves)
-        result.saves.push_back(save(record));
-    m_staged.publish();
+        result.saves.push_back(save(record, result.saves.size()));
+    const QStringList namesTaken = m_staged.publish();
+    lineUpSaves(result, namesTaken);
     writeLogs();
     applyWritten();
     for (const CloudRecordID& id : deletes)
@@ -162,7 +183,35 @@ bool RecordBatch::zoneReady(const CloudZoneID& zone)
     return true;
 }
 
-CloudRecordSaveResult RecordBatch::save(const CloudRecord& save)
+void RecordBatch::lineUpSaves(CloudModifyResult& result, const QStringList& namesTaken)
+{
+    // Later saves of a record in the batch were made on the refused one:
+    // they go again with it.
+    std::set<std::pair<QString, QString>> refused;
+    for (StagedSave& staged : m_stagedSaves) {
+        const bool taken = namesTaken.contains(staged.file);
+        if (taken || refused.count({staged.zone, staged.record})) {
+            refused.insert({staged.zone, staged.record});
+            // What went in of it is named by no line, and must not look
+            // like a save the folder lost.
+            if (!taken)
+                ::unlink(QFile::encodeName(staged.file).constData());
+            for (const QString& asset : staged.assets)
+                ::unlink(QFile::encodeName(asset).constData());
+            CloudRecordSaveResult& out = result.saves[staged.result];
+            out.saved.reset();
+            out.error = nameTaken();
+            continue;
+        }
+        logOf(staged.zone).add(encodeFolderLogLine(staged.entry));
+        m_written.push_back({staged.zone, staged.entry});
+        if (staged.replaced)
+            noteReplaced(m_index.zoneIndexes[staged.zone], std::move(*staged.replaced));
+    }
+    m_stagedSaves.clear();
+}
+
+CloudRecordSaveResult RecordBatch::save(const CloudRecord& save, qsizetype result)
 {
     CloudRecordSaveResult out{save.recordID(), {}, {}};
     const CloudRecordID& id = save.recordID();
@@ -229,7 +278,7 @@ CloudRecordSaveResult RecordBatch::save(const CloudRecord& save)
     } else if (!current.record && !save.changeTag().isEmpty() && !current.overMissing) {
         out.error = recordError(CloudErrorCode::unknownItem, QStringLiteral("The record was deleted on the server."));
     } else {
-        writeSave(save, folder, state, current, inBatch != m_savedInBatch.end(), out);
+        writeSave(save, folder, state, current, inBatch != m_savedInBatch.end(), result, out);
     }
     return out;
 }
@@ -302,7 +351,7 @@ QStringList RecordBatch::stageAssets(const CloudRecord& save, const QString& fol
 }
 
 void RecordBatch::writeSave(const CloudRecord& save, const QString& folder, const RecordState* state,
-                            const Current& current, bool inBatch, CloudRecordSaveResult& out)
+                            const Current& current, bool inBatch, qsizetype result, CloudRecordSaveResult& out)
 {
     const CloudRecordID& id = save.recordID();
     std::optional<CloudError> error;
@@ -340,15 +389,18 @@ void RecordBatch::writeSave(const CloudRecord& save, const QString& folder, cons
     mine.order = {counter, m_writer, 0};
     mine.tag = tag;
     mine.log = m_ownLog;
-    m_staged.stage(recordPath(folder, id.recordName, mine), bytes);
+    const QString file = recordPath(folder, id.recordName, mine);
+    m_staged.stage(file, bytes, true);
     FolderLogEntry entry = logEntry(FolderLogEntry::Op::saveRecord, id.recordName, tag, {}, counter);
     // The version it was made over as the folder holds it: with its digest,
     // though the engine's tag came from an earlier build and tells none.
     entry.base = current.record ? current.record->changeTag() : save.changeTag();
-    logOf(id.zone.zoneName).add(encodeFolderLogLine(entry));
-    m_written.push_back({id.zone.zoneName, entry});
+    StagedSave staged{result, id.zone.zoneName, id.recordName, entry, file, {}, std::nullopt};
+    for (const QString& name : copied)
+        staged.assets << folder + QStringLiteral("/assets/") + name;
     if (!inBatch)
-        replaceOwn(folder, id, state, current.record, counter);
+        staged.replaced = replacedOwn(folder, id, state, current.record, counter);
+    m_stagedSaves.push_back(std::move(staged));
     // What a fetch would give: assets inside the folder.
     qsizetype next = 0;
     for (const auto& f : save.fields()) {
@@ -420,16 +472,24 @@ void RecordBatch::applyWritten()
     m_written.clear();
 }
 
-void RecordBatch::replaceOwn(const QString& folder, const CloudRecordID& id, const RecordState* state,
-                             const std::optional<CloudRecord>& current, qint64 counter)
+std::optional<ReplacedFiles> RecordBatch::replacedOwn(const QString& folder, const CloudRecordID& id,
+                                                      const RecordState* state,
+                                                      const std::optional<CloudRecord>& current, qint64 counter) const
 {
     if (!state || state->deleted || state->log != m_ownLog)
-        return;
+        return std::nullopt;
     ReplacedFiles replaced{id.recordName, {counter, m_writer, 0}, {}};
     replaced.files << recordPath(folder, id.recordName, *state);
     if (current)
         replaced.files << assetFilesOf(*current);
-    noteReplaced(m_index.zoneIndexes[id.zone.zoneName], std::move(replaced));
+    return replaced;
+}
+
+void RecordBatch::replaceOwn(const QString& folder, const CloudRecordID& id, const RecordState* state,
+                             const std::optional<CloudRecord>& current, qint64 counter)
+{
+    if (auto replaced = replacedOwn(folder, id, state, current, counter))
+        noteReplaced(m_index.zoneIndexes[id.zone.zoneName], std::move(*replaced));
 }
 
 void RecordBatch::finish()

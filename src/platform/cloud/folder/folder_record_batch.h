@@ -2,6 +2,7 @@
 
 #include "platform/cloud/cloud_database.h"
 #include "platform/cloud/folder/confined_files.h"
+#include "platform/cloud/folder/folder_index.h"
 #include "platform/cloud/folder/folder_log.h"
 #include "platform/cloud/folder/folder_place.h"
 #include "platform/cloud/folder/folder_waiting.h"
@@ -57,15 +58,29 @@ private:
         QString zone;
         FolderLogEntry entry;
     };
+    // A save whose file is staged: its line is written once the file is in
+    // place under its own name.
+    struct StagedSave {
+        qsizetype result = 0;
+        QString zone;
+        QString record;
+        FolderLogEntry entry;
+        QString file;
+        QStringList assets;
+        std::optional<ReplacedFiles> replaced;
+    };
 
     // The zone exists, its folders are there and its own lines are read.
     bool zoneReady(const CloudZoneID& zone);
-    CloudRecordSaveResult save(const CloudRecord& save);
+    CloudRecordSaveResult save(const CloudRecord& save, qsizetype result);
     CloudRecordDeleteResult remove(const CloudRecordID& id);
     Current currentVersion(const CloudRecordID& id, const QString& folder, const RecordState* state);
     // The assets, the file and the line of a save that may be made.
     void writeSave(const CloudRecord& save, const QString& folder, const RecordState* state, const Current& current,
-                   bool inBatch, CloudRecordSaveResult& out);
+                   bool inBatch, qsizetype result, CloudRecordSaveResult& out);
+    // The lines of the saves whose files went in; the others refused, to be
+    // saved again under a new number.
+    void lineUpSaves(CloudModifyResult& result, const QStringList& namesTaken);
     // The assets of `save` staged in the zone's folder, by their new names.
     QStringList stageAssets(const CloudRecord& save, const QString& folder, std::optional<CloudError>& error);
     LogAppender& logOf(const QString& zoneName);
@@ -73,6 +88,8 @@ private:
     void applyWritten();
     // Files of this computer's own that a change of the batch replaces go
     // once that change is read back from the folder.
+    std::optional<ReplacedFiles> replacedOwn(const QString& folder, const CloudRecordID& id, const RecordState* state,
+                                             const std::optional<CloudRecord>& current, qint64 counter) const;
     void replaceOwn(const QString& folder, const CloudRecordID& id, const RecordState* state,
                     const std::optional<CloudRecord>& current, qint64 counter);
     // What is left to do once every line is written.
@@ -89,6 +106,7 @@ private:
     // By zone name: what was written is noted in the zone's index.
     std::map<QString, std::unique_ptr<LogAppender>> m_logs;
     std::vector<Written> m_written;
+    std::vector<StagedSave> m_stagedSaves;
     // The saves of the batch are written first and published together with
     // one flush; what they replace goes only after that.
     StagedFiles m_staged;
