@@ -172,6 +172,16 @@ std::vector<std::optional<WireJSON>> readBatchPayloads(const std::vector<Incomin
     return read;
 }
 
+std::future<std::vector<std::optional<WireJSON>>> startReadingBatchPayloads(const std::vector<IncomingRecord>& records)
+{
+    const auto read = [&records] { return readBatchPayloads(records); };
+    try {
+        return std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, read);
+    }
+}
+
 MacApplyWeighing::MacApplyWeighing(MacApplyPlan& plan, const MacApplyInputs& inputs,
                                    const MacApplySettings& settings)
     : m_plan(plan), m_inputs(inputs), m_settings(settings), m_ledger(inputs.ledger)

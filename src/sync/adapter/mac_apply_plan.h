@@ -141,6 +141,9 @@ std::vector<QString> batchKeysOf(const MacApplyInputs& inputs);
 // a record costs before it is weighed); none where the record was read
 // already (`parsed`) or its payload does not read.
 std::vector<std::optional<WireJSON>> readBatchPayloads(const std::vector<IncomingRecord>& records);
+// The same begun on a thread of its own, for the caller to go on with what
+// does not read the payloads meanwhile; the records outlive the answer.
+std::future<std::vector<std::optional<WireJSON>>> startReadingBatchPayloads(const std::vector<IncomingRecord>& records);
 
 // What a batch's records and deletions do to the ledger it came with, the
 // outcome and the shadows, once the mapping has said what each one meets
@@ -313,6 +316,9 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
     MacApplyPlan plan;
     MacApplyWeighing weighing(plan, inputs, options);
 
+    // Read while the context is made and the batch's local items are looked
+    // up, neither of which reads them.
+    std::future<std::vector<std::optional<WireJSON>>> reading = startReadingBatchPayloads(records);
     std::unique_ptr<SyncContext> context =
         makeApplyContext(mapping.asksKnownOfChangesOnly(), db, ids, shadows, inputs, peers);
     const std::set<QString>* known = &context->known;
@@ -321,7 +327,7 @@ MacApplyPlan planMacApply(const M& mapping, TeamDatabase db, SyncIDMap ids, cons
     const std::vector<QString> batchKeys = batchKeysOf(inputs);
     mapping.lookUpKeys(batchKeys, *context);
 
-    std::vector<std::optional<WireJSON>> read = readBatchPayloads(records);
+    std::vector<std::optional<WireJSON>> read = reading.get();
 
     // Records new to this computer may pair with local records first. A
     // payload read for that is read once: the weighing below takes it from

@@ -15,6 +15,8 @@
 #include "sync/wire/wire_text.h"
 
 #include <algorithm>
+#include <array>
+#include <future>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -29,37 +31,6 @@ namespace {
 
 using swims_sync_mapping::inParts;
 
-// The UUID of a text exactly as wireUuidText writes one (upper-case digits);
-// none for any other text. Read without making a text, as it is asked of
-// every known key of a batch.
-std::optional<QUuid> uuidInWireForm(QStringView text)
-{
-    if (text.size() != 36)
-        return std::nullopt;
-    uchar bytes[16];
-    qsizetype at = 0;
-    for (int b = 0; b < 16; ++b) {
-        if (b == 4 || b == 6 || b == 8 || b == 10) {
-            if (text[at++] != u'-')
-                return std::nullopt;
-        }
-        int value = 0;
-        for (int half = 0; half < 2; ++half) {
-            const char16_t c = text[at++].unicode();
-            int digit = -1;
-            if (c >= u'0' && c <= u'9')
-                digit = c - u'0';
-            else if (c >= u'A' && c <= u'F')
-                digit = c - u'A' + 10;
-            if (digit < 0)
-                return std::nullopt;
-            value = value * 16 + digit;
-        }
-        bytes[b] = uchar(value);
-    }
-    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16));
-}
-
 // An ID as two numbers that order as its bytes do, and so as its text in
 // wire form.
 struct WireOrderID {
@@ -73,7 +44,95 @@ struct WireOrderID {
             low = (low << 8) | byte;
         return WireOrderID{(quint64(id.data1) << 32) | (quint64(id.data2) << 16) | id.data3, low};
     }
+    QUuid uuid() const
+    {
+        return QUuid(uint(high >> 32), ushort(high >> 16), ushort(high), uchar(low >> 56), uchar(low >> 48),
+                     uchar(low >> 40), uchar(low >> 32), uchar(low >> 24), uchar(low >> 16), uchar(low >> 8),
+                     uchar(low));
+    }
     auto operator<=>(const WireOrderID&) const = default;
+};
+
+// The value of each character as an upper-case hex digit; 16 for any other.
+constexpr std::array<uchar, 128> wireHexDigits = [] {
+    std::array<uchar, 128> values{};
+    values.fill(16);
+    for (int c = '0'; c <= '9'; ++c)
+        values[size_t(c)] = uchar(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        values[size_t(c)] = uchar(c - 'A' + 10);
+    return values;
+}();
+
+// The ID of a text exactly as wireUuidText writes one (upper-case digits);
+// none for any other text. Read without making a text, as it is asked of
+// every known key of a batch: a digit at a time, with no branch for what
+// it is, since that reading was most of what a batch of an already synced
+// database cost.
+std::optional<WireOrderID> wireOrderIDIn(QStringView text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    const char16_t* c = text.utf16();
+    if (c[8] != u'-' || c[13] != u'-' || c[18] != u'-' || c[23] != u'-')
+        return std::nullopt;
+    uint invalid = 0;
+    const auto digits = [c, &invalid](quint64 value, qsizetype from, qsizetype to) {
+        for (qsizetype at = from; at < to; ++at) {
+            const char16_t ch = c[at];
+            const uint digit = ch < 128 ? wireHexDigits[ch] : 16u;
+            invalid |= digit;
+            value = (value << 4) | (digit & 15u);
+        }
+        return value;
+    };
+    // The groups of digits are 8-4-4-4-12: the first three make the high
+    // half, the last two the low one.
+    const quint64 high = digits(digits(digits(0, 0, 8), 9, 13), 14, 18);
+    const quint64 low = digits(digits(0, 19, 23), 24, 36);
+    if (invalid & 16u)
+        return std::nullopt;
+    return WireOrderID{high, low};
+}
+
+std::optional<QUuid> uuidInWireForm(QStringView text)
+{
+    if (const auto id = wireOrderIDIn(text))
+        return id->uuid();
+    return std::nullopt;
+}
+
+// The known swim IDs in order, found by their first bits and then by
+// halving the few that share them: every local swim of a batch is looked
+// for here, and halving all of them took as long as reading the keys.
+class KnownSwimIDs {
+public:
+    explicit KnownSwimIDs(std::vector<WireOrderID> ids) : m_ids(std::move(ids))
+    {
+        int bits = 1;
+        while (bits < 20 && (size_t(1) << bits) < m_ids.size())
+            ++bits;
+        m_shift = 64 - bits;
+        const size_t groups = size_t(1) << bits;
+        m_starts.resize(groups + 1);
+        size_t at = 0;
+        for (size_t group = 0; group < groups; ++group) {
+            m_starts[group] = quint32(at);
+            while (at < m_ids.size() && (m_ids[at].high >> m_shift) == group)
+                ++at;
+        }
+        m_starts[groups] = quint32(m_ids.size());
+    }
+    bool contains(const WireOrderID& id) const
+    {
+        const size_t group = size_t(id.high >> m_shift);
+        return std::binary_search(m_ids.begin() + m_starts[group], m_ids.begin() + m_starts[group + 1], id);
+    }
+
+private:
+    std::vector<WireOrderID> m_ids;
+    std::vector<quint32> m_starts;
+    int m_shift = 63;
 };
 
 // ----- pairing fresh swims with local ones ---------------------------------
@@ -85,8 +144,9 @@ struct WireOrderID {
 // among as many keys took longer than the rest of the batch. The known keys
 // are walked in parts on several threads, each part by the first digit of
 // the text; as those texts sort as their IDs' bytes do, the parts put
-// together are in order, and a swim is looked for in them by halving.
-std::vector<WireOrderID> knownSwimIDs(SyncContext& context)
+// together are in order, and a swim is looked for in them by its first
+// digits.
+KnownSwimIDs knownSwimIDs(SyncContext& context)
 {
     static const QString firstDigits[] = {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("4"),
                                           QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("A"),
@@ -97,8 +157,8 @@ std::vector<WireOrderID> knownSwimIDs(SyncContext& context)
         std::vector<WireOrderID> ids;
         context.forEachKnownKeyIn(split ? firstDigits[part] : firstDigits[0],
                                   split ? firstDigits[part + 1] : firstDigits[parts], [&ids](const QString& key) {
-                                      if (const auto id = uuidInWireForm(key))
-                                          ids.push_back(WireOrderID::of(*id));
+                                      if (const auto id = wireOrderIDIn(key))
+                                          ids.push_back(*id);
                                   });
         return ids;
     });
@@ -112,7 +172,7 @@ std::vector<WireOrderID> knownSwimIDs(SyncContext& context)
     // A walk that does not hand the keys over in order costs a sort.
     if (!std::is_sorted(knownIDs.begin(), knownIDs.end()))
         std::sort(knownIDs.begin(), knownIDs.end());
-    return knownIDs;
+    return KnownSwimIDs(std::move(knownIDs));
 }
 
 // What the fresh records can be paired by: their IDs, and the signatures of
@@ -175,10 +235,10 @@ struct LocalCandidates {
 // read is made first and only read by them. None when no local swim can be
 // paired at all.
 std::optional<LocalCandidates> pairingCandidates(SyncContext& context, const FreshSwims& fresh,
-                                                 const std::vector<WireOrderID>& knownIDs)
+                                                 const KnownSwimIDs& knownIDs)
 {
     const auto skipped = [&knownIDs, &fresh](const QUuid& id) {
-        return std::binary_search(knownIDs.begin(), knownIDs.end(), WireOrderID::of(id)) || fresh.keys.contains(id);
+        return knownIDs.contains(WireOrderID::of(id)) || fresh.keys.contains(id);
     };
     const SyncIDMap& links = context.ids;
     const auto& results = context.db.results;
@@ -652,8 +712,16 @@ private:
 bool SwimsSyncMapping::prepareIDs(const std::vector<MacSyncChange>& fresh, SyncContext& context, SyncIDMap& ids) const
 {
     using namespace swim_placement;
-    const std::vector<WireOrderID> knownIDs = knownSwimIDs(context);
-    const FreshSwims facts = readFreshSwims(fresh);
+    // The fresh swims are read while the known keys are: neither needs the other.
+    std::future<FreshSwims> reading;
+    const auto read = [&fresh] { return readFreshSwims(fresh); };
+    try {
+        reading = std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+        reading = std::async(std::launch::deferred, read);
+    }
+    const KnownSwimIDs knownIDs = knownSwimIDs(context);
+    const FreshSwims facts = reading.get();
     const std::optional<LocalCandidates> candidates = pairingCandidates(context, facts, knownIDs);
     if (!candidates)
         return false;

@@ -1024,6 +1024,93 @@ TEST(SwimsSyncMappingTest, TwinsAreTakenInListOrderInALargeDatabase)
     }
 }
 
+// A never-synced local swim is passed over only when its ID is a known key
+// exactly as the wire writes it: every near miss leaves it open to be paired,
+// and IDs that share their first digits or sit at either end of the range are
+// each told apart, among enough known keys to be read in parts.
+TEST(SwimsSyncMappingTest, OnlyTheExactWireTextOfAnIDMakesItKnown)
+{
+    const auto text = [](const char* t) { return QString::fromLatin1(t); };
+    const auto replaced = [](QString t, qsizetype at, QChar c) {
+        t[at] = c;
+        return t;
+    };
+    const QString base = text("12345678-9ABC-DEF0-1234-56789ABCDEF0");
+    struct Case {
+        const char* name;
+        QString localID;
+        std::optional<QString> knownText;
+        bool open;
+    };
+    const Case cases[] = {
+        {"exact", base, base, false},
+        {"same first digits, last digit apart", replaced(base, 35, u'1'), std::nullopt, true},
+        {"same first digits, known", replaced(base, 35, u'2'), replaced(base, 35, u'2'), false},
+        {"lower case", text("ABCDEF01-2345-6789-ABCD-EF0123456789"), text("abcdef01-2345-6789-abcd-ef0123456789"),
+         true},
+        {"in braces", text("0FEDCBA9-8765-4321-0FED-CBA987654321"), text("{0FEDCBA9-8765-4321-0FED-CBA987654321}"),
+         true},
+        {"a letter past F for a zero", text("20000000-0000-0000-0000-000000000000"),
+         text("2G000000-0000-0000-0000-000000000000"), true},
+        {"a character past ASCII for a zero", text("30000000-0000-0000-0000-000000000000"),
+         replaced(text("30000000-0000-0000-0000-000000000000"), 1, QChar(0x0130)), true},
+        {"a digit for a dash", text("40000000-0000-0000-0000-000000000000"),
+         replaced(text("40000000-0000-0000-0000-000000000000"), 8, u'0'), true},
+        {"a digit of the low half apart", text("50000000-0000-0000-0000-000000000000"),
+         text("50000000-0000-0000-1000-000000000000"), true},
+        {"the first ID", text("00000000-0000-0000-0000-000000000001"), text("00000000-0000-0000-0000-000000000001"),
+         false},
+        {"the last ID", text("FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"), text("FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"),
+         false},
+        {"the last ID, another known", text("FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFE"), std::nullopt, true},
+    };
+    Club club;
+    std::set<QString> known = {QStringLiteral("not an ID"), QStringLiteral("FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF-")};
+    for (int i = 0; i < 5000; ++i)
+        known.insert(uuidText(QUuid::createUuid()));
+    std::set<QUuid> expectedOpen;
+    for (const Case& c : cases) {
+        const QUuid local = QUuid::fromString(c.localID);
+        ASSERT_FALSE(local.isNull()) << c.name;
+        ASSERT_EQ(uuidText(local), c.localID) << c.name;
+        club.db.results.append(swim(local, club.meetID, club.result50.id, 55.231));
+        if (c.knownText)
+            known.insert(*c.knownText);
+        if (c.open)
+            expectedOpen.insert(local);
+    }
+    // A fresh twin for every local swim: each open one takes one.
+    std::vector<MacSyncChange> batch;
+    const QByteArray twin = phoneSwim(R"(,"time":55.234)");
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        batch.push_back(MacSyncChange::upsert(uuidText(QUuid(0xF0000000u + uint(i), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)),
+                                              json(twin)));
+    SyncShadowStore::ShadowMap shadows;
+    std::map<QString, SyncLedgerEntry> entries;
+    for (const QString& key : known)
+        entries[key] = SyncLedgerEntry{};
+    for (const bool inSet : {true, false}) {
+        SCOPED_TRACE(inSet ? "known keys in the set" : "known keys walked in parts");
+        SyncIDMap links = club.ids;
+        SyncContext context(club.db, club.ids, inSet ? known : std::set<QString>(), std::nullopt);
+        if (!inSet) {
+            context.readKnownKeysFrom(
+                [&](const std::function<void(const QString&)>& take) { forEachKnownSyncKey(shadows, entries, take); },
+                qsizetype(known.size()),
+                [&](const QString& from, const QString& to, const std::function<void(const QString&)>& take) {
+                    forEachKnownSyncKeyIn(shadows, entries, from, to, take);
+                });
+        }
+        EXPECT_TRUE(mapping().prepareIDs(batch, context, links));
+        std::set<QUuid> paired;
+        for (const auto& [remote, local] : links.swims.toLocal)
+            paired.insert(QUuid::fromString(local));
+        for (const Case& c : cases)
+            EXPECT_EQ(paired.contains(QUuid::fromString(c.localID)), c.open) << c.name;
+        EXPECT_EQ(paired, expectedOpen);
+    }
+}
+
 // A large database's keys are made in ranges on several threads: every swim
 // keeps its place, and a linked swim is listed by its phone ID, at the first
 // and last swim of the list too.
