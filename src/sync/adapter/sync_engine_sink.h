@@ -35,6 +35,10 @@ public:
     virtual void reportUnreadableIDMap(SyncDataset dataset) = 0;
     // Kept among the recent notices without being shown.
     virtual void recordNotice(const SyncNotice& notice) = 0;
+    // Every device the data is shared with is a computer (the phone app
+    // syncs only through iCloud): asked when the adapters are made, which
+    // happens again after the service is changed.
+    virtual bool sharedByComputersOnly() const { return false; }
 };
 
 } // namespace qvl

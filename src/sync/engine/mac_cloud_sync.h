@@ -323,6 +323,7 @@ private:
 
     // ----- what the adapters report (SyncEngineSink) ---------------------------
     void recordNotice(const SyncNotice& notice) override;
+    bool sharedByComputersOnly() const override { return syncsThroughFolder(); }
     void reportUnreadableIDMap(SyncDataset dataset) override;
     void markSuspect(SyncDataset dataset) override;
 

@@ -18,9 +18,12 @@ std::vector<std::shared_ptr<CloudSyncAdapter>> makeMacSyncAdapters(DatabaseStore
                                                              sink);
         };
         switch (dataset) {
-        case SyncDataset::teams:
-            adapters.push_back(make(TeamsSyncMapping()));
+        case SyncDataset::teams: {
+            TeamsSyncMapping teams;
+            teams.removalsTakeTheirAthletes = sink && sink->sharedByComputersOnly();
+            adapters.push_back(make(std::move(teams)));
             break;
+        }
         case SyncDataset::meets:
             adapters.push_back(make(MeetsSyncMapping()));
             break;

@@ -737,7 +737,7 @@ void TeamsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, T
         if (change.isUpsert())
             applyUpsert(change.key, change.remote, claimed, withRecords, travelling, db, ids, known, arrived);
         else
-            applyRemoval(change.key, withRecords, db, ids);
+            applyRemoval(change.key, withRecords, travelling, db, ids);
     }
 }
 
@@ -930,8 +930,8 @@ void TeamsSyncMapping::applyUpsert(const QString& key, const WireJSON& payload, 
     }
 }
 
-void TeamsSyncMapping::applyRemoval(const QString& key, const QSet<QUuid>& withRecords, TeamDatabase& db,
-                                    SyncIDMap& ids) const
+void TeamsSyncMapping::applyRemoval(const QString& key, const QSet<QUuid>& withRecords,
+                                    const QSet<QUuid>& travelling, TeamDatabase& db, SyncIDMap& ids) const
 {
     using namespace teams_sync_mapping;
     const auto remote = parseUuidText(key);
@@ -955,7 +955,9 @@ void TeamsSyncMapping::applyRemoval(const QString& key, const QSet<QUuid>& withR
         if (a.team3ID == teamID)
             a.team3ID.reset();
         if (a.teamID == teamID) {
-            if (withRecords.contains(a.id) || hasComputerOnlyDetails(a))
+            const bool kept = removalsTakeTheirAthletes ? travelling.contains(a.id)
+                                                        : withRecords.contains(a.id) || hasComputerOnlyDetails(a);
+            if (kept)
                 a.teamID.reset();
             else
                 doomed.insert(a.id);

@@ -34,6 +34,16 @@ struct TeamsSyncMapping : MacSyncMappingBase {
     // Now: birth dates without the phone's word on them, ages to today and
     // the notice's date.
     SyncClock clock = systemSyncClock();
+    // Every device the data is shared with is a computer (a shared folder:
+    // the phone syncs only through iCloud). A team's removal then comes from
+    // a computer that deleted the team's athletes with it, so they go here
+    // too, whatever this computer holds of them (the team's Kept Just in
+    // Case copy has it): both computers are left with the same athletes.
+    // Those that swims or entries name wait for those records' removals.
+    // Otherwise the removal may be the phone's, which decides only who
+    // belongs to the team: an athlete with details or records only this
+    // computer keeps stays here without a team.
+    bool removalsTakeTheirAthletes = false;
 
     // The team's head coach, else its first coach, as "First Last"; "" when
     // it has none.
@@ -95,7 +105,8 @@ private:
     void applyUpsert(const QString& key, const WireJSON& payload, const QSet<QUuid>& claimed,
                      const QSet<QUuid>& withRecords, const QSet<QUuid>& travelling, TeamDatabase& db,
                      SyncIDMap& ids, const std::set<QString>& known, QSet<QUuid>& arrived) const;
-    void applyRemoval(const QString& key, const QSet<QUuid>& withRecords, TeamDatabase& db, SyncIDMap& ids) const;
+    void applyRemoval(const QString& key, const QSet<QUuid>& withRecords, const QSet<QUuid>& travelling,
+                      TeamDatabase& db, SyncIDMap& ids) const;
 };
 
 } // namespace qvl

@@ -1296,3 +1296,264 @@ TEST_F(TwoComputersOverICloudTest, AMissingProductionSchemaPausesSendsWithTheSet
 }
 
 } // namespace engine_two_computers_test
+
+namespace engine_two_computers_test {
+
+// The team of the fixture as both computers hold it, with two athletes of
+// no swims added on A, and details that only B keeps (a note) given on B to
+// one of them and to one who swims.
+struct RemovedTeam {
+    QString name;
+    QString key;
+    QStringList athletes;
+    QString detailsNoSwims = QStringLiteral("Nia Solo");
+    QString plain = QStringLiteral("Oto Plain");
+    QString detailsAndSwims;
+    QString swimsOnly;
+    size_t swims = 0;
+};
+
+const QString removedTeamNote = QStringLiteral("Inhaler before every race");
+
+QString fullName(const Athlete& athlete) { return athlete.firstName + QLatin1Char(' ') + athlete.lastName; }
+
+const Athlete* athleteNamed(const DatabaseStore& store, const QString& name)
+{
+    for (const Athlete& athlete : store.db().athletes) {
+        if (fullName(athlete) == name)
+            return &athlete;
+    }
+    return nullptr;
+}
+
+const Team* teamCalled(const DatabaseStore& store, const QString& name)
+{
+    for (const Team& team : store.db().teams) {
+        if (team.name == name)
+            return &team;
+    }
+    return nullptr;
+}
+
+QStringList athletesOnTeam(const DatabaseStore& store, const QString& name)
+{
+    QStringList names;
+    if (const Team* team = teamCalled(store, name)) {
+        for (const Athlete& athlete : store.db().athletes) {
+            if (athlete.teamID == team->id)
+                names << fullName(athlete);
+        }
+    }
+    names.sort();
+    return names;
+}
+
+QStringList allAthletes(const DatabaseStore& store)
+{
+    QStringList names;
+    for (const Athlete& athlete : store.db().athletes)
+        names << fullName(athlete);
+    names.sort();
+    return names;
+}
+
+// Swims of individual athletes by their names, relays by the team's name.
+size_t swimsOf(const DatabaseStore& store, const QStringList& athletes)
+{
+    size_t count = 0;
+    for (const SwimResult& swim : store.db().results) {
+        if (swim.isRelay || !swim.athleteID)
+            continue;
+        for (const Athlete& athlete : store.db().athletes) {
+            if (athlete.id == *swim.athleteID && athletes.contains(fullName(athlete)))
+                ++count;
+        }
+    }
+    return count;
+}
+
+const SyncNotice* noticeTitled(const MacCloudSyncTestAccess& sync, const QString& start)
+{
+    for (const SyncNotice& notice : sync.recentNotices()) {
+        if (notice.title.startsWith(start))
+            return &notice;
+    }
+    return nullptr;
+}
+
+} // namespace engine_two_computers_test
+
+namespace engine_two_computers_test {
+
+class TeamRemovalTest {
+protected:
+    // After joinBoth: the athletes added on A and the notes given on B.
+    static void prepareTeam(const std::function<void()>& syncBoth, Computer& a, Computer& b, RemovedTeam& team)
+    {
+        ASSERT_EQ(a.store.db().teams.size(), 1);
+        team.name = a.store.db().teams.first().name;
+        const QUuid teamID = a.store.db().teams.first().id;
+        ASSERT_TRUE(a.store.mutate(QStringLiteral("Add Athletes"), [&](TeamDatabase& db) {
+            for (const QString& name : {team.detailsNoSwims, team.plain}) {
+                Athlete athlete;
+                athlete.firstName = name.section(QLatin1Char(' '), 0, 0);
+                athlete.lastName = name.section(QLatin1Char(' '), 1);
+                athlete.teamID = teamID;
+                db.athletes.append(athlete);
+            }
+        }));
+        team.athletes = athletesOnTeam(a.store, team.name);
+        syncBoth();
+        ASSERT_EQ(athletesOnTeam(b.store, team.name), team.athletes);
+        // Two of the team's swimmers on B: one given a note, one left as is.
+        QStringList swimmers;
+        for (const QString& name : team.athletes) {
+            if (swimsOf(b.store, {name}) > 0)
+                swimmers << name;
+        }
+        ASSERT_GE(swimmers.size(), 2);
+        team.detailsAndSwims = swimmers.at(0);
+        team.swimsOnly = swimmers.at(1);
+        team.swims = swimsOf(b.store, team.athletes);
+        ASSERT_TRUE(b.store.mutate(QStringLiteral("Notes"), [&](TeamDatabase& db) {
+            for (qsizetype i = 0; i < db.athletes.size(); ++i) {
+                const QString name = fullName(db.athletes.at(i));
+                if (name == team.detailsNoSwims || name == team.detailsAndSwims)
+                    db.athletes[i].notes = removedTeamNote;
+            }
+        }));
+        syncBoth();
+        ASSERT_TRUE(TeamsSyncMapping::hasComputerOnlyDetails(*athleteNamed(b.store, team.detailsNoSwims)));
+        ASSERT_FALSE(TeamsSyncMapping::hasComputerOnlyDetails(*athleteNamed(a.store, team.detailsNoSwims)));
+        const auto& teams = a.sync->keeping().ledger(SyncDataset::teams).entries;
+        ASSERT_EQ(teams.size(), 1u);
+        team.key = teams.begin()->first;
+        for (Computer* c : {&a, &b})
+            c->sync->reporting().clearRecentNotices();
+    }
+
+    // The team's copy on B put back: the team with every athlete and swim
+    // on both, B's notes with them.
+    static void putBackOnB(const std::function<void()>& syncBoth, Computer& a, Computer& b, const RemovedTeam& team,
+                           ManualScheduler& scheduler)
+    {
+        std::optional<ConflictCopy> copy;
+        for (const ConflictCopy& kept : b.sync->conflictCopies()) {
+            if (kept.dataset == SyncDataset::teams)
+                copy = kept;
+        }
+        ASSERT_TRUE(copy);
+        runTask(scheduler, b.sync->keeping().putBack(*copy));
+        syncBoth();
+        for (Computer* c : {&a, &b}) {
+            EXPECT_EQ(athletesOnTeam(c->store, team.name), team.athletes) << c->name.toStdString();
+            EXPECT_EQ(swimsOf(c->store, team.athletes), team.swims) << c->name.toStdString();
+        }
+        for (const QString& name : {team.detailsNoSwims, team.detailsAndSwims}) {
+            const Athlete* onB = athleteNamed(b.store, name);
+            ASSERT_TRUE(onB) << name.toStdString();
+            EXPECT_EQ(onB->notes, removedTeamNote) << name.toStdString();
+        }
+    }
+};
+
+class TeamRemovedOnAComputerTest : public TwoComputersTest, protected TeamRemovalTest {};
+
+// A removes the team with its athletes: B, where two of them have notes,
+// ends with the very athletes A has, field by field, and tells no story of
+// athletes kept; the team's copy on B puts it all back on both.
+TEST_F(TeamRemovedOnAComputerTest, BothComputersEndWithTheSameAthletes)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    RemovedTeam team;
+    prepareTeam([this] { syncBoth(); }, *a, *b, team);
+    if (HasFatalFailure())
+        return;
+
+    const Team* onA = teamCalled(a->store, team.name);
+    ASSERT_TRUE(onA);
+    ASSERT_TRUE(a->store.deleteTeams(QStringLiteral("Delete Team"), {onA->id}));
+    // The only team of the database: A asks before the removal goes.
+    for (int i = 0; i < 40 && !a->sync->heldDeletion(); ++i)
+        run(250ms);
+    ASSERT_TRUE(a->sync->heldDeletion());
+    a->sync->keeping().allowHeldDeletion();
+    syncBoth();
+
+    EXPECT_FALSE(teamCalled(b->store, team.name));
+    EXPECT_EQ(allAthletes(b->store), allAthletes(a->store));
+    EXPECT_EQ(differences(), "");
+    const SyncNotice* keptDetails = noticeTitled(*b->sync, QStringLiteral("Kept "));
+    EXPECT_FALSE(keptDetails) << keptDetails->message.toStdString();
+    const SyncNotice* told = noticeTitled(*b->sync, QStringLiteral("Team Removed"));
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->message.startsWith(QStringLiteral("\u201c") + team.name
+                                         + QStringLiteral("\u201d was removed on the other computer with its ")
+                                         + QString::number(team.athletes.size()) + QStringLiteral(" athletes, ")))
+        << told->message.toStdString();
+    EXPECT_TRUE(
+        told->message.contains(QStringLiteral(", and is removed here too. It's kept whole under Kept Just in Case")))
+        << told->message.toStdString();
+
+    putBackOnB([this] { syncBoth(); }, *a, *b, team, scheduler);
+    EXPECT_EQ(differences(), "");
+}
+
+// Through iCloud the team's record is removed by the phone, which leaves
+// the swims: on B the athletes with a note or swims stay without a team,
+// the one with neither goes, and both notices say so; the team's copy puts
+// it all back on both.
+class TeamRemovedByThePhoneTest : public TwoComputersOverICloudTest, protected TeamRemovalTest {};
+
+TEST_F(TeamRemovedByThePhoneTest, KeepsTheAthletesWithDetailsHereWithoutATeam)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    RemovedTeam team;
+    prepareTeam([this] { syncBoth(); }, *a, *b, team);
+    if (HasFatalFailure())
+        return;
+
+    CloudKitWebSettings web{container, QStringLiteral("Production"), apiToken};
+    CloudKitWebDatabase phone(web, std::make_unique<MemoryTokenStore>(true, webToken),
+                              pathIn(QStringLiteral("phone-cache")));
+    ASSERT_TRUE(phone.client().setBaseAddress(server.baseAddress()));
+    runTask(scheduler, phone.acceptWebAuthToken(webToken));
+    const CloudRecordID record{CloudZoneID{QString::fromLatin1(syncZoneName)},
+                               syncRecordName(SyncDataset::teams, team.key)};
+    const CloudModifyResult removed = runTask(scheduler, phone.modifyRecords({}, {record}));
+    ASSERT_EQ(removed.deletes.size(), 1);
+    syncBoth();
+
+    EXPECT_FALSE(teamCalled(b->store, team.name));
+    for (const QString& name : {team.detailsNoSwims, team.detailsAndSwims, team.swimsOnly}) {
+        const Athlete* kept = athleteNamed(b->store, name);
+        ASSERT_TRUE(kept) << name.toStdString() << " was not kept";
+        EXPECT_FALSE(kept->teamID) << name.toStdString();
+    }
+    EXPECT_EQ(athleteNamed(b->store, team.detailsNoSwims)->notes, removedTeamNote);
+    EXPECT_FALSE(athleteNamed(b->store, team.plain));
+    EXPECT_EQ(swimsOf(b->store, team.athletes), team.swims);
+    const SyncNotice* details = noticeTitled(*b->sync, QStringLiteral("Kept "));
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->title, QStringLiteral("Kept 1 athlete's computer-only details"));
+    EXPECT_TRUE(details->message.contains(QStringLiteral("(") + team.detailsNoSwims + QStringLiteral(")")))
+        << details->message.toStdString();
+    const SyncNotice* told = noticeTitled(*b->sync, QStringLiteral("Team Removed"));
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(
+        told->message.startsWith(QStringLiteral("\u201c") + team.name + QStringLiteral("\u201d was removed elsewhere")))
+        << told->message.toStdString();
+    EXPECT_TRUE(told->message.contains(QStringLiteral(", and is removed here too; 1 of its athletes (")
+                                       + team.detailsNoSwims
+                                       + QStringLiteral(") has details only this computer keeps and stays here "
+                                                        "without a team. It's kept whole")))
+        << told->message.toStdString();
+
+    putBackOnB([this] { syncBoth(); }, *a, *b, team, scheduler);
+}
+
+} // namespace engine_two_computers_test

@@ -561,6 +561,74 @@ TEST(TeamsSyncMappingTest, DroppedAthletesAreKeptForWhatOnlyThisComputerHolds)
     EXPECT_TRUE(ids.athletesKeptForRecords.empty());
 }
 
+// A team's removal: where it may be the phone's, an athlete with details or
+// records only this computer keeps stays without a team; where only
+// computers share the data, the removal is a computer's that deleted the
+// team's athletes, and they go here too, but for those swims name (they
+// wait for the swims' removals). A second team is cleared either way.
+TEST(TeamsSyncMappingTest, ARemovedTeamsAthletesStayOrGoByWhoMayHaveRemovedIt)
+{
+    struct Case {
+        const char* tail;
+        bool staysAfterThePhone;
+        bool staysAfterAComputer;
+    };
+    // A1 and A2 (club) have neither; A3 a swim; A4 a medical note; A5 a
+    // journal note; A6 is on the team only as its second team.
+    const std::vector<Case> cases = {
+        {"A1", false, false}, {"A2", false, false}, {"A3", true, true},
+        {"A4", true, false},  {"A5", true, false},  {"A6", true, true},
+    };
+    for (const bool byComputer : {false, true}) {
+        SCOPED_TRACE(byComputer ? "only computers" : "the phone too");
+        TeamDatabase db = club();
+        Team other;
+        other.id = id("C2");
+        other.name = QStringLiteral("Rays");
+        db.teams.append(other);
+        db.athletes.append(athlete("A3", "Cy", "Swims", id("C1")));
+        Athlete medical = athlete("A4", "Di", "Medical", id("C1"));
+        medical.medical.allergies = QStringLiteral("peanuts");
+        db.athletes.append(medical);
+        db.athletes.append(athlete("A5", "Ed", "Journal", id("C1")));
+        Athlete second = athlete("A6", "Flo", "Second", id("C2"));
+        second.team2ID = id("C1");
+        db.athletes.append(second);
+        SwimResult swim;
+        swim.athleteID = id("A3");
+        db.results.append(swim);
+        JournalEntry note;
+        note.athleteID = id("A5");
+        db.journal.append(note);
+        const TeamDatabase before = db;
+        SyncIDMap ids;
+        const QString c1 = uuidText(id("C1"));
+        TeamsSyncMapping m = mapping();
+        m.removalsTakeTheirAthletes = byComputer;
+        m.applyChanges({MacSyncChange::remove(c1)}, db, ids, {c1});
+        ASSERT_EQ(db.teams.size(), 1);
+        for (const Case& c : cases) {
+            const auto found = std::find_if(db.athletes.begin(), db.athletes.end(),
+                                            [&c](const Athlete& a) { return a.id == id(c.tail); });
+            const bool stays = found != db.athletes.end();
+            EXPECT_EQ(stays, byComputer ? c.staysAfterAComputer : c.staysAfterThePhone) << c.tail;
+            if (stays)
+                EXPECT_TRUE(found->teamID != id("C1") && found->team2ID != id("C1")) << c.tail;
+        }
+        // The phone's removal names Di, kept for her note (Ed is kept for a
+        // record, Cy for a swim); after a computer's nobody is kept for
+        // details.
+        const auto notice = m.notice(before, db);
+        if (byComputer) {
+            EXPECT_FALSE(notice) << notice->message.toStdString();
+        } else {
+            ASSERT_TRUE(notice);
+            EXPECT_EQ(notice->title, QStringLiteral("Kept 1 athlete's computer-only details"));
+            EXPECT_TRUE(notice->message.contains(QStringLiteral("(Di Medical)"))) << notice->message.toStdString();
+        }
+    }
+}
+
 // What the mapping reads from a payload and writes again reads and writes
 // the same a second time, with the stored team and without it.
 TEST(TeamsSyncMappingTest, TheLSCReadOnceWritesTheSameAgain)

@@ -17,6 +17,7 @@
 #include "platform/async/files_queue.h"
 #include "sync/adapter/adapter_support.h"
 #include "sync/mappings/sync_counts.h"
+#include "sync/mappings/teams_sync_mapping.h"
 #include "sync/engine/adapter_calls.h"
 #include "sync/wire/payload_packing.h"
 #include "sync/wire/wire_json.h"
@@ -282,6 +283,17 @@ void putBackHeldTeam(TeamDatabase& db, const HeldTeam& held)
     };
     const auto always = [](const auto&) { return true; };
     addMissing(db.teams, std::vector<Team>{held.team}, always);
+    // One kept here without a team when the team went joins it again.
+    QHash<QUuid, QUuid> heldTeamOf;
+    for (const Athlete& athlete : held.athletes) {
+        if (athlete.teamID)
+            heldTeamOf.insert(athlete.id, *athlete.teamID);
+    }
+    for (qsizetype i = 0; i < db.athletes.size(); ++i) {
+        const Athlete& athlete = std::as_const(db.athletes).at(i);
+        if (const auto team = heldTeamOf.constFind(athlete.id); !athlete.teamID && team != heldTeamOf.cend())
+            db.athletes[i].teamID = *team;
+    }
     addMissing(db.athletes, held.athletes, always);
     addMissing(db.coaches, held.coaches, always);
     addMissing(db.relayBestTimes, held.relays, always);
@@ -612,8 +624,34 @@ void KeptData::keepRemovedTeams(const std::vector<TeamAboutToGo>& teams)
         names << QStringLiteral("\u201c") + copy.title + QStringLiteral("\u201d");
     }
     m_context.host().noteKeptHere();
-    // Athletes nothing here names any longer go now; those whose swims are
-    // still here go with the swims' removals.
+    // Where the removal may be the phone's, athletes with details or records
+    // only this computer keeps stayed without a team: the notice names them.
+    const bool byComputer = m_context.host().syncsThroughFolder();
+    QStringList keptNames;
+    qint64 kept = 0;
+    if (!byComputer && m_context.store()) {
+        const TeamDatabase& db = m_context.store()->db();
+        std::set<QUuid> ofTeams;
+        for (const TeamAboutToGo& team : teams)
+            ofTeams.insert(team.athletes.begin(), team.athletes.end());
+        const QSet<QUuid> travelling = TeamsSyncMapping::athletesNamedByTravellingRecords(db);
+        std::optional<QSet<QUuid>> withRecords;
+        for (const Athlete& athlete : db.athletes) {
+            if (!ofTeams.contains(athlete.id) || athlete.teamID || travelling.contains(athlete.id))
+                continue;
+            if (!withRecords)
+                withRecords = TeamsSyncMapping::athletesWithComputerOnlyRecords(db);
+            if (!withRecords->contains(athlete.id) && !TeamsSyncMapping::hasComputerOnlyDetails(athlete))
+                continue;
+            ++kept;
+            const QString name = (athlete.firstName + QLatin1Char(' ') + athlete.lastName).trimmed();
+            if (!name.isEmpty())
+                keptNames << name;
+        }
+        std::stable_sort(keptNames.begin(), keptNames.end());
+    }
+    // Athletes nothing here names any longer go now (where they stay, they
+    // stay); those whose swims are still here wait for the swims' removals.
     settleAthletesOfRemovedTeams();
 
     const qsizetype count = names.size();
@@ -635,18 +673,32 @@ void KeptData::keepRemovedTeams(const std::vector<TeamAboutToGo>& teams)
         const QString last = parts.takeLast();
         with = parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
     }
+    // Through a folder only another computer can have removed it; through
+    // iCloud the phone may have.
+    const QString elsewhere = byComputer ? QStringLiteral(" on the other computer") : QStringLiteral(" elsewhere");
+    QString staying;
+    if (kept > 0) {
+        QString names = QStringList(keptNames.mid(0, 5)).join(QStringLiteral(", "));
+        if (keptNames.size() > 5)
+            names += QStringLiteral(", \u2026");
+        staying = QStringLiteral("; ") + QString::number(kept)
+            + (count == 1 ? QStringLiteral(" of its athletes (") : QStringLiteral(" of their athletes (")) + names
+            + (kept == 1 ? QStringLiteral(") has details only this computer keeps and stays here without a team")
+                         : QStringLiteral(") have details only this computer keeps and stay here without a team"));
+    }
     SyncNotice notice;
     notice.title = count == 1 ? QStringLiteral("Team Removed") : QStringLiteral("Teams Removed");
     if (count == 1) {
-        notice.message = list + QStringLiteral(" was removed on the other computer")
+        notice.message = list + QStringLiteral(" was removed") + elsewhere
             + (with.isEmpty() ? QString() : QStringLiteral(" with its ") + with)
-            + QStringLiteral(", and is removed here too. It's kept whole") + where
+            + QStringLiteral(", and is removed here too") + staying + QStringLiteral(". It's kept whole") + where
             + QStringLiteral(", where you can put it back.");
     } else {
         notice.message = list
-            + QStringLiteral(" were removed on the other computer")
+            + QStringLiteral(" were removed") + elsewhere
             + (with.isEmpty() ? QString() : QStringLiteral(" with their ") + with)
-            + QStringLiteral(", and are removed here too. They're kept whole, each on its own,") + where
+            + QStringLiteral(", and are removed here too") + staying
+            + QStringLiteral(". They're kept whole, each on its own,") + where
             + QStringLiteral(", where you can put them back.");
     }
     notice.date = m_context.scheduler().currentDateTime();
@@ -680,6 +732,12 @@ void KeptData::settleAthletesOfRemovedTeams()
                 name(leg);
         }
     }
+    // Through a shared folder the removal is a computer's, which deleted the
+    // athletes with their swims: they go here too. Elsewhere it may be the
+    // phone's: one with details or records only this computer keeps stays
+    // without a team, as one the phone drops from a team does.
+    const bool byComputer = m_context.host().syncsThroughFolder();
+    std::optional<QSet<QUuid>> withRecords;
     QSet<QUuid> going;
     std::set<QUuid> present;
     for (const Athlete& athlete : db.athletes) {
@@ -691,8 +749,17 @@ void KeptData::settleAthletesOfRemovedTeams()
             m_athletesOfRemovedTeams.erase(athlete.id);
             continue;
         }
-        if (!named.contains(athlete.id))
-            going.insert(athlete.id);
+        if (named.contains(athlete.id))
+            continue;
+        if (!byComputer) {
+            if (!withRecords)
+                withRecords = TeamsSyncMapping::athletesWithComputerOnlyRecords(db);
+            if (withRecords->contains(athlete.id) || TeamsSyncMapping::hasComputerOnlyDetails(athlete)) {
+                m_athletesOfRemovedTeams.erase(athlete.id);
+                continue;
+            }
+        }
+        going.insert(athlete.id);
     }
     // Those no longer here at all are settled.
     std::erase_if(m_athletesOfRemovedTeams, [&present](const QUuid& id) { return !present.contains(id); });
