@@ -1009,6 +1009,8 @@ TEST_P(TwoComputersZoneFolderBackTest, AnEditAfterTheZonesFolderCameBackGoesUp)
     a->sync.reset();
     syncFilesQueue().waitUntilIdle();
     ASSERT_TRUE(QDir().rename(zoneFolder, aside));
+    // B, running, looks at the folder while the zone's folder is away.
+    run(5s);
     folder_cloud_store::forgetIndexesUnder(cloudFolder);
 
     startEngine(*a);
