@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -437,6 +438,53 @@ TEST_F(FolderCloudTest, ChangesAvailableOnceASecondAfterThePeerWrites)
     EXPECT_EQ(signals, 0);
     scheduler.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(signals, 1);
+}
+
+// A service moves the zone's folder away and, a while later, puts it back:
+// B, which looked at the folder while it was away, is told of it coming
+// back and of what a peer writes in it then.
+TEST_F(FolderCloudTest, AZonesFolderPutBackAfterALookWithoutItIsFollowedAgain)
+{
+    int signals = 0;
+    QObject::connect(b.get(), &CloudDatabase::changesAvailable, [&signals] { ++signals; });
+    save(*a, {item(QStringLiteral("before"), "1")});
+    runTask(scheduler, b->fetchZoneChanges(zone, {}, 10)); // B now follows the zone
+    const QString folder = zoneFolder();
+    a.reset();
+    const auto toldAgain = [&](int before) {
+        if (!qvl::test::pumpUntil(scheduler, [&] { return scheduler.pendingCount() > 0 || signals > before; }))
+            return false;
+        for (int i = 0; i < 100 && signals <= before; ++i) {
+            scheduler.advance(std::chrono::milliseconds(1000));
+            qvl::test::pumpUntil(scheduler, [&] { return signals > before; });
+        }
+        return signals > before;
+    };
+    // Every look the last change asked for done.
+    const auto settled = [&] {
+        for (int i = 0; i < 5; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            scheduler.advance(std::chrono::milliseconds(1000));
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    };
+
+    const QString aside = folder + QStringLiteral(".aside");
+    ASSERT_TRUE(QDir().rename(folder, aside));
+    ASSERT_TRUE(toldAgain(signals)) << "the folder moved away was not told";
+    settled();
+    ASSERT_TRUE(QDir().rename(aside, folder));
+    ASSERT_TRUE(toldAgain(signals)) << "the folder put back was not told";
+
+    const FolderCloudStore peer(dir.path(), QStringLiteral("Development"));
+    peer.modifyRecords({item(QStringLiteral("after"), "2")}, {}, scheduler.currentDateTime());
+    ASSERT_TRUE(toldAgain(signals)) << "a peer's save in the folder put back was not told";
+    QStringList names;
+    for (const CloudRecord& r : fetch(*b).records)
+        names << r.recordID().recordName;
+    EXPECT_TRUE(names.contains(QStringLiteral("after"))) << names.join(u',').toStdString();
 }
 
 constexpr char lockChildVariable[] = "QVL_FOLDER_LOCK_CHILD";

@@ -215,6 +215,50 @@ TEST(FolderWatcher, AFileThatGoesAndComesBackIsFollowedAgainWithTheNextSet)
     }
 }
 
+// A zone's folder moved away whole (its files keep their names in it) and
+// another folder put in its place, as a file-sync service does: the files
+// the paths below it name now are followed, not the ones that went with it.
+TEST(FolderWatcher, AFolderMovedAwayAndAnotherPutInItsPlaceIsFollowedWithEverythingBelowIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString zone = dir.path() + QStringLiteral("/zone");
+    const QString records = zone + QStringLiteral("/records");
+    const QString log = zone + QStringLiteral("/changes.log");
+    ASSERT_TRUE(QDir().mkpath(records));
+    ASSERT_TRUE(writeFile(log, "1\n"));
+    const QStringList paths{dir.path(), zone, records, log};
+    FolderWatcher watcher;
+    Counted counted(watcher);
+    watcher.follow(paths);
+    waitForSetApplied(watcher, counted, 1, 0);
+    EXPECT_EQ(watcher.followedCount(), 4);
+
+    // Moved aside, then another folder of the same names in its place.
+    const QString other = dir.path() + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkpath(other + QStringLiteral("/records")));
+    ASSERT_TRUE(writeFile(other + QStringLiteral("/changes.log"), "1\n"));
+    ASSERT_TRUE(QDir().rename(zone, dir.path() + QStringLiteral("/zone.aside")));
+    ASSERT_TRUE(QDir().rename(other, zone));
+    ASSERT_TRUE(waitUntil([&] { return watcher.followedCount() == 1; }, 10000))
+        << "paths below a folder moved away are still counted as followed: " << watcher.followedCount();
+    const int before = counted.changes;
+    watcher.follow(paths);
+    waitForSetApplied(watcher, counted, 2, before);
+    EXPECT_EQ(watcher.followedCount(), 4);
+
+    const auto told = [&](const std::function<bool()>& change) {
+        const int beforeChange = counted.changes;
+        if (!change())
+            return false;
+        return waitUntil([&] { return counted.changes > beforeChange; }, 10000);
+    };
+    EXPECT_TRUE(told([&] { return writeFile(log, "more\n", QIODevice::Append); }))
+        << "a line added to the log now in place was not told";
+    EXPECT_TRUE(told([&] { return writeFile(records + QStringLiteral("/r.rec"), "x"); }))
+        << "a record file made in the records folder now in place was not told";
+}
+
 TEST(FolderWatcher, ASetLeftOutIsNoLongerFollowedAndDestroyingMidwayEnds)
 {
     QTemporaryDir dir;

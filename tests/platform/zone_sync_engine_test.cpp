@@ -397,6 +397,48 @@ TEST_F(ZoneSyncFaultTest, FailuresWithoutAWaitBackOffFromOneSecond)
     EXPECT_EQ(calls(), 3);
 }
 
+// A change the delegate was asked for and neither gave a record for nor
+// dropped: the round ends with an error that says so, and the change is
+// asked for again by itself, soon at first and then less often, until it
+// goes; the others of the round go at once.
+TEST_F(ZoneSyncEngineTest, AChangePassedOverIsToldAndAskedForAgainUntilItGoes)
+{
+    ZoneSyncEngine engine(*folderA, std::nullopt, delegateA, scheduler);
+    delegateA.payloads[QStringLiteral("fine")] = "p";
+    engine.addPendingRecordZoneChanges({saveOf(QStringLiteral("later")), saveOf(QStringLiteral("fine"))});
+    runTask(scheduler, engine.sendChanges());
+    const auto rounds = [this] { return delegateA.eventsOf(Kind::didSendChanges); };
+    ASSERT_EQ(rounds().size(), 1);
+    ASSERT_TRUE(rounds()[0].error) << "a round that left a change it was asked to send said nothing";
+    EXPECT_TRUE(rounds()[0].error->description().contains(QStringLiteral("1 change waiting to upload was not sent")))
+        << rounds()[0].error->description().toStdString();
+    EXPECT_EQ(engine.pendingRecordZoneChanges(), QList<PendingRecordZoneChange>{saveOf(QStringLiteral("later"))});
+    EXPECT_EQ(engine.passedOverCount(), 1);
+    ASSERT_TRUE(engine.nextRetryAt());
+
+    // Asked for again after a second, then after two.
+    scheduler.advance(1000ms);
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return rounds().size() == 2; })) << "never asked for again";
+    scheduler.advance(1999ms);
+    qvl::test::settle(scheduler);
+    EXPECT_EQ(rounds().size(), 2u);
+    scheduler.advance(1ms);
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return rounds().size() == 3; }));
+
+    // Once the delegate gives its record, it goes, and the round is clean.
+    delegateA.payloads[QStringLiteral("later")] = "p";
+    scheduler.advance(4000ms);
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return engine.pendingRecordZoneChanges().isEmpty(); }));
+    ASSERT_TRUE(pumpUntil(scheduler, [&] { return rounds().size() == 4; }));
+    EXPECT_FALSE(rounds().last().error);
+    EXPECT_EQ(engine.passedOverCount(), 0);
+    QStringList saved;
+    for (const auto& e : delegateA.eventsOf(Kind::sentRecordZoneChanges))
+        for (const CloudRecord& r : e.savedRecords)
+            saved << r.recordID().recordName;
+    EXPECT_EQ(saved, (QStringList{QStringLiteral("fine"), QStringLiteral("later")}));
+}
+
 TEST_F(ZoneSyncFaultTest, CancelEndsTheRunningRoundWith20)
 {
     ZoneSyncEngine engine(*faulty, std::nullopt, delegateA, scheduler);

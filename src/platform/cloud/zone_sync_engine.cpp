@@ -885,6 +885,7 @@ void ZoneSyncEngine::noteFailure(const PendingRecordZoneChange& change, const Cl
     }
     Retry& retry = m_retries[retryKey(change)];
     ++retry.failures;
+    retry.passedOver = false;
     std::chrono::milliseconds wait;
     if (error.retryAfter()) {
         wait = delayFromSeconds(*error.retryAfter());
@@ -895,6 +896,28 @@ void ZoneSyncEngine::noteFailure(const PendingRecordZoneChange& change, const Cl
         wait = std::min(wait, longestRetry);
     }
     retry.dueAt = m_scheduler.elapsed() + wait;
+}
+
+void ZoneSyncEngine::notePassedOver(const PendingRecordZoneChange& change)
+{
+    Retry& retry = m_retries[retryKey(change)];
+    ++retry.failures;
+    retry.passedOver = true;
+    std::chrono::milliseconds wait = firstRetry;
+    for (int i = 1; i < retry.failures && wait < longestRetry; ++i)
+        wait *= 2;
+    retry.dueAt = m_scheduler.elapsed() + std::min(wait, longestRetry);
+}
+
+qsizetype ZoneSyncEngine::passedOverCount() const
+{
+    qsizetype count = 0;
+    for (const auto& change : m_state.pendingRecordZoneChanges) {
+        const auto it = m_retries.find(retryKey(change));
+        if (it != m_retries.end() && it->second.passedOver)
+            ++count;
+    }
+    return count;
 }
 
 void ZoneSyncEngine::forget(const PendingRecordZoneChange& change, std::set<ChangeKey>& gone)
@@ -939,6 +962,7 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
     ZoneSyncEvent willSend = makeEvent(ZoneSyncEvent::Kind::willSendChanges);
     co_await deliver(std::move(willSend));
     std::exception_ptr failure;
+    std::optional<CloudError> roundError;
     try {
         if (!m_state.pendingZoneSaves.isEmpty()) {
             const QList<CloudZoneID> zones = m_state.pendingZoneSaves;
@@ -963,6 +987,9 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
         // Sets, not lists: a first upload passes tens of thousands of
         // changes through one round.
         std::unordered_set<ChangeKey, zone_sync_engine::ChangeKeyHash> tried;
+        // What went to the database this round: a change looked at and not
+        // among them, still pending at the end, was passed over.
+        std::unordered_set<ChangeKey, zone_sync_engine::ChangeKeyHash> sent;
         for (;;) {
             QList<PendingRecordZoneChange> due;
             for (const auto& change : m_state.pendingRecordZoneChanges) {
@@ -973,8 +1000,14 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
                 break;
             const std::optional<ZoneSyncBatch> batch = co_await m_delegate.nextRecordZoneChangeBatch(due, *this);
             throwIfCancelled(generation);
-            if (!batch || batch->isEmpty())
+            // No batch: the delegate holds its sends back, and says why.
+            if (!batch)
                 break;
+            if (batch->isEmpty()) {
+                for (const auto& change : due)
+                    tried.insert(retryKey(change));
+                break;
+            }
             // The changes up to the last one in the batch were looked at:
             // sent now, or passed over by the provider. Later ones wait for
             // the next batch of this round.
@@ -993,8 +1026,15 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
             }
             for (qsizetype i = 0; i <= lastTaken; ++i)
                 tried.insert(retryKey(due[i]));
-            if (lastTaken < 0)
+            if (lastTaken < 0) {
+                for (const auto& change : due)
+                    tried.insert(retryKey(change));
                 break;
+            }
+            for (const CloudRecordID& id : batchSaves)
+                sent.insert(retryKey({PendingRecordZoneChange::Kind::save, id}));
+            for (const CloudRecordID& id : batchDeletes)
+                sent.insert(retryKey({PendingRecordZoneChange::Kind::deleteRecord, id}));
 
             QList<CloudRecord> saves = batch->recordsToSave;
             QList<CloudRecordID> deletes = batch->recordIDsToDelete;
@@ -1058,10 +1098,28 @@ Task<void> ZoneSyncEngine::sendRound(quint64 generation)
                 co_await deliverState();
             }
         }
+        // A change the delegate was asked for and neither sent nor dropped
+        // would wait silently for whatever next starts a round: it is tried
+        // again after a backoff, and the round ends with an error.
+        qsizetype passedOver = 0;
+        for (const auto& change : m_state.pendingRecordZoneChanges) {
+            if (tried.contains(retryKey(change)) && !sent.contains(retryKey(change))) {
+                notePassedOver(change);
+                ++passedOver;
+            }
+        }
+        if (passedOver > 0) {
+            const QString text = passedOver == 1
+                ? QStringLiteral("1 change waiting to upload was not sent; it is tried again shortly.")
+                : QStringLiteral("%1 changes waiting to upload were not sent; they are tried again shortly.").arg(passedOver);
+            reportDiagnostic(text);
+            roundError = CloudError(CloudErrorCode::internalError, text);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     ZoneSyncEvent didSend = makeEvent(ZoneSyncEvent::Kind::didSendChanges);
+    didSend.error = failure ? zone_sync_engine::cloudErrorOf(failure) : roundError;
     co_await deliver(std::move(didSend));
     if (failure)
         std::rethrow_exception(failure);

@@ -67,8 +67,9 @@ struct ZoneSyncEvent {
     QList<std::pair<CloudRecord, CloudError>> failedRecordSaves;
     QList<CloudRecordID> deletedRecordIDs;
     QList<std::pair<CloudRecordID, CloudError>> failedRecordDeletes;
-    // will/didFetchRecordZoneChanges; `error` also on didFetchChanges, when
-    // the round failed
+    // will/didFetchRecordZoneChanges; `error` also on didFetchChanges and
+    // didSendChanges, when the round failed (a send round also when it
+    // passed over changes it asked the delegate for)
     CloudZoneID zone;
     std::optional<CloudError> error;
 };
@@ -144,6 +145,10 @@ public:
     // When the first pending change that failed is tried again, on the
     // scheduler's clock; none when no pending change waits for a retry.
     std::optional<std::chrono::milliseconds> nextRetryAt() const;
+    // Pending changes the last round that looked at them asked the delegate
+    // for and neither sent nor dropped: each is tried again after a backoff,
+    // and the round that passed them over ended with an error saying so.
+    qsizetype passedOverCount() const;
 
     // One round each; they run one at a time, but a send that waits goes
     // between two pages of a running fetch rather than after all of it.
@@ -235,9 +240,14 @@ private:
     void scheduleRetry();
     void scheduleSend(std::chrono::milliseconds delay);
 
+    void notePassedOver(const PendingRecordZoneChange& change);
+
     struct Retry {
         int failures = 0;
         std::chrono::milliseconds dueAt{0};
+        // Waits because a round passed it over, not because the database
+        // refused it.
+        bool passedOver = false;
     };
 
     const quint64 m_serial;

@@ -74,6 +74,14 @@ void MacCloudSync::updateStatus()
             inputs.serverNamedWait = m_outgoing.serverNamedTheWait();
         }
     }
+    if (ZoneSyncEngine* engine = m_context.engine(); engine && engine->passedOverCount() > 0) {
+        if (const auto due = engine->nextRetryAt()) {
+            inputs.now = m_context.scheduler().currentDateTime();
+            inputs.notSentUntil = inputs.now.addMSecs(std::max<qint64>(0, (*due - m_context.scheduler().elapsed()).count()));
+            inputs.notSentPlace = placeName();
+            inputs.notSentThroughFolder = syncsThroughFolder();
+        }
+    }
     inputs.heldBackText = m_outgoing.heldBack().firstLine();
     inputs.heldBackCount = m_outgoing.heldBack().size();
     inputs.awaitingCount = m_incoming.awaitingCount();

@@ -595,6 +595,41 @@ TEST_F(EngineSendsTest, ServerRecordChangedMergesTheServersVersion)
     EXPECT_TRUE(s.diffScheduled());
 }
 
+// A save refused because the folder holds an older copy of the version the
+// ledger holds, under another tag (the folder put back as it was): the
+// change waits again, made on the tag the folder holds, not on the
+// ledger's, which the folder would refuse at every try.
+TEST_F(EngineSendsTest, ARefusedSaveOverTheSameVersionUnderAnotherTagGoesAgainOnThatTag)
+{
+    ArrivalSync& s = joined();
+    const QDateTime older = syncEpoch().addDays(50);
+    const QDateTime newer = syncEpoch().addDays(60);
+    CloudRecord mine = coachRecord(SyncDataset::teams, K, "same");
+    mine.setSystemFields(QStringLiteral("13.mine"), newer, newer);
+    SyncLedger teams;
+    teams.entries[K] = ledgerEntry("same", newer);
+    teams.entries[K].systemFields = mine.encodeSystemFields();
+    teams.pendingSince[K] = syncEpoch().addDays(70);
+    s.setLedger(SyncDataset::teams, teams);
+    CloudRecord there = coachRecord(SyncDataset::teams, K, "same");
+    there.setSystemFields(QStringLiteral("3.mine"), older, older);
+    CloudError changed(CloudErrorCode::serverRecordChanged, QStringLiteral("changed"));
+    changed.setServerRecord(there);
+    ZoneSyncEvent event = sentEvent();
+    event.failedRecordSaves = {{mine, changed}};
+    handle(s, event);
+
+    const SyncLedger after = s.keeping().ledger(SyncDataset::teams);
+    ASSERT_TRUE(after.entries.count(K));
+    ASSERT_TRUE(after.entries.at(K).systemFields);
+    const std::optional<CloudRecord> base = decodeCloudSystemFields(*after.entries.at(K).systemFields);
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base->changeTag(), QStringLiteral("3.mine")) << "the next save is made on the ledger's tag again";
+    EXPECT_EQ(after.entries.at(K).payloadHash, sha256Of("same"));
+    EXPECT_TRUE(after.pendingSince.count(K));
+    EXPECT_TRUE(pendingHas(s, pendingSaveOf(SyncDataset::teams, K)));
+}
+
 TEST_F(EngineSendsTest, AMissingZone)
 {
     ArrivalSync& s = joined();

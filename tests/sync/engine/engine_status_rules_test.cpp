@@ -169,6 +169,18 @@ TEST(EngineStatusRulesTest, AWorkingStatusTellsWhatItWaitsFor)
          Kind::offline, QString()},
         {"records set aside are told only when up to date",
          [](SyncStatusInputs& in) { in.pending = 2; in.setAside = {{SyncDataset::teams, 1}}; }, Kind::pending, QString()},
+        {"a change a send passed over, through the folder",
+         [&](SyncStatusInputs& in) {
+             in.pending = 1; in.notSentUntil = until; in.now = now;
+             in.notSentPlace = QStringLiteral("the sync folder"); in.notSentThroughFolder = true;
+         },
+         Kind::pending, QStringLiteral("1 change waiting to upload; not written to the sync folder in the last try, tried again at ") + at},
+        {"changes a send passed over, through iCloud",
+         [&](SyncStatusInputs& in) { in.pending = 3; in.notSentUntil = until; in.now = now; in.notSentPlace = QStringLiteral("iCloud"); },
+         Kind::pending, QStringLiteral("3 changes waiting to upload; not sent to iCloud in the last try, tried again at ") + at},
+        {"changes passed over are not told while offline",
+         [&](SyncStatusInputs& in) { in.pending = 1; in.offline = true; in.notSentUntil = until; in.now = now; },
+         Kind::offline, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

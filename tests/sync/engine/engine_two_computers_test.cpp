@@ -968,6 +968,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, TwoComputersFakeLogsTest, testing::Values(10'00
 enum class ZoneFolderBack {
     inPlaceOfTheNewOne, // the new one moved aside, the old one back
     mergedIntoTheNewOne, // the old one's files copied in where none is
+    besideTheNewOne, // the old one back under another name, the new one kept
+    renamedByCase, // the old one back under its name in capitals, beside the new one
 };
 
 struct ZoneFolderBackRow {
@@ -986,6 +988,17 @@ TEST_P(TwoComputersZoneFolderBackTest, AnEditAfterTheZonesFolderCameBackGoesUp)
     joinBoth();
     if (HasFatalFailure())
         return;
+    // B's own edit is in the folder that goes: wherever that comes back,
+    // both end with it.
+    const QUuid bsAthlete = b->store.db().athletes.last().id;
+    ASSERT_TRUE(b->store.mutate(QStringLiteral("Edit"), [&](TeamDatabase& db) {
+        for (Athlete& x : db.athletes) {
+            if (x.id == bsAthlete)
+                x.firstName = QStringLiteral("B Before It Went");
+        }
+    }));
+    syncBoth();
+    ASSERT_EQ(firstNameOf(a->store, bsAthlete), QStringLiteral("B Before It Went"));
     const QString zoneFolder =
         FolderCloudStore(cloudFolder, QStringLiteral("Production"), QStringLiteral("99999999999999999999999999999999"),
                          pathIn(QStringLiteral("looker")))
@@ -996,6 +1009,8 @@ TEST_P(TwoComputersZoneFolderBackTest, AnEditAfterTheZonesFolderCameBackGoesUp)
     a->sync.reset();
     syncFilesQueue().waitUntilIdle();
     ASSERT_TRUE(QDir().rename(zoneFolder, aside));
+    // B, running, looks at the folder while the zone's folder is away.
+    run(5s);
     folder_cloud_store::forgetIndexesUnder(cloudFolder);
 
     startEngine(*a);
@@ -1021,6 +1036,15 @@ TEST_P(TwoComputersZoneFolderBackTest, AnEditAfterTheZonesFolderCameBackGoesUp)
         ASSERT_TRUE(QDir(aside).removeRecursively());
         break;
     }
+    case ZoneFolderBack::besideTheNewOne:
+        ASSERT_TRUE(QDir().rename(aside, zoneFolder + QStringLiteral(" (1)")));
+        break;
+    case ZoneFolderBack::renamedByCase: {
+        const QString name = QFileInfo(zoneFolder).fileName();
+        ASSERT_NE(name, name.toUpper());
+        ASSERT_TRUE(QDir().rename(aside, QFileInfo(zoneFolder).path() + QLatin1Char('/') + name.toUpper()));
+        break;
+    }
     }
 
     const QUuid athlete = a->store.db().athletes.first().id;
@@ -1031,18 +1055,33 @@ TEST_P(TwoComputersZoneFolderBackTest, AnEditAfterTheZonesFolderCameBackGoesUp)
                 x.firstName = name;
         }
     }));
+    // As the programs run: A sends by itself, and B, told by its watcher
+    // of the files now there, takes it well before its next periodic fetch.
+    for (int i = 0; i < 240 && firstNameOf(b->store, athlete) != name; ++i)
+        run(250ms);
+    EXPECT_EQ(firstNameOf(b->store, athlete), name)
+        << "B did not get A's edit within a minute: A says " << a->sync->reporting().statusText().toStdString()
+        << ", B says " << b->sync->reporting().statusText().toStdString();
     for (int i = 0; i < 8 && firstNameOf(b->store, athlete) != name; ++i)
         syncBoth();
     EXPECT_EQ(firstNameOf(b->store, athlete), name) << a->sync->reporting().statusText().toStdString();
+    syncBoth();
     EXPECT_TRUE(a->sync->engine()->pendingRecordZoneChanges().isEmpty());
     EXPECT_EQ(changesLeftToSend(*a), 0);
+    EXPECT_EQ(firstNameOf(a->store, bsAthlete), QStringLiteral("B Before It Went"));
+    EXPECT_EQ(firstNameOf(b->store, bsAthlete), QStringLiteral("B Before It Went"));
+    for (Computer* c : {a.get(), b.get()})
+        EXPECT_TRUE(c->sync->reporting().statusText().startsWith(QStringLiteral("Up to date")))
+            << c->name.toStdString() << ": " << c->sync->reporting().statusText().toStdString();
     EXPECT_EQ(differences(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, TwoComputersZoneFolderBackTest,
     testing::Values(ZoneFolderBackRow{"InPlaceOfTheNewOne", ZoneFolderBack::inPlaceOfTheNewOne},
-                    ZoneFolderBackRow{"MergedIntoTheNewOne", ZoneFolderBack::mergedIntoTheNewOne}),
+                    ZoneFolderBackRow{"MergedIntoTheNewOne", ZoneFolderBack::mergedIntoTheNewOne},
+                    ZoneFolderBackRow{"BesideTheNewOne", ZoneFolderBack::besideTheNewOne},
+                    ZoneFolderBackRow{"RenamedByCase", ZoneFolderBack::renamedByCase}),
     [](const testing::TestParamInfo<ZoneFolderBackRow>& info) { return std::string(info.param.name); });
 
 // Every record file of the zone goes while A is closed (a service lost the

@@ -822,13 +822,18 @@ QStringList FolderCloudStore::watchedFiles() const
         for (const QString& log : folder_cloud_store::followedLogs(m_place.root, folder_cloud_store::legacyDatabaseLog,
                                                                    folder_cloud_store::databaseLogPrefix, &index->logs))
             files << m_place.root + QLatin1Char('/') + log;
+        bool zonesFolderToo = false;
         for (const auto& [name, state] : index->zones) {
             if (state.deleted || !looksAt(name))
                 continue;
             const QString folder = zoneFolder(name);
             folder_cloud_store::requireZoneFolders(m_place, folder, true);
-            if (!QFileInfo(folder).isDir())
+            if (!QFileInfo(folder).isDir()) {
+                // Moved away (a service that puts it back later): its coming
+                // back shows up in the zones folder alone.
+                zonesFolderToo = true;
                 continue;
+            }
             files << folder;
             const auto read = index->zoneIndexes.find(name);
             for (const QString& log : folder_cloud_store::followedLogs(
@@ -850,6 +855,8 @@ QStringList FolderCloudStore::watchedFiles() const
                     files << missing.path;
             }
         }
+        if (zonesFolderToo && QFileInfo(m_place.root + QStringLiteral("/zones")).isDir())
+            files << m_place.root + QStringLiteral("/zones");
     } catch (const CloudError&) {
     }
     return files;
@@ -873,8 +880,12 @@ QStringList FolderCloudStore::watchedFilesOfZone(const QString& zoneName) const
             return files;
         const QString folder = zoneFolder(zoneName);
         folder_cloud_store::requireZoneFolders(m_place, folder, true);
-        if (!QFileInfo(folder).isDir())
+        if (!QFileInfo(folder).isDir()) {
+            // Moved away: its coming back shows up in the zones folder.
+            if (QFileInfo(m_place.root + QStringLiteral("/zones")).isDir())
+                files << m_place.root + QStringLiteral("/zones");
             return files;
+        }
         files << folder;
         const auto read = index->zoneIndexes.find(zoneName);
         for (const QString& log :

@@ -220,6 +220,32 @@ struct FolderWatcher::Reader {
         followed = byPath.size();
     }
 
+    // The paths followed below the folders that went away in the events
+    // just read given up, their watches removed: one pass over what is
+    // followed, however many went (a path is looked up by each folder above
+    // it, a few per path).
+    void forgetBelowWentAway()
+    {
+        if (wentAway.empty())
+            return;
+        const QSet<QString> gone(wentAway.begin(), wentAway.end());
+        wentAway.clear();
+        QStringList below;
+        for (auto it = byPath.cbegin(); it != byPath.cend(); ++it) {
+            const QString& path = it.key();
+            for (qsizetype cut = path.lastIndexOf(QLatin1Char('/')); cut > 0;
+                 cut = path.lastIndexOf(QLatin1Char('/'), cut - 1)) {
+                if (gone.contains(path.left(cut))) {
+                    below << path;
+                    break;
+                }
+            }
+        }
+        for (const QString& path : std::as_const(below))
+            remove(path);
+        followed = byPath.size();
+    }
+
     void dropAll()
     {
         for (const auto& [watch, paths] : byWatch)
@@ -242,6 +268,7 @@ struct FolderWatcher::Reader {
                 at += ssize_t(sizeof event) + ssize_t(event.len);
                 handle(event);
             }
+            forgetBelowWentAway();
         }
     }
 
@@ -261,7 +288,12 @@ struct FolderWatcher::Reader {
         }
         notify();
         if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
-            // A file moved away is not the one its path names any more.
+            // A file moved away is not the one its path names any more, and
+            // neither is anything below a folder moved away: a folder put in
+            // its place (a service bringing a zone's folder back) holds other
+            // files under the same names, which the next set follows.
+            if (const auto paths = byWatch.find(event.wd); paths != byWatch.end())
+                wentAway.insert(wentAway.end(), paths->second.begin(), paths->second.end());
             inotify_rm_watch(inotifyFd, event.wd);
             forget(event.wd);
         }
@@ -300,6 +332,8 @@ struct FolderWatcher::Reader {
 
     // The watcher's thread only.
     QHash<QString, int> byPath;
+    // Folders whose watch went with them, in the events being read.
+    std::vector<QString> wentAway;
     std::unordered_map<int, std::vector<QString>> byWatch;
     bool warnedFull = false;
 };

@@ -450,6 +450,25 @@ Task<bool> OutgoingChanges::mergeServerVersions(std::map<SyncDataset, ArrivingBa
         co_await m_incoming.apply(it->second.records, it->second.deletions, it->second.parked, dataset);
         if (m_context.engineSerial() != serial)
             co_return false;
+        // A refused save's answer is the version the folder or server holds
+        // now. Where that holds what the ledger holds under another tag (an
+        // older copy of this computer's own version: a folder put back as it
+        // was), the merge finds nothing new and leaves the ledger's tag, so
+        // the change would be made on that tag and refused at every try. It
+        // is made on the version there instead, which holds the same.
+        m_saved.changeLedger(dataset, [&](SyncLedger& ledger) {
+            for (const IncomingRecord& record : it->second.records) {
+                const auto entry = ledger.entries.find(record.key);
+                if (entry == ledger.entries.end() || !record.systemFields
+                    || entry->second.systemFields == record.systemFields
+                    || entry->second.payloadHash != sha256Of(record.payload))
+                    continue;
+                SyncLedgerEntry& base = ledger.entries[record.key];
+                base.systemFields = record.systemFields;
+                base.serverModifiedAt = record.serverModifiedAt;
+            }
+        });
+        m_saved.saveSoon();
         // A local change that still waits after the merge goes again.
         const SyncLedger merged = m_incoming.ledger(dataset);
         for (const IncomingRecord& record : it->second.records) {

@@ -86,6 +86,16 @@ SyncStatus EngineStatus::decide(const SyncStatusInputs& in)
             ? what + QStringLiteral("; iCloud asked to wait until ") + when
             : what + QStringLiteral("; iCloud did not answer right, tried again at ") + when;
     }
+    // Changes a send round passed over are tried again by themselves; the
+    // line says so and when, never that they wait for the folder or the
+    // network to come back.
+    if (in.notSentUntil && next.kind == Kind::pending && next.text.isEmpty()) {
+        const QString what = next.count == 1 ? QStringLiteral("1 change waiting to upload")
+                                             : QStringLiteral("%1 changes waiting to upload").arg(next.count);
+        const QString when = syncTimestampText(*in.notSentUntil, in.now.isValid() ? in.now : *in.notSentUntil);
+        next.text = what + (in.notSentThroughFolder ? QStringLiteral("; not written to ") : QStringLiteral("; not sent to "))
+            + in.notSentPlace + QStringLiteral(" in the last try, tried again at ") + when;
+    }
     // A change held back for a long while stays pending and says which
     // item waits and why, until it is sent or no longer pending.
     if (in.heldBackText && next.text.isEmpty()

@@ -51,6 +51,11 @@ struct SyncStatusInputs {
     // server named the wait, and the time now (for the day).
     std::optional<QDateTime> serverWaitUntil;
     bool serverNamedWait = false;
+    // Pending changes a send round passed over, tried again at this time,
+    // and where they go ("the sync folder", "iCloud").
+    std::optional<QDateTime> notSentUntil;
+    QString notSentPlace;
+    bool notSentThroughFolder = false;
     QDateTime now;
     // Records waiting for another record of another computer's.
     qint64 awaitingCount = 0;
