@@ -156,7 +156,8 @@ Start startOnce(const QString& program, const QString& probe, const Document& do
     const int spawned = posix_spawn(&child, programBytes.constData(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        result.failure = QStringLiteral("the program did not start: %1").arg(QString::fromLocal8Bit(std::strerror(spawned)));
+        result.failure =
+            QStringLiteral("the program did not start: %1").arg(QString::fromLocal8Bit(std::strerror(spawned)));
         return result;
     }
     int status = 0;
