@@ -1,10 +1,14 @@
 // qvl_window_bench [Google Benchmark options] DOCUMENT...
 //
 // The whole application opening a database handed to it on the command
-// line, as a coach starts it: the main window is made and shown, the
-// start-up action opens the file after the first frame, and the store, the
-// window and its pages install the database. Run offscreen
-// (QT_QPA_PLATFORM=offscreen).
+// line, as a coach starts it: the file is read ahead while the main window
+// is made and shown, the start-up action opens it after the first frame,
+// and the store, the window and its pages install the database. So
+// first_frame_ms (the window made and shown) runs beside the read, and
+// switched_ms and shown_ms (from the open request) hold what of the read is
+// left then; their sum is the time from the application made to the
+// database on screen. qvl_start_bench (bench/start) times the program from
+// its start. Run offscreen (QT_QPA_PLATFORM=offscreen).
 //
 // stall_open: the longest time the interface thread went without serving
 // its events, from the open request (the window's first frame, which starts
