@@ -24,7 +24,9 @@
 // window opens the database, over what it held with the empty window on
 // screen, and as a multiple of the file. Pages a process freed earlier are
 // reused without showing, so this runs alone in a fresh process:
-// --benchmark_filter=app_open_peak. before_anon_MB and before_file_MB split
+// --benchmark_filter=app_open_peak. The read ahead of the file has begun by
+// then, so peak_MB leaves out what it held with the empty window; the
+// process's whole high mark is process_peak_MB. before_anon_MB and before_file_MB split
 // what the process held with the empty window on screen into its private
 // memory and the pages of its libraries and other mapped files.
 //
