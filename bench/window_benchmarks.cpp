@@ -1,10 +1,14 @@
 // qvl_window_bench [Google Benchmark options] DOCUMENT...
 //
 // The whole application opening a database handed to it on the command
-// line, as a coach starts it: the main window is made and shown, the
-// start-up action opens the file after the first frame, and the store, the
-// window and its pages install the database. Run offscreen
-// (QT_QPA_PLATFORM=offscreen).
+// line, as a coach starts it: the file is read ahead while the main window
+// is made and shown, the start-up action opens it after the first frame,
+// and the store, the window and its pages install the database. So
+// first_frame_ms (the window made and shown) runs beside the read, and
+// switched_ms and shown_ms (from the open request) hold what of the read is
+// left then; their sum is the time from the application made to the
+// database on screen. qvl_start_bench (bench/start) times the program from
+// its start. Run offscreen (QT_QPA_PLATFORM=offscreen).
 //
 // stall_open: the longest time the interface thread went without serving
 // its events, from the open request (the window's first frame, which starts
@@ -20,7 +24,9 @@
 // window opens the database, over what it held with the empty window on
 // screen, and as a multiple of the file. Pages a process freed earlier are
 // reused without showing, so this runs alone in a fresh process:
-// --benchmark_filter=app_open_peak. before_anon_MB and before_file_MB split
+// --benchmark_filter=app_open_peak. The read ahead of the file has begun by
+// then, so peak_MB leaves out what it held with the empty window; the
+// process's whole high mark is process_peak_MB. before_anon_MB and before_file_MB split
 // what the process held with the empty window on screen into its private
 // memory and the pages of its libraries and other mapped files.
 //

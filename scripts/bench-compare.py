@@ -38,7 +38,9 @@ speed did between the two processes.
 --program runs another benchmark program of both builds instead of
 bench/qvl_bench (a path inside each build, such as
 bench/sync/qvl_sync_swims_bench); such a program makes its own data, so no
-databases are made. --baseline names the figure each figure is divided by
+databases are made, unless --sizes is given: then the databases are made as
+for qvl_bench and handed to the program (bench/qvl_window_bench,
+bench/start/qvl_start_bench). --baseline names the figure each figure is divided by
 (json_parse unless given); a baseline measured under another argument, such
 as "BM_Write/iterations:3", serves every figure of the program.
 """
@@ -217,8 +219,8 @@ def alternate(options):
         if not os.access(os.path.join(build, options.program), os.X_OK):
             sys.exit(f"bench-compare: {build}/{options.program} is missing (a release build with -DQVL_BENCH=ON)")
     generator = os.path.join(options.first, "bench", "qvl-gen")
-    own_data = options.program != "bench/qvl_bench"
-    sizes = [] if own_data else [size for size in options.sizes.split(",") if size]
+    own_data = options.program != "bench/qvl_bench" and options.sizes is None
+    sizes = [] if own_data else [size for size in (options.sizes or "1,10").split(",") if size]
     with tempfile.TemporaryDirectory(prefix="bench-compare-") as folder:
         files = []
         for size in sizes:
@@ -277,7 +279,7 @@ def main():
     parser.add_argument("--cpu", action="store_true", help="compare the CPU column too")
     parser.add_argument("--alternate", action="store_true", help="run two builds' benchmarks alternately")
     parser.add_argument("--rounds", type=int, default=5, help="rounds of A then B (5, at least 5)")
-    parser.add_argument("--sizes", default="1,10", help="database sizes in MB (1,10)")
+    parser.add_argument("--sizes", default=None, help="database sizes in MB (1,10)")
     parser.add_argument("--filter", default="-open_peak", help="Google Benchmark filter (-open_peak)")
     parser.add_argument("--program", default="bench/qvl_bench", help="benchmark program in each build (bench/qvl_bench)")
     parser.add_argument("--baseline", default="json_parse", help="figure the others are divided by (json_parse)")

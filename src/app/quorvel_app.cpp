@@ -326,6 +326,10 @@ void QuorvelApp::handOverFiles(const QStringList& paths)
             QTimer::singleShot(0, this, &QuorvelApp::reportMissingFiles);
     }
     m_delegate.openFiles(acceptedIncomingFiles(paths));
+    // The database start-up will open is read while the window is made and
+    // drawn; the open then finds it read.
+    if (!m_startedUp && m_delegate.pendingOpen())
+        m_store.readAhead(*m_delegate.pendingOpen());
 }
 
 void QuorvelApp::reportMissingFiles()

@@ -231,8 +231,14 @@ QByteArray readFileBounded(const QString& path, qint64 maxBytes)
     // refused past the limit.
     constexpr qint64 chunkBytes = qint64(1) << 20;
     QByteArray bytes(qsizetype(std::max<qint64>(size, 0)), Qt::Uninitialized);
-    preferHugePages(bytes.data(), size);
     qint64 filled = 0;
+    // Huge pages only for a file read on one thread: read in pieces, the
+    // faults of small pages are spread over the cores, while a huge page can
+    // make the kernel compact memory first, which held up every thread of
+    // the process (the window's first frame among them) for tens of
+    // milliseconds on a machine whose memory was fragmented.
+    if (size <= 2 * backup_file_io::pieceBytes)
+        preferHugePages(bytes.data(), size);
     if (size > 2 * backup_file_io::pieceBytes) {
         filled = backup_file_io::readPieces(file.handle(), bytes.data(), size);
         if (filled < 0)

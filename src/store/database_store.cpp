@@ -153,6 +153,7 @@ DatabaseStore::DatabaseStore(QObject* parent)
 DatabaseStore::~DatabaseStore()
 {
     // Writes already queued finish; their completions find the store gone.
+    releaseOnWritesQueue(std::move(m_readAhead));
     writesQueue().waitUntilIdle();
 }
 

@@ -442,6 +442,14 @@ public:
     // it waits for that work (as do `open`, `restoreBackup`, the File menu's
     // flows and the backups).
     void openDatabase(const QString& path);
+    // Starts reading and decoding the database document at `path` on the
+    // writes queue, before anything asks to open it: start-up reads the file
+    // handed to the program while the window is being made. The next
+    // `openDatabase` of that file takes what was read and goes on as it
+    // always does (the lock, the version, the install, every report);
+    // another database put in place first lets it go. Importable files and
+    // backups are not read ahead.
+    void readAhead(const QString& path);
     // Reads and decodes another database document as `openDatabase` reads
     // one (bounded in size, on the writes queue while the main thread serves
     // its events), without putting it in place: for merging it into this
@@ -734,6 +742,10 @@ private:
     std::shared_ptr<SharedFileStamp> m_diskStamp = std::make_shared<SharedFileStamp>();
     bool m_diskConflict = false;
     std::unique_ptr<DocumentLock> m_documentLock;
+    // The file read ahead of its open; none when none is.
+    struct ReadAhead;
+    std::shared_ptr<ReadAhead> m_readAhead;
+    static void releaseOnWritesQueue(std::shared_ptr<ReadAhead> ahead);
     QString m_readOnlyReason;
     // The database was read from a newer version's document: what this
     // version did not know of it is not in memory.

@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -136,7 +137,121 @@ bool isInTrash(const QString& path)
 }
 
 } // namespace
+
+// What the writes queue makes of a database file to open: the records
+// decoded, repaired and indexed, or why they could not be read.
+struct OpenedFile {
+    QByteArray bytes;
+    TeamDatabase decoded;
+    bool repaired = false;
+    std::optional<QString> detail;
+    QString technicalDetails;
+    std::unique_ptr<DatabaseIndex> index;
+    std::optional<FileStamp> stamp;
+    QStringList unknownNames;
+    qint64 writtenVersion = 0;
+    bool damaged = false;
+};
+
+namespace {
+
+// Reads, decodes and repairs the file at `path` as of `now`, off the main
+// thread; failures are left in `opened.detail`.
+void readForOpen(const QString& path, const QDateTime& now, OpenedFile& opened)
+{
+    // A save of this file that a crash cut short may have left its
+    // temporary beside it (where the folder takes no unnamed ones).
+    removeLeftoverTemporaries(QFileInfo(path).absolutePath(), QFileInfo(path).fileName());
+    try {
+        database_store_files::ReadDocument read = database_store_files::readDocument(path);
+        opened.bytes = std::move(read.bytes);
+        opened.stamp = std::move(read.stamp);
+        opened.decoded = std::move(read.decoded);
+        opened.unknownNames = std::move(read.unknownNames);
+        opened.writtenVersion = opened.decoded.schemaVersion;
+    } catch (const JsonReadError& e) {
+        opened.damaged = true;
+        // The parser's words and the byte offset help someone mending the
+        // file, not the coach: they go to the alert's details.
+        opened.detail = localized(QStringLiteral("The file is damaged or is not a Quorvel database."));
+        opened.technicalDetails = database_store_files::errorText(e);
+        return;
+    } catch (const Error& e) {
+        opened.detail = database_store_files::errorText(e);
+        return;
+    } catch (const std::bad_alloc&) {
+        opened.detail = localized(QStringLiteral("There is not enough memory to open the file."));
+        return;
+    }
+    // The bytes are kept only to copy a file with unreadable records
+    // aside; freeing them here spares the main thread.
+    if (opened.decoded.droppedOnDecode.empty())
+        opened.bytes = QByteArray();
+    // The repairs see the database without its report of left-out
+    // records, which is taken off below.
+    std::map<QString, qint64> dropped;
+    std::swap(dropped, opened.decoded.droppedOnDecode);
+    try {
+        if (opened.decoded.preferences.autoAgeUpToToday && ageUpAthletes(opened.decoded, std::nullopt, now) > 0)
+            opened.repaired = true;
+        opened.repaired = DatabaseStore::applyLoadTimeRepairs(opened.decoded) || opened.repaired;
+        // The season's class-year advance changes athletes, so it runs
+        // before the index is made: applied after, it would have the main
+        // thread index every athlete again. The check is recorded on the
+        // main thread once the open has succeeded.
+        if (advanceClassYearsSince(opened.decoded, lastClassAdvanceCheck(opened.decoded), now) > 0)
+            opened.repaired = true;
+    } catch (const std::bad_alloc&) {
+        opened.decoded = TeamDatabase();
+        opened.detail = localized(QStringLiteral("There is not enough memory to open the file."));
+        return;
+    }
+    std::swap(dropped, opened.decoded.droppedOnDecode);
+    opened.index = database_store_files::prebuiltIndex(opened.decoded);
+}
+
+} // namespace
 } // namespace database_store_files
+
+// A file read ahead of its open, on the writes queue.
+struct DatabaseStore::ReadAhead {
+    QString path; // standardized
+    QDateTime now;
+    database_store_files::OpenedFile opened;
+    // What the reading threw beyond the failures it reports: the open reads
+    // the file itself, as if there had been no read-ahead.
+    std::exception_ptr thrown;
+};
+
+void DatabaseStore::releaseOnWritesQueue(std::shared_ptr<ReadAhead> ahead)
+{
+    // The last share may hold a whole database, whose freeing would hold
+    // up the main thread.
+    if (ahead)
+        writesQueue().async([ahead = std::move(ahead)]() mutable { ahead = nullptr; });
+}
+
+void DatabaseStore::readAhead(const QString& path)
+{
+    const QString suffix = database_store_files::lowerSuffix(path);
+    if (importFileExtensions().contains(suffix) || suffix == QLatin1String("qvlbak"))
+        return;
+    const QString standardized = database_store_files::standardizedPath(path);
+    if (m_readAhead && m_readAhead->path == standardized)
+        return;
+    releaseOnWritesQueue(std::exchange(m_readAhead, nullptr));
+    auto ahead = std::make_shared<ReadAhead>();
+    ahead->path = standardized;
+    ahead->now = nowWholeSeconds();
+    m_readAhead = ahead;
+    writesQueue().async([ahead, path] {
+        try {
+            database_store_files::readForOpen(path, ahead->now, ahead->opened);
+        } catch (...) {
+            ahead->thrown = std::current_exception();
+        }
+    });
+}
 
 // ----- opening -------------------------------------------------------------------------------
 
@@ -192,70 +307,30 @@ void DatabaseStore::openDatabase(const QString& path)
     }
 
     // Reading, decoding and the load-time repairs run off the main thread;
-    // what fails is reported here, as it was found.
-    struct Opened {
-        QByteArray bytes;
-        TeamDatabase decoded;
-        bool repaired = false;
-        std::optional<QString> detail;
-        QString technicalDetails;
-        std::unique_ptr<DatabaseIndex> index;
-        std::optional<FileStamp> stamp;
-        QStringList unknownNames;
-        qint64 writtenVersion = 0;
-        bool damaged = false;
-    } opened;
-    const QDateTime now = nowWholeSeconds();
-    runDocumentWork(DocumentWork::opening, QFileInfo(path).completeBaseName(), [&opened, path, now] {
-        // A save of this file that a crash cut short may have left its
-        // temporary beside it (where the folder takes no unnamed ones).
-        removeLeftoverTemporaries(QFileInfo(path).absolutePath(), QFileInfo(path).fileName());
-        try {
-            database_store_files::ReadDocument read = database_store_files::readDocument(path);
-            opened.bytes = std::move(read.bytes);
-            opened.stamp = std::move(read.stamp);
-            opened.decoded = std::move(read.decoded);
-            opened.unknownNames = std::move(read.unknownNames);
-            opened.writtenVersion = opened.decoded.schemaVersion;
-        } catch (const JsonReadError& e) {
-            opened.damaged = true;
-            // The parser's words and the byte offset help someone mending the
-            // file, not the coach: they go to the alert's details.
-            opened.detail = localized(QStringLiteral("The file is damaged or is not a Quorvel database."));
-            opened.technicalDetails = database_store_files::errorText(e);
-            return;
-        } catch (const Error& e) {
-            opened.detail = database_store_files::errorText(e);
-            return;
-        } catch (const std::bad_alloc&) {
-            opened.detail = localized(QStringLiteral("There is not enough memory to open the file."));
+    // what fails is reported here, as it was found. A read-ahead of this very
+    // file (start-up's) has done that work already, on the same queue.
+    std::shared_ptr<ReadAhead> ahead = std::exchange(m_readAhead, nullptr);
+    if (ahead && ahead->path != database_store_files::standardizedPath(path)) {
+        releaseOnWritesQueue(std::move(ahead));
+        ahead = nullptr;
+    }
+    const QDateTime now = ahead ? ahead->now : nowWholeSeconds();
+    database_store_files::OpenedFile opened;
+    runDocumentWork(DocumentWork::opening, QFileInfo(path).completeBaseName(), [&opened, &ahead, path, now] {
+        if (!ahead) {
+            database_store_files::readForOpen(path, now, opened);
             return;
         }
-        // The bytes are kept only to copy a file with unreadable records
-        // aside; freeing them here spares the main thread.
-        if (opened.decoded.droppedOnDecode.empty())
-            opened.bytes = QByteArray();
-        // The repairs see the database without its report of left-out
-        // records, which is taken off below.
-        std::map<QString, qint64> dropped;
-        std::swap(dropped, opened.decoded.droppedOnDecode);
-        try {
-            if (opened.decoded.preferences.autoAgeUpToToday && ageUpAthletes(opened.decoded, std::nullopt, now) > 0)
-                opened.repaired = true;
-            opened.repaired = applyLoadTimeRepairs(opened.decoded) || opened.repaired;
-            // The season's class-year advance changes athletes, so it runs
-            // before the index is made: applied after, it would have the main
-            // thread index every athlete again. The check is recorded on the
-            // main thread once the open has succeeded.
-            if (advanceClassYearsSince(opened.decoded, lastClassAdvanceCheck(opened.decoded), now) > 0)
-                opened.repaired = true;
-        } catch (const std::bad_alloc&) {
-            opened.decoded = TeamDatabase();
-            opened.detail = localized(QStringLiteral("There is not enough memory to open the file."));
+        // The queue ran the read-ahead before this task: it is done. What
+        // is left of it goes here, off the main thread. A file written since
+        // (or one the read-ahead could not read) is read again, as it is now.
+        const std::shared_ptr<ReadAhead> done = std::exchange(ahead, nullptr);
+        if (done->thrown || !done->opened.stamp
+            || fileStateSince(*done->opened.stamp, maxDatabaseFileBytes) != FileState::asKnown) {
+            database_store_files::readForOpen(path, now, opened);
             return;
         }
-        std::swap(dropped, opened.decoded.droppedOnDecode);
-        opened.index = database_store_files::prebuiltIndex(opened.decoded);
+        opened = std::move(done->opened);
     });
     if (opened.detail) {
         if (opened.damaged && offerBackupOfDamagedFile(path, *opened.detail, opened.technicalDetails))
@@ -428,6 +503,8 @@ void DatabaseStore::setLastOpenDroppedItems(std::map<QString, qint64> items)
 void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, bool dirty,
                                     std::unique_ptr<DatabaseIndex> prebuiltIndex)
 {
+    // A file read ahead is not opened over the database put in place.
+    releaseOnWritesQueue(std::exchange(m_readAhead, nullptr));
     if (path != m_autosaveHeldPath)
         m_autosaveHeldPath.clear();
     // What is known of a file on disk belongs to the database read from it;

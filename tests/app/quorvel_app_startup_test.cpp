@@ -189,6 +189,39 @@ TEST_F(StartUpTest, AFileHandedOverEarlyIsOpenedInsteadOfTheRecoveryOfferAndTheL
     EXPECT_FALSE(reminderShown()) << "no athletes";
 }
 
+// The database handed over is read while the window is made; start-up's
+// open still opens the file as it is when the window appears, names it in
+// the title, and a later hand-over before start-up replaces it.
+TEST_F(StartUpTest, ADatabaseHandedOverIsOpenedAsItIsWhenTheWindowAppears)
+{
+    const QString given = writeDatabase(QStringLiteral("Given.rurozu"), database(QStringLiteral("Given"), 0));
+    const QString later = writeDatabase(QStringLiteral("Later.rurozu"), database(QStringLiteral("Later"), 0));
+
+    QuorvelApp& a = makeRecordedApp();
+    a.handOverFiles({given});
+    // The read has run; then the file is written again before start-up.
+    DatabaseStore::writesQueue().waitUntilIdle();
+    writeDatabase(QStringLiteral("Given.rurozu"), database(QStringLiteral("Given, written again"), 1));
+    launch();
+    EXPECT_EQ(a.store().currentPath(), given);
+    EXPECT_EQ(a.store().db().name, QStringLiteral("Given, written again"));
+    EXPECT_EQ(a.store().db().athletes.size(), 1);
+    EXPECT_TRUE(a.mainWindow()->windowTitle().startsWith(QStringLiteral("Given")))
+        << a.mainWindow()->windowTitle().toStdString();
+    EXPECT_TRUE(presenter.warnings.isEmpty());
+
+    // Another launch hands over a second database before this one starts up.
+    app.reset();
+    log.clear();
+    QuorvelApp& b = makeRecordedApp();
+    b.handOverFiles({given});
+    b.handOverFiles({later});
+    launch();
+    EXPECT_EQ(b.store().currentPath(), later);
+    EXPECT_EQ(b.store().db().name, QStringLiteral("Later"));
+    EXPECT_EQ(log.count(QStringLiteral("switched")), 1);
+}
+
 TEST_F(StartUpTest, EveryFileGivenIsHandedOnBeforeAndAfterStartUp)
 {
     // The desktop passes every file chosen (Exec=quorvel %F): the first

@@ -23,6 +23,9 @@
 #include <QRegularExpression>
 #include <QElapsedTimer>
 
+#include <functional>
+#include <optional>
+
 namespace qvl::test {
 namespace {
 
@@ -212,6 +215,92 @@ TEST_F(StoreOpenTest, FilesThatAreNoDatabaseLeaveTheOpenDatabaseAlone)
     EXPECT_EQ(headless.lastMessage()->detail,
               QStringLiteral("The file is damaged or is not a Quorvel database.\n\nThe file is not valid JSON "
                              "(illegal value at byte 0)."));
+}
+
+// Start-up reads the database handed to the program while the window is
+// made; the open that follows shows the file as it is by then, and tells
+// what keeps it from opening as any open does.
+TEST_F(StoreOpenTest, AnOpenAfterAReadAheadShowsTheFileAsItIsThen)
+{
+    TeamDatabase first = DatabaseStore::newDatabase();
+    first.name = QStringLiteral("First");
+    TeamDatabase second = DatabaseStore::newDatabase();
+    second.name = QStringLiteral("Second version");
+    const QString path = pathIn(QStringLiteral("Ahead.rurozu"));
+    struct Case {
+        const char* name;
+        QByteArray initial; // the file read ahead; empty: `first`
+        std::function<void()> meanwhile;
+        std::optional<QString> opened; // the database's name; none: told it could not open
+        QString detail;                // what the alert says then
+    };
+    const QString damaged = QStringLiteral("The file is damaged or is not a Quorvel database.");
+    const Case cases[] = {
+        {"unchanged", {}, [] {}, QStringLiteral("First"), {}},
+        {"written again", {}, [&] { writeDatabase(second, QStringLiteral("Ahead.rurozu")); },
+         QStringLiteral("Second version"), {}},
+        {"written over in place", {}, [&] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(DatabaseStore::encodeDatabase(second));
+         }, QStringLiteral("Second version"), {}},
+        {"damaged meanwhile", {}, [&] { writeFile(path, "{ not json"); }, std::nullopt, damaged},
+        {"damaged before", "{ not json", [] {}, std::nullopt, damaged},
+        {"mended meanwhile", "{ not json", [&] { writeDatabase(second, QStringLiteral("Ahead.rurozu")); },
+         QStringLiteral("Second version"), {}},
+        {"deleted", {}, [&] { QFile::remove(path); }, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.initial.isEmpty())
+            writeDatabase(first, QStringLiteral("Ahead.rurozu"));
+        else
+            writeFile(path, c.initial);
+        ScriptedPresenter told;
+        DatabaseStore opening;
+        opening.setPresenter(&told);
+        opening.readAhead(path);
+        // The read has run before anything happens to the file.
+        DatabaseStore::writesQueue().waitUntilIdle();
+        c.meanwhile();
+        opening.openDatabase(path);
+        if (c.opened) {
+            EXPECT_TRUE(told.warnings.empty());
+            EXPECT_EQ(opening.currentPath(), path);
+            EXPECT_EQ(opening.db().name, *c.opened);
+            EXPECT_FALSE(opening.isReadOnly());
+            continue;
+        }
+        ASSERT_EQ(told.warnings.size(), 1u);
+        EXPECT_EQ(told.warnings[0].title, QStringLiteral("Could not open \u201cAhead.rurozu\u201d"));
+        if (!c.detail.isEmpty())
+            EXPECT_EQ(told.warnings[0].detail, c.detail);
+        EXPECT_TRUE(opening.currentPath().isEmpty());
+    }
+}
+
+// The file read ahead is not the one opened: the other opens, and a later
+// open of the first reads it as it is then.
+TEST_F(StoreOpenTest, AReadAheadOfAnotherFileChangesNothingOpened)
+{
+    TeamDatabase ahead = DatabaseStore::newDatabase();
+    ahead.name = QStringLiteral("Ahead");
+    TeamDatabase other = DatabaseStore::newDatabase();
+    other.name = QStringLiteral("Other");
+    const QString aheadPath = writeDatabase(ahead, QStringLiteral("Ahead.rurozu"));
+    const QString otherPath = writeDatabase(other, QStringLiteral("Other.rurozu"));
+
+    store.readAhead(aheadPath);
+    store.openDatabase(otherPath);
+    EXPECT_EQ(store.currentPath(), otherPath);
+    EXPECT_EQ(store.db().name, QStringLiteral("Other"));
+
+    ahead.name = QStringLiteral("Ahead, later");
+    writeDatabase(ahead, QStringLiteral("Ahead.rurozu"));
+    store.openDatabase(aheadPath);
+    EXPECT_EQ(store.currentPath(), aheadPath);
+    EXPECT_EQ(store.db().name, QStringLiteral("Ahead, later"));
+    EXPECT_TRUE(presenter.warnings.empty());
 }
 
 TEST_F(StoreOpenTest, ImportableFilesGoToTheImportPageWithoutAPrompt)
