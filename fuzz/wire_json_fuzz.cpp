@@ -3,7 +3,8 @@
 // text read writes back and reads again equal, with the same bytes the second
 // time; the comparison form is idempotent; carrying unknown members and the
 // three-way merge over the texts end and give values that write and read back
-// equal.
+// equal. Read with its layout, a text reads as it reads without, or fails
+// as it does, and its tree takes no more than the layout counted.
 
 #include "fuzz/fuzz_target.h"
 #include "sync/wire/wire_json.h"
@@ -54,6 +55,15 @@ QVL_FUZZ_TARGET(wire_json)
     for (const QByteArray& part : bytes.split('\0')) {
         if (values.size() == 3)
             break;
+        const WireJSON::Layout layout = WireJSON::layout(part);
+        std::optional<WireJSON> laidOut;
+        try {
+            laidOut = WireJSON::read(part, layout);
+        } catch (...) {
+        }
+        QVL_FUZZ_CHECK(laidOut == WireJSON::tryRead(part));
+        if (laidOut)
+            QVL_FUZZ_CHECK(layout.treeBytes >= qint64(sizeof(WireJSON)) + WireJSON::heldBytes(*laidOut));
         if (auto value = WireJSON::tryRead(part)) {
             checkRead(*value);
             values.push_back(std::move(*value));

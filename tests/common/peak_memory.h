@@ -3,6 +3,7 @@
 // How much memory one piece of work takes at its peak, for tests of readers
 // that must stay within a budget whatever a file claims.
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +18,34 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QVL_TEST_HEAP_BY_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QVL_TEST_HEAP_BY_SANITIZER 1
+#endif
+#endif
+#if defined(QVL_TEST_HEAP_BY_SANITIZER)
+// The sanitizer runtime's own count (its interface header is not always
+// installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace qvl::test {
+
+// The bytes this process's allocations hold now, whatever the allocator
+// keeps of what was freed (the sanitizers' quarantine, free lists): what
+// the sanitizer's allocator counts handed out, else what the C library's
+// counts in use.
+inline long long heapBytes()
+{
+#if defined(QVL_TEST_HEAP_BY_SANITIZER)
+    return (long long)__sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return (long long)(info.uordblks + info.hblkhd);
+#endif
+}
 
 // Runs `work` in a child process and returns how far the child's resident
 // high mark rose above what it started with, in megabytes, capped at 250
@@ -96,6 +124,44 @@ public:
 private:
     long m_baseline;
     std::atomic<long> m_peak;
+    bool m_stop = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+};
+
+// How far the bytes the process's allocations hold (`heapBytes`) rise
+// while it lives, sampled on a thread of its own every millisecond.
+class HeapPeak {
+public:
+    HeapPeak() : m_baseline(heapBytes()), m_peak(m_baseline)
+    {
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            while (!m_stop) {
+                m_peak = std::max(m_peak.load(), heapBytes());
+                m_wake.wait_for(lock, std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~HeapPeak() { stop(); }
+    HeapPeak(const HeapPeak&) = delete;
+    HeapPeak& operator=(const HeapPeak&) = delete;
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    long long riseBytes() const { return m_peak - m_baseline; }
+
+private:
+    long long m_baseline;
+    std::atomic<long long> m_peak;
     bool m_stop = false;
     std::mutex m_mutex;
     std::condition_variable m_wake;

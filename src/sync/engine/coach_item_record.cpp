@@ -61,34 +61,6 @@ constexpr char replacedMarker[] = "; replaced ";
 // Change tags are short; anything longer is no tag of ours.
 constexpr qsizetype maxChangeTagLength = 256;
 
-// A text's own block: its header and its UTF-16 units.
-qint64 textBytes(const QString& text)
-{
-    return text.isEmpty() ? 0 : 32 + 2 * qint64(text.capacity());
-}
-
-// What a value holds outside itself (it is held inline in its container).
-qint64 heldBytes(const WireJSON& value)
-{
-    // A map's node: its links and colour, the name and the value.
-    constexpr qint64 nodeBytes = 32 + qint64(sizeof(std::pair<const QString, WireJSON>));
-    if (const QString* text = value.ifString())
-        return textBytes(*text);
-    if (const WireJSON::Array* array = value.ifArray()) {
-        qint64 total = array->capacity() ? 16 + qint64(array->capacity() * sizeof(WireJSON)) : 0;
-        for (const WireJSON& element : *array)
-            total += heldBytes(element);
-        return total;
-    }
-    if (const WireJSON::Object* object = value.ifObject()) {
-        qint64 total = 0;
-        for (const auto& [name, member] : *object)
-            total += nodeBytes + textBytes(name) + heldBytes(member);
-        return total;
-    }
-    return 0;
-}
-
 QDateTime modifiedAt(const CloudRecord& record)
 {
     if (auto date = recordDateValue(record, field("modifiedAt")))
@@ -103,18 +75,7 @@ QDateTime modifiedAt(const CloudRecord& record)
 
 qint64 coachItemParsedBytes(const WireJSON& value)
 {
-    return qint64(sizeof(WireJSON)) + coach_item_record::heldBytes(value);
-}
-
-qint64 coachItemParsedEstimate(qsizetype textBytes, const JsonShape& shape)
-{
-    // The same blocks `heldBytes` counts, each at its largest: an array's
-    // slots at twice its elements (and its own block), a member's node, a
-    // text's block, and no text longer than the whole.
-    constexpr qint64 slotBytes = 2 * qint64(sizeof(WireJSON)) + 16;
-    constexpr qint64 nodeBytes = 32 + qint64(sizeof(std::pair<const QString, WireJSON>));
-    return qint64(sizeof(WireJSON)) + qint64(shape.values) * slotBytes + qint64(shape.members) * nodeBytes
-        + qint64(shape.strings) * 32 + 2 * qint64(textBytes);
+    return qint64(sizeof(WireJSON)) + WireJSON::heldBytes(value);
 }
 
 const QDateTime& coachItemDistantPast()
@@ -201,34 +162,17 @@ std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QS
     const qint64 parsedLimit = coachItemParsedLimit(payload->size());
     const qint64 values =
         std::min(WireJSON::valueBudget(compressed->size()), parsedLimit / qint64(sizeof(WireJSON)));
-    // Counted first, in one pass that builds nothing: a text of tiny values
-    // is refused before any of its tree is made.
-    const JsonShape shape = measureJson(*payload, values, std::numeric_limits<int>::max());
-    if (shape.values > values) {
+    // Counted first, in one pass that builds nothing: a text of tiny values,
+    // or one whose tree would take far more than any real item, is refused
+    // before any of its tree is made, and the tree is then made at the size
+    // counted, so it takes what was counted and no more.
+    const WireJSON::Layout layout = WireJSON::layout(*payload, values);
+    if (layout.values > values) {
         if (setAsideReason)
             *setAsideReason = QLatin1String(WireJSON::tooManyValuesReason);
         return std::nullopt;
     }
-    // One that would take more than the group has room for waits for a
-    // group of its own, unread.
-    const qint64 estimate = coachItemParsedEstimate(payload->size(), shape);
-    if (estimate > room - qint64(payload->size()) - qint64(compressed->size())) {
-        if (pastRoom)
-            *pastRoom = true;
-        return std::nullopt;
-    }
-    std::shared_ptr<const WireJSON> parsed;
-    qint64 parsedBytes = 0;
-    try {
-        parsed = std::make_shared<const WireJSON>(WireJSON::read(*payload, values));
-        parsedBytes = coachItemParsedBytes(*parsed);
-    } catch (const JsonReadError& e) {
-        if (e.reason() == QLatin1String(WireJSON::tooManyValuesReason)) {
-            if (setAsideReason)
-                *setAsideReason = e.reason();
-            return std::nullopt;
-        }
-    }
+    const qint64 parsedBytes = layout.treeBytes;
     if (parsedBytes > parsedLimit) {
         if (setAsideReason)
             *setAsideReason = QStringLiteral("it would take %1 MB in memory from %2 KB of text, more than any real item")
@@ -236,9 +180,26 @@ std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QS
                                   .arg(payload->size() / 1024);
         return std::nullopt;
     }
+    // One that would take more than the group has room for waits for a
+    // group of its own, unread.
+    if (parsedBytes > room - qint64(payload->size()) - qint64(compressed->size())) {
+        if (pastRoom)
+            *pastRoom = true;
+        return std::nullopt;
+    }
+    std::shared_ptr<const WireJSON> parsed;
+    try {
+        parsed = std::make_shared<const WireJSON>(WireJSON::read(*payload, layout, values));
+    } catch (const JsonReadError& e) {
+        if (e.reason() == QLatin1String(WireJSON::tooManyValuesReason)) {
+            if (setAsideReason)
+                *setAsideReason = e.reason();
+            return std::nullopt;
+        }
+    }
     IncomingRecord incoming;
     incoming.parsed = std::move(parsed);
-    incoming.parsedBytes = parsedBytes;
+    incoming.parsedBytes = incoming.parsed ? parsedBytes : 0;
     incoming.key = key;
     incoming.payload = std::move(*payload);
     incoming.compressedPayload = std::move(*compressed);

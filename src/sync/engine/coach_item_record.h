@@ -66,15 +66,10 @@ constexpr qint64 coachItemParsedLimit(qint64 textBytes)
 }
 
 // About how many bytes a read payload's tree takes in memory: its values,
-// containers, member names and texts, as they are held.
+// containers, member names and texts, as the allocator holds them. A tree
+// read with its text's layout takes what the layout's `treeBytes` counted
+// before it was made.
 qint64 coachItemParsedBytes(const WireJSON& value);
-
-// At most what `coachItemParsedBytes` comes to for a text of `textBytes`
-// bytes and `shape`, judged from the one pass that counts its values,
-// before any of its tree is made: every value as a slot of an array that
-// grew to twice its size, every member as a node of its own, every text as
-// a block of its own holding the whole text.
-qint64 coachItemParsedEstimate(qsizetype textBytes, const JsonShape& shape);
 
 // The date of a record whose writer gave none and that the server never
 // dated: the earliest date a ledger file holds, so it reads back unchanged
@@ -94,11 +89,12 @@ std::optional<QByteArray> coachItemCompressedPayload(const CloudRecord& record);
 // would unpack past `coachItemUnpackedLimit` of its packed size, whose
 // payload holds more values than its compressed size allows, or whose read
 // tree would take more than `coachItemParsedLimit` of its text (for these
-// three `setAsideReason` says so). The payload is
+// three `setAsideReason` says so; the last two are judged before the tree
+// is made, from its layout). The payload is
 // read here too, so that this may run on a worker: it touches nothing else.
 //
 // `room`: what the record may hold read (its text, its packed form and
-// `coachItemParsedEstimate` of its tree), so that a group of records stays
+// what its layout counts of its tree), so that a group of records stays
 // within its budget; one that would take more is not read and
 // `pastRoom` is set: it waits to be read first in a group of its own.
 std::optional<IncomingRecord> incomingRecord(const CloudRecord& record, const QString& key,

@@ -123,9 +123,14 @@ struct ReadGroup {
 // the group holds read within its own, both judged before the record's tree
 // is made (its values counted in its text first). However many records a
 // page brings, what is held of them read is what their trees take.
-Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<CloudRecordID> deletions)
+// `spent`, the group applied before, is let go first: never two groups held
+// at once.
+using SpentBatches = std::shared_ptr<std::map<SyncDataset, ArrivingBatch>>;
+Task<ReadGroup> readGroup(QList<CloudRecord> records, qsizetype from, QList<CloudRecordID> deletions,
+                          SpentBatches spent = {})
 {
-    auto job = [records = std::move(records), from, deletions = std::move(deletions)] {
+    auto job = [records = std::move(records), from, deletions = std::move(deletions), spent = std::move(spent)]() mutable {
+        spent.reset();
         ReadGroup group;
         qsizetype end = from;
         qsizetype unpacked = 0;
@@ -233,8 +238,11 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
         if (records.isEmpty() && deletions.isEmpty())
             break;
         qsizetype from = 0;
+        mac_cloud_sync_events::SpentBatches spent;
         do {
-            Task<mac_cloud_sync_events::ReadGroup> reading = mac_cloud_sync_events::readGroup(records, from, deletions);
+            Task<mac_cloud_sync_events::ReadGroup> reading =
+                mac_cloud_sync_events::readGroup(records, from, deletions, std::move(spent));
+            spent.reset();
             mac_cloud_sync_events::ReadGroup group = co_await std::move(reading);
             if (!m_context.engine() || m_context.engineSerial() != serial)
                 co_return;
@@ -270,16 +278,19 @@ Task<void> MacCloudSync::handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine
                     std::bind_front(&IncomingChanges::applyBatches, &m_incoming, std::cref(group.batches), serial));
                 // Freed on a worker: a group holds up to a whole record's
                 // unpacked limit, and giving that back to the system held
-                // the window for tens of milliseconds.
-                async_detail::startInPool(
-                    [spent = std::make_shared<std::map<SyncDataset, ArrivingBatch>>(std::move(group.batches))]() mutable {
-                        spent.reset();
-                    });
-                if (!m_context.engine() || m_context.engineSerial() != serial)
+                // the window for tens of milliseconds. The next group's
+                // reading frees it before it reads, so that the two are
+                // never held at once.
+                spent = std::make_shared<std::map<SyncDataset, ArrivingBatch>>(std::move(group.batches));
+                if (!m_context.engine() || m_context.engineSerial() != serial) {
+                    async_detail::startInPool([spent = std::move(spent)]() mutable { spent.reset(); });
                     co_return;
+                }
             }
             from = group.end;
         } while (from < records.size());
+        if (spent)
+            async_detail::startInPool([spent = std::move(spent)]() mutable { spent.reset(); });
         break;
     }
     case ZoneSyncEvent::Kind::sentDatabaseChanges: {

@@ -15,6 +15,7 @@
 #include "sync/wire/wire_text.h"
 
 #include <cmath>
+#include <utility>
 
 namespace qvl {
 
@@ -248,12 +249,31 @@ std::vector<RelayBestTime> decodeRelays(const HRNRelayTimeMap& incoming, const s
 
 // A manual age is whole years from 0 to 99, as the athlete editor takes it:
 // a peer's outside them is refused, the athlete keeping the one held here,
-// and the refusal goes on the diagnostics line.
+// and the refusal goes on the diagnostics line and, for a batch applied, in
+// the batch's notice.
 constexpr qint64 largestManualAge = 99;
 
 bool isManualAge(qint64 age)
 {
     return age >= 0 && age <= largestManualAge;
+}
+
+// The ages refused while a batch is applied, for its notice: collected on
+// the thread that applies it (the mapping holds no state of its own, and
+// the notice is asked for on that thread once the batch is applied).
+// Reading a payload outside a batch collects nothing.
+struct RefusedAge {
+    QString name;
+    qint64 age = 0;
+};
+struct RefusedAges {
+    bool collecting = false;
+    std::vector<RefusedAge> ages;
+};
+RefusedAges& refusedAges()
+{
+    thread_local RefusedAges refused;
+    return refused;
 }
 
 void tellRefusedManualAge(const Athlete& a, qint64 age)
@@ -263,6 +283,23 @@ void tellRefusedManualAge(const Athlete& a, qint64 age)
                          .arg(uuidText(a.id))
                          .arg(age)
                          .arg(largestManualAge));
+    if (RefusedAges& refused = refusedAges(); refused.collecting)
+        refused.ages.push_back({(a.firstName + QLatin1Char(' ') + a.lastName).trimmed(), age});
+}
+
+// "Ann Lee (-999), Bo Chan (150)", five at most.
+QString refusedAgesList(const std::vector<RefusedAge>& ages)
+{
+    QStringList named;
+    for (const RefusedAge& refused : ages) {
+        if (named.size() == 5) {
+            named << QStringLiteral("\u2026");
+            break;
+        }
+        named << (refused.name.isEmpty() ? QStringLiteral("an athlete without a name") : refused.name)
+                + QStringLiteral(" (%1)").arg(refused.age);
+    }
+    return named.join(QStringLiteral(", "));
 }
 
 // `blankMark` is the sender's "classYearBlank", when it wrote one (another
@@ -717,6 +754,8 @@ QString TeamsSyncMapping::title(const WireJSON& payload, SyncContext&) const
 void TeamsSyncMapping::applyChanges(const std::vector<MacSyncChange>& changes, TeamDatabase& db, SyncIDMap& ids,
                                     const std::set<QString>& known) const
 {
+    // The batch's notice tells the ages refused in it.
+    teams_sync_mapping::refusedAges() = teams_sync_mapping::RefusedAges{true, {}};
     // Athletes named by any team of the batch stay for that team's upsert,
     // whichever team is applied first.
     QSet<QUuid> claimed;
@@ -973,6 +1012,30 @@ void TeamsSyncMapping::applyRemoval(const QString& key, const QSet<QUuid>& withR
 }
 
 std::optional<SyncNotice> TeamsSyncMapping::notice(const TeamDatabase& before, const TeamDatabase& after) const
+{
+    using namespace teams_sync_mapping;
+    const std::vector<RefusedAge> refused = std::exchange(refusedAges(), RefusedAges()).ages;
+    std::optional<SyncNotice> kept = keptAthletesNotice(before, after);
+    if (refused.empty())
+        return kept;
+    const bool one = refused.size() == 1;
+    const QString ages = (one ? QStringLiteral("an age") : QStringLiteral("ages"))
+        + QStringLiteral(" outside 0 to %1 (").arg(largestManualAge) + refusedAgesList(refused)
+        + QStringLiteral("), so ") + (one ? QStringLiteral("the age") : QStringLiteral("the ages"))
+        + QStringLiteral(" this computer held ") + (one ? QStringLiteral("was") : QStringLiteral("were"))
+        + QStringLiteral(" kept. The rest of the team came as sent.");
+    if (kept) {
+        kept->message += QStringLiteral(" A team that came also gave ") + ages;
+        return kept;
+    }
+    SyncNotice notice;
+    notice.date = syncNow(clock);
+    notice.title = one ? QStringLiteral("An Athlete's Age Was Not Taken") : QStringLiteral("Athletes' Ages Were Not Taken");
+    notice.message = QStringLiteral("A team that came from another device gave ") + ages;
+    return notice;
+}
+
+std::optional<SyncNotice> TeamsSyncMapping::keptAthletesNotice(const TeamDatabase& before, const TeamDatabase& after) const
 {
     QSet<QUuid> hadTeam;
     for (const Athlete& a : before.athletes) {

@@ -94,12 +94,14 @@ struct TeamsSyncMapping : MacSyncMappingBase {
     // The trimmed name, else "Team".
     QString title(const WireJSON& payload, SyncContext& context) const;
     // Athletes that lost their team in the batch and were kept for details
-    // only this computer holds.
+    // only this computer holds, and the manual ages from elsewhere the batch
+    // refused (asked for on the thread that applied it, after it).
     std::optional<SyncNotice> notice(const TeamDatabase& before, const TeamDatabase& after) const;
 
     std::optional<Item> decodeOver(const WireJSON& payload, const QString& key, const std::optional<Item>& existing) const;
 
 private:
+    std::optional<SyncNotice> keptAthletesNotice(const TeamDatabase& before, const TeamDatabase& after) const;
     // `arrived`: the local teams this batch has already written, which no
     // other record of the batch may take as its own.
     void applyUpsert(const QString& key, const WireJSON& payload, const QSet<QUuid>& claimed,

@@ -48,8 +48,10 @@ bool needsNormalization(QStringView text)
 
 class Reader {
 public:
-    Reader(QByteArrayView bytes, qint64 maxValues)
-        : m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_valuesLeft(maxValues)
+    // `arraySizes`: each array's element count, in the order they open, so
+    // that each is made at its size (a layout's).
+    Reader(QByteArrayView bytes, qint64 maxValues, const std::vector<quint32>* arraySizes = nullptr)
+        : m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_valuesLeft(maxValues), m_arraySizes(arraySizes)
     {
     }
 
@@ -163,6 +165,9 @@ private:
             fail("the JSON is nested too deeply");
         ++m_p; // '['
         WireJSON::Array elements;
+        if (m_arraySizes && m_nextArray < m_arraySizes->size())
+            elements.reserve(size_t(std::min<qint64>((*m_arraySizes)[m_nextArray], std::max<qint64>(m_valuesLeft, 0))));
+        ++m_nextArray;
         skipSpace();
         if (m_p != m_end && *m_p == ']') {
             ++m_p;
@@ -303,6 +308,10 @@ private:
                 ++m_p;
                 return QString::fromUtf8(run, m_p - 1 - run);
             }
+            // A text with escapes is made at the size of its raw bytes (never
+            // fewer than its units), so that it never grows as it is built.
+            if (first)
+                out.reserve(rawTextBytes(run));
             first = false;
             if (m_p != run)
                 out.append(QString::fromUtf8(run, m_p - run));
@@ -349,10 +358,43 @@ private:
         }
     }
 
+    // The bytes from `from` to the text's closing quote (or the end).
+    qsizetype rawTextBytes(const char* from) const
+    {
+        const char* p = from;
+        while (p < m_end && *p != '"')
+            p += *p == '\\' ? 2 : 1;
+        return std::min<qsizetype>(p - from, m_end - from);
+    }
+
     const char* m_p;
     const char* m_end;
     qint64 m_valuesLeft;
+    const std::vector<quint32>* m_arraySizes;
+    size_t m_nextArray = 0;
 };
+
+// What the allocator hands out for a request of `bytes`: the request and
+// its header, in steps of 16, never less than 32.
+constexpr qint64 allocatorBlock(qint64 bytes)
+{
+    return bytes <= 0 ? 0 : std::max<qint64>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
+// A text of `units` UTF-16 units at most: its header, the units and the
+// closing zero. The empty text is shared and takes nothing.
+constexpr qint64 textBlock(qint64 units)
+{
+    return units <= 0 ? 0 : allocatorBlock(16 + 2 * (units + 1));
+}
+
+// A member's node: its links and colour, the name and the value.
+constexpr qint64 memberNodeBlock = allocatorBlock(32 + qint64(sizeof(std::pair<const QString, WireJSON>)));
+
+constexpr qint64 arrayBlock(qint64 elements)
+{
+    return allocatorBlock(elements * qint64(sizeof(WireJSON)));
+}
 
 // ---------------------------------------------------------------------------
 // Writer
@@ -515,6 +557,115 @@ bool wireTextsEqual(QStringView a, QStringView b)
 WireJSON WireJSON::read(QByteArrayView utf8, qint64 maxValues)
 {
     return Reader(utf8, maxValues).document();
+}
+
+WireJSON WireJSON::read(QByteArrayView utf8, const Layout& layout, qint64 maxValues)
+{
+    return Reader(utf8, maxValues, &layout.arraySizes).document();
+}
+
+WireJSON::Layout WireJSON::layout(QByteArrayView utf8, qint64 maxValues)
+{
+    // Texts are passed over as the reader reads them (an escape takes the
+    // byte after it); a text's units are never more than its raw bytes.
+    struct Open {
+        bool object = false;
+        bool expectsName = false;
+        size_t array = 0; // its place among the arrays
+    };
+    Layout out;
+    std::vector<Open> open;
+    const auto closeArray = [&out](const Open& array) {
+        out.treeBytes += arrayBlock(out.arraySizes[array.array]);
+    };
+    const auto value = [&out, &open] {
+        ++out.values;
+        if (!open.empty() && !open.back().object && out.arraySizes[open.back().array] < 0xFFFFFFFFu)
+            ++out.arraySizes[open.back().array];
+    };
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+    while (p < end && out.values <= maxValues) {
+        const char c = *p;
+        if (c == '"') {
+            const char* start = ++p;
+            while (p < end && *p != '"')
+                p += *p == '\\' ? 2 : 1;
+            const qint64 bytes = std::min<qint64>(p - start, end - start);
+            if (p < end)
+                ++p;
+            if (!open.empty() && open.back().expectsName) {
+                open.back().expectsName = false;
+                out.treeBytes += memberNodeBlock;
+            } else {
+                value();
+            }
+            out.treeBytes += textBlock(bytes);
+        } else if (c == '[' || c == '{') {
+            value();
+            // The reader refuses deeper nesting where it meets it; what it
+            // built by then is counted.
+            if (open.size() >= size_t(maxNestingDepth))
+                break;
+            Open level;
+            level.object = c == '{';
+            level.expectsName = level.object;
+            if (!level.object) {
+                level.array = out.arraySizes.size();
+                out.arraySizes.push_back(0);
+            }
+            open.push_back(level);
+            ++p;
+        } else if (c == ']' || c == '}') {
+            if (!open.empty()) {
+                if (!open.back().object)
+                    closeArray(open.back());
+                open.pop_back();
+            }
+            ++p;
+        } else if (c == ',') {
+            if (!open.empty() && open.back().object)
+                open.back().expectsName = true;
+            ++p;
+        } else if (c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n') {
+            value();
+            ++p;
+            while (p < end && ((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'z') || *p == '.' || *p == '+'
+                               || *p == '-' || *p == 'E'))
+                ++p;
+        } else {
+            ++p;
+        }
+    }
+    // Arrays left open (a text cut short, or one the pass stopped in) are
+    // made with what they were found to hold.
+    for (const Open& level : open) {
+        if (!level.object)
+            closeArray(level);
+    }
+    // The top value as the caller holds it, and the list of sizes itself.
+    out.treeBytes += allocatorBlock(16 + qint64(sizeof(WireJSON)))
+        + allocatorBlock(qint64(out.arraySizes.capacity() * sizeof(quint32)));
+    return out;
+}
+
+qint64 WireJSON::heldBytes(const WireJSON& value)
+{
+    if (const QString* text = value.ifString())
+        return textBlock(text->capacity());
+    if (const Array* array = value.ifArray()) {
+        qint64 total = arrayBlock(qint64(array->capacity()));
+        for (const WireJSON& element : *array)
+            total += heldBytes(element);
+        return total;
+    }
+    if (const Object* object = value.ifObject()) {
+        qint64 total = 0;
+        for (const auto& [name, member] : *object)
+            total += memberNodeBlock + textBlock(name.capacity()) + heldBytes(member);
+        return total;
+    }
+    return 0;
 }
 
 std::optional<WireJSON> WireJSON::tryRead(QByteArrayView utf8, qint64 maxValues) noexcept

@@ -107,6 +107,24 @@ public:
     // range of a double; other reasons for text that is not JSON, invalid
     // UTF-8, an unpaired surrogate escape or nesting beyond the limit.
     static WireJSON read(QByteArrayView utf8, qint64 maxValues = maxValuesPerPayload);
+
+    // What reading a text will build, found in one pass over it that builds
+    // nothing: its values (counted as `read` counts them; the pass stops
+    // once they are past `maxValues`), the element count of each of its
+    // arrays in the order they open, and the bytes its tree will take from
+    // the allocator as `heldBytes` counts them. Read with it, every array is
+    // made at its size and never grows, so a tree takes what was counted
+    // and no more, whatever its shape.
+    struct Layout {
+        qint64 values = 0;
+        std::vector<quint32> arraySizes;
+        qint64 treeBytes = 0;
+    };
+    static Layout layout(QByteArrayView utf8, qint64 maxValues = maxValuesPerPayload);
+    static WireJSON read(QByteArrayView utf8, const Layout& layout, qint64 maxValues = maxValuesPerPayload);
+    // The bytes the value's tree holds from the allocator outside the value
+    // itself: its arrays' blocks, its members' nodes and its texts' blocks.
+    static qint64 heldBytes(const WireJSON& value);
     // The same, none instead of the error.
     static std::optional<WireJSON> tryRead(QByteArrayView utf8, qint64 maxValues = maxValuesPerPayload) noexcept;
 

@@ -3,9 +3,11 @@
 
 #include "sync/engine/coach_item_record.h"
 
+#include "common/peak_memory.h"
 #include "common/qstring_printer.h"
 #include "common/test_support.h"
 #include "platform/lzfse.h"
+#include "sync/engine/large_payloads_support.h"
 #include "sync/wire/payload_packing.h"
 #include "sync/wire/sync_dataset.h"
 
@@ -20,6 +22,7 @@
 namespace coach_item_record_test {
 
 using namespace qvl;
+using namespace qvl::test;
 
 CloudRecord record(const QString& name = QStringLiteral("teams_T1"))
 {
@@ -145,13 +148,28 @@ TEST(CoachItemReading, WhatATreeWillTakeIsJudgedBeforeItIsMade)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const WireJSON tree = WireJSON::read(c.text);
-        const qint64 estimate =
-            coachItemParsedEstimate(c.text.size(), measureJson(c.text, WireJSON::maxValuesPerPayload, 1000));
+        const WireJSON::Layout layout = WireJSON::layout(c.text);
+        const WireJSON tree = WireJSON::read(c.text, layout);
+        EXPECT_EQ(tree, WireJSON::read(c.text)) << "read the same with its layout";
+        const qint64 estimate = layout.treeBytes;
         EXPECT_GE(estimate, coachItemParsedBytes(tree));
-        // Not far above it either for real items, or groups would be small.
-        if (c.text.size() < 1000)
-            EXPECT_LT(estimate, 20 * coachItemParsedBytes(tree));
+        // Not far above it either, or groups would be small.
+        EXPECT_LT(estimate, 2 * coachItemParsedBytes(tree));
+    }
+    // Texts with escapes, and text that is no JSON: a layout never makes
+    // the reader read otherwise.
+    for (const QByteArray text : {QByteArray(R"(["a\"b\\c\u00e9","\ud83d\ude00",{"k\n":[1,[2,3]]}])"),
+                                  QByteArray("[1,2"), QByteArray("[\"x"), QByteArray("]]],[{"), QByteArray("{\"a\" 1}")}) {
+        SCOPED_TRACE(text.toStdString());
+        const auto plain = WireJSON::tryRead(text);
+        std::optional<WireJSON> laidOut;
+        try {
+            laidOut = WireJSON::read(text, WireJSON::layout(text));
+        } catch (const JsonReadError&) {
+        }
+        EXPECT_EQ(plain, laidOut);
+        if (laidOut)
+            EXPECT_GE(WireJSON::layout(text).treeBytes, coachItemParsedBytes(*laidOut));
     }
 
     // Numbers at random, so that the payload packs like a real one.
@@ -163,8 +181,7 @@ TEST(CoachItemReading, WhatATreeWillTakeIsJudgedBeforeItIsMade)
     text += "]";
     CloudRecord r = record();
     r.setField(QStringLiteral("payload"), packSyncPayload(text));
-    const qint64 needs = qint64(text.size()) + qint64(packSyncPayload(text).size())
-        + coachItemParsedEstimate(text.size(), measureJson(text));
+    const qint64 needs = qint64(text.size()) + qint64(packSyncPayload(text).size()) + WireJSON::layout(text).treeBytes;
     bool past = false;
     QString reason;
     EXPECT_FALSE(incomingRecord(r, QStringLiteral("T1"), &reason, needs - 1, &past));
@@ -175,6 +192,71 @@ TEST(CoachItemReading, WhatATreeWillTakeIsJudgedBeforeItIsMade)
     ASSERT_TRUE(read);
     EXPECT_FALSE(past);
     EXPECT_LE(read->parsedBytes, needs);
+}
+
+// The payloads that take the most memory read while passing every check:
+// what their layout counts before the tree is made is what the tree then
+// takes from the allocator (measured, at its peak and once made), not far
+// above it; one value more is refused unread; and a text whose tree would
+// take more than any real item is refused before any of it is made.
+TEST(CoachItemReading, ThePayloadsThatTakeTheMostAreCountedBeforeTheyAreRead)
+{
+    for (const LargePayloadKind& kind : largePayloadKinds()) {
+        SCOPED_TRACE(kind.name);
+        const QByteArray text = largePayload(kind);
+        const QByteArray packed = packSyncPayload(text);
+        CloudRecord r = record();
+        r.setField(QStringLiteral("payload"), packed);
+        QString reason;
+        bool past = false;
+        const WireJSON::Layout layout = WireJSON::layout(text);
+        {
+            const long long before = heapBytes();
+            HeapPeak peak;
+            auto read = incomingRecord(r, QStringLiteral("T1"), &reason, std::numeric_limits<qint64>::max(), &past);
+            ASSERT_TRUE(read) << reason.toStdString();
+            ASSERT_TRUE(read->parsed);
+            // The text and its packed form are counted apart from the tree.
+            const long long tree = heapBytes() - before - read->payload.size() - read->compressedPayload.size();
+            peak.stop();
+            std::printf("[ measured ] %s: %lld values, %lld KB of text, the tree %lld MB, counted %lld MB, rise at "
+                        "the peak %lld MB\n",
+                        kind.name, (long long)layout.values, (long long)text.size() / 1024, tree >> 20,
+                        (long long)read->parsedBytes >> 20, peak.riseBytes() >> 20);
+            EXPECT_EQ(read->parsedBytes, layout.treeBytes);
+            EXPECT_GE(read->parsedBytes, tree);
+            EXPECT_LE(read->parsedBytes, tree + tree / 4) << "not far above what it takes";
+            // At its peak, the reading held its text twice (packed and
+            // unpacked) beside the tree, and little else.
+            EXPECT_LE(peak.riseBytes(),
+                      read->parsedBytes + 2 * (read->payload.size() + read->compressedPayload.size()) + (8 << 20));
+        }
+        const QByteArray more = text.left(text.size() - 1) + (kind.letters ? ",\"x\"]" : ",1]");
+        r.setField(QStringLiteral("payload"), packSyncPayload(more));
+        EXPECT_FALSE(incomingRecord(r, QStringLiteral("T1"), &reason));
+        EXPECT_EQ(reason, QLatin1String(WireJSON::tooManyValuesReason));
+    }
+
+    // Objects of one member: a tree of 27 times its text, more than any
+    // real item takes, refused from its layout alone.
+    QByteArray tooMuch = "[";
+    for (quint32 i = 0, seed = 3; i < WireJSON::maxValuesPerPayload / 2 - 1; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        tooMuch += (i ? ",{\"" : "{\"") + QByteArray(1, char('a' + (seed >> 24) % 26)) + "\":"
+            + QByteArray::number((seed >> 16) % 10) + "}";
+    }
+    tooMuch += "]";
+    ASSERT_GT(WireJSON::layout(tooMuch).treeBytes, coachItemParsedLimit(tooMuch.size()));
+    CloudRecord r = record();
+    r.setField(QStringLiteral("payload"), packSyncPayload(tooMuch));
+    QString reason;
+    const long long before = heapBytes();
+    HeapPeak peak;
+    EXPECT_FALSE(incomingRecord(r, QStringLiteral("T1"), &reason));
+    peak.stop();
+    EXPECT_TRUE(reason.startsWith(QLatin1String("it would take "))) << reason.toStdString();
+    EXPECT_LT(peak.riseBytes(), 3LL * tooMuch.size()) << "no tree made";
+    EXPECT_LT(heapBytes() - before, 1 << 20);
 }
 
 TEST(CoachItemReading, TheWriterLineNamesTheVersionASettledConflictReplaced)

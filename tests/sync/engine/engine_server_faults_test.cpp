@@ -286,4 +286,50 @@ TEST_F(ServerFaultsTest, AnEditWhoseSendTheServerBrokeGoesUpByItself)
     }
 }
 
+// A computer joins an account that holds nothing but teams of another shape
+// (their athletes an object): each is kept aside, and the join's notice says
+// so; none is counted as already there and matching this computer.
+TEST_F(ServerFaultsTest, AJoinOfRecordsAllKeptAsideSaysTheyWereKeptAside)
+{
+    auto peer = webDatabase();
+    runTask(scheduler, peer->acceptWebAuthToken(webToken));
+    const CloudZoneID zone{QString::fromLatin1(syncZoneName)};
+    (void)runTask(scheduler, peer->modifyZones({zone}, {}));
+    QList<CloudRecord> records;
+    for (int i = 0; i < 3; ++i) {
+        const QString key = uuidText(QUuid::createUuid());
+        const QByteArray payload = "{\"athletes\":{\"x\":1},\"id\":\"" + key.toUtf8() + "\",\"name\":\"Team " + QByteArray::number(i) + "\"}";
+        CloudRecord record(CloudRecordID{zone, syncRecordName(SyncDataset::teams, key)}, QStringLiteral("CoachItem"));
+        record.setField(QStringLiteral("payload"), packSyncPayload(payload));
+        record.setField(QStringLiteral("modifiedAt"), scheduler.currentDateTime());
+        record.setField(QStringLiteral("format"), qint64(1));
+        record.setField(QStringLiteral("writtenBy"), QStringLiteral("9.9 (1) Mac"));
+        records << record;
+    }
+    const CloudModifyResult saved = runTask(scheduler, peer->modifyRecords(records, {}));
+    ASSERT_EQ(saved.saves.size(), records.size());
+    for (const auto& save : saved.saves)
+        ASSERT_FALSE(save.error) << save.error->description().toStdString();
+
+    b->store.openDatabase(writeDatabase(DatabaseStore::newDatabase(), QStringLiteral("B.rurozu")));
+    startEngine(*b);
+    turnOn(*b);
+    if (HasFatalFailure())
+        return;
+    for (int i = 0; i < 40 && b->sync->keeping().ledger(SyncDataset::teams).parked.size() < 3; ++i)
+        run(250ms);
+    EXPECT_EQ(b->sync->keeping().ledger(SyncDataset::teams).parked.size(), 3u);
+    EXPECT_TRUE(b->store.db().teams.isEmpty());
+    std::optional<SyncNotice> joined;
+    for (const SyncNotice& notice : b->sync->recentNotices()) {
+        if (notice.title == QStringLiteral("iCloud Sync Is On"))
+            joined = notice;
+    }
+    ASSERT_TRUE(joined);
+    EXPECT_TRUE(joined->message.contains(QStringLiteral("3 items from iCloud could not be read and were kept aside")))
+        << joined->message.toStdString();
+    EXPECT_FALSE(joined->message.contains(QStringLiteral("matched"))) << joined->message.toStdString();
+    EXPECT_EQ(b->sync->reporting().statusText(), QStringLiteral("3 teams from iCloud could not be read; kept aside"));
+}
+
 } // namespace engine_server_faults_test

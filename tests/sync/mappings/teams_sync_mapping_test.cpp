@@ -280,7 +280,8 @@ TEST(TeamsSyncMappingTest, AManualAgeIsNeitherMadeNorDroppedOnTheWay)
 
 // A peer's manual age outside 0-99, as the phone's member or as the one a
 // computer stores, is refused: the athlete keeps the one held here, and the
-// refusal is told on the diagnostics line. 99 and 0 are taken.
+// refusal is told on the diagnostics line and in the batch's notice, once.
+// 99 and 0 are taken, and told nowhere.
 TEST(TeamsSyncMappingTest, APeersManualAgeOutsideItsBoundsIsRefusedAndTold)
 {
     struct Case {
@@ -296,6 +297,7 @@ TEST(TeamsSyncMappingTest, APeersManualAgeOutsideItsBoundsIsRefusedAndTold)
         {"-999 as stored", true, -999, 9},
         {"150 as stored", true, 150, 9},
         {"99 as stored", true, 99, 99},
+        {"0 as stored", true, 0, 0},
     };
     const QString key = uuidText(id("C1"));
     QStringList told;
@@ -331,6 +333,17 @@ TEST(TeamsSyncMappingTest, APeersManualAgeOutsideItsBoundsIsRefusedAndTold)
         EXPECT_EQ(got->manualAge, c.expected);
         const bool refused = c.expected != c.sent;
         EXPECT_EQ(told.filter(QStringLiteral("outside 0-99")).size(), refused ? 1 : 0) << told.join(u'\n').toStdString();
+        const auto notice = mapping().notice(club(), receiver);
+        if (refused) {
+            ASSERT_TRUE(notice);
+            EXPECT_EQ(notice->title, QStringLiteral("An Athlete's Age Was Not Taken"));
+            EXPECT_TRUE(notice->message.contains(QStringLiteral("Bo Ray (%1)").arg(c.sent))) << notice->message.toStdString();
+            EXPECT_TRUE(notice->message.contains(QStringLiteral("the age this computer held was kept")))
+                << notice->message.toStdString();
+        } else {
+            EXPECT_FALSE(notice) << notice->message.toStdString();
+        }
+        EXPECT_FALSE(mapping().notice(club(), receiver)) << "told once";
     }
     setDiagnosticsSink({});
 }
