@@ -123,15 +123,17 @@ void MacDiffKeyCloud::followLedger(bool takeEntrysForms)
     if (m_shadowFollows)
         return;
     m_shadowFollows = true;
+    // The entry's packed form alone, not unpacked: the caller holds the
+    // bytes its hash names.
+    if (takeEntrysForms) {
+        m_shadowUpdates.emplace_back(
+            m_key, SyncShadowStore::PreparedShadow{QByteArray(), m_entry->payloadHash, m_entry->compressedPayload});
+        return;
+    }
     const auto& bytes = cloudBytes();
     if (!bytes)
         return;
-    // The entry's packed form alone: the bytes are its unpacking.
-    if (takeEntrysForms)
-        m_shadowUpdates.emplace_back(
-            m_key, SyncShadowStore::PreparedShadow{QByteArray(), m_entry->payloadHash, m_entry->compressedPayload});
-    else
-        m_shadowUpdates.emplace_back(m_key, SyncShadowStore::prepareShadow(*bytes));
+    m_shadowUpdates.emplace_back(m_key, SyncShadowStore::prepareShadow(*bytes));
 }
 
 void MacDiffKeyCloud::fetchLedger()
@@ -372,12 +374,18 @@ public:
 
         if (entry) {
             // The cloud holds these very bytes: the same without reading its
-            // version back (what a first diff finds for nearly every key),
-            // and their hash is the entry's. Unpacking and comparing them
-            // costs less than hashing the local bytes.
-            const auto& cloudHeld = cloud.cloudBytes();
-            const bool heldAsIs = cloudHeld && *cloudHeld == *canon;
-            const QByteArray viewHash = heldAsIs ? entry->payloadHash : sha256Of(*canon);
+            // version back (what a first diff finds for nearly every key).
+            // Told by the entry's hash, which costs less than unpacking the
+            // entry; an entry whose hash names other bytes (one written
+            // elsewhere) is unpacked and compared as well.
+            QByteArray viewHash = sha256Of(*canon);
+            bool heldAsIs = viewHash == entry->payloadHash;
+            if (!heldAsIs) {
+                const auto& cloudHeld = cloud.cloudBytes();
+                heldAsIs = cloudHeld && *cloudHeld == *canon;
+                if (heldAsIs)
+                    viewHash = entry->payloadHash;
+            }
             const MacDiffCacheEntry* cached = m_cache.find(key);
             const bool cachedSame =
                 cached && cached->same && cached->ledgerHash == entry->payloadHash && cached->viewHash == viewHash;

@@ -310,8 +310,8 @@ public:
     const std::optional<QByteArray>& cloudBytes();
     // The shadow follows what the cloud holds. On the way that settles most
     // keys of a first diff it takes the entry's hash and packed form as they
-    // are (`takeEntrysForms`), rather than hashing and packing the bytes
-    // again.
+    // are (`takeEntrysForms`: the caller holds the bytes they name), rather
+    // than unpacking, hashing and packing the bytes again.
     void followLedger(bool takeEntrysForms);
     // The cloud's payload, read once when needed; the shadow then follows it.
     void fetchLedger();

@@ -27,35 +27,74 @@ bool swimFits(const MeetEvent& event, const SwimResult& swim)
     return swim.eventNumber == 0 || event.number == swim.eventNumber;
 }
 
-// A phone event's remote ID and its entries in remote IDs: what the swims
-// need of a meet's slots to name their entries, without the slots' swims.
+// A phone event's remote ID and its entries in remote IDs, by entrant: what
+// the swims need of a meet's slots to name their entries, without the
+// slots' swims. Every swim of a diff asks for its entry, so an individual
+// swim finds it by its athlete rather than by reading the event's entries;
+// relay entries, a few to an event, are read in turn.
 struct EntrySlot {
     QUuid remoteID;
-    std::vector<MeetEntry> entries;
+    // The first individual entry of each athlete.
+    QHash<QUuid, QUuid> byAthlete;
+    std::vector<MeetEntry> relays;
+
+    void add(MeetEntry entry)
+    {
+        if (entry.isRelay)
+            relays.push_back(std::move(entry));
+        else if (entry.athleteID && !byAthlete.contains(*entry.athleteID))
+            byAthlete.insert(*entry.athleteID, entry.id);
+    }
+    // The first entry, in the meet's order, that holds the swim.
+    std::optional<QUuid> entryOf(const SwimResult& swim) const
+    {
+        if (swim.isRelay) {
+            for (const MeetEntry& entry : relays) {
+                if (entryHoldsSwim(entry, swim))
+                    return entry.id;
+            }
+            return std::nullopt;
+        }
+        if (!swim.athleteID)
+            return std::nullopt;
+        const auto it = byAthlete.constFind(*swim.athleteID);
+        return it == byAthlete.cend() ? std::nullopt : std::optional<QUuid>(*it);
+    }
+};
+
+// The entry slots of the meets a context asked about, and the meet asked
+// about last (swims of one meet come one after another).
+struct EntrySlotTable {
+    std::unordered_map<QUuid, std::vector<EntrySlot>, UuidHasher> meets;
+    const std::pair<const QUuid, std::vector<EntrySlot>>* last = nullptr;
 };
 
 // The meet's entry slots in fold order, made once per context.
 const std::vector<EntrySlot>& entrySlots(const Meet& meet, SyncContext& context)
 {
-    using Table = std::shared_ptr<std::unordered_map<QUuid, std::vector<EntrySlot>, UuidHasher>>;
+    using Table = std::shared_ptr<EntrySlotTable>;
     const QString memoKey = QStringLiteral("meet-entry-slots");
     const Table* kept = context.memoValue<Table>(memoKey);
-    const Table table = kept ? *kept : context.setMemo(memoKey, std::make_shared<Table::element_type>());
-    if (const auto it = table->find(meet.id); it != table->end())
-        return it->second;
-
-    const std::vector<MeetFoldSlot>& folds = meetFoldSlots(context, meet);
-    std::vector<EntrySlot> slots;
-    for (const MeetFoldSlot& fold : folds)
-        slots.push_back(EntrySlot{fold.remoteID, {}});
-    for (const MeetEntry* stored : context.entriesOfMeet(meet.id)) {
-        const MeetEntry& entry = *stored;
-        if (!entry.eventID)
-            continue;
-        if (const auto at = MeetFold::slotIndex(*entry.eventID, folds))
-            slots[size_t(*at)].entries.push_back(MeetsSyncMapping::entryWithRemoteIDs(entry, context.ids));
+    const Table table = kept ? *kept : context.setMemo(memoKey, std::make_shared<EntrySlotTable>());
+    if (table->last && table->last->first == meet.id)
+        return table->last->second;
+    auto it = table->meets.find(meet.id);
+    if (it == table->meets.end()) {
+        const std::vector<MeetFoldSlot>& folds = meetFoldSlots(context, meet);
+        std::vector<EntrySlot> slots;
+        for (const MeetFoldSlot& fold : folds)
+            slots.push_back(EntrySlot{fold.remoteID, {}, {}});
+        for (const MeetEntry* stored : context.entriesOfMeet(meet.id)) {
+            const MeetEntry& entry = *stored;
+            if (!entry.eventID)
+                continue;
+            if (const auto at = MeetFold::slotIndex(*entry.eventID, folds))
+                slots[size_t(*at)].add(MeetsSyncMapping::entryWithRemoteIDs(entry, context.ids));
+        }
+        it = table->meets.emplace(meet.id, std::move(slots)).first;
     }
-    return table->emplace(meet.id, std::move(slots)).first->second;
+    table->last = &*it;
+    return it->second;
 }
 
 // A phone event's swims in the order of the events they were swum in (the
@@ -191,10 +230,8 @@ std::optional<QUuid> MeetsSyncMapping::entryID(const Meet& meet, const QString& 
     }
     if (!slot)
         return std::nullopt;
-    for (const MeetEntry& entry : slot->entries) {
-        if (entryHoldsSwim(entry, swim))
-            return entry.id;
-    }
+    if (const std::optional<QUuid> held = slot->entryOf(swim))
+        return held;
     // The same ID the meet payload gives the entry it makes for such swims.
     return resultEntryID(meetKey, *phoneEventID, resultEntryKey(swim, swimLocalID));
 }

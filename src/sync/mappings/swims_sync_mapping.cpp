@@ -72,9 +72,10 @@ void appendRawValue(QString& text, E value)
 }
 
 // rawValue(value), made once per case rather than for every swim of a
-// diff: the copy handed out shares the text.
+// diff, and lent rather than copied: the threads of a diff writing every
+// swim at once would each count a copy on the same shared text.
 template <StoredEnum E>
-QString sharedRawValue(E value)
+const QString& sharedRawValue(E value)
 {
     static const std::vector<std::pair<E, QString>> texts = [] {
         std::vector<std::pair<E, QString>> all;
@@ -86,7 +87,9 @@ QString sharedRawValue(E value)
         if (known == value)
             return text;
     }
-    return rawValue(value);
+    // What rawValue gives a value of no case.
+    static const QString none;
+    return none;
 }
 
 // QString::number(value) appended.

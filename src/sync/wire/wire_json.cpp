@@ -982,16 +982,33 @@ std::optional<QUuid> wireUuid(QStringView text)
 {
     if (text.size() != 36)
         return std::nullopt;
+    // The digits read as they are checked, in the order the text shows the
+    // bytes: a diff reads the ID of every key it compares, and reading the
+    // text again through QUuid cost as much as checking it.
+    uchar bytes[16] = {};
+    int digit = 0;
     for (qsizetype i = 0; i < 36; ++i) {
         const char16_t c = text[i].unicode();
         if (i == 8 || i == 13 || i == 18 || i == 23) {
             if (c != u'-')
                 return std::nullopt;
-        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
-            return std::nullopt;
+            continue;
         }
+        uchar value = 0;
+        if (c >= u'0' && c <= u'9')
+            value = uchar(c - u'0');
+        else if (c >= u'a' && c <= u'f')
+            value = uchar(c - u'a' + 10);
+        else if (c >= u'A' && c <= u'F')
+            value = uchar(c - u'A' + 10);
+        else
+            return std::nullopt;
+        bytes[digit / 2] = uchar(bytes[digit / 2] << 4 | value);
+        ++digit;
     }
-    return QUuid::fromString(text);
+    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | uint(bytes[3]),
+                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9], bytes[10],
+                 bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
 }
 
 QString wireUuidText(const QUuid& id)

@@ -5,6 +5,7 @@
 
 #include "common/qstring_printer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -295,6 +296,64 @@ TEST_F(LocalDiffTest, TheCloudHoldingTheMacsOwnBytesIsTheSameWithoutReadingThemB
     ASSERT_TRUE(result);
     EXPECT_EQ(result->changed.at(uuidText(F1)),
               facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Shallow")));
+}
+
+// The diff tells an entry holding the local bytes by its hash; an entry
+// whose hash was made elsewhere, or whose bytes differ, is still told by
+// its bytes.
+TEST_F(LocalDiffTest, AnEntryIsTheSameByItsHashOrItsBytesAndChangedOtherwise)
+{
+    const QByteArray own = facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep"));
+    const QByteArray other = facilityPayload(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Shallow"));
+    SyncLedgerEntry hashedElsewhere = ledgerEntry(own, T0);
+    hashedElsewhere.payloadHash = QByteArray(32, '\x5a');
+    struct Case {
+        const char* title;
+        SyncLedgerEntry entry;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"the hash of the local bytes", ledgerEntry(own, T0), false},
+        {"the local bytes under a hash made elsewhere", hashedElsewhere, false},
+        {"other bytes", ledgerEntry(other, T0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        SyncSide fresh{databaseWithFacilities({facility(F1, QStringLiteral("Aquatic Center"), QStringLiteral("Deep"))})};
+        fresh.verifyAll();
+        auto adapter = fresh.adapter(SyncDataset::facilities, FacilitiesSyncMapping());
+        const auto result = runTask(scheduler, adapter->localDiff(SyncLedgerEntries{{uuidText(F1), c.entry}}));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->changed.contains(uuidText(F1)), c.changed);
+        EXPECT_TRUE(result->deleted.empty());
+        // The shadow follows the entry as the cloud holds it.
+        const auto shadows = fresh.shadows->snapshot(SyncDataset::facilities);
+        ASSERT_TRUE(shadows->contains(uuidText(F1)));
+        EXPECT_EQ(shadows->at(uuidText(F1)).hash, c.entry.payloadHash);
+        EXPECT_EQ(unpackSyncPayload(shadows->at(uuidText(F1)).packed), unpackSyncPayload(c.entry.compressedPayload));
+    }
+}
+
+TEST(Sha256Test, IsTheStandardDigestOfEveryLengthOnEveryThread)
+{
+    std::vector<QByteArray> inputs;
+    for (const qsizetype size : {0, 1, 55, 56, 63, 64, 65, 884, 100000}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char(i * 31 + 7);
+        inputs.push_back(bytes);
+    }
+    EXPECT_EQ(sha256Of("abc").toHex(), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    std::atomic<int> wrong{0};
+    runPartsOnThreads(4, [&](size_t) {
+        for (int round = 0; round < 50; ++round) {
+            for (const QByteArray& bytes : inputs) {
+                if (sha256Of(bytes) != QCryptographicHash::hash(bytes, QCryptographicHash::Sha256))
+                    ++wrong;
+            }
+        }
+    });
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(LocalDiffTest, StaleShadowsFollowTheLedgerAndOrphansAreDropped)

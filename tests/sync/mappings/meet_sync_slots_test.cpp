@@ -1,4 +1,5 @@
 #include "sync/adapter/sync_context.h"
+#include "sync/mappings/meet_payload_writer.h"
 #include "sync/mappings/meets_sync_mapping.h"
 
 #include "common/qstring_printer.h"
@@ -168,6 +169,104 @@ TEST(MeetSyncSlotsTest, ASwimFindsItsEntryOrADerivedOne)
     EXPECT_FALSE(MeetsSyncMapping::entryID(meet, meetKey, individual.id, split, QUuid(), context));
     EXPECT_FALSE(MeetsSyncMapping::entryID(meet, meetKey, std::nullopt, mine, QUuid(), context));
     EXPECT_FALSE(MeetsSyncMapping::entryID(meet, meetKey, QUuid::createUuid(), mine, QUuid(), context));
+}
+
+// The entry a swim names, found through the event's entries by entrant,
+// is the first entry the slots list that holds the swim, else the derived
+// one: over individual and relay events, letters in either case, relays
+// without a team, swims without an entry, splits, and an athlete entered
+// twice, with the athletes' phone IDs other than this computer's.
+TEST(MeetSyncSlotsTest, ASwimsEntryIsTheFirstOfItsEventThatHoldsIt)
+{
+    TeamDatabase db;
+    Meet meet;
+    const MeetEvent free50 = event(EventKind::entry, 1, Stroke::free, 50, Gender::female);
+    const MeetEvent back100 = event(EventKind::entry, 2, Stroke::back, 100, Gender::mixed);
+    const MeetEvent relay = event(EventKind::entry, 3, Stroke::free, 200, Gender::female, true);
+    const MeetEvent resultOnly = event(EventKind::result, 4, Stroke::fly, 50, Gender::female);
+    meet.events = {free50, back100, relay, resultOnly};
+    db.meets.append(meet);
+    const auto addEntry = [&](std::optional<QUuid> eventID, std::optional<QUuid> athlete, std::optional<QUuid> team,
+                              const char* letter, bool isRelay) {
+        MeetEntry e;
+        e.meetID = meet.id;
+        e.eventID = eventID;
+        e.athleteID = athlete;
+        e.teamID = team;
+        e.relayLetter = QString::fromLatin1(letter);
+        e.isRelay = isRelay;
+        db.entries.append(e);
+    };
+    addEntry(free50.id, std::nullopt, std::nullopt, "", false);
+    addEntry(free50.id, id("A1"), std::nullopt, "", false);
+    addEntry(free50.id, id("A1"), std::nullopt, "", false);
+    addEntry(free50.id, id("A2"), std::nullopt, "", false);
+    addEntry(back100.id, id("A2"), std::nullopt, "", false);
+    addEntry(relay.id, std::nullopt, id("C1"), "a", true);
+    addEntry(relay.id, std::nullopt, id("C1"), "B", true);
+    addEntry(relay.id, std::nullopt, std::nullopt, "b", true);
+    addEntry(relay.id, id("A1"), std::nullopt, "", false);
+    addEntry(std::nullopt, id("A3"), std::nullopt, "", false);
+    SyncIDMap ids;
+    ids.athletes.link(id("B1"), id("A1"));
+    SyncContext context(db, ids, {}, std::nullopt);
+    const QString meetKey = uuidText(id("F1"));
+
+    const auto individual = [](std::optional<QUuid> athlete) {
+        SwimResult s;
+        s.athleteID = athlete;
+        return s;
+    };
+    const auto team = [](std::optional<QUuid> teamID, const char* letter) {
+        SwimResult s;
+        s.isRelay = true;
+        s.teamID = teamID;
+        s.relayLetter = QString::fromLatin1(letter);
+        return s;
+    };
+    SwimResult split = individual(id("B1"));
+    split.legType = LegType::nonLeadOff;
+    const std::vector<SwimResult> swims = {
+        individual(id("B1")), individual(id("A1")), individual(id("A2")), individual(id("A3")),
+        individual(std::nullopt), team(id("C1"), "A"), team(id("C1"), "b"), team(std::nullopt, "B"),
+        team(id("C2"), "a"), team(id("C1"), ""), split,
+    };
+    // The scan: the slots' entries of the event, in order.
+    const auto& slots = MeetsSyncMapping::slots(meet, context);
+    const auto scanned = [&](const std::optional<QUuid>& phoneEvent, const SwimResult& swim,
+                             const QUuid& swimID) -> std::optional<QUuid> {
+        if (swim.legType != LegType::actual || !phoneEvent)
+            return std::nullopt;
+        for (const MeetSyncSlot& slot : slots) {
+            if (slot.remoteID != *phoneEvent)
+                continue;
+            for (const MeetEntry& entry : slot.entries) {
+                if (entryHoldsSwim(entry, swim))
+                    return entry.id;
+            }
+            return resultEntryID(meetKey, *phoneEvent, resultEntryKey(swim, swimID));
+        }
+        return std::nullopt;
+    };
+    std::vector<std::optional<QUuid>> phoneEvents = {std::nullopt, QUuid::createUuid()};
+    for (const MeetSyncSlot& slot : slots)
+        phoneEvents.push_back(slot.remoteID);
+    ASSERT_GE(phoneEvents.size(), 5u);
+    int held = 0;
+    for (size_t i = 0; i < swims.size(); ++i) {
+        const QUuid swimID = QUuid::createUuid();
+        for (size_t e = 0; e < phoneEvents.size(); ++e) {
+            SCOPED_TRACE(testing::Message() << "swim " << i << ", event " << e);
+            const auto expected = scanned(phoneEvents[e], swims[i], swimID);
+            EXPECT_EQ(MeetsSyncMapping::entryID(meet, meetKey, phoneEvents[e], swims[i], swimID, context), expected);
+            for (const MeetEntry& entry : db.entries)
+                held += expected && *expected == entry.id ? 1 : 0;
+        }
+    }
+    // Entries were found, not only derived IDs: A1's (phone B1) first of two
+    // and the one on the relay event, A2's of both events, C1's relays "A"
+    // and "B" and the relay "B" without a team.
+    EXPECT_EQ(held, 7);
 }
 
 } // namespace meet_sync_slots_test
