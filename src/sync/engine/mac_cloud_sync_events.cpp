@@ -51,8 +51,13 @@ constexpr qsizetype groupUnpackedBudget = lzfseDefaultMaxOutput;
 // trees, as the join buffer counts them): a read tree takes many times its
 // text, so a group of small texts can hold gigabytes read. A group takes
 // its first record whatever it holds; one record holds at most its unpacked
-// limit of text and its parsed limit read.
-constexpr qint64 groupHeldBudget = 64LL * 1024 * 1024;
+// limit of text and its parsed limit read. While a group is applied, what
+// it read is held several times over (the records' texts, the trees, the
+// items made of them and what the apply keeps), so the budget is what
+// keeps a page of many middling records within the bound of what sync may
+// take; now that a tree's count is what it takes, not twice that, it is
+// half what it was, so that a group holds what it held before.
+constexpr qint64 groupHeldBudget = 32LL * 1024 * 1024;
 
 // The payload bytes the join buffer holds before it is applied, counted as
 // the group's are: one group's budget, so that with the group read next it
