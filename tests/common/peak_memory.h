@@ -90,24 +90,26 @@ inline long residentMegabytes()
     return kilobytes < 0 ? -1 : kilobytes / 1024;
 }
 
-// How far this process's resident memory rises while it lives: sampled on a
-// thread of its own every few milliseconds, whatever the other threads do.
-// For work that needs its threads (a fork would not have them).
-class ResidentPeak {
+// How far a figure of the process (`sample`) rises while the object lives:
+// sampled on a thread of its own every `intervalMs` milliseconds, whatever
+// the other threads do. For work that needs its threads (a fork would not
+// have them).
+template <typename Value, Value (*sample)(), int intervalMs>
+class SampledPeak {
 public:
-    ResidentPeak() : m_baseline(residentMegabytes()), m_peak(m_baseline)
+    SampledPeak() : m_baseline(sample()), m_peak(m_baseline)
     {
         m_thread = std::thread([this] {
             std::unique_lock lock(m_mutex);
             while (!m_stop) {
-                m_peak = std::max(m_peak.load(), residentMegabytes());
-                m_wake.wait_for(lock, std::chrono::milliseconds(5));
+                m_peak = std::max(m_peak.load(), sample());
+                m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs));
             }
         });
     }
-    ~ResidentPeak() { stop(); }
-    ResidentPeak(const ResidentPeak&) = delete;
-    ResidentPeak& operator=(const ResidentPeak&) = delete;
+    ~SampledPeak() { stop(); }
+    SampledPeak(const SampledPeak&) = delete;
+    SampledPeak& operator=(const SampledPeak&) = delete;
     void stop()
     {
         {
@@ -118,54 +120,32 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
-    long baseline() const { return m_baseline; }
-    long rise() const { return m_peak - m_baseline; }
+    Value baseline() const { return m_baseline; }
+
+protected:
+    Value risen() const { return m_peak - m_baseline; }
 
 private:
-    long m_baseline;
-    std::atomic<long> m_peak;
+    Value m_baseline;
+    std::atomic<Value> m_peak;
     bool m_stop = false;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::thread m_thread;
 };
 
-// How far the bytes the process's allocations hold (`heapBytes`) rise
-// while it lives, sampled on a thread of its own every millisecond.
-class HeapPeak {
+// How far this process's resident memory rises, in megabytes, sampled every
+// few milliseconds.
+class ResidentPeak : public SampledPeak<long, &residentMegabytes, 5> {
 public:
-    HeapPeak() : m_baseline(heapBytes()), m_peak(m_baseline)
-    {
-        m_thread = std::thread([this] {
-            std::unique_lock lock(m_mutex);
-            while (!m_stop) {
-                m_peak = std::max(m_peak.load(), heapBytes());
-                m_wake.wait_for(lock, std::chrono::milliseconds(1));
-            }
-        });
-    }
-    ~HeapPeak() { stop(); }
-    HeapPeak(const HeapPeak&) = delete;
-    HeapPeak& operator=(const HeapPeak&) = delete;
-    void stop()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    long long riseBytes() const { return m_peak - m_baseline; }
+    long rise() const { return risen(); }
+};
 
-private:
-    long long m_baseline;
-    std::atomic<long long> m_peak;
-    bool m_stop = false;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::thread m_thread;
+// How far the bytes the process's allocations hold (`heapBytes`) rise,
+// sampled every millisecond.
+class HeapPeak : public SampledPeak<long long, &heapBytes, 1> {
+public:
+    long long riseBytes() const { return risen(); }
 };
 
 } // namespace qvl::test

@@ -60,9 +60,10 @@ constexpr qsizetype groupUnpackedBudget = lzfseDefaultMaxOutput;
 constexpr qint64 groupHeldBudget = 32LL * 1024 * 1024;
 
 // The payload bytes the join buffer holds before it is applied, counted as
-// the group's are: one group's budget, so that with the group read next it
-// never holds much more than two groups.
-constexpr qint64 joinBufferBudget = groupHeldBudget;
+// the group's are: two groups' budgets, so that a page of large payloads
+// goes in a few times while the fetch goes on, each key once, and with the
+// group read next the buffer never holds much more than three groups.
+constexpr qint64 joinBufferBudget = 2 * groupHeldBudget;
 
 // Reads one record into the batches of its dataset: applied, parked, or set
 // aside with its reason. Answers what it holds (as the join buffer counts).
