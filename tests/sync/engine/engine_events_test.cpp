@@ -116,13 +116,15 @@ TEST_F(EngineEventsTest, BeforeTheFirstMergeFetchedChangesOnlyWaitInTheJoinBuffe
     EXPECT_EQ(s.stateSaveRequests, saves + 1);
 }
 
-// A join's page of large payloads: once the buffer holds more than a group's
+// A join's page of large payloads: once the buffer holds more than its
 // budget of payload bytes it is applied as a first merge while the fetch goes
 // on, rather than held whole until the fetch ends. A fetch before the join's
-// own (no safety backup yet) writes nothing and only buffers.
+// own (no safety backup yet) writes nothing and only buffers. The page is a
+// little past the budget: the buffer goes in once, after the first group,
+// and what follows stays within it.
 TEST_F(EngineEventsTest, AJoinsBufferIsAppliedOncePastItsByteBudget)
 {
-    constexpr int count = 48;
+    constexpr int count = 40;
     constexpr qint64 budget = lzfseDefaultMaxOutput;
     ArrivalSync& s = joined();
     s.setFirstMergeDone(false);
