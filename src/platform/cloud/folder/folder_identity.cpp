@@ -581,18 +581,18 @@ std::optional<qint64> WriterIdentity::lastWriteEnd(const QString& relative) cons
     return it->second.back().end;
 }
 
-qint64 WriterIdentity::highestOwnCounter() const
+std::vector<qint64> WriterIdentity::ownCountersMarked() const
 {
     const std::lock_guard lock(m_mutex);
     const QString ownSuffix = QLatin1Char('-') + m_id + QStringLiteral(".log");
-    qint64 highest = 0;
+    std::vector<qint64> counters;
     for (const auto& [relative, marks] : m_marks) {
         if (!relative.endsWith(ownSuffix))
             continue;
         for (const Mark& mark : marks)
-            highest = std::max(highest, mark.counter);
+            counters.push_back(mark.counter);
     }
-    return highest;
+    return counters;
 }
 
 OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account,
@@ -630,11 +630,7 @@ OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QSt
     // next counter goes on past the highest it kept a mark of, so that no
     // change of its own takes a counter, and so a tag and a file name, a
     // peer already read for another version.
-    if (const qint64 highest = m_identity->highestOwnCounter(); highest > 0) {
-        qint64& own = index.counterByWriter[writer];
-        own = std::max(own, highest);
-        index.maxCounter = std::max(index.maxCounter, highest);
-    }
+    noteOwnCounters(index, writer, m_identity->ownCountersMarked());
 }
 
 } // namespace folder_cloud_store
