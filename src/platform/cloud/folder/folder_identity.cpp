@@ -630,9 +630,7 @@ OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QSt
     // next counter goes on past the highest it kept a mark of, so that no
     // change of its own takes a counter, and so a tag and a file name, a
     // peer already read for another version.
-    // Not yet: raising the count from the marks here makes a lost own
-    // save merged after a restart keep a spurious Replaced Edits copy now
-    // and then; see the disabled test of a zone's folder put back.
+    noteOwnCounters(index, writer, m_identity->ownCountersMarked());
 }
 
 } // namespace folder_cloud_store
