@@ -978,11 +978,11 @@ TEST_F(FolderServiceTest, AFolderThatComesBackIsFoundAndTheEditGoesOut)
 // the old one back, on both computers. A's next edit reaches B, and B ends
 // up to date, never waiting for the files of lines that went with the made
 // folder, nor taking A's new line for one it read there.
-// Disabled: it shows A's lines in the folder made anew numbered again from
-// 3 (the counters of its lines in the folder that went), so B, which read
-// those with higher counters, takes A's edit there for an older version and
-// never shows it; once the counter goes on past A's kept marks it passes.
-TEST_F(FolderServiceTest, DISABLED_AnEditAfterTheZonesFolderWasPutBackOverTheMadeOneReachesB)
+// Without the marks of A's own writes raising its count, A numbers its
+// lines in one version of the folder with counters it used in the other,
+// which B read for other versions: B takes A's edit for an older one and
+// never shows it.
+TEST_F(FolderServiceTest, AnEditAfterTheZonesFolderWasPutBackOverTheMadeOneReachesB)
 {
     joinBoth();
     if (HasFatalFailure())
