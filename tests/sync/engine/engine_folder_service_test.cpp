@@ -972,6 +972,100 @@ TEST_F(FolderServiceTest, AFolderThatComesBackIsFoundAndTheEditGoesOut)
     EXPECT_NE(b->sync->status().kind, MacCloudSync::Status::Kind::offline);
 }
 
+// The service moves the zone's folder aside while A is closed; A starts,
+// makes it anew and writes there, and B reads those lines. A minute later
+// the service moves the folder A made to "<zone> (1)" beside it and puts
+// the old one back, on both computers. A's next edit reaches B, and B ends
+// up to date, never waiting for the files of lines that went with the made
+// folder, nor taking A's new line for one it read there.
+// Without the marks of A's own writes raising its count, A numbers its
+// lines in one version of the folder with counters it used in the other,
+// which B read for other versions: B takes A's edit for an older one and
+// never shows it.
+TEST_F(FolderServiceTest, AnEditAfterTheZonesFolderWasPutBackOverTheMadeOneReachesB)
+{
+    joinBoth();
+    if (HasFatalFailure())
+        return;
+    const auto& athletes = a->store.db().athletes;
+    ASSERT_GE(athletes.size(), 3);
+    const QUuid before = athletes.at(0).id;
+    const QUuid inMade = athletes.at(1).id;
+    const QUuid after = athletes.at(2).id;
+    editAndSave(*a, before, QStringLiteral("Before It Went"));
+    syncBoth();
+    ASSERT_EQ(names(b->store).at(before), QStringLiteral("Before It Went"));
+
+    const QString zoneA = FolderCloudStore(a->folder, QStringLiteral("Production"),
+                                               QStringLiteral("99999999999999999999999999999999"),
+                                               pathIn(QStringLiteral("looker")))
+                              .zoneFolder(QString::fromLatin1(syncZoneName));
+    const QString relative = QDir(a->folder).relativeFilePath(zoneA);
+    // Each computer's copy of the zone's folder, and where the service
+    // keeps it while it is away.
+    const auto zoneOf = [&relative](const Computer& c) { return c.folder + QLatin1Char('/') + relative; };
+    const auto asideOf = [this](const Computer& c) { return pathIn(QStringLiteral("zone-aside-") + c.name); };
+
+    service->settle();
+    a->sync->saveStateAndWait();
+    a->sync.reset();
+    syncFilesQueue().waitUntilIdle();
+    folder_cloud_store::forgetIndexesUnder(a->folder);
+    service->pause(true);
+    for (const Computer* c : {a.get(), b.get()})
+        ASSERT_TRUE(QDir().rename(zoneOf(*c), asideOf(*c)));
+    service->pause(false);
+    run(5s);
+
+    startEngine(*a);
+    for (int i = 0; i < 40 && !(a->sync->engine() && a->sync->meta().firstMergeDone); ++i)
+        run(250ms);
+    ASSERT_TRUE(a->sync->engine());
+    editAndSave(*a, inMade, QStringLiteral("In The Made Folder"));
+    for (int i = 0; i < 240 && names(b->store).at(inMade) != QStringLiteral("In The Made Folder"); ++i)
+        run(250ms);
+    syncBoth();
+    ASSERT_EQ(names(b->store).at(inMade), QStringLiteral("In The Made Folder"))
+        << "A says " << a->sync->reporting().statusText().toStdString() << ", B says "
+        << b->sync->reporting().statusText().toStdString();
+    run(30s);
+
+    service->pause(true);
+    for (const Computer* c : {a.get(), b.get()}) {
+        ASSERT_TRUE(QDir().rename(zoneOf(*c), zoneOf(*c) + QStringLiteral(" (1)")));
+        ASSERT_TRUE(QDir().rename(asideOf(*c), zoneOf(*c)));
+    }
+    service->pause(false);
+    run(30s);
+
+    const QString name = QStringLiteral("After It Came Back");
+    editAndSave(*a, after, name);
+    for (int i = 0; i < 240 && names(b->store).at(after) != name; ++i)
+        run(250ms);
+    EXPECT_EQ(names(b->store).at(after), name)
+        << "A says " << a->sync->reporting().statusText().toStdString() << ", B says "
+        << b->sync->reporting().statusText().toStdString();
+    for (int i = 0; i < 3; ++i)
+        syncBoth();
+    for (Computer* c : {a.get(), b.get()}) {
+        EXPECT_TRUE(c->sync->reporting().statusText().startsWith(QStringLiteral("Up to date")))
+            << c->name.toStdString() << ": " << c->sync->reporting().statusText().toStdString();
+        EXPECT_EQ(changesLeftToSend(*c), 0) << c->name.toStdString();
+    }
+    EXPECT_EQ(names(b->store), names(a->store));
+    EXPECT_EQ(names(a->store).at(inMade), QStringLiteral("In The Made Folder"));
+    EXPECT_EQ(differences(), "");
+    // No counter A used in one version of the folder, which B read, is
+    // used again in the other.
+    std::map<qint64, int> counters;
+    for (const QByteArray& line : ownLogs(*a).split('\n')) {
+        if (const auto entry = parseFolderLogLine(line))
+            ++counters[entry->counter];
+    }
+    for (const auto& [counter, times] : counters)
+        EXPECT_EQ(times, 1) << "counter " << counter;
+}
+
 // What a service does to A's own change log right after A's edit, while B
 // has not seen the edit yet.
 enum class LogMishap {

@@ -671,6 +671,15 @@ CloudZoneChanges FolderCloudStore::zoneChangesLocked(folder_cloud_store::Session
         // engine below, not waited for.
         if (records.lostNewSaves.count(name))
             continue;
+        // A change no line of the folder names any more (its log replaced
+        // or set back: the zone's folder made anew, or an older one put
+        // back) whose file went too: nothing in the folder can bring it.
+        // Its writer finds it lost and sends its version again under a new
+        // counter, which is read as news; waited for, it would be for good.
+        if (state->carried) {
+            zoneWaiting.missing.erase(name);
+            continue;
+        }
         // Not there whole yet (a service brings a log before the files it
         // names, or withholds one): the fetch moves on, and the record is
         // waited for here, its file followed, until it is.

@@ -581,6 +581,20 @@ std::optional<qint64> WriterIdentity::lastWriteEnd(const QString& relative) cons
     return it->second.back().end;
 }
 
+std::vector<qint64> WriterIdentity::ownCountersMarked() const
+{
+    const std::lock_guard lock(m_mutex);
+    const QString ownSuffix = QLatin1Char('-') + m_id + QStringLiteral(".log");
+    std::vector<qint64> counters;
+    for (const auto& [relative, marks] : m_marks) {
+        if (!relative.endsWith(ownSuffix))
+            continue;
+        for (const Mark& mark : marks)
+            counters.push_back(mark.counter);
+    }
+    return counters;
+}
+
 OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QString account,
                                const std::set<QString>* zones)
     : m_identity(identity), m_index(index), m_account(std::move(account))
@@ -611,6 +625,12 @@ OwnWritesNoted::OwnWritesNoted(WriterIdentity* identity, FolderIndex& index, QSt
     };
     index.formerWriters = m_former;
     index.ownWriter = m_identity->current();
+    // What the folder holds of this computer's lines may be less than it
+    // wrote (its zone's folder made anew, or an older one put back): the
+    // next counter goes on past the highest it kept a mark of, so that no
+    // change of its own takes a counter, and so a tag and a file name, a
+    // peer already read for another version.
+    noteOwnCounters(index, writer, m_identity->ownCountersMarked());
 }
 
 } // namespace folder_cloud_store

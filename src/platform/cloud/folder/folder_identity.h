@@ -70,6 +70,12 @@ public:
     // Where this computer's last write to an own log (by path below the
     // root) ended, as of the last check.
     std::optional<qint64> lastWriteEnd(const QString& relative) const;
+    // The change counters this computer's kept marks say it wrote under
+    // the current ID, in any log, as of the last check. A folder made anew
+    // while the old one was away, or put back after, holds fewer of its
+    // lines than it wrote: its next counter must still be past every one a
+    // peer may have read.
+    std::vector<qint64> ownCountersMarked() const;
     // This computer's own lines of a zone's change log under `writer`,
     // kept here as well as in the folder (see `FolderIndex::keepOwnLines`):
     // `lines` appended, or what is kept read back. Past a bound the kept

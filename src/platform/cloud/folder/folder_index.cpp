@@ -1101,6 +1101,18 @@ qint64 nextCounter(FolderIndex& index, const QString& writer, qint64 after)
     return own->second;
 }
 
+void noteOwnCounters(FolderIndex& index, const QString& writer, std::vector<qint64> written)
+{
+    std::sort(written.begin(), written.end());
+    qint64& own = index.counterByWriter[writer];
+    for (const qint64 counter : written) {
+        if (counter > own + folder_index::maxCounterStep)
+            break;
+        own = std::max(own, counter);
+    }
+    index.maxCounter = std::max(index.maxCounter, own);
+}
+
 qint64 zoneFloor(const FolderIndex& index, const QString& zoneName, bool withRecords)
 {
     qint64 floor = 0;

@@ -391,6 +391,11 @@ const RecordState* visibleRecord(const FolderIndex& index, const QString& zoneNa
 // never raise it, so that no counter a peer writes, however high, uses up
 // the counters of records and zones it never touched.
 qint64 nextCounter(FolderIndex& index, const QString& writer, qint64 after);
+// Raises `writer`'s own count to the counters it is known to have written
+// (`written`, in any order) that the folder may no longer hold, as its own
+// lines read would: one numbered far past the count before it (a change
+// made on a record a peer ran far ahead) is that record's alone.
+void noteOwnCounters(FolderIndex& index, const QString& writer, std::vector<qint64> written);
 
 // What a change of a record replaces: its latest change (even one its
 // zone's deletion hides) and its zone's latest line and deletion.
