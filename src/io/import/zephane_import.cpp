@@ -7,6 +7,7 @@
 #include "io/import_adoption.h"
 #include "io/import_lookup.h"
 #include "io/import/import_file_reading.h"
+#include "io/import/zephane_import_run.h"
 #include "io/swim_import.h"
 #include "model/text_fields.h"
 #include "platform/error.h"
@@ -42,45 +43,6 @@ std::optional<QUuid> sameRaceOfTheMeet(const QUuid& meetID, const MeetEvent& rac
     return std::nullopt;
 }
 
-} // namespace
-} // namespace zephane_import
-
-namespace {
-
-const QString bar = QStringLiteral("|");
-
-QString orEmpty(const std::optional<QString>& text)
-{
-    return text.value_or(QString());
-}
-
-QString letterOf(const std::optional<QString>& letter)
-{
-    return letter.value_or(QStringLiteral("A"));
-}
-
-QString individualKey(qint64 position, const QString& last, const QString& first, const QString& abbr)
-{
-    return QString::number(position) + bar + last.toLower() + bar + first.toLower() + bar + abbr.toUpper();
-}
-
-// Relays of one event, team and letter in several age groups (a masters
-// event scoring each summed-age group) are several relays: the age group is
-// part of what names one.
-QString relayKey(qint64 position, const QString& abbr, const QString& letter, const std::pair<qint64, qint64>& ages)
-{
-    return QString::number(position) + bar + abbr.toUpper() + bar + letter + bar + QString::number(ages.first)
-        + QLatin1Char('-') + QString::number(ages.second);
-}
-
-// An exhibition entry that names a round marks that round only: a swimmer
-// may swim a prelim as exhibition and the final for points.
-QString roundedKey(const QString& key, const std::optional<QString>& round)
-{
-    const QString text = trimmedSpacesAndTabs(round.value_or(QString())).toLower();
-    return text.isEmpty() ? key : key + bar + text;
-}
-
 // "5:30 PM": how session times are kept, whatever the user's locale.
 QString clockText(const QDateTime& moment)
 {
@@ -98,113 +60,10 @@ Meet* meetWithID(TeamDatabase& db, const QUuid& id)
     return nullptr;
 }
 
-double roundedToHundredths(double t)
-{
-    return std::round(t * 100.0) / 100.0;
-}
+} // namespace
+} // namespace zephane_import
 
-ResultStatus documentStatus(const std::optional<QString>& status, double time, bool diving)
-{
-    const QString s = status.value_or(QStringLiteral("official"));
-    if (s == QLatin1String("DQ"))
-        return ResultStatus::dq;
-    if (s == QLatin1String("NS"))
-        return ResultStatus::ns;
-    if (s == QLatin1String("DNF"))
-        return ResultStatus::dnf;
-    // Our own documents keep a declared false start apart from a
-    // disqualification.
-    if (s == QLatin1String("DFS"))
-        return ResultStatus::dfs;
-    if (s == QLatin1String("SCR"))
-        return ResultStatus::scratch;
-    return (time > 0 || diving) ? ResultStatus::ok : ResultStatus::ns;
-}
-
-// One import: the document, the database and the working tables.
-class ZephaneImport {
-public:
-    ZephaneImport(const ZKMeet& doc, const QString& fileName, ZephaneImportPart part, TeamDatabase& db,
-                  const ImportOptions& options)
-        : doc_(doc), part_(part), db_(db), options_(options),
-          events_(doc.events.value_or(std::vector<ZKEvent>{}))
-    {
-        report_.kind = QStringLiteral("Zephane (") + zephaneImportPartTitle(part) + QLatin1Char(')');
-        report_.fileName = fileName;
-    }
-
-    ImportReport run();
-
-private:
-    void importMeet();
-    void importSessions();
-    void importEvents();
-    void rosterPass();
-    void importAthleteEntries(const ZKAthlete& athlete, const QUuid& athleteID, const std::optional<QUuid>& teamID,
-                              const QString& abbr);
-    void importRelaySeeds();
-    void importResults();
-    void rememberAthlete(const QString& key, const QUuid& id);
-    std::optional<QUuid> storedSameSwim(const SwimResult& swim, const QSet<QUuid>& namesakes);
-
-    // The database event of a document position an entry may go to; none for
-    // a position outside the events, a swim-off, or an event not placed.
-    std::optional<QUuid> entryEventID(const std::optional<qint64>& position) const
-    {
-        if (!position || *position < 0 || *position >= qint64(eventIDs_.size()) || swimOffParents_.contains(*position))
-            return std::nullopt;
-        return eventIDs_[size_t(*position)];
-    }
-
-    // The converted event whose ages a swim at a document position takes
-    // when it gives none of its own: a swim-off's are its parent's.
-    MeetEvent raceAt(qint64 position) const
-    {
-        if (const auto parent = swimOffParents_.find(position); parent != swimOffParents_.end())
-            position = parent->second;
-        if (position < 0 || position >= qint64(converted_.size()))
-            return MeetEvent{};
-        return converted_[size_t(position)];
-    }
-    std::pair<qint64, qint64> relayAgesAt(const ZKEntry& entry, qint64 position) const
-    {
-        return zkRelayAges(entry, raceAt(position));
-    }
-
-    const ZKMeet& doc_;
-    ZephaneImportPart part_;
-    TeamDatabase& db_;
-    const ImportOptions& options_;
-    ImportReport report_;
-    std::vector<ZKEvent> events_;
-    std::vector<MeetEvent> converted_;
-    AthleteMatchIndex matchIndex_;
-    QUuid meetID_;
-
-    std::vector<std::optional<QUuid>> eventIDs_;
-    QHash<qint64, qint64> sessionByEvent_;
-    std::map<qint64, qint64> swimOffParents_;
-    QHash<QString, QUuid> teamIDsByCode_;
-    QHash<QString, QUuid> athleteIDsByKey_;
-    // Name keys the document lists more than one of our athletes under: a
-    // result names its swimmer by name and team only, so it cannot say
-    // which of them swam.
-    QHash<QString, QSet<QUuid>> namesakesByKey_;
-    // Stored swims a namesake's result was found to be, so two results of
-    // one time are not both taken as the same stored swim.
-    QSet<QUuid> claimedSwimIDs_;
-    QSet<QString> exhibitionKeys_;
-    QHash<QString, QHash<qint64, QUuid>> relayLegsByKey_;
-    // Relay keys (event, team, letter, age group, round) that two results of
-    // the document share (a document that gives no relay its own age group,
-    // or a club entered twice): the legs listed under such a key may be
-    // either relay's, so neither takes them.
-    QSet<QString> sharedRelayKeys_;
-    // The age groups the document's relays of each event, team and letter
-    // swim in.
-    QHash<QString, QSet<QString>> relayAgeGroups_;
-    std::map<QString, QStringList> diveCodesByKey_;
-};
+namespace zephane_import_run {
 
 ImportReport ZephaneImport::run()
 {
@@ -228,7 +87,7 @@ void ZephaneImport::importMeet()
     const QString course = courseLetter(courseFromCode(doc_.course.value_or(QStringLiteral("SCY"))));
     meetID_ = adoptImportedMeet(doc_.name.value_or(QStringLiteral("Meet")), doc_.startDate, doc_.endDate,
                                 doc_.ageUpDate, course, orEmpty(doc_.facility), db_, options_, report_);
-    Meet* meet = meetWithID(db_, meetID_);
+    Meet* meet = zephane_import::meetWithID(db_, meetID_);
     if (!meet)
         return;
     if (doc_.numLanes && *doc_.numLanes > 0)
@@ -250,7 +109,7 @@ void ZephaneImport::importSessions()
         for (qint64 position : s.eventIndices.value_or(std::vector<qint64>{}))
             if (!sessionByEvent_.contains(position))
                 sessionByEvent_.insert(position, number);
-        Meet* meet = meetWithID(db_, meetID_);
+        Meet* meet = zephane_import::meetWithID(db_, meetID_);
         if (!meet)
             continue;
         bool exists = false;
@@ -267,9 +126,9 @@ void ZephaneImport::importSessions()
             session.day = std::max<qint64>(1, days + 1);
         }
         if (s.startTime)
-            session.startTime = clockText(*s.startTime);
+            session.startTime = zephane_import::clockText(*s.startTime);
         if (s.warmupTime)
-            session.warmupTime = clockText(*s.warmupTime);
+            session.warmupTime = zephane_import::clockText(*s.warmupTime);
         session.maxIndividual = s.maxIndivPerAthlete.value_or(0);
         session.maxRelay = s.maxRelayPerAthlete.value_or(0);
         session.maxCombined = s.maxCombinedPerAthlete.value_or(0);
@@ -574,199 +433,7 @@ void ZephaneImport::importRelaySeeds()
     }
 }
 
-void ZephaneImport::importResults()
-{
-    SwimImportIndex swims = buildSwimImportIndex(db_);
-    const Meet* meetRecord = findMeet(db_, meetID_);
-    if (!meetRecord)
-        return;
-    const Meet meet = *meetRecord;
-    {
-        QSet<QString> seen;
-        for (size_t i = 0; i < events_.size(); ++i) {
-            const MeetEvent race = raceAt(qint64(i));
-            if (!race.isRelay)
-                continue;
-            for (const ZKResult& r : events_[i].results.value_or(std::vector<ZKResult>{})) {
-                const QString abbr = r.relayTeamAbbr && !r.relayTeamAbbr->isEmpty() ? *r.relayTeamAbbr
-                                                                                    : orEmpty(r.athleteTeamAbbr);
-                const QString letter = letterOf(r.relayTeamLetter);
-                const std::pair<qint64, qint64> ages = zkSwimAges(r, race);
-                const QString key = relayKey(qint64(i), abbr, letter, ages) + bar + orEmpty(r.round).toLower();
-                if (seen.contains(key))
-                    sharedRelayKeys_.insert(key);
-                seen.insert(key);
-                relayAgeGroups_[QString::number(i) + bar + abbr.toUpper() + bar + letter].insert(
-                    QString::number(ages.first) + QLatin1Char('-') + QString::number(ages.second));
-            }
-        }
-    }
-    for (size_t i = 0; i < events_.size(); ++i) {
-        const qint64 position = qint64(i);
-        if (!eventIDs_[i])
-            continue;
-        const auto parent = swimOffParents_.find(position);
-        const MeetEvent& event = converted_[size_t(parent != swimOffParents_.end() ? parent->second : position)];
-        const ZKEvent& docEvent = events_[i];
-        const bool diving = event.stroke == Stroke::diving;
-        for (const ZKResult& r : docEvent.results.value_or(std::vector<ZKResult>{})) {
-            const QString status = orEmpty(r.status);
-            if ((status == QLatin1String("official") || status == QLatin1String("unofficial") || status.isEmpty())
-                && !(r.finishTime && *r.finishTime > 0))
-                continue;
-            const QString abbr = r.relayTeamAbbr && !r.relayTeamAbbr->isEmpty() ? *r.relayTeamAbbr
-                                                                                : orEmpty(r.athleteTeamAbbr);
-            if (!options_.onlyTeamCode.isEmpty() && options_.onlyTeamCode.compare(abbr, Qt::CaseInsensitive) != 0)
-                continue;
-            std::optional<QUuid> teamID;
-            if (const auto known = teamIDsByCode_.constFind(abbr.toUpper()); known != teamIDsByCode_.constEnd())
-                teamID = *known;
-            else
-                teamID = adoptImportedTeam(abbr, abbr, QString(), QString(), QString(), db_, options_, report_);
-
-            const double finish = roundedToHundredths(r.finishTime.value_or(0));
-            SwimResult swim;
-            swim.meetID = meetID_;
-            swim.eventID = eventIDs_[i];
-            swim.eventNumber = event.number;
-            swim.teamID = teamID;
-            swim.isRelay = event.isRelay;
-            swim.gender = event.gender;
-            swim.stroke = event.stroke;
-            // A relay of an event that scores several age groups keeps its
-            // own.
-            std::tie(swim.lowAge, swim.highAge) = zkSwimAges(r, event);
-            swim.distance = diving ? 0 : event.distance;
-            swim.round = ZKMeet::round(r.round, docEvent.eventType);
-            // A document of ours gives each swim its own course and day;
-            // the sibling program's give the meet's.
-            swim.course = r.course && !r.course->isEmpty() ? courseFromCode(*r.course) : meet.course();
-            swim.time = diving ? 0 : finish;
-            swim.status = documentStatus(r.status, finish, diving);
-            swim.dqCode = orEmpty(r.dqCode);
-            swim.isExhibition = options_.markImportedAsExhibition;
-            swim.place = r.place.value_or(0);
-            swim.points = swim.round == Round::swimOff ? 0 : r.points.value_or(0);
-            swim.heat = r.heat.value_or(0);
-            swim.lane = r.lane.value_or(0);
-            swim.reactionTime = r.reactionTime.value_or(0);
-            if (options_.includeSplits)
-                swim.splits = normalizedSplits(r.splits.value_or(std::vector<double>{}), std::nullopt, finish);
-            swim.legType = LegType::actual;
-            swim.swimDate = r.swimDate ? std::optional<QDateTime>(r.swimDate->toLocalTime()) : meet.startDate;
-            swim.divePointsTotal = diving ? finish : 0;
-
-            if (event.isRelay) {
-                swim.relayLetter = letterOf(r.relayTeamLetter);
-                const QString key = relayKey(position, abbr, swim.relayLetter, {swim.lowAge, swim.highAge});
-                if (exhibitionKeys_.contains(key) || exhibitionKeys_.contains(roundedKey(key, r.round)))
-                    swim.isExhibition = true;
-                const QString roundKey = key + bar + orEmpty(r.round).toLower();
-                auto legs = relayLegsByKey_.constFind(roundKey);
-                if (legs == relayLegsByKey_.constEnd())
-                    legs = relayLegsByKey_.constFind(key + bar);
-                if (sharedRelayKeys_.contains(roundKey)) {
-                    // Which of the relays each listed leg swam for the
-                    // document does not say: none is given another's.
-                    const QString line = QStringLiteral("Relay ") + abbr + QLatin1Char(' ') + swim.relayLetter
-                        + QStringLiteral(" \u00b7 event ") + QString::number(event.number) + QStringLiteral(", ")
-                        + eventDisplayName(event.stroke, event.distance, true) + QStringLiteral(", ")
-                        + roundWord(swim.round)
-                        + QStringLiteral(": the file holds two relays of that team and letter in the event's "
-                                         "same age group, and its legs do not say which they swam for; imported "
-                                         "without legs");
-                    if (!report_.exceptions.contains(line))
-                        report_.exceptions.append(line);
-                } else if (legs != relayLegsByKey_.constEnd()) {
-                    swim.relayLegs = orderedRelayLegs(1, 4, *legs);
-                } else if (relayAgeGroups_.value(QString::number(position) + bar + abbr.toUpper() + bar
-                                                 + swim.relayLetter)
-                               .size() < 2) {
-                    // The meet's relay entries keep no age group: with
-                    // relays of this team and letter in several age groups
-                    // the entry may be another's, and no relay takes its
-                    // lineup.
-                    for (const MeetEntry& entry : db_.entries) {
-                        if (!isSameRelayEntry(entry, meetID_, teamID, swim.eventID, swim))
-                            continue;
-                        const bool early = swim.round == Round::prelim || swim.round == Round::semi;
-                        RelayLegs found = early && entry.prelimRelayLegs ? *entry.prelimRelayLegs : entry.relayLegs;
-                        if (found.size() > 4)
-                            found.resize(4);
-                        swim.relayLegs = found;
-                        break;
-                    }
-                }
-            } else {
-                const QString last = orEmpty(r.athleteLastName);
-                const QString first = orEmpty(r.athleteFirstName);
-                const QString key = individualKey(position, last, first, abbr);
-                if (exhibitionKeys_.contains(key) || exhibitionKeys_.contains(roundedKey(key, r.round)))
-                    swim.isExhibition = true;
-                std::optional<QUuid> athleteID;
-                const QString nameKey = last.toLower() + bar + first.toLower() + bar + abbr.toUpper();
-                QString athleteKey = nameKey + bar + rawValue(event.gender);
-                if (event.gender == Gender::mixed || !athleteIDsByKey_.contains(athleteKey))
-                    athleteKey = nameKey;
-                const auto known = athleteIDsByKey_.constFind(athleteKey);
-                const auto namesakes = namesakesByKey_.constFind(athleteKey);
-                if (namesakes != namesakesByKey_.constEnd()) {
-                    // Never one namesake's time given to the other: the
-                    // result is taken only as a swim one of them already has.
-                    athleteID = storedSameSwim(swim, *namesakes);
-                    if (!athleteID) {
-                        report_.exceptions.append(
-                            QStringLiteral("Skipped: ") + last + QStringLiteral(", ") + first
-                            + QStringLiteral(" \u00b7 event ") + QString::number(event.number) + QStringLiteral(", ")
-                            + eventDisplayName(event.stroke, event.distance, false) + QStringLiteral(", ")
-                            + roundWord(swim.round) + QStringLiteral(" \u00b7 ")
-                            + (diving ? QStringLiteral("points ") + QString::number(swim.divePointsTotal, 'f', 2)
-                                      : QStringLiteral("time ") + formatSwimTime(swim.time, true))
-                            + QStringLiteral(" \u00b7 two swimmers named ") + first + QLatin1Char(' ') + last
-                            + QStringLiteral(" of ") + abbr + QStringLiteral(" cannot be told apart"));
-                        continue;
-                    }
-                } else if (known != athleteIDsByKey_.constEnd()) {
-                    athleteID = *known;
-                } else {
-                    ImportedAthlete incoming;
-                    incoming.lastName = last;
-                    incoming.firstName = first;
-                    incoming.gender = event.gender == Gender::mixed ? Gender::male : event.gender;
-                    incoming.teamID = teamID;
-                    athleteID = adoptImportedAthlete(incoming, matchIndex_, db_, options_, report_);
-                }
-                if (!athleteID)
-                    continue;
-                swim.athleteID = athleteID;
-                if (r.age && *r.age >= 1) {
-                    swim.ageAtMeet = *r.age;
-                } else {
-                    for (const Athlete& a : db_.athletes)
-                        if (a.id == *athleteID) {
-                            swim.ageAtMeet = ageAtMeet(a, meet);
-                            break;
-                        }
-                }
-            }
-            if (r.seedTime && *r.seedTime > 0 && std::isfinite(*r.seedTime))
-                swim.seedTime = roundedToHundredths(*r.seedTime);
-            // The sibling program's documents keep no age with a swim (ours
-            // do): the one made here is then the athlete's, which only fills
-            // a stored swim without one.
-            ImportedSwimFields carried;
-            carried.ageIsAthletes = !(r.age && *r.age >= 1);
-            if (addImportedSwim(swim, db_, options_, report_, swims, carried) == SwimImportOutcome::added) {
-                if (swim.isRelay)
-                    report_.relaysAdded += 1;
-                else
-                    report_.resultsAdded += 1;
-            }
-        }
-    }
-}
-
-} // namespace
+} // namespace zephane_import_run
 
 ZKMeet readZephaneMeetFile(const QString& path)
 {
@@ -783,7 +450,7 @@ ZKMeet readZephaneMeetFile(const QString& path)
 ImportReport importZephaneMeet(const ZKMeet& meet, const QString& fileName, ZephaneImportPart part, TeamDatabase& db,
                                const ImportOptions& options)
 {
-    return ZephaneImport(meet, fileName, part, db, options).run();
+    return zephane_import_run::ZephaneImport(meet, fileName, part, db, options).run();
 }
 
 std::vector<MeetEvent> zephaneMeetEvents(const std::vector<ZKEvent>& events, ZephaneImportPart part)

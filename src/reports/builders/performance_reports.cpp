@@ -1,6 +1,5 @@
-// Performance reports: top times, the two spreadsheets, improvement at a
-// meet, high point, power points, the predicted meet, goal times, time
-// standards, records and record matches.
+// Performance reports: improvement at a meet, high point, power points,
+// the predicted meet and goal times.
 
 #include "reports/builders/performance_reports.h"
 
@@ -16,6 +15,7 @@
 #include "model/standard_events.h"
 #include "model/swim_time.h"
 #include "model/text_fields.h"
+#include "reports/builders/performance_report_helpers.h"
 #include "reports/catalog/report_catalog.h"
 
 #include <QHash>
@@ -28,13 +28,7 @@ namespace qvl {
 namespace performance_reports {
 namespace {
 
-const QString kDot = QStringLiteral(" \u00B7 ");
 const QString kEmDash = QStringLiteral("\u2014");
-
-Course reportCourse(const ReportContext& context)
-{
-    return context.course.value_or(Course::scy);
-}
 
 // "%.2f", with a decimal comma where times are shown with one.
 QString twoDecimals(double value)
@@ -43,111 +37,6 @@ QString twoDecimals(double value)
     if (usesDecimalComma())
         text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
-}
-
-std::vector<EventKey> individualEventKeys(const ReportContext& context)
-{
-    std::vector<EventKey> keys;
-    for (const EventKey& key : context.resultEventKeys())
-        if (!key.isRelay)
-            keys.push_back(key);
-    return keys;
-}
-
-QString teamCodeOf(const ReportContext& context, const std::optional<QUuid>& teamID)
-{
-    const Team* team = context.index.team(teamID);
-    return team ? team->code : QString();
-}
-
-QString meetNameOf(const ReportContext& context, const std::optional<QUuid>& meetID)
-{
-    const Meet* meet = context.index.meet(meetID);
-    return meet ? meet->name : QString();
-}
-
-// Takes column `column` out of the headers, alignments, keys and rows.
-void removeColumn(qsizetype column, QStringList& headers, QStringList& align, QStringList& keys,
-                  std::vector<std::vector<ReportCell>>& rows)
-{
-    headers.removeAt(column);
-    align.removeAt(column);
-    keys.removeAt(column);
-    for (auto& row : rows)
-        row.erase(row.begin() + column);
-}
-
-// A count of entries per list: below 0 keeps none, like 0.
-qsizetype listLimit(qint64 topN)
-{
-    return topN > 0 ? qsizetype(topN) : 0;
-}
-
-// ---------------------------------------------------------------------------
-// Top times by name
-
-std::vector<ReportCell> topTimesNameRow(const ReportContext& context, const Athlete& athlete, const EventKey& key,
-                                        const BestTime& best)
-{
-    const QString code = context.topTimeStandardCode(best.time, athlete.gender, key.stroke, key.distance, athlete.age);
-    return {
-        ReportCell::html(QStringLiteral("<b>") + escapedHtml(key.shortName()) + QStringLiteral("</b>")),
-        topTimeText(best),
-        code.isEmpty() ? ReportCell() : ReportCell::html(QStringLiteral("<span class=\"tag\">") + escapedHtml(code)
-                                                         + QStringLiteral("</span>")),
-        best.legType == LegType::leadOff ? QStringLiteral("Lead-Off") : QString(),
-        best.meetName,
-        topTimeDateText(best),
-        context.topTimeSplitsCell(best),
-    };
-}
-
-// ---------------------------------------------------------------------------
-// Top times by event
-
-struct RankedBest {
-    Athlete athlete;
-    BestTime best;
-};
-
-std::vector<ReportCell> topTimesEventRow(const ReportContext& context, qsizetype position, const RankedBest& line,
-                                         Gender gender, const EventKey& key)
-{
-    return {
-        QString::number(position + 1),
-        line.athlete.displayName(context.db.preferences.nameCase),
-        knownAgeText(line.athlete.age),
-        teamCodeOf(context, line.athlete.teamID),
-        topTimeText(line.best),
-        context.topTimeStandardCode(line.best.time, gender, key.stroke, key.distance, line.athlete.age),
-        line.best.meetName,
-        topTimeDateText(line.best),
-        context.topTimeSplitsCell(line.best),
-    };
-}
-
-// The relay swims listed for the event in the section's gender.
-QList<SwimResult> topRelaySwims(const ReportContext& context, Gender gender, const EventKey& key)
-{
-    const Course course = reportCourse(context);
-    QList<SwimResult> swims;
-    for (const SwimResult& r : context.db.results) {
-        if (!r.isRelay || r.gender != gender || r.stroke != key.stroke || r.distance != key.distance
-            || r.course != course || !(r.time > 0) || r.status != ResultStatus::ok)
-            continue;
-        if (context.teamID && r.teamID != context.teamID)
-            continue;
-        // A swim whose meet is gone has no start date: it fails any bound.
-        const Meet* meet = context.index.meet(r.meetID);
-        if ((context.since || context.until) && !meet)
-            continue;
-        if (meet && !inReportWindow(meet->startDate, context))
-            continue;
-        swims.append(r);
-    }
-    std::stable_sort(swims.begin(), swims.end(),
-                     [](const SwimResult& a, const SwimResult& b) { return a.time < b.time; });
-    return swims;
 }
 
 // ---------------------------------------------------------------------------
@@ -244,292 +133,10 @@ double powerPoints(const ReportContext& context, const Athlete& athlete, const E
     return 0;
 }
 
-// ---------------------------------------------------------------------------
-// Records and standards
-
-// The gender sections of a set, in their fixed order.
-const Gender kSetGenders[] = {Gender::female, Gender::male, Gender::mixed};
-
-// A record's or result's value: a dive score always with a point, a swim as
-// shown times are; nothing for no value.
-QString recordValueText(double value, Stroke stroke)
-{
-    if (!(value > 0))
-        return {};
-    if (stroke == Stroke::diving)
-        return QString::asprintf("%.2f", value);
-    return displaySwimTime(value);
-}
-
-// The cut at course list `course` and designator `designator`; 0 where the
-// row holds no such list or position.
-double standardCut(const std::vector<CutTimes>& lists, qsizetype course, qsizetype designator)
-{
-    if (course < 0 || course >= qsizetype(lists.size()) || designator < 0)
-        return 0;
-    return lists[size_t(course)][size_t(designator)];
-}
-
-QString standardCell(const StandardRow& row, qsizetype course, qsizetype designator)
-{
-    const double faster = standardCut(row.faster, course, designator);
-    const double slower = standardCut(row.slower, course, designator);
-    if (faster > 0 && slower > 0)
-        return displaySwimTime(slower) + QStringLiteral("\u2013") + displaySwimTime(faster);
-    if (faster > 0)
-        return displaySwimTime(faster);
-    if (slower > 0)
-        return QStringLiteral("\u2265") + displaySwimTime(slower);
-    return {};
-}
-
-QString recordLegText(LegType leg)
-{
-    switch (leg) {
-    case LegType::actual: return {};
-    case LegType::leadOff: return QStringLiteral("Lead-Off");
-    case LegType::nonLeadOff: return QStringLiteral("Relay Split");
-    }
-    return {};
-}
-
-const RecordSet* chosenRecordSet(const ReportContext& context)
-{
-    if (!context.recordSetID)
-        return nullptr;
-    for (const RecordSet& set : context.db.recordSets)
-        if (set.id == *context.recordSetID)
-            return &set;
-    return nullptr;
-}
-
 } // namespace
 } // namespace performance_reports
 
 // ---------------------------------------------------------------------------
-
-HTMLReport topTimesNameReport(const ReportContext& context)
-{
-    HTMLReport report = startReport(context, QStringLiteral("Top Times by Name \u2014 ") +
-                                                 reportCourseWord(performance_reports::reportCourse(context)));
-    const std::vector<EventKey> events = performance_reports::individualEventKeys(context);
-    const BestTimeOptions options = context.topTimesOptions();
-    for (const Athlete& athlete : context.athletes()) {
-        std::vector<std::vector<ReportCell>> rows;
-        for (const EventKey& key : events)
-            if (const std::optional<BestTime> best = context.topTime(athlete, key.stroke, key.distance, options))
-                rows.push_back(performance_reports::topTimesNameRow(context, athlete, key, *best));
-        if (rows.empty())
-            continue;
-        report.addHeading3(athlete.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(athlete.gender)
-                           + knownAgeSuffix(athlete.age) + QLatin1Char(')'));
-        QStringList headers{QStringLiteral("Event"), QStringLiteral("Time"), QStringLiteral("Std"), QString(),
-                            QStringLiteral("Meet"), QStringLiteral("Date"), QStringLiteral("Splits")};
-        QStringList keys{QStringLiteral("Event"), QStringLiteral("Time"), QStringLiteral("Std"), QStringLiteral("Leg"),
-                         QStringLiteral("Meet"), QStringLiteral("Date"), QStringLiteral("Splits")};
-        QStringList align{QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("c"), QStringLiteral("l"),
-                          QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l")};
-        if (!context.includeSplits)
-            performance_reports::removeColumn(6, headers, align, keys, rows);
-        if (!context.standardSetID)
-            performance_reports::removeColumn(2, headers, align, keys, rows);
-        report.addTable(headers, std::move(rows), align, QStringLiteral("compact"), std::nullopt, keys);
-    }
-    return report;
-}
-
-std::vector<ReportCell> topTimesRelayRow(qsizetype position, const SwimResult& result, const ReportContext& context)
-{
-    const Meet* meet = context.index.meet(result.meetID);
-    QString date;
-    if (result.swimDate)
-        date = sharedSlashDateFormatter().string(*result.swimDate);
-    else if (meet)
-        date = sharedSlashDateFormatter().string(meet->startDate);
-    return {
-        QString::number(position + 1),
-        performance_reports::teamCodeOf(context, result.teamID) + QStringLiteral(" '") + result.relayLetter +
-            QLatin1Char('\''),
-        displaySwimTime(result.time),
-        context.resultRelayLegNames(result),
-        meet ? meet->name : QString(),
-        date,
-    };
-}
-
-HTMLReport topTimesEventReport(const ReportContext& context)
-{
-    HTMLReport report = startReport(context, QStringLiteral("Top Times by Event \u2014 ") +
-                                                 reportCourseWord(performance_reports::reportCourse(context)));
-    const BestTimeOptions options = context.topTimesOptions();
-    const std::vector<EventKey> keys = context.resultEventKeys();
-    const QList<Athlete> athletes = context.athletes();
-    const qsizetype limit = performance_reports::listLimit(context.topN);
-    std::vector<Gender> genders;
-    if (context.gender)
-        genders.push_back(*context.gender);
-    else
-        genders = {Gender::female, Gender::male};
-
-    const QStringList individualHeaders{QStringLiteral("#"),    QStringLiteral("Athlete"), QStringLiteral("Age"),
-                                        QStringLiteral("Team"), QStringLiteral("Time"),    QStringLiteral("Std"),
-                                        QStringLiteral("Meet"), QStringLiteral("Date"),    QStringLiteral("Splits")};
-    const QStringList individualAlign{QStringLiteral("r"), QStringLiteral("l"), QStringLiteral("r"),
-                                      QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("c"),
-                                      QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l")};
-    const QStringList relayHeaders{QStringLiteral("#"),        QStringLiteral("Relay"), QStringLiteral("Time"),
-                                   QStringLiteral("Swimmers"), QStringLiteral("Meet"),  QStringLiteral("Date")};
-    const QStringList relayAlign{QStringLiteral("r"), QStringLiteral("l"), QStringLiteral("r"),
-                                 QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l")};
-
-    for (const Gender gender : genders) {
-        QList<Athlete> section;
-        for (const Athlete& a : athletes)
-            if (a.gender == gender)
-                section.append(a);
-        if (section.isEmpty())
-            continue;
-        report.addHeading2(genderWord(gender, context.db.preferences.genderDesignation));
-        for (const EventKey& key : keys) {
-            if (key.isRelay)
-                continue;
-            std::vector<performance_reports::RankedBest> ranked;
-            for (const Athlete& a : section)
-                if (const std::optional<BestTime> best = context.topTime(a, key.stroke, key.distance, options))
-                    ranked.push_back({a, *best});
-            if (ranked.empty())
-                continue;
-            std::stable_sort(ranked.begin(), ranked.end(),
-                             [](const performance_reports::RankedBest& a, const performance_reports::RankedBest& b) {
-                                 return a.best.time < b.best.time;
-                             });
-            report.addHeading3(key.displayName());
-            std::vector<std::vector<ReportCell>> rows;
-            for (qsizetype i = 0; i < qsizetype(ranked.size()) && i < limit; ++i)
-                rows.push_back(performance_reports::topTimesEventRow(context, i, ranked[size_t(i)], gender, key));
-            report.addTable(individualHeaders, std::move(rows), individualAlign, QStringLiteral("compact"));
-        }
-        if (!context.includeRelays)
-            continue;
-        for (const EventKey& key : keys) {
-            if (!key.isRelay)
-                continue;
-            const QList<SwimResult> swims = performance_reports::topRelaySwims(context, gender, key);
-            if (swims.isEmpty())
-                continue;
-            report.addHeading3(key.displayName());
-            std::vector<std::vector<ReportCell>> rows;
-            for (qsizetype i = 0; i < swims.size() && i < limit; ++i)
-                rows.push_back(topTimesRelayRow(i, swims[i], context));
-            report.addTable(relayHeaders, std::move(rows), relayAlign, QStringLiteral("compact"));
-        }
-    }
-    return report;
-}
-
-HTMLReport topTimesSheetReport(const ReportContext& context)
-{
-    HTMLReport report = startReport(context,
-                                    QStringLiteral("Top Times Spreadsheet \u2014 ") +
-                                        reportCourseWord(performance_reports::reportCourse(context)),
-                                    true);
-    const std::vector<EventKey> events = performance_reports::individualEventKeys(context);
-    const BestTimeOptions options = context.topTimesOptions();
-    QStringList headers{QStringLiteral("Athlete"), QStringLiteral("Age"), QStringLiteral("Team"),
-                        QStringLiteral("Group")};
-    QStringList keys = headers;
-    QStringList align{QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("l"), QStringLiteral("l")};
-    for (const EventKey& key : events) {
-        headers << key.shortName();
-        keys << QStringLiteral("event:") + key.shortName();
-        align << QStringLiteral("r");
-    }
-    std::vector<std::vector<ReportCell>> rows;
-    for (const Athlete& athlete : context.athletes()) {
-        std::vector<ReportCell> row{athlete.displayName(context.db.preferences.nameCase), knownAgeText(athlete.age),
-                                    performance_reports::teamCodeOf(context, athlete.teamID), athlete.groupCode};
-        for (const EventKey& key : events) {
-            const std::optional<BestTime> best = context.topTime(athlete, key.stroke, key.distance, options);
-            QString cell;
-            if (best) {
-                cell = displaySwimTime(best->time);
-                if (best->converted)
-                    cell += QLatin1Char('\'');
-            }
-            row.push_back(cell);
-        }
-        rows.push_back(std::move(row));
-    }
-    report.addTable(headers, std::move(rows), align, QStringLiteral("compact"), std::nullopt, keys);
-    return report;
-}
-
-HTMLReport seasonSheetReport(const ReportContext& context)
-{
-    const EventKey event = context.eventKey.value_or(EventKey{Stroke::free, 100, false});
-    const Course course = performance_reports::reportCourse(context);
-    HTMLReport report = startReport(context,
-                                    QStringLiteral("Seasonal Spreadsheet \u2014 ") + event.displayName()
-                                        + QStringLiteral(" (") + reportCourseWord(course) + QLatin1Char(')'),
-                                    true);
-    const auto isEventSwim = [&](const SwimResult& r) {
-        return r.course == course && r.stroke == event.stroke && r.distance == event.distance
-            && r.isRelay == event.isRelay;
-    };
-    std::vector<Meet> meets;
-    for (const Meet& meet : context.db.meets) {
-        if (!inReportWindow(meet.startDate, context))
-            continue;
-        const SharedList<SwimResult>& swims = context.meetResults(meet.id);
-        if (std::any_of(swims.begin(), swims.end(), isEventSwim))
-            meets.push_back(meet);
-    }
-    std::stable_sort(meets.begin(), meets.end(),
-                     [](const Meet& a, const Meet& b) { return a.startDate < b.startDate; });
-
-    QStringList headers{QStringLiteral("Athlete")};
-    QStringList align{QStringLiteral("l")};
-    for (const Meet& meet : meets) {
-        headers << leadingCharacters(meet.name, 14) + QLatin1Char('\n')
-                + sharedSlashDateFormatter().string(meet.startDate);
-        align << QStringLiteral("r");
-    }
-    headers << QStringLiteral("Best");
-    align << QStringLiteral("r");
-
-    // The fastest valid swim per athlete and meet, gathered once.
-    std::vector<QHash<QUuid, double>> fastest(meets.size());
-    for (size_t m = 0; m < meets.size(); ++m)
-        for (const SwimResult& r : context.index.resultsByMeet.value(meets[m].id)) {
-            if (!r.athleteID || !isEventSwim(r) || !(r.time > 0) || r.status != ResultStatus::ok)
-                continue;
-            const auto found = fastest[m].constFind(*r.athleteID);
-            if (found == fastest[m].constEnd() || r.time < *found)
-                fastest[m].insert(*r.athleteID, r.time);
-        }
-
-    std::vector<std::vector<ReportCell>> rows;
-    for (const Athlete& athlete : context.athletes()) {
-        std::vector<ReportCell> row{athlete.displayName(context.db.preferences.nameCase)};
-        std::optional<double> best;
-        for (size_t m = 0; m < meets.size(); ++m) {
-            const auto found = fastest[m].constFind(athlete.id);
-            if (found == fastest[m].constEnd()) {
-                row.push_back(QString());
-                continue;
-            }
-            row.push_back(displaySwimTime(*found));
-            if (!best || *found < *best)
-                best = *found;
-        }
-        if (!best)
-            continue;
-        row.push_back(displaySwimTime(*best, true));
-        rows.push_back(std::move(row));
-    }
-    report.addTable(headers, std::move(rows), align, QStringLiteral("compact"));
-    return report;
-}
 
 HTMLReport improvementReport(const ReportContext& context)
 {
@@ -570,7 +177,7 @@ HTMLReport improvementReport(const ReportContext& context)
                          {
                              athlete->displayName(context.db.preferences.nameCase),
                              QString::number(r.ageAtMeet >= 1 ? r.ageAtMeet : athlete->age),
-                             performance_reports::teamCodeOf(context, teamID),
+                             performance_report_helpers::teamCodeOf(context, teamID),
                              EventKey{r.stroke, r.distance, false}.shortName(),
                              roundPluralTitle(r.round),
                              displaySwimTime(r.time) + rawValue(r.course),
@@ -647,7 +254,7 @@ HTMLReport highPointReport(const ReportContext& context)
     for (size_t i = 0; i < ranked.size(); ++i) {
         const auto& [athlete, tally] = ranked[i];
         rows.push_back({QString::number(i + 1), athlete.displayName(context.db.preferences.nameCase), knownAgeText(athlete.age),
-                        performance_reports::teamCodeOf(context, athlete.teamID),
+                        performance_report_helpers::teamCodeOf(context, athlete.teamID),
                         QString::asprintf("%.1f", tally.points), QString::number(tally.swims),
                         QString::number(tally.legs)});
     }
@@ -664,10 +271,10 @@ HTMLReport highPointReport(const ReportContext& context)
 
 HTMLReport powerPointsReport(const ReportContext& context)
 {
-    const Course course = performance_reports::reportCourse(context);
+    const Course course = performance_report_helpers::reportCourse(context);
     HTMLReport report = startReport(context, QStringLiteral("Points System \u2014 ") +
                                                  performance_reports::pointsTableName(context.pointsTable));
-    report.subtitle = reportCourseWord(course) + performance_reports::kDot + context.filterDescription();
+    report.subtitle = reportCourseWord(course) + performance_report_helpers::kDot + context.filterDescription();
     const BestTimeOptions options = context.topTimesOptions();
     struct Line {
         Athlete athlete;
@@ -676,7 +283,7 @@ HTMLReport powerPointsReport(const ReportContext& context)
         BestTime best;
     };
     std::vector<Line> lines;
-    const std::vector<EventKey> events = performance_reports::individualEventKeys(context);
+    const std::vector<EventKey> events = performance_report_helpers::individualEventKeys(context);
     for (const Athlete& athlete : context.athletes()) {
         const SharedList<SwimResult>* swims = detail::athleteSwims(athlete.id, context.index);
         for (const EventKey& key : events) {
@@ -695,7 +302,7 @@ HTMLReport powerPointsReport(const ReportContext& context)
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         rows.push_back({QString::number(i + 1), line.athlete.displayName(context.db.preferences.nameCase), knownAgeText(line.athlete.age),
-                        performance_reports::teamCodeOf(context, line.athlete.teamID), line.event,
+                        performance_report_helpers::teamCodeOf(context, line.athlete.teamID), line.event,
                         displaySwimTime(line.best.time) + rawValue(line.best.course),
                         QString::number(qint64(line.points)), line.best.meetName, topTimeDateText(line.best)});
     }
@@ -740,7 +347,7 @@ HTMLReport predictReport(const ReportContext& context)
 
     QStringList codes;
     for (const QUuid& id : teamIDs)
-        codes << performance_reports::teamCodeOf(context, id);
+        codes << performance_report_helpers::teamCodeOf(context, id);
     report.subtitle = codes.join(QStringLiteral(" vs "));
 
     const std::vector<PredictedEvent> events = predictMeet(*meet, teamIDs, context.perTeam, individualPoints,
@@ -776,7 +383,7 @@ HTMLReport predictReport(const ReportContext& context)
         QStringList items;
         for (const auto& [code, total] : ranking())
             items << code + QLatin1Char(' ') + QString::asprintf("%.0f", total);
-        report.addParagraph(QStringLiteral("Running score: ") + items.join(performance_reports::kDot),
+        report.addParagraph(QStringLiteral("Running score: ") + items.join(performance_report_helpers::kDot),
                             QStringLiteral("muted"));
     }
     report.addHeading2(QStringLiteral("Predicted Final Score"));
@@ -825,163 +432,6 @@ HTMLReport goalsReport(const ReportContext& context)
                          QStringLiteral("r")},
                         QStringLiteral("compact"));
     }
-    return report;
-}
-
-HTMLReport standardsReport(const ReportContext& context)
-{
-    const TimeStandardSet* set = nullptr;
-    if (context.standardSetID)
-        for (const TimeStandardSet& candidate : context.db.standards)
-            if (candidate.id == *context.standardSetID) {
-                set = &candidate;
-                break;
-            }
-    if (!set)
-        return HTMLReport(QStringLiteral("Time Standards"), QStringLiteral("No set selected"));
-
-    HTMLReport report = startReport(context, QStringLiteral("Time Standards \u2014 ") + set->name,
-                                    set->designators.size() > 4);
-    QStringList subtitle;
-    for (const QString& part : {set->year, set->description})
-        if (!part.isEmpty())
-            subtitle << part;
-    report.subtitle = subtitle.join(performance_reports::kDot);
-
-    std::vector<Course> courses;
-    if (context.course)
-        courses.push_back(*context.course);
-    else
-        courses = {Course::scy, Course::scm, Course::lcm};
-    QStringList headers{QStringLiteral("Event")};
-    QStringList align{QStringLiteral("l")};
-    for (const Course course : courses)
-        for (const Designator& designator : set->designators) {
-            headers << rawValue(course) + QLatin1Char(' ') + designator.code;
-            align << QStringLiteral("r");
-        }
-
-    for (const Gender gender : performance_reports::kSetGenders) {
-        std::vector<StandardRow> rows;
-        for (const StandardRow& row : set->rows)
-            if (row.gender == gender)
-                rows.push_back(row);
-        if (rows.empty())
-            continue;
-        report.addHeading2(genderWord(gender, context.db.preferences.genderDesignation));
-        // Bands by their ages as numbers: a text order would put "-1-8"
-        // or "10-12" in the wrong place.
-        std::vector<std::pair<qint64, qint64>> bands;
-        for (const StandardRow& row : rows) {
-            const std::pair<qint64, qint64> band{row.lowAge, row.highAge};
-            if (std::find(bands.begin(), bands.end(), band) == bands.end())
-                bands.push_back(band);
-        }
-        std::stable_sort(bands.begin(), bands.end());
-        for (const auto& [low, high] : bands) {
-            std::vector<StandardRow> bandRows;
-            for (const StandardRow& row : rows)
-                if (row.lowAge == low && row.highAge == high)
-                    bandRows.push_back(row);
-            std::stable_sort(bandRows.begin(), bandRows.end(), [](const StandardRow& a, const StandardRow& b) {
-                return eventOrderKey(a.stroke, a.distance, a.isRelay) < eventOrderKey(b.stroke, b.distance, b.isRelay);
-            });
-            report.addHeading3(ageRangeLabel(low, high));
-            std::vector<std::vector<ReportCell>> cells;
-            for (const StandardRow& row : bandRows) {
-                std::vector<ReportCell> line{EventKey{row.stroke, row.distance, row.isRelay}.shortName()};
-                for (const Course course : courses)
-                    for (qsizetype d = 0; d < qsizetype(set->designators.size()); ++d)
-                        line.push_back(performance_reports::standardCell(row, qsizetype(course), d));
-                cells.push_back(std::move(line));
-            }
-            report.addTable(headers, std::move(cells), align, QStringLiteral("compact"));
-        }
-    }
-    return report;
-}
-
-HTMLReport recordsReport(const ReportContext& context)
-{
-    const RecordSet* set = performance_reports::chosenRecordSet(context);
-    if (!set)
-        return HTMLReport(QStringLiteral("Records"), QStringLiteral("No set selected"));
-    HTMLReport report = startReport(context, QStringLiteral("Records \u2014 ") + set->name);
-    report.subtitle = reportCourseWord(set->course) + performance_reports::kDot + set->year;
-    const QStringList headers{QStringLiteral("Age"),  QStringLiteral("Event"), QStringLiteral("Time"),
-                              QStringLiteral("Holder"), QStringLiteral("Team"), QStringLiteral("Date"),
-                              QStringLiteral("Meet"), QString()};
-    QStringList keys = headers;
-    keys.last() = QStringLiteral("Leg");
-    for (const Gender gender : performance_reports::kSetGenders) {
-        std::vector<RecordRow> rows;
-        for (const RecordRow& row : set->rows)
-            if (row.gender == gender)
-                rows.push_back(row);
-        if (rows.empty())
-            continue;
-        std::stable_sort(rows.begin(), rows.end(), [](const RecordRow& a, const RecordRow& b) {
-            if (a.lowAge != b.lowAge)
-                return a.lowAge < b.lowAge;
-            return eventOrderKey(a.stroke, a.distance, a.isRelay) < eventOrderKey(b.stroke, b.distance, b.isRelay);
-        });
-        report.addHeading2(genderWord(gender, context.db.preferences.genderDesignation));
-        std::vector<std::vector<ReportCell>> cells;
-        for (const RecordRow& row : rows) {
-            QString holder = row.holder;
-            if (!row.relayNames.isEmpty())
-                holder += QStringLiteral(" (") + row.relayNames + QLatin1Char(')');
-            cells.push_back({ageRangeLabel(row.lowAge, row.highAge), row.eventName(),
-                             performance_reports::recordValueText(row.time, row.stroke), holder, row.team,
-                             row.date ? sharedSlashDateFormatter().string(*row.date) : QString(), row.meetName,
-                             performance_reports::recordLegText(row.legType)});
-        }
-        report.addTable(headers, std::move(cells),
-                        {QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("l"),
-                         QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l")},
-                        QStringLiteral("compact"), std::nullopt, keys);
-    }
-    return report;
-}
-
-HTMLReport recordMatchReport(const ReportContext& context)
-{
-    const RecordSet* set = performance_reports::chosenRecordSet(context);
-    if (!set)
-        return HTMLReport(QStringLiteral("Record Match"), QStringLiteral("No record set selected"));
-    HTMLReport report = startReport(context, QStringLiteral("Record Match \u2014 ") + set->name);
-    report.subtitle = reportCourseWord(set->course);
-    if (const Meet* meet = context.meet())
-        report.subtitle += performance_reports::kDot + meet->name;
-    // The window starts at `since` and has no end: a record stands until a
-    // later swim beats it.
-    const std::vector<RecordMatch> matches =
-        recordMatches(*set, context.meetID, context.db, context.index, context.since);
-    std::vector<std::vector<ReportCell>> rows;
-    for (const RecordMatch& match : matches) {
-        const SwimResult& r = match.result;
-        const QString newValue =
-            r.isDiving() ? QString::asprintf("%.2f", r.divePointsTotal) : displaySwimTime(r.time);
-        rows.push_back({match.record.eventName(), ageRangeLabel(match.record.lowAge, match.record.highAge),
-                        rawValue(match.record.gender), newValue, match.athleteName,
-                        performance_reports::meetNameOf(context, r.meetID),
-                        performance_reports::recordValueText(match.record.time, match.record.stroke),
-                        match.record.holder, match.isTie ? QStringLiteral("TIE") : QStringLiteral("NEW")});
-    }
-    const QStringList headers{QStringLiteral("Event"),      QStringLiteral("Age"),
-                              QStringLiteral("G"),          QStringLiteral("New time"),
-                              QStringLiteral("Athlete / Relay"), QStringLiteral("Meet"),
-                              QStringLiteral("Old record"), QStringLiteral("Holder"),
-                              QString()};
-    QStringList keys = headers;
-    keys.last() = QStringLiteral("Status");
-    report.addTable(headers, std::move(rows),
-                    {QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("c"), QStringLiteral("r"),
-                     QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("l"),
-                     QStringLiteral("c")},
-                    QStringLiteral("compact"), std::nullopt, keys);
-    if (matches.empty())
-        report.addParagraph(QStringLiteral("No record matches found."), QString());
     return report;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/zoom_environment.h"
 #include "ui/zoomed_modifiers.h"
 #include "views/sync/cloud_sync_alerts.h"
+#include "views/sync/cloud_sync_pane_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,123 +38,6 @@
 #include <utility>
 
 namespace qvl {
-
-namespace cloud_sync_pane {
-namespace {
-
-const char kButtonText[] = "cloudSyncButtonText";
-
-QColor toneColor(CloudSyncTone tone, const QPalette& palette)
-{
-    switch (tone) {
-    case CloudSyncTone::teal: return kit::accent(palette);
-    case CloudSyncTone::amber: return kit::warning(palette);
-    case CloudSyncTone::coral: return brandCoral().resolved(palette);
-    case CloudSyncTone::red: return kit::isDark(palette) ? onNavyRed() : QColor(208, 49, 45);
-    case CloudSyncTone::secondary: return kit::secondaryText(palette);
-    }
-    return palette.color(QPalette::WindowText);
-}
-
-// A wrapping label of plain text: texts here may hold names from other
-// devices and files.
-QLabel* textLabel(const QString& text, const ZFont& font, QWidget* parent, std::optional<QColor> color = std::nullopt)
-{
-    QLabel* label = pageLabel(text, font, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (color)
-        kit::setTextColor(label, *color);
-    return label;
-}
-
-QLabel* secondaryLabel(const QString& text, TextStyle style, double size, QWidget* parent)
-{
-    return textLabel(text, pageFont(style, size), parent, kit::secondaryText(parent->palette()));
-}
-
-// The page's zoom: the sections are made before they are placed in it.
-double g_zoom = 1.0;
-
-QLabel* symbolLabel(const QString& symbol, const QColor& color, double points, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    const int size = kit::zoomedPixels(points, g_zoom);
-    label->setPixmap(symbolPixmap(symbol, QSize(size, size), color, parent->devicePixelRatioF()));
-    label->setFixedSize(size, size);
-    return label;
-}
-
-QString buttonText(QString text)
-{
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return text;
-}
-
-QPushButton* makeButton(const CloudSyncButton& model, QWidget* parent, std::function<void()> action)
-{
-    QPushButton* button = model.role == CloudSyncButtonRole::destructive
-                              ? kit::destructiveButton(buttonText(model.text), parent)
-                              : new QPushButton(buttonText(model.text), parent);
-    button->setProperty(kButtonText, model.text);
-    ZoomedFont::apply(button, pageFont(TextStyle::body, 13));
-    button->setEnabled(model.enabled);
-    button->setAutoDefault(model.isDefault);
-    button->setDefault(model.isDefault);
-    if (!model.help.isEmpty())
-        button->setToolTip(model.help.toHtmlEscaped());
-    if (!model.symbol.isEmpty())
-        button->setIcon(symbolIcon(model.symbol, button->palette()));
-    QObject::connect(button, &QPushButton::clicked, button, [action = std::move(action)] {
-        // The action may rebuild the page, this button with it, later.
-        if (action)
-            action();
-    });
-    return button;
-}
-
-QHBoxLayout* buttonRow(QVBoxLayout* column)
-{
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    column->addLayout(row);
-    return row;
-}
-
-// A conflict copy's row: its context menu offers the same two actions.
-class CopyRow : public QFrame {
-public:
-    CopyRow(std::function<void()> restore, std::function<void()> discard, QString restoreText, QString discardText,
-            QWidget* parent)
-        : QFrame(parent), m_restore(std::move(restore)), m_discard(std::move(discard)),
-          m_restoreText(std::move(restoreText)), m_discardText(std::move(discardText))
-    {
-    }
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override
-    {
-        QMenu menu(this);
-        QAction* restore = menu.addAction(buttonText(m_restoreText));
-        QAction* discard = menu.addAction(buttonText(m_discardText));
-        QAction* chosen = menu.exec(event->globalPos());
-        if (chosen == restore && m_restore)
-            m_restore();
-        else if (chosen == discard && m_discard)
-            m_discard();
-    }
-
-private:
-    std::function<void()> m_restore;
-    std::function<void()> m_discard;
-    QString m_restoreText;
-    QString m_discardText;
-};
-
-} // namespace
-} // namespace cloud_sync_pane
-
-using namespace cloud_sync_pane;
 
 CloudSyncPane::CloudSyncPane(CloudSyncSource& source, DatabaseStore& store, QWidget* parent)
     : QWidget(parent), m_model(source, store), m_store(store)
@@ -234,7 +118,7 @@ QAbstractButton* CloudSyncPane::button(const QString& text) const
     if (!m_body)
         return nullptr;
     for (QAbstractButton* found : m_body->findChildren<QAbstractButton*>()) {
-        if (found->property(kButtonText).toString() == text)
+        if (found->property(cloud_sync_pane_widgets::kButtonText).toString() == text)
             return found;
     }
     return nullptr;
@@ -266,7 +150,7 @@ void CloudSyncPane::rebuild()
         typing = Typing{edit->objectName(), edit->text(), edit->cursorPosition()};
     m_cards.clear();
     m_serviceCard = nullptr;
-    g_zoom = ZoomEnvironment::zoom(this);
+    cloud_sync_pane_widgets::g_zoom = ZoomEnvironment::zoom(this);
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -363,11 +247,11 @@ QWidget* CloudSyncPane::buildHeader(QWidget* parent)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(symbolLabel(header.symbol, kit::accent(palette()), 30, row), 0, Qt::AlignTop);
+    layout->addWidget(cloud_sync_pane_widgets::symbolLabel(header.symbol, kit::accent(palette()), 30, row), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(textLabel(header.title, pageFont(TextStyle::title2, 20, QFont::Bold), row));
-    texts->addWidget(secondaryLabel(header.text, TextStyle::callout, 12, row));
+    texts->addWidget(cloud_sync_pane_widgets::textLabel(header.title, pageFont(TextStyle::title2, 20, QFont::Bold), row));
+    texts->addWidget(cloud_sync_pane_widgets::secondaryLabel(header.text, TextStyle::callout, 12, row));
     layout->addLayout(texts, 1);
     return row;
 }
@@ -379,7 +263,7 @@ QWidget* CloudSyncPane::buildStatus(QWidget* parent)
     QVBoxLayout* content = card->contentLayout();
     content->setSpacing(10);
 
-    auto* toggle = new QCheckBox(buttonText(status.switchLabel), card);
+    auto* toggle = new QCheckBox(cloud_sync_pane_widgets::buttonText(status.switchLabel), card);
     toggle->setObjectName(QStringLiteral("syncSwitch"));
     toggle->setIcon(symbolIcon(status.switchSymbol, palette()));
     toggle->setChecked(status.switchOn);
@@ -392,14 +276,14 @@ QWidget* CloudSyncPane::buildStatus(QWidget* parent)
 
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(8);
-    statusRow->addWidget(symbolLabel(status.symbol, toneColor(status.symbolTone, palette()), 20, card), 0, Qt::AlignTop);
+    statusRow->addWidget(cloud_sync_pane_widgets::symbolLabel(status.symbol, cloud_sync_pane_widgets::toneColor(status.symbolTone, palette()), 20, card), 0, Qt::AlignTop);
     auto* statusTexts = new QVBoxLayout;
     statusTexts->setSpacing(2);
-    QLabel* statusText = textLabel(status.statusText, pageFont(TextStyle::body, 13, QFont::DemiBold), card);
+    QLabel* statusText = cloud_sync_pane_widgets::textLabel(status.statusText, pageFont(TextStyle::body, 13, QFont::DemiBold), card);
     statusText->setObjectName(QStringLiteral("statusText"));
     statusTexts->addWidget(statusText);
     if (status.statusDetail) {
-        QLabel* detail = secondaryLabel(*status.statusDetail, TextStyle::callout, 12, card);
+        QLabel* detail = cloud_sync_pane_widgets::secondaryLabel(*status.statusDetail, TextStyle::callout, 12, card);
         detail->setObjectName(QStringLiteral("statusDetail"));
         statusTexts->addWidget(detail);
     }
@@ -408,7 +292,7 @@ QWidget* CloudSyncPane::buildStatus(QWidget* parent)
         auto* busy = new QProgressBar(card);
         busy->setRange(0, 0);
         busy->setTextVisible(false);
-        busy->setFixedWidth(kit::zoomedPixels(60, g_zoom));
+        busy->setFixedWidth(kit::zoomedPixels(60, cloud_sync_pane_widgets::g_zoom));
         statusRow->addWidget(busy, 0, Qt::AlignTop);
     }
     content->addLayout(statusRow);
@@ -416,15 +300,15 @@ QWidget* CloudSyncPane::buildStatus(QWidget* parent)
     content->addWidget(kit::divider(Qt::Horizontal, card));
     auto* account = new QHBoxLayout;
     account->setSpacing(8);
-    account->addWidget(symbolLabel(status.accountSymbol, kit::secondaryText(palette()), 16, card), 0, Qt::AlignTop);
+    account->addWidget(cloud_sync_pane_widgets::symbolLabel(status.accountSymbol, kit::secondaryText(palette()), 16, card), 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    lines->addWidget(textLabel(status.accountLine, pageFont(TextStyle::callout, 12), card));
+    lines->addWidget(cloud_sync_pane_widgets::textLabel(status.accountLine, pageFont(TextStyle::callout, 12), card));
     if (!status.databaseLine.isEmpty())
-        lines->addWidget(secondaryLabel(status.databaseLine, TextStyle::caption, 10, card));
+        lines->addWidget(cloud_sync_pane_widgets::secondaryLabel(status.databaseLine, TextStyle::caption, 10, card));
     account->addLayout(lines, 1);
     if (status.syncNowShown)
-        account->addWidget(makeButton(status.syncNow, card, [this] { m_model.syncNow(); }), 0, Qt::AlignTop);
+        account->addWidget(cloud_sync_pane_widgets::makeButton(status.syncNow, card, [this] { m_model.syncNow(); }), 0, Qt::AlignTop);
     content->addLayout(account);
     return card;
 }
@@ -434,7 +318,7 @@ QWidget* CloudSyncPane::buildBanner(QWidget* parent)
     const std::optional<CloudSyncBanner> banner = m_model.banner();
     if (!banner)
         return nullptr;
-    const QColor tone = toneColor(banner->tone, palette());
+    const QColor tone = cloud_sync_pane_widgets::toneColor(banner->tone, palette());
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("syncBanner"));
     QColor wash = tone;
@@ -446,18 +330,18 @@ QWidget* CloudSyncPane::buildBanner(QWidget* parent)
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
-    row->addWidget(symbolLabel(banner->symbol, tone, 20, frame), 0, Qt::AlignTop);
+    row->addWidget(cloud_sync_pane_widgets::symbolLabel(banner->symbol, tone, 20, frame), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    column->addWidget(textLabel(banner->title, pageFont(TextStyle::headline, 13, QFont::DemiBold), frame));
-    column->addWidget(textLabel(banner->text, pageFont(TextStyle::callout, 12), frame));
+    column->addWidget(cloud_sync_pane_widgets::textLabel(banner->title, pageFont(TextStyle::headline, 13, QFont::DemiBold), frame));
+    column->addWidget(cloud_sync_pane_widgets::textLabel(banner->text, pageFont(TextStyle::callout, 12), frame));
     if (banner->footnote)
-        column->addWidget(secondaryLabel(*banner->footnote, TextStyle::caption, 10, frame));
+        column->addWidget(cloud_sync_pane_widgets::secondaryLabel(*banner->footnote, TextStyle::caption, 10, frame));
     if (!banner->buttons.isEmpty()) {
-        QHBoxLayout* buttons = buttonRow(column);
+        QHBoxLayout* buttons = cloud_sync_pane_widgets::buttonRow(column);
         for (const CloudSyncBannerButton& b : banner->buttons) {
             const CloudSyncBannerAction action = b.action;
-            buttons->addWidget(makeButton(b.button, frame, [this, action] { m_model.performBannerAction(action); }));
+            buttons->addWidget(cloud_sync_pane_widgets::makeButton(b.button, frame, [this, action] { m_model.performBannerAction(action); }));
         }
         buttons->addStretch(1);
     }
@@ -475,7 +359,7 @@ QWidget* CloudSyncPane::buildService(QWidget* parent)
 
     auto* pickerRow = new QHBoxLayout;
     pickerRow->setSpacing(8);
-    pickerRow->addWidget(textLabel(service.pickerLabel, pageFont(TextStyle::body, 13), card));
+    pickerRow->addWidget(cloud_sync_pane_widgets::textLabel(service.pickerLabel, pageFont(TextStyle::body, 13), card));
     auto* picker = new QComboBox(card);
     picker->setObjectName(QStringLiteral("serviceChoice"));
     auto* items = new QStandardItemModel(picker);
@@ -502,19 +386,19 @@ QWidget* CloudSyncPane::buildService(QWidget* parent)
     if (service.folderShown) {
         auto* folderRow = new QHBoxLayout;
         folderRow->setSpacing(8);
-        folderRow->addWidget(textLabel(service.folderLabel, pageFont(TextStyle::body, 13), card), 0, Qt::AlignTop);
-        QLabel* path = textLabel(service.folderText, pageFont(TextStyle::callout, 12), card);
+        folderRow->addWidget(cloud_sync_pane_widgets::textLabel(service.folderLabel, pageFont(TextStyle::body, 13), card), 0, Qt::AlignTop);
+        QLabel* path = cloud_sync_pane_widgets::textLabel(service.folderText, pageFont(TextStyle::callout, 12), card);
         path->setObjectName(QStringLiteral("syncFolder"));
         path->setTextInteractionFlags(Qt::TextSelectableByMouse);
         folderRow->addWidget(path, 1);
         CloudSyncButton choose = service.chooseFolder;
         choose.enabled = choose.enabled && !service.locked;
-        folderRow->addWidget(makeButton(choose, card, [this] { m_model.chooseFolder(); }), 0, Qt::AlignTop);
+        folderRow->addWidget(cloud_sync_pane_widgets::makeButton(choose, card, [this] { m_model.chooseFolder(); }), 0, Qt::AlignTop);
         content->addLayout(folderRow);
     }
     if (service.iCloud)
         buildICloudFields(*service.iCloud, card, content);
-    QLabel* note = secondaryLabel(service.note, TextStyle::callout, 12, card);
+    QLabel* note = cloud_sync_pane_widgets::secondaryLabel(service.note, TextStyle::callout, 12, card);
     // The iCloud note ends on the button's own name, "Sign In…", which reads
     // as shortened text; its tooltip shows that nothing was cut.
     note->setToolTip(service.note.toHtmlEscaped());
@@ -522,8 +406,8 @@ QWidget* CloudSyncPane::buildService(QWidget* parent)
     if (service.lockedText) {
         auto* locked = new QHBoxLayout;
         locked->setSpacing(6);
-        locked->addWidget(symbolLabel(QStringLiteral("lock"), kit::secondaryText(palette()), 12, card), 0, Qt::AlignTop);
-        locked->addWidget(secondaryLabel(*service.lockedText, TextStyle::caption, 10, card), 1);
+        locked->addWidget(cloud_sync_pane_widgets::symbolLabel(QStringLiteral("lock"), kit::secondaryText(palette()), 12, card), 0, Qt::AlignTop);
+        locked->addWidget(cloud_sync_pane_widgets::secondaryLabel(*service.lockedText, TextStyle::caption, 10, card), 1);
         content->addLayout(locked);
     }
     return card;
@@ -538,7 +422,7 @@ void CloudSyncPane::buildICloudFields(const CloudSyncICloudFields& fields, FormC
     const ZFont body = pageFont(TextStyle::body, 13);
     int row = 0;
     const auto addRow = [&](const QString& label, QWidget* field, QWidget* buddy) {
-        QLabel* name = textLabel(label, body, card);
+        QLabel* name = cloud_sync_pane_widgets::textLabel(label, body, card);
         name->setBuddy(buddy);
         grid->addWidget(name, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         grid->addWidget(field, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -552,7 +436,7 @@ void CloudSyncPane::buildICloudFields(const CloudSyncICloudFields& fields, FormC
         edit->setPlaceholderText(placeholder);
         edit->setEnabled(fields.fieldsEnabled);
         // Room for a container identifier or a token, not the page's width.
-        edit->setMinimumWidth(kit::zoomedPixels(420, g_zoom));
+        edit->setMinimumWidth(kit::zoomedPixels(420, cloud_sync_pane_widgets::g_zoom));
         ZoomedFont::apply(edit, body);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, store] { (m_model.*store)(edit->text()); });
         return edit;
@@ -582,24 +466,24 @@ void CloudSyncPane::buildICloudFields(const CloudSyncICloudFields& fields, FormC
     auto* signInRow = new QHBoxLayout;
     signInRow->setSpacing(10);
     if (fields.signedIn)
-        signInRow->addWidget(makeButton(fields.signOut, card, [this] { m_model.signOut(); }), 0, Qt::AlignVCenter);
+        signInRow->addWidget(cloud_sync_pane_widgets::makeButton(fields.signOut, card, [this] { m_model.signOut(); }), 0, Qt::AlignVCenter);
     else
-        signInRow->addWidget(makeButton(fields.signIn, card, [this] { m_model.signIn(); }), 0, Qt::AlignVCenter);
+        signInRow->addWidget(cloud_sync_pane_widgets::makeButton(fields.signIn, card, [this] { m_model.signIn(); }), 0, Qt::AlignVCenter);
     const QColor lineColor = fields.signedIn ? kit::accent(palette()) : kit::secondaryText(palette());
-    signInRow->addWidget(symbolLabel(fields.signedIn ? QStringLiteral("person.crop.circle.badge.checkmark")
+    signInRow->addWidget(cloud_sync_pane_widgets::symbolLabel(fields.signedIn ? QStringLiteral("person.crop.circle.badge.checkmark")
                                                      : QStringLiteral("person.crop.circle"),
                                      lineColor, 16, card),
                          0, Qt::AlignVCenter);
-    QLabel* line = textLabel(fields.signInLine, pageFont(TextStyle::callout, 12), card);
+    QLabel* line = cloud_sync_pane_widgets::textLabel(fields.signInLine, pageFont(TextStyle::callout, 12), card);
     line->setObjectName(QStringLiteral("iCloudSignInLine"));
     signInRow->addWidget(line, 1, Qt::AlignVCenter);
     content->addLayout(signInRow);
 
     if (fields.signInMessage) {
         QLabel* message = fields.signInMessageIsProblem
-                              ? textLabel(*fields.signInMessage, pageFont(TextStyle::callout, 12), card,
+                              ? cloud_sync_pane_widgets::textLabel(*fields.signInMessage, pageFont(TextStyle::callout, 12), card,
                                           kit::warning(palette()))
-                              : secondaryLabel(*fields.signInMessage, TextStyle::callout, 12, card);
+                              : cloud_sync_pane_widgets::secondaryLabel(*fields.signInMessage, TextStyle::callout, 12, card);
         message->setObjectName(QStringLiteral("iCloudSignInMessage"));
         content->addWidget(message);
     }
@@ -616,281 +500,15 @@ void CloudSyncPane::buildICloudFields(const CloudSyncICloudFields& fields, FormC
         connect(address, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setPastedAddress(text); });
         connect(address, &QLineEdit::returnPressed, this, [this] { m_model.usePastedAddress(); });
         pasteRow->addWidget(address, 1);
-        pasteRow->addWidget(makeButton(fields.usePasted, card, [this] { m_model.usePastedAddress(); }));
+        pasteRow->addWidget(cloud_sync_pane_widgets::makeButton(fields.usePasted, card, [this] { m_model.usePastedAddress(); }));
         content->addLayout(pasteRow);
         if (fields.pasteProblem) {
-            QLabel* problem = textLabel(*fields.pasteProblem, pageFont(TextStyle::caption, 11), card,
+            QLabel* problem = cloud_sync_pane_widgets::textLabel(*fields.pasteProblem, pageFont(TextStyle::caption, 11), card,
                                         kit::warning(palette()));
             problem->setObjectName(QStringLiteral("iCloudPasteProblem"));
             content->addWidget(problem);
         }
     }
-}
-
-QWidget* CloudSyncPane::buildHeld(QWidget* parent)
-{
-    const std::optional<CloudSyncHeldCard> held = m_model.heldCard();
-    if (!held)
-        return nullptr;
-    FormCard* card = addCard(held->title, QString(), parent);
-    card->setRecordSubtitle(held->subtitle);
-    QVBoxLayout* content = card->contentLayout();
-    content->setSpacing(10);
-    content->addWidget(textLabel(held->message, pageFont(TextStyle::callout, 12), card));
-    QHBoxLayout* buttons = buttonRow(content);
-    buttons->addWidget(makeButton(held->allow, card, [this] { m_model.allowHeldDeletion(); }));
-    buttons->addWidget(makeButton(held->keep, card, [this] { m_model.putHeldDeletionBack(); }));
-    buttons->addStretch(1);
-    return card;
-}
-
-QWidget* CloudSyncPane::buildUnlinked(QWidget* parent)
-{
-    const std::optional<CloudSyncUnlinkedCard> unlinked = m_model.unlinkedCard();
-    if (!unlinked)
-        return nullptr;
-    FormCard* card = addCard(unlinked->title, unlinked->subtitle, parent);
-    QVBoxLayout* content = card->contentLayout();
-    content->setSpacing(8);
-    for (const QString& paragraph : unlinked->paragraphs)
-        content->addWidget(textLabel(paragraph, pageFont(TextStyle::callout, 12), card));
-    for (const CloudSyncUnlinkedRow& row : unlinked->rows) {
-        auto* line = new QHBoxLayout;
-        line->addWidget(textLabel(row.title, pageFont(TextStyle::body, 13, QFont::DemiBold), card), 1);
-        const SyncDataset dataset = row.dataset;
-        line->addWidget(makeButton(row.carryOn, card, [this, dataset] { m_model.carryOnWithLocalData(dataset); }));
-        content->addLayout(line);
-    }
-    return card;
-}
-
-QWidget* CloudSyncPane::buildUnreadable(QWidget* parent)
-{
-    const std::optional<CloudSyncUnreadableCard> unreadable = m_model.unreadableCard();
-    if (!unreadable)
-        return nullptr;
-    FormCard* card = addCard(unreadable->title, unreadable->subtitle, parent);
-    QVBoxLayout* content = card->contentLayout();
-    content->setSpacing(10);
-    bool first = true;
-    for (const CloudSyncUnreadableBlock& block : unreadable->blocks) {
-        if (!std::exchange(first, false))
-            content->addWidget(kit::divider(Qt::Horizontal, card));
-        content->addWidget(textLabel(block.text, pageFont(TextStyle::callout, 12), card));
-        QHBoxLayout* buttons = buttonRow(content);
-        const SyncDataset dataset = block.dataset;
-        buttons->addWidget(makeButton(block.restore, card, [this, dataset] { m_model.restoreFromCloud(dataset); }));
-        buttons->addWidget(makeButton(block.keep, card, [this, dataset] { m_model.keepLocalData(dataset); }));
-        buttons->addStretch(1);
-    }
-    return card;
-}
-
-QWidget* CloudSyncPane::buildParked(QWidget* parent)
-{
-    const std::optional<CloudSyncParkedCard> parked = m_model.parkedCard();
-    if (!parked)
-        return nullptr;
-    FormCard* card = addCard(parked->title, QString(), parent);
-    card->contentLayout()->addWidget(textLabel(parked->text, pageFont(TextStyle::callout, 12), card));
-    return card;
-}
-
-QWidget* CloudSyncPane::buildMessages(QWidget* parent)
-{
-    const std::optional<CloudSyncMessagesCard> messages = m_model.messagesCard();
-    if (!messages)
-        return nullptr;
-    FormCard* card = addCard(messages->title, QString(), parent);
-    QVBoxLayout* content = card->contentLayout();
-    content->setSpacing(8);
-    for (const CloudSyncMessageRow& row : messages->rows) {
-        auto* head = new QHBoxLayout;
-        head->addWidget(textLabel(row.title, pageFont(TextStyle::body, 13, QFont::DemiBold), card), 1);
-        head->addWidget(secondaryLabel(row.dateText, TextStyle::caption, 10, card), 0, Qt::AlignTop);
-        content->addLayout(head);
-        content->addWidget(secondaryLabel(row.message, TextStyle::callout, 12, card));
-    }
-    QHBoxLayout* buttons = buttonRow(content);
-    buttons->addStretch(1);
-    buttons->addWidget(makeButton(messages->clear, card, [this] { m_model.clearMessages(); }));
-    return card;
-}
-
-QWidget* CloudSyncPane::buildCopies(bool justInCase, QWidget* parent)
-{
-    const std::optional<CloudSyncCopiesCard> copies = justInCase ? m_model.keptJustInCaseCard()
-                                                                 : m_model.replacedEditsCard();
-    if (!copies)
-        return nullptr;
-    FormCard* card = addCard(copies->title, copies->subtitle, parent);
-    QVBoxLayout* content = card->contentLayout();
-    content->setSpacing(8);
-    if (copies->disclosureLabel) {
-        auto* disclosure = new QToolButton(card);
-        disclosure->setObjectName(QStringLiteral("justInCaseDisclosure"));
-        disclosure->setText(buttonText(*copies->disclosureLabel));
-        disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        disclosure->setArrowType(copies->expanded ? Qt::DownArrow : Qt::RightArrow);
-        disclosure->setAutoRaise(true);
-        ZoomedFont::apply(disclosure, pageFont(TextStyle::body, 13));
-        disclosure->setCheckable(true);
-        disclosure->setChecked(copies->expanded);
-        connect(disclosure, &QToolButton::toggled, this, [this](bool open) { m_model.setShowJustInCase(open); });
-        content->addWidget(disclosure, 0, Qt::AlignLeft);
-    }
-    if (!copies->expanded)
-        return card;
-    for (const CloudSyncCopyRow& row : copies->rows) {
-        const ConflictCopy copy = row.copy;
-        auto restore = [this, copy] { m_model.requestPutBack(copy); };
-        auto discard = [this, copy] { m_model.discard(copy); };
-        auto* frame = new CopyRow(restore, discard, row.restore.text, row.discard.text, card);
-        auto* line = new QHBoxLayout(frame);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
-        line->addWidget(symbolLabel(row.symbol, kit::secondaryText(palette()), 16, frame), 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(textLabel(row.title, pageFont(TextStyle::body, 13, QFont::DemiBold), frame));
-        texts->addWidget(secondaryLabel(row.description, TextStyle::caption, 10, frame));
-        line->addLayout(texts, 1);
-        line->addWidget(makeButton(row.restore, frame, restore), 0, Qt::AlignTop);
-        line->addWidget(makeButton(row.discard, frame, discard), 0, Qt::AlignTop);
-        content->addWidget(frame);
-    }
-    QHBoxLayout* buttons = buttonRow(content);
-    buttons->addStretch(1);
-    buttons->addWidget(makeButton(copies->deleteAll, card, [this, justInCase] { m_model.requestDeleteAll(justInCase); }));
-    return card;
-}
-
-QWidget* CloudSyncPane::buildWhatSyncs(QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
-
-    const CloudSyncWhatSyncsCard what = m_model.whatSyncsCard();
-    FormCard* whatCard = addCard(what.title, what.subtitle, row);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(6);
-    const QColor coral = brandCoral().resolved(palette());
-    int line = 0;
-    for (const CloudSyncDatasetRow& dataset : what.rows) {
-        grid->addWidget(symbolLabel(dataset.symbol, kit::accent(palette()), 14, whatCard), line, 0);
-        grid->addWidget(textLabel(dataset.name, pageFont(TextStyle::callout, 12), whatCard), line, 1);
-        QLabel* count = textLabel(dataset.countText, pageFont(TextStyle::callout, 12, QFont::DemiBold), whatCard);
-        count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        count->setWordWrap(false);
-        count->setObjectName(QStringLiteral("count.") + rawValue(dataset.dataset));
-        if (!dataset.countHelp.isEmpty()) {
-            count->setToolTip(dataset.countHelp);
-            count->setAccessibleName(dataset.countHelp);
-        }
-        grid->addWidget(count, line, 2);
-        auto* pending = new QWidget(whatCard);
-        auto* pendingRow = new QHBoxLayout(pending);
-        pendingRow->setContentsMargins(0, 0, 0, 0);
-        pendingRow->setSpacing(2);
-        if (dataset.pending > 0) {
-            pendingRow->addWidget(symbolLabel(QStringLiteral("arrow.up.circle"), coral, 11, pending));
-            QLabel* number = textLabel(dataset.pendingText, pageFont(TextStyle::caption, 10), pending, coral);
-            number->setWordWrap(false);
-            pendingRow->addWidget(number);
-            pending->setToolTip(dataset.pendingHelp);
-        }
-        pending->setObjectName(QStringLiteral("pending.") + rawValue(dataset.dataset));
-        grid->addWidget(pending, line, 3);
-        QLabel* changed = secondaryLabel(dataset.lastChangeText, TextStyle::caption, 10, whatCard);
-        changed->setWordWrap(false);
-        changed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(changed, line, 4);
-        ++line;
-    }
-    grid->setColumnStretch(1, 1);
-    whatCard->contentLayout()->addLayout(grid);
-    layout->addWidget(whatCard, 3, Qt::AlignTop);
-
-    const CloudSyncStaysCard stays = m_model.staysCard();
-    FormCard* staysCard = addCard(stays.title, stays.subtitle, row);
-    QVBoxLayout* content = staysCard->contentLayout();
-    content->setSpacing(6);
-    if (stays.emptyText)
-        content->addWidget(secondaryLabel(*stays.emptyText, TextStyle::callout, 12, staysCard));
-    for (const QString& text : stays.lines) {
-        auto* item = new QHBoxLayout;
-        item->setSpacing(6);
-        item->addWidget(symbolLabel(stays.lineSymbol, kit::secondaryText(palette()), 12, staysCard), 0, Qt::AlignTop);
-        item->addWidget(textLabel(text, pageFont(TextStyle::callout, 12), staysCard), 1);
-        content->addLayout(item);
-    }
-    content->addWidget(secondaryLabel(stays.footnote, TextStyle::caption, 10, staysCard));
-    layout->addWidget(staysCard, 2, Qt::AlignTop);
-    return row;
-}
-
-QWidget* CloudSyncPane::buildDatabase(QWidget* parent)
-{
-    const CloudSyncDatabaseCard database = m_model.databaseCard();
-    FormCard* card = addCard(database.title, QString(), parent);
-    QVBoxLayout* content = card->contentLayout();
-    content->setSpacing(8);
-    if (database.boundPath) {
-        auto* pathRow = new QHBoxLayout;
-        QLabel* path = textLabel(*database.boundPath, pageFont(TextStyle::callout, 12), card);
-        path->setObjectName(QStringLiteral("boundPath"));
-        path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        pathRow->addWidget(path, 1);
-        if (database.showFileShown)
-            pathRow->addWidget(makeButton(database.showFile, card, [this] { m_model.showDatabaseFile(); }), 0,
-                               Qt::AlignTop);
-        content->addLayout(pathRow);
-        if (database.activeNote)
-            content->addWidget(secondaryLabel(*database.activeNote, TextStyle::caption, 10, card));
-        if (database.openSyncedShown || database.syncInsteadShown) {
-            QHBoxLayout* buttons = buttonRow(content);
-            if (database.openSyncedShown)
-                buttons->addWidget(makeButton(database.openSynced, card, [this] { m_model.openSyncedDatabase(); }));
-            if (database.syncInsteadShown)
-                buttons->addWidget(
-                    makeButton(database.syncInstead, card, [this] { m_model.requestSyncThisDatabase(); }));
-            buttons->addStretch(1);
-        }
-    }
-    if (database.unboundText)
-        content->addWidget(textLabel(*database.unboundText, pageFont(TextStyle::callout, 12), card));
-    if (database.safetyBackupText) {
-        content->addWidget(kit::divider(Qt::Horizontal, card));
-        auto* backup = new QHBoxLayout;
-        backup->setSpacing(8);
-        backup->addWidget(
-            symbolLabel(QStringLiteral("externaldrive.badge.checkmark"), kit::secondaryText(palette()), 14, card), 0,
-            Qt::AlignTop);
-        backup->addWidget(secondaryLabel(*database.safetyBackupText, TextStyle::caption, 10, card), 1);
-        backup->addWidget(makeButton(database.showBackup, card, [this] { m_model.showSafetyBackup(); }), 0, Qt::AlignTop);
-        content->addLayout(backup);
-    }
-    return card;
-}
-
-QWidget* CloudSyncPane::buildWhileOff(QWidget* parent)
-{
-    const std::optional<CloudSyncOffCard> off = m_model.offCard();
-    if (!off)
-        return nullptr;
-    FormCard* card = addCard(off->title, QString(), parent);
-    QVBoxLayout* content = card->contentLayout();
-    content->setSpacing(8);
-    content->addWidget(secondaryLabel(off->text, TextStyle::callout, 12, card));
-    if (off->removeStateShown) {
-        QHBoxLayout* buttons = buttonRow(content);
-        buttons->addStretch(1);
-        buttons->addWidget(makeButton(off->removeState, card, [this] { m_model.requestRemoveState(); }));
-    }
-    return card;
 }
 
 } // namespace qvl

@@ -1,0 +1,343 @@
+// Top times reports: best times by name and by event, the top-times grid
+// and the season spreadsheet.
+
+#include "reports/builders/performance_reports.h"
+
+#include "analysis/meet_prediction.h"
+#include "analysis/nisca_table.h"
+#include "analysis/personal_bests.h"
+#include "analysis/power_points.h"
+#include "analysis/record_match.h"
+#include "model/course_conversion.h"
+#include "model/dates.h"
+#include "model/meet_event.h"
+#include "model/round_titles.h"
+#include "model/standard_events.h"
+#include "model/swim_time.h"
+#include "model/text_fields.h"
+#include "reports/builders/performance_report_helpers.h"
+#include "reports/catalog/report_catalog.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvl {
+
+namespace top_times_reports {
+namespace {
+
+// Takes column `column` out of the headers, alignments, keys and rows.
+void removeColumn(qsizetype column, QStringList& headers, QStringList& align, QStringList& keys,
+                  std::vector<std::vector<ReportCell>>& rows)
+{
+    headers.removeAt(column);
+    align.removeAt(column);
+    keys.removeAt(column);
+    for (auto& row : rows)
+        row.erase(row.begin() + column);
+}
+
+// A count of entries per list: below 0 keeps none, like 0.
+qsizetype listLimit(qint64 topN)
+{
+    return topN > 0 ? qsizetype(topN) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Top times by name
+
+std::vector<ReportCell> topTimesNameRow(const ReportContext& context, const Athlete& athlete, const EventKey& key,
+                                        const BestTime& best)
+{
+    const QString code = context.topTimeStandardCode(best.time, athlete.gender, key.stroke, key.distance, athlete.age);
+    return {
+        ReportCell::html(QStringLiteral("<b>") + escapedHtml(key.shortName()) + QStringLiteral("</b>")),
+        topTimeText(best),
+        code.isEmpty() ? ReportCell() : ReportCell::html(QStringLiteral("<span class=\"tag\">") + escapedHtml(code)
+                                                         + QStringLiteral("</span>")),
+        best.legType == LegType::leadOff ? QStringLiteral("Lead-Off") : QString(),
+        best.meetName,
+        topTimeDateText(best),
+        context.topTimeSplitsCell(best),
+    };
+}
+
+// ---------------------------------------------------------------------------
+// Top times by event
+
+struct RankedBest {
+    Athlete athlete;
+    BestTime best;
+};
+
+std::vector<ReportCell> topTimesEventRow(const ReportContext& context, qsizetype position, const RankedBest& line,
+                                         Gender gender, const EventKey& key)
+{
+    return {
+        QString::number(position + 1),
+        line.athlete.displayName(context.db.preferences.nameCase),
+        knownAgeText(line.athlete.age),
+        performance_report_helpers::teamCodeOf(context, line.athlete.teamID),
+        topTimeText(line.best),
+        context.topTimeStandardCode(line.best.time, gender, key.stroke, key.distance, line.athlete.age),
+        line.best.meetName,
+        topTimeDateText(line.best),
+        context.topTimeSplitsCell(line.best),
+    };
+}
+
+// The relay swims listed for the event in the section's gender.
+QList<SwimResult> topRelaySwims(const ReportContext& context, Gender gender, const EventKey& key)
+{
+    const Course course = performance_report_helpers::reportCourse(context);
+    QList<SwimResult> swims;
+    for (const SwimResult& r : context.db.results) {
+        if (!r.isRelay || r.gender != gender || r.stroke != key.stroke || r.distance != key.distance
+            || r.course != course || !(r.time > 0) || r.status != ResultStatus::ok)
+            continue;
+        if (context.teamID && r.teamID != context.teamID)
+            continue;
+        // A swim whose meet is gone has no start date: it fails any bound.
+        const Meet* meet = context.index.meet(r.meetID);
+        if ((context.since || context.until) && !meet)
+            continue;
+        if (meet && !inReportWindow(meet->startDate, context))
+            continue;
+        swims.append(r);
+    }
+    std::stable_sort(swims.begin(), swims.end(),
+                     [](const SwimResult& a, const SwimResult& b) { return a.time < b.time; });
+    return swims;
+}
+
+} // namespace
+} // namespace top_times_reports
+
+// ---------------------------------------------------------------------------
+
+HTMLReport topTimesNameReport(const ReportContext& context)
+{
+    HTMLReport report = startReport(context, QStringLiteral("Top Times by Name \u2014 ") +
+                                                 reportCourseWord(performance_report_helpers::reportCourse(context)));
+    const std::vector<EventKey> events = performance_report_helpers::individualEventKeys(context);
+    const BestTimeOptions options = context.topTimesOptions();
+    for (const Athlete& athlete : context.athletes()) {
+        std::vector<std::vector<ReportCell>> rows;
+        for (const EventKey& key : events)
+            if (const std::optional<BestTime> best = context.topTime(athlete, key.stroke, key.distance, options))
+                rows.push_back(top_times_reports::topTimesNameRow(context, athlete, key, *best));
+        if (rows.empty())
+            continue;
+        report.addHeading3(athlete.displayName(context.db.preferences.nameCase) + QStringLiteral("  (") + rawValue(athlete.gender)
+                           + knownAgeSuffix(athlete.age) + QLatin1Char(')'));
+        QStringList headers{QStringLiteral("Event"), QStringLiteral("Time"), QStringLiteral("Std"), QString(),
+                            QStringLiteral("Meet"), QStringLiteral("Date"), QStringLiteral("Splits")};
+        QStringList keys{QStringLiteral("Event"), QStringLiteral("Time"), QStringLiteral("Std"), QStringLiteral("Leg"),
+                         QStringLiteral("Meet"), QStringLiteral("Date"), QStringLiteral("Splits")};
+        QStringList align{QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("c"), QStringLiteral("l"),
+                          QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l")};
+        if (!context.includeSplits)
+            top_times_reports::removeColumn(6, headers, align, keys, rows);
+        if (!context.standardSetID)
+            top_times_reports::removeColumn(2, headers, align, keys, rows);
+        report.addTable(headers, std::move(rows), align, QStringLiteral("compact"), std::nullopt, keys);
+    }
+    return report;
+}
+
+std::vector<ReportCell> topTimesRelayRow(qsizetype position, const SwimResult& result, const ReportContext& context)
+{
+    const Meet* meet = context.index.meet(result.meetID);
+    QString date;
+    if (result.swimDate)
+        date = sharedSlashDateFormatter().string(*result.swimDate);
+    else if (meet)
+        date = sharedSlashDateFormatter().string(meet->startDate);
+    return {
+        QString::number(position + 1),
+        performance_report_helpers::teamCodeOf(context, result.teamID) + QStringLiteral(" '") + result.relayLetter +
+            QLatin1Char('\''),
+        displaySwimTime(result.time),
+        context.resultRelayLegNames(result),
+        meet ? meet->name : QString(),
+        date,
+    };
+}
+
+HTMLReport topTimesEventReport(const ReportContext& context)
+{
+    HTMLReport report = startReport(context, QStringLiteral("Top Times by Event \u2014 ") +
+                                                 reportCourseWord(performance_report_helpers::reportCourse(context)));
+    const BestTimeOptions options = context.topTimesOptions();
+    const std::vector<EventKey> keys = context.resultEventKeys();
+    const QList<Athlete> athletes = context.athletes();
+    const qsizetype limit = top_times_reports::listLimit(context.topN);
+    std::vector<Gender> genders;
+    if (context.gender)
+        genders.push_back(*context.gender);
+    else
+        genders = {Gender::female, Gender::male};
+
+    const QStringList individualHeaders{QStringLiteral("#"),    QStringLiteral("Athlete"), QStringLiteral("Age"),
+                                        QStringLiteral("Team"), QStringLiteral("Time"),    QStringLiteral("Std"),
+                                        QStringLiteral("Meet"), QStringLiteral("Date"),    QStringLiteral("Splits")};
+    const QStringList individualAlign{QStringLiteral("r"), QStringLiteral("l"), QStringLiteral("r"),
+                                      QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("c"),
+                                      QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l")};
+    const QStringList relayHeaders{QStringLiteral("#"),        QStringLiteral("Relay"), QStringLiteral("Time"),
+                                   QStringLiteral("Swimmers"), QStringLiteral("Meet"),  QStringLiteral("Date")};
+    const QStringList relayAlign{QStringLiteral("r"), QStringLiteral("l"), QStringLiteral("r"),
+                                 QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("l")};
+
+    for (const Gender gender : genders) {
+        QList<Athlete> section;
+        for (const Athlete& a : athletes)
+            if (a.gender == gender)
+                section.append(a);
+        if (section.isEmpty())
+            continue;
+        report.addHeading2(genderWord(gender, context.db.preferences.genderDesignation));
+        for (const EventKey& key : keys) {
+            if (key.isRelay)
+                continue;
+            std::vector<top_times_reports::RankedBest> ranked;
+            for (const Athlete& a : section)
+                if (const std::optional<BestTime> best = context.topTime(a, key.stroke, key.distance, options))
+                    ranked.push_back({a, *best});
+            if (ranked.empty())
+                continue;
+            std::stable_sort(ranked.begin(), ranked.end(),
+                             [](const top_times_reports::RankedBest& a, const top_times_reports::RankedBest& b) {
+                                 return a.best.time < b.best.time;
+                             });
+            report.addHeading3(key.displayName());
+            std::vector<std::vector<ReportCell>> rows;
+            for (qsizetype i = 0; i < qsizetype(ranked.size()) && i < limit; ++i)
+                rows.push_back(top_times_reports::topTimesEventRow(context, i, ranked[size_t(i)], gender, key));
+            report.addTable(individualHeaders, std::move(rows), individualAlign, QStringLiteral("compact"));
+        }
+        if (!context.includeRelays)
+            continue;
+        for (const EventKey& key : keys) {
+            if (!key.isRelay)
+                continue;
+            const QList<SwimResult> swims = top_times_reports::topRelaySwims(context, gender, key);
+            if (swims.isEmpty())
+                continue;
+            report.addHeading3(key.displayName());
+            std::vector<std::vector<ReportCell>> rows;
+            for (qsizetype i = 0; i < swims.size() && i < limit; ++i)
+                rows.push_back(topTimesRelayRow(i, swims[i], context));
+            report.addTable(relayHeaders, std::move(rows), relayAlign, QStringLiteral("compact"));
+        }
+    }
+    return report;
+}
+
+HTMLReport topTimesSheetReport(const ReportContext& context)
+{
+    HTMLReport report = startReport(context,
+                                    QStringLiteral("Top Times Spreadsheet \u2014 ") +
+                                        reportCourseWord(performance_report_helpers::reportCourse(context)),
+                                    true);
+    const std::vector<EventKey> events = performance_report_helpers::individualEventKeys(context);
+    const BestTimeOptions options = context.topTimesOptions();
+    QStringList headers{QStringLiteral("Athlete"), QStringLiteral("Age"), QStringLiteral("Team"),
+                        QStringLiteral("Group")};
+    QStringList keys = headers;
+    QStringList align{QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("l"), QStringLiteral("l")};
+    for (const EventKey& key : events) {
+        headers << key.shortName();
+        keys << QStringLiteral("event:") + key.shortName();
+        align << QStringLiteral("r");
+    }
+    std::vector<std::vector<ReportCell>> rows;
+    for (const Athlete& athlete : context.athletes()) {
+        std::vector<ReportCell> row{athlete.displayName(context.db.preferences.nameCase), knownAgeText(athlete.age),
+                                    performance_report_helpers::teamCodeOf(context, athlete.teamID), athlete.groupCode};
+        for (const EventKey& key : events) {
+            const std::optional<BestTime> best = context.topTime(athlete, key.stroke, key.distance, options);
+            QString cell;
+            if (best) {
+                cell = displaySwimTime(best->time);
+                if (best->converted)
+                    cell += QLatin1Char('\'');
+            }
+            row.push_back(cell);
+        }
+        rows.push_back(std::move(row));
+    }
+    report.addTable(headers, std::move(rows), align, QStringLiteral("compact"), std::nullopt, keys);
+    return report;
+}
+
+HTMLReport seasonSheetReport(const ReportContext& context)
+{
+    const EventKey event = context.eventKey.value_or(EventKey{Stroke::free, 100, false});
+    const Course course = performance_report_helpers::reportCourse(context);
+    HTMLReport report = startReport(context,
+                                    QStringLiteral("Seasonal Spreadsheet \u2014 ") + event.displayName()
+                                        + QStringLiteral(" (") + reportCourseWord(course) + QLatin1Char(')'),
+                                    true);
+    const auto isEventSwim = [&](const SwimResult& r) {
+        return r.course == course && r.stroke == event.stroke && r.distance == event.distance
+            && r.isRelay == event.isRelay;
+    };
+    std::vector<Meet> meets;
+    for (const Meet& meet : context.db.meets) {
+        if (!inReportWindow(meet.startDate, context))
+            continue;
+        const SharedList<SwimResult>& swims = context.meetResults(meet.id);
+        if (std::any_of(swims.begin(), swims.end(), isEventSwim))
+            meets.push_back(meet);
+    }
+    std::stable_sort(meets.begin(), meets.end(),
+                     [](const Meet& a, const Meet& b) { return a.startDate < b.startDate; });
+
+    QStringList headers{QStringLiteral("Athlete")};
+    QStringList align{QStringLiteral("l")};
+    for (const Meet& meet : meets) {
+        headers << leadingCharacters(meet.name, 14) + QLatin1Char('\n')
+                + sharedSlashDateFormatter().string(meet.startDate);
+        align << QStringLiteral("r");
+    }
+    headers << QStringLiteral("Best");
+    align << QStringLiteral("r");
+
+    // The fastest valid swim per athlete and meet, gathered once.
+    std::vector<QHash<QUuid, double>> fastest(meets.size());
+    for (size_t m = 0; m < meets.size(); ++m)
+        for (const SwimResult& r : context.index.resultsByMeet.value(meets[m].id)) {
+            if (!r.athleteID || !isEventSwim(r) || !(r.time > 0) || r.status != ResultStatus::ok)
+                continue;
+            const auto found = fastest[m].constFind(*r.athleteID);
+            if (found == fastest[m].constEnd() || r.time < *found)
+                fastest[m].insert(*r.athleteID, r.time);
+        }
+
+    std::vector<std::vector<ReportCell>> rows;
+    for (const Athlete& athlete : context.athletes()) {
+        std::vector<ReportCell> row{athlete.displayName(context.db.preferences.nameCase)};
+        std::optional<double> best;
+        for (size_t m = 0; m < meets.size(); ++m) {
+            const auto found = fastest[m].constFind(athlete.id);
+            if (found == fastest[m].constEnd()) {
+                row.push_back(QString());
+                continue;
+            }
+            row.push_back(displaySwimTime(*found));
+            if (!best || *found < *best)
+                best = *found;
+        }
+        if (!best)
+            continue;
+        row.push_back(displaySwimTime(*best, true));
+        rows.push_back(std::move(row));
+    }
+    report.addTable(headers, std::move(rows), align, QStringLiteral("compact"));
+    return report;
+}
+
+} // namespace qvl
