@@ -2,7 +2,6 @@
 
 #include "platform/cloud/folder/folder_index_bounds.h"
 #include "platform/cloud/folder/folder_layout.h"
-#include "platform/cloud/folder/folder_record_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,15 +21,10 @@ namespace folder_index {
 namespace {
 
 using folder_cloud_store::ChangeOrder;
-using folder_cloud_store::LogFile;
-using folder_cloud_store::LogRead;
 using folder_cloud_store::SaveLine;
-using folder_cloud_store::ScanCounts;
-using folder_cloud_store::ScannedLine;
 using folder_cloud_store::ZoneIndex;
 using folder_cloud_store::isBefore;
 using folder_cloud_store::isWriterID;
-using folder_cloud_store::keepForOperation;
 
 constexpr std::size_t maxRecordsPerZone = 2'000'000;
 
@@ -68,7 +62,6 @@ void noteCounter(folder_cloud_store::FolderIndex& index, const ChangeOrder& orde
 // the rest are skipped for good.
 constexpr std::size_t maxDeferredLines = 1024;
 
-
 // Notes a save of this layout among the record's latest saves (its line
 // may be read after newer ones of other writers).
 void noteSave(folder_cloud_store::FolderIndex& index, ZoneIndex& zone, const FolderLogEntry& entry,
@@ -104,7 +97,6 @@ void noteSave(folder_cloud_store::FolderIndex& index, ZoneIndex& zone, const Fol
     addBytes(index, zone, -saveCost(*drop));
     saves.erase(drop);
 }
-
 
 // The order a change tag of this layout ("<counter>.<writer>", as a
 // version tag or not) stands for.
@@ -222,7 +214,6 @@ void applyZoneEntry(FolderIndex& index, const FolderLogEntry& entry, const QStri
     }
     it->second = ZoneEntryState{*order, deleted, entry.epoch, entry.reason};
 }
-
 
 std::optional<OverlookedSave> overlookedOwnSave(const ZoneIndex& zone, const QString& name,
                                                 const RecordState& latest, const QString& writer)

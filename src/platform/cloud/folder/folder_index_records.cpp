@@ -20,17 +20,6 @@ namespace qvl {
 namespace folder_index_records {
 namespace {
 
-using folder_cloud_store::ChangeOrder;
-using folder_cloud_store::LogFile;
-using folder_cloud_store::LogRead;
-using folder_cloud_store::SaveLine;
-using folder_cloud_store::ScanCounts;
-using folder_cloud_store::ScannedLine;
-using folder_cloud_store::ZoneIndex;
-using folder_cloud_store::isBefore;
-using folder_cloud_store::isWriterID;
-using folder_cloud_store::keepForOperation;
-
 // A record file read from the opened records folder `at` by its name: one
 // open, never through a link, on the folder's own device, a plain file with
 // one name, at most `limit` bytes.

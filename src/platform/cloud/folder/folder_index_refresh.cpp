@@ -2,7 +2,6 @@
 
 #include "platform/cloud/folder/folder_index_bounds.h"
 #include "platform/cloud/folder/folder_layout.h"
-#include "platform/cloud/folder/folder_record_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,12 +23,9 @@ namespace {
 using folder_cloud_store::ChangeOrder;
 using folder_cloud_store::LogFile;
 using folder_cloud_store::LogRead;
-using folder_cloud_store::SaveLine;
 using folder_cloud_store::ScanCounts;
 using folder_cloud_store::ScannedLine;
 using folder_cloud_store::ZoneIndex;
-using folder_cloud_store::isBefore;
-using folder_cloud_store::isWriterID;
 using folder_cloud_store::keepForOperation;
 
 // Records folders held open between operations, for the zones used last.
@@ -594,7 +590,6 @@ void refreshRecords(FolderIndex& index, const QString& zoneName, const QString& 
         std::sort(into.begin(), into.end(), [](const SaveLine& a, const SaveLine& b) { return isBefore(a.order, b.order); });
     }
 }
-
 
 QStringList followedLogs(const QString& folder, const char* legacyName, const char* prefix,
                          const std::map<QString, LogRead>* logs)
