@@ -1,0 +1,475 @@
+// Teams kept whole: one another computer removed is kept here in one copy
+// with what it takes along, its athletes settled as they went there, and
+// the team put back whole.
+
+#include "sync/engine/kept/kept_data.h"
+#include "sync/engine/kept/kept_copy_titles.h"
+
+#include "store/database_operations.h"
+#include "store/database_store.h"
+#include "sync/engine/engine_context.h"
+#include "sync/engine/saved_state.h"
+#include "sync/state/sync_state_files.h"
+
+#include "model/dates.h"
+#include "model/json_coding.h"
+#include "platform/async/files_queue.h"
+#include "sync/adapter/adapter_support.h"
+#include "sync/mappings/sync_counts.h"
+#include "sync/mappings/teams_sync_mapping.h"
+#include "sync/engine/adapter_calls.h"
+#include "sync/wire/payload_packing.h"
+#include "sync/wire/wire_json.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace qvl {
+
+namespace kept_data_teams {
+namespace {
+
+
+// What a team takes with it as this computer holds it: the team, its
+// athletes (primary team), coaches and relay best times, the individual
+// swims and entries of those athletes and the team's relay swims and
+// entries: {"team": …, "athletes": […], "coaches": […], "relayBestTimes":
+// […], "swims": […], "entries": […]}. The payloads carry only what
+// travels; this keeps every record and field as stored. Also the swims'
+// keys and the athletes' IDs. Nothing when the team is not here or a record
+// cannot be written.
+void heldTeamRecords(const TeamDatabase& db, const QUuid& teamID, const SyncIDMap& ids, TeamAboutToGo& team)
+{
+    const auto found = std::find_if(db.teams.begin(), db.teams.end(), [&teamID](const Team& t) { return t.id == teamID; });
+    if (found == db.teams.end())
+        return;
+    try {
+        QSet<QUuid> athletes;
+        QJsonArray athleteList;
+        for (const Athlete& athlete : db.athletes) {
+            if (athlete.teamID != teamID)
+                continue;
+            athletes.insert(athlete.id);
+            team.athletes.push_back(athlete.id);
+            athleteList.append(athlete.toJson());
+        }
+        const auto takes = [&](bool isRelay, const std::optional<QUuid>& athleteID, const std::optional<QUuid>& ofTeam) {
+            return isRelay ? ofTeam == teamID : athleteID && athletes.contains(*athleteID);
+        };
+        QJsonArray swims;
+        for (const SwimResult& swim : db.results) {
+            if (!takes(swim.isRelay, swim.athleteID, swim.teamID))
+                continue;
+            swims.append(swim.toJson());
+            team.swimKeys.push_back(wireUuidText(ids.swims.remoteID(swim.id)));
+        }
+        QJsonArray entries;
+        for (const MeetEntry& entry : db.entries) {
+            if (!takes(entry.isRelay, entry.athleteID, entry.teamID))
+                continue;
+            entries.append(entry.toJson());
+            ++team.entries;
+        }
+        QJsonArray coaches;
+        for (const Coach& coach : db.coaches) {
+            if (coach.teamID == teamID)
+                coaches.append(coach.toJson());
+        }
+        QJsonArray relays;
+        for (const RelayBestTime& relay : db.relayBestTimes) {
+            if (relay.teamID == teamID)
+                relays.append(relay.toJson());
+        }
+        QJsonObject held;
+        held.insert(QStringLiteral("team"), found->toJson());
+        held.insert(QStringLiteral("athletes"), athleteList);
+        held.insert(QStringLiteral("coaches"), coaches);
+        held.insert(QStringLiteral("relayBestTimes"), relays);
+        held.insert(QStringLiteral("swims"), swims);
+        held.insert(QStringLiteral("entries"), entries);
+        team.here = QJsonDocument(held).toJson(QJsonDocument::Compact);
+    } catch (const JsonWriteError&) {
+        team.here.clear();
+    }
+}
+
+struct HeldTeam {
+    Team team;
+    std::vector<Athlete> athletes;
+    std::vector<Coach> coaches;
+    std::vector<RelayBestTime> relays;
+    std::vector<SwimResult> swims;
+    std::vector<MeetEntry> entries;
+};
+
+// Our own file, already read within a state file's budget; none when any
+// record of it does not read.
+std::optional<HeldTeam> readHeldTeam(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    try {
+        HeldTeam held{Team::fromJson(object.value(QStringLiteral("team"))), {}, {}, {}, {}, {}};
+        for (const QJsonValue& v : object.value(QStringLiteral("athletes")).toArray())
+            held.athletes.push_back(Athlete::fromJson(v));
+        for (const QJsonValue& v : object.value(QStringLiteral("coaches")).toArray())
+            held.coaches.push_back(Coach::fromJson(v));
+        for (const QJsonValue& v : object.value(QStringLiteral("relayBestTimes")).toArray())
+            held.relays.push_back(RelayBestTime::fromJson(v));
+        for (const QJsonValue& v : object.value(QStringLiteral("swims")).toArray())
+            held.swims.push_back(SwimResult::fromJson(v));
+        for (const QJsonValue& v : object.value(QStringLiteral("entries")).toArray())
+            held.entries.push_back(MeetEntry::fromJson(v));
+        return held;
+    } catch (const JsonReadError&) {
+        return std::nullopt;
+    }
+}
+
+// The held records put back: each one that is not here (by its ID) is
+// added; a swim or entry only into a meet that is here. One that is here
+// again meanwhile is left as it is.
+void putBackHeldTeam(TeamDatabase& db, const HeldTeam& held)
+{
+    const auto addMissing = [](auto& records, const auto& heldRecords, const auto& fits) {
+        QSet<QUuid> here;
+        for (const auto& record : std::as_const(records))
+            here.insert(record.id);
+        for (const auto& record : heldRecords) {
+            if (!here.contains(record.id) && fits(record)) {
+                records.append(record);
+                here.insert(record.id);
+            }
+        }
+    };
+    const auto always = [](const auto&) { return true; };
+    addMissing(db.teams, std::vector<Team>{held.team}, always);
+    // One kept here without a team when the team went joins it again.
+    QHash<QUuid, QUuid> heldTeamOf;
+    for (const Athlete& athlete : held.athletes) {
+        if (athlete.teamID)
+            heldTeamOf.insert(athlete.id, *athlete.teamID);
+    }
+    for (qsizetype i = 0; i < db.athletes.size(); ++i) {
+        const Athlete& athlete = std::as_const(db.athletes).at(i);
+        if (const auto team = heldTeamOf.constFind(athlete.id); !athlete.teamID && team != heldTeamOf.cend())
+            db.athletes[i].teamID = *team;
+    }
+    addMissing(db.athletes, held.athletes, always);
+    addMissing(db.coaches, held.coaches, always);
+    addMissing(db.relayBestTimes, held.relays, always);
+    QSet<QUuid> meets;
+    for (const Meet& meet : std::as_const(db.meets))
+        meets.insert(meet.id);
+    const auto inAMeetHere = [&meets](const auto& record) { return meets.contains(record.meetID); };
+    addMissing(db.results, held.swims, inAMeetHere);
+    addMissing(db.entries, held.entries, inAMeetHere);
+}
+
+} // namespace
+} // namespace kept_data_teams
+
+Task<std::vector<TeamAboutToGo>> KeptData::teamsAboutToGo(std::vector<QString> deletions)
+{
+    std::vector<TeamAboutToGo> leaving;
+    const auto teamsIt = m_context.adapters().find(SyncDataset::teams);
+    if (teamsIt == m_context.adapters().end())
+        co_return leaving;
+    const std::shared_ptr<CloudSyncAdapter> teams = teamsIt->second;
+    std::set<QString> keys;
+    for (const QString& key : deletions) {
+        if (!keys.insert(key).second)
+            continue;
+        if (std::optional<QByteArray> payload = co_await teams->currentPayload(key))
+            leaving.push_back({key, std::move(*payload), {}, {}, {}, 0});
+    }
+    // What each takes with it, read now: the swims' and meets' removals
+    // that follow take it from here.
+    if (!leaving.empty() && m_context.store()) {
+        const SyncIDMap ids = loadStoredIDMap(*m_context.store(), m_files);
+        for (TeamAboutToGo& team : leaving) {
+            if (const std::optional<QUuid> remote = wireUuid(team.key))
+                kept_data_teams::heldTeamRecords(m_context.store()->db(), ids.teams.localID(*remote), ids, team);
+        }
+    }
+    co_return leaving;
+}
+
+void KeptData::keepRemovedTeams(const std::vector<TeamAboutToGo>& teams)
+{
+    using namespace kept_data_copies;
+    if (teams.empty())
+        return;
+    CloudSyncAdapter* adapter = nullptr;
+    if (const auto it = m_context.adapters().find(SyncDataset::teams); it != m_context.adapters().end())
+        adapter = it->second.get();
+    QStringList names;
+    qint64 athletes = 0;
+    qint64 swims = 0;
+    qint64 entries = 0;
+    for (const TeamAboutToGo& team : teams) {
+        ConflictCopy copy;
+        copy.id = QUuid::createUuid();
+        copy.dataset = SyncDataset::teams;
+        copy.key = team.key;
+        copy.title = adapterTitle(adapter, team.team).value_or(QStringLiteral("Team"));
+        copy.savedAt = m_context.scheduler().currentDateTime();
+        copy.justInCase = true;
+        copy.wholeTeamSwims = qint64(team.swimKeys.size());
+        // The swims go with the team's copy: their removals, which follow,
+        // keep no copy of their own (a team of many swims would otherwise
+        // push its own copy, and every earlier one, out of the list).
+        for (const QString& key : team.swimKeys)
+            m_incoming.keptWithMeet(key);
+        for (const QUuid& athlete : team.athletes)
+            m_athletesOfRemovedTeams.insert(athlete);
+        m_removedTeamKeys.insert(team.key);
+        if (const std::optional<WireJSON> payload = WireJSON::tryRead(team.team)) {
+            for (const WireJSON& athlete : payload->arrayForKey(u"athletes")) {
+                if (const auto id = athlete.stringForKey(u"id"))
+                    m_removedAthleteKeys.insert(*id);
+            }
+        }
+        if (m_copies.add(copy, wholeTeamBundle(team.team, team.here), std::nullopt))
+            m_context.host().noteCopiesChanged();
+        if (!team.here.isEmpty()) {
+            athletes += qint64(team.athletes.size());
+        } else if (const std::optional<WireJSON> payload = WireJSON::tryRead(team.team)) {
+            athletes += qint64(payload->arrayForKey(u"athletes").size());
+        }
+        swims += qint64(team.swimKeys.size());
+        entries += team.entries;
+        names << QStringLiteral("\u201c") + copy.title + QStringLiteral("\u201d");
+    }
+    m_context.host().noteKeptHere();
+    // Where the removal may be the phone's, athletes with details or records
+    // only this computer keeps stayed without a team: the notice names them.
+    const bool byComputer = m_context.host().syncsThroughFolder();
+    QStringList keptNames;
+    qint64 kept = 0;
+    if (!byComputer && m_context.store()) {
+        const TeamDatabase& db = m_context.store()->db();
+        std::set<QUuid> ofTeams;
+        for (const TeamAboutToGo& team : teams)
+            ofTeams.insert(team.athletes.begin(), team.athletes.end());
+        const QSet<QUuid> travelling = TeamsSyncMapping::athletesNamedByTravellingRecords(db);
+        std::optional<QSet<QUuid>> withRecords;
+        for (const Athlete& athlete : db.athletes) {
+            if (!ofTeams.contains(athlete.id) || athlete.teamID || travelling.contains(athlete.id))
+                continue;
+            if (!withRecords)
+                withRecords = TeamsSyncMapping::athletesWithComputerOnlyRecords(db);
+            if (!withRecords->contains(athlete.id) && !TeamsSyncMapping::hasComputerOnlyDetails(athlete))
+                continue;
+            ++kept;
+            const QString name = (athlete.firstName + QLatin1Char(' ') + athlete.lastName).trimmed();
+            if (!name.isEmpty())
+                keptNames << name;
+        }
+        std::stable_sort(keptNames.begin(), keptNames.end());
+    }
+    // Athletes nothing here names any longer go now (where they stay, they
+    // stay); those whose swims are still here wait for the swims' removals.
+    settleAthletesOfRemovedTeams();
+
+    const qsizetype count = names.size();
+    QString list = names.mid(0, 3).join(QStringLiteral(", "));
+    if (count > 3)
+        list += QStringLiteral(" and ") + QString::number(count - 3) + QStringLiteral(" more");
+    const QString where = QStringLiteral(" under Kept Just in Case in ") + m_context.host().serviceWords().pageTitle;
+    // What went with it, as on the other computer: "its 5 athletes, 8 swims
+    // and 3 entries".
+    QStringList parts;
+    if (athletes > 0)
+        parts << QString::number(athletes) + (athletes == 1 ? QStringLiteral(" athlete") : QStringLiteral(" athletes"));
+    if (swims > 0)
+        parts << QString::number(swims) + QLatin1Char(' ') + noun(SyncDataset::swimResults, swims);
+    if (entries > 0)
+        parts << QString::number(entries) + (entries == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries"));
+    QString with;
+    if (!parts.isEmpty()) {
+        const QString last = parts.takeLast();
+        with = parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    }
+    // Through a folder only another computer can have removed it; through
+    // iCloud the phone may have.
+    const QString elsewhere = byComputer ? QStringLiteral(" on the other computer") : QStringLiteral(" elsewhere");
+    QString staying;
+    if (kept > 0) {
+        QString names = QStringList(keptNames.mid(0, 5)).join(QStringLiteral(", "));
+        if (keptNames.size() > 5)
+            names += QStringLiteral(", \u2026");
+        staying = QStringLiteral("; ") + QString::number(kept)
+            + (count == 1 ? QStringLiteral(" of its athletes (") : QStringLiteral(" of their athletes (")) + names
+            + (kept == 1 ? QStringLiteral(") has details only this computer keeps and stays here without a team")
+                         : QStringLiteral(") have details only this computer keeps and stay here without a team"));
+    }
+    SyncNotice notice;
+    notice.title = count == 1 ? QStringLiteral("Team Removed") : QStringLiteral("Teams Removed");
+    if (count == 1) {
+        notice.message = list + QStringLiteral(" was removed") + elsewhere
+            + (with.isEmpty() ? QString() : QStringLiteral(" with its ") + with)
+            + QStringLiteral(", and is removed here too") + staying + QStringLiteral(". It's kept whole") + where
+            + QStringLiteral(", where you can put it back.");
+    } else {
+        notice.message = list
+            + QStringLiteral(" were removed") + elsewhere
+            + (with.isEmpty() ? QString() : QStringLiteral(" with their ") + with)
+            + QStringLiteral(", and are removed here too") + staying
+            + QStringLiteral(". They're kept whole, each on its own,") + where
+            + QStringLiteral(", where you can put them back.");
+    }
+    notice.date = m_context.scheduler().currentDateTime();
+    // As with a meet: a removal is worth the coach's eye over another notice.
+    m_context.host().showNotice(notice);
+}
+
+void KeptData::settleAthletesOfRemovedTeams()
+{
+    DatabaseStore* store = m_context.store();
+    if (m_athletesOfRemovedTeams.empty() || !store)
+        return;
+    const TeamDatabase& db = store->db();
+    // Named by a swim or an entry here: it waits for their removals.
+    QSet<QUuid> named;
+    const auto name = [&named](const std::optional<QUuid>& id) {
+        if (id)
+            named.insert(*id);
+    };
+    for (const SwimResult& swim : db.results) {
+        name(swim.athleteID);
+        for (const auto& leg : swim.relayLegs)
+            name(leg);
+    }
+    for (const MeetEntry& entry : db.entries) {
+        name(entry.athleteID);
+        for (const auto& leg : entry.relayLegs)
+            name(leg);
+        if (entry.prelimRelayLegs) {
+            for (const auto& leg : *entry.prelimRelayLegs)
+                name(leg);
+        }
+    }
+    // Through a shared folder the removal is a computer's, which deleted the
+    // athletes with their swims: they go here too. Elsewhere it may be the
+    // phone's: one with details or records only this computer keeps stays
+    // without a team, as one the phone drops from a team does.
+    const bool byComputer = m_context.host().syncsThroughFolder();
+    std::optional<QSet<QUuid>> withRecords;
+    QSet<QUuid> going;
+    std::set<QUuid> present;
+    for (const Athlete& athlete : db.athletes) {
+        if (!m_athletesOfRemovedTeams.contains(athlete.id))
+            continue;
+        present.insert(athlete.id);
+        // On a team again (put back, or moved by another computer): it stays.
+        if (athlete.teamID) {
+            m_athletesOfRemovedTeams.erase(athlete.id);
+            continue;
+        }
+        if (named.contains(athlete.id))
+            continue;
+        if (!byComputer) {
+            if (!withRecords)
+                withRecords = TeamsSyncMapping::athletesWithComputerOnlyRecords(db);
+            if (withRecords->contains(athlete.id) || TeamsSyncMapping::hasComputerOnlyDetails(athlete)) {
+                m_athletesOfRemovedTeams.erase(athlete.id);
+                continue;
+            }
+        }
+        going.insert(athlete.id);
+    }
+    // Those no longer here at all are settled.
+    std::erase_if(m_athletesOfRemovedTeams, [&present](const QUuid& id) { return !present.contains(id); });
+    if (going.isEmpty())
+        return;
+    for (const QUuid& id : std::as_const(going))
+        m_athletesOfRemovedTeams.erase(id);
+    // The save spins an event loop; no task step may run inside it.
+    ResumeHold hold;
+    (void)store->applySyncChange([&going](TeamDatabase& changed) { removeAthletes(changed, going); });
+    for (const SyncDataset dataset : {SyncDataset::teams, SyncDataset::attendanceSessions, SyncDataset::practiceGroups})
+        m_incoming.noteWrittenHere(dataset);
+}
+
+void KeptData::forgetCopiesTakenByRemovedTeams(SyncDataset dataset, const std::vector<IncomingRecord>& arrived,
+                                               std::map<QString, QByteArray>& replacedOwn)
+{
+    if (dataset != SyncDataset::meets || replacedOwn.empty() || m_removedTeamKeys.empty())
+        return;
+    const auto meetsIt = m_context.adapters().find(SyncDataset::meets);
+    if (meetsIt == m_context.adapters().end())
+        return;
+    CloudSyncAdapter& meets = *meetsIt->second;
+    const auto taken = [this](const WireJSON& entry) {
+        if (const auto athlete = entry.stringForKey(u"athleteID"))
+            return m_removedAthleteKeys.contains(*athlete);
+        const auto team = entry.stringForKey(u"teamID");
+        return team && m_removedTeamKeys.contains(*team);
+    };
+    for (auto it = replacedOwn.begin(); it != replacedOwn.end();) {
+        const auto record = std::find_if(arrived.begin(), arrived.end(),
+                                         [&it](const IncomingRecord& r) { return r.key == it->first; });
+        std::optional<WireJSON> own = WireJSON::tryRead(it->second);
+        WireJSON::Object* meet = own ? own->ifObject() : nullptr;
+        const auto events = meet ? meet->find(QStringLiteral("events")) : WireJSON::Object::iterator();
+        if (record == arrived.end() || !meet || events == meet->end() || !events->second.ifArray()) {
+            ++it;
+            continue;
+        }
+        for (WireJSON& event : *events->second.ifArray()) {
+            WireJSON::Object* e = event.ifObject();
+            const auto entries = e ? e->find(QStringLiteral("entries")) : WireJSON::Object::iterator();
+            if (e && entries != e->end() && entries->second.ifArray())
+                std::erase_if(*entries->second.ifArray(), taken);
+        }
+        // Nothing else of this computer's version lost: no copy.
+        if (meets.samePayload(own->write(), record->payload))
+            it = replacedOwn.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool KeptData::putBackWholeTeam(const ConflictCopy& copy, const QByteArray& bundle)
+{
+    const std::optional<WholeTeamParts> parts = readWholeTeamBundle(bundle);
+    if (!parts)
+        return false;
+    std::optional<kept_data_teams::HeldTeam> held;
+    if (parts->here)
+        held = kept_data_teams::readHeldTeam(*parts->here);
+    if (!held || !m_context.store()) {
+        // Kept without its records, or they do not read: the team comes back
+        // as it travels.
+        const auto teamsIt = m_context.adapters().find(SyncDataset::teams);
+        if (teamsIt == m_context.adapters().end() || !teamsIt->second->restore(parts->team))
+            return false;
+        m_incoming.noteWrittenHere(copy.dataset);
+        return true;
+    }
+    for (const Athlete& athlete : held->athletes)
+        m_athletesOfRemovedTeams.erase(athlete.id);
+    bool written = false;
+    {
+        // The save spins an event loop; no task step may run inside it.
+        ResumeHold hold;
+        written = m_context.store()->applySyncChange(
+            [&held](TeamDatabase& db) { kept_data_teams::putBackHeldTeam(db, *held); });
+    }
+    for (const SyncDataset dataset : {SyncDataset::teams, SyncDataset::meets, SyncDataset::swimResults})
+        m_incoming.noteWrittenHere(dataset);
+    return written;
+}
+
+} // namespace qvl
