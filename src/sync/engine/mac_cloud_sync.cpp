@@ -432,7 +432,8 @@ void MacCloudSync::handleSyncError(const std::exception& error, const QString& o
     if (const auto* cloud = dynamic_cast<const CloudError*>(&error); cloud && cloud->codeNumber() <= 24) {
         const int code = cloud->codeNumber();
         if (code == 5 || code == 8 || code == 24) {
-            publish(m_setupProblem, OptionalText(notSignedForICloudText(code, backendSettings().containerIdentifier)),
+            publish(m_setupProblem,
+                    OptionalText(serviceWords().notSetUpText(code, backendSettings().containerIdentifier)),
                     &MacCloudSync::setupProblemChanged);
         } else if (code == 3 || code == 4) {
             m_cloudUnreachable = true;

@@ -24,7 +24,7 @@ void MacCloudSync::setAccountDescription(CloudAccountStatus status)
         text = QStringLiteral("Restricted on this computer");
         break;
     case CloudAccountStatus::noAccount:
-        text = QStringLiteral("Not signed in to iCloud");
+        text = serviceWords().noAccountLine;
         break;
     case CloudAccountStatus::temporarilyUnavailable:
         text = QStringLiteral("Temporarily unavailable \u2014 finish signing in");
@@ -40,26 +40,25 @@ SyncNotice MacCloudSync::accountNotice(CloudAccountStatus status) const
 {
     SyncNotice notice;
     notice.date = m_context.scheduler().currentDateTime();
+    const SyncServiceWords& words = serviceWords();
+    const auto take = [&notice](const SyncServiceNotice& said) {
+        notice.title = said.title;
+        notice.message = said.message;
+    };
     switch (status) {
     case CloudAccountStatus::temporarilyUnavailable:
-        notice.title = QStringLiteral("iCloud Is Unavailable");
-        notice.message = QStringLiteral("iCloud is temporarily unavailable. Choose Sign In\u2026 under Cloud Service in "
-                                        "iCloud Sync to sign in again, then try again.");
+        take(words.accountUnavailable);
         break;
     case CloudAccountStatus::noAccount:
-        notice.title = QStringLiteral("Sign In to iCloud");
-        notice.message = QStringLiteral("This computer isn't signed in to iCloud. Choose Sign In\u2026 under Cloud "
-                                        "Service in iCloud Sync and sign in with the same Apple Account as your "
-                                        "iPhone, then try again.");
+        take(words.signInNeeded);
         break;
     case CloudAccountStatus::restricted:
-        notice.title = QStringLiteral("iCloud Is Restricted");
-        notice.message = QStringLiteral("iCloud can't be used with this account.");
+        take(words.accountRestricted);
         break;
     default:
         // A shared folder answers so while it is empty, missing or can't be
         // read: a share not mounted, a sync service still downloading.
-        if (syncsThroughFolder()) {
+        if (words.throughFolder) {
             // A folder this computer may read but not write is there and
             // readable: calling it missing sends the coach looking for a
             // share that is mounted.
@@ -72,15 +71,8 @@ SyncNotice MacCloudSync::accountNotice(CloudAccountStatus status) const
                                                 "then try again.");
                 break;
             }
-            notice.title = QStringLiteral("Couldn't Read the Sync Folder");
-            notice.message = QStringLiteral("The sync folder is missing or can't be read just now (a network share "
-                                            "not connected, or a sync service still downloading). Check that it's "
-                                            "there, then try again.");
-            break;
         }
-        notice.title = QStringLiteral("Couldn't Check iCloud");
-        notice.message = QStringLiteral("The iCloud account couldn't be checked just now. Check the internet "
-                                        "connection and try again in a moment.");
+        take(words.accountUnchecked);
         break;
     }
     return notice;
@@ -92,7 +84,7 @@ void MacCloudSync::recheckSetup()
         const std::optional<QString> problem = co_await self->entitlementProblem();
         self->publish(self->m_setupProblem, problem, &MacCloudSync::setupProblemChanged);
         if (problem) {
-            self->publish(self->m_accountDescription, QStringLiteral("This copy of the app isn't set up for iCloud"),
+            self->publish(self->m_accountDescription, self->serviceWords().notSetUpAccountLine,
                           &MacCloudSync::accountDescriptionChanged);
             self->updateStatus();
             co_return;

@@ -43,9 +43,7 @@ void MacCloudSync::openSyncedDatabase()
     }
     SyncNotice notice;
     notice.title = QStringLiteral("Synced Database Not Found");
-    notice.message = (syncsThroughFolder() ? QStringLiteral("The database that syncs through the sync folder (")
-                                           : QStringLiteral("The database that syncs with iCloud ("))
-        + m_syncedDatabasePath.value_or(QStringLiteral("unknown"))
+    notice.message = serviceWords().syncedDatabaseNotFoundStart + m_syncedDatabasePath.value_or(QStringLiteral("unknown"))
         + QStringLiteral(") couldn't be found. If you moved or renamed it, open it with File \u25b8 Open, then choose "
                          "Sync This Database in ")
         + serviceName() + QLatin1Char('.');

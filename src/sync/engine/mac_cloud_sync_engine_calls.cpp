@@ -15,13 +15,13 @@ namespace qvl {
 
 void MacCloudSync::pauseSendsForServerSetup(bool pause)
 {
-    m_problems[ProblemSource::send] = serverSetupText();
+    m_problems[ProblemSource::send] = serverSetupText(syncsThroughFolder());
     if (pause && !m_sendsPausedForServerSetup) {
         m_sendsPausedForServerSetup = true;
         if (!m_statusPart.notice()) {
             SyncNotice notice;
-            notice.title = localized(QStringLiteral("iCloud Isn't Set Up Yet"));
-            notice.message = serverSetupText();
+            notice.title = localized(serviceWords().serverNotSetUpTitle);
+            notice.message = serverSetupText(syncsThroughFolder());
             notice.date = m_context.scheduler().currentDateTime();
             setNotice(notice);
         }

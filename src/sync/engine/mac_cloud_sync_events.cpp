@@ -380,25 +380,14 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
 {
     using mac_cloud_sync_events::turnedOffNotice;
     const QDateTime now = m_context.scheduler().currentDateTime();
-    // A shared folder's "account" is the set of data in it: another one
-    // means the folder's data was made anew or another folder was chosen.
-    const bool folder = syncsThroughFolder();
-    const QString otherData = QStringLiteral(
-        "The sync folder now holds other data than the data this computer was syncing with (it was made anew, or "
-        "another folder was chosen), so sync is off. Everything on this computer is unchanged. Turn sync on again to "
-        "sync with it.");
+    const SyncServiceWords& words = serviceWords();
     switch (change) {
     case ZoneSyncEvent::AccountChange::signIn: {
         m_accountMissing = false;
         publish(m_accountDescription, QStringLiteral("Signed in"), &MacCloudSync::accountDescriptionChanged);
         if (m_saved.meta().userRecordName && *m_saved.meta().userRecordName != userRecordName
             && !mergedUsers.contains(*m_saved.meta().userRecordName)) {
-            m_attachment.turnOff(turnedOffNotice(serviceName(),
-                folder ? otherData
-                       : QStringLiteral("This computer is signed in to a different iCloud account than the one it was "
-                                        "syncing with, so sync is off. Everything on this computer is unchanged. Turn "
-                                        "sync on again to sync with this account."),
-                now));
+            m_attachment.turnOff(turnedOffNotice(serviceName(), words.otherAccountSignedIn, now));
             return;
         }
         if (m_saved.changeMetaIf([&userRecordName](SyncMeta& meta) {
@@ -416,14 +405,7 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
     }
     case ZoneSyncEvent::AccountChange::signOut:
         publish(m_accountDescription, QStringLiteral("Not signed in"), &MacCloudSync::accountDescriptionChanged);
-        m_attachment.turnOff(turnedOffNotice(serviceName(),
-            folder ? QStringLiteral("The sync folder's data can't be found any more, so sync is off on this computer. "
-                                    "Everything on this computer is unchanged. Turn sync on again once the folder is "
-                                    "back.")
-                   : QStringLiteral("iCloud isn't available to this app any more (signed out of iCloud), so sync is "
-                                    "off on this computer. Everything on this computer is unchanged. Turn sync on "
-                                    "again once iCloud is back."),
-            now));
+        m_attachment.turnOff(turnedOffNotice(serviceName(), words.accountGone, now));
         return;
     case ZoneSyncEvent::AccountChange::merged:
         // Two computers made an account each over one folder at once; both
@@ -432,12 +414,7 @@ void MacCloudSync::accountChanged(ZoneSyncEvent::AccountChange change, const QSt
         m_saved.saveSoon();
         return;
     case ZoneSyncEvent::AccountChange::switchAccounts:
-        m_attachment.turnOff(turnedOffNotice(serviceName(),
-            folder ? otherData
-                   : QStringLiteral("This computer is now signed in to a different iCloud account, so sync is off. "
-                                    "Everything on this computer is unchanged. Turn sync on again to sync with this "
-                                    "account."),
-            now));
+        m_attachment.turnOff(turnedOffNotice(serviceName(), words.accountSwitched, now));
         return;
     }
 }
@@ -446,15 +423,8 @@ void MacCloudSync::zoneDeleted(CloudZoneDeletionReason reason)
 {
     if (reason == CloudZoneDeletionReason::encryptedDataReset) {
         if (mac_cloud_sync_events::resetTooSoon(m_lastResetRejoin, m_context.scheduler().elapsed())) {
-            m_attachment.turnOff(mac_cloud_sync_events::turnedOffNotice(serviceName(),
-                syncsThroughFolder()
-                    ? QStringLiteral("The app's data in the sync folder was reset again soon after this computer "
-                                     "joined anew, so sync is off rather than joining once more. Everything on this "
-                                     "computer is unchanged. Turn sync on again when the other computers have settled.")
-                    : QStringLiteral("The app's data in iCloud was reset again soon after this computer joined anew, "
-                                     "so sync is off rather than joining once more. Everything on this computer is "
-                                     "unchanged. Turn sync on again when the other devices have settled."),
-                m_context.scheduler().currentDateTime()));
+            m_attachment.turnOff(mac_cloud_sync_events::turnedOffNotice(serviceName(), serviceWords().resetTooSoon,
+                                                                        m_context.scheduler().currentDateTime()));
             return;
         }
         m_lastResetRejoin = m_context.scheduler().elapsed();
@@ -472,11 +442,7 @@ Task<void> MacCloudSync::rejoinAfterEncryptedDataReset()
         co_return;
     SyncNotice notice;
     notice.title = serviceName() + QStringLiteral(" Restarted");
-    notice.message = syncsThroughFolder()
-        ? QStringLiteral("The app's data in the sync folder was reset, so this computer joined the sync folder again "
-                         "from the beginning. A backup was made first.")
-        : QStringLiteral("Your iCloud account's encrypted data was reset, so this computer joined iCloud sync again "
-                         "from the beginning. A backup was made first.");
+    notice.message = serviceWords().rejoinedAfterReset;
     notice.date = m_context.scheduler().currentDateTime();
     setNotice(notice);
 }

@@ -86,8 +86,10 @@ void MacCloudSync::updateStatus()
     inputs.heldBackCount = m_outgoing.heldBack().size();
     inputs.awaitingCount = m_incoming.awaitingCount();
     inputs.setAside = m_setAside;
-    // Read from the settings only when records from elsewhere are told of.
-    inputs.throughFolder = (m_incoming.awaitingCount() > 0 || !m_setAside.empty()) && syncsThroughFolder();
+    // Read from the settings only when records from elsewhere, or the
+    // server's wait, are told of.
+    inputs.throughFolder = (m_incoming.awaitingCount() > 0 || !m_setAside.empty() || inputs.serverWaitUntil)
+        && syncsThroughFolder();
     if (m_statusPart.setStatus(EngineStatus::decide(inputs)))
         Q_EMIT statusChanged();
 }
@@ -211,7 +213,7 @@ Task<std::optional<QString>> MacCloudSync::entitlementProblem()
 {
     const std::shared_ptr<CloudDatabase> backend = m_attachment.currentBackend();
     if (!backend)
-        co_return notSignedForICloudText(std::nullopt, backendSettings().containerIdentifier);
+        co_return serviceWords().notSetUpText(std::nullopt, backendSettings().containerIdentifier);
     try {
         co_return co_await backend->configurationProblem();
     } catch (const std::exception& e) {

@@ -13,17 +13,8 @@ namespace qvl {
 SyncNotice MacCloudSync::dataRemovedNotice() const
 {
     SyncNotice notice;
-    if (syncsThroughFolder()) {
-        notice.title = QStringLiteral("Sync Folder Data Removed");
-        notice.message = QStringLiteral("The app's data in the sync folder was deleted \u2014 on another computer, or "
-                                        "from the folder itself \u2014 so sync is off on this computer. Everything on "
-                                        "this computer is unchanged. Turn sync on again to upload it.");
-    } else {
-        notice.title = QStringLiteral("iCloud Data Removed");
-        notice.message = QStringLiteral("The app's data in iCloud was deleted \u2014 from iCloud settings, or on "
-                                        "another device \u2014 so sync is off on this computer. Everything on this "
-                                        "computer is unchanged. Turn sync on again to upload it.");
-    }
+    notice.title = serviceWords().dataRemoved.title;
+    notice.message = serviceWords().dataRemoved.message;
     notice.date = m_context.scheduler().currentDateTime();
     return notice;
 }
@@ -85,16 +76,9 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
                                     "files have not reached this computer, and it is ")
                 + (awaited.isEmpty() ? QStringLiteral("waiting for them") : awaited)
                 + QStringLiteral(". They appear here as they come.");
-    } else if (m_incoming.joinFetched() == 0 && throughFolder) {
-        sentences << QStringLiteral("The sync folder had no synced data yet. If another computer syncs through it, "
-                                    "check that sync is on there and that it uses this same folder.");
     } else if (m_incoming.joinFetched() == 0) {
-        const QString database = QStringLiteral("the ") + cloudKitEnvironment() + QStringLiteral(" iCloud database");
-        sentences << QStringLiteral("iCloud had no Harnel data for this Apple ID in ") + database
-                + QStringLiteral(". If your iPhone or iPad has data, check that sync is on there (Settings \u25b8 "
-                                 "iCloud Sync), that it's signed in to the same Apple ID, and that it's the same kind "
-                                 "of build as this computer: an iPhone app run from Xcode uses the Development "
-                                 "database; the App Store or TestFlight app uses Production.");
+        // The service's database where it has several ("Development").
+        sentences << QString(words.joinFoundNothing).replace(QLatin1String("%1"), cloudKitEnvironment());
     } else if (added == 1) {
         sentences << QStringLiteral("1 item came from ") + place + QLatin1Char('.');
     } else if (added != 0) {
@@ -142,15 +126,7 @@ QString MacCloudSync::firstSyncSummary(qint64 added, qint64 replaced, qint64 out
         sentences << QStringLiteral("This database had nothing to send either. If it should have teams, meets or "
                                     "swims, check that the right database is open.");
     }
-    if (throughFolder) {
-        sentences << QStringLiteral("From now on, changes on this computer and on the others that sync through this "
-                                    "folder appear on each of them; when the same item is changed in two places, the "
-                                    "newer edit wins and the other version is kept under Replaced Edits.");
-    } else {
-        sentences << QStringLiteral("From now on, changes on this computer and on your iPhone or iPad signed in to the "
-                                    "same iCloud account appear on the others; when the same item is changed in two "
-                                    "places, the newer edit wins and the other version is kept under Replaced Edits.");
-    }
+    sentences << words.fromNowOn;
     return sentences.join(QLatin1Char(' '));
 }
 

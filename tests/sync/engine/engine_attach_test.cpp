@@ -339,10 +339,8 @@ TEST_F(EngineAttachTest, TheAccountCheckFollowsTheAccountStatus)
         {CloudAccountStatus::noAccount, true, std::nullopt, Kind::noAccount},
         // Signing in again is its own state, not a problem: everything waits.
         {CloudAccountStatus::temporarilyUnavailable, false, std::nullopt, Kind::signInToResume},
-        {CloudAccountStatus::restricted, false,
-         QStringLiteral("iCloud is restricted for this account, so nothing can sync. Ask whoever manages the account "
-                        "to allow iCloud."),
-         Kind::problem},
+        // Through the folder (the backend here), in the folder's words.
+        {CloudAccountStatus::restricted, false, folderServiceWords().restrictedProblem, Kind::problem},
         {CloudAccountStatus::couldNotDetermine, false, std::nullopt, Kind::upToDate},
     };
     for (const Case& c : cases) {

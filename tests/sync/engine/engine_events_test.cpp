@@ -643,8 +643,7 @@ TEST_F(EngineEventsTest, TheEndOfAZoneFetch)
     EXPECT_EQ(s.reporting().problems().at(MacCloudSync::ProblemSource::fetch), QStringLiteral("earlier"));
 
     deliver(s, ended(CloudError(CloudErrorCode::permissionFailure, QStringLiteral("denied"))));
-    EXPECT_EQ(s.reporting().problems().at(MacCloudSync::ProblemSource::fetch),
-              QStringLiteral("iCloud sync isn't allowed for this app with this account."));
+    EXPECT_EQ(s.reporting().problems().at(MacCloudSync::ProblemSource::fetch), folderServiceWords().notAllowed);
 
     // Another zone's end is none of ours.
     s.setCloudUnreachable(true);
@@ -778,8 +777,7 @@ TEST_F(EngineEventsTest, TheZoneSavedOrNot)
     ZoneSyncEvent failed = eventOf(ZoneSyncEvent::Kind::sentDatabaseChanges);
     failed.failedZoneSaves = {{ourZone(), CloudError(CloudErrorCode::permissionFailure, QStringLiteral("no"))}};
     deliver(s, failed);
-    EXPECT_EQ(s.reporting().problems().at(MacCloudSync::ProblemSource::send),
-              QStringLiteral("iCloud sync isn't allowed for this app with this account."));
+    EXPECT_EQ(s.reporting().problems().at(MacCloudSync::ProblemSource::send), folderServiceWords().notAllowed);
 }
 
 } // namespace engine_events_test

@@ -67,6 +67,7 @@ struct MacCloudSyncTestAccess : MacCloudSync {
     using MacCloudSync::recordSyncTime;
     using MacCloudSync::firstSyncSummary;
     using MacCloudSync::setAccountDescription;
+    using MacCloudSync::zoneDeleted;
 
     // ----- readers and calls through the parts
     void bufferArriving(SyncDataset dataset, const ArrivingBatch& batch) { m_incoming.bufferForJoin(dataset, batch); }

@@ -456,8 +456,8 @@ TEST_F(EngineSendsTest, OtherFailuresAreReportedWithTheItemsTitleAndKeepThePendi
                           QStringLiteral("The sync folder refused an item that is too large while ") + operation
                               + '.');
             } else {
-                EXPECT_TRUE(s.reporting().problems().at(MacCloudSync::ProblemSource::send).startsWith(
-                    QStringLiteral("Your iCloud storage is full")));
+                EXPECT_EQ(s.reporting().problems().at(MacCloudSync::ProblemSource::send),
+                          folderServiceWords().storageFull);
             }
         }
     }

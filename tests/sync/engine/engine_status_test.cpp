@@ -176,10 +176,7 @@ TEST_F(EngineStatusTest, ErrorsBecomeProblemsFlagsAndTexts)
     const QString upload = QStringLiteral("uploading a change");
 
     s.handleSyncError(CloudError(CloudErrorCode::quotaExceeded, QStringLiteral("quota")), upload, SyncProblemSource::send);
-    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::send),
-              QStringLiteral("Your iCloud storage is full, so changes can't upload. Free up space in your iCloud "
-                             "storage (on your iPhone: Settings \u203a [your name] \u203a iCloud), or buy more storage; "
-                             "syncing picks up where it left off, and nothing on this computer is lost meanwhile."));
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::send), folderServiceWords().storageFull);
     EXPECT_FALSE(s.isOffline());
     EXPECT_FALSE(s.accountMissing());
     EXPECT_FALSE(s.setupProblem().has_value());
@@ -199,10 +196,8 @@ TEST_F(EngineStatusTest, ErrorsBecomeProblemsFlagsAndTexts)
 
     s.handleSyncError(CloudError(CloudErrorCode::missingEntitlement, QStringLiteral("ent")), QStringLiteral("syncing"),
                       SyncProblemSource::other);
-    const QString notSigned =
-        QStringLiteral("This copy of Quorvel isn't set up for iCloud (CloudKit error 8). Under Cloud Service in iCloud "
-                       "Sync, choose a sync folder, or enter the CloudKit container that Harnel uses and its API token. "
-                       "Your data on this computer is unaffected.");
+    // Through the folder: no container or CloudKit error to name.
+    const QString notSigned = folderServiceWords().notSetUpText(8, QString());
     EXPECT_EQ(s.setupProblem(), OptionalText(notSigned));
     EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::other), notSigned);
     EXPECT_EQ(s.status(), SyncStatus::withText(Kind::notSetUp, notSigned));
@@ -226,9 +221,10 @@ TEST_F(EngineStatusTest, ProductionSchemaErrorsPauseSendsAndNothingElse)
                       QStringLiteral("uploading a change"), SyncProblemSource::fetch);
     EXPECT_TRUE(s.sendsPausedForServerSetup());
     EXPECT_EQ(s.reporting().problems().size(), 1u);
-    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::send), serverSetupText());
+    // Through the folder (the backend here), in the folder's words.
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::send), serverSetupText(true));
     ASSERT_TRUE(s.notice().has_value());
-    EXPECT_EQ(s.notice()->title, QStringLiteral("iCloud Isn't Set Up Yet"));
+    EXPECT_EQ(s.notice()->title, folderServiceWords().serverNotSetUpTitle);
     EXPECT_EQ(int(s.recentNotices().size()), notices + 1);
 
     // A second pause shows no second notice.
@@ -250,7 +246,7 @@ TEST_F(EngineStatusTest, APauseWithoutPausingFillsTheTextOnlyAndKeepsAShowingNot
     s.pauseSendsForServerSetup(false);
     EXPECT_FALSE(s.sendsPausedForServerSetup());
     EXPECT_FALSE(s.notice().has_value());
-    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::send), serverSetupText());
+    EXPECT_EQ(s.reporting().problems().at(SyncProblemSource::send), serverSetupText(true));
 
     SyncNotice showing;
     showing.title = QStringLiteral("Showing");

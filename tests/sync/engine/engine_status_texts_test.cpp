@@ -196,7 +196,7 @@ TEST_F(EngineStatusTextsTest, RecheckingWithASetupProblemNeverAsksForTheAccount)
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(s.setupProblem(),
               std::optional<QString>(QStringLiteral("No folder is chosen for syncing. Choose one in the sync settings.")));
-    EXPECT_EQ(s.accountDescription(), QStringLiteral("This copy of the app isn't set up for iCloud"));
+    EXPECT_EQ(s.accountDescription(), QStringLiteral("The sync folder can't be used"));
     EXPECT_EQ(backend->calls(FaultyCloudDatabase::Operation::accountStatus), 0);
 
     // Set up again: the account line follows the account, once the answer

@@ -90,22 +90,20 @@ TEST_F(EngineSwitchingTest, AnAccountThatIsNotAvailableLeavesSyncOffWithItsNotic
         QString title;
         QString message;
     };
+    // Through the shared folder (the backend here) an account that can't be
+    // used is a folder that can't be read: the notice names the folder, not
+    // iCloud, whatever the answer. "Couldn't check" is the one the folder
+    // itself gives, while it is missing or unreadable.
+    const QString title = QStringLiteral("Couldn't Read the Sync Folder");
+    const QString message = QStringLiteral("The sync folder is missing or can't be read just now (a network share not "
+                                           "connected, or a sync service still downloading). Check that it's there, "
+                                           "then try again.");
     const Case cases[] = {
-        {CloudAccountStatus::noAccount, QStringLiteral("Not signed in to iCloud"), QStringLiteral("Sign In to iCloud"),
-         QStringLiteral("This computer isn't signed in to iCloud. Choose Sign In\u2026 under Cloud Service in iCloud "
-                        "Sync and sign in with the same Apple Account as your iPhone, then try again.")},
+        {CloudAccountStatus::noAccount, QStringLiteral("No synced data found"), title, message},
         {CloudAccountStatus::temporarilyUnavailable, QStringLiteral("Temporarily unavailable \u2014 finish signing in"),
-         QStringLiteral("iCloud Is Unavailable"),
-         QStringLiteral("iCloud is temporarily unavailable. Choose Sign In\u2026 under Cloud Service in iCloud Sync to "
-                        "sign in again, then try again.")},
-        {CloudAccountStatus::restricted, QStringLiteral("Restricted on this computer"),
-         QStringLiteral("iCloud Is Restricted"), QStringLiteral("iCloud can't be used with this account.")},
-        // The one the shared folder gives (the backend here): while it is
-        // missing or unreadable. It names the folder, not iCloud.
-        {CloudAccountStatus::couldNotDetermine, QStringLiteral("Couldn't check just now"),
-         QStringLiteral("Couldn't Read the Sync Folder"),
-         QStringLiteral("The sync folder is missing or can't be read just now (a network share not connected, or a "
-                        "sync service still downloading). Check that it's there, then try again.")},
+         title, message},
+        {CloudAccountStatus::restricted, QStringLiteral("Restricted on this computer"), title, message},
+        {CloudAccountStatus::couldNotDetermine, QStringLiteral("Couldn't check just now"), title, message},
     };
     LocalSync& s = offWithSavedDatabase();
     for (const Case& c : cases) {

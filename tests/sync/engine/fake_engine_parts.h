@@ -21,9 +21,9 @@ public:
     void updateStatus() override { ++statusUpdates; }
     void showNotice(const SyncNotice& notice) override { notices.push_back(notice); }
     bool noticeShown() const override { return shown; }
-    const SyncServiceWords& serviceWords() const override { return folderServiceWords(); }
-    QString placeName() const override { return folderServiceWords().place; }
-    bool syncsThroughFolder() const override { return true; }
+    const SyncServiceWords& serviceWords() const override { return *words; }
+    QString placeName() const override { return words->place; }
+    bool syncsThroughFolder() const override { return words->throughFolder; }
     QString versionText() const override { return version; }
     bool backendAwaitsChanges() const override { return awaitsChanges; }
     bool syncIsOn() const override { return on; }
@@ -58,6 +58,8 @@ public:
         QString operation;
         SyncProblemSource source;
     };
+    // The service the host syncs through.
+    const SyncServiceWords* words = &folderServiceWords();
     int statusUpdates = 0;
     std::vector<SyncNotice> notices;
     bool shown = false;

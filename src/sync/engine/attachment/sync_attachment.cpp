@@ -32,12 +32,7 @@ SyncAttachment::SyncAttachment(EngineContext& context, SavedState& saved, Incomi
 
 QString SyncAttachment::safetyBackupProblemText() const
 {
-    return (m_context.host().serviceWords().throughFolder
-                ? QStringLiteral("Before this computer joins the sync folder, it makes a backup of "
-                                 "this database \u2014 and that backup couldn't be made (")
-                : QStringLiteral("Before this computer joins your iCloud data, it makes a backup of "
-                                 "this database \u2014 and that backup couldn't be made ("))
-        + SafetyBackupError::descriptionText()
+    return m_context.host().serviceWords().safetyBackupProblemStart + SafetyBackupError::descriptionText()
         + QStringLiteral("). Nothing was changed. Check the backups folder under Database, then choose Sync Now to "
                          "try again.");
 }
@@ -351,9 +346,7 @@ Task<void> SyncAttachment::checkAccount()
     if (account.status != CloudAccountStatus::couldNotDetermine)
         m_host.setWaitingForSignIn(false);
     if (account.status == CloudAccountStatus::restricted) {
-        m_context.host().setProblem(SyncProblemSource::account,
-                           QStringLiteral("iCloud is restricted for this account, so nothing can sync. Ask whoever "
-                                          "manages the account to allow iCloud."));
+        m_context.host().setProblem(SyncProblemSource::account, m_context.host().serviceWords().restrictedProblem);
     } else {
         m_context.host().setProblem(SyncProblemSource::account, std::nullopt);
     }

@@ -7,7 +7,6 @@
 
 #include "model/json_coding.h"
 #include "platform/async/files_queue.h"
-#include "platform/cloud/cloud_setup_text.h"
 #include "platform/cloud/zone_sync_engine.h"
 #include "platform/task_scheduler.h"
 #include "store/database_store.h"
@@ -55,14 +54,13 @@ Task<void> SyncAttachment::turnOn()
     // Asked again: the setup check let other work run.
     if (m_context.host().syncIsOn() || m_host.isWorking() || !m_context.store())
         co_return;
-    const bool throughFolder = m_context.host().serviceWords().throughFolder;
+    const SyncServiceWords& words = m_context.host().serviceWords();
     if (problem) {
         m_host.publishSetupProblem(problem);
         SyncNotice notice;
         // A folder not set up is the folder's doing (none chosen, or one a
         // newer version wrote), not this copy's.
-        notice.title = throughFolder ? QStringLiteral("The Sync Folder Can't Be Used")
-                                     : QStringLiteral("This Copy Isn't Set Up for iCloud");
+        notice.title = words.setupProblemTitle;
         notice.message = *problem;
         notice.date = m_context.scheduler().currentDateTime();
         m_context.host().showNotice(notice);
@@ -72,9 +70,8 @@ Task<void> SyncAttachment::turnOn()
     if (m_context.store()->currentPath().isEmpty()) {
         SyncNotice notice;
         notice.title = QStringLiteral("Save This Database First");
-        notice.message = (throughFolder ? QStringLiteral("Sync works with a database saved in a file. ")
-                                        : QStringLiteral("iCloud sync works with a database saved in a file. "))
-            + QStringLiteral("Choose File \u25b8 Save As\u2026 to save it, then turn sync on.");
+        notice.message =
+            words.saveFirstStart + QStringLiteral("Choose File \u25b8 Save As\u2026 to save it, then turn sync on.");
         notice.date = m_context.scheduler().currentDateTime();
         m_context.host().showNotice(notice);
         co_return;
@@ -96,8 +93,9 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
     using sync_attachment_switching::sameDatabase;
     const std::shared_ptr<CloudDatabase> backend = currentBackend();
     if (!backend) {
-        m_context.host().showNotice(noticeOf(QStringLiteral("This Copy Isn't Set Up for iCloud"),
-                                   notSignedForICloudText(std::nullopt, m_host.backendSettings().containerIdentifier),
+        const SyncServiceWords& words = m_context.host().serviceWords();
+        m_context.host().showNotice(noticeOf(words.setupProblemTitle,
+                                   words.notSetUpText(std::nullopt, m_host.backendSettings().containerIdentifier),
                                    m_context.scheduler().currentDateTime()));
         co_return;
     }
@@ -105,12 +103,11 @@ Task<void> SyncAttachment::turnOnSteps(QString path, std::optional<QUuid> databa
     try {
         account = co_await backend->accountForTurningOn();
     } catch (const std::exception& e) {
-        const bool folder = m_context.host().serviceWords().throughFolder;
-        m_context.host().showNotice(noticeOf(folder ? QStringLiteral("Couldn't Use the Sync Folder")
-                                          : QStringLiteral("Couldn't Reach iCloud"),
-                                   (folder ? QStringLiteral("Sync wasn't turned on. ")
-                                           : QStringLiteral("iCloud sync wasn't turned on. "))
-                                       + accountErrorText(e, m_host.backendSettings().containerIdentifier, folder),
+        const SyncServiceWords& words = m_context.host().serviceWords();
+        m_context.host().showNotice(noticeOf(words.turnOnFailed.title,
+                                   words.turnOnFailed.message
+                                       + accountErrorText(e, m_host.backendSettings().containerIdentifier,
+                                                          words.throughFolder),
                                    m_context.scheduler().currentDateTime()));
         co_return;
     }

@@ -303,7 +303,7 @@ void KeptData::keepRemovedTeams(const std::vector<TeamAboutToGo>& teams)
     }
     // Through a folder only another computer can have removed it; through
     // iCloud the phone may have.
-    const QString elsewhere = byComputer ? QStringLiteral(" on the other computer") : QStringLiteral(" elsewhere");
+    const QString& elsewhere = m_context.host().serviceWords().removedElsewhere;
     QString staying;
     if (kept > 0) {
         QString names = QStringList(keptNames.mid(0, 5)).join(QStringLiteral(", "));

@@ -26,7 +26,7 @@ QString setAsideText(const std::map<SyncDataset, qint64>& setAside, bool through
         count += n;
     const QString what = setAside.size() == 1 ? noun(setAside.begin()->first, count)
                                               : QLatin1String(count == 1 ? "item" : "items");
-    const QString from = throughFolder ? QStringLiteral("from the other computer") : QStringLiteral("from iCloud");
+    const QString& from = serviceWordsThroughFolder(throughFolder).fromElsewhere;
     return QStringLiteral("%1 %2 %3 could not be read; kept aside").arg(count).arg(what, from);
 }
 
@@ -82,9 +82,8 @@ SyncStatus EngineStatus::decide(const SyncStatusInputs& in)
         const QString what = next.count == 1 ? QStringLiteral("1 change waiting to upload")
                                              : QStringLiteral("%1 changes waiting to upload").arg(next.count);
         const QString when = syncTimestampText(*in.serverWaitUntil, in.now.isValid() ? in.now : *in.serverWaitUntil);
-        next.text = in.serverNamedWait
-            ? what + QStringLiteral("; iCloud asked to wait until ") + when
-            : what + QStringLiteral("; iCloud did not answer right, tried again at ") + when;
+        const SyncServiceWords& words = serviceWordsThroughFolder(in.throughFolder);
+        next.text = what + (in.serverNamedWait ? words.askedToWaitUntil : words.didNotAnswerRight) + when;
     }
     // Changes a send round passed over are tried again by themselves; the
     // line says so and when, never that they wait for the folder or the
@@ -93,8 +92,8 @@ SyncStatus EngineStatus::decide(const SyncStatusInputs& in)
         const QString what = next.count == 1 ? QStringLiteral("1 change waiting to upload")
                                              : QStringLiteral("%1 changes waiting to upload").arg(next.count);
         const QString when = syncTimestampText(*in.notSentUntil, in.now.isValid() ? in.now : *in.notSentUntil);
-        next.text = what + (in.notSentThroughFolder ? QStringLiteral("; not written to ") : QStringLiteral("; not sent to "))
-            + in.notSentPlace + QStringLiteral(" in the last try, tried again at ") + when;
+        next.text = what + serviceWordsThroughFolder(in.notSentThroughFolder).notSentTo + in.notSentPlace
+            + QStringLiteral(" in the last try, tried again at ") + when;
     }
     // A change held back for a long while stays pending and says which
     // item waits and why, until it is sent or no longer pending.
@@ -109,7 +108,7 @@ SyncStatus EngineStatus::decide(const SyncStatusInputs& in)
     // Records that wait for another one (a swim for its meet) are changes
     // still on their way: never "Up to date" while they wait.
     if (next.kind == Kind::upToDate && next.text.isEmpty() && in.awaitingCount > 0) {
-        const QString from = in.throughFolder ? QStringLiteral(" from the other computer") : QStringLiteral(" from iCloud");
+        const QString from = QLatin1Char(' ') + serviceWordsThroughFolder(in.throughFolder).fromElsewhere;
         next.text = in.awaitingCount == 1 ? QStringLiteral("Waiting for 1 change") + from
                                           : QStringLiteral("Waiting for %1 changes").arg(in.awaitingCount) + from;
     }
@@ -202,7 +201,7 @@ QString EngineStatus::text(const SyncStatusTextInputs& in) const
     case Kind::offline:
         return QStringLiteral("Offline");
     case Kind::noAccount:
-        return QStringLiteral("Not signed in to iCloud");
+        return words.noAccountStatus;
     case Kind::signInToResume:
         return QStringLiteral("Sign in to resume");
     }
@@ -215,7 +214,6 @@ std::optional<QString> EngineStatus::detail(const SyncStatusTextInputs& in) cons
     using PauseReason = SyncPauseReason;
     const QString name = in.syncedDatabasePath.value_or(QStringLiteral("the synced database"));
     const SyncServiceWords& words = in.words ? *in.words : folderServiceWords();
-    const bool folder = words.throughFolder;
     switch (m_status.kind) {
     case Kind::sending:
     case Kind::receiving:
@@ -227,8 +225,7 @@ std::optional<QString> EngineStatus::detail(const SyncStatusTextInputs& in) cons
         // A line of its own says what they wait for.
         if (!m_status.text.isEmpty())
             return QStringLiteral("They go by themselves; nothing is lost meanwhile.");
-        return folder ? QStringLiteral("They go to the sync folder as soon as it can be written.")
-                      : QStringLiteral("They go up as soon as iCloud can be reached.");
+        return words.pendingDetail;
     case Kind::paused:
         switch (m_status.pauseReason) {
         case PauseReason::notSaved:
@@ -254,17 +251,11 @@ std::optional<QString> EngineStatus::detail(const SyncStatusTextInputs& in) cons
     case Kind::starting:
         return QStringLiteral("Getting what's already in ") + words.place + QLatin1Char('.');
     case Kind::offline:
-        if (folder)
-            return QStringLiteral("This computer can't use the sync folder right now. Changes made here wait on this "
-                                  "computer and go across as soon as the folder is back.");
-        return QStringLiteral("This computer can't reach iCloud right now (no internet connection). Changes made here "
-                              "wait on this computer and go up as soon as it's back online.");
+        return words.offlineDetail;
     case Kind::noAccount:
-        return QStringLiteral("Choose Sign In\u2026 under Cloud Service below and sign in with the same Apple Account "
-                              "as your iPhone. Nothing on this computer changes meanwhile.");
+        return words.noAccountDetail;
     case Kind::signInToResume:
-        return QStringLiteral("iCloud no longer takes this computer's sign-in. Choose Sign In\u2026 and sign in "
-                              "again; changes made here meanwhile are kept and go up once you're signed in.");
+        return words.signInToResumeDetail;
     }
     return std::nullopt;
 }

@@ -61,6 +61,8 @@ struct SyncStatusInputs {
     qint64 awaitingCount = 0;
     // Records from elsewhere set aside as unreadable, by dataset.
     std::map<SyncDataset, qint64> setAside;
+    // Whose words the records from elsewhere and the server's wait are
+    // told in.
     bool throughFolder = false;
 };
 

@@ -51,9 +51,7 @@ QString heldBackChangeText(const std::optional<QString>& title, double retrySeco
     const qint64 minutes = std::max<qint64>(1, qRound64(retrySeconds / 60.0));
     const QString every =
         minutes == 1 ? QStringLiteral("every minute") : QStringLiteral("every %1 minutes").arg(minutes);
-    const QString why = throughFolder
-        ? QStringLiteral("another computer numbered it as far as the sync folder's counters go")
-        : QStringLiteral("iCloud asked for it to wait");
+    const QString& why = serviceWordsThroughFolder(throughFolder).heldBackWhy;
     return what + QStringLiteral(" waits to sync: ") + why + QStringLiteral("; it is tried again ") + every
         + QLatin1Char('.');
 }
@@ -70,42 +68,35 @@ bool isProductionSchemaError(const std::exception& error)
     return text.toLower().contains(QStringLiteral("production schema"));
 }
 
-QString serverSetupText()
+QString serverSetupText(bool throughFolder)
 {
-    return localized(QStringLiteral(
-        "iCloud isn't set up for Quorvel on Apple's servers yet, so changes can't upload. That's a setup step on our "
-        "side, not anything on this computer. Nothing is lost: your changes wait here. Once it's fixed, click Sync "
-        "Now (or relaunch the app) and they go up."));
+    return localized(serviceWordsThroughFolder(throughFolder).serverNotSetUp);
 }
 
 std::optional<QString> syncErrorText(const std::exception& error, const QString& operation,
                                      const QString& containerIdentifier, bool throughFolder)
 {
+    const SyncServiceWords& words = serviceWordsThroughFolder(throughFolder);
     if (isProductionSchemaError(error))
-        return serverSetupText();
+        return serverSetupText(throughFolder);
     if (const CloudError* cloud = sync_error_texts::cloudError(error)) {
         const int code = cloud->codeNumber();
         switch (code) {
         case 3: case 4: case 6: case 7: case 9: case 20: case 23: case 34:
             return std::nullopt;
         case 5: case 8: case 24:
-            return notSignedForICloudText(code, containerIdentifier);
+            return words.notSetUpText(code, containerIdentifier);
         case 10: case 32:
-            return QStringLiteral("iCloud sync isn't allowed for this app with this account.");
+            return words.notAllowed;
         case 18:
             return QStringLiteral("Update Quorvel to keep syncing.");
         case 25:
-            return QStringLiteral(
-                "Your iCloud storage is full, so changes can't upload. Free up space in your iCloud storage (on your "
-                "iPhone: Settings \u203a [your name] \u203a iCloud), or buy more storage; syncing picks up where it left "
-                "off, and nothing on this computer is lost meanwhile.");
+            return words.storageFull;
         case 27:
-            return (throughFolder ? folderServiceWords() : iCloudServiceWords()).placeAtStart
-                + QStringLiteral(" refused an item that is too large while ") + operation + QLatin1Char('.');
+            return words.placeAtStart + QStringLiteral(" refused an item that is too large while ") + operation
+                + QLatin1Char('.');
         case 36:
-            return QStringLiteral(
-                "iCloud needs you to sign in again. Choose Sign In\u2026 under Cloud Service in iCloud Sync; syncing "
-                "resumes by itself.");
+            return words.signInAgain;
         default:
             break;
         }
@@ -116,18 +107,17 @@ std::optional<QString> syncErrorText(const std::exception& error, const QString&
 QString accountErrorText(const std::exception& error, const QString& containerIdentifier, bool throughFolder)
 {
     if (const CloudError* cloud = sync_error_texts::cloudError(error)) {
+        const SyncServiceWords& words = serviceWordsThroughFolder(throughFolder);
         const int code = cloud->codeNumber();
         switch (code) {
         case 5: case 8: case 24:
-            return notSignedForICloudText(code, containerIdentifier);
+            return words.notSetUpText(code, containerIdentifier);
         case 3: case 4:
-            if (throughFolder)
-                return QStringLiteral("This computer can't use the sync folder right now. Check that it's there and "
-                                      "can be written, then try again.");
-            return QStringLiteral("This computer isn't connected to the internet. Connect, then try again.");
+            // Through a shared folder a network failure is the folder not
+            // being reachable, not the internet.
+            return words.accountUnreachable;
         case 9:
-            return QStringLiteral(
-                "This computer isn't signed in to iCloud. Choose Sign In\u2026 under Cloud Service in iCloud Sync.");
+            return words.notSignedIn;
         default:
             break;
         }

@@ -21,7 +21,7 @@ namespace qvl {
 bool isProductionSchemaError(const std::exception& error);
 
 // Why uploads wait for the server to be set up (localised).
-QString serverSetupText();
+QString serverSetupText(bool throughFolder = false);
 
 // The problem text of a failure while doing `operation` ("uploading a
 // change"); none for failures the status shows by itself (network, busy,

@@ -101,6 +101,50 @@ TEST_F(KeptDataTest, AKeptVersionTellsTheCoachOnlyOfAConflictAfterTheJoin)
     EXPECT_GE(host.copiesChanges, 5);
 }
 
+// A kept version's notice names the page of the service in use: never
+// iCloud through the folder, and through iCloud as it always read.
+TEST_F(KeptDataTest, AKeptVersionsNoticeNamesTheServiceInUse)
+{
+    struct Case {
+        const char* name;
+        bool fromOtherDevice;
+        bool lostToTheOther;
+        QString iCloudMessage;
+    };
+    const Case cases[] = {
+        {"an edit here replaced by a newer one", false, false,
+         QStringLiteral("\u201cTeam\u201d was changed on this computer and on another device. The newer change, made on "
+                        "the other device, is kept everywhere; this computer's version is saved in iCloud Sync \u203a "
+                        "Replaced Edits, where you can put it back.")},
+        {"another device's edit replaced by one here", true, false,
+         QStringLiteral("\u201cTeam\u201d was changed on this computer and on another device. The newer change, made on "
+                        "this computer, is kept everywhere; the other device's version is saved in iCloud Sync \u203a "
+                        "Replaced Edits, where you can put it back.")},
+        {"a confirmed save the other computer replaced", false, true,
+         QStringLiteral("Your change to \u201cTeam\u201d was replaced by the other computer's; it's kept under Replaced "
+                        "Edits in iCloud Sync.")},
+    };
+    saved.metaToSetUp().firstMergeDone = true;
+    for (const SyncServiceWords* words : {&folderServiceWords(), &iCloudServiceWords()}) {
+        host.words = words;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(words->pageTitle.toStdString() + ": " + c.name);
+            host.notices.clear();
+            kept.saveConflictCopy(SyncDataset::teams, QStringLiteral("k"), R"({"name":"Lions"})", c.fromOtherDevice,
+                                  false, std::nullopt,
+                                  c.lostToTheOther ? std::optional<QByteArray>(R"({"name":"Tigers"})") : std::nullopt);
+            ASSERT_EQ(host.notices.size(), 1u);
+            EXPECT_EQ(host.notices[0].title, QStringLiteral("Changed on Two Devices"));
+            if (words->throughFolder) {
+                EXPECT_FALSE(host.notices[0].message.contains(QLatin1String("iCloud"))) << host.notices[0].message.toStdString();
+                EXPECT_TRUE(host.notices[0].message.contains(words->pageTitle)) << host.notices[0].message.toStdString();
+            } else {
+                EXPECT_EQ(host.notices[0].message, c.iCloudMessage);
+            }
+        }
+    }
+}
+
 TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
 {
     saved.metaToSetUp().holdOnce = {{SyncDataset::teams, HeldDeletionReason::many},
