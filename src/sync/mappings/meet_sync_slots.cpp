@@ -38,12 +38,19 @@ struct EntrySlot {
     QHash<QUuid, QUuid> byAthlete;
     std::vector<MeetEntry> relays;
 
-    void add(MeetEntry entry)
+    // `entry` as stored: an individual entry takes its two remote IDs
+    // alone, rather than a copy of the whole entry made only to read them.
+    void add(const MeetEntry& entry, const SyncIDMap& ids)
     {
-        if (entry.isRelay)
-            relays.push_back(std::move(entry));
-        else if (entry.athleteID && !byAthlete.contains(*entry.athleteID))
-            byAthlete.insert(*entry.athleteID, entry.id);
+        if (entry.isRelay) {
+            relays.push_back(MeetsSyncMapping::entryWithRemoteIDs(entry, ids));
+            return;
+        }
+        if (!entry.athleteID)
+            return;
+        const QUuid athlete = ids.athletes.remoteID(*entry.athleteID);
+        if (!byAthlete.contains(athlete))
+            byAthlete.insert(athlete, ids.entries.remoteID(entry.id));
     }
     // The first entry, in the meet's order, that holds the swim.
     std::optional<QUuid> entryOf(const SwimResult& swim) const
@@ -74,12 +81,14 @@ const std::vector<EntrySlot>& entrySlots(const Meet& meet, SyncContext& context)
 {
     using Table = std::shared_ptr<EntrySlotTable>;
     const QString memoKey = QStringLiteral("meet-entry-slots");
+    // The context holds the table: read in place, with no count of the
+    // pointer kept up and down for every swim of a diff.
     const Table* kept = context.memoValue<Table>(memoKey);
-    const Table table = kept ? *kept : context.setMemo(memoKey, std::make_shared<EntrySlotTable>());
-    if (table->last && table->last->first == meet.id)
-        return table->last->second;
-    auto it = table->meets.find(meet.id);
-    if (it == table->meets.end()) {
+    EntrySlotTable& table = kept ? **kept : *context.setMemo(memoKey, std::make_shared<EntrySlotTable>());
+    if (table.last && table.last->first == meet.id)
+        return table.last->second;
+    auto it = table.meets.find(meet.id);
+    if (it == table.meets.end()) {
         const std::vector<MeetFoldSlot>& folds = meetFoldSlots(context, meet);
         std::vector<EntrySlot> slots;
         for (const MeetFoldSlot& fold : folds)
@@ -89,11 +98,11 @@ const std::vector<EntrySlot>& entrySlots(const Meet& meet, SyncContext& context)
             if (!entry.eventID)
                 continue;
             if (const auto at = MeetFold::slotIndex(*entry.eventID, folds))
-                slots[size_t(*at)].add(MeetsSyncMapping::entryWithRemoteIDs(entry, context.ids));
+                slots[size_t(*at)].add(entry, context.ids);
         }
-        it = table->meets.emplace(meet.id, std::move(slots)).first;
+        it = table.meets.emplace(meet.id, std::move(slots)).first;
     }
-    table->last = &*it;
+    table.last = &*it;
     return it->second;
 }
 
@@ -212,10 +221,11 @@ MeetEntry MeetsSyncMapping::entryWithRemoteIDs(const MeetEntry& entry, const Syn
     return remote;
 }
 
-std::optional<QUuid> MeetsSyncMapping::entryID(const Meet& meet, const QString& meetKey,
-                                               const std::optional<QUuid>& phoneEventID, const SwimResult& swim,
-                                               const QUuid& swimLocalID, SyncContext& context)
+std::optional<QUuid> MeetsSyncMapping::heldEntryID(const Meet& meet, const std::optional<QUuid>& phoneEventID,
+                                                   const SwimResult& swim, SyncContext& context, bool* inSlot)
 {
+    if (inSlot)
+        *inSlot = false;
     if (swim.legType != LegType::actual || !phoneEventID)
         return std::nullopt;
     // The slots' entries alone: building the whole slots would also gather
@@ -230,8 +240,20 @@ std::optional<QUuid> MeetsSyncMapping::entryID(const Meet& meet, const QString& 
     }
     if (!slot)
         return std::nullopt;
-    if (const std::optional<QUuid> held = slot->entryOf(swim))
+    if (inSlot)
+        *inSlot = true;
+    return slot->entryOf(swim);
+}
+
+std::optional<QUuid> MeetsSyncMapping::entryID(const Meet& meet, const QString& meetKey,
+                                               const std::optional<QUuid>& phoneEventID, const SwimResult& swim,
+                                               const QUuid& swimLocalID, SyncContext& context)
+{
+    bool inSlot = false;
+    if (const std::optional<QUuid> held = heldEntryID(meet, phoneEventID, swim, context, &inSlot))
         return held;
+    if (!inSlot)
+        return std::nullopt;
     // The same ID the meet payload gives the entry it makes for such swims.
     return resultEntryID(meetKey, *phoneEventID, resultEntryKey(swim, swimLocalID));
 }

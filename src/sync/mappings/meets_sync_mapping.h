@@ -178,6 +178,13 @@ struct MeetsSyncMapping : MacSyncMappingBase {
     static std::optional<QUuid> entryID(const Meet& meet, const QString& meetKey,
                                         const std::optional<QUuid>& phoneEventID, const SwimResult& swim,
                                         const QUuid& swimLocalID, SyncContext& context);
+    // The slot's entry of the same athlete (or team and relay letter) alone,
+    // without the derived ID; `inSlot` (may be null) tells whether the phone
+    // event has a slot in the meet, where entryID derives the ID when no
+    // entry holds the swim. Nearly every swim of a diff has its entry, so
+    // the meet's key and the swim's local ID are made only when it has none.
+    static std::optional<QUuid> heldEntryID(const Meet& meet, const std::optional<QUuid>& phoneEventID,
+                                            const SwimResult& swim, SyncContext& context, bool* inSlot);
 
     static const QString holderMeetName;
     static const QString holderMeetNotes;

@@ -848,6 +848,11 @@ std::optional<QUuid> SwimsSyncMapping::meetEntryOf(const SwimSyncItem& item, con
     const Meet* meet = context.meet(context.ids.meets.localID(*item.remoteMeetID));
     if (!meet || !isSyncedMeet(*meet, context.ids))
         return std::nullopt;
+    bool inSlot = false;
+    if (const auto held = MeetsSyncMapping::heldEntryID(*meet, item.remoteEventID, item.swim, context, &inSlot))
+        return held;
+    if (!inSlot)
+        return std::nullopt;
     const auto remote = wireUuid(key);
     const QUuid resultID = remote ? context.ids.swims.localID(*remote) : item.swim.id;
     return MeetsSyncMapping::entryID(*meet, wireUuidText(*item.remoteMeetID), item.remoteEventID, item.swim, resultID,

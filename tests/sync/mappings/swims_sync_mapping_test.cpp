@@ -328,6 +328,35 @@ TEST(SwimsSyncMappingTest, ComparisonBytesAreThoseOfThePayloadsTree)
         EXPECT_EQ(WireJSON::read(*bytes).stringForKey(u"meetEntryID"), uuidText(id("N1")));
     }
 
+    // No entry of the event holds it (its one entry is another athlete's):
+    // the bytes and the tree name the entry the phone derives from the
+    // meet, the phone event and the swimmer; the other athlete's swim names
+    // that entry.
+    {
+        Club here;
+        MeetEntry others = entry;
+        others.athleteID = id("A2");
+        here.db.entries.append(others);
+        SwimResult theirs = swim(id("01"), here.meetID, here.entry100.id, 58.12);
+        theirs.athleteID = id("A2");
+        here.db.results.append(theirs);
+        here.db.results.append(swim(id("02"), here.meetID, here.entry100.id, 58.12));
+        SyncContext context(here.db, here.ids, {}, std::nullopt);
+        const std::pair<QString, QString> cases[] = {
+            {key, uuidText(id("N1"))},
+            {uuidText(id("02")), QStringLiteral("3AAD8A02-3CBE-54FE-A15E-2E14E7615C22")},
+        };
+        for (const auto& [swimKey, expected] : cases) {
+            SCOPED_TRACE(swimKey.toStdString());
+            const auto item = m.item(swimKey, context);
+            ASSERT_TRUE(item);
+            const auto bytes = m.comparisonBytes(*item, swimKey, context);
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ(WireJSON::read(*bytes).stringForKey(u"meetEntryID"), expected);
+            EXPECT_EQ(m.encode(*item, swimKey, nullptr, false, context).stringForKey(u"meetEntryID"), expected);
+        }
+    }
+
     // Left to the tree: a dive sheet, whose list of records may need
     // sorting, and a number that is not finite, which the tree refuses.
     const std::pair<const char*, std::function<void(SwimResult&)>> declined[] = {
