@@ -196,7 +196,10 @@ public:
     qint64 joinFetched() const { return m_incoming.joinFetched(); }
     void setInFirstMerge(bool in) { m_attachment.setInFirstMerge(in); }
     // As while the join fetches with its safety backup made.
-    void setJoinFetching(bool on) { m_incoming.setJoinFetchApplies(on ? engineSerial() : 0); }
+    void setJoinFetching(bool on)
+    {
+        EnginePartsTestAccess::setJoinFetchApplies(m_incoming, on ? engineSerial() : 0);
+    }
     void clearJoinBuffer() { m_incoming.forgetJoin(); }
     void setFetching(qint64 fetching) { m_outgoing.setFetching(fetching); }
     void setSending(qint64 sending) { m_outgoing.setSending(sending); }

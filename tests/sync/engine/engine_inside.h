@@ -5,6 +5,7 @@
 // to drive and watch it. Tests make this in place of the engine; the pages
 // and the app reach the engine only through its face and its roles.
 
+#include "sync/engine/engine_parts_access.h"
 #include "sync/engine/mac_cloud_sync_roles.h"
 
 namespace qvl {

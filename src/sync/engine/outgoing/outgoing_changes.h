@@ -165,7 +165,7 @@ public:
     // it is: its pending save is no stale one for the diff to cancel, until
     // a save of it goes through. Kept in memory: the folder tells it again
     // at every fetch until a newer version is in.
-    void keepResending(SyncDataset dataset, const QString& key) { m_resending.emplace(dataset, key); }
+    void keepResending(SyncDataset dataset, const QString& key) override { m_resending.emplace(dataset, key); }
     // Only the changes still pending keep their lines.
     void keepHeldBackPending(const std::set<QString>& pendingNames) { m_heldBack.keepPending(pendingNames); }
     // A change the server refused for now (busy, or too many requests) waits
