@@ -1,6 +1,8 @@
-// What arrives, on its own (no record-zone engine, no adapters): parked
-// records tried again, records that wait for another one, the swims'
-// removals held to the end of a fetch and the counts the status reads.
+// What arrives, on its own (no adapters): parked records tried again,
+// records that wait for another one, the swims' removals held to the end of
+// a fetch, the counts the status reads, and this computer's own saves the
+// folder lost sent again (on a record-zone engine that only holds pending
+// changes).
 
 #include "sync/engine/incoming/incoming_changes.h"
 #include "sync/engine/fake_engine_parts.h"
@@ -8,6 +10,8 @@
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
 #include "platform/async/files_queue.h"
+#include "platform/cloud/folder/folder_cloud_database.h"
+#include "platform/cloud/zone_sync_engine.h"
 #include "platform/task_runner.h"
 #include "platform/user_defaults.h"
 #include "sync/engine/engine_context.h"
@@ -202,6 +206,128 @@ TEST_F(IncomingChangesTest, ALedgerIsStoredOnlyForTheCurrentEngine)
     EXPECT_EQ(saves.requests, 0);
     EXPECT_TRUE(incoming.ledger(SyncDataset::teams).deleting.empty());
     EXPECT_TRUE(saved.ledgers().empty()) << "reading a ledger adds none";
+}
+
+// The record-zone engine here only holds pending changes; nothing is sent.
+class IdleDelegate : public ZoneSyncDelegate {
+public:
+    Task<void> handleEvent(ZoneSyncEvent, ZoneSyncEngine&) override { co_return; }
+    Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange>,
+                                                                 ZoneSyncEngine&) override
+    {
+        co_return std::nullopt;
+    }
+};
+
+CloudRecordID teamID(const QString& key)
+{
+    return CloudRecordID{CloudZoneID{QString::fromLatin1(syncZoneName)}, syncRecordName(SyncDataset::teams, key)};
+}
+
+CloudRecord savedAs(const CloudRecordID& id, const QString& tag)
+{
+    CloudRecord record(id, QStringLiteral("CoachItem"));
+    record.setSystemFields(tag, syncEpoch(), syncEpoch());
+    return record;
+}
+
+// A save of this computer's that the folder lost, as a fetch tells it, is
+// sent again only while the ledger still holds that very save as the
+// cloud's version, and only once the first merge is done: pending from when
+// it was edited (an earlier pending date kept), kept from the diff's
+// cancelling, and queued unless a change of the record already waits (a
+// save on the lost version goes as it is, a deletion as asked).
+TEST_F(IncomingChangesTest, ALostOwnSaveGoesAgainOnlyWhileTheLedgerHoldsIt)
+{
+    enum class Pending { none, save, deletion };
+    struct Row {
+        const char* name;
+        bool firstMergeDone;
+        // The tag the ledger holds for the record; none: no entry of it.
+        std::optional<QString> ledgerTag;
+        QString lostTag;
+        bool pendingSinceBefore;
+        Pending pending;
+        bool resent;
+    };
+    const Row rows[] = {
+        {"the ledger holds the lost save", true, QStringLiteral("t2"), QStringLiteral("t2"), false, Pending::none, true},
+        {"the ledger moved on to another version", true, QStringLiteral("t3"), QStringLiteral("t2"), false,
+         Pending::none, false},
+        {"the lost save names no tag", true, QStringLiteral("t2"), QString(), false, Pending::none, false},
+        {"the ledger has no entry of it", true, std::nullopt, QStringLiteral("t2"), false, Pending::none, false},
+        {"an edit of it is pending already", true, QStringLiteral("t2"), QStringLiteral("t2"), true, Pending::none,
+         true},
+        {"a save of it waits already", true, QStringLiteral("t2"), QStringLiteral("t2"), false, Pending::save, true},
+        {"a deletion of it waits already", true, QStringLiteral("t2"), QStringLiteral("t2"), false, Pending::deletion,
+         true},
+        {"the first merge is not done", false, QStringLiteral("t2"), QStringLiteral("t2"), false, Pending::none,
+         false},
+    };
+    const QDateTime editedAt = QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
+    const QDateTime pendingBefore = editedAt.addDays(-2);
+    FolderCloudDatabase backend{dir.filePath(QStringLiteral("cloud")), QStringLiteral("Production"), scheduler};
+    IdleDelegate delegate;
+    const CloudRecordID id = teamID(QStringLiteral("T"));
+    const PendingRecordZoneChange save{PendingRecordZoneChange::Kind::save, id};
+    const PendingRecordZoneChange deletion{PendingRecordZoneChange::Kind::deleteRecord, id};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        saved.forget(false);
+        outgoing.resending.clear();
+        saves.requests = 0;
+        saved.metaToSetUp().firstMergeDone = row.firstMergeDone;
+        if (row.ledgerTag) {
+            SyncLedger& teams = saved.ledgersToSetUp()[SyncDataset::teams];
+            SyncLedgerEntry entry;
+            entry.systemFields = savedAs(id, *row.ledgerTag).encodeSystemFields();
+            entry.modifiedAt = editedAt;
+            teams.entries[QStringLiteral("T")] = entry;
+            if (row.pendingSinceBefore)
+                teams.pendingSince[QStringLiteral("T")] = pendingBefore;
+        }
+        ZoneSyncEngine engine{backend, std::nullopt, delegate, scheduler};
+        engine.setAutomaticallySync(false);
+        QList<PendingRecordZoneChange> waiting;
+        if (row.pending == Pending::save)
+            waiting = {save};
+        else if (row.pending == Pending::deletion)
+            waiting = {deletion};
+        if (!waiting.isEmpty())
+            engine.addPendingRecordZoneChanges(waiting);
+
+        incoming.resendLostOwnSaves({savedAs(id, row.lostTag)}, engine);
+
+        const std::set<std::pair<SyncDataset, QString>> kept =
+            row.resent ? std::set<std::pair<SyncDataset, QString>>{{SyncDataset::teams, QStringLiteral("T")}}
+                       : std::set<std::pair<SyncDataset, QString>>{};
+        EXPECT_EQ(outgoing.resending, kept);
+        const QList<PendingRecordZoneChange> expected =
+            waiting.isEmpty() && row.resent ? QList<PendingRecordZoneChange>{save} : waiting;
+        EXPECT_EQ(engine.pendingRecordZoneChanges(), expected);
+        const SyncLedger* teams = saved.ledger(SyncDataset::teams);
+        const std::optional<QDateTime> since =
+            teams && teams->pendingSince.contains(QStringLiteral("T"))
+                ? std::optional<QDateTime>(teams->pendingSince.at(QStringLiteral("T")))
+                : std::nullopt;
+        if (row.pendingSinceBefore)
+            EXPECT_EQ(since, std::optional<QDateTime>(pendingBefore)) << "an earlier pending date is kept";
+        else if (row.resent)
+            EXPECT_EQ(since, std::optional<QDateTime>(editedAt));
+        else
+            EXPECT_EQ(since, std::nullopt);
+        EXPECT_EQ(saved.unsavedLedgers().contains(SyncDataset::teams), row.resent && !row.pendingSinceBefore);
+        // Once joined, a list of lost saves always asks for a state save.
+        EXPECT_EQ(saves.requests, row.firstMergeDone ? 1 : 0);
+    }
+    // An empty list changes nothing and asks for no save.
+    saved.forget(false);
+    saves.requests = 0;
+    saved.metaToSetUp().firstMergeDone = true;
+    ZoneSyncEngine engine{backend, std::nullopt, delegate, scheduler};
+    incoming.resendLostOwnSaves({}, engine);
+    EXPECT_EQ(saves.requests, 0);
+    EXPECT_TRUE(engine.pendingRecordZoneChanges().isEmpty());
 }
 
 } // namespace incoming_changes_test
