@@ -10,6 +10,7 @@
 #include "common/manual_scheduler.h"
 #include "common/qstring_printer.h"
 #include "platform/async/files_queue.h"
+#include "platform/cloud/cloud_error.h"
 #include "platform/cloud/folder/folder_cloud_database.h"
 #include "platform/cloud/zone_sync_engine.h"
 #include "platform/task_runner.h"
@@ -19,6 +20,7 @@
 #include "sync/state/sync_state_files.h"
 #include "sync/wire/payload_packing.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -328,6 +330,98 @@ TEST_F(IncomingChangesTest, ALostOwnSaveGoesAgainOnlyWhileTheLedgerHoldsIt)
     incoming.resendLostOwnSaves({}, engine);
     EXPECT_EQ(saves.requests, 0);
     EXPECT_TRUE(engine.pendingRecordZoneChanges().isEmpty());
+}
+
+// Keeps one batch past the join buffer's budget for the join as soon as the
+// engine starts a fetch round, as a page fetched then would be.
+class KeepsOnFetch : public ZoneSyncDelegate {
+public:
+    explicit KeepsOnFetch(IncomingChanges& incoming) : incoming(incoming) {}
+    Task<void> handleEvent(ZoneSyncEvent event, ZoneSyncEngine& engine) override
+    {
+        if (event.kind == ZoneSyncEvent::Kind::willFetchChanges)
+            kept.push_back(co_await incoming.keepForJoin(pastBudget(QStringLiteral("during")), 1, engine.serial()));
+    }
+    Task<std::optional<ZoneSyncBatch>> nextRecordZoneChangeBatch(QList<PendingRecordZoneChange>,
+                                                                 ZoneSyncEngine&) override
+    {
+        co_return std::nullopt;
+    }
+    // A team whose read tree counts as the whole budget: one byte past it.
+    static std::map<SyncDataset, ArrivingBatch> pastBudget(const QString& key)
+    {
+        IncomingRecord record;
+        record.key = key;
+        record.payload = "x";
+        record.parsedBytes = IncomingChanges::joinBufferBudget;
+        return {{SyncDataset::teams, ArrivingBatch{{record}, {}, {}}}};
+    }
+
+    IncomingChanges& incoming;
+    std::vector<bool> kept;
+};
+
+// Before the first merge a fetched group waits in the join buffer; past its
+// budget the buffer goes in at once only while the join's own fetch runs
+// (its safety backup made). Before that fetch, after it and after one that
+// failed, the buffer lets go of its read trees instead and waits: nothing is
+// written before the backup.
+TEST_F(IncomingChangesTest, AJoinsBufferPastItsBudgetGoesInOnlyWhileTheJoinsOwnFetchRuns)
+{
+    const QString shared = dir.filePath(QStringLiteral("cloud"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    FolderCloudDatabase backend{shared, QStringLiteral("Production"), scheduler};
+    KeepsOnFetch delegate{incoming};
+    ZoneSyncEngine engine{backend, std::nullopt, delegate, scheduler};
+    engine.setAutomaticallySync(false);
+    context.setEngine(&engine);
+    const quint64 serial = engine.serial();
+    const auto keep = [this, serial](const QString& key) {
+        return [](IncomingChanges& incoming, QString key, quint64 serial) -> Task<void> {
+            EXPECT_TRUE(co_await incoming.keepForJoin(KeepsOnFetch::pastBudget(key), 1, serial));
+        }(incoming, key, serial);
+    };
+    bool failed = false;
+    const auto joinFetch = [this, &engine, serial, &failed] {
+        return [](IncomingChanges& incoming, ZoneSyncEngine& engine, quint64 serial, bool& failed) -> Task<void> {
+            try {
+                co_await incoming.fetchForJoin(engine, serial);
+            } catch (const CloudError&) {
+                failed = true;
+            }
+        }(incoming, engine, serial, failed);
+    };
+
+    run(keep(QStringLiteral("before")));
+    EXPECT_TRUE(applied.empty());
+    EXPECT_EQ(incoming.joinBuffer().bytes(), 1) << "the read tree is let go of";
+
+    // No account in the folder yet: the fetch fails, and is over.
+    run(joinFetch());
+    EXPECT_TRUE(failed);
+    run(keep(QStringLiteral("afterFailure")));
+    EXPECT_TRUE(applied.empty());
+
+    CloudAccount account;
+    run([](FolderCloudDatabase& backend, CloudAccount& account) -> Task<void> {
+        account = co_await backend.accountForTurningOn();
+    }(backend, account));
+    ASSERT_EQ(account.status, CloudAccountStatus::available);
+    failed = false;
+    run(joinFetch());
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(delegate.kept, std::vector<bool>{true});
+    EXPECT_EQ(applied, (std::vector<Applied>{{SyncDataset::teams,
+                                              {QStringLiteral("before"), QStringLiteral("afterFailure"),
+                                               QStringLiteral("during")},
+                                              {}}}));
+    EXPECT_TRUE(incoming.joinBuffer().empty());
+
+    run(keep(QStringLiteral("after")));
+    EXPECT_EQ(applied.size(), 1u);
+    EXPECT_EQ(incoming.joinBuffer().bytes(), 1);
+    EXPECT_EQ(incoming.joinFetched(), 4);
+    context.setEngine(nullptr);
 }
 
 } // namespace incoming_changes_test
