@@ -5,6 +5,7 @@
 // engine, and work of an attach that was dropped ending without effect.
 
 #include "sync/engine/attachment/binding.h"
+#include "sync/engine/engine_parts_access.h"
 #include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
@@ -344,7 +345,7 @@ TEST_F(BindingTest, LoadedStateIsMarkedForASaveOnlyForWhatChangedIt)
             meta.suspect = c.markedSuspect;
             meta.holdOnce = c.markedHoldOnce;
         });
-        saved.setMetaUnsaved(false);
+        EnginePartsTestAccess::setMetaUnsaved(saved, false);
         LoadedSyncState loaded;
         loaded.meta.firstMergeDone = true;
         loaded.meta.lastAppVersion = c.loadedVersion;
@@ -437,8 +438,8 @@ TEST_F(BindingTest, TurningOffForgetsWhatOnMadeForTheBoundDatabase)
     writeMeta(files.folder(bound));
     writeMeta(files.folder(other));
     syncing = true;
-    saved.metaToSetUp().firstMergeDone = true;
-    saved.metaToSetUp().preSyncBackupName = QStringLiteral("Before folder sync - Lions.rurozu");
+    EnginePartsTestAccess::metaToSetUp(saved).firstMergeDone = true;
+    EnginePartsTestAccess::metaToSetUp(saved).preSyncBackupName = QStringLiteral("Before folder sync - Lions.rurozu");
     outgoing.markDirty({SyncDataset::teams});
     const qint64 generation = attachment.startCount();
 

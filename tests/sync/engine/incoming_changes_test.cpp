@@ -5,6 +5,7 @@
 // changes).
 
 #include "sync/engine/incoming/incoming_changes.h"
+#include "sync/engine/engine_parts_access.h"
 #include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
@@ -122,7 +123,7 @@ protected:
 
 TEST_F(IncomingChangesTest, RetryingParkedRecordsHandsEachDatasetWhatStillReads)
 {
-    SyncLedger& teams = saved.ledgersToSetUp()[SyncDataset::teams];
+    SyncLedger& teams = EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::teams];
     teams.parked[QStringLiteral("a")] = parkedVersion(R"({"name":"A"})");
     teams.parked[QStringLiteral("b")] = parkedRemoval();
     // A format this build does not read, and a payload that no longer
@@ -133,9 +134,10 @@ TEST_F(IncomingChangesTest, RetryingParkedRecordsHandsEachDatasetWhatStillReads)
     ParkedRecord broken;
     broken.compressedPayload = QByteArray("not packed");
     teams.parked[QStringLiteral("d")] = broken;
-    saved.ledgersToSetUp()[SyncDataset::meets].parked[QStringLiteral("m")] = parkedVersion(R"({"name":"M"})");
+    EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::meets].parked[QStringLiteral("m")] =
+        parkedVersion(R"({"name":"M"})");
     // A dataset with only what cannot be tried is not handed on at all.
-    saved.ledgersToSetUp()[SyncDataset::facilities].parked[QStringLiteral("f")] = newer;
+    EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::facilities].parked[QStringLiteral("f")] = newer;
 
     run(incoming.retryParked());
     EXPECT_EQ(applied, (std::vector<Applied>{
@@ -150,7 +152,7 @@ TEST_F(IncomingChangesTest, RecordsWaitingForAnotherAreTriedWhenItComesOrGoes)
     const QString meetA = syncRecordName(SyncDataset::meets, QStringLiteral("A"));
     const QString meetB = syncRecordName(SyncDataset::meets, QStringLiteral("B"));
     const QString meetC = syncRecordName(SyncDataset::meets, QStringLiteral("C"));
-    SyncLedger& swims = saved.ledgersToSetUp()[SyncDataset::swimResults];
+    SyncLedger& swims = EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::swimResults];
     swims.parked[QStringLiteral("waitsForA")] = parkedVersion(R"({"t":1})", meetA);
     swims.parked[QStringLiteral("waitsForB")] = parkedVersion(R"({"t":2})", meetB);
     swims.parked[QStringLiteral("waitsForC")] = parkedVersion(R"({"t":3})", meetC);
@@ -165,8 +167,9 @@ TEST_F(IncomingChangesTest, RecordsWaitingForAnotherAreTriedWhenItComesOrGoes)
 
 TEST_F(IncomingChangesTest, SwimRemovalsHeldToTheEndOfAFetchAreNoParkedChanges)
 {
-    saved.ledgersToSetUp()[SyncDataset::teams].parked[QStringLiteral("t")] = parkedVersion(R"({"name":"T"})");
-    saved.ledgersToSetUp()[SyncDataset::swimResults].parked[QStringLiteral("w")] =
+    EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::teams].parked[QStringLiteral("t")] =
+        parkedVersion(R"({"name":"T"})");
+    EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::swimResults].parked[QStringLiteral("w")] =
         parkedVersion(R"({"t":1})", syncRecordName(SyncDataset::meets, QStringLiteral("M")));
 
     std::map<SyncDataset, ArrivingBatch> page;
@@ -177,7 +180,9 @@ TEST_F(IncomingChangesTest, SwimRemovalsHeldToTheEndOfAFetchAreNoParkedChanges)
     // other datasets' go on as they came.
     EXPECT_TRUE(page[SyncDataset::swimResults].deletions.empty());
     EXPECT_EQ(page[SyncDataset::teams].deletions, std::vector<QString>{QStringLiteral("gone")});
-    EXPECT_TRUE(saved.ledgersToSetUp()[SyncDataset::swimResults].parked.at(QStringLiteral("s1")).deleted.value_or(false));
+    EXPECT_TRUE(EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::swimResults]
+                    .parked.at(QStringLiteral("s1"))
+                    .deleted.value_or(false));
     EXPECT_TRUE(saved.unsavedLedgers().contains(SyncDataset::swimResults));
     EXPECT_EQ(saves.requests, 1);
     EXPECT_TRUE(incoming.holdsSwimRemovals());
@@ -278,9 +283,9 @@ TEST_F(IncomingChangesTest, ALostOwnSaveGoesAgainOnlyWhileTheLedgerHoldsIt)
         saved.forget(false);
         outgoing.resending.clear();
         saves.requests = 0;
-        saved.metaToSetUp().firstMergeDone = row.firstMergeDone;
+        EnginePartsTestAccess::metaToSetUp(saved).firstMergeDone = row.firstMergeDone;
         if (row.ledgerTag) {
-            SyncLedger& teams = saved.ledgersToSetUp()[SyncDataset::teams];
+            SyncLedger& teams = EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::teams];
             SyncLedgerEntry entry;
             entry.systemFields = savedAs(id, *row.ledgerTag).encodeSystemFields();
             entry.modifiedAt = editedAt;
@@ -325,7 +330,7 @@ TEST_F(IncomingChangesTest, ALostOwnSaveGoesAgainOnlyWhileTheLedgerHoldsIt)
     // An empty list changes nothing and asks for no save.
     saved.forget(false);
     saves.requests = 0;
-    saved.metaToSetUp().firstMergeDone = true;
+    EnginePartsTestAccess::metaToSetUp(saved).firstMergeDone = true;
     ZoneSyncEngine engine{backend, std::nullopt, delegate, scheduler};
     incoming.resendLostOwnSaves({}, engine);
     EXPECT_EQ(saves.requests, 0);

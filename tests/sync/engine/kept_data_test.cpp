@@ -3,6 +3,7 @@
 // when a meet's removal waits for its swims.
 
 #include "sync/engine/kept/kept_data.h"
+#include "sync/engine/engine_parts_access.h"
 #include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
@@ -74,7 +75,7 @@ TEST_F(KeptDataTest, AKeptVersionTellsTheCoachOnlyOfAConflictAfterTheJoin)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        saved.metaToSetUp().firstMergeDone = c.firstMergeDone;
+        EnginePartsTestAccess::metaToSetUp(saved).firstMergeDone = c.firstMergeDone;
         host.shown = c.noticeShown;
         host.notices.clear();
         const int copiesBefore = int(kept.copies().copies().size());
@@ -103,14 +104,14 @@ TEST_F(KeptDataTest, AKeptVersionTellsTheCoachOnlyOfAConflictAfterTheJoin)
 
 TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
 {
-    saved.metaToSetUp().holdOnce = {{SyncDataset::teams, HeldDeletionReason::many},
+    EnginePartsTestAccess::metaToSetUp(saved).holdOnce = {{SyncDataset::teams, HeldDeletionReason::many},
                              {SyncDataset::facilities, HeldDeletionReason::many}};
-    saved.metaToSetUp().suspect = {SyncDataset::teams};
+    EnginePartsTestAccess::metaToSetUp(saved).suspect = {SyncDataset::teams};
     HeldDeletion held;
     held.id = QUuid::createUuid();
     held.keys = {QStringLiteral("k")};
     held.meetKeys = {QStringLiteral("m")};
-    kept.replaceHeldQuestion(held);
+    EnginePartsTestAccess::replaceHeldQuestion(kept, held);
     const std::optional<HeldDeletion> taken = kept.takeHeldDeletion();
     ASSERT_TRUE(taken);
     EXPECT_FALSE(kept.heldDeletions().question());
@@ -134,7 +135,7 @@ TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
 // the meta here is not yet the stored one.
 TEST_F(KeptDataTest, ClearingMarksAsksForASaveOnlyWhenSomethingWasCleared)
 {
-    saved.metaToSetUp().suspect = {SyncDataset::teams};
+    EnginePartsTestAccess::metaToSetUp(saved).suspect = {SyncDataset::teams};
     kept.clearHoldMarks(SyncDataset::facilities);
     EXPECT_EQ(saved.meta().suspect, std::set<SyncDataset>{SyncDataset::teams});
     EXPECT_FALSE(saved.metaUnsaved());
@@ -145,7 +146,7 @@ TEST_F(KeptDataTest, ClearingMarksAsksForASaveOnlyWhenSomethingWasCleared)
     EXPECT_FALSE(saved.metaUnsaved());
     EXPECT_EQ(saves.requests, 0);
 
-    saved.metaToSetUp().suspect = {SyncDataset::teams};
+    EnginePartsTestAccess::metaToSetUp(saved).suspect = {SyncDataset::teams};
     kept.clearHoldMarks(SyncDataset::teams);
     EXPECT_TRUE(saved.meta().suspect.empty());
     EXPECT_TRUE(saved.metaUnsaved());
@@ -157,7 +158,7 @@ TEST_F(KeptDataTest, KeepingTheItemsLooksAtEveryDatasetAgain)
     HeldDeletion held;
     held.id = QUuid::createUuid();
     held.keys = {QStringLiteral("k")};
-    kept.replaceHeldQuestion(held);
+    EnginePartsTestAccess::replaceHeldQuestion(kept, held);
     kept.keepHeldDeletion();
     EXPECT_EQ(outgoing.dirty.size(), allCases<SyncDataset>().size());
     EXPECT_EQ(outgoing.diffsWanted, std::vector<double>{0.5});
@@ -174,7 +175,7 @@ TEST_F(KeptDataTest, AMeetWithSwimsInTheCloudWaitsForTheSwimsDiff)
     const QString alone = QStringLiteral("0B1C2D3E-4F50-4162-8374-95A6B7C8D9EA");
     SyncLedgerEntry swim;
     swim.compressedPayload = lzfseCompress((R"({"meetID":")" + withSwims + R"("})").toUtf8());
-    saved.ledgersToSetUp()[SyncDataset::swimResults].entries[QStringLiteral("S1")] = swim;
+    EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::swimResults].entries[QStringLiteral("S1")] = swim;
 
     for (const bool running : {false, true}) {
         SCOPED_TRACE(running ? "a diff is running" : "no diff running");

@@ -3,6 +3,7 @@
 // back leave out what does not read.
 
 #include "sync/engine/saved_state.h"
+#include "sync/engine/engine_parts_access.h"
 #include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
@@ -61,12 +62,12 @@ protected:
 
 TEST_F(SavedStateTest, ASaveWritesOnlyWhatWasMarked)
 {
-    saved.ledgersToSetUp()[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
-    saved.ledgersToSetUp()[SyncDataset::meets] = ledgerWith(QStringLiteral("m"));
-    saved.metaToSetUp().zoneReady = true;
+    EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
+    EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::meets] = ledgerWith(QStringLiteral("m"));
+    EnginePartsTestAccess::metaToSetUp(saved).zoneReady = true;
     saved.setEngineState(QByteArray("engine"));
-    saved.markLedgerUnsaved(SyncDataset::teams);
-    saved.setMetaUnsaved(true);
+    EnginePartsTestAccess::markLedgerUnsaved(saved, SyncDataset::teams);
+    EnginePartsTestAccess::setMetaUnsaved(saved, true);
     saved.save();
     syncFilesQueue().waitUntilIdle();
     EXPECT_TRUE(saved.unsavedLedgers().empty());
@@ -85,9 +86,9 @@ TEST_F(SavedStateTest, ASaveWritesOnlyWhatWasMarked)
 TEST_F(SavedStateTest, WhileSyncIsOffASaveWritesNothingAndForgetsTheMarks)
 {
     host.on = false;
-    saved.ledgersToSetUp()[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
-    saved.markLedgerUnsaved(SyncDataset::teams);
-    saved.setMetaUnsaved(true);
+    EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
+    EnginePartsTestAccess::markLedgerUnsaved(saved, SyncDataset::teams);
+    EnginePartsTestAccess::setMetaUnsaved(saved, true);
     saved.setEngineStateUnsaved(true);
     saved.save();
     syncFilesQueue().waitUntilIdle();
@@ -106,13 +107,13 @@ TEST_F(SavedStateTest, ADebouncedSaveWaitsForAnEngineAndAHoldOnceWithoutOneStays
 {
     // With no engine current a debounced save ends without writing, and the
     // hold-once marks change the meta only.
-    saved.setMetaUnsaved(true);
+    EnginePartsTestAccess::setMetaUnsaved(saved, true);
     saved.startDebouncedSave();
     EXPECT_TRUE(saved.saveWaiting());
     scheduler.advance(std::chrono::milliseconds(1500));
     ASSERT_TRUE(pumpUntil(scheduler, [this] { return !saved.saveWaiting(); }));
     EXPECT_TRUE(saved.metaUnsaved());
-    saved.setMetaUnsaved(false);
+    EnginePartsTestAccess::setMetaUnsaved(saved, false);
     saved.setHoldOnce({{SyncDataset::teams, HeldDeletionReason::many}});
     EXPECT_EQ(saved.meta().holdOnce.size(), 1u);
     EXPECT_FALSE(saved.metaUnsaved());

@@ -173,7 +173,6 @@ public:
     // What the join fetched, and what its merge added and replaced here.
     qint64 joinFetched() const { return m_joinFetched; }
     void addJoinFetched(qint64 count) { m_joinFetched += count; }
-    void setJoinFetched(qint64 count) { m_joinFetched = count; }
     qint64 firstMergeAdded() const { return m_firstMergeAdded; }
     qint64 firstMergeReplaced() const { return m_firstMergeReplaced; }
     // Forgets the join's buffer and counts (sync stopped or was reset).
