@@ -137,9 +137,6 @@ public:
 
     // What the next save writes.
     void setEngineStateUnsaved(bool unsaved) { m_engineStateUnsaved = unsaved; }
-    const std::set<SyncDataset>& unsavedLedgers() const { return m_unsavedLedgers; }
-    bool metaUnsaved() const { return m_metaUnsaved; }
-    bool engineStateUnsaved() const { return m_engineStateUnsaved; }
 
     // Writes what is marked (queued, never waited for); a waiting debounced
     // save is cancelled.
@@ -149,7 +146,6 @@ public:
     // A save about a second from now, unless one already waits; it writes
     // only while the engine it was asked for is still current.
     void startDebouncedSave();
-    bool saveWaiting() const { return !m_saveTask.isFinished(); }
     // The datasets whose next deletions are held once; saved at once while
     // an engine runs.
     void setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce);

@@ -218,7 +218,7 @@ public:
     {
         EnginePartsTestAccess::metaToSetUp(m_saved).userRecordName = std::move(name);
     }
-    bool engineStateUnsaved() const { return m_saved.engineStateUnsaved(); }
+    bool engineStateUnsaved() const { return EnginePartsTestAccess::engineStateUnsaved(m_saved); }
 
 protected:
     void noteLocalChange(const std::set<SyncDataset>& datasets) override { localChanges.push_back(datasets); }

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace qvl {
@@ -35,9 +36,15 @@ struct EnginePartsTestAccess {
         saved.m_deliberateResets.insert(dataset);
     }
     static void forgetTouches(SavedState& saved) { saved.m_touchedAt.clear(); }
+    // What the next save writes, and whether a debounced save waits.
+    static const std::set<SyncDataset>& unsavedLedgers(const SavedState& saved) { return saved.m_unsavedLedgers; }
+    static bool metaUnsaved(const SavedState& saved) { return saved.m_metaUnsaved; }
+    static bool engineStateUnsaved(const SavedState& saved) { return saved.m_engineStateUnsaved; }
+    static bool saveWaiting(const SavedState& saved) { return !saved.m_saveTask.isFinished(); }
 
     // ----- incoming
     static void setJoinFetched(IncomingChanges& incoming, qint64 count) { incoming.m_joinFetched = count; }
+    static const JoinBuffer& joinBuffer(const IncomingChanges& incoming) { return incoming.m_joinBuffer; }
     // As if the join's own fetch with the engine of `engineSerial` were under
     // way (0: none is).
     static void setJoinFetchApplies(IncomingChanges& incoming, quint64 engineSerial)
@@ -51,6 +58,11 @@ struct EnginePartsTestAccess {
     static void setSending(OutgoingChanges& outgoing, qint64 sending) { outgoing.m_sending = sending; }
     // No dataset waits for the diff.
     static void forgetDirty(OutgoingChanges& outgoing) { outgoing.m_dirty.clear(); }
+    // By record name: the payload handed over for the save under way.
+    static const std::map<QString, SentPayload>& sentPayloads(const OutgoingChanges& outgoing)
+    {
+        return outgoing.m_sentPayloads;
+    }
     // The payload handed over for a save, as a record built for it keeps it.
     static void rememberSent(OutgoingChanges& outgoing, const QString& recordName, const SentPayload& sent)
     {
@@ -70,7 +82,13 @@ struct EnginePartsTestAccess {
         kept.m_held.set(std::move(question));
     }
 
+    // The meets whose removal waits for their swims'.
+    static const std::set<QString>& waitingMeets(const HeldDeletions& held) { return held.m_waitingMeets; }
+
     // ----- the attachment
+    static bool isStarting(const SyncAttachment& attachment) { return attachment.m_isStarting; }
+    // The attach generation.
+    static qint64 startCount(const SyncAttachment& attachment) { return attachment.m_startCount; }
     static void setInFirstMerge(SyncAttachment& attachment, bool in) { attachment.m_inFirstMerge = in; }
 
     // ----- status

@@ -183,7 +183,7 @@ TEST_F(IncomingChangesTest, SwimRemovalsHeldToTheEndOfAFetchAreNoParkedChanges)
     EXPECT_TRUE(EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::swimResults]
                     .parked.at(QStringLiteral("s1"))
                     .deleted.value_or(false));
-    EXPECT_TRUE(saved.unsavedLedgers().contains(SyncDataset::swimResults));
+    EXPECT_TRUE(EnginePartsTestAccess::unsavedLedgers(saved).contains(SyncDataset::swimResults));
     EXPECT_EQ(saves.requests, 1);
     EXPECT_TRUE(incoming.holdsSwimRemovals());
 
@@ -323,7 +323,8 @@ TEST_F(IncomingChangesTest, ALostOwnSaveGoesAgainOnlyWhileTheLedgerHoldsIt)
             EXPECT_EQ(since, std::optional<QDateTime>(editedAt));
         else
             EXPECT_EQ(since, std::nullopt);
-        EXPECT_EQ(saved.unsavedLedgers().contains(SyncDataset::teams), row.resent && !row.pendingSinceBefore);
+        EXPECT_EQ(EnginePartsTestAccess::unsavedLedgers(saved).contains(SyncDataset::teams),
+                  row.resent && !row.pendingSinceBefore);
         // Once joined, a list of lost saves always asks for a state save.
         EXPECT_EQ(saves.requests, row.firstMergeDone ? 1 : 0);
     }
@@ -399,7 +400,7 @@ TEST_F(IncomingChangesTest, AJoinsBufferPastItsBudgetGoesInOnlyWhileTheJoinsOwnF
 
     run(keep(QStringLiteral("before")));
     EXPECT_TRUE(applied.empty());
-    EXPECT_EQ(incoming.joinBuffer().bytes(), 1) << "the read tree is let go of";
+    EXPECT_EQ(EnginePartsTestAccess::joinBuffer(incoming).bytes(), 1) << "the read tree is let go of";
 
     // No account in the folder yet: the fetch fails, and is over.
     run(joinFetch());
@@ -420,11 +421,11 @@ TEST_F(IncomingChangesTest, AJoinsBufferPastItsBudgetGoesInOnlyWhileTheJoinsOwnF
                                               {QStringLiteral("before"), QStringLiteral("afterFailure"),
                                                QStringLiteral("during")},
                                               {}}}));
-    EXPECT_TRUE(incoming.joinBuffer().empty());
+    EXPECT_TRUE(EnginePartsTestAccess::joinBuffer(incoming).empty());
 
     run(keep(QStringLiteral("after")));
     EXPECT_EQ(applied.size(), 1u);
-    EXPECT_EQ(incoming.joinBuffer().bytes(), 1);
+    EXPECT_EQ(EnginePartsTestAccess::joinBuffer(incoming).bytes(), 1);
     EXPECT_EQ(incoming.joinFetched(), 4);
     context.setEngine(nullptr);
 }

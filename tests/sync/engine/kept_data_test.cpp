@@ -119,7 +119,7 @@ TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
     EXPECT_EQ(saved.meta().holdOnce,
               (std::map<SyncDataset, HeldDeletionReason>{{SyncDataset::facilities, HeldDeletionReason::many}}));
     EXPECT_TRUE(saved.meta().suspect.empty());
-    EXPECT_TRUE(saved.metaUnsaved());
+    EXPECT_TRUE(EnginePartsTestAccess::metaUnsaved(saved));
     EXPECT_EQ(saves.requests, 1);
     EXPECT_EQ(host.unreadableRefreshes, 1);
     // A diff of the held dataset, or of the meets held with it, already
@@ -138,18 +138,18 @@ TEST_F(KeptDataTest, ClearingMarksAsksForASaveOnlyWhenSomethingWasCleared)
     EnginePartsTestAccess::metaToSetUp(saved).suspect = {SyncDataset::teams};
     kept.clearHoldMarks(SyncDataset::facilities);
     EXPECT_EQ(saved.meta().suspect, std::set<SyncDataset>{SyncDataset::teams});
-    EXPECT_FALSE(saved.metaUnsaved());
+    EXPECT_FALSE(EnginePartsTestAccess::metaUnsaved(saved));
     EXPECT_EQ(saves.requests, 0);
 
     kept.clearUnreadableHold(SyncDataset::teams);
     EXPECT_TRUE(saved.meta().suspect.empty());
-    EXPECT_FALSE(saved.metaUnsaved());
+    EXPECT_FALSE(EnginePartsTestAccess::metaUnsaved(saved));
     EXPECT_EQ(saves.requests, 0);
 
     EnginePartsTestAccess::metaToSetUp(saved).suspect = {SyncDataset::teams};
     kept.clearHoldMarks(SyncDataset::teams);
     EXPECT_TRUE(saved.meta().suspect.empty());
-    EXPECT_TRUE(saved.metaUnsaved());
+    EXPECT_TRUE(EnginePartsTestAccess::metaUnsaved(saved));
     EXPECT_EQ(saves.requests, 1);
 }
 
@@ -185,7 +185,7 @@ TEST_F(KeptDataTest, AMeetWithSwimsInTheCloudWaitsForTheSwimsDiff)
         std::set<QString> deletions{withSwims, alone};
         kept.deferMeetsWithSwims(deletions);
         EXPECT_EQ(deletions, std::set<QString>{alone});
-        EXPECT_EQ(kept.heldDeletions().waitingMeets(), std::set<QString>{withSwims});
+        EXPECT_EQ(EnginePartsTestAccess::waitingMeets(kept.heldDeletions()), std::set<QString>{withSwims});
         EXPECT_EQ(outgoing.dirty, std::set<SyncDataset>{SyncDataset::swimResults});
         // A running diff looks at the swims itself, after the meets.
         EXPECT_EQ(outgoing.diffsWanted, running ? std::vector<double>{} : std::vector<double>{0.3});

@@ -154,7 +154,7 @@ public:
             m_problems[source] = QStringLiteral("x");
     }
     void markMetaUnsaved() { EnginePartsTestAccess::setMetaUnsaved(m_saved, true); }
-    bool saveTaskWaiting() const { return m_saved.saveWaiting(); }
+    bool saveTaskWaiting() const { return EnginePartsTestAccess::saveWaiting(m_saved); }
 
     Task<void> handleEvent(ZoneSyncEvent, ZoneSyncEngine&) override { co_return; }
     int batchRequests = 0;

@@ -458,7 +458,7 @@ TEST_F(OutgoingChangesTest, ASaveThatMustNotGoIsDroppedFromTheEngineThatAskedFor
     // The item is gone here: the save goes.
     EXPECT_FALSE(provide(teamID(QStringLiteral("L")), currentEngine.serial()));
     EXPECT_FALSE(currentEngine.pendingRecordZoneChanges().contains(saveOf(QStringLiteral("L"))));
-    EXPECT_TRUE(outgoing.sentPayloads().empty());
+    EXPECT_TRUE(EnginePartsTestAccess::sentPayloads(outgoing).empty());
 
     // Where the cloud wins the save goes, and the dataset is looked at again.
     EnginePartsTestAccess::metaToSetUp(saved).firstMergeDone = true;
@@ -487,8 +487,8 @@ TEST_F(OutgoingChangesTest, ARecordSentNamesThisVersionAndTheChangeItReplaces)
     const auto read = incomingRecord(*record, QStringLiteral("K"));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->payload, QByteArray("team"));
-    ASSERT_TRUE(outgoing.sentPayloads().contains(name));
-    EXPECT_EQ(outgoing.sentPayloads().at(name).payload, QByteArray("team"));
+    ASSERT_TRUE(EnginePartsTestAccess::sentPayloads(outgoing).contains(name));
+    EXPECT_EQ(EnginePartsTestAccess::sentPayloads(outgoing).at(name).payload, QByteArray("team"));
     // The replaced change is named until the save is confirmed.
     EXPECT_TRUE(outgoing.replacedTags().contains(name));
 }
@@ -519,7 +519,7 @@ TEST_F(OutgoingChangesTest, ASendsResultsUpdateTheLedgerAndTellTheEngine)
     EXPECT_EQ(conflictReads, 0) << "no save was refused";
 
     // What the sends kept of the confirmed save is gone with it.
-    EXPECT_TRUE(outgoing.sentPayloads().empty());
+    EXPECT_TRUE(EnginePartsTestAccess::sentPayloads(outgoing).empty());
     EXPECT_TRUE(outgoing.replacedTags().empty()) << "the replaced version is named once";
     EXPECT_TRUE(outgoing.heldBack().empty());
     const SyncLedger& after = saved.ledgers().at(SyncDataset::teams);

@@ -116,8 +116,6 @@ public:
     // Frees every engine, then every backend (as the engine ends).
     void endEngines();
 
-    bool isStarting() const { return m_isStarting; }
-    qint64 startCount() const { return m_startCount; }
     bool inFirstMerge() const { return m_inFirstMerge; }
 
 private:

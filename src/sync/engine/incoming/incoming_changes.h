@@ -147,7 +147,6 @@ public:
     // Keeps a fetched batch for the join: merged into the dataset's
     // buffered batch, the newest word about a key winning.
     void bufferForJoin(SyncDataset dataset, const ArrivingBatch& batch) { m_joinBuffer.add(dataset, batch); }
-    const JoinBuffer& joinBuffer() const { return m_joinBuffer; }
     // The join buffer, past its budget but not to be applied yet, lets go
     // of its records' read trees (see JoinBuffer::dropReadTrees).
     void lightenJoinBuffer() { m_joinBuffer.dropReadTrees(); }

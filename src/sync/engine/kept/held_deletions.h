@@ -62,7 +62,6 @@ public:
     // The swims' diff settles the waiting meets: those held with the swims
     // go on waiting; the others are returned, for their removal now.
     std::set<QString> settleWaitingMeets(const std::set<QString>& heldWithSwims);
-    const std::set<QString>& waitingMeets() const { return m_waitingMeets; }
 
 private:
     friend struct EnginePartsTestAccess;

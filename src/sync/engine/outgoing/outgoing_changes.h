@@ -143,8 +143,6 @@ public:
     void setQuittingWithoutSaving(bool quitting) { m_quittingWithoutSaving = quitting; }
 
     // ----- what the sends keep ------------------------------------------------
-    // By record name: the payload handed over for the save under way.
-    const std::map<QString, SentPayload>& sentPayloads() const { return m_sentPayloads; }
     // By record name: the change tag of the other computer's version whose
     // edit this computer's next save of the item replaces, named in the
     // record so that the other computer can tell its coach. Until the save
