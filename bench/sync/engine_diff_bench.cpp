@@ -77,8 +77,8 @@ public:
         m_isEnabled = true;
         m_isActiveForOpenDatabase = true;
         m_context.setStore(&store);
-        m_saved.metaToSetUp().firstMergeDone = true;
-        m_saved.metaToSetUp().zoneReady = true;
+        EnginePartsTestAccess::metaToSetUp(m_saved).firstMergeDone = true;
+        EnginePartsTestAccess::metaToSetUp(m_saved).zoneReady = true;
         m_context.adapters()[SyncDataset::swimResults] = std::move(adapter);
         m_ownEngine = std::make_unique<ZoneSyncEngine>(cloud, std::nullopt, *this, scheduler);
         m_context.setEngine(m_ownEngine.get());
@@ -88,7 +88,7 @@ public:
     Task<qint64> diffSwims() { return m_outgoing.diffDataset(SyncDataset::swimResults, false); }
     void forgetSwims()
     {
-        m_saved.ledgersToSetUp().erase(SyncDataset::swimResults);
+        EnginePartsTestAccess::ledgersToSetUp(m_saved).erase(SyncDataset::swimResults);
         // A fresh record-zone engine: nothing queued.
         m_context.setEngine(nullptr);
         m_ownEngine = std::make_unique<ZoneSyncEngine>(m_cloud, std::nullopt, *this, m_clock);

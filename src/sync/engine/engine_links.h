@@ -86,6 +86,9 @@ public:
     virtual void noteReplacedTag(const QString& recordName, const std::optional<QString>& tag) = 0;
     // The synced file's date, moved on to the file's when it is saved and newer.
     virtual void refreshSyncedFileDate() = 0;
+    // The ledger's version of `key`, which the folder lost, goes up again as
+    // it is: its pending save is no stale one for a diff to cancel.
+    virtual void keepResending(SyncDataset dataset, const QString& key) = 0;
 
 protected:
     ~OutgoingForIncoming() = default;

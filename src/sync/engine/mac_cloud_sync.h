@@ -388,14 +388,23 @@ private:
     Task<void> loadConflictsFor(QString folder);
 
     // ----- the record-zone engine's events ---------------------------------------
+    // The record-zone engine's state, saved only once the first merge is done.
+    void engineStateUpdated(std::optional<QByteArray> state);
+    // Our zone among the zones a fetch found deleted.
+    void zonesDeleted(const QList<CloudZoneDeletion>& deletions);
+    // Our zone set up on the server, or its setup failed.
+    void zonesSaved(const ZoneSyncEvent& event);
+    // A fetch of our zone ended: the swims' removals it held go, and a fetch
+    // that went through says the backend answers.
+    Task<void> zoneFetchEnded(ZoneSyncEvent event, ZoneSyncEngine& engine);
+    // A fetch round ended: its time recorded, or the join started.
+    void fetchRoundEnded(const ZoneSyncEvent& event, quint64 engineSerial);
     void accountChanged(ZoneSyncEvent::AccountChange change, const QString& userRecordName,
                         const QStringList& mergedUsers);
     void zoneDeleted(CloudZoneDeletionReason reason);
-    // Fetched records and deletions of our zone, read (or parked) and sorted
-    // by dataset; names that are no dataset's are left out.
-    // Touches nothing of this object, so it runs on a worker for fetched
-    // pages; `setAside` gets a line for each record parked for a reason
-    // worth telling.
+    // Records and deletions of our zone, read (or parked) and sorted by
+    // dataset as a fetched page's are (fetched_page::readBatches): the
+    // server's newer versions of refused saves.
     static std::map<SyncDataset, ArrivingBatch> arrivingBatches(const QList<CloudRecord>& records,
                                                                 const QList<CloudRecordID>& deletions,
                                                                 QStringList* setAside = nullptr);

@@ -60,17 +60,13 @@ public:
     void loadSettings();
 
     const SyncMeta& meta() const { return m_meta; }
-    // For a test that sets the state up as if it had been loaded: the meta
-    // and the ledgers, changed without a mark. The engine itself changes
-    // them only through the calls below, which mark what they change.
-    SyncMeta& metaToSetUp() { return m_meta; }
-    std::map<SyncDataset, SyncLedger>& ledgersToSetUp() { return m_ledgers; }
     // Before attaching no meta is loaded, and a save then would write this
     // one over the stored one: a dataset found suspect meanwhile is held
     // unmarked, and attaching merges it into the meta it loads.
     void holdSuspectUntilAttached(SyncDataset dataset) { m_meta.suspect.insert(dataset); }
     // The meta changed by `change(SyncMeta&)` and marked for the next save,
-    // so no change can be made without its mark.
+    // so no change can be made without its mark (and nothing here takes a
+    // mark away but a save or `forget`).
     template <class Change>
     void changeMeta(Change&& change)
     {
@@ -132,22 +128,15 @@ public:
         m_touchedAt.erase(it);
         return taken;
     }
-    void forgetTouches() { m_touchedAt.clear(); }
     const std::set<SyncDataset>& deliberateResets() const { return m_deliberateResets; }
-    // The dataset was reset on purpose here (persisted with
-    // persistDeliberateResets), or the cloud holds the reset content now.
-    void markDeliberateReset(SyncDataset dataset) { m_deliberateResets.insert(dataset); }
+    // The cloud holds the reset content now: the dataset's reset on purpose
+    // here is done (persisted with persistDeliberateResets).
     void clearDeliberateReset(SyncDataset dataset) { m_deliberateResets.erase(dataset); }
     // When the dataset was last touched here; the sync epoch when never.
     QDateTime touchDate(SyncDataset dataset) const;
 
     // What the next save writes.
-    void markLedgerUnsaved(SyncDataset dataset) { m_unsavedLedgers.insert(dataset); }
-    void setMetaUnsaved(bool unsaved) { m_metaUnsaved = unsaved; }
     void setEngineStateUnsaved(bool unsaved) { m_engineStateUnsaved = unsaved; }
-    const std::set<SyncDataset>& unsavedLedgers() const { return m_unsavedLedgers; }
-    bool metaUnsaved() const { return m_metaUnsaved; }
-    bool engineStateUnsaved() const { return m_engineStateUnsaved; }
 
     // Writes what is marked (queued, never waited for); a waiting debounced
     // save is cancelled.
@@ -157,7 +146,6 @@ public:
     // A save about a second from now, unless one already waits; it writes
     // only while the engine it was asked for is still current.
     void startDebouncedSave();
-    bool saveWaiting() const { return !m_saveTask.isFinished(); }
     // The datasets whose next deletions are held once; saved at once while
     // an engine runs.
     void setHoldOnce(const std::map<SyncDataset, HeldDeletionReason>& holdOnce);
@@ -169,6 +157,8 @@ public:
     void forget(bool reset);
 
 private:
+    friend struct EnginePartsTestAccess;
+
     Task<void> debouncedSave(quint64 engineSerial);
 
     EngineContext& m_context;

@@ -163,28 +163,37 @@ public:
     int syncedFileDateRefreshes = 0;
     int syncTimeRecords = 0;
     int stateSaveRequests = 0;
-    void setMeta(const SyncMeta& meta) { m_saved.metaToSetUp() = meta; }
-    void setFirstMergeDone(bool done) { m_saved.metaToSetUp().firstMergeDone = done; }
+    void setMeta(const SyncMeta& meta) { EnginePartsTestAccess::metaToSetUp(m_saved) = meta; }
+    void setFirstMergeDone(bool done) { EnginePartsTestAccess::metaToSetUp(m_saved).firstMergeDone = done; }
     void setDirty(const std::set<SyncDataset>& dirty)
     {
-        m_outgoing.forgetDirty();
+        EnginePartsTestAccess::forgetDirty(m_outgoing);
         m_outgoing.markDirty(dirty);
     }
-    SyncMeta& metaForTest() { return m_saved.metaToSetUp(); }
-    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgersToSetUp()[dataset] = ledger; }
-    void clearLedgers() { m_saved.ledgersToSetUp().clear(); }
+    SyncMeta& metaForTest() { return EnginePartsTestAccess::metaToSetUp(m_saved); }
+    void setLedger(SyncDataset dataset, const SyncLedger& ledger)
+    {
+        EnginePartsTestAccess::ledgersToSetUp(m_saved)[dataset] = ledger;
+    }
+    void clearLedgers() { EnginePartsTestAccess::ledgersToSetUp(m_saved).clear(); }
     void setTouched(SyncDataset dataset, const QDateTime& date) { m_saved.touch(dataset, date); }
     void setDeliberateResets(const std::set<SyncDataset>& resets)
     {
         for (SyncDataset dataset : allCases<SyncDataset>())
             m_saved.clearDeliberateReset(dataset);
         for (SyncDataset dataset : resets)
-            m_saved.markDeliberateReset(dataset);
+            EnginePartsTestAccess::markDeliberateReset(m_saved, dataset);
     }
     void setSendsPaused(bool paused) { m_sendsPausedForServerSetup = paused; }
     void setConflictCopiesForTest(const ConflictCopyList& copies) { m_kept.showCopies(copies); }
-    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_kept.replaceHeldQuestion(held); }
-    void setSentPayload(const QString& name, const SentPayload& sent) { m_outgoing.rememberSent(name, sent); }
+    void setHeldDeletionForTest(const OptionalHeldDeletion& held)
+    {
+        EnginePartsTestAccess::replaceHeldQuestion(m_kept, held);
+    }
+    void setSentPayload(const QString& name, const SentPayload& sent)
+    {
+        EnginePartsTestAccess::rememberSent(m_outgoing, name, sent);
+    }
     void setNetworkReachable(bool reachable) { m_networkReachable = reachable; }
     void setCloudUnreachable(bool unreachable) { m_cloudUnreachable = unreachable; }
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }
@@ -194,16 +203,22 @@ public:
     qint64 fetchingCount() const { return m_outgoing.fetching(); }
     qint64 sendingCount() const { return m_outgoing.sending(); }
     qint64 joinFetched() const { return m_incoming.joinFetched(); }
-    void setInFirstMerge(bool in) { m_attachment.setInFirstMerge(in); }
+    void setInFirstMerge(bool in) { EnginePartsTestAccess::setInFirstMerge(m_attachment, in); }
     // As while the join fetches with its safety backup made.
-    void setJoinFetching(bool on) { m_incoming.setJoinFetchApplies(on ? engineSerial() : 0); }
+    void setJoinFetching(bool on)
+    {
+        EnginePartsTestAccess::setJoinFetchApplies(m_incoming, on ? engineSerial() : 0);
+    }
     void clearJoinBuffer() { m_incoming.forgetJoin(); }
-    void setFetching(qint64 fetching) { m_outgoing.setFetching(fetching); }
-    void setSending(qint64 sending) { m_outgoing.setSending(sending); }
-    void setZoneReady(bool ready) { m_saved.metaToSetUp().zoneReady = ready; }
+    void setFetching(qint64 fetching) { EnginePartsTestAccess::setFetching(m_outgoing, fetching); }
+    void setSending(qint64 sending) { EnginePartsTestAccess::setSending(m_outgoing, sending); }
+    void setZoneReady(bool ready) { EnginePartsTestAccess::metaToSetUp(m_saved).zoneReady = ready; }
     void setAccountMissing(bool missing) { m_accountMissing = missing; }
-    void setUserRecordName(std::optional<QString> name) { m_saved.metaToSetUp().userRecordName = std::move(name); }
-    bool engineStateUnsaved() const { return m_saved.engineStateUnsaved(); }
+    void setUserRecordName(std::optional<QString> name)
+    {
+        EnginePartsTestAccess::metaToSetUp(m_saved).userRecordName = std::move(name);
+    }
+    bool engineStateUnsaved() const { return EnginePartsTestAccess::engineStateUnsaved(m_saved); }
 
 protected:
     void noteLocalChange(const std::set<SyncDataset>& datasets) override { localChanges.push_back(datasets); }

@@ -5,6 +5,7 @@
 // to drive and watch it. Tests make this in place of the engine; the pages
 // and the app reach the engine only through its face and its roles.
 
+#include "sync/engine/engine_parts_access.h"
 #include "sync/engine/mac_cloud_sync_roles.h"
 
 namespace qvl {
@@ -136,7 +137,10 @@ struct MacCloudSyncTestAccess : MacCloudSync {
     }
     void holdSwimRemovals(std::map<SyncDataset, ArrivingBatch>& batches) { m_incoming.holdSwimRemovals(batches); }
     Task<void> applyHeldSwimRemovals(quint64 engineSerial) { return m_incoming.applyHeldSwimRemovals(engineSerial); }
-    const std::map<QString, SentPayload>& sentPayloads() const { return m_outgoing.sentPayloads(); }
+    const std::map<QString, SentPayload>& sentPayloads() const
+    {
+        return EnginePartsTestAccess::sentPayloads(m_outgoing);
+    }
     std::optional<HeldDeletion> takeHeldDeletion() { return m_kept.takeHeldDeletion(); }
     void restoreTouch(const std::optional<QDateTime>& taken, SyncDataset dataset)
     {
@@ -155,23 +159,26 @@ struct MacCloudSyncTestAccess : MacCloudSync {
     const SyncMeta& meta() const { return m_saved.meta(); }
     const std::optional<QByteArray>& engineState() const { return m_saved.engineState(); }
     const std::map<SyncDataset, SyncLedger>& ledgers() const { return m_saved.ledgers(); }
-    const std::set<SyncDataset>& unsavedLedgers() const { return m_saved.unsavedLedgers(); }
+    const std::set<SyncDataset>& unsavedLedgers() const { return EnginePartsTestAccess::unsavedLedgers(m_saved); }
     const std::map<SyncDataset, qint64>& generations() const { return m_incoming.generations(); }
     const std::set<SyncDataset>& dirty() const { return m_outgoing.dirty(); }
     const std::map<SyncDataset, QDateTime>& touchedAt() const { return m_saved.touchedAt(); }
     const std::set<SyncDataset>& deliberateResets() const { return m_saved.deliberateResets(); }
-    const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const { return m_incoming.joinBuffer().batches(); }
-    qint64 joinBufferBytes() const { return m_incoming.joinBuffer().bytes(); }
+    const std::map<SyncDataset, ArrivingBatch>& joinBuffer() const
+    {
+        return EnginePartsTestAccess::joinBuffer(m_incoming).batches();
+    }
+    qint64 joinBufferBytes() const { return EnginePartsTestAccess::joinBuffer(m_incoming).bytes(); }
     std::optional<QString> boundFolder() const { return m_binding.folder(); }
-    bool isStarting() const { return m_attachment.isStarting(); }
-    qint64 startCount() const { return m_attachment.startCount(); }
+    bool isStarting() const { return EnginePartsTestAccess::isStarting(m_attachment); }
+    qint64 startCount() const { return EnginePartsTestAccess::startCount(m_attachment); }
     bool inFirstMerge() const { return m_attachment.inFirstMerge(); }
     bool diffScheduled() const { return m_outgoing.diffScheduled(); }
     bool sendsPausedForServerSetup() const { return m_sendsPausedForServerSetup; }
     bool accountMissing() const { return m_accountMissing; }
     bool waitingForSignIn() const { return m_waitingForSignIn; }
     bool cloudUnreachable() const { return m_cloudUnreachable; }
-    bool metaUnsaved() const { return m_saved.metaUnsaved(); }
+    bool metaUnsaved() const { return EnginePartsTestAccess::metaUnsaved(m_saved); }
     int writingDepth() const { return m_context.writingDepth(); }
     const std::optional<std::chrono::milliseconds>& lastForegroundFetch() const { return m_lastForegroundFetch; }
     const std::map<SyncDataset, std::shared_ptr<CloudSyncAdapter>>& adapters() const { return m_context.adapters(); }

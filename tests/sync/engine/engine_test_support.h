@@ -101,32 +101,32 @@ public:
     std::vector<ZoneSyncEvent::Kind> events;
 
     using MacCloudSyncTestAccess::bufferArriving;
-    void setDiffRunning(bool running) { m_outgoing.setDiffRunning(running); }
-    void setSending(qint64 sending) { m_outgoing.setSending(sending); }
-    void setFetching(qint64 fetching) { m_outgoing.setFetching(fetching); }
-    void setFirstMergeDone(bool done) { m_saved.metaToSetUp().firstMergeDone = done; }
-    void setZoneReady(bool ready) { m_saved.metaToSetUp().zoneReady = ready; }
-    void setSyncedFileDate(const QDateTime& date) { m_saved.metaToSetUp().syncedFileDate = date; }
+    void setDiffRunning(bool running) { EnginePartsTestAccess::setDiffRunning(m_outgoing, running); }
+    void setSending(qint64 sending) { EnginePartsTestAccess::setSending(m_outgoing, sending); }
+    void setFetching(qint64 fetching) { EnginePartsTestAccess::setFetching(m_outgoing, fetching); }
+    void setFirstMergeDone(bool done) { EnginePartsTestAccess::metaToSetUp(m_saved).firstMergeDone = done; }
+    void setZoneReady(bool ready) { EnginePartsTestAccess::metaToSetUp(m_saved).zoneReady = ready; }
+    void setSyncedFileDate(const QDateTime& date) { EnginePartsTestAccess::metaToSetUp(m_saved).syncedFileDate = date; }
     void setAccountMissing(bool missing) { m_accountMissing = missing; }
     void setProblem(ProblemSource source, const QString& text) { m_problems[source] = text; }
     void clearProblems() { m_problems.clear(); }
     void setDirty(const std::set<SyncDataset>& dirty)
     {
-        m_outgoing.forgetDirty();
+        EnginePartsTestAccess::forgetDirty(m_outgoing);
         m_outgoing.markDirty(dirty);
     }
     
-    void setMetaForTest(const SyncMeta& meta) { m_saved.metaToSetUp() = meta; }
+    void setMetaForTest(const SyncMeta& meta) { EnginePartsTestAccess::metaToSetUp(m_saved) = meta; }
     // Fills what detaching and resetting clear.
     void fillEngineState()
     {
         m_saved.touch(SyncDataset::teams, syncEpoch().addDays(1));
-        m_saved.markDeliberateReset(SyncDataset::attendanceCodes);
+        EnginePartsTestAccess::markDeliberateReset(m_saved, SyncDataset::attendanceCodes);
         persistTouchedAt();
         persistDeliberateResets();
         m_lastSyncedAt = syncEpoch().addDays(2);
         m_datasetChangedAt[SyncDataset::meets] = syncEpoch().addDays(3);
-        m_kept.replaceHeldQuestion(
+        EnginePartsTestAccess::replaceHeldQuestion(m_kept, 
             HeldDeletion{QUuid::createUuid(), SyncDataset::teams, {QStringLiteral("k")}, {}, HeldDeletionReason::many});
         m_problems[ProblemSource::send] = QStringLiteral("s");
         m_sendsPausedForServerSetup = true;
@@ -135,8 +135,8 @@ public:
         m_outgoing.markDirty({SyncDataset::teams});
         m_unlinkedDatasets << SyncDataset::teams;
         m_incoming.bufferForJoin(SyncDataset::teams, ArrivingBatch{{}, {QStringLiteral("k")}, {}});
-        m_saved.ledgersToSetUp()[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();
-        m_saved.metaToSetUp().suspect.insert(SyncDataset::teams);
+        EnginePartsTestAccess::ledgersToSetUp(m_saved)[SyncDataset::teams].deleting[QStringLiteral("k")] = syncEpoch();
+        EnginePartsTestAccess::metaToSetUp(m_saved).suspect.insert(SyncDataset::teams);
     }
     void setActive(bool active) { m_isActiveForOpenDatabase = active; }
     void setEnabledFlag(bool enabled) { m_isEnabled = enabled; }

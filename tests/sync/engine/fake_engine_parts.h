@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace qvl::test {
@@ -102,6 +103,7 @@ public:
             replacedTags.erase(recordName);
     }
     void refreshSyncedFileDate() override { ++syncedFileDateRefreshes; }
+    void keepResending(SyncDataset dataset, const QString& key) override { resending.insert({dataset, key}); }
     void noteLocalChange(const std::set<SyncDataset>& datasets) override { localChanges.push_back(datasets); }
     void markDirty(const std::set<SyncDataset>& datasets) override { dirty.insert(datasets.begin(), datasets.end()); }
     bool diffRunning() const override { return running; }
@@ -110,6 +112,7 @@ public:
     std::vector<SyncDataset> ownEditDiffs;
     std::map<QString, QString> replacedTags;
     int syncedFileDateRefreshes = 0;
+    std::set<std::pair<SyncDataset, QString>> resending;
     std::vector<std::set<SyncDataset>> localChanges;
     std::set<SyncDataset> dirty;
     bool running = false;

@@ -118,24 +118,33 @@ public:
     int parkedRetries = 0;
     std::vector<SyncDataset> applied;
 
-    SyncMeta& editMeta() { return m_saved.metaToSetUp(); }
-    void setLedger(SyncDataset dataset, const SyncLedger& ledger) { m_saved.ledgersToSetUp()[dataset] = ledger; }
+    SyncMeta& editMeta() { return EnginePartsTestAccess::metaToSetUp(m_saved); }
+    void setLedger(SyncDataset dataset, const SyncLedger& ledger)
+    {
+        EnginePartsTestAccess::ledgersToSetUp(m_saved)[dataset] = ledger;
+    }
     void setDirty(const std::set<SyncDataset>& dirty)
     {
-        m_outgoing.forgetDirty();
+        EnginePartsTestAccess::forgetDirty(m_outgoing);
         m_outgoing.markDirty(dirty);
     }
     void setTouchedAt(SyncDataset dataset, const QDateTime& date) { m_saved.touch(dataset, date); }
-    void addDeliberateReset(SyncDataset dataset) { m_saved.markDeliberateReset(dataset); }
-    void setJoinFetched(qint64 fetched) { m_incoming.setJoinFetched(fetched); }
+    void addDeliberateReset(SyncDataset dataset) { EnginePartsTestAccess::markDeliberateReset(m_saved, dataset); }
+    void setJoinFetched(qint64 fetched) { EnginePartsTestAccess::setJoinFetched(m_incoming, fetched); }
     void setSetAsideForTest(const std::map<SyncDataset, qint64>& counts) { m_setAside = counts; }
     void setPreSyncBackupName(const OptionalText& name) { m_preSyncBackupName = name; }
-    void setHeldDeletionForTest(const OptionalHeldDeletion& held) { m_kept.replaceHeldQuestion(held); }
+    void setHeldDeletionForTest(const OptionalHeldDeletion& held)
+    {
+        EnginePartsTestAccess::replaceHeldQuestion(m_kept, held);
+    }
     void setUnlinked(const SyncDatasetList& datasets) { m_unlinkedDatasets = datasets; }
-    void setStatusForTest(const Status& status) { m_statusPart.replaceStatus(status); }
+    void setStatusForTest(const Status& status) { EnginePartsTestAccess::replaceStatus(m_statusPart, status); }
     void setLastSyncedForTest(const OptionalDate& date) { m_lastSyncedAt = date; }
     void setSyncedPathForTest(const OptionalText& path) { m_syncedDatabasePath = path; }
-    void setNoticeForTest(const OptionalSyncNotice& notice) { m_statusPart.replaceNotice(notice); }
+    void setNoticeForTest(const OptionalSyncNotice& notice)
+    {
+        EnginePartsTestAccess::replaceNotice(m_statusPart, notice);
+    }
     void raiseWritingDepth(int by) { m_context.writingDepth() += by; }
     void bumpGeneration(SyncDataset dataset) { m_incoming.noteWrittenHere(dataset); }
     // Problems of every source, as Sync Now finds them.
@@ -144,8 +153,8 @@ public:
         for (ProblemSource source : {ProblemSource::account, ProblemSource::fetch, ProblemSource::send, ProblemSource::other})
             m_problems[source] = QStringLiteral("x");
     }
-    void markMetaUnsaved() { m_saved.setMetaUnsaved(true); }
-    bool saveTaskWaiting() const { return m_saved.saveWaiting(); }
+    void markMetaUnsaved() { EnginePartsTestAccess::setMetaUnsaved(m_saved, true); }
+    bool saveTaskWaiting() const { return EnginePartsTestAccess::saveWaiting(m_saved); }
 
     Task<void> handleEvent(ZoneSyncEvent, ZoneSyncEngine&) override { co_return; }
     int batchRequests = 0;

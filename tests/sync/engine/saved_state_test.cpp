@@ -3,6 +3,7 @@
 // back leave out what does not read.
 
 #include "sync/engine/saved_state.h"
+#include "sync/engine/engine_parts_access.h"
 #include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
@@ -61,16 +62,16 @@ protected:
 
 TEST_F(SavedStateTest, ASaveWritesOnlyWhatWasMarked)
 {
-    saved.ledgersToSetUp()[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
-    saved.ledgersToSetUp()[SyncDataset::meets] = ledgerWith(QStringLiteral("m"));
-    saved.metaToSetUp().zoneReady = true;
+    EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
+    EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::meets] = ledgerWith(QStringLiteral("m"));
+    EnginePartsTestAccess::metaToSetUp(saved).zoneReady = true;
     saved.setEngineState(QByteArray("engine"));
-    saved.markLedgerUnsaved(SyncDataset::teams);
-    saved.setMetaUnsaved(true);
+    EnginePartsTestAccess::markLedgerUnsaved(saved, SyncDataset::teams);
+    EnginePartsTestAccess::setMetaUnsaved(saved, true);
     saved.save();
     syncFilesQueue().waitUntilIdle();
-    EXPECT_TRUE(saved.unsavedLedgers().empty());
-    EXPECT_FALSE(saved.metaUnsaved());
+    EXPECT_TRUE(EnginePartsTestAccess::unsavedLedgers(saved).empty());
+    EXPECT_FALSE(EnginePartsTestAccess::metaUnsaved(saved));
     const LoadedSyncState read = SyncStateFiles::readFolder(folder);
     EXPECT_TRUE(read.meta.zoneReady);
     ASSERT_EQ(read.ledgers.size(), 1u);
@@ -85,15 +86,15 @@ TEST_F(SavedStateTest, ASaveWritesOnlyWhatWasMarked)
 TEST_F(SavedStateTest, WhileSyncIsOffASaveWritesNothingAndForgetsTheMarks)
 {
     host.on = false;
-    saved.ledgersToSetUp()[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
-    saved.markLedgerUnsaved(SyncDataset::teams);
-    saved.setMetaUnsaved(true);
+    EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::teams] = ledgerWith(QStringLiteral("t"));
+    EnginePartsTestAccess::markLedgerUnsaved(saved, SyncDataset::teams);
+    EnginePartsTestAccess::setMetaUnsaved(saved, true);
     saved.setEngineStateUnsaved(true);
     saved.save();
     syncFilesQueue().waitUntilIdle();
-    EXPECT_TRUE(saved.unsavedLedgers().empty());
-    EXPECT_FALSE(saved.metaUnsaved());
-    EXPECT_FALSE(saved.engineStateUnsaved());
+    EXPECT_TRUE(EnginePartsTestAccess::unsavedLedgers(saved).empty());
+    EXPECT_FALSE(EnginePartsTestAccess::metaUnsaved(saved));
+    EXPECT_FALSE(EnginePartsTestAccess::engineStateUnsaved(saved));
     EXPECT_FALSE(QFileInfo::exists(folder));
     // Turned on again, nothing of before is written.
     host.on = true;
@@ -106,16 +107,16 @@ TEST_F(SavedStateTest, ADebouncedSaveWaitsForAnEngineAndAHoldOnceWithoutOneStays
 {
     // With no engine current a debounced save ends without writing, and the
     // hold-once marks change the meta only.
-    saved.setMetaUnsaved(true);
+    EnginePartsTestAccess::setMetaUnsaved(saved, true);
     saved.startDebouncedSave();
-    EXPECT_TRUE(saved.saveWaiting());
+    EXPECT_TRUE(EnginePartsTestAccess::saveWaiting(saved));
     scheduler.advance(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(pumpUntil(scheduler, [this] { return !saved.saveWaiting(); }));
-    EXPECT_TRUE(saved.metaUnsaved());
-    saved.setMetaUnsaved(false);
+    ASSERT_TRUE(pumpUntil(scheduler, [this] { return !EnginePartsTestAccess::saveWaiting(saved); }));
+    EXPECT_TRUE(EnginePartsTestAccess::metaUnsaved(saved));
+    EnginePartsTestAccess::setMetaUnsaved(saved, false);
     saved.setHoldOnce({{SyncDataset::teams, HeldDeletionReason::many}});
     EXPECT_EQ(saved.meta().holdOnce.size(), 1u);
-    EXPECT_FALSE(saved.metaUnsaved());
+    EXPECT_FALSE(EnginePartsTestAccess::metaUnsaved(saved));
     syncFilesQueue().waitUntilIdle();
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
@@ -157,10 +158,10 @@ TEST_F(SavedStateTest, EveryChangeThroughItsCallIsMarkedAndSaved)
 {
     // A change that finds nothing to do marks nothing.
     EXPECT_FALSE(saved.changeMetaIf([](SyncMeta& meta) { return meta.suspect.erase(SyncDataset::teams) > 0; }));
-    EXPECT_FALSE(saved.metaUnsaved());
+    EXPECT_FALSE(EnginePartsTestAccess::metaUnsaved(saved));
 
     saved.changeMeta([](SyncMeta& meta) { meta.zoneReady = true; });
-    EXPECT_TRUE(saved.metaUnsaved());
+    EXPECT_TRUE(EnginePartsTestAccess::metaUnsaved(saved));
     const std::size_t added = saved.changeLedger(SyncDataset::teams, [](SyncLedger& ledger) {
         ledger.deleting[QStringLiteral("t")] = syncEpoch();
         return ledger.deleting.size();
@@ -168,7 +169,8 @@ TEST_F(SavedStateTest, EveryChangeThroughItsCallIsMarkedAndSaved)
     EXPECT_EQ(added, 1u);
     const SyncLedger before = saved.replaceLedger(SyncDataset::meets, ledgerWith(QStringLiteral("m")));
     EXPECT_TRUE(before.deleting.empty());
-    EXPECT_EQ(saved.unsavedLedgers(), (std::set<SyncDataset>{SyncDataset::teams, SyncDataset::meets}));
+    EXPECT_EQ(EnginePartsTestAccess::unsavedLedgers(saved),
+              (std::set<SyncDataset>{SyncDataset::teams, SyncDataset::meets}));
     ASSERT_NE(saved.ledger(SyncDataset::meets), nullptr);
     EXPECT_EQ(saved.ledger(SyncDataset::facilities), nullptr);
 

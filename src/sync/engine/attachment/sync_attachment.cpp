@@ -267,20 +267,15 @@ Task<void> SyncAttachment::join(quint64 serial)
         m_inFirstMerge = false;
         co_return;
     }
-    m_incoming.setJoinFetchApplies(serial);
     try {
-        co_await engine->fetchChanges();
+        co_await m_incoming.fetchForJoin(*engine, serial);
     } catch (const std::exception& e) {
-        if (m_incoming.joinFetchApplies() == serial)
-            m_incoming.setJoinFetchApplies(0);
         m_inFirstMerge = false;
         if (m_context.engineSerial() == serial)
             m_context.reportError(e, QStringLiteral("getting your data from ") + m_context.host().serviceWords().place,
                                   SyncProblemSource::fetch);
         co_return;
     }
-    if (m_incoming.joinFetchApplies() == serial)
-        m_incoming.setJoinFetchApplies(0);
     co_await m_incoming.flushJoinBuffer(serial);
     if (m_context.engineSerial() != serial) {
         m_inFirstMerge = false;

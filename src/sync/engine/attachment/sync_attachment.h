@@ -116,12 +116,11 @@ public:
     // Frees every engine, then every backend (as the engine ends).
     void endEngines();
 
-    bool isStarting() const { return m_isStarting; }
-    qint64 startCount() const { return m_startCount; }
     bool inFirstMerge() const { return m_inFirstMerge; }
-    void setInFirstMerge(bool in) { m_inFirstMerge = in; }
 
 private:
+    friend struct EnginePartsTestAccess;
+
     Task<void> loadStateAndStart(qint64 generation);
     Task<void> turnOnSteps(QString path, std::optional<QUuid> databaseID);
     Task<void> syncNowSteps(quint64 engineSerial);

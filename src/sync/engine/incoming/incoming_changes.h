@@ -6,7 +6,10 @@
 // goes through the dataset's adapter), the join buffer before the first
 // merge, parked records and those that wait for another record, the swims'
 // removals held to the end of a fetch, and the counts the first merge
-// reports.
+// reports; what a fetched page brings (incoming_fetches.cpp): its records
+// read a group at a time on a worker and taken in (into the join buffer, up
+// to its budget, before the first merge), the join's fetch, and this
+// computer's own saves the folder lost sent again.
 //
 // It calls the context (and through it the coordinator's host: the status,
 // the published values), the saved state and the join buffer; what it needs
@@ -18,7 +21,9 @@
 // are its own, with a stand-in set on it.
 
 #include "platform/async/task.h"
+#include "platform/cloud/cloud_record.h"
 #include "sync/engine/engine_links.h"
+#include "sync/engine/incoming/fetched_page.h"
 #include "sync/engine/incoming/join_buffer.h"
 #include "sync/engine/sync_engine_types.h"
 #include "sync/state/sync_ledger.h"
@@ -27,6 +32,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -105,6 +111,17 @@ public:
     // A swim kept with a whole meet: its own removal keeps no second copy.
     void keptWithMeet(const QString& swimKey) { m_swimsKeptWithMeets.insert(swimKey); }
 
+    // ----- a fetched page (incoming_fetches.cpp) ---------------------------------
+    // This computer's own saves the folder lost with nothing left of their
+    // records, as a fetch tells them once the first merge is done: each goes
+    // again, as the ledger holds it, on the lost save's tag.
+    void resendLostOwnSaves(const QList<CloudRecord>& lostOwnSaves, ZoneSyncEngine& engine);
+    // A fetched page's records and deletions, read a group at a time on a
+    // worker (see fetched_page.h) and taken in: after the first merge each
+    // group applied, before it kept for the join (`keepForJoin`). Ends
+    // without effect once another engine is current.
+    Task<void> takeFetchedPage(QList<CloudRecord> records, QList<CloudRecordID> deletions, quint64 engineSerial);
+
     // ----- parked and awaited records ------------------------------------------
     // The parked records of every dataset tried again, each dataset's in the
     // exclusive section.
@@ -130,27 +147,39 @@ public:
     // Keeps a fetched batch for the join: merged into the dataset's
     // buffered batch, the newest word about a key winning.
     void bufferForJoin(SyncDataset dataset, const ArrivingBatch& batch) { m_joinBuffer.add(dataset, batch); }
-    const JoinBuffer& joinBuffer() const { return m_joinBuffer; }
     // The join buffer, past its budget but not to be applied yet, lets go
     // of its records' read trees (see JoinBuffer::dropReadTrees).
     void lightenJoinBuffer() { m_joinBuffer.dropReadTrees(); }
     // Applies what the join buffer holds, batch by batch, in the exclusive
     // section.
     Task<void> flushJoinBuffer(quint64 engineSerial);
+    // The payload bytes the join buffer holds before it is applied, counted
+    // as a group's are: two groups' budgets, so that a page of large
+    // payloads goes in a few times while the fetch goes on, each key once,
+    // and with the group read next the buffer never holds much more than
+    // three groups.
+    static constexpr qint64 joinBufferBudget = 2 * fetched_page::groupHeldBudget;
+    // One group of a fetch before the first merge kept for the join, counted
+    // as fetched. Past the budget the buffer goes in at once while the join's
+    // own fetch runs (its safety backup is made), else it lets go of its
+    // read trees: nothing is written before the backup. False once another
+    // engine is current.
+    Task<bool> keepForJoin(const std::map<SyncDataset, ArrivingBatch>& batches, qint64 fetched, quint64 engineSerial);
+    // The join's fetch with `engine`, the current one: while it runs, what
+    // it buffers past the budget may be applied. Rethrows what the fetch
+    // throws.
+    Task<void> fetchForJoin(ZoneSyncEngine& engine, quint64 engineSerial);
     // What the join fetched, and what its merge added and replaced here.
     qint64 joinFetched() const { return m_joinFetched; }
     void addJoinFetched(qint64 count) { m_joinFetched += count; }
-    void setJoinFetched(qint64 count) { m_joinFetched = count; }
     qint64 firstMergeAdded() const { return m_firstMergeAdded; }
     qint64 firstMergeReplaced() const { return m_firstMergeReplaced; }
-    // The serial of the engine whose join fetches with its safety backup
-    // made: what that fetch buffers may be applied before the fetch ends.
-    quint64 joinFetchApplies() const { return m_joinFetchApplies; }
-    void setJoinFetchApplies(quint64 engineSerial) { m_joinFetchApplies = engineSerial; }
     // Forgets the join's buffer and counts (sync stopped or was reset).
     void forgetJoin();
 
 private:
+    friend struct EnginePartsTestAccess;
+
     // ----- the steps of one batch's apply (incoming_apply_steps.cpp) ----------
     struct BeforeApply;
     // The dataset's adapter after a wait; none once another engine is
@@ -216,6 +245,9 @@ private:
     qint64 m_firstMergeAdded = 0;
     qint64 m_firstMergeReplaced = 0;
     qint64 m_joinFetched = 0;
+    // The serial of the engine whose join fetches with its safety backup
+    // made (set only by `fetchForJoin`): what that fetch buffers may be
+    // applied before the fetch ends.
     quint64 m_joinFetchApplies = 0;
     // Ends with this object: what the adapters call back after it is gone
     // does nothing.

@@ -40,9 +40,6 @@ public:
     // withdrawn, and the same question is not asked twice; false then.
     bool ask(const std::set<QString>& keys, SyncDataset dataset, HeldDeletionReason reason,
              const std::set<QString>& meetKeys, const TitlesOf& titlesOf);
-    // Puts the question as given, its id and titles included (the steps
-    // built on the engine set up a question this way).
-    void replace(std::optional<HeldDeletion> question) { set(std::move(question)); }
     // Withdraws the question, any (no dataset) or the dataset's (only for
     // `reason` when given).
     void withdraw();
@@ -65,9 +62,10 @@ public:
     // The swims' diff settles the waiting meets: those held with the swims
     // go on waiting; the others are returned, for their removal now.
     std::set<QString> settleWaitingMeets(const std::set<QString>& heldWithSwims);
-    const std::set<QString>& waitingMeets() const { return m_waitingMeets; }
 
 private:
+    friend struct EnginePartsTestAccess;
+
     void set(std::optional<HeldDeletion> question);
 
     std::optional<HeldDeletion> m_question;

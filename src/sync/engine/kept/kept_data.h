@@ -51,9 +51,6 @@ public:
     const KeptCopies& copies() const { return m_copies; }
     // The question withdrawn, whichever dataset it is about.
     void withdrawHeldQuestion() { m_held.withdraw(); }
-    // Puts the question as given, its id and titles included (the steps
-    // built on the engine set up a question this way).
-    void replaceHeldQuestion(std::optional<HeldDeletion> question) { m_held.replace(std::move(question)); }
     // The kept copies shown are these; true when the list changed.
     bool showCopies(const QList<ConflictCopy>& copies) { return m_copies.show(copies); }
     // Reads the kept copies of the current state folder, on a worker.
@@ -148,6 +145,8 @@ public:
     void restoreFromCloud(SyncDataset dataset);
 
 private:
+    friend struct EnginePartsTestAccess;
+
     Task<void> allowedDeletions(HeldDeletion held);
 
     EngineContext& m_context;

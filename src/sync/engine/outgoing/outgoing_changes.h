@@ -83,7 +83,6 @@ public:
     const std::set<SyncDataset>& dirty() const { return m_dirty; }
     bool diffScheduled() const { return m_diffScheduled; }
     bool diffRunning() const override { return m_diffRunning; }
-    void setDiffRunning(bool running) { m_diffRunning = running; }
 
     // An edit of the open database touched these datasets: their touch
     // times, and a diff soon. The engine's own writes are no edits.
@@ -97,8 +96,6 @@ public:
     // A fetch of every zone with the engine, then these datasets' diff
     // (their newer versions on the server, fetched, are compared again).
     Task<void> fetchThenRediff(quint64 engineSerial, std::set<SyncDataset> datasets);
-    // No dataset waits for the diff (sync stopped or was reset).
-    void forgetDirty() { m_dirty.clear(); }
     // Sync stopped or was reset: the payloads handed over, the dirty set and
     // the count of rounds under way are forgotten.
     void forgetSends()
@@ -146,11 +143,6 @@ public:
     void setQuittingWithoutSaving(bool quitting) { m_quittingWithoutSaving = quitting; }
 
     // ----- what the sends keep ------------------------------------------------
-    // By record name: the payload handed over for the save under way.
-    const std::map<QString, SentPayload>& sentPayloads() const { return m_sentPayloads; }
-    // The payload handed over for a save, as a record built for it keeps it
-    // (the steps built on the engine hand one over this way).
-    void rememberSent(const QString& recordName, const SentPayload& sent) { m_sentPayloads[recordName] = sent; }
     // By record name: the change tag of the other computer's version whose
     // edit this computer's next save of the item replaces, named in the
     // record so that the other computer can tell its coach. Until the save
@@ -158,14 +150,11 @@ public:
     const std::map<QString, QString>& replacedTags() const { return m_replacedTags; }
     // Changes the backend holds back for a long while, each with its line.
     const HeldBackChanges& heldBack() const { return m_heldBack; }
-    // A change the backend refused for a long while, with its line (as a
-    // send's results hold one back).
-    void holdBack(const QString& recordName, const QString& line) { m_heldBack.hold(recordName, line); }
     // The ledger's version of `key` that the folder lost, going up again as
     // it is: its pending save is no stale one for the diff to cancel, until
     // a save of it goes through. Kept in memory: the folder tells it again
     // at every fetch until a newer version is in.
-    void keepResending(SyncDataset dataset, const QString& key) { m_resending.emplace(dataset, key); }
+    void keepResending(SyncDataset dataset, const QString& key) override { m_resending.emplace(dataset, key); }
     // Only the changes still pending keep their lines.
     void keepHeldBackPending(const std::set<QString>& pendingNames) { m_heldBack.keepPending(pendingNames); }
     // A change the server refused for now (busy, or too many requests) waits
@@ -204,10 +193,10 @@ public:
     void sendEnded() { m_sending = std::max<qint64>(0, m_sending - 1); }
     qint64 fetching() const { return m_fetching; }
     qint64 sending() const { return m_sending; }
-    void setFetching(qint64 fetching) { m_fetching = fetching; }
-    void setSending(qint64 sending) { m_sending = sending; }
 
 private:
+    friend struct EnginePartsTestAccess;
+
     // ----- the steps of a send's results (outgoing_results.cpp) ---------------
     struct SendTally;
     // The payload handed over for a save, taken back (its asset file goes).

@@ -111,11 +111,9 @@ public:
     // copies and unreadable data alone do not ask for it.
     bool needsAttention(const SyncStatusTextInputs& inputs) const;
 
-    // For tests of the engine that set a status or notice directly.
-    void replaceStatus(const SyncStatus& status) { m_status = status; }
-    void replaceNotice(const std::optional<SyncNotice>& notice) { m_notice = notice; }
-
 private:
+    friend struct EnginePartsTestAccess;
+
     SyncStatus m_status = SyncStatus::of(SyncStatus::Kind::off);
     std::optional<SyncNotice> m_notice;
     QList<SyncNotice> m_recentNotices;

@@ -5,6 +5,7 @@
 // engine, and work of an attach that was dropped ending without effect.
 
 #include "sync/engine/attachment/binding.h"
+#include "sync/engine/engine_parts_access.h"
 #include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
@@ -253,21 +254,21 @@ TEST_F(BindingTest, AttachingTheBoundDatabaseBacksItUpBeforeTheEngine)
 
     syncing = false;
     attachment.attach();
-    EXPECT_FALSE(attachment.isStarting());
+    EXPECT_FALSE(EnginePartsTestAccess::isStarting(attachment));
     syncing = true;
     attachment.attach();
-    EXPECT_FALSE(attachment.isStarting()) << "nothing is bound";
+    EXPECT_FALSE(EnginePartsTestAccess::isStarting(attachment)) << "nothing is bound";
 
     binding.bind(path, id);
     attachment.attach();
-    EXPECT_TRUE(attachment.isStarting());
-    EXPECT_EQ(attachment.startCount(), 1);
+    EXPECT_TRUE(EnginePartsTestAccess::isStarting(attachment));
+    EXPECT_EQ(EnginePartsTestAccess::startCount(attachment), 1);
     // A second call while the first is on its way starts nothing.
     attachment.attach();
-    EXPECT_EQ(attachment.startCount(), 1);
+    EXPECT_EQ(EnginePartsTestAccess::startCount(attachment), 1);
 
     ASSERT_TRUE(pumpUntil(scheduler, [this] { return enginesAsked > 0; }));
-    EXPECT_FALSE(attachment.isStarting());
+    EXPECT_FALSE(EnginePartsTestAccess::isStarting(attachment));
     EXPECT_EQ(enginesAsked, 1);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_TRUE(backups.front().startsWith(QString::fromLatin1(folderSafetyBackupPrefix)));
@@ -287,7 +288,7 @@ TEST_F(BindingTest, AStaleAttachGenerationEndsWithoutEffect)
     loaded.engineState = QByteArray("engine");
 
     attachment.forget();
-    const qint64 current = attachment.startCount();
+    const qint64 current = EnginePartsTestAccess::startCount(attachment);
     run(attachment.beginSession(loaded, current - 1));
     EXPECT_FALSE(saved.meta().firstMergeDone);
     EXPECT_FALSE(saved.engineState());
@@ -344,7 +345,7 @@ TEST_F(BindingTest, LoadedStateIsMarkedForASaveOnlyForWhatChangedIt)
             meta.suspect = c.markedSuspect;
             meta.holdOnce = c.markedHoldOnce;
         });
-        saved.setMetaUnsaved(false);
+        EnginePartsTestAccess::setMetaUnsaved(saved, false);
         LoadedSyncState loaded;
         loaded.meta.firstMergeDone = true;
         loaded.meta.lastAppVersion = c.loadedVersion;
@@ -354,16 +355,16 @@ TEST_F(BindingTest, LoadedStateIsMarkedForASaveOnlyForWhatChangedIt)
         loaded.engineState = QByteArray("engine");
 
         attachment.forget();
-        run(attachment.beginSession(loaded, attachment.startCount()));
+        run(attachment.beginSession(loaded, EnginePartsTestAccess::startCount(attachment)));
 
-        EXPECT_EQ(saved.metaUnsaved(), c.unsaved);
+        EXPECT_EQ(EnginePartsTestAccess::metaUnsaved(saved), c.unsaved);
         EXPECT_EQ(saved.meta().suspect, c.suspect);
         EXPECT_EQ(saved.meta().holdOnce, c.holdOnce);
         EXPECT_EQ(saved.meta().lastAppVersion, std::optional<QString>(here));
         EXPECT_EQ(saved.engineState().has_value(), c.loadedVersion == here);
         ASSERT_TRUE(saved.ledger(SyncDataset::teams));
         EXPECT_TRUE(saved.ledger(SyncDataset::teams)->entries.contains(QStringLiteral("T1")));
-        EXPECT_TRUE(saved.unsavedLedgers().empty());
+        EXPECT_TRUE(EnginePartsTestAccess::unsavedLedgers(saved).empty());
     }
 }
 
@@ -381,34 +382,34 @@ TEST_F(BindingTest, TheOpenDatabaseAttachesOnlyWhenBoundAndOnceTheSetupIsChecked
     syncing = true;
 
     attachment.evaluateOpenDatabase();
-    EXPECT_FALSE(attachment.isStarting());
+    EXPECT_FALSE(EnginePartsTestAccess::isStarting(attachment));
     EXPECT_TRUE(active.empty());
 
     attachment.noteSetupChecked();
     attachment.evaluateOpenDatabase();
-    EXPECT_TRUE(attachment.isStarting());
+    EXPECT_TRUE(EnginePartsTestAccess::isStarting(attachment));
     EXPECT_EQ(active, std::vector<bool>{true});
     EXPECT_EQ(bindings, std::vector<QString>{bound});
     EXPECT_EQ(binding.folder(), std::optional<QString>(files.folder(id)));
     EXPECT_EQ(files.currentFolder(), files.folder(id));
     // Asked again while the attach is on its way: nothing starts again.
     attachment.evaluateOpenDatabase();
-    EXPECT_EQ(attachment.startCount(), 1);
+    EXPECT_EQ(EnginePartsTestAccess::startCount(attachment), 1);
     EXPECT_EQ(bindings.size(), 1u);
 
     binding.clearBinding();
     attachment.evaluateOpenDatabase();
-    EXPECT_FALSE(attachment.isStarting());
+    EXPECT_FALSE(EnginePartsTestAccess::isStarting(attachment));
     EXPECT_EQ(clears, std::vector<bool>{false});
     EXPECT_EQ(active, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(files.currentFolder(), files.folder(id));
 
     binding.bind(path, id);
     attachment.evaluateOpenDatabase();
-    EXPECT_TRUE(attachment.isStarting());
+    EXPECT_TRUE(EnginePartsTestAccess::isStarting(attachment));
     EXPECT_EQ(bindings, (std::vector<QString>{bound, bound}));
     ASSERT_TRUE(pumpUntil(scheduler, [this] { return enginesAsked > 0; }));
-    EXPECT_FALSE(attachment.isStarting());
+    EXPECT_FALSE(EnginePartsTestAccess::isStarting(attachment));
     EXPECT_EQ(enginesAsked, 1) << "the dropped attach makes no engine";
 
     const QUuid other = QUuid::createUuid();
@@ -437,10 +438,10 @@ TEST_F(BindingTest, TurningOffForgetsWhatOnMadeForTheBoundDatabase)
     writeMeta(files.folder(bound));
     writeMeta(files.folder(other));
     syncing = true;
-    saved.metaToSetUp().firstMergeDone = true;
-    saved.metaToSetUp().preSyncBackupName = QStringLiteral("Before folder sync - Lions.rurozu");
+    EnginePartsTestAccess::metaToSetUp(saved).firstMergeDone = true;
+    EnginePartsTestAccess::metaToSetUp(saved).preSyncBackupName = QStringLiteral("Before folder sync - Lions.rurozu");
     outgoing.markDirty({SyncDataset::teams});
-    const qint64 generation = attachment.startCount();
+    const qint64 generation = EnginePartsTestAccess::startCount(attachment);
 
     attachment.turnOff(std::nullopt);
     syncFilesQueue().waitUntilIdle();
@@ -453,7 +454,7 @@ TEST_F(BindingTest, TurningOffForgetsWhatOnMadeForTheBoundDatabase)
     EXPECT_FALSE(saved.meta().firstMergeDone);
     EXPECT_FALSE(saved.meta().preSyncBackupName);
     EXPECT_TRUE(outgoing.dirty().empty());
-    EXPECT_GT(attachment.startCount(), generation);
+    EXPECT_GT(EnginePartsTestAccess::startCount(attachment), generation);
     EXPECT_EQ(clears, std::vector<bool>{true});
 }
 

@@ -3,6 +3,7 @@
 // found from the swims' ledger.
 
 #include "sync/engine/kept/held_deletions.h"
+#include "sync/engine/engine_parts_access.h"
 
 #include "platform/lzfse.h"
 
@@ -149,27 +150,27 @@ TEST_F(HeldDeletionsTest, AMeetWithSwimsWaitsForThem)
     std::set<QString> removed{meetA, meetB, meetC, meetD, QStringLiteral("x")};
     EXPECT_TRUE(held.deferMeetsWithSwims(removed, &swims));
     EXPECT_EQ(removed, (std::set<QString>{meetB, meetC, meetD, QStringLiteral("x")}));
-    EXPECT_EQ(held.waitingMeets(), std::set<QString>{meetA});
+    EXPECT_EQ(EnginePartsTestAccess::waitingMeets(held), std::set<QString>{meetA});
 
     // The swims' diff: a meet waits on while one of its swims is held.
     EXPECT_EQ(held.waitingMeetsAmong(keys({"S2", "S3"}), &swims), std::set<QString>{meetA});
     EXPECT_TRUE(held.waitingMeetsAmong(keys({"S3", "S4"}), &swims).empty());
     EXPECT_TRUE(held.settleWaitingMeets({meetA}).empty());
-    EXPECT_EQ(held.waitingMeets(), std::set<QString>{meetA});
+    EXPECT_EQ(EnginePartsTestAccess::waitingMeets(held), std::set<QString>{meetA});
     // Answering a question that holds the meet ends its wait.
     ASSERT_TRUE(held.ask(keys({"S2"}), SyncDataset::swimResults, HeldDeletionReason::many, {meetA}, titles));
     const std::optional<HeldDeletion> answered = held.take();
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->meetKeys, std::set<QString>{meetA});
     EXPECT_FALSE(held.question());
-    EXPECT_TRUE(held.waitingMeets().empty());
+    EXPECT_TRUE(EnginePartsTestAccess::waitingMeets(held).empty());
     EXPECT_FALSE(held.take());
 
     // Not held with the swims: it goes now.
     std::set<QString> again{meetA};
     EXPECT_TRUE(held.deferMeetsWithSwims(again, &swims));
     EXPECT_EQ(held.settleWaitingMeets({}), std::set<QString>{meetA});
-    EXPECT_TRUE(held.waitingMeets().empty());
+    EXPECT_TRUE(EnginePartsTestAccess::waitingMeets(held).empty());
 
     // Each diff of the meets makes the waiting set again; with no swims'
     // ledger yet, nothing waits.
@@ -178,7 +179,7 @@ TEST_F(HeldDeletionsTest, AMeetWithSwimsWaitsForThem)
     std::set<QString> noLedger{meetA, meetB};
     EXPECT_FALSE(held.deferMeetsWithSwims(noLedger, nullptr));
     EXPECT_EQ(noLedger, (std::set<QString>{meetA, meetB}));
-    EXPECT_TRUE(held.waitingMeets().empty());
+    EXPECT_TRUE(EnginePartsTestAccess::waitingMeets(held).empty());
 }
 
 } // namespace held_deletions_test

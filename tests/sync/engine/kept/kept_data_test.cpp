@@ -3,6 +3,7 @@
 // when a meet's removal waits for its swims.
 
 #include "sync/engine/kept/kept_data.h"
+#include "sync/engine/engine_parts_access.h"
 #include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
@@ -74,7 +75,7 @@ TEST_F(KeptDataTest, AKeptVersionTellsTheCoachOnlyOfAConflictAfterTheJoin)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        saved.metaToSetUp().firstMergeDone = c.firstMergeDone;
+        EnginePartsTestAccess::metaToSetUp(saved).firstMergeDone = c.firstMergeDone;
         host.shown = c.noticeShown;
         host.notices.clear();
         const int copiesBefore = int(kept.copies().copies().size());
@@ -147,14 +148,14 @@ TEST_F(KeptDataTest, AKeptVersionsNoticeNamesTheServiceInUse)
 
 TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
 {
-    saved.metaToSetUp().holdOnce = {{SyncDataset::teams, HeldDeletionReason::many},
+    EnginePartsTestAccess::metaToSetUp(saved).holdOnce = {{SyncDataset::teams, HeldDeletionReason::many},
                              {SyncDataset::facilities, HeldDeletionReason::many}};
-    saved.metaToSetUp().suspect = {SyncDataset::teams};
+    EnginePartsTestAccess::metaToSetUp(saved).suspect = {SyncDataset::teams};
     HeldDeletion held;
     held.id = QUuid::createUuid();
     held.keys = {QStringLiteral("k")};
     held.meetKeys = {QStringLiteral("m")};
-    kept.replaceHeldQuestion(held);
+    EnginePartsTestAccess::replaceHeldQuestion(kept, held);
     const std::optional<HeldDeletion> taken = kept.takeHeldDeletion();
     ASSERT_TRUE(taken);
     EXPECT_FALSE(kept.heldDeletions().question());
@@ -162,7 +163,7 @@ TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
     EXPECT_EQ(saved.meta().holdOnce,
               (std::map<SyncDataset, HeldDeletionReason>{{SyncDataset::facilities, HeldDeletionReason::many}}));
     EXPECT_TRUE(saved.meta().suspect.empty());
-    EXPECT_TRUE(saved.metaUnsaved());
+    EXPECT_TRUE(EnginePartsTestAccess::metaUnsaved(saved));
     EXPECT_EQ(saves.requests, 1);
     EXPECT_EQ(host.unreadableRefreshes, 1);
     // A diff of the held dataset, or of the meets held with it, already
@@ -178,21 +179,21 @@ TEST_F(KeptDataTest, TakingTheQuestionForItsAnswerClearsItsHoldMarks)
 // the meta here is not yet the stored one.
 TEST_F(KeptDataTest, ClearingMarksAsksForASaveOnlyWhenSomethingWasCleared)
 {
-    saved.metaToSetUp().suspect = {SyncDataset::teams};
+    EnginePartsTestAccess::metaToSetUp(saved).suspect = {SyncDataset::teams};
     kept.clearHoldMarks(SyncDataset::facilities);
     EXPECT_EQ(saved.meta().suspect, std::set<SyncDataset>{SyncDataset::teams});
-    EXPECT_FALSE(saved.metaUnsaved());
+    EXPECT_FALSE(EnginePartsTestAccess::metaUnsaved(saved));
     EXPECT_EQ(saves.requests, 0);
 
     kept.clearUnreadableHold(SyncDataset::teams);
     EXPECT_TRUE(saved.meta().suspect.empty());
-    EXPECT_FALSE(saved.metaUnsaved());
+    EXPECT_FALSE(EnginePartsTestAccess::metaUnsaved(saved));
     EXPECT_EQ(saves.requests, 0);
 
-    saved.metaToSetUp().suspect = {SyncDataset::teams};
+    EnginePartsTestAccess::metaToSetUp(saved).suspect = {SyncDataset::teams};
     kept.clearHoldMarks(SyncDataset::teams);
     EXPECT_TRUE(saved.meta().suspect.empty());
-    EXPECT_TRUE(saved.metaUnsaved());
+    EXPECT_TRUE(EnginePartsTestAccess::metaUnsaved(saved));
     EXPECT_EQ(saves.requests, 1);
 }
 
@@ -201,7 +202,7 @@ TEST_F(KeptDataTest, KeepingTheItemsLooksAtEveryDatasetAgain)
     HeldDeletion held;
     held.id = QUuid::createUuid();
     held.keys = {QStringLiteral("k")};
-    kept.replaceHeldQuestion(held);
+    EnginePartsTestAccess::replaceHeldQuestion(kept, held);
     kept.keepHeldDeletion();
     EXPECT_EQ(outgoing.dirty.size(), allCases<SyncDataset>().size());
     EXPECT_EQ(outgoing.diffsWanted, std::vector<double>{0.5});
@@ -218,7 +219,7 @@ TEST_F(KeptDataTest, AMeetWithSwimsInTheCloudWaitsForTheSwimsDiff)
     const QString alone = QStringLiteral("0B1C2D3E-4F50-4162-8374-95A6B7C8D9EA");
     SyncLedgerEntry swim;
     swim.compressedPayload = lzfseCompress((R"({"meetID":")" + withSwims + R"("})").toUtf8());
-    saved.ledgersToSetUp()[SyncDataset::swimResults].entries[QStringLiteral("S1")] = swim;
+    EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::swimResults].entries[QStringLiteral("S1")] = swim;
 
     for (const bool running : {false, true}) {
         SCOPED_TRACE(running ? "a diff is running" : "no diff running");
@@ -228,7 +229,7 @@ TEST_F(KeptDataTest, AMeetWithSwimsInTheCloudWaitsForTheSwimsDiff)
         std::set<QString> deletions{withSwims, alone};
         kept.deferMeetsWithSwims(deletions);
         EXPECT_EQ(deletions, std::set<QString>{alone});
-        EXPECT_EQ(kept.heldDeletions().waitingMeets(), std::set<QString>{withSwims});
+        EXPECT_EQ(EnginePartsTestAccess::waitingMeets(kept.heldDeletions()), std::set<QString>{withSwims});
         EXPECT_EQ(outgoing.dirty, std::set<SyncDataset>{SyncDataset::swimResults});
         // A running diff looks at the swims itself, after the meets.
         EXPECT_EQ(outgoing.diffsWanted, running ? std::vector<double>{} : std::vector<double>{0.3});

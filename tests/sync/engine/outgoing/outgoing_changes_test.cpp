@@ -7,6 +7,7 @@
 // rounds under way never count below zero.
 
 #include "sync/engine/outgoing/outgoing_changes.h"
+#include "sync/engine/engine_parts_access.h"
 #include "sync/engine/fake_engine_parts.h"
 
 #include "common/manual_scheduler.h"
@@ -244,9 +245,9 @@ TEST_F(OutgoingChangesTest, AnEditCountsOnlyWhileSyncRunsForTheOpenDatabaseAndTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        saved.forgetTouches();
+        EnginePartsTestAccess::forgetTouches(saved);
         saved.persistTouchedAt();
-        outgoing.forgetDirty();
+        EnginePartsTestAccess::forgetDirty(outgoing);
         diffsWanted.clear();
         host.runs = c.runs;
         context.writingDepth() = c.writingDepth;
@@ -284,7 +285,7 @@ TEST_F(OutgoingChangesTest, ATakenTouchTimeComesBackUnlessANewerEditRecordedOne)
 
 TEST_F(OutgoingChangesTest, NothingIsDiffedWithoutAnEngine)
 {
-    outgoing.forgetDirty();
+    EnginePartsTestAccess::forgetDirty(outgoing);
     outgoing.markDirty({SyncDataset::teams});
     outgoing.scheduleDiffHere(0);
     EXPECT_FALSE(outgoing.diffScheduled());
@@ -326,10 +327,10 @@ TEST_F(OutgoingChangesTest, ADiffCommitsOnlyWhenNothingChangedUnderneathIt)
         };
         context.adapters()[SyncDataset::teams] = adapter;
         context.setEngine(&currentEngine);
-        saved.ledgersToSetUp().clear();
-        saved.forgetTouches();
+        EnginePartsTestAccess::ledgersToSetUp(saved).clear();
+        EnginePartsTestAccess::forgetTouches(saved);
         saved.touch(SyncDataset::teams, touched);
-        outgoing.forgetDirty();
+        EnginePartsTestAccess::forgetDirty(outgoing);
         diffsWanted.clear();
         for (ZoneSyncEngine* engine : {&oldEngine, &currentEngine}) {
             const QList<PendingRecordZoneChange> pending = engine->pendingRecordZoneChanges();
@@ -399,13 +400,13 @@ TEST_F(OutgoingChangesTest, ADiffHoldsLargeOrDoubtfulDeletionsBackThroughItsHook
         context.setEngine(&currentEngine);
         const QList<PendingRecordZoneChange> pending = currentEngine.pendingRecordZoneChanges();
         currentEngine.removePendingRecordZoneChanges(pending);
-        saved.ledgersToSetUp() = {{SyncDataset::teams, confirmedTeams(c.ledgerCount)}};
-        saved.metaToSetUp().holdOnce.clear();
+        EnginePartsTestAccess::ledgersToSetUp(saved) = {{SyncDataset::teams, confirmedTeams(c.ledgerCount)}};
+        EnginePartsTestAccess::metaToSetUp(saved).holdOnce.clear();
         if (c.holdOnce)
-            saved.metaToSetUp().holdOnce[SyncDataset::teams] = *c.holdOnce;
-        saved.metaToSetUp().suspect.clear();
+            EnginePartsTestAccess::metaToSetUp(saved).holdOnce[SyncDataset::teams] = *c.holdOnce;
+        EnginePartsTestAccess::metaToSetUp(saved).suspect.clear();
         if (c.suspect)
-            saved.metaToSetUp().suspect.insert(SyncDataset::teams);
+            EnginePartsTestAccess::metaToSetUp(saved).suspect.insert(SyncDataset::teams);
         kept.held.clear();
         kept.withdrawn.clear();
 
@@ -457,11 +458,11 @@ TEST_F(OutgoingChangesTest, ASaveThatMustNotGoIsDroppedFromTheEngineThatAskedFor
     // The item is gone here: the save goes.
     EXPECT_FALSE(provide(teamID(QStringLiteral("L")), currentEngine.serial()));
     EXPECT_FALSE(currentEngine.pendingRecordZoneChanges().contains(saveOf(QStringLiteral("L"))));
-    EXPECT_TRUE(outgoing.sentPayloads().empty());
+    EXPECT_TRUE(EnginePartsTestAccess::sentPayloads(outgoing).empty());
 
     // Where the cloud wins the save goes, and the dataset is looked at again.
-    saved.metaToSetUp().firstMergeDone = true;
-    saved.metaToSetUp().iCloudWins = {SyncDataset::teams};
+    EnginePartsTestAccess::metaToSetUp(saved).firstMergeDone = true;
+    EnginePartsTestAccess::metaToSetUp(saved).iCloudWins = {SyncDataset::teams};
     EXPECT_FALSE(provide(teamID(QStringLiteral("K")), currentEngine.serial()));
     EXPECT_FALSE(currentEngine.pendingRecordZoneChanges().contains(saveOf(QStringLiteral("K"))));
     EXPECT_EQ(outgoing.dirty(), std::set<SyncDataset>{SyncDataset::teams});
@@ -486,8 +487,8 @@ TEST_F(OutgoingChangesTest, ARecordSentNamesThisVersionAndTheChangeItReplaces)
     const auto read = incomingRecord(*record, QStringLiteral("K"));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->payload, QByteArray("team"));
-    ASSERT_TRUE(outgoing.sentPayloads().contains(name));
-    EXPECT_EQ(outgoing.sentPayloads().at(name).payload, QByteArray("team"));
+    ASSERT_TRUE(EnginePartsTestAccess::sentPayloads(outgoing).contains(name));
+    EXPECT_EQ(EnginePartsTestAccess::sentPayloads(outgoing).at(name).payload, QByteArray("team"));
     // The replaced change is named until the save is confirmed.
     EXPECT_TRUE(outgoing.replacedTags().contains(name));
 }
@@ -498,10 +499,10 @@ TEST_F(OutgoingChangesTest, ASendsResultsUpdateTheLedgerAndTellTheEngine)
     context.setEngine(&currentEngine);
     const QString saveName = syncRecordName(SyncDataset::teams, QStringLiteral("K"));
     const QDateTime edited = scheduler.currentDateTime().addSecs(-30);
-    outgoing.rememberSent(saveName, SentPayload{"team", edited, std::nullopt});
+    EnginePartsTestAccess::rememberSent(outgoing, saveName, SentPayload{"team", edited, std::nullopt});
     outgoing.noteReplacedTag(saveName, QStringLiteral("tag-7"));
-    outgoing.holdBack(saveName, QStringLiteral("held"));
-    SyncLedger& ledger = saved.ledgersToSetUp()[SyncDataset::teams];
+    EnginePartsTestAccess::holdBack(outgoing, saveName, QStringLiteral("held"));
+    SyncLedger& ledger = EnginePartsTestAccess::ledgersToSetUp(saved)[SyncDataset::teams];
     ledger.deleting[QStringLiteral("D")] = edited;
     ledger.pendingSince[QStringLiteral("K")] = edited;
 
@@ -518,7 +519,7 @@ TEST_F(OutgoingChangesTest, ASendsResultsUpdateTheLedgerAndTellTheEngine)
     EXPECT_EQ(conflictReads, 0) << "no save was refused";
 
     // What the sends kept of the confirmed save is gone with it.
-    EXPECT_TRUE(outgoing.sentPayloads().empty());
+    EXPECT_TRUE(EnginePartsTestAccess::sentPayloads(outgoing).empty());
     EXPECT_TRUE(outgoing.replacedTags().empty()) << "the replaced version is named once";
     EXPECT_TRUE(outgoing.heldBack().empty());
     const SyncLedger& after = saved.ledgers().at(SyncDataset::teams);

@@ -2,6 +2,7 @@
 // says, the notice on show and its history, and the texts of a status.
 
 #include "sync/engine/sync_display_texts.h"
+#include "sync/engine/engine_parts_access.h"
 #include "sync/engine/status/engine_status.h"
 
 #include <QTimeZone>
@@ -247,7 +248,7 @@ TEST(EngineStatusRulesTest, TheTextsComeFromTheStatusAndWhatTheyMention)
     in.words = &folderServiceWords();
     in.now = QDateTime(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc());
     EngineStatus status;
-    status.replaceStatus(SyncStatus::of(Kind::upToDate));
+    EnginePartsTestAccess::replaceStatus(status, SyncStatus::of(Kind::upToDate));
     EXPECT_EQ(status.text(in), QStringLiteral("Up to date"));
     EXPECT_EQ(EngineStatus::lastSyncedText(in), std::nullopt);
     EXPECT_FALSE(status.needsAttention(in));
@@ -261,19 +262,20 @@ TEST(EngineStatusRulesTest, TheTextsComeFromTheStatusAndWhatTheyMention)
     in.lastSyncedAt = in.now.addSecs(-30);
     EXPECT_TRUE(status.text(in).startsWith(QStringLiteral("Up to date \u2014 last synced ")));
     ASSERT_TRUE(EngineStatus::lastSyncedText(in).has_value());
-    status.replaceStatus(SyncStatus::of(Kind::receiving));
+    EnginePartsTestAccess::replaceStatus(status, SyncStatus::of(Kind::receiving));
     EXPECT_EQ(status.detail(in), EngineStatus::lastSyncedText(in));
 
     // A working status's own text wins over its usual line; a problem's
     // text is its detail, not its line.
-    status.replaceStatus(SyncStatus::withText(Kind::pending, QStringLiteral("Waiting for a turn")));
+    EnginePartsTestAccess::replaceStatus(status,
+                                         SyncStatus::withText(Kind::pending, QStringLiteral("Waiting for a turn")));
     EXPECT_EQ(status.text(in), QStringLiteral("Waiting for a turn"));
-    status.replaceStatus(SyncStatus::withText(Kind::problem, QStringLiteral("what")));
+    EnginePartsTestAccess::replaceStatus(status, SyncStatus::withText(Kind::problem, QStringLiteral("what")));
     EXPECT_EQ(status.text(in), QStringLiteral("Needs attention"));
     EXPECT_EQ(status.detail(in), QStringLiteral("what"));
     EXPECT_TRUE(status.needsAttention(in));
 
-    status.replaceStatus(SyncStatus::paused(SyncPauseReason::otherDatabase));
+    EnginePartsTestAccess::replaceStatus(status, SyncStatus::paused(SyncPauseReason::otherDatabase));
     EXPECT_EQ(status.detail(in), QStringLiteral("Another database is open. Sync runs only while the database that "
                                                 "syncs (the synced database) is open; its changes wait in the sync "
                                                 "folder meanwhile."));
