@@ -125,7 +125,7 @@ TEST_F(KeptDataTest, AKeptVersionsNoticeNamesTheServiceInUse)
          QStringLiteral("Your change to \u201cTeam\u201d was replaced by the other computer's; it's kept under Replaced "
                         "Edits in iCloud Sync.")},
     };
-    saved.metaToSetUp().firstMergeDone = true;
+    EnginePartsTestAccess::metaToSetUp(saved).firstMergeDone = true;
     for (const SyncServiceWords* words : {&folderServiceWords(), &iCloudServiceWords()}) {
         host.words = words;
         for (const Case& c : cases) {

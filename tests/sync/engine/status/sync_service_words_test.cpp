@@ -145,14 +145,14 @@ void addStatusTexts(std::vector<MadeText>& out, const SyncServiceWords& words)
     in.syncedDatabasePath = QStringLiteral("Lions.rurozu");
     for (const Shown& s : shown) {
         EngineStatus status;
-        status.replaceStatus(s.status);
+        EnginePartsTestAccess::replaceStatus(status, s.status);
         out.push_back({std::string("status line: ") + s.what, status.text(in)});
         if (const std::optional<QString> detail = status.detail(in))
             out.push_back({std::string("status detail: ") + s.what, *detail});
     }
     in.lastSyncedAt = now.addSecs(-600);
     EngineStatus upToDate;
-    upToDate.replaceStatus(SyncStatus::of(Kind::upToDate));
+    EnginePartsTestAccess::replaceStatus(upToDate, SyncStatus::of(Kind::upToDate));
     out.push_back({"status line: up to date, synced before", upToDate.text(in)});
 
     struct Decided {
@@ -255,10 +255,10 @@ protected:
         // The first sync's summary: nothing found, then items come,
         // replaced and sent.
         out.push_back({"first sync: nothing anywhere", s.firstSyncSummary(0, 0, 0)});
-        s.m_incoming.setJoinFetched(4);
+        EnginePartsTestAccess::setJoinFetched(s.m_incoming, 4);
         out.push_back({"first sync: items came", s.firstSyncSummary(2, 1, 3)});
         out.push_back({"first sync: items matched", s.firstSyncSummary(0, 2, 1)});
-        s.m_incoming.setJoinFetched(0);
+        EnginePartsTestAccess::setJoinFetched(s.m_incoming, 0);
 
         // Failures the engine sorts out: this copy not set up, refused,
         // storage full, an item too large.
@@ -279,7 +279,7 @@ protected:
         s.m_problems.clear();
 
         // The account's changes, as the record-zone engine tells them.
-        s.m_saved.metaToSetUp().userRecordName = QStringLiteral("someone");
+        EnginePartsTestAccess::metaToSetUp(s.m_saved).userRecordName = QStringLiteral("someone");
         noticeOf("another account signed in",
                  [&] { s.accountChanged(ZoneSyncEvent::AccountChange::signIn, QStringLiteral("someone else"), {}); });
         noticeOf("signed out", [&] { s.accountChanged(ZoneSyncEvent::AccountChange::signOut, QString(), {}); });
