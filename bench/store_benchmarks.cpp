@@ -5,6 +5,7 @@
 #include "model/database_index.h"
 #include "platform/serial_queue.h"
 #include "store/database_store.h"
+#include "tests/common/database_store_test_access.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,7 +70,7 @@ void autosave(benchmark::State& state, qvl::bench::BenchFile& file, bool total)
         store.autosave();
         const Clock::time_point returned = Clock::now();
         state.PauseTiming();
-        qvl::bench::processEventsUntil([&] { return !store.isBackgroundWriteInFlight(); });
+        qvl::bench::processEventsUntil([&] { return !qvl::DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); });
         const Clock::time_point finished = Clock::now();
         state.SetIterationTime(seconds((total ? finished : returned) - start));
         state.ResumeTiming();

@@ -285,4 +285,64 @@ bool DatabaseStore::clearImportLog()
     return mutate(QStringLiteral("Clear Import Log"), [](TeamDatabase& db) { db.importLog.clear(); });
 }
 
+// ----- merges ----------------------------------------------------------------------------------
+
+std::optional<MergeSummary> DatabaseStore::runMerge(const QString& actionName, const StoreMergePlan& plan,
+                                                    const QList<QUuid>& existingIDs)
+{
+    if (plan.duplicates().isEmpty() || !existingIDs.contains(plan.survivorID) || !plan.apply)
+        return std::nullopt;
+    MergeSummary summary;
+    if (!mutate(actionName, [&](TeamDatabase& db) { summary = plan.apply(db); }))
+        return std::nullopt;
+    return summary;
+}
+
+std::optional<MergeSummary> DatabaseStore::mergeAthletes(const StoreMergePlan& plan)
+{
+    QList<QUuid> ids;
+    for (const Athlete& a : m_db.athletes)
+        ids.append(a.id);
+    return runMerge(QStringLiteral("Merge Athletes"), plan, ids);
+}
+
+std::optional<MergeSummary> DatabaseStore::mergeTeams(const StoreMergePlan& plan)
+{
+    QList<QUuid> ids;
+    for (const Team& t : m_db.teams)
+        ids.append(t.id);
+    return runMerge(QStringLiteral("Merge Teams"), plan, ids);
+}
+
+std::optional<MergeSummary> DatabaseStore::mergeDuplicateAthletes(const QList<StoreMergePlan>& plans)
+{
+    QList<StoreMergePlan> kept;
+    for (const StoreMergePlan& plan : plans) {
+        if (!plan.duplicates().isEmpty() && plan.apply)
+            kept.append(plan);
+    }
+    if (kept.isEmpty())
+        return std::nullopt;
+    MergeSummary summary;
+    summary.title = QStringLiteral("Merge Duplicate Athletes");
+    const bool merged = mutate(QStringLiteral("Merge Duplicate Athletes"), [&](TeamDatabase& db) {
+        qint64 groups = 0;
+        for (const StoreMergePlan& plan : kept) {
+            const bool present = std::any_of(db.athletes.cbegin(), db.athletes.cend(),
+                                             [&](const Athlete& a) { return a.id == plan.survivorID; });
+            if (!present)
+                continue;
+            const MergeSummary one = plan.apply(db);
+            if (!one.headline.isEmpty())
+                ++groups;
+            summary.addCounts(one);
+        }
+        summary.headline = QStringLiteral("Merged ") + pluralizedCount(groups, QStringLiteral("group"))
+            + QStringLiteral(" of duplicate athletes.");
+    });
+    if (!merged)
+        return std::nullopt;
+    return summary;
+}
+
 } // namespace qvl

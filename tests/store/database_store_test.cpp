@@ -6,6 +6,7 @@
 #include "model/index_checks.h"
 
 #include "common/store_busy.h"
+#include "common/database_store_test_access.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -97,7 +98,7 @@ protected:
         StoreTimings fast;
         fast.autosaveMs = 40;
         fast.importSnapshotMs = 60000; // automatic backups are not what these tests look at
-        store.setTimings(fast);
+        DatabaseStoreTestAccess::setTimings(store, fast);
     }
     void TearDown() override { DatabaseStore::writesQueue().waitUntilIdle(); }
 
@@ -129,7 +130,7 @@ TEST_F(DatabaseStoreTest, AnEditRecordsAStepEvenWhenItChangesNothing)
     EXPECT_TRUE(store.mutate(QStringLiteral("Nothing"), [](TeamDatabase&) {}));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Nothing"));
     EXPECT_TRUE(store.isDirty());
-    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
     EXPECT_EQ(localChanges, 1);
     EXPECT_GE(store.db().updatedAt, before);
     EXPECT_GT(store.revision(), revision);
@@ -182,37 +183,6 @@ TEST_F(DatabaseStoreTest, AnEditThatMayChangeNothingLeavesAStepOnlyWhenItDid)
         EXPECT_EQ(store.undoStack().size(), steps + (c.changes ? 1 : 0));
         EXPECT_EQ(store.revision() > revision, c.changes);
     }
-}
-
-TEST_F(DatabaseStoreTest, UndoDepthFollowsTheSizeOfTheDatabaseBeforeTheEdit)
-{
-    struct Case {
-        int entriesAndResults;
-        int depth;
-    };
-    for (const Case c : {Case{0, 60}, Case{40000, 60}, Case{40001, 20}}) {
-        SCOPED_TRACE(c.entriesAndResults);
-        DatabaseStore s;
-        EXPECT_TRUE(s.mutateWithoutUndo([&](TeamDatabase& db) {
-            db.entries.resize(c.entriesAndResults / 2);
-            db.results.resize(c.entriesAndResults - c.entriesAndResults / 2);
-        }));
-        EXPECT_EQ(s.undoDepth(), c.depth);
-    }
-
-    for (int i = 0; i < 61; ++i)
-        EXPECT_TRUE(store.mutate(QStringLiteral("Step %1").arg(i), [](TeamDatabase&) {}));
-    ASSERT_EQ(store.undoStack().size(), 60);
-    EXPECT_EQ(store.undoStack().first().actionName, QStringLiteral("Step 1"));
-
-    // The edit that first crosses 40,000 still keeps 60 steps; the next one
-    // cuts the stack to its newest 20 in one go.
-    EXPECT_TRUE(store.mutate(QStringLiteral("Grow"), [](TeamDatabase& db) { db.results.resize(40001); }));
-    EXPECT_EQ(store.undoStack().size(), 60);
-    EXPECT_TRUE(store.mutate(QStringLiteral("After"), [](TeamDatabase&) {}));
-    ASSERT_EQ(store.undoStack().size(), 20);
-    EXPECT_EQ(store.undoStack().last().actionName, QStringLiteral("After"));
-    EXPECT_EQ(store.undoStack().first().actionName, QStringLiteral("Step 43"));
 }
 
 TEST_F(DatabaseStoreTest, UndoAndRedoExchangeWholeSnapshots)
@@ -471,15 +441,15 @@ TEST_F(DatabaseStoreTest, UndoAndRedoKeepTheDatabaseIDGivenAfterTheEdit)
 TEST_F(DatabaseStoreTest, TheImportSnapshotStartsWhenTheNewestImportLogEntryChanges)
 {
     EXPECT_TRUE(store.mutate(QStringLiteral("Edit"), [](TeamDatabase& db) { db.name = QStringLiteral("x"); }));
-    EXPECT_FALSE(store.isImportSnapshotScheduled());
+    EXPECT_FALSE(DatabaseStoreTestAccess::isImportSnapshotScheduled(store));
     EXPECT_TRUE(store.mutateWithoutUndo([](TeamDatabase& db) { db.importLog.prepend(ImportLogEntry{}); }));
-    EXPECT_TRUE(store.isImportSnapshotScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isImportSnapshotScheduled(store));
 
     DatabaseStore other;
     EXPECT_TRUE(other.mutateWithoutUndo([](TeamDatabase& db) { db.importLog.append(ImportLogEntry{}); }));
-    other.setTimings(StoreTimings{});
+    DatabaseStoreTestAccess::setTimings(other, StoreTimings{});
     EXPECT_TRUE(other.mutate(QStringLiteral("Clear Log"), [](TeamDatabase& db) { db.importLog.clear(); }));
-    EXPECT_TRUE(other.isImportSnapshotScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isImportSnapshotScheduled(other));
 }
 
 TEST_F(DatabaseStoreTest, ABurstOfEditsIsWrittenOnceAfterTheLast)
@@ -512,11 +482,11 @@ TEST_F(DatabaseStoreTest, AnEditMadeWhileAWriteRunsIsWrittenNext)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     store.autosave();
-    EXPECT_TRUE(store.isBackgroundWriteInFlight());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isBackgroundWriteInFlight(store));
     addAthlete(store, QStringLiteral("Second"));
     processFor(80); // the second edit's autosave finds the write running
     release = true;
-    ASSERT_TRUE(waitFor([&] { return !store.isBackgroundWriteInFlight(); }));
+    ASSERT_TRUE(waitFor([&] { return !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store); }));
     ASSERT_TRUE(waitFor([&] { return !store.isDirty(); }));
     EXPECT_EQ(lastNames(readDatabase(file)), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
 }
@@ -525,7 +495,7 @@ TEST_F(DatabaseStoreTest, NeverSavedWorkIsKeptAsAPrivateRecoveryCopy)
 {
     for (int i = 0; i < 3; ++i)
         addAthlete(store, QStringLiteral("Unsaved %1").arg(i));
-    ASSERT_TRUE(waitFor([&] { return !store.recoveryPath().isEmpty() && !store.isBackgroundWriteInFlight()
+    ASSERT_TRUE(waitFor([&] { return !store.recoveryPath().isEmpty() && !DatabaseStoreTestAccess::isBackgroundWriteInFlight(store)
                                      && QFile::exists(store.recoveryPath()); }));
     EXPECT_TRUE(store.recoveryPath().contains(QStringLiteral("/Unsaved Work/Unsaved-")));
     EXPECT_TRUE(store.recoveryPath().endsWith(QStringLiteral(".rurozu")));

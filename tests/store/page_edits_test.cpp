@@ -3,6 +3,7 @@
 #include "store/record_edits.h"
 #include "store/training_edits.h"
 #include "store_test_support.h"
+#include "common/database_store_test_access.h"
 
 #include <gtest/gtest.h>
 
@@ -844,7 +845,7 @@ TEST(SettingsEdits, StopwatchKeepSwimsIsStoredWithoutAnUndoStep)
     }
     EXPECT_TRUE(store.undoStack().isEmpty());
     EXPECT_TRUE(store.isDirty());
-    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
     EXPECT_EQ(localChanges, 2);
 }
 } // namespace page_edits_test

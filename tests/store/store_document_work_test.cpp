@@ -13,6 +13,7 @@
 #include "model/import_log_entry.h"
 #include "platform/async/task.h"
 #include "store/import_recording.h"
+#include "common/database_store_test_access.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -62,7 +63,7 @@ protected:
         StoreFilesTest::SetUp();
         store.setPresenter(&presenter);
         // No autosave of its own while a test looks at a file.
-        store.setTimings({.autosaveMs = 3600000, .importSnapshotMs = 3600000, .safetyMs = 3600000});
+        DatabaseStoreTestAccess::setTimings(store, {.autosaveMs = 3600000, .importSnapshotMs = 3600000, .safetyMs = 3600000});
     }
 
     QString openLarge(const QString& name)
@@ -179,7 +180,7 @@ TEST_F(StoreDocumentWorkTest, AnEditDuringASaveIsKeptAndSavedLater)
     EXPECT_EQ(firstResultTimeIn(readFile(path)), 50.0);
     EXPECT_EQ(store.db().results[0].time, 42.0);
     EXPECT_TRUE(store.isDirty());
-    EXPECT_TRUE(store.isAutosaveScheduled());
+    EXPECT_TRUE(DatabaseStoreTestAccess::isAutosaveScheduled(store));
     EXPECT_EQ(store.undoActionName(), QStringLiteral("Edit Result"));
     EXPECT_EQ(store.lastMessage()->title, QStringLiteral("Saved"));
 
