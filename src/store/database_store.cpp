@@ -4,6 +4,7 @@
 #include "model/json_coding.h"
 #include "model/localization.h"
 #include "model/pluralized_count.h"
+#include "model/text_fields.h"
 #include "platform/async/serve_events_until_done.h"
 #include "platform/async/task.h"
 #include "store/backup_file_io.h"
@@ -209,6 +210,14 @@ DatabaseStore::EditOutcome DatabaseStore::commitBuiltEdit(const QString& actionN
 bool DatabaseStore::sameDocument(const TeamDatabase& a, const TeamDatabase& b)
 {
     return database_store::sameDocument(a, b);
+}
+
+const AthleteReferenceKeys* DatabaseStore::athleteReferenceKeys()
+{
+    if (!m_indexCache)
+        return nullptr;
+    index();
+    return &m_indexCache->athleteReferenceKeys(m_db);
 }
 
 std::unique_ptr<DatabaseIndex> DatabaseStore::currentIndexCopy() const
@@ -603,6 +612,39 @@ QString DatabaseStore::deleteActionName(const QString& noun, qint64 count)
     if (noun.size() >= 2 && noun.endsWith(QLatin1Char('y')) && !vowels.contains(noun.at(noun.size() - 2)))
         return QStringLiteral("Delete ") + noun.left(noun.size() - 1) + QStringLiteral("ies");
     return QStringLiteral("Delete ") + noun + QLatin1Char('s');
+}
+
+// ----- reads -------------------------------------------------------------------------------
+
+QList<Code> DatabaseStore::codes(CodeType type) const
+{
+    QList<Code> out;
+    for (const Code& code : m_db.codes) {
+        if (code.type == type)
+            out.append(code);
+    }
+    // By code point: comparing UTF-16 units would put an emoji (a surrogate
+    // pair) before the full-width letters that follow the surrogates.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Code& a, const Code& b) { return codePointLess(a.code, b.code); });
+    return out;
+}
+
+QStringList DatabaseStore::codeValues(CodeType type) const
+{
+    QStringList out;
+    for (const Code& code : codes(type))
+        out.append(code.code);
+    return out;
+}
+
+std::optional<FavoriteFilter> DatabaseStore::defaultFavoriteFilter() const
+{
+    const auto found = std::find_if(m_db.favoriteFilters.cbegin(), m_db.favoriteFilters.cend(),
+                                    [](const FavoriteFilter& f) { return f.isDefault; });
+    if (found == m_db.favoriteFilters.cend())
+        return std::nullopt;
+    return *found;
 }
 
 } // namespace qvl

@@ -29,6 +29,11 @@
 // All methods run on the main thread. Alerts, questions and panels go through
 // a `StorePresenter`; without one the store answers as a headless program
 // would (warnings are only published as messages, questions are cancelled).
+//
+// This is the face the pages, the app and sync include. The history, the
+// background writes, the open file and the backups are roles with their own
+// state behind it (see README.md in this folder); their headers are the
+// store's own. The record edits several pages share are in store_edits.h.
 
 #include "model/database_index.h"
 #include "model/ncaa_division.h"
@@ -250,7 +255,7 @@ public:
     void scheduleAutosave();
     void scheduleImportSnapshot();
     // The recovery copy of a never-saved database, when there is one.
-    const QString& recoveryPath() const { return m_recoveryPath; }
+    const QString& recoveryPath() const;
     void discardRecoveryFile();
     // "Unsaved Work" in the application data folder (`applicationDataFolder`),
     // created when missing (owner-only).
@@ -264,14 +269,14 @@ public:
     const QString& readOnlyReason() const;
     // A save of the open database failed and none has succeeded since: the
     // window shows "Not saved", and the store tries again by itself.
-    bool isNotSaved() const { return m_saveFailureCause.has_value(); }
-    const QString& notSavedReason() const { return m_saveFailureText; }
+    bool isNotSaved() const;
+    const QString& notSavedReason() const;
     // The copy in "Unsaved Work" of the edits the open file could not take
     // (moved or deleted, changed elsewhere, a failed save), kept from the
     // moment it is not saved and brought up to date by each autosave; empty
     // when there is none. Offered back at the next start; removed once a
     // save succeeds.
-    const QString& unsavedEditsCopyPath() const { return m_unsavedEditsCopy; }
+    const QString& unsavedEditsCopyPath() const;
     // For the quit question: what "Quit Without Saving" keeps of a file whose
     // edits could not be saved; empty when it keeps nothing.
     QString quitWithoutSavingNote() const;
@@ -294,15 +299,14 @@ public:
     // The lookup index of the open database, brought up to date when it
     // changed: for an edit, by what the edit wrote (DatabaseIndex::update).
     const DatabaseIndex& index();
+    // The athletes' reference keys of the index, brought up to date, when
+    // the pages keep the index; none otherwise (a store whose pages never
+    // asked for the index is not made to build one for a delete).
+    const AthleteReferenceKeys* athleteReferenceKeys();
     // A copy of the index when it is up to date with the database (none
     // otherwise), for a worker to bring up to date with a changed copy of
     // the database. Costs no pass over the records.
     std::unique_ptr<DatabaseIndex> currentIndexCopy() const;
-    // The merges: none when there was nothing to merge or the edit was
-    // refused (see `mutate`).
-    [[nodiscard]] std::optional<MergeSummary> mergeAthletes(const StoreMergePlan& plan);
-    [[nodiscard]] std::optional<MergeSummary> mergeTeams(const StoreMergePlan& plan);
-    [[nodiscard]] std::optional<MergeSummary> mergeDuplicateAthletes(const QList<StoreMergePlan>& plans);
     // A change that arrived by sync: no undo step, the stacks emptied, saved
     // at once (quietly) when the database has a file. False only when that
     // save failed.
@@ -325,43 +329,7 @@ public:
     // database changed since the last one).
     void runAutoBackup(bool force);
 
-    // ----- record operations -------------------------------------------------------------
-    // Each is one named, undoable edit of the open database, and returns false
-    // when the edit was refused (see `mutate`), true otherwise (also when an
-    // empty set left nothing to do).
-
-    // Saving one record: named "Add " or "Edit " followed by the noun
-    // ("Athlete", "Team", "Meet", "Entry", "Time Standard", "Record Set",
-    // "Facility"), "Edit" when the database already holds a record with the
-    // same id. A new record is appended; a known one is replaced as a whole
-    // at its place. A saved athlete's `lastUpdated` becomes now.
-    [[nodiscard]] bool saveAthlete(const Athlete& athlete);
-    [[nodiscard]] bool saveTeam(const Team& team);
-    [[nodiscard]] bool saveMeet(const Meet& meet);
-    [[nodiscard]] bool saveEntry(const MeetEntry& entry);
-    [[nodiscard]] bool saveStandardSet(const TimeStandardSet& set);
-    [[nodiscard]] bool saveRecordSet(const RecordSet& set);
-    [[nodiscard]] bool saveFacility(const Facility& facility);
-
-    // Operations several pages share. Each makes no edit at all when the set
-    // is empty; the deletes are named by `deleteActionName` of "Entry",
-    // "Time Standard", "Record Set" or "Facility" and the set's size.
-    [[nodiscard]] bool deleteEntries(const QSet<QUuid>& ids);
-    [[nodiscard]] bool updateEntries(const QSet<QUuid>& ids, const QString& actionName,
-                       const std::function<void(MeetEntry&)>& change);
-    [[nodiscard]] bool updateResults(const QSet<QUuid>& ids, const QString& actionName,
-                       const std::function<void(SwimResult&)>& change);
-    [[nodiscard]] bool deleteStandards(const QSet<QUuid>& ids);
-    [[nodiscard]] bool deleteRecordSets(const QSet<QUuid>& ids);
-    // Also clears the facility links of meets, teams and the pool setup.
-    [[nodiscard]] bool deleteFacilities(const QSet<QUuid>& ids);
-
-    // The deletes that settle what refers to the deleted records, under the
-    // caller's action name (see database_operations.h).
-    [[nodiscard]] bool deleteResults(const QString& actionName, const QSet<QUuid>& ids);
-    [[nodiscard]] bool deleteMeets(const QString& actionName, const QSet<QUuid>& ids);
-    [[nodiscard]] bool deleteAthletes(const QString& actionName, const QSet<QUuid>& ids);
-    [[nodiscard]] bool deleteTeams(const QString& actionName, const QSet<QUuid>& ids);
+    // ----- reads -----------------------------------------------------------------------
 
     // The codes of one table ordered by their code text (character codes, so
     // upper case before lower case; equal codes keep their stored order).
@@ -369,43 +337,6 @@ public:
     QStringList codeValues(CodeType type) const;
     // The first favourite filter marked as the default.
     std::optional<FavoriteFilter> defaultFavoriteFilter() const;
-
-    // The practice pool's lane edits ("Add Lane", "Remove Lane", "Assign
-    // Lanes", "Even Out Lanes", "Clear Lane Groups"). Each leaves the
-    // database with a pool setup, made with its defaults when there was none;
-    // false when refused.
-    [[nodiscard]] bool addLane();
-    [[nodiscard]] bool removeLane(const QUuid& laneID);
-    [[nodiscard]] bool assignLanes();
-    [[nodiscard]] bool evenOutLanes();
-    [[nodiscard]] bool clearLaneGroups();
-
-    // Deletes attendance codes in the given order as one edit ("Delete
-    // Attendance Code", "Delete Attendance Codes"). The whole list is tried
-    // on a private copy first: at the first refusal that refusal is returned
-    // and nothing is changed (no edit, no undo step). An empty list makes no
-    // edit and returns ok; `editRefused` when the store refused the edit.
-    [[nodiscard]] AttendanceCodeMutationResult deleteAttendanceCodes(const QList<AttendanceCode>& chosen);
-    // "Hide Attendance Code" or "Unhide Attendance Code": tried on a private
-    // copy first; a refusal is returned with no edit made. `editRefused`
-    // when the store refused the edit.
-    [[nodiscard]] AttendanceCodeMutationResult setAttendanceCode(const AttendanceCode& code, bool hidden);
-    // "Reset Attendance Codes": the factory codes replace the database's.
-    // False when refused, as are the settings below.
-    [[nodiscard]] bool resetAttendanceCodes();
-    // "Migrate Attendance": moves the older daily attendance rows into
-    // sessions; the number of rows moved. No edit, and 0, when the database
-    // holds no such rows; none when the edit was refused.
-    [[nodiscard]] std::optional<qint64> migrateLegacyAttendance();
-    // The stopwatch's "Save automatically when stopped": stored at once,
-    // without an undo step (a check box, not an edit of the team's data).
-    [[nodiscard]] bool setStopwatchKeepSwims(bool keep);
-    // "Set Default NCAA Division": the division's raw value ("D1", "D2", "D3").
-    [[nodiscard]] bool setDefaultNCAADivision(NCAADivision division);
-    // "Default Age-Group System": the system's identifier, or none to clear it.
-    [[nodiscard]] bool setDefaultAgeGroupSystem(const std::optional<QString>& systemID);
-    // "Clear Import Log".
-    [[nodiscard]] bool clearImportLog();
 
     // ===== database files: opening, saving under a new name, restoring, =====
     // ===== switching, recent databases (database_store_files.cpp)       =====
@@ -694,17 +625,6 @@ private:
     quint64 m_indexRevision = 0;
     quint64 m_revision = 1;
 
-    // The failed save's cause (its words without the numbers that change
-    // from one try to the next) and its sentence.
-    std::optional<QString> m_saveFailureCause;
-    QString m_saveFailureText;
-    QString m_unsavedEditsCopy;
-    // The revision the copy holds; 0 when none.
-    quint64 m_unsavedEditsCopyRevision = 0;
-
-    // Background writing.
-    QString m_recoveryPath;
-    bool m_recoveryProblemShown = false;
     bool m_isApplyingSyncChange = false;
 
     StorePresenter* m_presenter = nullptr;

@@ -52,6 +52,23 @@ QString lowerSuffix(const QString& path)
     return QFileInfo(path).suffix().toLower();
 }
 
+// Trash folders: the desktop's trash in the data folder, and the per-volume
+// ".Trash" and ".Trash-<uid>" folders.
+bool isInTrash(const QString& path)
+{
+    const QString clean = standardizedFilePath(path);
+    const QString homeTrash =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"));
+    if (clean.startsWith(homeTrash + QLatin1Char('/')))
+        return true;
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".Trash") || part.startsWith(QLatin1String(".Trash-")))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 } // namespace database_store_files
 
@@ -384,32 +401,32 @@ void DatabaseStore::restoreBackup(const QString& path, bool detached)
 void DatabaseStore::prepareForSwitch()
 {
     m_roles->autosave.stop();
-    if (!m_unsavedEditsCopy.isEmpty()) {
+    if (!m_roles->saves.unsavedEditsCopy.isEmpty()) {
         // The edits a file could not take were given up for another
         // database: kept among the automatic backups, where they can still
         // be restored, rather than offered back at every start.
-        const QString copy = std::exchange(m_unsavedEditsCopy, QString());
-        m_unsavedEditsCopyRevision = 0;
+        const QString copy = std::exchange(m_roles->saves.unsavedEditsCopy, QString());
+        m_roles->saves.unsavedEditsCopyRevision = 0;
         noteUnsavedEditsOrigin(copy, {});
         const QString title = backupFileTitle(displayTitle(), m_db.databaseID);
         const QString folder = autoBackupFolder();
         runDocumentWork(DocumentWork::backingUp, displayTitle(),
                         [copy, title, folder] { fileUnsavedWorkAsAutoBackup(copy, title, folder); });
     }
-    if (m_recoveryPath.isEmpty())
+    if (m_roles->saves.recoveryPath.isEmpty())
         return;
     if (m_currentPath.isEmpty() && m_isDirty && hasContent())
         keepUnsavedCopy();
     // A background write of the copy may still be queued; the copy is filed
     // after it (on the same queue), so the write cannot bring the file back
     // afterwards.
-    const QString recovery = m_recoveryPath;
+    const QString recovery = m_roles->saves.recoveryPath;
     // The database is on its way out: named by the ID it has, if any.
     const QString title = backupFileTitle(displayTitle(), m_db.databaseID);
     const QString folder = autoBackupFolder();
     runDocumentWork(DocumentWork::backingUp, displayTitle(),
                     [recovery, title, folder] { fileUnsavedWorkAsAutoBackup(recovery, title, folder); });
-    m_recoveryPath.clear();
+    m_roles->saves.recoveryPath.clear();
 }
 
 void DatabaseStore::reopenLastDatabase()
@@ -418,7 +435,7 @@ void DatabaseStore::reopenLastDatabase()
         return;
     for (const QString& path : recentDatabases()) {
         const QString suffix = database_store_files::lowerSuffix(path);
-        if (suffix == QLatin1String("qvlbak") || isInTrashFolder(path) ||
+        if (suffix == QLatin1String("qvlbak") || database_store_files::isInTrash(path) ||
             importFileExtensions().contains(suffix))
             continue;
         openDatabase(path);

@@ -413,11 +413,11 @@ void DatabaseStore::installDatabase(TeamDatabase database, const QString& path, 
     m_roles->autosave.stopRetrying();
     // A copy of unsaved edits still named here stays in Unsaved Work, for
     // the next start to offer; it is no longer this database's.
-    m_unsavedEditsCopy.clear();
-    m_unsavedEditsCopyRevision = 0;
+    m_roles->saves.unsavedEditsCopy.clear();
+    m_roles->saves.unsavedEditsCopyRevision = 0;
     m_roles->file.holdsNewerVersionsData = false;
-    if (std::exchange(m_saveFailureCause, std::nullopt)) {
-        m_saveFailureText.clear();
+    if (std::exchange(m_roles->saves.failureCause, std::nullopt)) {
+        m_roles->saves.failureText.clear();
         Q_EMIT saveStateChanged();
     }
     TeamDatabase old = std::exchange(m_db, TeamDatabase());

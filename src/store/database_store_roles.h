@@ -8,6 +8,7 @@
 #include "store/database_store.h"
 #include "store/document_file.h"
 #include "store/edit_history.h"
+#include "store/save_state.h"
 
 namespace qvl {
 
@@ -22,6 +23,7 @@ struct DatabaseStore::Roles final : AutosaveSchedule::Target, AutoBackupSchedule
     AutosaveSchedule autosave;
     AutoBackupSchedule backups;
     DocumentFile file;
+    SaveState saves;
 };
 
 } // namespace qvl

@@ -94,10 +94,10 @@ void DatabaseStore::keepUnsavedCopy()
         discardRecoveryFile();
         return;
     }
-    const QString target = m_recoveryPath.isEmpty()
+    const QString target = m_roles->saves.recoveryPath.isEmpty()
         ? unsavedWorkFolder() + QStringLiteral("/Unsaved-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
             + QStringLiteral(".rurozu")
-        : m_recoveryPath;
+        : m_roles->saves.recoveryPath;
     std::optional<QString> error;
     const TeamDatabase snapshot = m_db;
     runDocumentWork(DocumentWork::saving, displayTitle(), [&error, &snapshot, target] {
@@ -110,13 +110,13 @@ void DatabaseStore::keepUnsavedCopy()
         }
     });
     if (!error) {
-        m_recoveryPath = target;
-        m_recoveryProblemShown = false;
+        m_roles->saves.recoveryPath = target;
+        m_roles->saves.recoveryProblemShown = false;
         return;
     }
-    if (m_recoveryProblemShown)
+    if (m_roles->saves.recoveryProblemShown)
         return;
-    m_recoveryProblemShown = true;
+    m_roles->saves.recoveryProblemShown = true;
     postMessage(QStringLiteral("Couldn't keep a copy of the unsaved database"),
                 localized(QStringLiteral("Save it to a file (File \u25b8 Save) to be safe.")) + QLatin1Char(' ') + *error,
                 true);
@@ -154,7 +154,7 @@ bool DatabaseStore::keepUnsavedCopyOfUnsavableFile()
         }
     });
     if (written)
-        m_unsavedEditsCopyRevision = m_revision;
+        m_roles->saves.unsavedEditsCopyRevision = m_revision;
     return written;
 }
 
@@ -249,7 +249,7 @@ void DatabaseStore::offerUnsavedWorkRecovery()
                 originalCopy = copyUnreadableOriginal(bytes, QFileInfo(path).completeBaseName(), QString());
             setLastOpenDroppedItems(dropped);
             installDatabase(std::move(decoded), QString(), true);
-            m_recoveryPath = dropped.empty() || originalCopy
+            m_roles->saves.recoveryPath = dropped.empty() || originalCopy
                 ? path
                 : unsavedWorkFolder() + QStringLiteral("/Unsaved-")
                     + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");

@@ -109,6 +109,26 @@ QString DatabaseStore::unsavedWorkFolder()
     return folder;
 }
 
+const QString& DatabaseStore::recoveryPath() const
+{
+    return m_roles->saves.recoveryPath;
+}
+
+bool DatabaseStore::isNotSaved() const
+{
+    return m_roles->saves.failureCause.has_value();
+}
+
+const QString& DatabaseStore::notSavedReason() const
+{
+    return m_roles->saves.failureText;
+}
+
+const QString& DatabaseStore::unsavedEditsCopyPath() const
+{
+    return m_roles->saves.unsavedEditsCopy;
+}
+
 void DatabaseStore::setAutosaveHeld(bool held)
 {
     if (m_roles->autosave.setHeld(held))
@@ -140,11 +160,11 @@ void DatabaseStore::autosave()
         discardRecoveryFile();
         return;
     }
-    if (m_recoveryPath.isEmpty()) {
-        m_recoveryPath = unsavedWorkFolder() + QStringLiteral("/Unsaved-")
+    if (m_roles->saves.recoveryPath.isEmpty()) {
+        m_roles->saves.recoveryPath = unsavedWorkFolder() + QStringLiteral("/Unsaved-")
             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
     }
-    writeInBackground(m_recoveryPath, true);
+    writeInBackground(m_roles->saves.recoveryPath, true);
 }
 
 void DatabaseStore::writeInBackground(const QString& path, bool isRecovery)
@@ -207,8 +227,8 @@ void DatabaseStore::backgroundWriteFinished(const std::optional<QString>& error,
     }
     if (error) {
         if (isRecovery) {
-            if (!m_recoveryProblemShown) {
-                m_recoveryProblemShown = true;
+            if (!m_roles->saves.recoveryProblemShown) {
+                m_roles->saves.recoveryProblemShown = true;
                 postMessage(QStringLiteral("Couldn't keep a copy of the unsaved database"),
                             localized(QStringLiteral("Save it to a file (File \u25b8 Save) to be safe.")) + QLatin1Char(' ')
                                 + *error,
@@ -218,7 +238,7 @@ void DatabaseStore::backgroundWriteFinished(const std::optional<QString>& error,
             saveFailed(*error, false);
         }
     } else if (isRecovery) {
-        m_recoveryProblemShown = false;
+        m_roles->saves.recoveryProblemShown = false;
     } else if (!m_currentPath.isEmpty() && m_currentPath == path) {
         saveSucceeded(path);
         if (revision == m_revision)
@@ -231,7 +251,7 @@ void DatabaseStore::backgroundWriteFinished(const std::optional<QString>& error,
 void DatabaseStore::saveFailed(const QString& error, bool alertAlways)
 {
     const QString cause = database_store_writes::causeOf(error);
-    const bool newCause = m_saveFailureCause != cause;
+    const bool newCause = m_roles->saves.failureCause != cause;
     enterNotSaved(cause, error);
     // The edits stay in memory, with a copy in Unsaved Work, and the store
     // keeps trying: a disk that gets room again, a stick put back, a folder
@@ -248,9 +268,9 @@ void DatabaseStore::saveFailed(const QString& error, bool alertAlways)
 
 void DatabaseStore::enterNotSaved(const QString& cause, const QString& text)
 {
-    const bool wasSaved = !m_saveFailureCause;
-    m_saveFailureCause = cause;
-    m_saveFailureText = text;
+    const bool wasSaved = !m_roles->saves.failureCause;
+    m_roles->saves.failureCause = cause;
+    m_roles->saves.failureText = text;
     // At once, not only at the end of the session: a crash or a power cut
     // before then would take the edits with it.
     keepUnsavedEditsInBackground();
@@ -261,33 +281,33 @@ void DatabaseStore::enterNotSaved(const QString& cause, const QString& text)
 void DatabaseStore::leaveNotSaved()
 {
     m_roles->autosave.stopRetrying();
-    if (!m_unsavedEditsCopy.isEmpty()) {
+    if (!m_roles->saves.unsavedEditsCopy.isEmpty()) {
         // The edits are in a file now; the copy would only be offered back.
-        const QString copy = std::exchange(m_unsavedEditsCopy, QString());
+        const QString copy = std::exchange(m_roles->saves.unsavedEditsCopy, QString());
         noteUnsavedEditsOrigin(copy, {});
         writesQueue().async([copy] { QFile::remove(copy); });
     }
-    if (std::exchange(m_saveFailureCause, std::nullopt)) {
-        m_saveFailureText.clear();
+    if (std::exchange(m_roles->saves.failureCause, std::nullopt)) {
+        m_roles->saves.failureText.clear();
         Q_EMIT saveStateChanged();
     }
 }
 
 QString DatabaseStore::unsavedEditsCopyTarget()
 {
-    if (m_unsavedEditsCopy.isEmpty()) {
-        m_unsavedEditsCopy = unsavedWorkFolder() + QStringLiteral("/Unsaved-")
+    if (m_roles->saves.unsavedEditsCopy.isEmpty()) {
+        m_roles->saves.unsavedEditsCopy = unsavedWorkFolder() + QStringLiteral("/Unsaved-")
             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".rurozu");
-        noteUnsavedEditsOrigin(m_unsavedEditsCopy, m_currentPath);
+        noteUnsavedEditsOrigin(m_roles->saves.unsavedEditsCopy, m_currentPath);
     }
-    return m_unsavedEditsCopy;
+    return m_roles->saves.unsavedEditsCopy;
 }
 
 void DatabaseStore::keepUnsavedEditsInBackground()
 {
-    if (m_currentPath.isEmpty() || !m_isDirty || m_unsavedEditsCopyRevision == m_revision)
+    if (m_currentPath.isEmpty() || !m_isDirty || m_roles->saves.unsavedEditsCopyRevision == m_revision)
         return;
-    m_unsavedEditsCopyRevision = m_revision;
+    m_roles->saves.unsavedEditsCopyRevision = m_revision;
     const QString target = unsavedEditsCopyTarget();
     QPointer<DatabaseStore> self(this);
     writesQueue().async([self, target, snapshot = m_db] {
@@ -307,8 +327,8 @@ void DatabaseStore::keepUnsavedEditsInBackground()
                 if (!self)
                     return;
                 // Written again at the next autosave.
-                self->m_unsavedEditsCopyRevision = 0;
-                if (!std::exchange(self->m_recoveryProblemShown, true))
+                self->m_roles->saves.unsavedEditsCopyRevision = 0;
+                if (!std::exchange(self->m_roles->saves.recoveryProblemShown, true))
                     self->postMessage(QStringLiteral("Couldn't keep a copy of the unsaved changes"), *error, true);
             },
             Qt::QueuedConnection);
@@ -337,11 +357,11 @@ void DatabaseStore::saveSucceeded(const QString& path)
 
 void DatabaseStore::discardRecoveryFile()
 {
-    if (!m_recoveryPath.isEmpty()) {
-        const QString path = m_recoveryPath;
+    if (!m_roles->saves.recoveryPath.isEmpty()) {
+        const QString path = m_roles->saves.recoveryPath;
         writesQueue().async([path] { QFile::remove(path); });
     }
-    m_recoveryPath.clear();
+    m_roles->saves.recoveryPath.clear();
 }
 
 bool DatabaseStore::save(const QString& path, bool quietly)

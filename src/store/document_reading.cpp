@@ -148,19 +148,4 @@ QString standardizedFilePath(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-bool isInTrashFolder(const QString& path)
-{
-    const QString clean = standardizedFilePath(path);
-    const QString homeTrash =
-        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"));
-    if (clean.startsWith(homeTrash + QLatin1Char('/')))
-        return true;
-    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        if (part == QLatin1String(".Trash") || part.startsWith(QLatin1String(".Trash-")))
-            return true;
-    }
-    return false;
-}
-
 } // namespace qvl

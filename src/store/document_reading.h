@@ -58,8 +58,5 @@ std::unique_ptr<DatabaseIndex> indexOfDecoded(const TeamDatabase& database);
 QStringList takeUnknownNames(TeamDatabase& decoded);
 // The absolute, clean path.
 QString standardizedFilePath(const QString& path);
-// Trash folders: the desktop's trash in the data folder, and the per-volume
-// ".Trash" and ".Trash-<uid>" folders.
-bool isInTrashFolder(const QString& path);
 
 } // namespace qvl

@@ -1,4 +1,5 @@
 #include "store/database_store.h"
+#include "store/store_edits.h"
 
 #include "store/fake_presenter.h"
 
@@ -598,7 +599,7 @@ TEST_F(DatabaseStoreTest, AnEditOfOneResultSharesEveryOtherRecordWithItsUndoStep
         }
     }));
     const QUuid editedID = store.db().results.at(2).id;
-    EXPECT_TRUE(store.updateResults({editedID}, QStringLiteral("Edit Time"), [](SwimResult& r) { r.time = 59.5; }));
+    EXPECT_TRUE(edits::updateResults(store, {editedID}, QStringLiteral("Edit Time"), [](SwimResult& r) { r.time = 59.5; }));
 
     const TeamDatabase& now = store.db();
     const TeamDatabase& before = store.undoStack().last().database;
@@ -637,7 +638,7 @@ TEST_F(DatabaseStoreTest, TheIndexFollowsEachEditedListAndKeepsTheOthers)
 
     // A result moves to the other meet: the groups follow, the tables of the
     // untouched lists are the same ones.
-    EXPECT_TRUE(store.updateResults({store.db().results.at(0).id}, QStringLiteral("Move"), [&](SwimResult& r) { r.meetID = other.id; }));
+    EXPECT_TRUE(edits::updateResults(store, {store.db().results.at(0).id}, QStringLiteral("Move"), [&](SwimResult& r) { r.meetID = other.id; }));
     const DatabaseIndex& second = store.index();
     EXPECT_TRUE(second.resultsByMeet.value(meet.id).isEmpty());
     EXPECT_EQ(second.resultsByMeet.value(other.id).size(), 1);
@@ -679,40 +680,40 @@ TEST_F(DatabaseStoreTest, TheIndexAfterEachEditUndoAndRedoIsTheIndexOfTheDatabas
     };
     const std::vector<Step> steps{
         {"a result's time",
-         [&] { return store.updateResults({resultID(700)}, QStringLiteral("Edit"), [](SwimResult& r) { r.time += 1; }); }},
+         [&] { return edits::updateResults(store, {resultID(700)}, QStringLiteral("Edit"), [](SwimResult& r) { r.time += 1; }); }},
         {"a result given to another athlete", [&] {
              const QUuid to = athleteAt(11).id;
-             return store.updateResults({resultID(701)}, QStringLiteral("Edit"), [&](SwimResult& r) { r.athleteID = to; });
+             return edits::updateResults(store, {resultID(701)}, QStringLiteral("Edit"), [&](SwimResult& r) { r.athleteID = to; });
          }},
         {"an athlete renamed", [&] {
              Athlete a = athleteAt(40);
              a.lastName = QStringLiteral("Renamed");
-             return store.saveAthlete(a);
+             return edits::saveAthlete(store, a);
          }},
         {"an athlete moved to another team", [&] {
              Athlete a = athleteAt(41);
              a.teamID = db.teams.isEmpty() ? std::nullopt : std::optional(db.teams.last().id);
-             return store.saveAthlete(a);
+             return edits::saveAthlete(store, a);
          }},
         {"an athlete deleted with results",
-         [&] { return store.deleteAthletes(QStringLiteral("Delete"), {athleteAt(42).id}); }},
-        {"an athlete added", [&] { return store.saveAthlete(athleteNamed(QStringLiteral("New"))); }},
+         [&] { return edits::deleteAthletes(store, QStringLiteral("Delete"), {athleteAt(42).id}); }},
+        {"an athlete added", [&] { return edits::saveAthlete(store, athleteNamed(QStringLiteral("New"))); }},
         {"a meet added", [&] {
              Meet m;
              m.name = QStringLiteral("New Meet");
              m.events.push_back(MeetEvent());
-             return store.saveMeet(m);
+             return edits::saveMeet(store, m);
          }},
         {"an entry added", [&] {
              MeetEntry e;
              e.meetID = db.meets.at(3).id;
              e.athleteID = athleteAt(5).id;
-             return store.saveEntry(e);
+             return edits::saveEntry(store, e);
          }},
         {"results deleted",
-         [&] { return store.deleteResults(QStringLiteral("Delete"), {resultID(10), resultID(900), resultID(1400)}); }},
+         [&] { return edits::deleteResults(store, QStringLiteral("Delete"), {resultID(10), resultID(900), resultID(1400)}); }},
         {"a meet deleted with its results",
-         [&] { return store.deleteMeets(QStringLiteral("Delete"), {db.meets.at(7).id}); }},
+         [&] { return edits::deleteMeets(store, QStringLiteral("Delete"), {db.meets.at(7).id}); }},
         {"every result written", [&] {
              return store.mutate(QStringLiteral("All"), [](TeamDatabase& d) {
                  for (SwimResult& r : d.results)
@@ -814,11 +815,11 @@ TEST_F(DatabaseStoreTest, MergesAreOneUndoStepAndSkipPlansWithNothingToDo)
                             {{QStringLiteral("swim moved"), QStringLiteral("swims moved"), 2}}};
     };
     const int steps = int(store.undoStack().size());
-    EXPECT_FALSE(store.mergeAthletes(StoreMergePlan{survivor, {survivor}, removeDuplicate}).has_value());
-    EXPECT_FALSE(store.mergeAthletes(StoreMergePlan{QUuid::createUuid(), {duplicate}, removeDuplicate}).has_value());
+    EXPECT_FALSE(edits::mergeAthletes(store, StoreMergePlan{survivor, {survivor}, removeDuplicate}).has_value());
+    EXPECT_FALSE(edits::mergeAthletes(store, StoreMergePlan{QUuid::createUuid(), {duplicate}, removeDuplicate}).has_value());
     EXPECT_EQ(store.undoStack().size(), steps);
 
-    const auto summary = store.mergeDuplicateAthletes(
+    const auto summary = edits::mergeDuplicateAthletes(store, 
         {StoreMergePlan{survivor, {survivor, duplicate}, removeDuplicate},
          StoreMergePlan{QUuid::createUuid(), {QUuid::createUuid(), duplicate}, removeDuplicate}});
     ASSERT_TRUE(summary.has_value());

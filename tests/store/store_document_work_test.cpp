@@ -14,6 +14,7 @@
 #include "platform/async/task.h"
 #include "store/import_recording.h"
 #include "common/database_store_test_access.h"
+#include "store/store_edits.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -228,13 +229,13 @@ TEST_F(StoreDocumentWorkTest, AnEditWhileAnotherDatabaseIsPutInPlaceIsRefusedWit
             // no caller reports success over the refusal.
             EXPECT_FALSE(editFirstResult(store, 42.0));
             EXPECT_FALSE(store.mutateWithoutUndo([](TeamDatabase& db) { db.name = QStringLiteral("Changed"); }));
-            EXPECT_FALSE(store.saveAthlete(Athlete{}));
-            EXPECT_FALSE(store.deleteResults(QStringLiteral("Delete Swim"), {store.db().results[0].id}));
-            EXPECT_FALSE(store.addLane());
-            EXPECT_FALSE(store.clearImportLog());
+            EXPECT_FALSE(edits::saveAthlete(store, Athlete{}));
+            EXPECT_FALSE(edits::deleteResults(store, QStringLiteral("Delete Swim"), {store.db().results[0].id}));
+            EXPECT_FALSE(edits::addLane(store));
+            EXPECT_FALSE(edits::clearImportLog(store));
             AttendanceCode hidden = AttendanceCode::factoryDefaults().back();
             hidden.isHidden = true; // a hidden code may always go
-            EXPECT_EQ(store.deleteAttendanceCodes({hidden}), AttendanceCodeMutationResult::editRefused);
+            EXPECT_EQ(edits::deleteAttendanceCodes(store, {hidden}), AttendanceCodeMutationResult::editRefused);
             EXPECT_FALSE(recordImport(store, ImportLogEntry{}));
             store.undo();
             revisionAfter = store.revision();
